@@ -41,6 +41,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Mem_p.h"
 #include "vsy/vsy_Path.h"
 
 namespace {
@@ -150,18 +151,35 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
   const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
   for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
   z.coords.clear();
+  z.coordsSettled = false;
   if (p->externalConnect) return;
-  z.coords.assign(size_t(3 * nv), 0.0);
-  std::vector<double> buf(static_cast<size_t>(nv));
+  // Every value below is written before it is read: the directions the file has from its
+  // arrays, the others zero.
+  z.coords.resize(size_t(3 * nv));
+  double* const xyz = z.coords.data();
+  bool given[3] = {false, false, false};
+  for (int c = 0; c < n; ++c) given[slots[c]] = true;
+  for (int k = 0; k < 3; ++k)
+    if (!given[k])
+      for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
+  // Cartesian values are final as read, so they are settled as they are placed.
+  const bool settle = system == 0;
+  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
+  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
   for (int c = 0; c < n; ++c) {
     if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.data()) != CG_OK)
+                                rmax, buf.get()) != CG_OK)
       return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
     // Stored single precision stays as stored; the conversion below starts from the
     // values as the file has them.
-    for (int64_t v = 0; v < nv; ++v) z.coords[size_t(3 * v + slots[c])] = buf[size_t(v)];
+    double* const out = xyz + slots[c];
+    if (settle)
+      for (int64_t v = 0; v < nv; ++v) out[3 * v] = 0.0 + buf[size_t(v)] * 1.0;
+    else
+      for (int64_t v = 0; v < nv; ++v) out[3 * v] = buf[size_t(v)];
   }
-  vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, z.coords.data(), nv);
+  vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
+  z.coordsSettled = settle;
 }
 
 }  // namespace
@@ -471,13 +489,15 @@ struct CgElemRun {
   int ntypes = 0;
   int types[8] = {0}, values[8] = {0};
   std::vector<int> nodes;
+  // The node lists where the file's own serve as they are (else nodes holds them).
+  const int* given = nullptr;
 };
 
 void CgFlushRun(vdm_CGNSVLib* p, CgElemRun& run)
 {
   if (run.count == 0) return;
   vis_connect::SetElemRun(p->connect, run.first, run.count, run.shape, run.maxi, run.maxj, run.maxk,
-                          run.nodes.data());
+                          run.given ? run.given : run.nodes.data());
   for (int t = 0; t < run.ntypes; ++t)
     vis_connect::SetElemAssocRun(p->connect, run.types[t], run.first, run.count, run.values[t]);
   run.count = 0;
@@ -643,6 +663,10 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t
   const int* nodeMap = p->nodeMap.data() + z.nodeStart - 1;
   // The counts in locals: the node stores below could otherwise alias them.
   const int nodeOffset = p->nodeOffset, elemOffset = p->elemOffset;
+  // Where every vertex is the node of its number and the kit's node order is the file's,
+  // the section's node data are the mesh's node lists: they go to the mesh as they are.
+  const bool asRead = sizeof(cgsize_t) == sizeof(int) && p->identityNodes && variant == 0 &&
+                      z.nodeStart + nodeOffset == 0;
   CgElemRun run;
   for (int64_t e = start; e <= end;) {
     const bool boundary = e - start + 1 <= nbndry;
@@ -663,9 +687,12 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t
     const int64_t blockEnd = (int64_t(run.first - 1) / kConnectBlock + 1) * kConnectBlock;
     const int64_t last = std::min<int64_t>(stop, e + (blockEnd - run.first));
     run.count = 0;
-    run.nodes.resize(size_t(last - e + 1) * size_t(npe));
-    int* out = run.nodes.data();
-    for (; e <= last; ++e, out += npe) {
+    if (asRead)
+      run.given = reinterpret_cast<const int*>(data + (e - start) * npe);
+    else
+      run.nodes.resize(size_t(last - e + 1) * size_t(npe));
+    int* out = asRead ? nullptr : run.nodes.data();
+    for (; e <= last; ++e, out = asRead ? nullptr : out + npe) {
       const cgsize_t* raw = data + (e - start) * npe;
       bool sound = true;
       for (int m = 0; m < npe; ++m) sound &= raw[m] >= 1 && raw[m] <= nv;
@@ -681,7 +708,7 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t
       const int numElems = ++p->numElems;
       ++run.count;
       if (anyNface) z.elemMap[size_t(e - 1)] = numElems + elemOffset;
-      CgMapNodes(p, nodeMap, nodeOffset, raw, npe, shape, variant, out);
+      if (!asRead) CgMapNodes(p, nodeMap, nodeOffset, raw, npe, shape, variant, out);
       if (numElems % 1000 == 0) {
         CgProgress(p, CgText("zonename= %s, elem= %d", z.name, numElems));
         if (CgInterrupted(p)) {
@@ -776,6 +803,7 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
     // pieces into one small buffer measured slower with the HDF5 library than one read.)
     const std::unique_ptr<cgsize_t[]> dataStore(new cgsize_t[size_t(dsize)]);
     cgsize_t* const data = dataStore.get();
+    vsy_mem::AdviseHuge(data, sizeof(cgsize_t) * size_t(dsize));
     std::vector<cgsize_t> parents(x.parent ? size_t(4 * count) : 0);
     // Sections of variable element size come with the offset of each element's entries (the
     // library gives files of the older inline-count layout this way as well).
@@ -1021,7 +1049,8 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
   if (p->identityNodes) {
     // The value the sum of the vertex's one share gives (a negative zero becomes zero).
-    for (double& x : z.coords) x = 0.0 + x * 1.0;
+    if (!z.coordsSettled)
+      for (double& x : z.coords) x = 0.0 + x * 1.0;
   } else if (!p->externalConnect && !z.coords.empty()) {
     for (int64_t v = 0; v < z.numNodes; ++v) {
       const int node = p->nodeMap[size_t(z.nodeStart + v)];
@@ -1032,7 +1061,7 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
     }
   }
   CgProgress(p, CgText("zonename= %s, Coordinates", z.name));
-  if (!p->identityNodes) std::vector<double>().swap(z.coords);
+  if (!p->identityNodes) decltype(z.coords)().swap(z.coords);
   if (p->numSteps > 0 &&
       cg_goto(p->fileIndex, p->base, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK) {
     CgEachArray([&](int a, const std::string& an, CGNS_ENUMT(DataType_t) dtype, int ndim,
@@ -1569,7 +1598,7 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
         if (z.coords.empty()) z.coords.assign(size_t(3) * size_t(z.numNodes), 0.0);
         vis_connect::SetCoordsRun(p->connect, p->nodeOffset + z.nodeStart + 1, z.numNodes,
                                   z.coords.data());
-        std::vector<double>().swap(z.coords);
+        decltype(z.coords)().swap(z.coords);
       }
     } else if (classes > 0) {
       vis_connect::SetCoordsRun(p->connect, p->nodeOffset + 1, classes, p->nodeSums.data());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vdm/vdm_CGNSVLib.h"
+#include "vsy/vsy_Mem_p.h"
 
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
@@ -68,9 +69,12 @@ struct vdm_CGNSVLibZone {
   int elemStart = 0;  // elements before the zone
   int numElems = 0;
   int numNodes = 0;
-  std::vector<double> coords;  // 3 per vertex, until the elements are built
-  std::vector<int> elemMap;    // CGNS element number - 1 -> model element (NFACE zones)
-  std::vector<int> cells;      // model elements of an unstructured zone's cells, in CGNS order
+  // 3 per vertex, until the elements are built; settled once every value has been through
+  // 0.0 + x * 1.0 (a negative zero made zero), the value a vertex's one share sums to.
+  std::vector<double, vsy_mem::Uncleared<double, true>> coords;
+  bool coordsSettled = false;
+  std::vector<int> elemMap;  // CGNS element number - 1 -> model element (NFACE zones)
+  std::vector<int> cells;    // model elements of an unstructured zone's cells, in CGNS order
   int cellsMade = 0;
   std::map<std::string, int> solSteps;  // iterative data: solution name -> step
   std::map<int, std::string> gridPointers, zonePointers;

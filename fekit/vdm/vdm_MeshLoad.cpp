@@ -13,8 +13,10 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem_p.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -273,6 +275,72 @@ bool loadNodeLists(MeshLoad& L, vis_Connect* c, int reorder)
   return true;
 }
 
+// The topology and node lists of a mesh whose elements are all of the standard shapes, set a
+// run of elements of one shape and orders at a time instead of two calls per element: the
+// topology dataset read as the element-by-element load reads it, the node count of every
+// element from its shape and orders, then the node lists. *whole is false (and nothing set)
+// where an element is of another shape, has orders its shape has no node count for, or is
+// one whose nodes the quadratic reordering moves: the element-by-element load serves those.
+bool loadElementRuns(MeshLoad& L, vis_Connect* c, int reorder, bool* whole)
+{
+  *whole = false;
+  const int ne = L.numelem;
+  const bool orders = L.exists("ELEM.MIJK.E") && L.exists("ELEM.SHAP.E");
+  if (!orders && !L.exists("ELEM.TOPO.E")) return true;
+  // Shape and orders of every element in one word, as the topology dataset packs them (the
+  // orders of the standard shapes are small).
+  std::vector<unsigned, vsy_mem::Uncleared<unsigned, true>> topo{};
+  topo.resize(size_t(ne));
+  bool found = false;
+  if (orders) {
+    if (!L.readInts("ELEM.SHAP.E", ne, &found)) return false;
+    for (int e = 0; e < ne; ++e) topo[size_t(e)] = unsigned(L.buf.ints[e]);
+    if (!L.readInts("ELEM.MIJK.E", 3 * int64_t(ne), &found)) return false;
+    for (int e = 0; e < ne; ++e) {
+      const int shape = int(topo[size_t(e)]), *o = L.buf.ints + 3 * int64_t(e);
+      if (shape < 1 || shape > 7 || o[0] < 0 || o[0] > 0xFFF || o[1] < 0 || o[1] > 0xFF ||
+          o[2] < 0 || o[2] > 0xFF)
+        return true;
+      topo[size_t(e)] =
+          unsigned(shape) << 28 | unsigned(o[0]) << 16 | unsigned(o[1]) << 8 | unsigned(o[2]);
+    }
+  } else {
+    if (!L.readInts("ELEM.TOPO.E", ne, &found)) return false;
+    std::memcpy(topo.data(), L.buf.ints, sizeof(int) * size_t(ne));
+  }
+  auto shapeOf = [](unsigned w, int* t) {
+    t[0] = int(w >> 28), t[1] = int((w >> 16) & 0xFFFu), t[2] = int((w >> 8) & 0xFFu);
+    t[3] = int(w & 0xFFu);
+  };
+  int64_t need = 0;
+  for (int e = 0; e < ne; ++e) {
+    int t[4], n = 0;
+    shapeOf(topo[size_t(e)], t);
+    if (t[0] >= 1 && t[0] <= 7) vis_ShapeNumNode(t[0], t[1], t[2], t[3], &n);
+    if (n <= 0) return true;
+    if (reorder && t[1] == 3 && t[2] == 0 && t[3] == 0 && quadReorderOf(t[0])) return true;
+    need += n;
+  }
+  *whole = true;
+  if (!L.readInts("ELEM.NODE.EL", need, &found)) return false;
+  if (!found) return L.fail(SYS_ERROR_OPERATION, "No connectivity");
+  const char* topology = orders ? "ELEM.MIJK.E" : "ELEM.TOPO.E";
+  int64_t at = 0;
+  for (int e = 0; e < ne;) {
+    int last = e + 1;
+    while (last < ne && topo[size_t(last)] == topo[size_t(e)]) ++last;
+    int t[4], n = 0;
+    shapeOf(topo[size_t(e)], t);
+    vis_ShapeNumNode(t[0], t[1], t[2], t[3], &n);
+    vis_connect::SetElemRun(c, e + 1, last - e, t[0], t[1], t[2], t[3], L.buf.ints + at);
+    // An element the mesh refuses ends the load, as it would element by element.
+    if (vis_ConnectError(c)) return L.fail(SYS_ERROR_FORMAT, topology);
+    at += int64_t(last - e) * n;
+    e = last;
+  }
+  return true;
+}
+
 bool loadCoords(MeshLoad& L, vis_Connect* c)
 {
   bool found = false;
@@ -323,7 +391,9 @@ bool loadParts(MeshLoad& L, vis_Connect* c)
 
 bool loadAll(MeshLoad& L, vis_Connect* c, int reorder)
 {
-  if (!loadTopology(L, c) || !loadNodeLists(L, c, reorder)) return false;
+  bool runs = false;
+  if (!loadElementRuns(L, c, reorder, &runs)) return false;
+  if (!runs && (!loadTopology(L, c) || !loadNodeLists(L, c, reorder))) return false;
   bool found = false;
   if (!L.readInts("ELEM.EIPS.E", L.numelem, &found)) return false;
   for (int e = 1; found && e <= L.numelem; ++e) vis_ConnectSetNumEIP(c, e, L.buf.ints[e - 1]);

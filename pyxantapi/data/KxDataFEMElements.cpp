@@ -1,5 +1,7 @@
 #include "KxDataFEMElements.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <new>
 
@@ -45,11 +47,12 @@ KxIntArray* NewFilledArray(int count, int capacity, int value)
   KxIntArray* a = new (std::nothrow) KxIntArray;
   if (!a) return nullptr;
   if (capacity > 0) {
-    if (!a->Alloc(capacity)) {
+    // Sized once, then the count entries written in one pass rather than added one by one.
+    if (!a->Alloc(capacity) || (count > 0 && !a->SetGrow(count - 1, value))) {
       delete a;
       return nullptr;
     }
-    for (int i = 0; i < count; i++) a->Add(value);
+    std::fill_n(a->GetData(), count, value);
   }
   return a;
 }

@@ -235,6 +235,13 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
   int* ids = block->GetUserIDs() ? block->GetUserIDs()->GetData() : nullptr;
   int* sources = block->GetSourceIndices()->GetData();
   const int* groupIDs = group.GetIDs();
+  // The property columns of the group and of the block, looked up once for every element.
+  int* properties[3] = {nullptr, nullptr, nullptr};
+  const int* values[3] = {nullptr, nullptr, nullptr};
+  for (int c = 0; c < columns; c++) {
+    properties[c] = block->GetUserPropertyArray(c)->GetData();
+    values[c] = group.GetColumn(c)->GetData();
+  }
   int start = 0;
   for (int i = 0; i < count; i++) {
     const int e = elements ? elements[i] : i;
@@ -246,8 +253,7 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
     for (int k = 0; k < u; k++) target[start + k] = from[k];
     start += u;
     if (ids) ids[i] = groupIDs[e];
-    for (int c = 0; c < columns; c++)
-      block->GetUserPropertyArray(c)->GetData()[i] = group.GetColumnValue(c, e);
+    for (int c = 0; c < columns; c++) properties[c][i] = values[c][e];
     sources[i] = e;
   }
 

@@ -401,6 +401,49 @@ TEST(CGNSVLibOpen, StructuredZonesOfOneToThreeDimensions)
   }
 }
 
+TEST(CGNSVLibOpen, CoordinatesTheFileLacksAreZeroAndNegativeZerosBecomeZero)
+{
+  // Two vertices of one bar; the directions a zone does not give are zero, and a negative
+  // zero the file stores reads as zero, as the sum of a node's one share gives it.
+  TempDir dir;
+  struct Case {
+    std::vector<const char*> names;
+    std::vector<std::vector<double>> values;  // per coordinate, both vertices
+    std::array<double, 6> want;               // x, y, z of both nodes
+  };
+  const std::vector<Case> cases = {
+      {{"CoordinateX", "CoordinateY"}, {{-0.0, 1.5}, {2.0, -0.0}}, {0, 2, 0, 1.5, 0, 0}},
+      {{"CoordinateZ"}, {{-0.0, -2.5}}, {0, 0, 0, 0, 0, -2.5}},
+      {{"CoordinateX", "CoordinateY", "CoordinateZ"},
+       {{-0.0, 1}, {-0.0, 2}, {-0.0, 3}},
+       {0, 0, 0, 1, 2, 3}},
+      {{"CoordinateR", "CoordinateTheta", "CoordinateZ"},
+       {{-0.0, 2}, {0, 0}, {-0.0, 1}},
+       {0, 0, 0, 2, 0, 1}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(k);
+    const std::string path = CgWrite(
+        dir, "z" + std::to_string(k++) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int zi = f.UnstructuredZone(b, "Zone", 2, 1);
+          for (size_t a = 0; a < c.names.size(); ++a) f.Coord(b, zi, c.names[a], c.values[a]);
+          f.Section(b, zi, "Bar", CGNS_ENUMV(BAR_2), 1, 1, 0, {1, 2});
+        },
+        1, 3);
+    CgOpened o(path, 0x10);
+    ASSERT_EQ(o.error, 0);
+    for (int v = 1; v <= 2; ++v) {
+      const auto x = o.Xyz(v);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(x[size_t(a)], c.want[size_t(3 * (v - 1) + a)]) << "node " << v << " " << a;
+        EXPECT_FALSE(std::signbit(x[size_t(a)]) && x[size_t(a)] == 0) << "node " << v << " " << a;
+      }
+    }
+  }
+}
+
 TEST(CGNSVLibOpen, CoordinateSystems)
 {
   TempDir dir;

@@ -17,9 +17,11 @@
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -430,6 +432,103 @@ TEST_F(MeshDatasets, AnOrderTheMeshRefusesEndsTheLoad)
   ASSERT_EQ(num, 1);
   const int bad = 99;  // the first element's order along i
   std::memcpy(lib->values[size_t(idx)].data(), &bad, sizeof bad);
+  kittest::ErrorRecorder errors;
+  EXPECT_EQ(Load(), SYS_ERROR_FORMAT);
+  EXPECT_EQ(loaded, nullptr);
+}
+
+// A mesh of runs of like elements, given as (shape, maxi, maxk, count) rows, each element's
+// nodes the next ones of a ring of 40 nodes.
+vis_Connect* RunsMesh(const std::vector<std::vector<int>>& rows)
+{
+  int numelem = 0;
+  for (const auto& r : rows) numelem += r[3];
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectPre(c, 4);
+  vis_ConnectDef(c, 40, numelem);
+  for (int n = 1; n <= 40; ++n) {
+    const double x[3] = {0.25 * n, n % 4 - 1.5, 0.5 * (n % 7)};
+    vis_ConnectSetCoordsdv(c, n, x);
+  }
+  int e = 0, at = 0;
+  for (const auto& r : rows)
+    for (int k = 0; k < r[3]; ++k) {
+      ++e;
+      int n = 0;
+      vis_ShapeNumNode(r[0], r[1], 0, r[2], &n);
+      std::vector<int> nodes(size_t(std::max(n, 1)));
+      for (int& v : nodes) v = 1 + at++ % 40;
+      vis_ConnectSetTopology(c, e, r[0], r[1], 0, r[2]);
+      vis_ConnectSetElemNode(c, e, nodes.data());
+      vis_ConnectSetElemAssoc(c, VIS_PARTID, e, 1 + e % 3);
+    }
+  return c;
+}
+
+TEST_F(MeshDatasets, RunsOfLikeElementsLoadAsTheyWereDeclared)
+{
+  // Shapes and orders change within the list, back and forth, so that the load sets
+  // runs of every length, including one element; with the reordering asked for, the
+  // quadratic elements take their corners first as element by element.
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> rows;
+    int reorder;
+  };
+  const Case cases[] = {
+      {"linear and quadratic runs",
+       {{7, 0, 0, 5}, {3, 3, 0, 3}, {7, 0, 0, 1}, {2, 0, 0, 4}, {7, 3, 0, 2}, {1, 0, 0, 1}},
+       0},
+      {"one element", {{4, 0, 0, 1}}, 0},
+      {"quadratic elements reordered", {{7, 0, 0, 2}, {3, 3, 0, 2}, {2, 3, 0, 2}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_ConnectEnd(objects.connect);
+    objects.connect = nullptr;
+    Declare(RunsMesh(c.rows));
+    ASSERT_EQ(Load(0, c.reorder), 0);
+    ASSERT_NE(loaded, nullptr);
+    if (c.reorder == 0) {
+      kittest::ExpectSameMesh(objects.connect, loaded, {VIS_PARTID});
+      continue;
+    }
+    int numelem = 0;
+    vis_ConnectNumber(loaded, SYS_ELEM, &numelem);
+    for (int e = 1; e <= numelem; ++e) {
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(objects.connect, e, &shape, &maxi, &maxj, &maxk);
+      std::vector<int> want = kittest::MeshNodes(objects.connect, e);
+      if (maxi == 3) {
+        std::vector<int> moved(want.size());
+        vdm_ReorderQuadNodes(shape, want.data(), moved.data());
+        want = moved;
+      }
+      EXPECT_EQ(kittest::MeshNodes(loaded, e), want) << "element " << e;
+    }
+  }
+}
+
+TEST_F(MeshDatasets, AnElementTheMeshRefusesWithinARunEndsTheLoad)
+{
+  // A quadratic pyramid whose apex has no shape functions among hexahedra: the node count
+  // of its shape is known, but the mesh takes no such element. It stands where a quadratic
+  // hexahedron was declared, whose node list is long enough for it.
+  Declare(RunsMesh({{7, 0, 0, 3}, {7, 3, 0, 1}, {7, 0, 0, 2}}));
+  kittest::KitModelKeepValues(lib);
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(lib->dir, "ELEM.SHAP.E", 1, &idx, &num);
+  ASSERT_EQ(num, 1);
+  std::vector<int> shapes = {7, 7, 7, 5, 7, 7};
+  std::memcpy(lib->values[size_t(idx)].data(), shapes.data(), shapes.size() * sizeof(int));
+  vdm_LibrarySearchDataset(lib->dir, "ELEM.MIJK.E", 1, &idx, &num);
+  ASSERT_EQ(num, 1);
+  const int orders[3] = {3, 0, 1};
+  std::memcpy(lib->values[size_t(idx)].data() + 3 * 3 * sizeof(int), orders, sizeof orders);
+  int n = 0;
+  vis_ShapeNumNode(5, 3, 0, 1, &n);
+  ASSERT_GT(n, 0);
+  ASSERT_LE(n, 20);
   kittest::ErrorRecorder errors;
   EXPECT_EQ(Load(), SYS_ERROR_FORMAT);
   EXPECT_EQ(loaded, nullptr);
