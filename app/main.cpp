@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <oneapi/tbb/global_control.h>
 #include <tinyxml.h>
 
 #include "KxAPISwitches.h"
@@ -40,6 +42,9 @@ bool HasCommandFile(int argc, char** argv)
 int main(int argc, char** argv)
 {
   TiXmlBase::SetCondenseWhiteSpace(false);
+  // Held to the end so the shutdown can wait for the parallel workers: left to the library's
+  // own exit they are still ending while the exit handlers run.
+  oneapi::tbb::task_scheduler_handle workers{oneapi::tbb::attach{}};
   KxAPISetUseTBB(true);
   qInstallMessageHandler(DiscardQtMessage);
   if (!MqArgumentPrePass(argc, argv)) return -1;
@@ -92,5 +97,6 @@ int main(int argc, char** argv)
   delete window;
   application.ReleaseCore();
   QApplication::removeTranslator(&translator);
+  oneapi::tbb::finalize(workers, std::nothrow);
   return status;
 }
