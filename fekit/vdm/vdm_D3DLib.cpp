@@ -2519,15 +2519,19 @@ void D3HistElemValues(const D3Control& d, const D3HistElem& e, int quantity, int
     return;
   }
   // Every point of the shell, then the one the layer names: strains by surface, the others
-  // by their place in the record.
-  const int points = std::max(d.maxint, 2);
+  // by their place in the record. No more points than the record has words: every point
+  // that holds values reads a word of its own, whatever number of points the control words
+  // claim.
+  const int points = int(std::max<int64_t>(2, std::min<int64_t>(d.maxint, r.n + 1)));
   std::vector<float> all(size_t(points) * size_t(values), 0.0f);
   const std::vector<int64_t> starts(1, 0);
   const D3ElemOut o{all.data(), int64_t(all.size()), values, &starts};
   D3ShellValues(d, quantity, thick, r, 0, o);
   int point = layer - 1;
+  // Only the orders of three and five points are not the stored one, so the point of the
+  // layer's surface lies among the first five.
   if (quantity != kD3QStrain)
-    for (int k = 0; k < d.maxint; ++k)
+    for (int k = 0; k < std::min(d.maxint, 5); ++k)
       if (D3ShellPoint(d.maxint, k) == layer - 1) point = k;
   if (point >= points) return;
   std::copy(all.begin() + int64_t(point) * values, all.begin() + int64_t(point + 1) * values, dst);
