@@ -1126,13 +1126,10 @@ vdm_D3DLoc* D3MakeLoc(vdm_D3DLib* p, int member, int64_t pos, int kind, int valu
   return loc;
 }
 
-// A nodal dataset of a state (or the element deletion flags).
-void D3DeclareState(vdm_D3DLib* p, D3Headers* kept, int state, const char* rootname, bool nodal,
-                    int values, int kind, int member, int64_t pos, const float* globals,
-                    int nglobals)
+// A nodal dataset of a state (or the element deletion flags) of the root with that index.
+void D3DeclareState(vdm_D3DLib* p, D3Headers* kept, int state, int root, bool nodal, int values,
+                    int kind, int member, int64_t pos, const float* globals, int nglobals)
 {
-  int root = 0;
-  vdm_DatasetRootIndex(rootname, &root);
   const bool cplx = nodal && kind == -9 && p->c.filetype == 21;
   const int count = nodal ? p->c.numnp : p->c.numel;
   const D3Slot slot{1, root, nodal ? 1 : 0, values, kind};
@@ -1496,31 +1493,38 @@ int D3WalkStates(vdm_D3DLib* p)
 {
   const D3Control& c = p->c;
   D3Headers kept;
+  // The roots of the nodal datasets and the deletion flags, the same at every state.
+  auto rootOf = [](const char* name) {
+    int root = 0;
+    vdm_DatasetRootIndex(name, &root);
+    return root;
+  };
+  const bool thermal = c.analysis == 2;
+  const int rootX = rootOf("X"), rootTemp = rootOf("TEMP"), rootFlux = rootOf("HEAT_FLUX"),
+            rootV = rootOf(thermal ? "TEMP_GRAD" : "V"), rootA = rootOf("A"),
+            rootDeleted = rootOf("DELETED");
   return D3EachState(p, [&](int state, const std::vector<float>& globals) {
     p->times.push_back(globals[0]);
     const int nglobals = int(globals.size());
     const int64_t numnp = c.numnp;
-    auto block = [&](const char* root, bool nodal, int values, int kind, int64_t words) {
+    auto block = [&](int root, bool nodal, int values, int kind, int64_t words) {
       int member = 0;
       int64_t pos = 0;
       vdm_D3DLibioGetPos(p->io, &member, &pos);
-      if (root)
-        D3DeclareState(p, &kept, state, root, nodal, values, kind, member, pos, globals.data(),
-                       nglobals);
+      D3DeclareState(p, &kept, state, root, nodal, values, kind, member, pos, globals.data(),
+                     nglobals);
       return D3StateSkip(p, words);
     };
-    const bool thermal = c.analysis == 2;
     const int temps = c.it % 10;
-    if (c.iu && !block("X", true, 3, -9, 3 * numnp)) return false;
+    if (c.iu && !block(rootX, true, 3, -9, 3 * numnp)) return false;
     if (temps != 0) {
       const int64_t first = temps == 1 ? numnp : temps == 2 ? numnp : 3 * numnp;
-      if (!block("TEMP", true, 1, -3, first)) return false;
-      if (temps >= 2 && !block("HEAT_FLUX", true, 3, -3, 3 * numnp)) return false;
+      if (!block(rootTemp, true, 1, -3, first)) return false;
+      if (temps >= 2 && !block(rootFlux, true, 3, -3, 3 * numnp)) return false;
     }
     if (c.it >= 10 && !D3StateSkip(p, numnp)) return false;
-    if (c.iv && !block(thermal ? "TEMP_GRAD" : "V", true, 3, thermal ? -3 : -9, 3 * numnp))
-      return false;
-    if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return false;
+    if (c.iv && !block(rootV, true, 3, thermal ? -3 : -9, 3 * numnp)) return false;
+    if (c.ia && !block(rootA, true, 3, -9, 3 * numnp)) return false;
     if (!D3StateSkip(p, p->furthernodal)) return false;
     {
       // Element results only for a block the family holds.
@@ -1532,9 +1536,9 @@ int D3WalkStates(vdm_D3DLib* p)
       if (held && (p->elemlen > 0 || c.nmsph > 0))
         D3DeclareElemResults(p, &kept, state, member, pos, globals.data(), nglobals);
     }
-    if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return false;
+    if (c.deletion == 1 && !block(rootDeleted, true, 1, -3, numnp)) return false;
     if (c.deletion == 2 &&
-        !block("DELETED", false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
+        !block(rootDeleted, false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
       return false;
     if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * D3SphRecord(p))) return false;
     for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
@@ -2515,15 +2519,19 @@ void D3HistElemValues(const D3Control& d, const D3HistElem& e, int quantity, int
     return;
   }
   // Every point of the shell, then the one the layer names: strains by surface, the others
-  // by their place in the record.
-  const int points = std::max(d.maxint, 2);
+  // by their place in the record. No more points than the record has words: every point
+  // that holds values reads a word of its own, whatever number of points the control words
+  // claim.
+  const int points = int(std::max<int64_t>(2, std::min<int64_t>(d.maxint, r.n + 1)));
   std::vector<float> all(size_t(points) * size_t(values), 0.0f);
   const std::vector<int64_t> starts(1, 0);
   const D3ElemOut o{all.data(), int64_t(all.size()), values, &starts};
   D3ShellValues(d, quantity, thick, r, 0, o);
   int point = layer - 1;
+  // Only the orders of three and five points are not the stored one, so the point of the
+  // layer's surface lies among the first five.
   if (quantity != kD3QStrain)
-    for (int k = 0; k < d.maxint; ++k)
+    for (int k = 0; k < std::min(d.maxint, 5); ++k)
       if (D3ShellPoint(d.maxint, k) == layer - 1) point = k;
   if (point >= points) return;
   std::copy(all.begin() + int64_t(point) * values, all.begin() + int64_t(point + 1) * values, dst);
@@ -2686,14 +2694,15 @@ void D3Successors(vdm_D3DLib* p, int type)
   int misses = 0;
   while (misses < kD3SearchNames && p->letters[0] < kD3Letters) {
     const char letters[3] = {char('a' + p->letters[0]), char('a' + p->letters[1]), 0};
-    char name[1100];
-    vsy_CFormatString(name, sizeof name, "%s%s", p->path, letters);
     if (++p->letters[1] == kD3Letters) {
       p->letters[1] = 0;
       ++p->letters[0];
     }
-    // The folder's listing rules out most names without trying to open them.
-    FILE* f = vdm_D3DLibioBesideMayExist(p->io, letters) ? std::fopen(name, "rb") : nullptr;
+    // The folder's listing rules out most names without making them or trying to open them.
+    char name[1100];
+    const bool listed = vdm_D3DLibioBesideMayExist(p->io, letters) != 0;
+    if (listed) vsy_CFormatString(name, sizeof name, "%s%s", p->path, letters);
+    FILE* f = listed ? std::fopen(name, "rb") : nullptr;
     if (!f) {
       ++misses;
       continue;

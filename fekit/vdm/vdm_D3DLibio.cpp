@@ -22,6 +22,9 @@ constexpr int kD3PathMax = 1024;
 constexpr int kD3NameMax = kD3PathMax + 8;
 constexpr int kD3CompressedWord = 76893465;
 constexpr int kD3ChunkUnits = 1024;  // four-byte units per 8-byte conversion round
+// The most a short read after a skip takes from the file at once, by position (a state's
+// time word and globals, a block's few header words): a page of the file.
+constexpr int kD3WindowBytes = 4096;
 
 // The names beside the base file that begin with its name, taken from one listing of
 // its folder: a family search asks for hundreds of names that mostly do not exist, and
@@ -43,6 +46,11 @@ struct vdm_D3DLibio {
   int64_t pos;
   int moved;  // 1: pos was moved by skips that the stream has not followed yet
   int64_t size;
+  // The open member's bytes from winat on, winlen of them (0: none), read by position for
+  // the short reads after a skip: one system call each instead of a seek and a refill of
+  // the stream's buffer, which the stream then does not follow either.
+  int64_t winat, winlen;
+  unsigned char window[kD3WindowBytes];
   int wordSize;
   int swap;
   int half;
@@ -131,6 +139,7 @@ void D3CloseMember(vdm_D3DLibio* p)
   p->pos = 0;
   p->moved = 0;
   p->size = 0;
+  p->winlen = 0;
 }
 
 // Opens member n at position 0; false leaves no member open.
@@ -200,6 +209,25 @@ float D3NarrowReal(double v)
   return float(v);
 }
 
+// n 8-byte words of the file at buf (swapped there when the file's order is not ours) as
+// the 4-byte values the library takes, into out.
+void D3EightToFour(const vdm_D3DLibio* p, unsigned char* buf, int64_t n, int type,
+                   unsigned char* out)
+{
+  if (p->swap) vsy_Swap8(buf, n * 8);
+  for (int64_t i = 0; i < n; ++i) {
+    const unsigned char* w = buf + i * 8;
+    if (type == 1) {
+      std::memcpy(out + 4 * i, w + 4 * p->half, 4);
+    } else {
+      double d;
+      std::memcpy(&d, w, 8);
+      const float f = D3NarrowReal(d);
+      std::memcpy(out + 4 * i, &f, 4);
+    }
+  }
+}
+
 bool D3ReadEight(vdm_D3DLibio* p, int64_t count, int type, void* values)
 {
   // A long read takes its words from the file in blocks of 64 KB, one file read each
@@ -217,20 +245,39 @@ bool D3ReadEight(vdm_D3DLibio* p, int64_t count, int type, void* values)
   while (done < count) {
     const int64_t n = count - done < chunk ? count - done : chunk;
     if (std::fread(buf, 8, size_t(n), p->file) != size_t(n)) return false;
-    if (p->swap) vsy_Swap8(buf, n * 8);
-    for (int64_t i = 0; i < n; ++i) {
-      const unsigned char* w = buf + i * 8;
-      if (type == 1) {
-        int32_t v;
-        std::memcpy(&v, w + 4 * p->half, 4);
-        static_cast<int32_t*>(values)[done + i] = v;
-      } else {
-        double d;
-        std::memcpy(&d, w, 8);
-        static_cast<float*>(values)[done + i] = D3NarrowReal(d);
-      }
-    }
+    D3EightToFour(p, buf, n, type, static_cast<unsigned char*>(values) + 4 * done);
     done += n;
+  }
+  return true;
+}
+
+// Reads count words that lie in the window, or that it takes in from the position when
+// they fit; false when the file holds fewer.
+bool D3ReadWindow(vdm_D3DLibio* p, int64_t count, int type, void* values)
+{
+  const int64_t length = count * int64_t(p->wordSize) * 4;
+  if (p->pos < p->winat || p->pos + length > p->winat + p->winlen) {
+    // Up to the end of the file's page that holds the last byte wanted: a window across a
+    // page boundary would have the system look up two pages for the few words most reads
+    // take.
+    constexpr int64_t kPage = kD3WindowBytes;
+    const int64_t end = (p->pos + length + kPage - 1) / kPage * kPage;
+    const int64_t want = std::min({end - p->pos, int64_t(kD3WindowBytes), p->size - p->pos});
+    p->winlen = 0;
+    const int64_t got = vsy_FileReadAt(p->file, p->pos, p->window, want);
+    if (got < length) return false;
+    p->winat = p->pos;
+    p->winlen = got;
+  }
+  const unsigned char* from = p->window + (p->pos - p->winat);
+  if (p->wordSize == 1) {
+    std::memcpy(values, from, size_t(length));
+    if (p->swap) vsy_Swap4(values, length);
+  } else {
+    // Converted from a copy: the window keeps the file's bytes for the reads after.
+    unsigned char words[kD3WindowBytes];
+    std::memcpy(words, from, size_t(length));
+    D3EightToFour(p, words, count, type, static_cast<unsigned char*>(values));
   }
   return true;
 }
@@ -240,8 +287,14 @@ bool D3ReadHere(vdm_D3DLibio* p, int64_t count, int type, void* values)
 {
   const int64_t unit = int64_t(p->wordSize) * 4;
   const int64_t length = count * unit;
+  if (p->moved && length <= kD3WindowBytes) {
+    // The stream stays where it was: the next read through it seeks first.
+    if (!D3ReadWindow(p, count, type, values)) return false;
+    p->pos += length;
+    return true;
+  }
   if (p->moved) {
-    if (vsy_FileSeek64(p->file, p->pos, SEEK_SET) != 0) return 1;
+    if (vsy_FileSeek64(p->file, p->pos, SEEK_SET) != 0) return false;
     p->moved = 0;
   }
   bool ok;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +113,22 @@ int64_t vsy_FileTell64(FILE* stream)
 {
   const off_t pos = ftello(stream);
   return pos < 0 ? -1 : int64_t(pos);
+}
+
+int64_t vsy_FileReadAt(FILE* stream, int64_t offset, void* buffer, int64_t n)
+{
+  const int fd = stream ? fileno(stream) : -1;
+  if (fd < 0 || offset < 0) return -1;
+  auto* at = static_cast<unsigned char*>(buffer);
+  int64_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(fd, at + done, size_t(n - done), off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
 }
 
 int vsy_TextMarkBytes(const void* head, int64_t n)

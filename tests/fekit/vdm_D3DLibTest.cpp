@@ -2151,6 +2151,31 @@ TEST(D3DLib, TimeHistoryDatasets)
   }
 }
 
+// A shell's layers read from its records alone: control words claiming far more points
+// through the thickness than the records hold give the same layer values (the points the
+// records hold), not a buffer for every point claimed.
+TEST(D3DLib, TimeHistoryLayersOfMorePointsThanTheRecordsHold)
+{
+  TempDir dir;
+  Model m = D3LibHistoryCube();
+  m.maxint = 2000000000;
+  D3LibOpened o(D3LibWriteHistory(dir, m), 32);
+  ASSERT_EQ(o.Error(), 0);
+  for (const char* name : {"HIST.S.[Section=1].E", "HIST.S.[Section=2].E"}) {
+    SCOPED_TRACE(name);
+    const int first = name[16] == '1' ? 0 : 7;  // the surface's first word in the records
+    const std::vector<float> v = D3LibFloats(o.lib, name);
+    ASSERT_EQ(v.size(), size_t(3 * 2 * 6));
+    // The shells (kit 5 and 4) after the thick shell, step 0.5 then 1.5.
+    for (int k = 1; k < 3; ++k)
+      for (int s = 0; s < 2; ++s)
+        for (int c = 0; c < 6; ++c)
+          EXPECT_EQ(v[size_t((k * 2 + s) * 6 + c)],
+                    float(400000 + (2 - k) * 100 + first + c) + (s ? 1.5f : 0.5f))
+              << k << " " << s << " " << c;
+  }
+}
+
 // The histories load through the library manager as the kit's history objects: per step
 // the values of each node, each element's nodes and each element.
 TEST(D3DLib, TimeHistoriesLoadAsHistories)

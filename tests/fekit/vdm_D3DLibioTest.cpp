@@ -393,6 +393,86 @@ TEST(D3DLibio, ReadsAfterSeveralSkipsReadTheirWord)
   }
 }
 
+// The short reads after a skip are read by position, beside the stream: whatever mixes
+// them with the stream's reads, seeks, member changes and reads too long for them, every
+// read gives the words at its place of its own member, in every word format.
+TEST(D3DLibio, ShortReadsAfterSkipsGiveTheWordsOfTheirPlace)
+{
+  const Format formats[] = {{1, 0, false}, {1, 0, true}, {2, 0, false}, {2, 1, true}};
+  for (const Format& f : formats) {
+    SCOPED_TRACE(testing::Message()
+                 << "size " << f.size << " half " << f.half << " swap " << f.swap);
+    TempDir tmp;
+    // d3plot: control words, ints 0..7 and two reals; d3plot01: ints 10000 and on, longer
+    // than a window, so that its words lie at the places the base file's window held.
+    D3Words base(f.size, f.half, f.swap);
+    base.Control();
+    for (int i = 0; i < 8; ++i) base.Int(i);
+    base.Real(1.5);
+    base.Real(5.0e-38);
+    tmp.Write("d3plot", base.Bytes());
+    D3Words next(f.size, f.half, f.swap);
+    for (int i = 0; i < 3000; ++i) next.Int(10000 + i);
+    tmp.Write("d3plot01", next.Bytes());
+    const int64_t unit = 4 * f.size;
+    vdm_D3DLibio* p = vdm_D3DLibioBegin();
+    ASSERT_EQ(vdm_D3DLibioOpen(p, tmp.File("d3plot").c_str(), 0, 0), 0);
+    float version;
+    ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0);
+    int32_t v[1100] = {};
+    auto ints = [&](int64_t n) {
+      EXPECT_EQ(vdm_D3DLibioRead(p, n, 1, v), 0);
+      return std::vector<int32_t>(v, v + n);
+    };
+    using Ints = std::vector<int32_t>;
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 64), 0);
+    EXPECT_EQ(ints(2), (Ints{0, 1}));
+    EXPECT_EQ(ints(3), (Ints{2, 3, 4}));
+    // Through the stream again after a seek, then by position again after a skip.
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 0, 65 * unit), 0);
+    EXPECT_EQ(ints(2), (Ints{1, 2}));
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 2), 0);
+    EXPECT_EQ(ints(3), (Ints{5, 6, 7}));
+    float r[2] = {};
+    ASSERT_EQ(vdm_D3DLibioRead(p, 2, 2, r), 0);
+    EXPECT_EQ(r[0], 1.5f);
+    EXPECT_EQ(r[1], f.size == 2 ? 0.0f : float(5.0e-38)) << "8-byte reals this small become 0";
+    // Into d3plot01 at the base file's window's places: its own words.
+    ASSERT_EQ(vdm_D3DLibioNextMember(p), 0);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 64), 0);
+    EXPECT_EQ(ints(2), (Ints{10064, 10065}));
+    // A read across the window's end (and its page's), and one longer than a window.
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 1020 / f.size - 66), 0);
+    EXPECT_EQ(ints(8).back(), 10000 + 1020 / f.size + 7);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 1), 0);
+    const Ints longer = ints(1100);
+    EXPECT_EQ(longer.front(), 10000 + 1020 / f.size + 9);
+    EXPECT_EQ(longer.back(), 10000 + 1020 / f.size + 1108);
+    // Words the member does not hold after a skip: nothing read, the position kept.
+    int member = 0;
+    int64_t pos = 0, before = 0;
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 3000 - 1020 / f.size - 1109 - 1), 0);
+    vdm_D3DLibioGetPos(p, &member, &before);
+    v[0] = v[1] = -7;
+    EXPECT_EQ(vdm_D3DLibioRead(p, 2, 1, v), 1);
+    EXPECT_EQ(v[0], -7);
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(pos, before);
+    EXPECT_EQ(ints(1), (Ints{12999}));
+    // A member cut short after it was opened: the words gone are not read.
+    std::filesystem::resize_file(tmp.File("d3plot01"), 2000 * unit);
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 1, 0), 0);
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 1990), 0);
+    EXPECT_EQ(ints(2), (Ints{11990, 11991}));
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 500), 0);
+    vdm_D3DLibioGetPos(p, &member, &before);
+    EXPECT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 1);
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(pos, before);
+    vdm_D3DLibioEnd(p);
+  }
+}
+
 TEST(D3DLibio, SideFiles)
 {
   TempDir tmp;

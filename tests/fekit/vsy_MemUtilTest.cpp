@@ -295,4 +295,24 @@ TEST(FileSeek64, SeeksAndTellsPastFourGigabytesOfOffsetArithmetic)
   EXPECT_EQ(vsy_FileTell64(h.f), int64_t(5) << 32);
 }
 
+// A read by position neither moves the stream nor is answered from what the stream
+// buffered; at the file's end it gives what is there.
+TEST(FileReadAt, ReadsBesideTheStream)
+{
+  HeaderFile h;
+  std::fputs("abcdefgh", h.f);
+  std::fflush(h.f);
+  ASSERT_EQ(vsy_FileSeek64(h.f, 1, SEEK_SET), 0);
+  ASSERT_EQ(std::fgetc(h.f), 'b');  // the stream has buffered the file now
+  char out[8] = {};
+  EXPECT_EQ(vsy_FileReadAt(h.f, 4, out, 3), 3);
+  EXPECT_EQ(std::string(out, 3), "efg");
+  EXPECT_EQ(std::fgetc(h.f), 'c');
+  EXPECT_EQ(vsy_FileTell64(h.f), 3);
+  EXPECT_EQ(vsy_FileReadAt(h.f, 6, out, 8), 2);
+  EXPECT_EQ(vsy_FileReadAt(h.f, 20, out, 8), 0);
+  EXPECT_EQ(vsy_FileReadAt(h.f, -1, out, 1), -1);
+  EXPECT_EQ(vsy_FileReadAt(nullptr, 0, out, 1), -1);
+}
+
 }  // namespace
