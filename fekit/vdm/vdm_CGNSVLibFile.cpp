@@ -7,7 +7,11 @@
 // - a damaged HDF5 file can make the HDF5 library free a wild pointer inside cg_open.
 //   Each file is therefore opened once in a short-lived child process first; a child that
 //   dies (or never answers) becomes a refusal of the file, and the caller's process only
-//   opens files that the library opened and closed cleanly there.
+//   opens files that the library opened and closed cleanly there;
+// - a damaged storage description of an HDF5 array (a chunk recorded smaller than a chunk
+//   is, storage past the end of the file) makes the HDF5 library copy past its own buffer
+//   when the array is read. Such an array is refused before the read, as a damaged file.
+#include <cgns_io.h>
 #include <cgnslib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,12 +21,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
 
 #include "vdm/vdm_CGNSVLib_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HDF5Loader_p.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
@@ -162,7 +168,126 @@ CgTrial CgTryInChild(const std::string& shortName, std::string* text)
   return CgTrial::kRefused;
 }
 
+// An HDF5 identifier closed at the end of its scope.
+class CgH5Held {
+ public:
+  CgH5Held(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+  CgH5Held(const CgH5Held&) = delete;
+  CgH5Held& operator=(const CgH5Held&) = delete;
+  ~CgH5Held()
+  {
+    if (id_ >= 0) close_(id_);
+  }
+  hid_t Id() const { return id_; }
+
+ private:
+  hid_t id_;
+  herr_t (*close_)(hid_t);
+};
+
+// a * b, false when it does not fit in 64 bits.
+bool CgTimes(uint64_t a, uint64_t b, uint64_t* product)
+{
+  return !__builtin_mul_overflow(a, b, product);
+}
+
+// Why the stored form of the data of the node group cannot be read safely; empty when it
+// can (or when it is not there: the CGNS library reports that itself). Checked are what
+// the HDF5 library trusts when it copies: contiguous storage inside the file; for chunked
+// storage a chunk count the extent allows, each chunk inside the file, and unfiltered
+// chunks exactly a chunk's bytes (the library reads the recorded size into a buffer of
+// that size and copies a whole chunk out of it).
+std::string CgStorageFault(hid_t group)
+{
+  const CgH5Held data(H5Dopen2(group, " data", H5P_DEFAULT), H5Dclose);
+  if (data.Id() < 0) return "";
+  const CgH5Held space(H5Dget_space(data.Id()), H5Sclose);
+  const CgH5Held type(H5Dget_type(data.Id()), H5Tclose);
+  const CgH5Held plist(H5Dget_create_plist(data.Id()), H5Pclose);
+  const CgH5Held file(H5Iget_file_id(data.Id()), H5Fclose);
+  hsize_t fileSize = 0;
+  if (space.Id() < 0 || type.Id() < 0 || plist.Id() < 0 || file.Id() < 0 ||
+      H5Fget_filesize(file.Id(), &fileSize) < 0)
+    return "";
+  const int rank = H5Sget_simple_extent_ndims(space.Id());
+  hsize_t dims[H5S_MAX_RANK] = {0};
+  if (rank < 0 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space.Id(), dims, nullptr) < 0)
+    return "its extent cannot be read";
+  const size_t typeSize = H5Tget_size(type.Id());
+  if (typeSize == 0) return "its value type has no size";
+  uint64_t bytes = typeSize;
+  for (int k = 0; k < rank; ++k)
+    if (!CgTimes(bytes, dims[k], &bytes)) return "its extent overflows";
+  // Past the file's end or overlapping its end, as the addresses compare.
+  auto outside = [&](haddr_t at, uint64_t n) { return at > fileSize || n > fileSize - at; };
+  const H5D_layout_t layout = H5Pget_layout(plist.Id());
+  if (layout == H5D_CONTIGUOUS) {
+    const haddr_t at = H5Dget_offset(data.Id());
+    if (at != HADDR_UNDEF && outside(at, bytes))
+      return "its " + std::to_string(bytes) + " bytes at byte " + std::to_string(at) +
+             " run past the end of the file (" + std::to_string(fileSize) + " bytes)";
+    return "";
+  }
+  if (layout != H5D_CHUNKED) return "";
+  hsize_t chunk[H5S_MAX_RANK] = {0};
+  if (H5Pget_chunk(plist.Id(), H5S_MAX_RANK, chunk) != rank) return "its chunk shape is damaged";
+  uint64_t chunkBytes = typeSize, chunks = 1;
+  for (int k = 0; k < rank; ++k) {
+    if (chunk[k] == 0) return "its chunk shape is damaged";
+    if (!CgTimes(chunkBytes, chunk[k], &chunkBytes) ||
+        !CgTimes(chunks, dims[k] / chunk[k] + (dims[k] % chunk[k] != 0), &chunks))
+      return "its chunk shape overflows";
+  }
+  const bool filtered = H5Pget_nfilters(plist.Id()) != 0;
+  hsize_t stored = 0;
+  if (H5Dget_num_chunks(data.Id(), space.Id(), &stored) < 0) return "its chunk index is damaged";
+  if (stored > chunks)
+    return "it records " + std::to_string(stored) + " chunks where its extent holds " +
+           std::to_string(chunks);
+  for (hsize_t c = 0; c < stored; ++c) {
+    hsize_t offset[H5S_MAX_RANK] = {0}, size = 0;
+    unsigned mask = 0;
+    haddr_t at = HADDR_UNDEF;
+    if (H5Dget_chunk_info(data.Id(), space.Id(), c, offset, &mask, &at, &size) < 0)
+      return "its chunk index is damaged";
+    if (at == HADDR_UNDEF || outside(at, size))
+      return "its chunk " + std::to_string(c + 1) + " of " + std::to_string(size) +
+             " bytes lies outside the file (" + std::to_string(fileSize) + " bytes)";
+    if (!filtered && size != chunkBytes)
+      return "its chunk " + std::to_string(c + 1) + " is recorded as " + std::to_string(size) +
+             " bytes where a chunk is " + std::to_string(chunkBytes);
+  }
+  return "";
+}
+
 }  // namespace
+
+bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone)
+{
+  int cgio = 0, fileType = 0;
+  if (cg_get_cgio(fileIndex, &cgio) != CG_OK || cgio_get_file_type(cgio, &fileType) != 0 ||
+      fileType != CGIO_FILE_HDF5)
+    return true;
+  char base[CGIO_MAX_NAME_LENGTH + 1] = {0}, zone[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  int cellDim = 0, physDim = 0;
+  cgsize_t sizes[9] = {0};
+  if (cg_base_read(fileIndex, B, base, &cellDim, &physDim) != CG_OK ||
+      cg_zone_read(fileIndex, B, Z, zone, sizes) != CG_OK)
+    return true;
+  const std::string path = std::string("/") + base + "/" + zone + "/" + underZone;
+  double root = 0, node = 0;
+  if (cgio_get_root_id(cgio, &root) != 0 || cgio_get_node_id(cgio, root, path.c_str(), &node) != 0)
+    return true;
+  // A node of an HDF5 file is its group, the identifier's bits carried in the double.
+  hid_t group = H5I_INVALID_HID;
+  static_assert(sizeof group == sizeof node, "a node identifier carries an HDF5 identifier");
+  std::memcpy(&group, &node, sizeof group);
+  const std::string fault = H5Iget_type(group) == H5I_GROUP ? CgStorageFault(group) : "";
+  cgio_release_id(cgio, node);
+  if (fault.empty()) return true;
+  vdm_CGNSVLib_SetLibraryError("Damaged array " + path + ": " + fault);
+  return false;
+}
 
 bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
 {

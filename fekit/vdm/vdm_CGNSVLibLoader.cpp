@@ -4,6 +4,7 @@
 // also for runs that never read CGNS. Every CGNS function the kit calls is defined here
 // under its own name and passes the call on to the library's function; without the library
 // each returns CG_ERROR and cg_get_error says why.
+#include <cgns_io.h>
 #include <cgnslib.h>
 
 #include <cstdarg>
@@ -27,6 +28,10 @@ vsy_LazyLibrary& CgLibrary()
 
 }  // namespace
 
+// The library's own error setter, exported but not in its public header: a read the kit
+// refuses leaves its reason where cg_get_error finds it.
+extern "C" void cgi_error(const char* format, ...);
+
 #define VDM_CG_ENTRY(name) VSY_LAZY_ENTRY(CgLibrary(), name)
 
 namespace {
@@ -43,6 +48,12 @@ int CgCall(Entry entry, Args... args)
 bool vdm_CGNSVLib_LoadLibrary(std::string* why)
 {
   return CgLibrary().Load(why);
+}
+
+void vdm_CGNSVLib_SetLibraryError(const std::string& text)
+{
+  const auto call = VDM_CG_ENTRY(cgi_error);
+  if (call) call("%s", text.c_str());
 }
 
 extern "C" {
@@ -228,7 +239,36 @@ int cg_coord_info(int fn, int B, int Z, int C, CGNS_ENUMT(DataType_t) * type, ch
 int cg_coord_read(int fn, int B, int Z, const char* coordname, CGNS_ENUMT(DataType_t) type,
                   const cgsize_t* rmin, const cgsize_t* rmax, void* coord)
 {
+  // The library reads a zone's coordinates from its grid of this name.
+  if (coordname &&
+      !vdm_CGNSVLib_ZoneArraySound(fn, B, Z, std::string("GridCoordinates/") + coordname))
+    return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_coord_read), fn, B, Z, coordname, type, rmin, rmax, coord);
+}
+
+int cg_get_cgio(int fn, int* cgio_num)
+{
+  return CgCall(VDM_CG_ENTRY(cg_get_cgio), fn, cgio_num);
+}
+
+int cgio_get_file_type(int cgio_num, int* file_type)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_file_type), cgio_num, file_type);
+}
+
+int cgio_get_node_id(int cgio_num, double pid, const char* name, double* id)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_node_id), cgio_num, pid, name, id);
+}
+
+int cgio_get_root_id(int cgio_num, double* rootid)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_root_id), cgio_num, rootid);
+}
+
+int cgio_release_id(int cgio_num, double id)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_release_id), cgio_num, id);
 }
 
 int cg_coord_write(int fn, int B, int Z, CGNS_ENUMT(DataType_t) type, const char* coordname,
@@ -320,6 +360,11 @@ int cg_field_info(int fn, int B, int Z, int S, int F, CGNS_ENUMT(DataType_t) * t
 int cg_field_read(int fn, int B, int Z, int S, const char* fieldname, CGNS_ENUMT(DataType_t) type,
                   const cgsize_t* rmin, const cgsize_t* rmax, void* field_ptr)
 {
+  char solution[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  CGNS_ENUMT(GridLocation_t) location;
+  if (fieldname && cg_sol_info(fn, B, Z, S, solution, &location) == CG_OK &&
+      !vdm_CGNSVLib_ZoneArraySound(fn, B, Z, std::string(solution) + "/" + fieldname))
+    return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_field_read), fn, B, Z, S, fieldname, type, rmin, rmax, field_ptr);
 }
 

@@ -193,6 +193,14 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn);
 // Loads the CGNS library if it is not loaded yet (vdm_CGNSVLibLoader.cpp); false with the
 // loader's reason in `why` when it cannot be loaded.
 bool vdm_CGNSVLib_LoadLibrary(std::string* why);
+// Hands the text to the CGNS library as its last error, where cg_get_error finds it
+// (vdm_CGNSVLibLoader.cpp).
+void vdm_CGNSVLib_SetLibraryError(const std::string& text);
+// False, with the CGNS library's last error saying why, when the HDF5 array at underZone
+// (a node path below zone Z of base B, "GridCoordinates/CoordinateX") is stored in a form
+// the HDF5 library would read past its own buffers on (vdm_CGNSVLibFile.cpp); true for
+// sound arrays, ADF files and arrays the CGNS library will not find itself.
+bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone);
 // File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
 void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
 // Base step: the base's zones into the model.

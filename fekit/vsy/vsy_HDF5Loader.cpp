@@ -93,9 +93,26 @@ herr_t H5Dclose(hid_t dset_id)
   return H5Call(VSY_H5_ENTRY(H5Dclose), -1, dset_id);
 }
 
+herr_t H5Dget_chunk_info(hid_t dset_id, hid_t fspace_id, hsize_t chk_idx, hsize_t* offset,
+                         unsigned* filter_mask, haddr_t* addr, hsize_t* size)
+{
+  return H5Call(VSY_H5_ENTRY(H5Dget_chunk_info), -1, dset_id, fspace_id, chk_idx, offset,
+                filter_mask, addr, size);
+}
+
 hid_t H5Dget_create_plist(hid_t dset_id)
 {
   return H5Call(VSY_H5_ENTRY(H5Dget_create_plist), H5I_INVALID_HID, dset_id);
+}
+
+herr_t H5Dget_num_chunks(hid_t dset_id, hid_t fspace_id, hsize_t* nchunks)
+{
+  return H5Call(VSY_H5_ENTRY(H5Dget_num_chunks), -1, dset_id, fspace_id, nchunks);
+}
+
+haddr_t H5Dget_offset(hid_t dset_id)
+{
+  return H5Call(VSY_H5_ENTRY(H5Dget_offset), HADDR_UNDEF, dset_id);
 }
 
 hid_t H5Dget_space(hid_t dset_id)
@@ -160,6 +177,16 @@ herr_t H5Gclose(hid_t group_id)
   return H5Call(VSY_H5_ENTRY(H5Gclose), -1, group_id);
 }
 
+hid_t H5Iget_file_id(hid_t id)
+{
+  return H5Call(VSY_H5_ENTRY(H5Iget_file_id), H5I_INVALID_HID, id);
+}
+
+H5I_type_t H5Iget_type(hid_t id)
+{
+  return H5Call(VSY_H5_ENTRY(H5Iget_type), H5I_BADID, id);
+}
+
 hid_t H5Gopen2(hid_t loc_id, const char* name, hid_t gapl_id)
 {
   return H5Call(VSY_H5_ENTRY(H5Gopen2), H5I_INVALID_HID, loc_id, name, gapl_id);
@@ -183,6 +210,16 @@ herr_t H5Oget_info_by_idx2(hid_t loc_id, const char* group_name, H5_index_t idx_
 herr_t H5Pclose(hid_t plist_id)
 {
   return H5Call(VSY_H5_ENTRY(H5Pclose), -1, plist_id);
+}
+
+int H5Pget_chunk(hid_t plist_id, int max_ndims, hsize_t dim[])
+{
+  return H5Call(VSY_H5_ENTRY(H5Pget_chunk), -1, plist_id, max_ndims, dim);
+}
+
+H5D_layout_t H5Pget_layout(hid_t plist_id)
+{
+  return H5Call(VSY_H5_ENTRY(H5Pget_layout), H5D_LAYOUT_ERROR, plist_id);
 }
 
 int H5Pget_nfilters(hid_t plist_id)

@@ -1239,6 +1239,80 @@ TEST(CGNSVLibReal, UnstructuredFileOfVersion3)
   EXPECT_NE(std::find(ds.begin(), ds.end(), "X.N"), ds.end());
 }
 
+// The chunk index nodes of the version 3 file's vertex arrays, in the file's order
+// CoordinateX, Y, Z, Density, Pressure: the one-level nodes of a chunked array (signature,
+// type 1, level 0) whose one chunk holds the 3213 vertices as doubles. Each array is
+// one-dimensional, so a key is the chunk's byte count (4 bytes), its filter mask (4) and
+// two 8-byte offsets, followed by the chunk's address (8).
+std::vector<size_t> CgVertexChunkIndexes(const std::string& bytes)
+{
+  std::vector<size_t> found;
+  for (size_t at = bytes.find("TREE"); at != std::string::npos; at = bytes.find("TREE", at + 4)) {
+    uint32_t size = 0;
+    if (at + 56 > bytes.size() || bytes[at + 4] != 1 || bytes[at + 5] != 0) continue;
+    std::memcpy(&size, bytes.data() + at + 24, sizeof size);
+    if (size == 3213 * 8) found.push_back(at);
+  }
+  return found;
+}
+
+// A chunk recorded smaller than a chunk made the HDF5 library read the recorded bytes into
+// a buffer of that size and copy a whole chunk out of it: a heap over-read that ended the
+// process in the open's coordinate read. A recorded size that differs either way and a
+// chunk placed past the end of the file are refused before the read, as a damaged file
+// naming the array: coordinates by the open, solution fields by the read of their
+// dataset. The process goes on to open the sound file.
+TEST(CGNSVLibReal, ArrayChunksRecordedWronglyAreRefused)
+{
+  TempDir dir;
+  const std::string real = TempDir::Read(CgRealFile("cgnslib_vers-3000.cgns"));
+  const std::vector<size_t> indexes = CgVertexChunkIndexes(real);
+  ASSERT_EQ(indexes.size(), 5u);
+  struct Case {
+    const char* what;
+    size_t field;  // from the node's start
+    std::vector<uint8_t> bytes;
+    const char* cause;
+  };
+  const std::vector<Case> cases = {
+      {"size lowered", 24, {0x07}, "is recorded as 25607 bytes where a chunk is 25704"},
+      {"size raised", 25, {0x65}, "is recorded as 25960 bytes where a chunk is 25704"},
+      {"size past the end", 26, {0x07}, "of 484456 bytes lies outside the file (387681 bytes)"},
+      {"address past the end", 53, {0x7f}, "lies outside the file"},
+  };
+  const char* const arrays[5] = {"GridCoordinates/CoordinateX", "GridCoordinates/CoordinateY",
+                                 "GridCoordinates/CoordinateZ", "FlowSolution/Density",
+                                 "FlowSolution/Pressure"};
+  for (const Case& c : cases)
+    for (size_t a = 0; a < indexes.size(); ++a) {
+      SCOPED_TRACE(std::string(c.what) + ", " + arrays[a]);
+      std::string damaged = real;
+      for (size_t k = 0; k < c.bytes.size(); ++k)
+        damaged[indexes[a] + c.field + k] = char(c.bytes[k]);
+      const std::string path = dir.Write("chunk.cgns", damaged);
+      ErrorRecorder rec;
+      CgOpened o(path);
+      const bool field = a >= 3;
+      EXPECT_EQ(o.error, field ? 0 : SYS_ERROR_FILE);
+      int refused = 0;
+      if (field)
+        for (const std::string& name : o.DatasetNames()) {
+          o.Read(name);
+          refused += vdm_CGNSVLibError(o.lib) == SYS_ERROR_FILE;
+        }
+      EXPECT_EQ(refused, field ? 1 : 0);
+      const std::string message = rec.All().empty() ? "" : rec.All().front().message;
+      EXPECT_NE(
+          message.find("Damaged array /Base/Zone 1/" + std::string(arrays[a]) + ": its chunk 1 "),
+          std::string::npos)
+          << message;
+      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    }
+  CgOpened sound(CgRealFile("cgnslib_vers-3000.cgns"));
+  EXPECT_EQ(sound.error, 0);
+  EXPECT_EQ(sound.Count(1), 3213);
+}
+
 // A fixture whose version node says it was written by CGNS 4.4: the CGNS library refuses
 // it as it refuses the real file of that version.
 std::string CgNewerFixture(const TempDir& dir)
