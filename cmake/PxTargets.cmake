@@ -184,6 +184,15 @@ function(px_add_benchmarks dir)
       target_compile_options(bench_${_n} PRIVATE -O0)
       set_target_properties(bench_${_n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                    ${CMAKE_BINARY_DIR}/benchmarks-untimed)
+      # Untimed, their sources go to the test compiler like the test sources (px_test_flags):
+      # at -O0 clang takes about half of g++'s time, and nothing of them is measured. Every
+      # program at once, since they share one precompiled header.
+      if(PX_TEST_CXX)
+        set_property(TARGET bench_${_n} PROPERTY CXX_COMPILER_LAUNCHER
+                     ${CMAKE_SOURCE_DIR}/tools/compiler_launcher.sh --compiler=${PX_TEST_CXX})
+        target_compile_options(bench_${_n} PRIVATE -Wno-unknown-warning-option
+                                                   "SHELL:-Xclang -fno-pch-timestamp")
+      endif()
     endif()
     if(NOT _owner)
       set(_owner bench_${_n})
