@@ -186,11 +186,14 @@ function(px_add_benchmarks dir)
                                                    ${CMAKE_BINARY_DIR}/benchmarks-untimed)
       # Untimed, their sources go to the test compiler like the test sources (px_test_flags):
       # at -O0 clang takes about half of g++'s time, and nothing of them is measured. Every
-      # program at once, since they share one precompiled header.
+      # program at once, since they share one precompiled header. The benchmarks are
+      # written for the compiler that times them: clang ignores its attributes (noipa) and
+      # warns of captured constants that it would not need captured.
       if(PX_TEST_CXX)
         set_property(TARGET bench_${_n} PROPERTY CXX_COMPILER_LAUNCHER
                      ${CMAKE_SOURCE_DIR}/tools/compiler_launcher.sh --compiler=${PX_TEST_CXX})
         target_compile_options(bench_${_n} PRIVATE -Wno-unknown-warning-option
+                                                   -Wno-unknown-attributes -Wno-unused-lambda-capture
                                                    "SHELL:-Xclang -fno-pch-timestamp")
       endif()
     endif()
