@@ -9,11 +9,11 @@
 #               (PX_TEST_CXX in CMakeLists.txt).
 # g++ builds every library and program, clang every unit; so neither breaks unseen on the
 # code that ships.
-# The two configurations build and test side by side, each with a job per core: one
-# configuration alone leaves cores idle where its build waits on a long unit or a link and
-# where its last test entries run, and the other fills them. Their lines carry the
-# configuration's name. PX_CONFIGS="checked" (or "optimised") runs one of them only;
-# PX_SERIAL=1 runs them one after the other.
+# PX_CONFIGS="checked" (or "optimised") runs one of them only. PX_SIDE_BY_SIDE=1 builds and
+# tests the two side by side, each with a job per core, their lines prefixed with the
+# configuration's name: meant to fill the cores one configuration leaves idle (a long unit,
+# a link, its last test entries), but on two cores of the shared machine a cold run took
+# 28:43 that way, its processes 10% more CPU seconds, against 23:12 one after the other.
 # The wall time of every step is printed as it ends, and once more in a table at the end,
 # with the CPU seconds (user and system) of the step's processes: on a shared machine the
 # CPU figure changes little, and over two cores a run cannot end sooner than half of its
@@ -102,7 +102,7 @@ run_start=$SECONDS
 children_cpu
 run_cpu_start=$cpu_now
 set -- $configs
-if [ $# -eq 1 ] || [ "${PX_SERIAL:-0}" = 1 ]; then
+if [ $# -eq 1 ] || [ "${PX_SIDE_BY_SIDE:-0}" != 1 ]; then
   for config in $configs; do one_config "$config"; done
 else
   # Each configuration in a subshell of its own, its lines prefixed with its name; the run
