@@ -13,7 +13,8 @@
 # tests the two side by side, each with a job per core, their lines prefixed with the
 # configuration's name: meant to fill the cores one configuration leaves idle (a long unit,
 # a link, its last test entries), but on two cores of the shared machine a cold run took
-# 28:43 that way, its processes 10% more CPU seconds, against 23:12 one after the other.
+# 28:43 and 2917 CPU seconds that way, against 22:44 and 2606 one after the other within
+# the same hour: four compiles on two cores cost more than the idle cores they fill.
 # The wall time of every step is printed as it ends, and once more in a table at the end,
 # with the CPU seconds (user and system) of the step's processes: on a shared machine the
 # CPU figure changes little, and over two cores a run cannot end sooner than half of its
