@@ -103,13 +103,16 @@ function(px_test_flags name)
   endif()
 endfunction()
 
-# px_add_tests(name dir [SHARDS n] libs... [EXCLUDE folders...]): one GoogleTest binary per library, registered
-# with CTest. With SHARDS, the binary's cases are dealt out to n CTest entries name_0 ..
-# name_<n-1> through GoogleTest's sharding variables, so that a long suite keeps several
-# cores busy; every case still runs exactly once. Each shard runs in a working folder of
+# px_add_tests(name dir [SHARDS n] [BATCH n] libs... [EXCLUDE folders...]): one GoogleTest binary per
+# library, registered with CTest. With SHARDS, the binary's cases are dealt out to n CTest
+# entries name_0 .. name_<n-1> through GoogleTest's sharding variables, so that a long suite
+# keeps several cores busy; every case still runs exactly once. BATCH sets the files per unity
+# batch (else 16): a test unit pays a fixed part per batch (the precompiled header, the
+# shared test headers and every inline function it uses from the standard library and
+# GoogleTest, compiled again in each unit), so the largest suites compile in larger batches. Each shard runs in a working folder of
 # its own. The property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
 function(px_add_tests name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS" "EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS;BATCH" "EXCLUDE")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   # EXCLUDE names folders under the tree whose sources belong to another target.
   foreach(_ex ${_px_EXCLUDE})
@@ -119,6 +122,9 @@ function(px_add_tests name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
+  if(_px_BATCH)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${_px_BATCH})
+  endif()
   px_test_flags(${name})
   target_precompile_headers(${name} REUSE_FROM px_test_common)
   target_link_libraries(${name} PRIVATE px_test_common ${_px_UNPARSED_ARGUMENTS} GTest::gtest
@@ -178,6 +184,18 @@ function(px_add_benchmarks dir)
       target_compile_options(bench_${_n} PRIVATE -O0)
       set_target_properties(bench_${_n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                    ${CMAKE_BINARY_DIR}/benchmarks-untimed)
+      # Untimed, their sources go to the test compiler like the test sources (px_test_flags):
+      # at -O0 clang takes about half of g++'s time, and nothing of them is measured. Every
+      # program at once, since they share one precompiled header. The benchmarks are
+      # written for the compiler that times them: clang ignores its attributes (noipa) and
+      # warns of captured constants that it would not need captured.
+      if(PX_TEST_CXX)
+        set_property(TARGET bench_${_n} PROPERTY CXX_COMPILER_LAUNCHER
+                     ${CMAKE_SOURCE_DIR}/tools/compiler_launcher.sh --compiler=${PX_TEST_CXX})
+        target_compile_options(bench_${_n} PRIVATE -Wno-unknown-warning-option
+                                                   -Wno-unknown-attributes -Wno-unused-lambda-capture
+                                                   "SHELL:-Xclang -fno-pch-timestamp")
+      endif()
     endif()
     if(NOT _owner)
       set(_owner bench_${_n})

@@ -4,30 +4,40 @@
 #               undefined-behaviour and float-cast-overflow sanitizers;
 #   optimised - g++ at -O2 without sanitizers, tests and benchmarks included (the benchmarks
 #               only built, their own sources at -O0: PX_BENCHMARKS_TIMED in CMakeLists.txt);
-#               the test programs' own sources, at -O0 there, are compiled by clang, which
-#               takes about half of g++'s time at that level (PX_TEST_CXX in CMakeLists.txt).
-# g++ builds every library, program and benchmark, clang every unit; so neither breaks
-# unseen on the code that ships.
-# PX_CONFIGS="checked" (or "optimised") runs one of them only. The wall time of every step
-# is printed as it ends, and once more in a table at the end, with the CPU seconds (user and
-# system) of the step's processes: on a shared machine the CPU figure changes little, and
-# over two cores a step cannot end sooner than half of it.
+#               the test programs' and the untimed benchmarks' own sources, at -O0 there, are
+#               compiled by clang, which takes about half of g++'s time at that level
+#               (PX_TEST_CXX in CMakeLists.txt).
+# g++ builds every library and program, clang every unit; so neither breaks unseen on the
+# code that ships.
+# PX_CONFIGS="checked" (or "optimised") runs one of them only. PX_SIDE_BY_SIDE=1 builds and
+# tests the two side by side, each with a job per core, their lines prefixed with the
+# configuration's name: meant to fill the cores one configuration leaves idle (a long unit,
+# a link, its last test entries), but on two cores of the shared machine a cold run took
+# 28:43 and 2917 CPU seconds that way, against 22:44 and 2606 one after the other within
+# the same hour: four compiles on two cores cost more than the idle cores they fill.
+# The wall time of every step is printed as it ends, and once more in a table at the end,
+# with the CPU seconds (user and system) of the step's processes: on a shared machine the
+# CPU figure changes little, and over two cores a run cannot end sooner than half of its
+# sum.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-times=()
 # CPU seconds, in hundredths, of the finished processes this shell has waited for, into
 # cpu_now: the builtin's own report, which a subshell (a command substitution) would not
-# have.
-cpu_record="$(mktemp)"
-trap 'rm -f "$cpu_record"' EXIT
+# have. Each shell of a configuration keeps its report in a file of its own.
+cpu_records="$(mktemp -d)"
 cpu_now=0
 children_cpu() {
   local ignore user sys
-  times >"$cpu_record"
-  { read -r ignore; read -r user sys; } <"$cpu_record"
+  times >"$cpu_records/$BASHPID"
+  { read -r ignore; read -r user sys; } <"$cpu_records/$BASHPID"
   cpu_now="$(awk -v u="$user" -v s="$sys" 'function sec(t) { split(t, p, "m"); return p[1] * 60 + p[2] }
     BEGIN { printf "%d", (sec(u) + sec(s)) * 100 }')"
 }
+# step LABEL COMMAND...: runs the command, prints its wall and CPU seconds and keeps the
+# line for the table at the end (in the file $steps_file, which the configurations running
+# side by side share).
+steps_file="$(mktemp)"
+trap 'rm -rf "$cpu_records" "$steps_file"' EXIT
 step() {
   local label="$1" start=$SECONDS cpu_start
   children_cpu
@@ -38,7 +48,7 @@ step() {
   local cpu=$((cpu_now - cpu_start))
   local seconds
   seconds="$((cpu / 100)).$(printf '%02d' $((cpu % 100)))"
-  times+=("$(printf '%-22s %5d s  %8s CPU s' "$label" $((SECONDS - start)) "$seconds")")
+  printf '%-22s %5d s  %8s CPU s\n' "$label" $((SECONDS - start)) "$seconds" >>"$steps_file"
   echo "== $label: $((SECONDS - start)) s, $seconds CPU s"
 }
 
@@ -82,12 +92,36 @@ run_config() {
 configs="${PX_CONFIGS:-checked optimised}"
 house_rules_optimised=ON
 case " $configs " in *" checked "*) house_rules_optimised=OFF ;; esac
-for config in $configs; do
-  case "$config" in
+one_config() {
+  case "$1" in
     checked) run_config checked Checked OFF clang clang++ ON "" ;;
     optimised) run_config optimised Release ON gcc g++ "$house_rules_optimised" clang++ ;;
-    *) echo "unknown configuration: $config" >&2; exit 2 ;;
+    *) echo "unknown configuration: $1" >&2; return 2 ;;
   esac
-done
+}
+run_start=$SECONDS
+children_cpu
+run_cpu_start=$cpu_now
+set -- $configs
+if [ $# -eq 1 ] || [ "${PX_SIDE_BY_SIDE:-0}" != 1 ]; then
+  for config in $configs; do one_config "$config"; done
+else
+  # Each configuration in a subshell of its own, its lines prefixed with its name; the run
+  # fails when either does, after both have ended.
+  pids=()
+  for config in $configs; do
+    ( one_config "$config" ) 2>&1 | sed -u "s/^/[$config] /" &
+    pids+=($!)
+  done
+  failed=0
+  for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+  done
+  [ $failed -eq 0 ] || { echo "== a configuration failed" >&2; exit 1; }
+fi
+children_cpu
+run_cpu=$((cpu_now - run_cpu_start))
 echo "== wall time per step"
-printf '%s\n' "${times[@]}"
+cat "$steps_file"
+printf '%-22s %5d s  %8s CPU s\n' "builds and tests" $((SECONDS - run_start)) \
+  "$((run_cpu / 100)).$(printf '%02d' $((run_cpu % 100)))"

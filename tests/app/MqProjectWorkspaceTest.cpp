@@ -41,7 +41,7 @@ std::string ReadBytes(const std::string& path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
+void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -276,7 +276,7 @@ TEST_F(MqProjectWorkspaceTest, DamagedSetMembersAreRefused)
       {"foreign set ID", Ints({3, 4, 0}), "Set ID in data does not match"},
   };
   for (const Case& c : cases) {
-    WriteBytes(path, good);
+    WriteFileBytes(path, good);
     ASSERT_TRUE(ChangeMember(path, m_setMember, c.member)) << c.what;
     ASSERT_EQ(c.member, Member(path, m_setMember));
     std::string error;
@@ -289,7 +289,7 @@ TEST_F(MqProjectWorkspaceTest, DamagedSetMembersAreRefused)
     EXPECT_NE(std::string::npos, error.find("Error loading databases")) << c.what << ": " << error;
     EXPECT_NE(std::string::npos, error.find(c.error)) << c.what << ": " << error;
   }
-  WriteBytes(path, good);
+  WriteFileBytes(path, good);
   ASSERT_TRUE(ChangeMember(path, m_setMember, "", true));
   std::string error;
   EXPECT_FALSE(Open(path, &error));
@@ -308,7 +308,7 @@ TEST_F(MqProjectWorkspaceTest, DamagedArchivesFailWithTheirReason)
   EXPECT_FALSE(Open(path, &error));
   EXPECT_NE(std::string::npos, error.find("Project.xml not found in archive")) << error;
 
-  WriteBytes(path, good);
+  WriteFileBytes(path, good);
   std::string otherRoot = xml;
   otherRoot.replace(otherRoot.find("<PyxantQuarnProject"), 19, "<Other");
   otherRoot.replace(otherRoot.rfind("</PyxantQuarnProject>"), 21, "</Other>");
@@ -317,20 +317,20 @@ TEST_F(MqProjectWorkspaceTest, DamagedArchivesFailWithTheirReason)
   EXPECT_NE(std::string::npos, error.find("Missing root node from project file")) << error;
 
   // A database file that is gone: nothing but the databases is made.
-  WriteBytes(path, good);
+  WriteFileBytes(path, good);
   std::filesystem::rename(m_folder.File("two.kxf"), m_folder.File("moved.kxf"));
   EXPECT_FALSE(Open(path, &error));
   EXPECT_NE(std::string::npos, error.find("Error loading databases")) << error;
   EXPECT_EQ(0, App()->GetViewManager()->GetNumViews());
   std::filesystem::rename(m_folder.File("moved.kxf"), m_folder.File("two.kxf"));
 
-  WriteBytes(path, "not an archive");
+  WriteFileBytes(path, "not an archive");
   EXPECT_FALSE(Open(path, &error));
   EXPECT_FALSE(Open(m_folder.File("absent.jxp"), &error));
 
   // Every truncated copy fails with a recorded error; none crashes.
   for (size_t length = 0; length < good.size(); length += 1 + length / 8) {
-    WriteBytes(path, good.substr(0, length));
+    WriteFileBytes(path, good.substr(0, length));
     EXPECT_FALSE(Open(path, &error)) << length;
     EXPECT_FALSE(error.empty()) << length;
   }
@@ -362,7 +362,7 @@ TEST_F(MqProjectWorkspaceTest, FailedSaveLeavesWhatWasThere)
   MqProject* project = App()->GetProject();
   // A target that cannot be replaced: the save fails and what is there stays.
   std::filesystem::create_directories(m_folder.File("taken.jxp"));
-  WriteBytes(m_folder.File("taken.jxp/inside"), old);
+  WriteFileBytes(m_folder.File("taken.jxp/inside"), old);
   project->SetFileName(Kx(m_folder.File("taken.jxp")));
   EXPECT_FALSE(project->Save());
   EXPECT_EQ(old, ReadBytes(m_folder.File("taken.jxp/inside")));
@@ -376,7 +376,7 @@ TEST_F(MqProjectWorkspaceTest, FailedSaveLeavesWhatWasThere)
   project->ClearError();
   project->SetFileName(Kx(path));
   EXPECT_TRUE(project->Save());
-  WriteBytes(m_folder.File("old.jxp"), old);
+  WriteFileBytes(m_folder.File("old.jxp"), old);
   EXPECT_EQ(WithoutFloats(Member(m_folder.File("old.jxp"), "Project.xml")),
             WithoutFloats(Member(path, "Project.xml")));
 }

@@ -27,6 +27,14 @@ inline std::vector<std::string> Lines(const std::string& text)
   return lines;
 }
 
+// Whether one of the lines is the whole line given.
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
 // A model the test owns piece by piece: the connectivity and every table it attaches.
 struct WriterModel {
   vis_Connect* c = vis_ConnectBegin();

@@ -36,7 +36,7 @@ const char* const kAbaStepMesh =
     "*Element, type=S4, elset=E\n1, 11, 12, 13, 14\n"
     "*Nset, nset=NS\n13, 14\n";
 
-std::string Num(double v)
+std::string SixDigitText(double v)
 {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -72,7 +72,7 @@ std::string AbaStepText(vis_SProp* sp, const std::vector<int>& types)
     } else {
       std::vector<double> v(size_t(len) + 1);
       vis_SPropValueDouble(sp, t, v.data());
-      for (int i = 0; i < len; ++i) s += (i ? "," : "") + Num(v[size_t(i)]);
+      for (int i = 0; i < len; ++i) s += (i ? "," : "") + SixDigitText(v[size_t(i)]);
     }
   }
   return s;
@@ -109,7 +109,7 @@ std::string AbaRCaseText(vis_RCase* rc, int numnp)
       double v = 0;
       vis_RCaseSPCdv(rc, n, tags[t], &kind, &v, &master);
       s += (s.empty() ? "" : " ") + std::to_string(n) + "/" + std::to_string(tags[t]) + "/" +
-           std::to_string(kind) + "/" + Num(v);
+           std::to_string(kind) + "/" + SixDigitText(v);
     }
   }
   return s;
@@ -140,9 +140,9 @@ std::string AbaLCaseText(vis_LCase* lc, int numnp)
       if (!flag) continue;
       double v[3] = {0, 0, 0};
       vis_LCaseConcdv(lc, n, type, v);
-      s +=
-          (s.empty() ? "" : " ") + std::to_string(n) + ":" + std::to_string(type) + "=" + Num(v[0]);
-      if (type <= 2) s += "," + Num(v[1]) + "," + Num(v[2]);
+      s += (s.empty() ? "" : " ") + std::to_string(n) + ":" + std::to_string(type) + "=" +
+           SixDigitText(v[0]);
+      if (type <= 2) s += "," + SixDigitText(v[1]) + "," + SixDigitText(v[2]);
     }
   return s;
 }

@@ -47,13 +47,13 @@ struct KitElem {
 };
 
 // A kit model of the given nodes and elements, with its grid function.
-struct KitModel {
+struct CgnsKitModel {
   vis_Connect* c = vis_ConnectBegin();
   vis_Model* m = vis_ModelBegin();
   vis_GridFun* gf = vis_GridFunBegin();
   vis_Units* units = nullptr;
-  KitModel(const std::vector<std::array<double, 3>>& xyz, const std::vector<KitElem>& elems,
-           const std::vector<std::pair<int, std::string>>& names = {})
+  CgnsKitModel(const std::vector<std::array<double, 3>>& xyz, const std::vector<KitElem>& elems,
+               const std::vector<std::pair<int, std::string>>& names = {})
   {
     vis_ConnectDef(c, int(xyz.size()), int(elems.size()));
     for (size_t n = 0; n < xyz.size(); ++n) vis_ConnectSetCoordsdv(c, int(n + 1), xyz[n].data());
@@ -72,7 +72,7 @@ struct KitModel {
     vis_ConnectGridFun(c, gf);
     vis_ModelSetObject(m, 2080, c);
   }
-  ~KitModel()
+  ~CgnsKitModel()
   {
     vis_ModelEnd(m);
     vis_GridFunEnd(gf);
@@ -305,7 +305,7 @@ TEST(CGNSVLibWrite, ModelsReadBackAsWritten)
       SCOPED_TRACE(std::string(c.what) + (fileType == 1 ? " HDF5" : " ADF"));
       TempDir dir;
       const std::string path = dir.File("model.cgns");
-      KitModel model(c.xyz, c.elems, c.names);
+      CgnsKitModel model(c.xyz, c.elems, c.names);
       const bool axisym = std::string(c.what).find("axisym") != std::string::npos;
       if (axisym)
         for (int e = 1; e <= int(c.elems.size()); ++e) vis_ConnectSetElemAssoc(model.c, 25, e, 3);
@@ -409,10 +409,10 @@ TEST(CGNSVLibWrite, StatesReadBackAtTheirEntities)
 {
   TempDir dir;
   const std::string path = dir.File("states.cgns");
-  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
-                             {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
-                             {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1},
-                             {3, 0, 0, 0, {9, 10, 11, 12, 9}, 1, 1}});
+  CgnsKitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                                 {3, 0, 0, 0, {1, 4, 3, 2, 1}, 1, 1},
+                                 {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1},
+                                 {3, 0, 0, 0, {9, 10, 11, 12, 9}, 1, 1}});
   vis_RProp* rprop = vis_RPropBegin();
   ErrorRecorder errors;
   {
@@ -485,8 +485,8 @@ TEST(CGNSVLibWrite, StatesReadBackAtTheirEntities)
 // single or in double precision: the components are split from either storage.
 TEST(CGNSVLibWrite, NodeStatesOfEitherStoragePrecisionReadBack)
 {
-  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
-                             {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1}});
+  CgnsKitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                                 {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 1}});
   vis_RProp* rprop = vis_RPropBegin();
   vis_RPropDef(rprop, 1, 0);
   vis_RPropSetIds(rprop, 1, 0, 0);
@@ -533,7 +533,7 @@ TEST(CGNSVLibWrite, NodeStatesOfManyPiecesReadBackWhole)
   constexpr int kNodes = 300007;
   std::vector<std::array<double, 3>> xyz(static_cast<size_t>(kNodes));
   for (int n = 0; n < kNodes; ++n) xyz[size_t(n)] = {double(n % 100), double(n / 100), 0.0};
-  KitModel model(xyz, {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}});
+  CgnsKitModel model(xyz, {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}});
   const struct {
     int fileType, flags, pre, datatype;
   } cases[] = {{1, 0x12, 4, 1}, {2, 0x02, 2, 1}, {1, 0x02, 4, 0}};
@@ -626,11 +626,11 @@ TEST(CGNSVLibWrite, LongNamesAndUnits)
   TempDir dir;
   const std::string path = dir.File("names.cgns");
   const std::string longName = "a-part-name-of-forty-characters-long-ab";
-  KitModel model(kTwoCubes,
-                 {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
-                  {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
-                  {8, 0, 0, 0, {1, 2, 3, 4, 1}, 3}},
-                 {{1, longName}, {2, longName + "x"}, {3, longName}});
+  CgnsKitModel model(kTwoCubes,
+                     {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+                      {7, 0, 0, 0, {5, 6, 7, 8, 9, 10, 11, 12}, 2},
+                      {8, 0, 0, 0, {1, 2, 3, 4, 1}, 3}},
+                     {{1, longName}, {2, longName + "x"}, {3, longName}});
   model.units = vis_UnitsBegin();
   vis_UnitsSetBase(model.units, 1, 3);  // millimetre
   vis_UnitsSetBase(model.units, 2, 104);
@@ -728,7 +728,7 @@ TEST(CGNSVLibWrite, RealResultsWrittenAgainReadTheSame)
 TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
 {
   TempDir dir;
-  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
+  CgnsKitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
   ErrorRecorder errors;
   {
     // Opened for reading, not writing.
@@ -744,7 +744,7 @@ TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
     EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "Model has no connect object"}));
     vis_ModelEnd(empty);
     // Only elements the format has no type for (a cubic line).
-    KitModel odd({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{1, 4, 0, 0, {1, 2, 3, 4}, 1}});
+    CgnsKitModel odd({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{1, 4, 0, 0, {1, 2, 3, 4}, 1}});
     vdm_CGNSVLibWriteModel(w.lib, odd.m);
     EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "No supported element"}));
     vis_RProp* rprop = vis_RPropBegin();
@@ -871,7 +871,7 @@ TEST(CGNSVLibWrite, BoundaryConditionsByCodeAndPart)
       SCOPED_TRACE(std::string(fileType == 1 ? "HDF5" : "ADF") + (vertex ? " vertex" : ""));
       TempDir dir;
       const std::string path = dir.File("bc.cgns");
-      KitModel model(kTwoCubes, kBoundaryElems, {{1, "inlet-1"}, {2, kLongPart}});
+      CgnsKitModel model(kTwoCubes, kBoundaryElems, {{1, "inlet-1"}, {2, kLongPart}});
       std::vector<int> number;
       {
         ErrorRecorder errors;
@@ -910,7 +910,7 @@ TEST(CGNSVLibWrite, BoundaryConditionsByCodeAndPart)
 }
 
 struct LoadModel {
-  KitModel model;
+  CgnsKitModel model;
   vsy_HashTable* table = vsy_HashTableBegin();
   LoadModel()
       : model(kTwoCubes,
@@ -1194,7 +1194,7 @@ std::vector<Named> ReadSProp(vis_SProp* sp)
 // Writes a model of one hexahedron with the solution property; the reports made.
 std::vector<Report> WriteWithSProp(const std::string& path, vis_SProp* sp, int flags = 0x10)
 {
-  KitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
+  CgnsKitModel model(kTwoCubes, {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1}});
   vsy_List* list = vsy_ListBegin();
   if (sp) vsy_ListInsert(list, 1, sp);
   vis_ModelSetList(model.m, 2280, list);

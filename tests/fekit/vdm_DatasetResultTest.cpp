@@ -14,15 +14,15 @@ namespace {
 
 using Attrs = std::vector<std::pair<std::string, std::string>>;
 
-struct Header {
+struct ResultHeader {
   std::string name;
   int64_t lrec;
   int nrow, ncol, type, kind;
 };
 
-Header HeaderOf(vdm_Dataset* ds)
+ResultHeader HeaderOf(vdm_Dataset* ds)
 {
-  Header h{};
+  ResultHeader h{};
   char name[256] = "";
   vdm_DatasetInq(ds, name, &h.lrec, &h.nrow, &h.ncol, &h.type);
   vdm_DatasetGetKind(ds, &h.kind);
@@ -44,7 +44,7 @@ TEST(DatasetResult, NodeResultComplexKindsNameStorageAndAttributes)
     vdm_DatasetDefNodeResult(0, 1, 0, nullptr, nullptr, 1, c.complexkind, 0, 1, 3, 10, 1, 0, 0,
                              &ds);
     ASSERT_NE(ds, nullptr);
-    const Header h = HeaderOf(ds);
+    const ResultHeader h = HeaderOf(ds);
     EXPECT_EQ(h.name.find(".I.") != std::string::npos, c.imagname) << h.name;
     EXPECT_EQ(h.type, c.storage);
     EXPECT_EQ(h.lrec, 30);
@@ -74,7 +74,7 @@ TEST(DatasetResult, ElementSectionGoesToTheNameNotTheContents)
 {
   vdm_Dataset* ds = nullptr;
   vdm_DatasetDefElemResult(0, 35, 0, nullptr, nullptr, 0, 0, 2, 0, -2, 6, 4, 3, 0, 0, &ds);
-  const Header h = HeaderOf(ds);
+  const ResultHeader h = HeaderOf(ds);
   EXPECT_NE(h.name.find("[Section=TOP]"), std::string::npos) << h.name;
   EXPECT_EQ(h.type, 2);
   const Attrs a = kittest::AttributeList(ds);
@@ -127,7 +127,7 @@ TEST(DatasetResult, MatrixSizesByDataType)
   for (const Case& c : cases) {
     vdm_Dataset* ds = nullptr;
     vdm_DatasetDefMatrix(1, 0, nullptr, 4, 4, c.datatype, 7, &ds);
-    const Header h = HeaderOf(ds);
+    const ResultHeader h = HeaderOf(ds);
     EXPECT_EQ(h.lrec, c.lrec);
     EXPECT_EQ(h.nrow, c.nrow);
     EXPECT_EQ(h.ncol, 4);

@@ -22,12 +22,12 @@
 namespace {
 
 using kittest::ErrorRecorder;
+using kittest::FluModelOf;
+using kittest::FluReadBack;
+using kittest::kFluHexA;
+using kittest::kFluHexB;
+using kittest::kFluTwoCubes;
 using kittest::TempDir;
-using ModelOf = kittest::FluModelOf;
-using ReadBack = kittest::FluReadBack;
-const auto& kTwoCubes = kittest::kFluTwoCubes;
-const auto& kHexA = kittest::kFluHexA;
-const auto& kHexB = kittest::kFluHexB;
 
 // Reads a dataset of the library as doubles (single or double precision).
 std::vector<double> DatasetValues(vdm_FLUENTLib* lib, const std::string& want)
@@ -56,7 +56,7 @@ TEST(FluentLibWrite, DataFilesOfStatesUseTheZonesOfTheCase)
   ErrorRecorder errors;
   // A line element first, then two cubes in parts 1 and 2: the cells are model elements 2
   // and 3, and their results are looked up there.
-  ModelOf model(kTwoCubes, {{1, {1, 2}, 4}, {7, kHexA, 1, 1, 1}, {7, kHexB, 1, 2, 1}});
+  FluModelOf model(kFluTwoCubes, {{1, {1, 2}, 4}, {7, kFluHexA, 1, 1, 1}, {7, kFluHexB, 1, 2, 1}});
   vis_State* pressure = vis_StateBegin();
   vis_StateDef(pressure, 3, 4, 0, 0);
   vis_State* velocity = vis_StateBegin();
@@ -118,7 +118,7 @@ TEST(FluentLibWrite, DataFilesOfStatesUseTheZonesOfTheCase)
       << data;
   EXPECT_EQ(data.find("Grid size", 10), std::string::npos);
   // Read back: the case, and the data file appended to it.
-  ReadBack back(dir.File("run.cas"));
+  FluReadBack back(dir.File("run.cas"));
   ASSERT_EQ(back.error, 0);
   vdm_FLUENTLibAppend(back.p, dir.File("run0005.dat").c_str(), 21);
   ASSERT_EQ(vdm_FLUENTLibError(back.p), 0);
@@ -140,7 +140,7 @@ TEST(FluentLibWrite, TheLibraryKeepsItsWriterAndTheZonesUntilClose)
 {
   TempDir dir;
   ErrorRecorder errors;
-  ModelOf model(kTwoCubes, {{7, kHexA}, {7, kHexB}});
+  FluModelOf model(kFluTwoCubes, {{7, kFluHexA}, {7, kFluHexB}});
   vdm_FLUENTLib* lib = vdm_FLUENTLibBegin();
   vdm_FLUENTLibWriteModel(lib, model.m);
   EXPECT_EQ(vdm_FLUENTLibError(lib), 8);
@@ -159,13 +159,13 @@ TEST(FluentLibWrite, TheLibraryKeepsItsWriterAndTheZonesUntilClose)
   EXPECT_EQ(zc, 1);
   EXPECT_EQ(zf, 2);
   // A second write builds the zones anew from the model it is given.
-  ModelOf one(kTwoCubes, {{7, kHexA}});
+  FluModelOf one(kFluTwoCubes, {{7, kFluHexA}});
   vdm_FLUENTLibWriteModel(lib, one.m);
   vis_FLUENTLwtNumFaceZone(lib->writer, &zf);
   EXPECT_EQ(zf, 1);
   vdm_FLUENTLibClose(lib);
   EXPECT_EQ(lib->writer, nullptr);
-  ReadBack back(path);
+  FluReadBack back(path);
   EXPECT_EQ(back.Count(4), 1);
   // The library that reads the case does not write over it.
   const std::string before = TempDir::Read(path);
@@ -180,7 +180,7 @@ TEST(FluentLibWrite, TheLibraryKeepsItsWriterAndTheZonesUntilClose)
 // Two cubes in parts 1 and 2 with a pressure and a velocity per element, and the request
 // of step 5: the states both libraries of a comparison write.
 struct TwoZoneStates {
-  ModelOf model{kTwoCubes, {{7, kHexA, 1, 1}, {7, kHexB, 1, 2}}};
+  FluModelOf model{kFluTwoCubes, {{7, kFluHexA, 1, 1}, {7, kFluHexB, 1, 2}}};
   vis_State* pressure = vis_StateBegin();
   vis_State* velocity = vis_StateBegin();
   vis_RProp* request = vis_RPropBegin();
@@ -209,7 +209,7 @@ struct TwoZoneStates {
   }
 };
 
-std::string Ints(std::initializer_list<int> values)
+std::string SpacedInts(std::initializer_list<int> values)
 {
   std::string text;
   for (int v : values) text += std::to_string(v) + " ";
@@ -253,34 +253,34 @@ TEST(FluentLibWrite, ClassMembersGiveTheAnswersOfTheLibraryFunctions)
   const auto dim = [](vdm_FLUENTLib* p, bool m) {
     int d = -1;
     m ? p->ZoneDim(&d) : vdm_FLUENTLibGridDimension(p, &d);
-    return Ints({d});
+    return SpacedInts({d});
   };
   const auto sizes = [](vdm_FLUENTLib* p, bool m) {
     int c = -1, f = -1, n = -1;
     m ? p->ZoneSizes(&c, &f, &n) : vdm_FLUENTLibGridSize(p, &c, &f, &n);
-    return Ints({c, f, n});
+    return SpacedInts({c, f, n});
   };
   const auto numCell = [](vdm_FLUENTLib* p, bool m) {
     int n = -1;
     m ? p->NumCellZones(&n) : vdm_FLUENTLibNumCellZones(p, &n);
-    return Ints({n});
+    return SpacedInts({n});
   };
   const auto numFace = [](vdm_FLUENTLib* p, bool m) {
     int n = -1;
     m ? p->NumFaceZones(&n) : vdm_FLUENTLibNumFaceZones(p, &n);
-    return Ints({n});
+    return SpacedInts({n});
   };
   const auto cellQueries = [](int z) {
     return std::vector<Call>{[z](vdm_FLUENTLib* p, bool m) {
                                int a = -1, b = -1, c = -1, d = -1;
                                m ? p->CellZoneParam(z, &a, &b, &c, &d)
                                  : vdm_FLUENTLibCellZoneParam(p, z, &a, &b, &c, &d);
-                               return Ints({a, b, c, d});
+                               return SpacedInts({a, b, c, d});
                              },
                              [z](vdm_FLUENTLib* p, bool m) {
                                int t[4] = {-1, -1, -1, -1};
                                m ? p->CellZoneType(z, t) : vdm_FLUENTLibCellZoneType(p, z, t);
-                               return Ints({t[0], t[1]});
+                               return SpacedInts({t[0], t[1]});
                              },
                              [z](vdm_FLUENTLib* p, bool m) {
                                char name[256] = "-";
@@ -290,39 +290,39 @@ TEST(FluentLibWrite, ClassMembersGiveTheAnswersOfTheLibraryFunctions)
                              [z](vdm_FLUENTLib* p, bool m) {
                                int id = -1;
                                m ? p->CellZoneId(z, &id) : vdm_FLUENTLibCellZoneId(p, z, &id);
-                               return Ints({id});
+                               return SpacedInts({id});
                              }};
   };
   const auto faceQueries = [](int z) {
-    return std::vector<Call>{[z](vdm_FLUENTLib* p, bool m) {
-                               int a = -1, b = -1, c = -1, d = -1;
-                               m ? p->FaceZoneParam(z, &a, &b, &c, &d)
-                                 : vdm_FLUENTLibFaceZoneParam(p, z, &a, &b, &c, &d);
-                               return Ints({a, b, c, d});
-                             },
-                             [z](vdm_FLUENTLib* p, bool m) {
-                               std::vector<int> t(16, -1);
-                               m ? p->FaceZoneType(z, t.data())
-                                 : vdm_FLUENTLibFaceZoneType(p, z, t.data());
-                               return Ints({t[0], t[1], t[2], t[3]});
-                             },
-                             [z](vdm_FLUENTLib* p, bool m) {
-                               char name[256] = "-";
-                               m ? p->FaceZoneName(z, name) : vdm_FLUENTLibFaceZoneName(p, z, name);
-                               return std::string(name) + " ";
-                             },
-                             [z](vdm_FLUENTLib* p, bool m) {
-                               int id = -1;
-                               m ? p->FaceZoneId(z, &id) : vdm_FLUENTLibFaceZoneId(p, z, &id);
-                               return Ints({id});
-                             },
-                             [z](vdm_FLUENTLib* p, bool m) {
-                               // Room for the faces of any zone of two cubes: at most eleven faces of four nodes.
-                               std::vector<int> nodes(64, -1), c0(16, -1), c1(16, -1);
-                               m ? p->FaceZone(z, nodes.data(), c0.data(), c1.data())
-                                 : vdm_FLUENTLibFaceZone(p, z, nodes.data(), c0.data(), c1.data());
-                               return Ints({nodes[0], nodes[1], nodes[2], nodes[3], c0[0], c1[0]});
-                             }};
+    return std::vector<Call>{
+        [z](vdm_FLUENTLib* p, bool m) {
+          int a = -1, b = -1, c = -1, d = -1;
+          m ? p->FaceZoneParam(z, &a, &b, &c, &d)
+            : vdm_FLUENTLibFaceZoneParam(p, z, &a, &b, &c, &d);
+          return SpacedInts({a, b, c, d});
+        },
+        [z](vdm_FLUENTLib* p, bool m) {
+          std::vector<int> t(16, -1);
+          m ? p->FaceZoneType(z, t.data()) : vdm_FLUENTLibFaceZoneType(p, z, t.data());
+          return SpacedInts({t[0], t[1], t[2], t[3]});
+        },
+        [z](vdm_FLUENTLib* p, bool m) {
+          char name[256] = "-";
+          m ? p->FaceZoneName(z, name) : vdm_FLUENTLibFaceZoneName(p, z, name);
+          return std::string(name) + " ";
+        },
+        [z](vdm_FLUENTLib* p, bool m) {
+          int id = -1;
+          m ? p->FaceZoneId(z, &id) : vdm_FLUENTLibFaceZoneId(p, z, &id);
+          return SpacedInts({id});
+        },
+        [z](vdm_FLUENTLib* p, bool m) {
+          // Room for the faces of any zone of two cubes: at most eleven faces of four nodes.
+          std::vector<int> nodes(64, -1), c0(16, -1), c1(16, -1);
+          m ? p->FaceZone(z, nodes.data(), c0.data(), c1.data())
+            : vdm_FLUENTLibFaceZone(p, z, nodes.data(), c0.data(), c1.data());
+          return SpacedInts({nodes[0], nodes[1], nodes[2], nodes[3], c0[0], c1[0]});
+        }};
   };
   const auto files = [](vdm_FLUENTLib* p, bool m) {
     int marker = 0;

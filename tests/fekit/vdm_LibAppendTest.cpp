@@ -36,7 +36,7 @@ void* Begin()
 {
   return new FakeLib{++g_next};
 }
-void End(void* lib)
+void FakeEnd(void* lib)
 {
   auto* f = static_cast<FakeLib*>(lib);
   Log().push_back("end " + Name(f));
@@ -133,7 +133,7 @@ class LibAppend : public ::testing::Test {
   {
     Log().clear();
     g_next = 0;
-    const vdm_LibAppendType fake = {Begin, End, Bind, SetConnect, 0, SetParent};
+    const vdm_LibAppendType fake = {Begin, FakeEnd, Bind, SetConnect, 0, SetParent};
     vdm_LibAppendRegister(91, &fake);
     vdm_LibAppendRegister(92, &fake);
     parentDir = vdm_LibraryBegin();

@@ -42,16 +42,16 @@ struct IoDeleter {
 };
 
 // A part parsed from bytes: the library, the reader and the parse's answer.
-struct Parsed {
+struct ParsedPart {
   std::unique_ptr<vdm_MarcLib, LibDeleter> lib;
   std::unique_ptr<vdm_MarcLibio, IoDeleter> io;
   int open = -1;
   int code = -1;
 };
 
-Parsed ParseBytes(const TempDir& tmp, const std::string& bytes, int64_t start = 0)
+ParsedPart ParseBytes(const TempDir& tmp, const std::string& bytes, int64_t start = 0)
 {
-  Parsed r;
+  ParsedPart r;
   r.lib.reset(vdm_MarcLibBegin());
   r.io.reset(vdm_MarcLibioBegin());
   const std::string path = tmp.Write("part.t16", bytes);
@@ -209,7 +209,7 @@ TEST_P(MarcParseForms, EveryFormGivesTheSamePart)
 {
   TempDir tmp;
   kittest::ErrorRecorder errors;
-  Parsed r = ParseBytes(tmp, kittest::MarcModelFile(GetParam()));
+  ParsedPart r = ParseBytes(tmp, kittest::MarcModelFile(GetParam()));
   ASSERT_EQ(r.open, 0);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
@@ -373,7 +373,7 @@ TEST(MarcParse, EdgeCases)
       MarcControl ctl;
       if (ec.control) ec.control(ctl);
       kittest::ErrorRecorder errors;
-      Parsed r = ParseBytes(tmp, EdgeBytes(f, ctl, ec.blocks));
+      ParsedPart r = ParseBytes(tmp, EdgeBytes(f, ctl, ec.blocks));
       ASSERT_EQ(r.open, 0);
       EXPECT_EQ(r.code, ec.code);
       if (ec.message) {
@@ -393,15 +393,15 @@ TEST(MarcParse, EdgeCases)
 TEST(MarcParse, DroppedElementsGetTheIndexMap)
 {
   TempDir tmp;
-  Parsed r = ParseBytes(tmp, EdgeBytes(kittest::MarcForms()[2], MarcControl(), [](MarcPost& m) {
-                          TwoNodes(m);
-                          m.Block(50701, "elements");
-                          m.Ints({4, 2});
-                          m.Ints({1, 9, 0, 1, 2});
-                          m.Ints({2, 0, 0, 1, 2});
-                          m.Ints({3, 9, 0, 2, 1});
-                          m.Ints({4, 0, 0, 2, 1});
-                        }));
+  ParsedPart r = ParseBytes(tmp, EdgeBytes(kittest::MarcForms()[2], MarcControl(), [](MarcPost& m) {
+                              TwoNodes(m);
+                              m.Block(50701, "elements");
+                              m.Ints({4, 2});
+                              m.Ints({1, 9, 0, 1, 2});
+                              m.Ints({2, 0, 0, 1, 2});
+                              m.Ints({3, 9, 0, 2, 1});
+                              m.Ints({4, 0, 0, 2, 1});
+                            }));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.lib->post->elemmap, (std::vector<int>{1, 0, 2, 0}));
   EXPECT_EQ(r.lib->frame.numelem, 2);
@@ -428,7 +428,7 @@ TEST(MarcParse, RemeshingFlagEndsThePartWhereTheNextBegins)
       m.Ints({9});
       m.Floats({4, 5, 6});
     });
-    Parsed r = ParseBytes(tmp, bytes);
+    ParsedPart r = ParseBytes(tmp, bytes);
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.lib->remeshnext, 1);
     EXPECT_EQ(r.lib->frame.numnode, 2);
@@ -453,7 +453,7 @@ TEST(MarcParse, FilesWithoutAFirstBlockOrWithABrokenHeader)
   TempDir tmp;
   {
     kittest::ErrorRecorder errors;
-    Parsed r = ParseBytes(tmp, "=beg=xxxxx\n");
+    ParsedPart r = ParseBytes(tmp, "=beg=xxxxx\n");
     ASSERT_EQ(r.open, 0);
     EXPECT_EQ(r.code, 8);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_MarcLibOpen", 8, "Premature EOF"}));
@@ -462,7 +462,7 @@ TEST(MarcParse, FilesWithoutAFirstBlockOrWithABrokenHeader)
     kittest::ErrorRecorder errors;
     std::string bytes = EdgeBytes(kittest::MarcForms()[0], MarcControl(), TwoNodes);
     bytes += "=beg=abcde (broken)\n";
-    Parsed r = ParseBytes(tmp, bytes);
+    ParsedPart r = ParseBytes(tmp, bytes);
     EXPECT_EQ(r.code, 8);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_MarcLibOpen", 8, "Unable to find next block"}));
     EXPECT_EQ(r.lib->frame.numnode, 2);  // what was read stays
@@ -481,7 +481,7 @@ TEST(MarcParse, TruncatedCopies)
     // Every length through the first blocks, then a stride that still cuts every
     // later block somewhere inside.
     for (size_t len = 0; len < bytes.size(); len += len < 300 ? 1 : 23) {
-      Parsed r = ParseBytes(tmp, bytes.substr(0, len));
+      ParsedPart r = ParseBytes(tmp, bytes.substr(0, len));
       if (r.open != 0) continue;
       EXPECT_LE(r.lib->frame.numnode, 5) << len;
       EXPECT_LE(r.lib->frame.numelem, 4) << len;

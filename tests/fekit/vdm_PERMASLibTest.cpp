@@ -133,7 +133,7 @@ std::string Gzip(const TempDir& dir, const std::string& name, const std::string&
   return path;
 }
 
-std::string Crlf(const std::string& text)
+std::string ToCrlf(const std::string& text)
 {
   std::string out;
   for (char c : text) {
@@ -145,7 +145,7 @@ std::string Crlf(const std::string& text)
 
 // Nodes 1..20 at x = id, and 300..306; elements 1..10: six HEXE8, one HEXE20, a
 // five-node element of a type the table lacks, two QUAD4 into ESET SHELLS.
-std::string Deck()
+std::string PermasDeck()
 {
   std::string d =
       "! a deck with every model block\n"
@@ -486,8 +486,8 @@ TEST(PERMASLibio, KeywordLinesJoinAndUpperCase)
 TEST(PERMASLib, DeckReadPlainWithCrlfAndCompressed)
 {
   TempDir dir;
-  const std::string deck = Deck();
-  const std::string paths[] = {dir.Write("plain.dat", deck), dir.Write("crlf.dat", Crlf(deck)),
+  const std::string deck = PermasDeck();
+  const std::string paths[] = {dir.Write("plain.dat", deck), dir.Write("crlf.dat", ToCrlf(deck)),
                                Gzip(dir, "packed.dat.gz", deck), dir.File("packed.dat")};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -873,7 +873,7 @@ void OnProgress(void* lib, void* data)
 TEST(PERMASLib, ProgressNamesEachBlockAndAnInterruptStopsWithoutCode)
 {
   TempDir dir;
-  const std::string path = dir.Write("deck.dat", Deck());
+  const std::string path = dir.Write("deck.dat", PermasDeck());
   {
     Progress seen;
     PermasOpened o;
@@ -907,7 +907,7 @@ TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
   SystemsDeck(dir);
   ErrorRecorder errors;
   for (const std::string& deck :
-       {Deck(), SystemsDeckText(), TablesDeck(), ElementSystemsDeck(), ResultsDeck()})
+       {PermasDeck(), SystemsDeckText(), TablesDeck(), ElementSystemsDeck(), ResultsDeck()})
     for (size_t cut = 0; cut < deck.size(); cut += 3) {
       PermasOpened o(dir.Write("cut.dat", deck.substr(0, cut)));
       EXPECT_TRUE(o.error == 0 || o.error == 6 || o.error == 8 || o.error == 12)
@@ -930,7 +930,7 @@ TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
 TEST(PERMASLib, AppendedDeckSharesTheModel)
 {
   TempDir dir;
-  PermasOpened o(dir.Write("model.dat", Deck()));
+  PermasOpened o(dir.Write("model.dat", PermasDeck()));
   ASSERT_EQ(o.error, 0);
   int before = 0;
   vdm_PERMASLibGetNumDatasets(o.lib, &before);
@@ -952,7 +952,7 @@ TEST(PERMASLib, AppendedDeckSharesTheModel)
 TEST(PERMASLib, AppendedToAMemoryLibraryTheDeckBringsItsModel)
 {
   TempDir dir;
-  const std::string path = dir.Write("model.dat", Deck());
+  const std::string path = dir.Write("model.dat", PermasDeck());
   vdm_MemLib* mem = vdm_MemLibBegin();
   vdm_DataFun* df = vdm_DataFunBegin();
   vdm_MemLibDataFun(mem, df);
@@ -982,7 +982,7 @@ TEST(PERMASLib, AppendedToAMemoryLibraryTheDeckBringsItsModel)
 TEST(PERMASLib, LibraryManagerLoadsTheDeckModel)
 {
   TempDir dir;
-  PermasOpened o(dir.Write("model.dat", Deck()));
+  PermasOpened o(dir.Write("model.dat", PermasDeck()));
   ASSERT_EQ(o.error, 0);
   vdm_DataFun* df = vdm_DataFunBegin();
   vdm_PERMASLibDataFun(o.lib, df);

@@ -49,7 +49,7 @@ std::string Reals(std::initializer_list<double> v)
 
 // A quadrilateral shell (201) in z = 0, a hexahedron (202), a pyramid (203) and a
 // tetrahedron (204) on the unit cube's corners 11..18.
-UnvWriter UnvModel(bool binary = false, bool swap = false)
+UnvWriter UnvModelWriter(bool binary = false, bool swap = false)
 {
   std::vector<kittest::UnvNode> n;
   const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
@@ -110,7 +110,7 @@ void ExpectNear(const std::vector<double>& got, const std::vector<double>& want)
 TEST(SDRCLibLoads, LoadSetsBecomeLoadCases)
 {
   kittest::TempDir dir;
-  UnvWriter w = UnvModel();
+  UnvWriter w = UnvModelWriter();
   const std::string none = Reals({0, 0, 0});
   // Set 1: a force at node 11 (moments switched off), then a second dataset for the same
   // set adds a nodal heat value: one case holds both.
@@ -209,7 +209,7 @@ TEST(SDRCLibLoads, LoadSetsBecomeLoadCases)
 TEST(SDRCLibLoads, RestraintSetsBecomeRestraintCases)
 {
   kittest::TempDir dir;
-  UnvWriter w = UnvModel();
+  UnvWriter w = UnvModelWriter();
   const std::string none = Reals({0, 0, 0});
   const auto rec = [](int node, std::initializer_list<int> sw, int kind) {
     std::string s = Ints({node, 0}) + Ints(sw, 2) + Ints({0, kind, 0}, 2);
@@ -293,7 +293,7 @@ TEST(SDRCLibUnits, UnitSystemsInBothForms)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (form ? " binary" : " text"));
       if (form && c.mode < 0) continue;
-      UnvWriter w = UnvModel(form != 0, form == 2);
+      UnvWriter w = UnvModelWriter(form != 0, form == 2);
       w.Units(c.code, c.mode, c.factors, c.offset);
       ErrorRecorder errors;
       UnvOpen u(dir.Write("units.unv", w.Bytes()));
@@ -373,7 +373,7 @@ TEST(SDRCLibSymmetry, TwoDefinitionsMarkTheirElements)
   kittest::TempDir dir;
   for (const auto& form : {0, 1, 2}) {
     SCOPED_TRACE(form);
-    UnvWriter w = UnvModel(form != 0, form == 2);
+    UnvWriter w = UnvModelWriter(form != 0, form == 2);
     w.Symmetry(5, 3, 12, {201, 203}).Symmetry(9, 4, 2, {202});
     ErrorRecorder errors;
     UnvOpen u(dir.Write("symmetry.unv", w.Bytes()));
@@ -403,7 +403,7 @@ TEST(SDRCLibThermal, ThermalAndPermanentGroupsKeepEachTheirOwn)
   using Rec = UnvWriter::Thermal;
   for (const bool thermalFirst : {false, true}) {
     SCOPED_TRACE(thermalFirst);
-    UnvWriter w = UnvModel();
+    UnvWriter w = UnvModelWriter();
     auto thermal = [&] {
       w.ThermalGroups(4004, "REGIONS", {Rec{{50, 6, 2, 3, 0, 0, 0, 0}, 4.f, {203, 204}, {}}});
     };
@@ -427,7 +427,7 @@ TEST(SDRCLibThermal, ThermalGroupsWithAndWithoutNodes)
   using Rec = UnvWriter::Thermal;
   for (const auto& form : {0, 1, 2}) {
     SCOPED_TRACE(form);
-    UnvWriter w = UnvModel(form != 0, form == 2);
+    UnvWriter w = UnvModelWriter(form != 0, form == 2);
     w.ThermalGroups(4001, "STREAMS",
                     {Rec{{40, 2, 3, 11, 12, 201, 202, 0}, 2.5f, {201, 202}, {11, 12, 13}},
                      Rec{{41, 1, 0, 0, 0, 0, 0, 0}, 1.5f, {204}, {}}});
@@ -479,7 +479,7 @@ TEST(SDRCLibThermal, ThermalGroupsWithAndWithoutNodes)
 TEST(SDRCLibSections, BeamSectionsByType)
 {
   kittest::TempDir dir;
-  UnvWriter w = UnvModel();
+  UnvWriter w = UnvModelWriter();
   const auto section = [](int id, int type, std::initializer_list<double> l) {
     std::vector<std::string> s = {Ints({id, type, 0}), "SECTION"};
     std::string ls;
@@ -535,7 +535,7 @@ TEST(SDRCLibSections, BeamSectionsByType)
 TEST(SDRCLibProps, PropertyTablesFillSkipAndComponents)
 {
   kittest::TempDir dir;
-  UnvWriter w = UnvModel();
+  UnvWriter w = UnvModelWriter();
   const auto record = [](int key, std::initializer_list<double> v) {
     std::vector<std::string> s = {Ints({key, 2, int(v.size())})};
     std::string l;
@@ -646,7 +646,7 @@ std::vector<std::string> Material(int id, const char* name,
 TEST(SDRCLibMaterials, ClassesComponentsAndMatrixRows)
 {
   kittest::TempDir dir;
-  UnvWriter w = UnvModel();
+  UnvWriter w = UnvModelWriter();
   w.Raw(1710, Material(2, "STEEL",
                        {MaterialProperty("MODULUS OF ELASTICITY", 1, {2e11}),
                         MaterialProperty("MODULUS OF ELASTICITY Y", 1, {3e11}),
@@ -723,7 +723,7 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
 {
   kittest::TempDir dir;
   for (const auto& form : {0, 1}) {
-    UnvWriter w = UnvModel(form != 0);
+    UnvWriter w = UnvModelWriter(form != 0);
     const double f[3] = {1, 1, 1};
     w.Units(1, 2, f, 273.15).Symmetry(5, 3, 12, {201, 203});
     w.ThermalGroups(
@@ -736,7 +736,7 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
       w.Raw(2437, {Ints({3, 90, 1}), "SHELL", Ints({1, 2, 1}), " 2.0"});
     }
     const std::string whole = w.Bytes();
-    const size_t mesh = UnvModel(form != 0).Bytes().size();
+    const size_t mesh = UnvModelWriter(form != 0).Bytes().size();
     for (size_t len : kittest::CutLengths(whole, mesh, 0)) {
       SCOPED_TRACE(len);
       ErrorRecorder errors;
@@ -761,17 +761,18 @@ TEST(SDRCLibModelData, CountsBeyondTheFileAreRefused)
     std::string bytes;
   } cases[] = {
       {"symmetry elements",
-       UnvModel().Raw(2490, {Ints({1}), Ints({0}), Ints({0, 1, 999999999})}).Bytes()},
-      {"thermal records", UnvModel().Raw(4002, {"NAME", Ints({999999999})}).Bytes()},
+       UnvModelWriter().Raw(2490, {Ints({1}), Ints({0}), Ints({0, 1, 999999999})}).Bytes()},
+      {"thermal records", UnvModelWriter().Raw(4002, {"NAME", Ints({999999999})}).Bytes()},
       {"thermal elements",
-       UnvModel()
+       UnvModelWriter()
            .Raw(4002, {"NAME", Ints({1}), Ints({1, 999999999, 0, 0, 0, 0, 0, 0}), "0", "0", "0"})
            .Bytes()},
-      {"property value records", UnvModel().Raw(2437, {Ints({1, 90, 999999999}), "N"}).Bytes()},
+      {"property value records",
+       UnvModelWriter().Raw(2437, {Ints({1, 90, 999999999}), "N"}).Bytes()},
       {"property values",
-       UnvModel().Raw(2437, {Ints({1, 90, 1}), "N", Ints({1, 2, 999999999})}).Bytes()},
+       UnvModelWriter().Raw(2437, {Ints({1, 90, 1}), "N", Ints({1, 2, 999999999})}).Bytes()},
       {"material header count",
-       UnvModel().Raw(1710, {"a", "b", "c", Ints({1}), Ints({999999999})}).Bytes()},
+       UnvModelWriter().Raw(1710, {"a", "b", "c", Ints({1}), Ints({999999999})}).Bytes()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -51,10 +51,10 @@ using kittest::TempDir;
 // A model under construction: a mesh of nodes along x (node i at (i, 0, 0)
 // unless placed), elements added one by one, tables and solution
 // properties created on demand.
-struct Model {
+struct AbaWriterModel {
   vis_Model* model = vis_ModelBegin();
   vis_Connect* c = nullptr;
-  explicit Model(int nodes = 0, int elems = 0)
+  explicit AbaWriterModel(int nodes = 0, int elems = 0)
   {
     if (nodes == 0) return;
     c = vis_ConnectBegin();
@@ -64,14 +64,14 @@ struct Model {
       vis_ConnectSetCoordsdv(c, i, x);
     }
   }
-  ~Model()
+  ~AbaWriterModel()
   {
     Attach();
     vis_ModelDelete(model);
     vis_ModelEnd(model);
   }
-  Model(const Model&) = delete;
-  Model& operator=(const Model&) = delete;
+  AbaWriterModel(const AbaWriterModel&) = delete;
+  AbaWriterModel& operator=(const AbaWriterModel&) = delete;
   void Attach()
   {
     if (!c) return;
@@ -217,7 +217,7 @@ std::vector<std::string> DeckLines(const std::string& text)
   return lines;
 }
 
-vis_CoordSys* AddSystem(Model& m, int id, int type)
+vis_CoordSys* AddSystem(AbaWriterModel& m, int id, int type)
 {
   vis_CoordSys* cs = vis_CoordSysBegin();
   vis_CoordSysDef(cs, type);
@@ -231,7 +231,7 @@ TEST(ABAFwtContract, FailuresAndIdFallback)
 {
   {
     // A folder that does not exist: code 6 with the path, no file.
-    Model m(2, 1);
+    AbaWriterModel m(2, 1);
     m.Elem(1, 1, 0, {1, 2}, 5);
     m.Attach();
     TempDir dir;
@@ -251,7 +251,7 @@ TEST(ABAFwtContract, FailuresAndIdFallback)
   }
   {
     // No grid function: code 5 and an empty file.
-    Model m;
+    AbaWriterModel m;
     ErrorRecorder errors;
     int code = 0;
     EXPECT_EQ(m.Write(&code), "");
@@ -260,7 +260,7 @@ TEST(ABAFwtContract, FailuresAndIdFallback)
   }
   {
     // Node ids 5, 7, 5 repeat: every node goes by index, elements keep ids.
-    Model m(3, 1);
+    AbaWriterModel m(3, 1);
     for (int i : {1, 2, 3}) vis_ConnectSetNodeAssoc(m.c, 10, i, i == 2 ? 7 : 5);
     m.Elem(1, 1, 3, {1, 3, 2}, 4, 9);
     vis_ConnectSetElemAssoc(m.c, 10, 1, 40);
@@ -297,7 +297,7 @@ TEST(ABAFwtContract, CreationFailureAndOwnedNames)
     vis_ABAFwtEnd(w);
     EXPECT_TRUE(kittest::g_hooks.live.empty()) << k;
   }
-  Model m(2, 2);
+  AbaWriterModel m(2, 2);
   m.Elem(1, 1, 0, {1, 2}, 5, 1);
   m.Elem(2, 1, 0, {1, 2}, 5, 2);
   m.Set(2114, 1, "first", {1});
@@ -321,7 +321,7 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
 {
   {
     // No solution properties: default heading, the mesh, no steps.
-    Model m(1, 1);
+    AbaWriterModel m(1, 1);
     m.Elem(1, 0, 0, {1}, 13, 2);
     EXPECT_EQ(m.Write(), std::string("*HEADING\nABAQUS input deck\n") + kNodes3 +
                              "**         Elements\n*ELEMENT, TYPE=MASS, ELSET=PID2\n1, 1\n");
@@ -352,7 +352,7 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
        "*BOUNDARY, OP=NEW\n*END STEP\n*STEP\n*BOUNDARY, OP=NEW\n*END STEP\n"},
   };
   for (const Row& r : rows) {
-    Model m(1, 1);
+    AbaWriterModel m(1, 1);
     m.Elem(1, 0, 0, {1}, 13, 2);
     bool first = true;
     for (int kind : r.kinds) {
@@ -371,7 +371,7 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
   {
     // Values 1, 6 and 7 not set are written as 0; the element file requests
     // of a model of shells and beams carry no ", DIRECTIONS=YES".
-    Model m(3, 2);
+    AbaWriterModel m(3, 2);
     m.Elem(1, 2, 0, {1, 2, 3}, 2, 1);
     m.Elem(2, 1, 0, {1, 2}, 4, 2);
     vis_SPropSetValuei(m.Step(1), 16, 1);
@@ -394,7 +394,7 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
   {
     // Texts longer than a line of the deck holds: each on one line, cut,
     // never spilling into the next.
-    Model m(1, 1);
+    AbaWriterModel m(1, 1);
     m.Elem(1, 0, 0, {1}, 13, 2);
     vis_SProp* s = m.Step(1);
     for (const auto& [type, fill] : {std::pair<int, char>{19, 'T'}, {20, 'S'}, {21, 'L'}})
@@ -414,7 +414,7 @@ TEST(ABAFwtSteps, HeadingProceduresAndOutputRequests)
   {
     // Title, step texts (no keyword lines can come from them), frequency
     // fields, frequency 0.
-    Model m(1, 1);
+    AbaWriterModel m(1, 1);
     m.Elem(1, 0, 0, {1}, 13, 2);
     vis_SProp* s = m.Step(2);
     vis_SPropSetValuec(s, 19, "Bracket\n*NODE");
@@ -439,7 +439,7 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
 {
   // Shells only, with contact pairs: U, S, SF, CSTRESS; nothing printed.
   {
-    Model m(4, 1);
+    AbaWriterModel m(4, 1);
     m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
     m.Table(2600);
     vis_SProp* s = m.Step(1);
@@ -456,7 +456,7 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
   // Springs and masses: no element request with POSITION=NODES; print
   // requests in their own lines.
   {
-    Model m(2, 1);
+    AbaWriterModel m(2, 1);
     m.Elem(1, 1, 0, {1, 2}, 9, 1);
     vis_SProp* s = m.Step(1);
     vis_SPropSetValuei(s, 30, 2);
@@ -472,7 +472,7 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
   }
   // Heat transfer: only NT, RFL and HFL.
   {
-    Model m(2, 1);
+    AbaWriterModel m(2, 1);
     m.Elem(1, 1, 0, {1, 2}, 5, 1);
     vis_SProp* s = m.Step(1);
     vis_SPropSetValuei(s, 0, 2);
@@ -490,7 +490,7 @@ TEST(ABAFwtSteps, RequestsFollowTheElementFamilies)
 
 TEST(ABAFwtNodes, NodeSetNameScalarPointsAndTransforms)
 {
-  Model m(4, 1);
+  AbaWriterModel m(4, 1);
   m.Elem(1, 1, 0, {1, 2}, 5, 1);
   vis_ConnectSetNodeAssoc(m.c, 0, 4, 2);  // a scalar point: absent, still counted
   for (int i = 1; i <= 4; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 4 ? i : 99999);
@@ -531,7 +531,7 @@ TEST(ABAFwtNodes, NodeSetNameScalarPointsAndTransforms)
   {
     // Without a complete set the name is NALL; heat-transfer decks write no
     // transforms.
-    Model h(2, 1);
+    AbaWriterModel h(2, 1);
     h.Elem(1, 1, 0, {1, 2}, 5, 1);
     vis_ConnectSetNodeAssoc(h.c, 4, 1, 7);
     vsy_HashTableInsert(h.Table(2100), 7, nullptr);
@@ -575,7 +575,7 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
   };
   for (const Row& r : rows)
     for (int analysis : {1, 2}) {
-      Model m(20, 1);
+      AbaWriterModel m(20, 1);
       std::vector<int> nodes;
       for (int k = 1; k <= r.n; ++k) nodes.push_back(k);
       vis_ConnectSetTopology(m.c, 1, r.shape, r.maxi, 0, 0);
@@ -611,7 +611,7 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
       {"truss analysis 5", 1, 0, 0, 5, 5, "TYPE=DC1D2, ELSET=PID3\n"},
   };
   for (const Odd& r : odd) {
-    Model o(20, 1);
+    AbaWriterModel o(20, 1);
     int n = 0;
     vis_ShapeNumNode(r.shape, r.maxi, r.maxj, 0, &n);
     std::vector<int> nodes;
@@ -631,7 +631,7 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
           << r.what;
   }
   // The pyramid's apex is repeated to make the hexahedron.
-  Model m(5, 1);
+  AbaWriterModel m(5, 1);
   m.Elem(1, 5, 0, {1, 2, 3, 4, 5}, 1, 3);
   EXPECT_NE(m.Write().find("\n1, 1, 2, 3, 4, 5, 5, 5, 5\n"), std::string::npos);
 }
@@ -642,7 +642,7 @@ TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
     // Largest node id 99999: ten nodes per line; consecutive elements of one
     // kind, node count and property share a header; a new property opens a
     // new one; a property named by its element set takes that name.
-    Model m(20, 3);
+    AbaWriterModel m(20, 3);
     for (int i = 1; i <= 20; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 20 ? i : 99999);
     std::vector<int> nodes;
     for (int k = 1; k <= 20; ++k) nodes.push_back(k);
@@ -669,7 +669,7 @@ TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
     // Gaps without system: one header per element; a mass with rotary
     // inertia gets a ROTARYI element above the largest id; a skipped element
     // between two masses does not glue the second mass to the ROTARYI block.
-    Model m(4, 5);
+    AbaWriterModel m(4, 5);
     m.Elem(1, 1, 0, {1, 2}, 7, 5);
     m.Elem(2, 1, 0, {3, 4}, 7, 5);
     m.Elem(3, 0, 0, {3}, 13, 6);
@@ -693,7 +693,7 @@ TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
   {
     // End releases: rotations 4 and 6 at end 2; translations alone write
     // nothing.
-    Model m(3, 2);
+    AbaWriterModel m(3, 2);
     m.Elem(1, 1, 0, {1, 2}, 4, 1);
     m.Elem(2, 1, 0, {2, 3}, 4, 1);
     vis_ConnectSetElemAssoc(m.c, 41, 1, (1 << 9) | (1 << 11));
@@ -704,7 +704,7 @@ TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
   {
     // Heat transfer: area boundary elements become shells of their first
     // face under PHBDY, with the section once after the elements.
-    Model m(4, 1);
+    AbaWriterModel m(4, 1);
     m.Elem(1, 3, 0, {1, 2, 3, 4}, 14, 8);
     vis_ConnectSetElemAssoc(m.c, 12, 1, 6);
     vis_SPropSetValuei(m.Step(0), 0, 2);
@@ -720,7 +720,7 @@ TEST(ABAFwtElements, HeadersLinesMassesReleasesAndBoundaryShells)
 
 TEST(ABAFwtSets, NodeElementAndFaceSets)
 {
-  Model m(10, 3);
+  AbaWriterModel m(10, 3);
   m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
   m.Elem(2, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
   m.Elem(3, 3, 0, {1, 2, 3, 4}, 2, 2);
@@ -750,7 +750,7 @@ TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
     // A distributing coupling without a matching set gets its own surface,
     // named after the element index; a kinematic one without property
     // couples all six freedoms.
-    Model m(4, 2);
+    AbaWriterModel m(4, 2);
     for (int i = 1; i <= 4; ++i) vis_ConnectSetNodeAssoc(m.c, 10, i, i < 4 ? 99 + i : 4);
     m.Elem(1, 0, 3, {1, 2, 3}, 10, 4);
     vis_ConnectSetElemAssoc(m.c, 12, 1, 1);
@@ -775,7 +775,7 @@ TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
     // Dependent nodes that are exactly a face set's nodes (ascending) name
     // that set; the same nodes in another order do not.
     for (bool ordered : {true, false}) {
-      Model m(5, 2);
+      AbaWriterModel m(5, 2);
       m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
       if (ordered)
         m.Elem(2, 0, 4, {5, 1, 2, 3}, 10, 0);
@@ -799,7 +799,7 @@ TEST(ABAFwtSets, CouplingsAsSurfacesAndConstraints)
 // "." it may not hold.
 TEST(ABAFwtSets, FaceLabelsCouplingSurfacesAndSafeNames)
 {
-  Model m(10, 4);
+  AbaWriterModel m(10, 4);
   m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
   m.Elem(2, 5, 0, {1, 2, 3, 4, 9}, 1, 1);
   m.Elem(3, 0, 3, {9, 1, 2}, 10, 0);
@@ -838,7 +838,7 @@ TEST(ABAFwtSets, FaceLabelsCouplingSurfacesAndSafeNames)
 TEST(ABAFwtSets, TheLargestElementThroughEverySection)
 {
   const int n = 33;
-  Model m(n, 2);
+  AbaWriterModel m(n, 2);
   std::vector<int> nodes;
   for (int k = 1; k <= n; ++k) nodes.push_back(k);
   for (int e : {1, 2}) {
@@ -1166,7 +1166,7 @@ std::string RealDeck(const char* name)
 TEST(ABAFwtReadBack, WrittenDecksReadBackThroughTheInputDeckLibrary)
 {
   // A small mesh of every continuum family, with user ids and sets.
-  Model m(9, 3);
+  AbaWriterModel m(9, 3);
   const int nodeIds[9] = {11, 12, 13, 14, 15, 16, 17, 18, 100};
   for (int i = 1; i <= 9; ++i) {
     vis_ConnectSetNodeAssoc(m.c, 10, i, nodeIds[i - 1]);
@@ -1202,7 +1202,7 @@ TEST(ABAFwtReadBack, WrittenDecksReadBackThroughTheInputDeckLibrary)
 
 TEST(ABAFwtReadBack, InitialTemperaturesReadBackAsInitialConditions)
 {
-  Model m(4, 1);
+  AbaWriterModel m(4, 1);
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
   vis_ICase* ic = vis_ICaseBegin();
   const int tag7[1] = {7};
@@ -1266,7 +1266,7 @@ TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
 {
   // The connectivity's write: nodes and elements only; a failure leaves its
   // code in the connectivity as well as the writer's report.
-  Model m(2, 1);
+  AbaWriterModel m(2, 1);
   m.Elem(1, 1, 0, {1, 2}, 5, 1);
   TempDir dir;
   const std::string path = dir.File("connect.inp");
@@ -1493,8 +1493,10 @@ struct RoundTrip {
   std::string path;
   int written;
   LoadedDeck back;
-  explicit RoundTrip(Model& m) : path(dir.File("deck.inp")), written(Write(m, path)), back(path) {}
-  static int Write(Model& m, const std::string& path)
+  explicit RoundTrip(AbaWriterModel& m)
+      : path(dir.File("deck.inp")), written(Write(m, path)), back(path)
+  {}
+  static int Write(AbaWriterModel& m, const std::string& path)
   {
     m.Attach();
     vis_ModelWrite(m.model, 13, path.c_str());
@@ -1510,7 +1512,7 @@ struct RoundTrip {
 // the written deck as the same cases.
 TEST(ABAFwtReadBack, StepsReadBackWithTheirCasesAndValues)
 {
-  Model m(8, 2);
+  AbaWriterModel m(8, 2);
   m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
   m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
   vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
@@ -1683,7 +1685,7 @@ std::string PropertyValues(vis_Model* model, vis_Model* reference)
 // gaps read back from the written deck with their values.
 TEST(ABAFwtReadBack, SectionsAndPerElementDefinitionsReadBackWithTheirValues)
 {
-  Model m(12, 10);
+  AbaWriterModel m(12, 10);
   for (int i = 1; i <= 12; ++i) {
     const double x[3] = {double(i % 3), double((i / 3) % 2), 0.5 * (i / 6)};
     vis_ConnectSetCoordsdv(m.c, i, x);
@@ -1908,7 +1910,7 @@ std::string ContactAndConstraints(vis_Model* model)
 // PIN connections read back from the written deck with their values.
 TEST(ABAFwtReadBack, ContactPairsAndConstraintsReadBackWithTheirValues)
 {
-  Model m(12, 3);
+  AbaWriterModel m(12, 3);
   for (int i = 1; i <= 12; ++i) {
     const double x[3] = {double(i % 2), double((i / 2) % 2), 0.5 * (i / 4)};
     vis_ConnectSetCoordsdv(m.c, i, x);
@@ -2006,7 +2008,7 @@ TEST(ABAFwtReadBack, RealDecksGoReadWriteRead)
 
 namespace {
 
-vis_MProp* AddMaterial(Model& m, int mid, int kind)
+vis_MProp* AddMaterial(AbaWriterModel& m, int mid, int kind)
 {
   vis_MProp* mat = vis_MPropBegin();
   vis_MPropDef(mat, kind);
@@ -2019,7 +2021,7 @@ vis_MProp* AddMaterial(Model& m, int mid, int kind)
 
 TEST(ABAFwtMaterials, TemperatureTablesDensityAndInitialTemperatures)
 {
-  Model m(3, 1);
+  AbaWriterModel m(3, 1);
   m.Elem(1, 2, 0, {1, 2, 3}, 1, 1);
   vis_EPropSetValuei(m.Prop(1, 1), 0, 1);
   vis_MProp* steel = AddMaterial(m, 1, 0);
@@ -2138,7 +2140,7 @@ TEST(ABAFwtMaterials, MergeIsTheUnionOfTheCurvesEvaluatedThere)
 TEST(ABAFwtMaterials, MissingNarrowAndOnePointCurves)
 {
   for (bool table : {true, false}) {
-    Model m(3, 1);
+    AbaWriterModel m(3, 1);
     m.Elem(1, 2, 0, {1, 2, 3}, 1, 1);
     if (table) {
       vis_TCurve* one = vis_TCurveBegin();
@@ -2170,7 +2172,8 @@ TEST(ABAFwtMaterials, MissingNarrowAndOnePointCurves)
 
 namespace {
 
-vis_TCurve* SmCurve(Model& m, int id, int nval, std::vector<double> t, std::vector<double> v)
+vis_TCurve* SmCurve(AbaWriterModel& m, int id, int nval, std::vector<double> t,
+                    std::vector<double> v)
 {
   vis_TCurve* c = vis_TCurveBegin();
   vis_TCurveDef(c, 0, nval);
@@ -2217,7 +2220,7 @@ struct SmReadBack {
 // values at each temperature.
 TEST(ABAFwtReadBack, SetsCouplingsAndMaterialsReadBackWithValues)
 {
-  Model m(12, 4);
+  AbaWriterModel m(12, 4);
   for (int i = 1; i <= 12; ++i) {
     vis_ConnectSetNodeAssoc(m.c, 10, i, 100 + i);
     const double x[3] = {double(i % 2), double(i / 2 % 2), double(i / 4)};
@@ -2319,7 +2322,7 @@ TEST(ABAFwtReadBack, SetsCouplingsAndMaterialsReadBackWithValues)
 
 TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
 {
-  Model m(6, 6);
+  AbaWriterModel m(6, 6);
   m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 1, 2}, 1, 1);
   m.Elem(2, 7, 0, {1, 2, 3, 4, 5, 6, 1, 2}, 1, 2);
   m.Elem(3, 3, 0, {1, 2, 3, 4}, 2, 3);
@@ -2358,7 +2361,7 @@ TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
   {
     // Ten springs of one property and system: one *SPRING block; a heat
     // transfer shell's data line carries the 1.
-    Model s(11, 11);
+    AbaWriterModel s(11, 11);
     for (int e = 1; e <= 10; ++e) s.Elem(e, 1, 0, {e, e + 1}, 9, 1);
     vis_EProp* spring = s.Prop(1, 9);
     vis_EPropSetValuei(spring, 49, 1);
@@ -2381,13 +2384,13 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
 {
   struct Row {
     const char* name;
-    void (*build)(Model& m);
+    void (*build)(AbaWriterModel& m);
     const char* from;
     const char* want;
   };
   const Row rows[] = {
       {"systems of types 4 to 6 write no orientation and are not named",
-       [](Model& m) {
+       [](AbaWriterModel& m) {
          m.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
          m.Elem(2, 3, 0, {1, 2, 3, 4}, 2, 2);
          m.Elem(3, 1, 0, {1, 2}, 9, 3);
@@ -2404,7 +2407,7 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        "*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n0.\n"
        "*SPRING, ELSET=PID3_CID6\n1,2\n0.,\n"},
       {"a beam shape without a section form writes its section properties",
-       [](Model& m) {
+       [](AbaWriterModel& m) {
          m.Elem(1, 1, 0, {1, 2}, 4, 1);
          vis_EProp* beam = m.Prop(1, 4);
          vis_EPropSetValuei(beam, 0, 1);
@@ -2420,7 +2423,7 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        "**         Element properties\n*BEAM GENERAL SECTION, ELSET=PID1\n1., 2., 4., 3., 5.\n"
        ".5773, .5773, .5773\n100., 40., 0.\n"},
       {"a spring without both degrees of freedom writes no spring",
-       [](Model& m) {
+       [](AbaWriterModel& m) {
          m.Elem(1, 1, 0, {1, 2}, 9, 1);
          m.Elem(2, 1, 0, {2, 3}, 9, 2);
          vis_ConnectSetElemAssoc(m.c, 4, 1, 3);
@@ -2432,7 +2435,7 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        },
        "**         Element properties", "**         Element properties\n"},
       {"a tied pair without its own adjust distance keeps its surfaces",
-       [](Model& m) {
+       [](AbaWriterModel& m) {
          m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
          vis_CPair* c = m.Pair(1, 3, 0);
          vis_CPairSetMaster(c, 1, 1);
@@ -2443,7 +2446,7 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        "*CONTACT PAIR, TIED, ADJUST=0., INTERACTION=CPAIR1\nMASTER1, MASTER1\n"
        "*SURFACE INTERACTION, NAME=CPAIR1\n*SURFACE BEHAVIOR, PRESSURE-OVERCLOSURE=HARD\n"},
       {"a co-simulation without a slave side exchanges over its master",
-       [](Model& m) {
+       [](AbaWriterModel& m) {
          m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
          vis_CPair* c = m.Pair(4, 3, 0);
          vis_CPairSetType(c, 2);
@@ -2454,7 +2457,7 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        "1,SPOS\n*CO-SIMULATION,EXPORT\nMASTER4, U\n*CO-SIMULATION,IMPORT\nMASTER4, CF\n"},
   };
   for (const Row& row : rows) {
-    Model m(8, 3);
+    AbaWriterModel m(8, 3);
     row.build(m);
     const std::string deck = m.Write();
     EXPECT_EQ(Section(deck, row.from), row.want) << row.name << "\n" << deck;
@@ -2466,7 +2469,7 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
 // gap's nodes or its system's x axis, (1, 0, 0) without the system.
 TEST(ABAFwtProperties, BeamNormalsAndGapDirectionsAreUnitVectors)
 {
-  Model m(10, 8);
+  AbaWriterModel m(10, 8);
   const double x[10][3] = {{0, 0, 0},   {3, 4, 0}, {1, 1, 1},  {1, 1, 5},   {-2, 0.5, 7},
                            {4, -3, 12}, {0, 0, 0}, {2, -1, 2}, {0.1, 0, 0}, {0.1, 1e-13, 0}};
   for (int i = 1; i <= 10; ++i) vis_ConnectSetCoordsdv(m.c, i, x[i - 1]);
@@ -2557,7 +2560,7 @@ TEST(ABAFwtProperties, BeamNormalsAndGapDirectionsAreUnitVectors)
 
 TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
 {
-  Model m(4, 1);
+  AbaWriterModel m(4, 1);
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
   vis_RCase* r = vis_RCaseBegin();
   const double zero[2] = {0, 0}, half[2] = {0.5, 0};
@@ -2596,7 +2599,7 @@ TEST(ABAFwtCases, BoundaryConditionsAndLoadsPerStep)
 
 TEST(ABAFwtCases, HeatLoadsInitialConditionsAndRotation)
 {
-  Model m(3, 1);
+  AbaWriterModel m(3, 1);
   m.Elem(1, 4, 0, {1, 2, 3, 1}, 1, 1);
   m.Attach();
   vis_LCase* l = m.LoadCase();
@@ -2642,7 +2645,7 @@ TEST(ABAFwtCases, HeatLoadsInitialConditionsAndRotation)
 
 TEST(ABAFwtCases, ContactPairsAndConstraints)
 {
-  Model m(8, 2);
+  AbaWriterModel m(8, 2);
   m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
   m.Elem(2, 3, 0, {5, 6, 7, 8}, 2, 2);
   // Pair 1: master face 4 of the tetrahedron, slave nodes 5 (weight 0) and
@@ -2688,7 +2691,7 @@ TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
 {
   // A unit edge (nodes 1 and 2) of a shell 0.1 thick: a flux of 3 gives 1.5
   // at each end; convection gives each end half of the edge's section.
-  Model m(4, 1);
+  AbaWriterModel m(4, 1);
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
   vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
   m.Attach();
@@ -2714,7 +2717,7 @@ TEST(ABAFwtCases, ShellEdgeFluxAndConvectionBecomeNodalLoads)
 // it stands; one in a system the model holds is written in its axes.
 TEST(ABAFwtCases, ForcesInAMissingDisplacementSystemStayGlobal)
 {
-  Model m(2, 1);
+  AbaWriterModel m(2, 1);
   m.Elem(1, 1, 0, {1, 2}, 5, 1);
   vis_ConnectSetNodeAssoc(m.c, 4, 1, 9);
   vis_ConnectSetNodeAssoc(m.c, 4, 2, 3);
@@ -2742,14 +2745,14 @@ TEST(ABAFwtCases, ForcesInAMissingDisplacementSystemStayGlobal)
 // own faces are written.
 TEST(ABAFwtCases, FaceNumbersBeyondTheElementArePassedOver)
 {
-  Model hexes(8, 1);
+  AbaWriterModel hexes(8, 1);
   hexes.Elem(1, 7, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1);
   vis_LCase* l = hexes.LoadCase();
   const double p[8] = {4, 4, 4, 4, 4, 4, 4, 4};
   vis_LCaseSetDistdv(l, 3, 1, 1, 2, p);
   vis_LCaseSetDistdv(l, 3, 1, 6, 2, p);
   vis_LCaseSetDistdv(l, 3, 1, 6, 5, p);
-  Model m(8, 1);
+  AbaWriterModel m(8, 1);
   m.Elem(1, 4, 0, {1, 2, 3, 4}, 1, 1);
   vsy_HashTableInsert(m.Table(2320), 1, l);
   vis_SProp* s = m.Step(1);
@@ -2777,7 +2780,7 @@ TEST(ABAFwtCases, LoadKeywordsFollowTheirFlagsFromStepToStep)
   const std::vector<std::vector<int>> kinds = {
       {kForce, kTemp, kPressure}, {kSource, kEdgeFilm, kFlux}, {kFilm, kForce}, {kEdgeFilm}};
   const std::vector<std::vector<int>> steps = {{1}, {2}, {3, 4}, {}, {}};
-  Model m(4, 1);
+  AbaWriterModel m(4, 1);
   m.Elem(1, 3, 0, {1, 2, 3, 4}, 2, 1);
   vis_EPropSetValued(m.Prop(1, 2), 7, 0.1);
   for (size_t c = 0; c < kinds.size(); ++c) {
@@ -2840,7 +2843,7 @@ TEST(ABAFwtCases, LoadKeywordsFollowTheirFlagsFromStepToStep)
 // length and split alike.
 TEST(ABAFwtCases, ShellEdgeLoadsMatchTheirIntegrals)
 {
-  Model m(11, 2);
+  AbaWriterModel m(11, 2);
   // A quadratic quadrilateral whose first edge (corners 1 and 2, midside 5)
   // runs from (0, 0, 0) to (3, 4, 0); a triangle whose first edge (9, 10) is
   // 10 long.

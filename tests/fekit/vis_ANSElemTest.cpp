@@ -383,16 +383,16 @@ TEST(AnsElemCatalogue, NumbersOutsideTheCatalogueAnswerTheEmptyRow)
 
 // ---- Forms ----
 
-struct AnsFormCase {
+struct ElemFormCase {
   int form;
   int shape, maxi, maxj, maxk;
   int target, count;
   std::vector<int> order;
 };
 
-const std::vector<AnsFormCase>& AnsForms()
+const std::vector<ElemFormCase>& AnsForms()
 {
-  static const std::vector<AnsFormCase> forms = {
+  static const std::vector<ElemFormCase> forms = {
       {1, 1, 3, 0, 0, 1, 3, {0, 2, 1}},
       {2, 2, 2, 0, 0, 3, 4, {0, 1, 2, 2}},
       {3, 2, 3, 0, 0, 3, 8, {0, 1, 2, 2, 3, 4, 2, 5}},
@@ -411,7 +411,7 @@ const std::vector<AnsFormCase>& AnsForms()
 
 TEST(AnsElemForms, EveryFormHasItsTopologyTargetAndOrder)
 {
-  for (const AnsFormCase& f : AnsForms()) {
+  for (const ElemFormCase& f : AnsForms()) {
     SCOPED_TRACE(f.form);
     int shape, maxi, maxj, maxk, target, nodes, n;
     int order[VIS_ANSELEM_MAXNODE];
@@ -461,7 +461,7 @@ TEST(AnsElemForms, FindTakesTheTypesOwnShapeFirst)
 
 TEST(AnsElemForms, KitToAnsysAndBackGivesTheKitListBack)
 {
-  for (const AnsFormCase& f : AnsForms()) {
+  for (const ElemFormCase& f : AnsForms()) {
     SCOPED_TRACE(f.form);
     int kitNodes = 0;
     vis_ShapeNumNode(f.shape, f.maxi, f.maxj, f.maxk, &kitNodes);

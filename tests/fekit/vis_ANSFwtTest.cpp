@@ -50,10 +50,7 @@ using kittest::TempDir;
 
 using kittest::Lines;
 
-bool Has(const std::vector<std::string>& lines, const std::string& line)
-{
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using kittest::HasLine;
 
 // The lines from the first one equal to `from` up to (not including) the next comment
 // line "C***...", the output requests of a step, or the end.
@@ -380,9 +377,10 @@ TEST(vis_ANSFwt, ProcessorCommandsAndTitles)
       vis_GridFunEnd(gridfun);
     }
     const std::vector<std::string> lines = Lines(TempDir::Read(path));
-    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(Has(lines, commands[k]), t.present[k]) << commands[k];
-    EXPECT_EQ(Has(lines, "C***       Solution Steps"), t.steps);
-    EXPECT_EQ(Has(lines, "C***       Nodes"), t.mesh);
+    for (size_t k = 0; k < 5; ++k)
+      EXPECT_EQ(HasLine(lines, commands[k]), t.present[k]) << commands[k];
+    EXPECT_EQ(HasLine(lines, "C***       Solution Steps"), t.steps);
+    EXPECT_EQ(HasLine(lines, "C***       Nodes"), t.mesh);
     if (t.steps) {
       // The title stays on its own command line and cannot start a command, neither
       // at a line break nor at a dollar sign, which separates commands within a line.
@@ -508,8 +506,8 @@ TEST(vis_ANSFwt, SolutionSteps)
   vis_SPropSetValued(sub, 12, 300.0);
   ASSERT_EQ(n.Write(path), 0);
   const std::vector<std::string> two = Lines(TempDir::Read(path));
-  EXPECT_TRUE(Has(two, "MODOPT,LANB,3,0.000000000E+000,-1.500000000E+003,,ON"));
-  EXPECT_TRUE(Has(two, "CMSOPT,FIX, 1, 0.000000, 300.000000"));
+  EXPECT_TRUE(HasLine(two, "MODOPT,LANB,3,0.000000000E+000,-1.500000000E+003,,ON"));
+  EXPECT_TRUE(HasLine(two, "CMSOPT,FIX, 1, 0.000000, 300.000000"));
 }
 
 TEST(vis_ANSFwt, ModeCountThatIsNotSet)
@@ -540,7 +538,7 @@ TEST(vis_ANSFwt, ModeCountThatIsNotSet)
 }
 
 // Points 1 ... n along x.
-std::vector<std::vector<double>> Row(int n)
+std::vector<std::vector<double>> NodeLine(int n)
 {
   std::vector<std::vector<double>> xyz;
   for (int k = 1; k <= n; ++k) xyz.push_back({double(k), 0, 0});
@@ -578,8 +576,8 @@ TEST(vis_ANSFwt, SystemsAndNodes)
   const std::vector<std::string> lines = Lines(TempDir::Read(path));
   const std::vector<std::string> systems = Section(lines, "C***       Coordinate systems");
   ASSERT_EQ(systems.size(), 2u);
-  EXPECT_TRUE(Has(systems, "LOCAL,1003,0,1.,2.,3.,90.,0.,0."));
-  EXPECT_TRUE(Has(systems, "LOCAL,12,1,0.,0.,0.,0.,0.,0."));
+  EXPECT_TRUE(HasLine(systems, "LOCAL,1003,0,1.,2.,3.,90.,0.,0."));
+  EXPECT_TRUE(HasLine(systems, "LOCAL,12,1,0.,0.,0.,0.,0.,0."));
   const std::vector<std::string> nodes = Section(lines, "C***       Nodes");
   ASSERT_EQ(nodes.size(), 8u);
   EXPECT_EQ(nodes[0], "CSYS,0");
@@ -662,7 +660,7 @@ TEST(vis_ANSFwt, ElementLines)
 {
   TempDir dir;
   AnsModel m;
-  m.Nodes(Row(40));
+  m.Nodes(NodeLine(40));
   std::vector<int> twenty(20);
   for (int k = 0; k < 20; ++k) twenty[size_t(k)] = 21 + k;
   const int tet = m.Add({4, 0, {1, 2, 3, 4}});
@@ -723,7 +721,7 @@ TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
   // node, the largest elements a type takes, are written whole.
   TempDir dir;
   AnsModel m;
-  m.Nodes(Row(64));
+  m.Nodes(NodeLine(64));
   std::vector<int> all(64);
   for (int k = 0; k < 64; ++k) all[size_t(k)] = k + 1;
   auto first = [&](int n) { return std::vector<int>(all.begin(), all.begin() + n); };
@@ -774,7 +772,7 @@ TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
 {
   TempDir dir;
   AnsModel m;
-  m.Nodes(Row(12));
+  m.Nodes(NodeLine(12));
   m.Add({3, 0, {1, 2, 3, 4}, -1, 0, 5});  // uniform shell: section 5
   m.Add({3, 0, {1, 2, 3, 4}, -1, 0, 5});  // same shell, thicker at the nodes: a set
   m.Add({2, 0, {1, 2, 3}, -1, 0, 5});     // a triangle, thinner at the nodes: a set
@@ -846,7 +844,7 @@ TEST(vis_ANSFwt, BarRealSets)
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     AnsModel m;
-    m.Nodes(Row(3));
+    m.Nodes(NodeLine(3));
     m.Add({1, t.maxi, t.maxi == 3 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2}, 5, 0, 3});
     m.Build();
     if (t.planar) vis_ConnectSetElemAssoc(m.c, 25, 1, t.planar);
@@ -867,7 +865,7 @@ TEST(vis_ANSFwt, RigidsAndOrientationNodes)
 {
   TempDir dir;
   AnsModel m;
-  m.Nodes(Row(8), {1, 2, 3, 4, 5, 6, 7, 60});
+  m.Nodes(NodeLine(8), {1, 2, 3, 4, 5, 6, 7, 60});
   const int cerig = m.Add({1, 0, {1, 2}, 10, 0, 3});
   const int all = m.Add({1, 3, {1, 2, 3}, 10});
   const int rbe3 = m.Add({1, 3, {4, 5, 6}, 10, 0, 3});
@@ -924,7 +922,7 @@ TEST(vis_ANSFwt, Components)
 {
   TempDir dir;
   AnsModel m;
-  m.Nodes(Row(20));
+  m.Nodes(NodeLine(20));
   for (int e = 1; e <= 17; ++e) m.Add({1, 0, {e, e + 1}, 5, 3 * e});
   m.Build();
   vis_ConnectSetNodeAssoc(m.c, 0, 9, 0);  // node 9 does not exist
@@ -1026,7 +1024,7 @@ TEST(vis_ANSFwt, Materials)
                                    l.rfind("MP,EX,2", 0) == 0 || l.rfind("MP,EX,4", 0) == 0;
                           }),
             0);
-  EXPECT_TRUE(Has(untabled, "MP,NUXY,2,.25"));
+  EXPECT_TRUE(HasLine(untabled, "MP,NUXY,2,.25"));
 }
 
 TEST(vis_ANSFwt, Sections)
@@ -1954,8 +1952,8 @@ TEST(vis_ANSFwt, KitEntryPoints)
       continue;
     }
     const std::vector<std::string> lines = Lines(TempDir::Read(path));
-    EXPECT_EQ(Has(lines, "/PREP7"), t.commands != 0);
-    EXPECT_TRUE(Has(lines, "EN,1,1,2,3,4,5,6,7,8"));
+    EXPECT_EQ(HasLine(lines, "/PREP7"), t.commands != 0);
+    EXPECT_TRUE(HasLine(lines, "EN,1,1,2,3,4,5,6,7,8"));
   }
   AnsFilDriven other;
   vdm_ANSFilSetParami(other.lib, 3, 0);
@@ -1982,11 +1980,11 @@ TEST(vis_ANSFwt, KitEntryPoints)
 
 // Fails every allocation while set.
 bool g_failAllocations = false;
-void* FailingMalloc(size_t n)
+void* SwitchedMalloc(size_t n)
 {
   return g_failAllocations ? nullptr : std::malloc(n);
 }
-void* FailingRealloc(void* p, size_t n)
+void* SwitchedRealloc(void* p, size_t n)
 {
   return g_failAllocations ? nullptr : std::realloc(p, n);
 }
@@ -2003,7 +2001,7 @@ TEST(vis_ANSFwt, WriterThatCannotBeMade)
   const std::string path = dir.File("none.inp");
   vdm_DataFunOpen(lib.df, 0, path.c_str(), VDM_ANSFIL_FILETYPE);
   ASSERT_EQ(vdm_DataFunError(lib.df), 0);
-  vsy_MemSetFunc(FailingMalloc, FailingRealloc, nullptr);
+  vsy_MemSetFunc(SwitchedMalloc, SwitchedRealloc, nullptr);
   g_failAllocations = true;
   vis_ANSFwt* w = vis_ANSFwtBegin();
   const std::vector<kittest::Report> begin = errors.All();

@@ -11,22 +11,22 @@
 
 namespace {
 
-struct GrowCase {
+struct GrowthRuleCase {
   int capacity;
   int need;
   int expected;
 };
 
-void PrintTo(const GrowCase& c, std::ostream* os)
+void PrintTo(const GrowthRuleCase& c, std::ostream* os)
 {
   *os << "capacity " << c.capacity << " need " << c.need;
 }
 
-class GrowthRule : public ::testing::TestWithParam<GrowCase> {};
+class GrowthRule : public ::testing::TestWithParam<GrowthRuleCase> {};
 
 TEST_P(GrowthRule, GivesTheCapacityAndKeepsTheEntries)
 {
-  const GrowCase c = GetParam();
+  const GrowthRuleCase c = GetParam();
   int cap = 0;
   int* a = nullptr;
   int status = -1;
@@ -45,12 +45,13 @@ TEST_P(GrowthRule, GivesTheCapacityAndKeepsTheEntries)
   vsy_Free(a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GrowthRule,
-                         ::testing::Values(GrowCase{0, 1, 2000}, GrowCase{1000, 1001, 2002},
-                                           GrowCase{100000, 100001, 150001},
-                                           GrowCase{1000000, 1000001, 1100000},
-                                           GrowCase{5000, 3000, 3000}, GrowCase{10, 12, 2000},
-                                           GrowCase{3000, 3000, 3000}, GrowCase{2000, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrowthRule,
+    ::testing::Values(GrowthRuleCase{0, 1, 2000}, GrowthRuleCase{1000, 1001, 2002},
+                      GrowthRuleCase{100000, 100001, 150001},
+                      GrowthRuleCase{1000000, 1000001, 1100000}, GrowthRuleCase{5000, 3000, 3000},
+                      GrowthRuleCase{10, 12, 2000}, GrowthRuleCase{3000, 3000, 3000},
+                      GrowthRuleCase{2000, 0, 0}));
 
 TEST(ArrayGrow, EveryVariantAllocatesItsEntrySize)
 {

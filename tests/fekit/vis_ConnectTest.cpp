@@ -24,7 +24,7 @@ using kittest::Report;
 
 using kittest::ConnectPtr;
 
-int Num(vis_Connect* p, int type)
+int NumberOf(vis_Connect* p, int type)
 {
   int n = -1;
   vis_ConnectNumber(p, type, &n);
@@ -67,7 +67,7 @@ void AddHex(vis_Connect* p, int id, int base)
 TEST(vis_Connect, NewObjectAndDefinitionCounts)
 {
   ConnectPtr c;
-  for (int t = 1; t <= 4; ++t) EXPECT_EQ(Num(c, t), 0);
+  for (int t = 1; t <= 4; ++t) EXPECT_EQ(NumberOf(c, t), 0);
   int ndim = 0, kernel = -1;
   vis_ConnectDimension(c, &ndim);
   vis_ConnectGetInteger(c, 1, &kernel);
@@ -77,7 +77,7 @@ TEST(vis_Connect, NewObjectAndDefinitionCounts)
   vis_ConnectDef(c, 10, 20);
   int nn = 0, ne = 0;
   vis_ConnectGetDef(c, &nn, &ne);
-  EXPECT_EQ(Num(c, 1), 0);
+  EXPECT_EQ(NumberOf(c, 1), 0);
   EXPECT_EQ(nn, 10);
   EXPECT_EQ(ne, 20);
   vis_ConnectEnd(nullptr);
@@ -147,7 +147,7 @@ TEST(vis_Connect, RefusedArgumentsReportAndChangeNothing)
     EXPECT_EQ(rec.Last(), k.report) << k.what;
     EXPECT_EQ(vis_ConnectError(c), k.report.code) << k.what;
     EXPECT_EQ(vis_ConnectError(c), 0) << k.what;
-    EXPECT_EQ(Num(c, 1), 1) << k.what;
+    EXPECT_EQ(NumberOf(c, 1), 1) << k.what;
     int ipre = 0;
     vis_ConnectGetPre(c, &ipre);
     EXPECT_EQ(ipre, 2) << k.what;
@@ -160,7 +160,7 @@ TEST(vis_Connect, PrecisionChangeEmptiesAndWidens)
   const float xyz[3] = {0.1f, 2.5f, -3.f};
   vis_ConnectSetCoords(c, 1, xyz);
   vis_ConnectPre(c, 4);
-  EXPECT_EQ(Num(c, 1), 0);
+  EXPECT_EQ(NumberOf(c, 1), 0);
   vis_ConnectSetCoords(c, 1, xyz);
   double d[3];
   float f[3];
@@ -204,7 +204,7 @@ TEST(vis_Connect, TopologyGapsAndOffsets)
 {
   ConnectPtr c;
   vis_ConnectSetTopology(c, 5, 7, 2, 0, 0);
-  EXPECT_EQ(Num(c, 4), 5);
+  EXPECT_EQ(NumberOf(c, 4), 5);
   EXPECT_EQ(Lng(c), 8);
   EXPECT_EQ(Offset(c, 5), 0);
   for (int id = 1; id <= 4; ++id) {
@@ -242,7 +242,7 @@ TEST(vis_Connect, OrderChecksAndUnsafeForms)
     ConnectPtr c;
     ErrorRecorder rec;
     vis_ConnectSetTopology(c, 1, k.shape, k.maxi, k.maxj, k.maxk);
-    EXPECT_EQ(Num(c, 4), k.accepted ? 1 : 0) << k.shape << " " << k.maxi << " " << k.maxj;
+    EXPECT_EQ(NumberOf(c, 4), k.accepted ? 1 : 0) << k.shape << " " << k.maxi << " " << k.maxj;
     if (!k.accepted) {
       char msg[80];
       std::snprintf(msg, sizeof msg, "maxi= %d, maxj= %d, maxk= %d", k.maxi, k.maxj, k.maxk);
@@ -415,7 +415,7 @@ TEST(vis_Connect, CoordinateBlocks)
   ConnectPtr c;
   const float zero[3] = {0, 0, 0};
   vis_ConnectSetCoords(c, 1, zero);  // registered without a store
-  EXPECT_EQ(Num(c, 1), 1);
+  EXPECT_EQ(NumberOf(c, 1), 1);
   float out[6] = {9, 9, 9, 9, 9, 9};
   int ids[2] = {1, 0};
   vis_ConnectCoords(c, 1, ids, out);
@@ -424,7 +424,7 @@ TEST(vis_Connect, CoordinateBlocks)
   const float a[3] = {40, 41, 42}, b[3] = {7, 8, 9};
   vis_ConnectSetCoords(c, 40, a);
   vis_ConnectSetCoords(c, 70000, b);
-  EXPECT_EQ(Num(c, 1), 70000);
+  EXPECT_EQ(NumberOf(c, 1), 70000);
   ids[0] = 40;
   ids[1] = 70000;
   vis_ConnectCoords(c, 2, ids, out);
@@ -487,7 +487,7 @@ TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
     const float last[3] = {1, 2, 3};
     vis_ConnectSetCoords(c, numnode, last);
 
-    const int ne = Num(c, 4), nn = Num(c, 1);
+    const int ne = NumberOf(c, 4), nn = NumberOf(c, 1);
     ASSERT_EQ(ne, numelem);
     ASSERT_EQ(nn, numnode);
     std::vector<int> lists, sizes, orders, shapes;
@@ -658,7 +658,7 @@ TEST(vis_Connect, DynamicDeleteGenerateReuse)
   ConnectPtr c;
   vis_ConnectMode(c, 1);
   for (int id = 1; id <= 5; ++id) AddHex(c, id, id);
-  EXPECT_EQ(Num(c, 1), 12);  // nodes defined at the origin by the lists
+  EXPECT_EQ(NumberOf(c, 1), 12);  // nodes defined at the origin by the lists
   vis_ConnectDelElem(c, 3);
   int exists = 1, id = 0;
   vis_ConnectElemExists(c, 3, &exists);
@@ -676,7 +676,7 @@ TEST(vis_Connect, DynamicDeleteGenerateReuse)
   vis_ConnectDelNode(c, 2);
   vis_ConnectNodeExists(c, 2, &exists);
   EXPECT_EQ(exists, 0);
-  EXPECT_EQ(Num(c, 1), 12);
+  EXPECT_EQ(NumberOf(c, 1), 12);
   EXPECT_EQ(Nodes(c, 1)[1], 2);
   vis_ConnectGenNode(c, &id);
   EXPECT_EQ(id, 2);
@@ -708,7 +708,7 @@ TEST(vis_Connect, DynamicRefusesBadNodeIds)
     vis_ConnectSetElemNode(c, 1, list);
     EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetElemNode", 1, "id= " + std::to_string(bad)}));
     EXPECT_EQ(Nodes(c, 1), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(Num(c, 1), 3);
+    EXPECT_EQ(NumberOf(c, 1), 3);
   }
   vis_ConnectError(c);
 }
@@ -805,8 +805,8 @@ TEST(vis_Connect, GridFunctionProxy)
   void* obj = nullptr;
   vis_ConnectGetObject(proxy, 2070, &obj);
   EXPECT_EQ(obj, g);
-  EXPECT_EQ(Num(proxy, 1), 9);
-  EXPECT_EQ(Num(proxy, 4), 1);
+  EXPECT_EQ(NumberOf(proxy, 1), 9);
+  EXPECT_EQ(NumberOf(proxy, 4), 1);
   EXPECT_EQ(Nodes(proxy, 1), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   int mat = 0, one = 1, n = -1;
   vis_ConnectElemAssoc(proxy, 1, 1, &one, &mat);
@@ -830,8 +830,8 @@ TEST(vis_Connect, GridFunctionProxy)
   ConnectPtr other;
   vis_ConnectDef(other, 6, 2);
   vis_ConnectSetObject(other, 2070, empty);
-  EXPECT_EQ(Num(other, 1), 6);
-  EXPECT_EQ(Num(other, 4), 2);
+  EXPECT_EQ(NumberOf(other, 1), 6);
+  EXPECT_EQ(NumberOf(other, 4), 2);
   vis_ConnectSetObject(other, 2070, nullptr);
   vis_ConnectGetObject(other, 2070, &obj);
   EXPECT_EQ(obj, nullptr);
@@ -866,7 +866,7 @@ TEST(vis_Connect, AllocationFailuresLeaveAUsableObject)
       for (int id = 1; id <= 40; ++id) vis_ConnectSetCoords(c, id, x);
       for (int id = 1; id <= 3; ++id) {
         vis_ConnectSetTopology(c, id, 7, 0, 0, 0);
-        if (Num(c, 4) == id) AddHex(c, id, id);
+        if (NumberOf(c, 4) == id) AddHex(c, id, id);
       }
       vis_ConnectKernel(c, 0);
     }
@@ -893,8 +893,8 @@ namespace {
 // lists, for comparing a run with the element-by-element road.
 std::vector<int64_t> connrun_State(vis_Connect* p)
 {
-  const int ne = Num(p, SYS_ELEM);
-  std::vector<int64_t> out{ne, Num(p, SYS_NODE), Lng(p), vis_ConnectError(p)};
+  const int ne = NumberOf(p, SYS_ELEM);
+  std::vector<int64_t> out{ne, NumberOf(p, SYS_NODE), Lng(p), vis_ConnectError(p)};
   int maxnode = 0;
   vis_ConnectMaxElemNode(p, &maxnode);
   out.push_back(maxnode);
@@ -921,7 +921,7 @@ std::vector<int64_t> connrun_State(vis_Connect* p)
   int maxelem = 0;
   vis_ConnectMaxNodeElem(p, &maxelem);
   std::vector<int> elems(size_t(maxelem) + 1);
-  for (int node = 1; node <= Num(p, SYS_NODE); node += 97) {
+  for (int node = 1; node <= NumberOf(p, SYS_NODE); node += 97) {
     int n = 0;
     vis_ConnectNodeElem(p, node, &n, elems.data());
     out.push_back(n);
@@ -982,10 +982,10 @@ TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
     // Elements set one by one after the run land behind it.
     for (vis_Connect* p : {run.p, road.p}) {
       const int tri[3] = {1, 2, 3};
-      vis_ConnectSetTopology(p, Num(p, SYS_ELEM) + 1, 2, 0, 0, 0);
-      vis_ConnectSetElemNode(p, Num(p, SYS_ELEM), tri);
+      vis_ConnectSetTopology(p, NumberOf(p, SYS_ELEM) + 1, 2, 0, 0, 0);
+      vis_ConnectSetElemNode(p, NumberOf(p, SYS_ELEM), tri);
     }
-    EXPECT_EQ(Num(run, SYS_ELEM), first + c.count);
+    EXPECT_EQ(NumberOf(run, SYS_ELEM), first + c.count);
     EXPECT_EQ(connrun_State(run), connrun_State(road));
   }
 }
@@ -995,7 +995,7 @@ namespace {
 // Coordinates, the node existence list and the errors, for comparing stores.
 std::vector<double> connrun_Nodes(vis_Connect* p)
 {
-  const int n = Num(p, SYS_NODE);
+  const int n = NumberOf(p, SYS_NODE);
   std::vector<double> out(size_t(3) * size_t(n > 0 ? n : 0));
   if (n > 0) vis_ConnectAllCoordsdv(p, out.data());
   std::vector<int> ids(size_t(n > 0 ? n : 0)), kept(ids.size());
@@ -1052,7 +1052,7 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
         else
           vis_ConnectSetCoordsdv(road, first + i, xyz.data() + 3 * size_t(i));
       }
-      EXPECT_EQ(Num(run, SYS_NODE), first + c.count - 1);
+      EXPECT_EQ(NumberOf(run, SYS_NODE), first + c.count - 1);
       EXPECT_EQ(connrun_Nodes(run), connrun_Nodes(road));
     }
 }
@@ -1120,7 +1120,7 @@ TEST(vis_ConnectRun, ARefusedShapeSetsNothingAndReportsOnce)
   for (const Case& c : cases) {
     rec.Clear();
     vis_connect::SetElemRun(p, 1, 4, c.shape, c.maxi, 0, 0, nodes);
-    EXPECT_EQ(Num(p, SYS_ELEM), 0);
+    EXPECT_EQ(NumberOf(p, SYS_ELEM), 0);
     ASSERT_EQ(rec.Count(), 1u);
     EXPECT_EQ(rec.Last().code, c.code);
   }

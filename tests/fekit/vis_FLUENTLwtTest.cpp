@@ -32,16 +32,13 @@
 namespace {
 
 using kittest::ErrorRecorder;
-using kittest::TempDir;
-using Element = kittest::FluElement;
-using ModelOf = kittest::FluModelOf;
-using ReadBack = kittest::FluReadBack;
+using kittest::FluElement;
+using kittest::FluModelOf;
+using kittest::FluReadBack;
 using kittest::kFluHexA;
 using kittest::kFluHexB;
 using kittest::kFluTwoCubes;
-const auto& kTwoCubes = kFluTwoCubes;
-const auto& kHexA = kFluHexA;
-const auto& kHexB = kFluHexB;
+using kittest::TempDir;
 
 // The mesh of a written case as its text gives it: nodes, and faces with their node lists
 // and their first and second cells (0 none).
@@ -229,7 +226,7 @@ struct Zoned {
 TEST(FluentLwtZones, TwoHexahedraWithAndWithoutParts)
 {
   {
-    ModelOf model(kTwoCubes, {{7, kHexA}, {7, kHexB}});
+    FluModelOf model(kFluTwoCubes, {{7, kFluHexA}, {7, kFluHexB}});
     Zoned w(model.m);
     ASSERT_EQ(w.error, 0);
     int nc = 0, nf = 0, nn = 0;
@@ -244,7 +241,7 @@ TEST(FluentLwtZones, TwoHexahedraWithAndWithoutParts)
     w.ExpectOrientedCase();
   }
   {
-    ModelOf model(kTwoCubes, {{7, kHexA, 1, 1, 1}, {7, kHexB, 1, 2, 1}});
+    FluModelOf model(kFluTwoCubes, {{7, kFluHexA, 1, 1, 1}, {7, kFluHexB, 1, 2, 1}});
     Zoned w(model.m);
     EXPECT_EQ(w.CellZones(), (std::vector<std::string>{"fluid fluid-1 1 1 1 4 id 1",
                                                        "fluid fluid-2 2 2 1 4 id 2"}));
@@ -258,7 +255,7 @@ TEST(FluentLwtZones, TwoHexahedraWithAndWithoutParts)
 TEST(FluentLwtCase, OneHexahedronGivesTheWholeFile)
 {
   TempDir dir;
-  ModelOf model(kTwoCubes, {{7, kHexA}});
+  FluModelOf model(kFluTwoCubes, {{7, kFluHexA}});
   vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
   vis_FLUENTLwtWrite(w, model.m, dir.File("hex.cas").c_str());
   EXPECT_EQ(vis_FLUENTLwtError(w), 0);
@@ -270,7 +267,7 @@ TEST(FluentLwtCase, OneHexahedronGivesTheWholeFile)
   for (size_t n = 0; n < 8; ++n) {
     for (int k = 0; k < 3; ++k)
       coords += std::string(k ? " " : "") +
-                (kTwoCubes[n][size_t(k)] ? "1.000000000e+000" : "0.000000000e+000");
+                (kFluTwoCubes[n][size_t(k)] ? "1.000000000e+000" : "0.000000000e+000");
     coords += n == 7 ? "))\n" : "\n";
   }
   // Boundary faces list their nodes so that the normal points into their one cell, which
@@ -321,7 +318,7 @@ TEST(FluentLwtMesh, DegenerateElementsCollapseToTheShapeOfTheirDistinctCorners)
   };
   for (const CollapseCase& k : cases) {
     SCOPED_TRACE(k.label);
-    ModelOf model(kTwoCubes, {{k.shape, k.nodes}});
+    FluModelOf model(kFluTwoCubes, {{k.shape, k.nodes}});
     Zoned w(model.m);
     EXPECT_EQ(w.error, 0);
     int nc = 0, nf = 0, nn = 0;
@@ -557,7 +554,7 @@ TEST(FluentLwtMesh, EveryPatternOfEqualCornersKeepsTheVolumeOfTheElement)
       const bool folded = FoldedFace(shape, nodes);
       std::vector<std::vector<double>> xyz;
       for (const Point& p : body) xyz.push_back({p[0], p[1], p[2]});
-      ModelOf model(xyz, {{shape, nodes}});
+      FluModelOf model(xyz, {{shape, nodes}});
       Zoned w(model.m);
       EXPECT_EQ(w.error, 0);
       int nc = 0, nf = 0, nn = 0;
@@ -602,13 +599,13 @@ TEST(FluentLwtMesh, EveryPatternOfEqualCornersKeepsTheVolumeOfTheElement)
 // element says it is linear (maxi 2); with maxi 0 they are not compared.
 TEST(FluentLwtMesh, CoincidentCornersOfALinearHexahedronMerge)
 {
-  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  std::vector<std::vector<double>> xyz(kFluTwoCubes.begin(), kFluTwoCubes.begin() + 8);
   for (int n = 4; n < 8; ++n) xyz[size_t(n)] = {0.5, 0.5, 1 + 1e-15 * n};
   for (int maxi : {2, 0}) {
     SCOPED_TRACE(maxi);
-    Element hex{7, kHexA};
+    FluElement hex{7, kFluHexA};
     hex.maxi = maxi;
-    ModelOf model(xyz, {hex});
+    FluModelOf model(xyz, {hex});
     Zoned w(model.m);
     int nc = 0, nf = 0, nn = 0;
     vis_FLUENTLwtNumEntities(w.p, &nc, &nf, &nn);
@@ -642,27 +639,27 @@ double Volume(vis_Connect* c, int e)
 TEST(FluentLwtMesh, InvertedCellsAreTurnedWhenTheMeshAgrees)
 {
   // The clockwise forms of the two cubes, and a third cube beyond the second.
-  std::vector<std::vector<double>> xyz = kTwoCubes;
+  std::vector<std::vector<double>> xyz = kFluTwoCubes;
   for (std::vector<double> p : {std::vector<double>{3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 1}})
     xyz.push_back(p);
   const std::vector<int> a = {1, 4, 3, 2, 5, 8, 7, 6}, b = {2, 3, 10, 9, 6, 7, 12, 11};
   const std::vector<int> third = {9, 13, 14, 10, 11, 15, 16, 12};
   {
     SCOPED_TRACE("every cell inverted");
-    ModelOf model(xyz, {{7, a}, {7, b}});
+    FluModelOf model(xyz, {{7, a}, {7, b}});
     Zoned w(model.m);
     EXPECT_GT(Volume(w.p->mesh, 1), 0);
     EXPECT_GT(Volume(w.p->mesh, 2), 0);
-    EXPECT_EQ(w.Internal(1).second, kHexA);
+    EXPECT_EQ(w.Internal(1).second, kFluHexA);
     w.ExpectOrientedCase();
   }
   {
     SCOPED_TRACE("one inverted cell between correct ones");
-    ModelOf model(xyz, {{7, kHexA}, {7, b}, {7, third}});
+    FluModelOf model(xyz, {{7, kFluHexA}, {7, b}, {7, third}});
     Zoned w(model.m);
     for (int e = 1; e <= 3; ++e) EXPECT_GT(Volume(w.p->mesh, e), 0) << e;
-    EXPECT_EQ(w.Internal(2).second, kHexB);
-    EXPECT_EQ(w.Internal(1).second, kHexA);
+    EXPECT_EQ(w.Internal(2).second, kFluHexB);
+    EXPECT_EQ(w.Internal(1).second, kFluHexA);
     // Turned, the three share two interior faces of one zone.
     EXPECT_EQ(w.FaceZones()[1], "interior default_interior-1 15 16 2 4");
     w.ExpectOrientedCase();
@@ -678,8 +675,8 @@ TEST(FluentLwtMesh, InvertedCellsAreTurnedWhenTheMeshAgrees)
           {1, 0, 0},
           {0, 1, 0},
           folded ? std::vector<double>{-0.5, 0.2, 0} : std::vector<double>{1, 1, 0}};
-      ModelOf model(tri, {{2, {1, 2, 3}},
-                          {2, folded ? std::vector<int>{2, 4, 3} : std::vector<int>{2, 3, 4}}});
+      FluModelOf model(tri, {{2, {1, 2, 3}},
+                             {2, folded ? std::vector<int>{2, 4, 3} : std::vector<int>{2, 3, 4}}});
       Zoned w(model.m);
       EXPECT_EQ(w.Internal(2).second, (std::vector<int>{2, 4, 3}));
       if (!folded) w.ExpectOrientedCase();
@@ -692,7 +689,7 @@ TEST(FluentLwtMesh, InvertedCellsAreTurnedWhenTheMeshAgrees)
 // fold: the node layers in x run 0 1 ... and back again beyond the middle.
 struct Block {
   std::vector<std::vector<double>> xyz;
-  std::vector<Element> cells;
+  std::vector<FluElement> cells;
   Block(int n, bool tets, bool fold = false)
   {
     const auto node = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
@@ -750,9 +747,9 @@ TEST(FluentLwtMesh, RandomlyMirroredCellsOfABlockAllComeOutTheRightWayRound)
       Block b(3, tets);
       std::mt19937 random(seed);
       // Seed 1 mirrors every cell, seed 2 none; the others a random set.
-      for (Element& e : b.cells)
+      for (FluElement& e : b.cells)
         if (seed == 1 || (seed > 2 && random() % 2)) e.nodes = Mirrored(e.shape, e.nodes);
-      ModelOf model(b.xyz, b.cells);
+      FluModelOf model(b.xyz, b.cells);
       Zoned w(model.m);
       ASSERT_EQ(w.error, 0);
       for (size_t e = 1; e <= b.cells.size(); ++e) {
@@ -772,7 +769,7 @@ TEST(FluentLwtMesh, ABlockFoldedOverItselfIsLeftAsItIsNumbered)
   for (const bool tets : {false, true}) {
     SCOPED_TRACE(tets ? "tetrahedra" : "hexahedra");
     Block b(4, tets, true);
-    ModelOf model(b.xyz, b.cells);
+    FluModelOf model(b.xyz, b.cells);
     Zoned w(model.m);
     ASSERT_EQ(w.error, 0);
     int negative = 0;
@@ -788,11 +785,12 @@ TEST(FluentLwtMesh, ABlockFoldedOverItselfIsLeftAsItIsNumbered)
 TEST(FluentLwtMesh, PartNamesAreMadeUniqueAndKeepZoneLinesIntact)
 {
   // Three cubes in parts 1, 2 and 3: two share a model name, one has blanks and brackets.
-  std::vector<std::vector<double>> xyz = kTwoCubes;
+  std::vector<std::vector<double>> xyz = kFluTwoCubes;
   for (std::vector<double> p : {std::vector<double>{3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 1}})
     xyz.push_back(p);
-  ModelOf model(
-      xyz, {{7, kHexA, 1, 1, 1}, {7, kHexB, 1, 2, 1}, {7, {9, 13, 14, 10, 11, 15, 16, 12}, 1, 3}},
+  FluModelOf model(
+      xyz,
+      {{7, kFluHexA, 1, 1, 1}, {7, kFluHexB, 1, 2, 1}, {7, {9, 13, 14, 10, 11, 15, 16, 12}, 1, 3}},
       {{1, "core"}, {2, "core"}, {3, "outer shell)(x"}});
   Zoned w(model.m);
   const auto zones = w.CellZones();
@@ -830,14 +828,14 @@ TEST(FluentLwtMesh, PartNamesCutToEightyCharactersStayUniqueAndReachTheZoneLines
        {{1, "core"}, {2, "core"}, {3, "core-2"}},
        {"fluid core-1", "fluid core-2-2", "fluid core-2-3"}},
   };
-  std::vector<std::vector<double>> xyz = kTwoCubes;
+  std::vector<std::vector<double>> xyz = kFluTwoCubes;
   for (std::vector<double> p : {std::vector<double>{3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 1}})
     xyz.push_back(p);
   for (const NameCase& k : cases) {
     SCOPED_TRACE(k.label);
-    ModelOf model(xyz,
-                  {{7, kHexA, 1, 1}, {7, kHexB, 1, 2}, {7, {9, 13, 14, 10, 11, 15, 16, 12}, 1, 3}},
-                  k.names);
+    FluModelOf model(
+        xyz, {{7, kFluHexA, 1, 1}, {7, kFluHexB, 1, 2}, {7, {9, 13, 14, 10, 11, 15, 16, 12}, 1, 3}},
+        k.names);
     Zoned w(model.m);
     ASSERT_EQ(w.error, 0);
     TempDir dir;
@@ -861,7 +859,7 @@ TEST(FluentLwtCase, TwoDimensionalModelsMixedZonesAndThePlaneTheyLieIn)
       for (int i = 0; i < 6; ++i)
         xyz.push_back(xz ? std::vector<double>{double(i), 0, double(j)}
                          : std::vector<double>{double(i), double(j), 0});
-    std::vector<Element> elems;
+    std::vector<FluElement> elems;
     for (int j = 0; j < 5; ++j)
       for (int i = 0; i < 5; ++i) {
         const int n = 1 + i + 6 * j;
@@ -870,7 +868,7 @@ TEST(FluentLwtCase, TwoDimensionalModelsMixedZonesAndThePlaneTheyLieIn)
         else
           elems.push_back({3, {n, n + 1, n + 7, n + 6}});
       }
-    ModelOf model(xyz, elems);
+    FluModelOf model(xyz, elems);
     TempDir dir;
     vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
     vis_FLUENTLwtWrite(w, model.m, dir.File("plane.cas").c_str());
@@ -900,10 +898,10 @@ TEST(FluentLwtCase, TwoDimensionalModelsMixedZonesAndThePlaneTheyLieIn)
 TEST(FluentLwtCase, AZoneOfTrianglesAndQuadrilateralsCountsTheNodesOfEveryFace)
 {
   // A cube and a wedge on its top.
-  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  std::vector<std::vector<double>> xyz(kFluTwoCubes.begin(), kFluTwoCubes.begin() + 8);
   xyz.push_back({0, 0.5, 2});
   xyz.push_back({1, 0.5, 2});
-  ModelOf model(xyz, {{7, kHexA}, {6, {5, 6, 10, 8, 7, 9}}});
+  FluModelOf model(xyz, {{7, kFluHexA}, {6, {5, 6, 10, 8, 7, 9}}});
   Zoned w(model.m);
   ASSERT_EQ(w.error, 0);
   TempDir dir;
@@ -939,9 +937,9 @@ TEST(FluentLwtZones, BoundaryElementsNameTheirFaces)
 {
   // Quadrilateral boundary elements on the cube's bottom (pressure outlet, named) and on
   // its top (a kind the boundary table has no row for: a wall).
-  ModelOf model(kTwoCubes,
-                {{7, kHexA, 1, 1}, {3, {1, 4, 3, 2}, 14, 4, 5}, {3, {5, 6, 7, 8}, 14, 5, 99}},
-                {{4, "out let"}});
+  FluModelOf model(kFluTwoCubes,
+                   {{7, kFluHexA, 1, 1}, {3, {1, 4, 3, 2}, 14, 4, 5}, {3, {5, 6, 7, 8}, 14, 5, 99}},
+                   {{4, "out let"}});
   Zoned w(model.m);
   ASSERT_EQ(w.error, 0);
   EXPECT_EQ(w.FaceZones(),
@@ -968,7 +966,8 @@ TEST(FluentLwtZones, BoundaryElementsNameTheirFaces)
 
 TEST(FluentLwtZones, BoundaryElementsInTheCellsPartGetAPartOfTheirOwn)
 {
-  ModelOf model(kTwoCubes, {{7, kHexA, 1, 1, 1}, {3, {1, 4, 3, 2}, 14, 1, 10}}, {{1, "pipe"}});
+  FluModelOf model(kFluTwoCubes, {{7, kFluHexA, 1, 1, 1}, {3, {1, 4, 3, 2}, 14, 1, 10}},
+                   {{1, "pipe"}});
   Zoned w(model.m);
   EXPECT_EQ(w.CellZones(), (std::vector<std::string>{"fluid pipe-1 1 1 1 4 id 1"}));
   EXPECT_EQ(w.FaceZones()[0], "velocity-inlet pipe-2 1 1 10 4");
@@ -981,9 +980,9 @@ TEST(FluentLwtZones, BoundaryElementsBetweenTwoCellsMakeAnInterface)
   // (the last one names the interface).
   for (const int layers : {1, 2}) {
     SCOPED_TRACE(layers);
-    std::vector<Element> elems = {{7, kHexA, 1, 1, 1}, {7, kHexB, 1, 2, 1}};
+    std::vector<FluElement> elems = {{7, kFluHexA, 1, 1, 1}, {7, kFluHexB, 1, 2, 1}};
     for (int k = 0; k < layers; ++k) elems.push_back({3, {2, 3, 7, 6}, 14, 3 + k, 14});
-    ModelOf model(kTwoCubes, elems, {{3, "baffle"}, {4, "skin"}});
+    FluModelOf model(kFluTwoCubes, elems, {{3, "baffle"}, {4, "skin"}});
     Zoned w(model.m);
     ASSERT_EQ(w.error, 0);
     const auto zones = w.FaceZones();
@@ -1015,9 +1014,9 @@ TEST(FluentLwtErrors, RefusalsAndWhatIsLeftOfTheFile)
   };
   for (const FailCase& k : cases) {
     SCOPED_TRACE(k.label);
-    std::vector<Element> elems = {{7, kHexA}};
+    std::vector<FluElement> elems = {{7, kFluHexA}};
     for (int b = 0; b < k.boundaries; ++b) elems.push_back({3, {1, 4, 3, 2}, 14, 2 + b, 3});
-    ModelOf model(kTwoCubes, elems);
+    FluModelOf model(kFluTwoCubes, elems);
     vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
     vis_FLUENTLwtInit(w, model.m);
     EXPECT_EQ(errors.Last().name, "vis_FLUENTLwtInit");
@@ -1044,7 +1043,7 @@ TEST(FluentLwtErrors, RefusalsAndWhatIsLeftOfTheFile)
     EXPECT_EQ(vis_FLUENTLwtError(w), 5);
     EXPECT_FALSE(std::ifstream(dir.File("empty.cas")));
     vis_ModelEnd(empty);
-    ModelOf model(kTwoCubes, {{7, kHexA}});
+    FluModelOf model(kFluTwoCubes, {{7, kFluHexA}});
     const std::string path = dir.File("no/such/folder.cas");
     vis_FLUENTLwtWrite(w, model.m, path.c_str());
     EXPECT_EQ(vis_FLUENTLwtError(w), 6);
@@ -1071,7 +1070,7 @@ TEST(FluentLwtErrors, WithoutAGridFunctionInitKeepsNothing)
   vis_FLUENTLwtNumFaceZone(w, &zf);
   EXPECT_EQ(nc + nf + nn + zc + zf, 0);
   // The same after a zone model was built: Init drops it before it stops.
-  ModelOf model(kTwoCubes, {{7, kHexA}});
+  FluModelOf model(kFluTwoCubes, {{7, kFluHexA}});
   vis_FLUENTLwtInit(w, model.m);
   ASSERT_EQ(vis_FLUENTLwtError(w), 0);
   vis_FLUENTLwtInit(w, empty);
@@ -1089,12 +1088,12 @@ TEST(FluentLwtMesh, WorkBuffersHoldA27NodeHexahedronAndALongPolyhedron)
   ASSERT_EQ(n27, 27);
   // A 27-node hexahedron on the unit cube (its corners kept) and beside it an octagonal
   // prism given as a polyhedron of 58 entries, far more than 30.
-  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  std::vector<std::vector<double>> xyz(kFluTwoCubes.begin(), kFluTwoCubes.begin() + 8);
   // Its corners where the shape numbers them, the other 19 nodes inside the cube.
   std::vector<int> hex27(27, 0);
   int corner[27];
   vis_ShapeCornerNodes(7, 3, 3, 3, corner);
-  for (int k = 0; k < 8; ++k) hex27[size_t(corner[k])] = kHexA[size_t(k)];
+  for (int k = 0; k < 8; ++k) hex27[size_t(corner[k])] = kFluHexA[size_t(k)];
   for (int& v : hex27) {
     if (v) continue;
     xyz.push_back({0.5, 0.5, 0.05 * double(xyz.size() - 7)});
@@ -1178,7 +1177,7 @@ TEST(FluentLwtRoundTrip, ABlockReadBackThroughTheFluentLibrary)
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) xyz.push_back({0.5 * i, 0.25 * j, 0.125 * k});
   const auto node = [](int i, int j, int k) { return 1 + i + 3 * (j + 3 * k); };
-  std::vector<Element> elems;
+  std::vector<FluElement> elems;
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 2; ++i)
@@ -1196,13 +1195,13 @@ TEST(FluentLwtRoundTrip, ABlockReadBackThroughTheFluentLibrary)
                        14,
                        2,
                        10});
-  ModelOf model(xyz, elems, {{1, "duct"}, {2, "inlet"}});
+  FluModelOf model(xyz, elems, {{1, "duct"}, {2, "inlet"}});
   TempDir dir;
   const std::string path = dir.File("block.cas");
   vis_ModelWrite(model.m, 21, path.c_str());
   ASSERT_EQ(vis_ModelError(model.m), 0);
   ExpectOriented(TempDir::Read(path));
-  ReadBack back(path);
+  FluReadBack back(path);
   ASSERT_EQ(back.error, 0);
   EXPECT_EQ(back.Count(1), 27);
   ASSERT_EQ(back.Count(4), 8);
@@ -1225,7 +1224,7 @@ TEST(FluentLwtRoundTrip, TheRealMeshThroughReadWriteRead)
   const char* env = std::getenv("PX_REAL_DATA");
   const std::string real = std::string(env ? env : "/work/shared/data/real") + "/fluent/elbow.msh";
   if (!std::ifstream(real)) GTEST_SKIP() << real;
-  ReadBack first(real, 0x10000);
+  FluReadBack first(real, 0x10000);
   ASSERT_EQ(first.error, 0);
   const std::map<std::string, int> zones = first.FaceSets("EDGE");
   vis_Model* model = vis_ModelBegin();
@@ -1239,14 +1238,14 @@ TEST(FluentLwtRoundTrip, TheRealMeshThroughReadWriteRead)
   ExpectOriented(text);
   EXPECT_NE(text.find("(13 (0 1 5ae 0))\n"), std::string::npos);
   EXPECT_NE(text.find("(45 (1 fluid fluid-9)())\n"), std::string::npos);
-  ReadBack again(path, 0x10000);
+  FluReadBack again(path, 0x10000);
   ASSERT_EQ(again.error, 0);
   EXPECT_EQ(again.Count(1), 537);
   EXPECT_EQ(again.FaceSets("EDGE"), zones);
   EXPECT_EQ(again.PartNames(),
             (std::set<std::string>{"fluid-9", "wall-4", "velocity-inlet-5", "velocity-inlet-6",
                                    "pressure-outlet-7", "wall-8", "default_interior-9"}));
-  ReadBack cells(path);
+  FluReadBack cells(path);
   EXPECT_EQ(cells.Count(4), 918);
   for (int e = 1; e <= 918; ++e)
     ASSERT_EQ(SortedNodes(cells.Mesh(), e), SortedNodes(first.Mesh(), e)) << e;
@@ -1314,7 +1313,7 @@ TEST(FluentLwtRoundTrip, TheHexahedralMeshOfARealCgnsFileWrittenAsACase)
   EXPECT_EQ(vis_ModelError(model), 0);
   vis_ModelEnd(model);
   ExpectOriented(TempDir::Read(path));
-  ReadBack back(path);
+  FluReadBack back(path);
   ASSERT_EQ(back.error, 0);
   EXPECT_EQ(back.Count(1), cgns.Count(1));
   ASSERT_EQ(back.Count(4), cells);
@@ -1342,7 +1341,7 @@ TEST(FluentLwtRoundTrip, TheModelWritesTypeTwentyOneAndTheConnectivityRefusesIt)
 {
   TempDir dir;
   ErrorRecorder errors;
-  ModelOf model(kTwoCubes, {{7, kHexA}, {7, kHexB}});
+  FluModelOf model(kFluTwoCubes, {{7, kFluHexA}, {7, kFluHexB}});
   {
     SCOPED_TRACE("a failed write gives the model the writer's code");
     const std::string path = dir.File("none/two.cas");
@@ -1373,7 +1372,7 @@ TEST(FluentLwtRoundTrip, EveryCellKindReadsBackWithItsNodes)
 {
   // A cube, a wedge on its top, a pyramid on its +x side and, on its -x side, a hexahedron
   // with one corner repeated, which becomes a polyhedron with a triangular face.
-  std::vector<std::vector<double>> xyz(kTwoCubes.begin(), kTwoCubes.begin() + 8);
+  std::vector<std::vector<double>> xyz(kFluTwoCubes.begin(), kFluTwoCubes.begin() + 8);
   for (std::vector<double> p : {std::vector<double>{0, 0.5, 2},
                                 {1, 0.5, 2},
                                 {2, 0.5, 0.5},
@@ -1381,16 +1380,16 @@ TEST(FluentLwtRoundTrip, EveryCellKindReadsBackWithItsNodes)
                                 {-1, 1, 0},
                                 {-1, 0, 1}})
     xyz.push_back(p);
-  ModelOf model(xyz, {{7, kHexA},
-                      {6, {5, 6, 10, 8, 7, 9}},
-                      {5, {2, 3, 7, 6, 11}},
-                      {7, {12, 1, 4, 13, 14, 5, 8, 14}}});
+  FluModelOf model(xyz, {{7, kFluHexA},
+                         {6, {5, 6, 10, 8, 7, 9}},
+                         {5, {2, 3, 7, 6, 11}},
+                         {7, {12, 1, 4, 13, 14, 5, 8, 14}}});
   TempDir dir;
   const std::string path = dir.File("kinds.cas");
   vis_ModelWrite(model.m, 21, path.c_str());
   ASSERT_EQ(vis_ModelError(model.m), 0);
   ExpectOriented(TempDir::Read(path));
-  ReadBack back(path);
+  FluReadBack back(path);
   ASSERT_EQ(back.error, 0);
   ASSERT_EQ(back.Count(4), 4);
   EXPECT_EQ(back.Count(1), 14);

@@ -42,13 +42,13 @@ struct LoadDeck : Mesh {
   }
 };
 
-void Conc(vis_LCase* lc, int node, int type, std::vector<double> v)
+void SetConcLoad(vis_LCase* lc, int node, int type, std::vector<double> v)
 {
   v.resize(6, 0.0);
   vis_LCaseSetConcdv(lc, node, type, v.data());
 }
 
-void Dist(vis_LCase* lc, int enttype, int e, int no, int type, std::vector<double> v)
+void SetDistLoad(vis_LCase* lc, int enttype, int e, int no, int type, std::vector<double> v)
 {
   v.resize(96, v.empty() ? 0.0 : v.back());
   vis_LCaseSetDistdv(lc, enttype, e, no, type, v.data());
@@ -69,19 +69,19 @@ TEST(NASFwtLoad, LoadCards)
        2,
        [](LoadDeck& d) {
          vis_ConnectSetNodeAssoc(d.c, 10, 2, 7);
-         Conc(d.Case(), 2, 1, {0, 0, -10});
-         Conc(d.cases[0], 1, 1, {0, 0, 0});
+         SetConcLoad(d.Case(), 2, 1, {0, 0, -10});
+         SetConcLoad(d.cases[0], 1, 1, {0, 0, 0});
        },
        {"FORCE          3       7       0    10.      0.      0.     -1. "}},
       {"moment",
        2,
        [](LoadDeck& d) {
-         Conc(d.Case(), 1, 2, {3, 4, 0});
+         SetConcLoad(d.Case(), 1, 2, {3, 4, 0});
        },
        {"MOMENT         3     101       0     5.      .6      .8      0. "}},
       {"heat flow",
        2,
-       [](LoadDeck& d) { Conc(d.Case(), 1, 3, {2.5}); },
+       [](LoadDeck& d) { SetConcLoad(d.Case(), 1, 3, {2.5}); },
        {"SLOAD*                 3             101 2.50000000E+000"}},
       {"gravity",
        2,
@@ -102,14 +102,14 @@ TEST(NASFwtLoad, LoadCards)
        8,
        [](LoadDeck& d) {
          d.Elem(1, 7, 0, 0, kHex, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 2, 2, {4.0});
+         SetDistLoad(d.Case(), 3, 1, 2, 2, {4.0});
        },
        {"PLOAD4         3       9     4. " + std::string(24, ' ') + "     105     107"}},
       {"non-uniform pressure on a triangular face of a wedge",
        6,
        [](LoadDeck& d) {
          d.Elem(1, 6, 0, 0, {1, 2, 3, 4, 5, 6}, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 2, {1.0, 2.0, 3.0});
+         SetDistLoad(d.Case(), 3, 1, 1, 2, {1.0, 2.0, 3.0});
        },
        {"PLOAD4         3       9     1.      2.      3. " + std::string(8, ' ') +
         "     101       0"}},
@@ -118,8 +118,8 @@ TEST(NASFwtLoad, LoadCards)
        [](LoadDeck& d) {
          d.Elem(1, 4, 0, 0, {1, 2, 3, 4}, 1, 1, 9);
          vis_LCase* lc = d.Case();
-         Dist(lc, 3, 1, 1, 1, {0, 0, 2, 0, 0, 2, 0, 0, 2});
-         Dist(lc, 3, 1, 1, 2, {7});
+         SetDistLoad(lc, 3, 1, 1, 1, {0, 0, 2, 0, 0, 2, 0, 0, 2});
+         SetDistLoad(lc, 3, 1, 1, 2, {7});
        },
        {"PLOAD4         3       9     2. " + std::string(24, ' ') + "     101     104",
         std::string(16, ' ') + "     0.      0.      1. "}},
@@ -127,14 +127,14 @@ TEST(NASFwtLoad, LoadCards)
        4,
        [](LoadDeck& d) {
          d.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 2, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 2, {5.0});
+         SetDistLoad(d.Case(), 3, 1, 1, 2, {5.0});
        },
        {"PLOAD2         3    -5.        9"}},
       {"uniform pressure on a quadratic shell",
        8,
        [](LoadDeck& d) {
          d.Elem(1, 3, 3, 0, kHex, 2, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 2, {5.0});
+         SetDistLoad(d.Case(), 3, 1, 1, 2, {5.0});
        },
        {"PLOAD4         3       9    -5. "}},
       {"heat generation",
@@ -149,7 +149,7 @@ TEST(NASFwtLoad, LoadCards)
        3,
        [](LoadDeck& d) {
          d.Elem(1, 2, 0, 0, {1, 2, 3}, 2, 1, 9);
-         Dist(d.Case(), 2, 1, 2, 5, {3.0});
+         SetDistLoad(d.Case(), 2, 1, 2, 5, {3.0});
        },
        {"CHBDYE        10       9       3", "QBDY1          3      3.      10"}},
       {"heat flux on an axisymmetric triangle's edge",
@@ -157,14 +157,14 @@ TEST(NASFwtLoad, LoadCards)
        [](LoadDeck& d) {
          d.Elem(1, 2, 0, 0, {1, 2, 3}, 1, 1, 9);
          vis_ConnectSetElemAssoc(d.c, 25, 1, 3);
-         Dist(d.Case(), 2, 1, 2, 5, {3.0});
+         SetDistLoad(d.Case(), 2, 1, 2, 5, {3.0});
        },
        {"CHBDYE        10       9       2", "QBDY1          3      3.      10"}},
       {"varying heat flux on a hexahedron face, in the deck's face order",
        8,
        [](LoadDeck& d) {
          d.Elem(1, 7, 0, 0, kHex, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 5, {1, 2, 3, 4});
+         SetDistLoad(d.Case(), 3, 1, 1, 5, {1, 2, 3, 4});
        },
        {"CHBDYE        10       9       1",
         "QBDY2          3      10      2.      3.      4.      1."}},
@@ -172,28 +172,28 @@ TEST(NASFwtLoad, LoadCards)
        4,
        [](LoadDeck& d) {
          d.Elem(1, 4, 0, 0, {1, 2, 3, 4}, 1, 1, 9);
-         Dist(d.Case(), 2, 1, 1, 5, {3.0});
+         SetDistLoad(d.Case(), 2, 1, 1, 5, {3.0});
        },
        {}},
       {"a pyramid's face: no second grid",
        5,
        [](LoadDeck& d) {
          d.Elem(1, 5, 0, 0, {1, 2, 3, 4, 5}, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 2, {4.0});
+         SetDistLoad(d.Case(), 3, 1, 1, 2, {4.0});
        },
        {"PLOAD4         3       9     4. " + std::string(24, ' ') + "     101       0"}},
       {"a plane continuum element's face: no second grid",
        4,
        [](LoadDeck& d) {
          d.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 2, {4.0});
+         SetDistLoad(d.Case(), 3, 1, 1, 2, {4.0});
        },
        {"PLOAD4         3       9     4. " + std::string(24, ' ') + "     101       0"}},
       {"heat flux on a plane continuum element's face: side 1",
        3,
        [](LoadDeck& d) {
          d.Elem(1, 2, 0, 0, {1, 2, 3}, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 5, {3.0});
+         SetDistLoad(d.Case(), 3, 1, 1, 5, {3.0});
        },
        {"CHBDYE        10       9       1", "QBDY1          3      3.      10"}},
       {"heat flux and convection on elements of other kinds: nothing",
@@ -201,9 +201,9 @@ TEST(NASFwtLoad, LoadCards)
        [](LoadDeck& d) {
          d.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 12, 1, 9);
          vis_LCase* lc = d.Case();
-         Dist(lc, 3, 1, 1, 5, {3.0});
-         Dist(lc, 2, 1, 2, 5, {3.0});
-         Dist(lc, 2, 1, 3, 6, {20.0, 15.0});
+         SetDistLoad(lc, 3, 1, 1, 5, {3.0});
+         SetDistLoad(lc, 2, 1, 2, 5, {3.0});
+         SetDistLoad(lc, 2, 1, 3, 6, {20.0, 15.0});
        },
        {}},
       {"eight values of a varying heat flux run over a continuation line",
@@ -212,7 +212,7 @@ TEST(NASFwtLoad, LoadCards)
          std::vector<int> nodes;
          for (int n = 1; n <= 20; ++n) nodes.push_back(n);
          d.Elem(1, 7, 3, 0, nodes, 1, 1, 9);
-         Dist(d.Case(), 3, 1, 1, 5, {1, 2, 3, 4, 5, 6, 7, 8});
+         SetDistLoad(d.Case(), 3, 1, 1, 5, {1, 2, 3, 4, 5, 6, 7, 8});
        },
        {"CHBDYE        10       9       1",
         "QBDY2          3      10      2.      3.      4.      1.      6.      7.",
@@ -223,7 +223,7 @@ TEST(NASFwtLoad, LoadCards)
          d.Elem(1, 7, 0, 0, kHex, 1, 1, 9);
          std::vector<double> v;
          for (int k = 0; k < 4; ++k) v.insert(v.end(), {20.0, 15.0});
-         Dist(d.Case(), 3, 1, 2, 6, v);
+         SetDistLoad(d.Case(), 3, 1, 2, 6, v);
        },
        {"CHBDYE        10       9       6", "SPOINT       109", "TEMP           3     109     20.",
         "CONV          10       1                     109", "PCONV          1       1",
@@ -277,7 +277,7 @@ TEST(NASFwtLoad, TemperatureDefault)
     vis_LCase* lc = d.Case(4);
     for (int n = 1; n <= t.nodes; ++n) {
       if (n > t.nodes - t.missing) continue;
-      Conc(lc, n, 4, {n <= 60 ? 20.0 : 30.0 + n});
+      SetConcLoad(lc, n, 4, {n <= 60 ? 20.0 : 30.0 + n});
     }
     const std::vector<std::string> lines = Block(d.Write(), "$          Loads");
     const size_t temps = static_cast<size_t>(t.nodes - t.missing);
@@ -306,7 +306,7 @@ TEST(NASFwtLoad, GridsAndScalarPointsThePassMakesNeverShareAnId)
     if (id % 2)
       vis_LCaseSetAcceldv(lc, z, c, w, z);
     else
-      Dist(lc, 3, 1, 2, 6, conv);
+      SetDistLoad(lc, 3, 1, 2, 6, conv);
   }
   std::vector<int> ids;
   for (const std::string& line : nasfwttest::Lines(d.Write()))

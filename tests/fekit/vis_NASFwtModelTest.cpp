@@ -42,16 +42,11 @@ std::vector<std::string> Section(const std::string& text, const std::string& fro
   return out;
 }
 
-bool Has(const std::vector<std::string>& lines, const std::string& line)
-{
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
-}
+using kittest::HasLine;
 
 // A model of two grid points and one rod-less mesh, with solution
 // properties made by the test; everything freed at the end.
-struct Deck {
+struct NasFwtDeck {
   vis_Connect* connect = nullptr;
   vis_Model* model = vis_ModelBegin();
   vsy_List* sprops = nullptr;
@@ -59,7 +54,7 @@ struct Deck {
   std::vector<vis_SProp*> owned;
   std::vector<vis_LCase*> cases;
 
-  explicit Deck(bool withMesh = true)
+  explicit NasFwtDeck(bool withMesh = true)
   {
     if (!withMesh) return;
     connect = vis_ConnectBegin();
@@ -70,7 +65,7 @@ struct Deck {
     for (int n = 1; n <= 2; ++n) vis_ConnectSetNodeAssoc(connect, 0, n, 1);
     vis_ModelSetObject(model, 2080, connect);
   }
-  ~Deck()
+  ~NasFwtDeck()
   {
     vis_ModelEnd(model);
     for (vis_SProp* sp : owned) vis_SPropEnd(sp);
@@ -138,7 +133,7 @@ TEST(NASFwtModel, ExecutiveLinesNameTheDeckWithoutItsExtension)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub);
     std::filesystem::create_directories(dir.File(c.sub));
-    Deck deck;
+    NasFwtDeck deck;
     deck.Solution(1);
     const std::vector<std::string> lines = Lines(deck.Write(dir.File(c.sub + "/" + c.name)));
     ASSERT_GE(lines.size(), 2u);
@@ -152,17 +147,17 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
   TempDir dir;
   struct Case {
     const char* name;
-    std::function<void(Deck&)> make;
+    std::function<void(NasFwtDeck&)> make;
     std::vector<std::string> control;  // the lines from "SOL"/"TIME" up to "BEGIN BULK"
     std::vector<std::string> bulk;     // the lines after "BEGIN BULK" up to the grid points
   };
   const Case cases[] = {
       {"linear static",
-       [](Deck& d) { d.Solution(1); },
+       [](NasFwtDeck& d) { d.Solution(1); },
        {"SOL 101", "TIME 10000", "CEND", "ECHO = NONE", "SUBCASE = 1"},
        kSixParams},
       {"nonlinear static, ten increments",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(1);
          vis_SPropSetValuei(sp, 16, 1);
          vis_SPropSetValued(sp, 6, 0.1);
@@ -175,7 +170,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          return v;
        }()},
       {"nonlinear with intermediate output and its own card id",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(1);
          vis_SPropSetValuei(sp, 16, 1);
          vis_SPropSetValuei(sp, 26, 1);
@@ -191,7 +186,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          return v;
        }()},
       {"nonlinear, a step equal to the offset: an empty count, the solver's default",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(1);
          vis_SPropSetValuei(sp, 16, 1);
          vis_SPropSetValued(sp, 6, 0.000001);
@@ -204,7 +199,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          return v;
        }()},
       {"static then buckling",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          d.Solution(1);
          vis_SPropSetValuei(d.Solution(3), 34, 3);
        },
@@ -216,7 +211,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          return v;
        }()},
       {"heat transfer",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(1);
          vis_SPropSetValuei(sp, 0, 2);
          SetList(sp, 32, 33, {15});
@@ -225,7 +220,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
         "THERMAL(PLOT) = ALL"},
        kSixParams},
       {"modal with bounds and roots",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(2);
          vis_SPropSetValuei(sp, 34, 2);
          vis_SPropSetValued(sp, 11, 0.0);
@@ -239,7 +234,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          return v;
        }()},
       {"modal, lower bound only and no root count: the lower bound and one root",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(2);
          vis_SPropSetValuei(sp, 34, 2);
          vis_SPropSetValued(sp, 11, 5.0);
@@ -252,22 +247,22 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
          return v;
        }()},
       {"modal, range mode not set: no card",
-       [](Deck& d) { d.Solution(2); },
+       [](NasFwtDeck& d) { d.Solution(2); },
        {"SOL 103", "TIME 10000", "CEND", "ECHO = NONE", "SUBCASE = 1", "METHOD = 1"},
        kSixParams},
       {"transient; a later subcase sets no parameters",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          d.Solution(4);
          d.Solution(0);
        },
        {"SOL 159", "TIME 10000", "CEND", "ECHO = NONE", "SUBCASE = 1", "SUBCASE = 2"},
        kSixParams},
       {"first subcase of type 0: no solution line, no parameters",
-       [](Deck& d) { d.Solution(0); },
+       [](NasFwtDeck& d) { d.Solution(0); },
        {"TIME 10000", "CEND", "ECHO = NONE", "SUBCASE = 1"},
        {}},
       {"static of another analysis type: no solution line",
-       [](Deck& d) {
+       [](NasFwtDeck& d) {
          vis_SProp* sp = d.Solution(1);
          vis_SPropSetValuei(sp, 0, 3);
          SetList(sp, 30, 31, {1});
@@ -277,7 +272,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Deck deck;
+    NasFwtDeck deck;
     c.make(deck);
     const std::string text = deck.Write(dir.File("case.bdf"));
     EXPECT_EQ(deck.error, 0);
@@ -299,7 +294,7 @@ TEST(NASFwtModel, SolutionLinesSubcasesAndMethodCards)
 TEST(NASFwtModel, OutputRequestsTitlesSelectionsAndLoads)
 {
   TempDir dir;
-  Deck deck;
+  NasFwtDeck deck;
   vis_SProp* sp = deck.Solution(1);
   SetList(sp, 30, 31, {1, 98, 500, -3});
   SetList(sp, 32, 33, {1, 3, 51, 35});
@@ -339,18 +334,18 @@ TEST(NASFwtModel, DeckFrameWithAndWithoutMesh)
   TempDir dir;
   {
     // No solution properties: no executive lines at all, the bulk data only.
-    Deck deck;
+    NasFwtDeck deck;
     const std::vector<std::string> lines = Lines(deck.Write(dir.File("a.bdf")));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "BEGIN BULK");
     EXPECT_EQ(lines.back(), "ENDDATA");
-    EXPECT_TRUE(Has(lines, "$          Grid points"));
+    EXPECT_TRUE(HasLine(lines, "$          Grid points"));
     // No elements: no element comment.
-    EXPECT_FALSE(Has(lines, "$          Elements"));
+    EXPECT_FALSE(HasLine(lines, "$          Elements"));
   }
   {
     // An empty solution list: the executive and case-control frame.
-    Deck deck;
+    NasFwtDeck deck;
     deck.sprops = vsy_ListBegin();
     vis_ModelSetList(deck.model, 2280, deck.sprops);
     const std::vector<std::string> lines = Lines(deck.Write(dir.File("b.bdf")));
@@ -361,8 +356,8 @@ TEST(NASFwtModel, DeckFrameWithAndWithoutMesh)
   {
     // A model without mesh but with a grid function of its own keeps its case
     // control and has no bulk-data frame.
-    Deck mesh;
-    Deck deck(false);
+    NasFwtDeck mesh;
+    NasFwtDeck deck(false);
     void* gridfun = nullptr;
     vis_ModelGetObject(mesh.model, 2070, &gridfun);
     vis_ModelSetObject(deck.model, 2070, gridfun);
@@ -370,9 +365,9 @@ TEST(NASFwtModel, DeckFrameWithAndWithoutMesh)
     const std::string text = deck.Write(dir.File("c.bdf"));
     EXPECT_EQ(deck.error, 0);
     const std::vector<std::string> lines = Lines(text);
-    EXPECT_TRUE(Has(lines, "SUBCASE = 1"));
-    EXPECT_FALSE(Has(lines, "BEGIN BULK"));
-    EXPECT_FALSE(Has(lines, "ENDDATA"));
+    EXPECT_TRUE(HasLine(lines, "SUBCASE = 1"));
+    EXPECT_FALSE(HasLine(lines, "BEGIN BULK"));
+    EXPECT_FALSE(HasLine(lines, "ENDDATA"));
   }
 }
 
@@ -382,7 +377,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   ErrorRecorder errors;
   {
     // No grid function: an empty file, 5 "GridFun".
-    Deck deck(false);
+    NasFwtDeck deck(false);
     const std::string path = dir.File("nogrid.bdf");
     EXPECT_EQ(deck.Write(path), "");
     EXPECT_EQ(deck.error, SYS_ERROR_NULLOBJECT);
@@ -391,7 +386,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   }
   const std::string missing = dir.File("no/such/folder/deck.bdf");
   {
-    Deck deck;
+    NasFwtDeck deck;
     deck.Write(missing);
     EXPECT_EQ(deck.error, SYS_ERROR_FILE);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= " + missing}));
@@ -399,7 +394,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   }
   {
     // The model's write takes the writer's code over and reports the path.
-    Deck deck;
+    NasFwtDeck deck;
     errors.Clear();
     vis_ModelWrite(deck.model, 18, missing.c_str());
     EXPECT_EQ(vis_ModelError(deck.model), SYS_ERROR_FILE);
@@ -412,7 +407,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   {
     // So does the connectivity's: a deck that was not written is not reported as
     // written.
-    Deck deck;
+    NasFwtDeck deck;
     vis_ConnectWrite(deck.connect, 18, missing.c_str());
     EXPECT_EQ(vis_ConnectError(deck.connect), SYS_ERROR_FILE);
     vis_ConnectWrite(deck.connect, 18, dir.File("conn.bdf").c_str());
@@ -424,7 +419,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   }
   {
     // The file library writes to the path of its last Open with status 2.
-    Deck deck;
+    NasFwtDeck deck;
     vdm_NASFil* lib = vdm_NASFilBegin();
     vdm_NASFilSetStatus(lib, 2);
     const std::string path = dir.File("lib.bdf");
@@ -436,7 +431,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   }
   if (std::filesystem::exists("/dev/full")) {
     // A deck the disk does not take is not reported as written.
-    Deck deck;
+    NasFwtDeck deck;
     vis_NASFwt* full = vis_NASFwtBegin();
     vis_NASFwtWriteModel(full, deck.model, "/dev/full");
     EXPECT_EQ(vis_NASFwtError(full), SYS_ERROR_FILE);
@@ -445,7 +440,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   }
   {
     // No path, no model: refused without a crash.
-    Deck deck;
+    NasFwtDeck deck;
     vis_NASFwt* none = vis_NASFwtBegin();
     vis_NASFwtWriteModel(none, deck.model, nullptr);
     EXPECT_EQ(vis_NASFwtError(none), SYS_ERROR_FILE);
@@ -457,7 +452,7 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   }
   // Error reads and clears.
   vis_NASFwt* w = vis_NASFwtBegin();
-  Deck deck;
+  NasFwtDeck deck;
   vis_NASFwtWriteModel(w, deck.model, missing.c_str());
   EXPECT_EQ(vis_NASFwtError(w), SYS_ERROR_FILE);
   EXPECT_EQ(vis_NASFwtError(w), 0);

@@ -13,7 +13,7 @@ namespace {
 
 // The natural element of a shape through an affine map (mirrored in x when
 // inverted), d coordinates per node.
-std::vector<float> Element(int shape, int d, bool inverted)
+std::vector<float> NaturalElement(int shape, int d, bool inverted)
 {
   int n = 0;
   vis_ShapeNumNode(shape, 0, 0, 0, &n);
@@ -67,7 +67,7 @@ TEST(vis_NatCoordLin, RoundTripsAndTargetsOutside)
   for (const auto& c : cases)
     for (bool inverted : {false, true}) {
       SCOPED_TRACE(testing::Message() << "shape " << c.shape << (inverted ? " inverted" : ""));
-      const std::vector<float> x = Element(c.shape, c.d, inverted);
+      const std::vector<float> x = NaturalElement(c.shape, c.d, inverted);
       float t[3], nat[3], natc[3] = {9, 9, 9}, dirs[6] = {9, 9, 9, 9, 9, 9};
       int ndir = 7, status = 7;
       Map(c.d, c.n, x, c.inside, t);
@@ -123,7 +123,7 @@ TEST(vis_NatCoordLin, CollapsedElementsGiveTheirDirections)
   for (int k = 0; k < 3; ++k) EXPECT_EQ(rstc[k], 9);  // the clamped copy only on convergence
   // a flat hexahedron, all nodes in z = 0 and none coincident: rows
   // non-zero but dependent
-  std::vector<float> flat = Element(7, 3, false);
+  std::vector<float> flat = NaturalElement(7, 3, false);
   for (int i = 0; i < 8; ++i) flat[3 * i + 2] = 0, flat[3 * i] += i >= 4 ? 0.1f : 0;
   for (float& v : dirs) v = 9;
   vis_NatCoordSolidLin(8, flat.data(), t, rst, rstc, &ndir, dirs, &status);

@@ -24,9 +24,9 @@ using kittest::TempDir;
 // Nodes 1-4 a square in z = 0 (node 3 where `far` puts it), nodes 5-7 a triangle above it,
 // node 8 a spare node no element uses, 9-16 a parabolic quadrilateral's eight nodes, and a
 // hexahedron over the square, and element 5, a triangle with feature kind 0.
-struct Mesh {
+struct StlMesh {
   vis_Connect* c = vis_ConnectBegin();
-  explicit Mesh(const float far[3] = nullptr)
+  explicit StlMesh(const float far[3] = nullptr)
   {
     vis_ConnectDef(c, 16, 5);
     const float xyz[16][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
@@ -49,7 +49,7 @@ struct Mesh {
     // Defining an element gives it the feature kind of its shape; element 5 loses it.
     vis_ConnectSetElemAssoc(c, 0, 5, 0);
   }
-  ~Mesh() { vis_ConnectEnd(c); }
+  ~StlMesh() { vis_ConnectEnd(c); }
 };
 
 // The vertex triples of an ASCII STL, in order.
@@ -96,7 +96,7 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
-    Mesh mesh(t.far.empty() ? nullptr : t.far.data());
+    StlMesh mesh(t.far.empty() ? nullptr : t.far.data());
     const std::string ascii = dir.File("a.stl"), binary = dir.File("b.stl");
     vis_ConnectWrite(mesh.c, 11, ascii.c_str());
     EXPECT_EQ(vis_ConnectError(mesh.c), 0);
@@ -115,7 +115,7 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
     EXPECT_EQ(lines[1], " facet normal 0.000000 0.000000 1.000000");
 
     // The binary form: the same facets, 50 bytes each after the 84-byte head.
-    Mesh again(t.far.empty() ? nullptr : t.far.data());
+    StlMesh again(t.far.empty() ? nullptr : t.far.data());
     EXPECT_EQ(WriteBinary(again.c, binary), 0);
     const std::string bytes = TempDir::Read(binary);
     ASSERT_EQ(bytes.size(), size_t(84 + 50 * 5));
@@ -208,7 +208,7 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
 TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
 {
   TempDir dir;
-  Mesh mesh;
+  StlMesh mesh;
   // Node 8 is marked as a point, edge 2 of the triangle as a line; the square carries
   // normals, so its face refers to them and the normal numbers run on.
   vis_ConnectSetNodeAssoc(mesh.c, 33, 8, 1);
@@ -237,7 +237,7 @@ TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
 TEST(vis_STLFwt, WrittenFilesReadBackThroughTheConnectivity)
 {
   TempDir dir;
-  Mesh mesh;
+  StlMesh mesh;
   const std::string ascii = dir.File("r.stl"), binary = dir.File("rb.stl"), obj = dir.File("r.obj");
   vis_ConnectWrite(mesh.c, 11, ascii.c_str());
   vis_ConnectWrite(mesh.c, 41, obj.c_str());

@@ -38,7 +38,7 @@ int Count(const Surf& e)
   return n;
 }
 
-void Eval(const Surf& e, const double* rs, std::vector<double>& v, std::vector<double>& d)
+void EvalSurf(const Surf& e, const double* rs, std::vector<double>& v, std::vector<double>& d)
 {
   v.assign(size_t(Count(e)), NAN);
   d.assign(2 * v.size(), NAN);
@@ -67,13 +67,13 @@ TEST(vis_ShapeFuncSurf, PropertiesOfEveryMember)
     vis_ShapeNodeNat(e.shape, e.maxi, e.maxj, 0, nat.data());
     // Kronecker property at every node
     for (int i = 0; i < n; ++i) {
-      Eval(e, &nat[3 * size_t(i)], v, d);
+      EvalSurf(e, &nat[3 * size_t(i)], v, d);
       for (int j = 0; j < n; ++j) EXPECT_NEAR(v[size_t(j)], i == j ? 1 : 0, 1e-12) << i << " " << j;
     }
     for (int trial = 0; trial < 20; ++trial) {
       double rs[2];
       Inside(e.shape, rng, rs);
-      Eval(e, rs, v, d);
+      EvalSurf(e, rs, v, d);
       double sum = 0, dr = 0, ds = 0;
       for (int i = 0; i < n; ++i)
         sum += v[size_t(i)], dr += d[2 * size_t(i)], ds += d[2 * size_t(i) + 1];
@@ -86,8 +86,8 @@ TEST(vis_ShapeFuncSurf, PropertiesOfEveryMember)
         double p[2] = {rs[0], rs[1]}, m[2] = {rs[0], rs[1]};
         p[c] += h, m[c] -= h;
         std::vector<double> vp, vm, dd;
-        Eval(e, p, vp, dd);
-        Eval(e, m, vm, dd);
+        EvalSurf(e, p, vp, dd);
+        EvalSurf(e, m, vm, dd);
         for (int i = 0; i < n; ++i)
           EXPECT_NEAR(d[2 * size_t(i) + size_t(c)], (vp[size_t(i)] - vm[size_t(i)]) / (2 * h),
                       1e-6);
@@ -98,7 +98,7 @@ TEST(vis_ShapeFuncSurf, PropertiesOfEveryMember)
       vis_ShapeFuncSurf(0, e.shape, e.maxi, e.maxj, rf, vf.data(), df.data());
       std::vector<double> vr, dr2;
       const double back[2] = {rf[0], rf[1]};
-      Eval(e, back, vr, dr2);
+      EvalSurf(e, back, vr, dr2);
       for (int i = 0; i < n; ++i) {
         EXPECT_NEAR(vf[size_t(i)], vr[size_t(i)], 2e-6);
         EXPECT_NEAR(df[2 * size_t(i)], dr2[2 * size_t(i)], 2e-5);
@@ -517,8 +517,8 @@ TEST(vis_ShapePolygon, SectorsOutsideThePolygonAreRefused)
 }
 
 // A unit cube as six closed quadrilateral loops of node ids 1 ... 8.
-const std::vector<int> kCube = {1, 4, 3, 2, 1, 5, 6, 7, 8, 5, 1, 2, 6, 5, 1,
-                                2, 3, 7, 6, 2, 3, 4, 8, 7, 3, 4, 1, 5, 8, 4};
+const std::vector<int> kCubeLoops = {1, 4, 3, 2, 1, 5, 6, 7, 8, 5, 1, 2, 6, 5, 1,
+                                     2, 3, 7, 6, 2, 3, 4, 8, 7, 3, 4, 1, 5, 8, 4};
 // A wedge: two triangles and three quadrilaterals.
 const std::vector<int> kPrism = {1, 2, 3, 1, 4, 6, 5, 4, 1, 4, 5, 2,
                                  1, 2, 5, 6, 3, 2, 3, 6, 4, 1, 3};
@@ -527,18 +527,18 @@ TEST(vis_ShapeFuncPolyh, CentreFacesAndEdges)
 {
   std::vector<double> v(30), d(90);
   const double centre[3] = {0, 0, 0};
-  vis_ShapeFuncPolyhdv(0, kCube.data(), 30, centre, v.data(), d.data());
+  vis_ShapeFuncPolyhdv(0, kCubeLoops.data(), 30, centre, v.data(), d.data());
   double byNode[9] = {};
   for (int k = 0; k < 30; ++k) {
     EXPECT_DOUBLE_EQ(v[size_t(k)], k % 5 == 4 ? 0 : 1.0 / 24) << k;
-    byNode[kCube[size_t(k)]] += v[size_t(k)];
+    byNode[kCubeLoops[size_t(k)]] += v[size_t(k)];
   }
   for (int id = 1; id <= 8; ++id) EXPECT_NEAR(byNode[id], 1.0 / 8, 1e-15);
   // on the boundary at b = t = 0 the face centre of the edge's face takes it all,
   // spread over the face's entries after its start entry
   for (int e = 0; e < 24; ++e) {
     const double x[3] = {1, 10.0 * e, 0};
-    vis_ShapeFuncPolyhdv(1, kCube.data(), 30, x, v.data(), nullptr);
+    vis_ShapeFuncPolyhdv(1, kCubeLoops.data(), 30, x, v.data(), nullptr);
     const int face = e / 4;
     for (int k = 0; k < 30; ++k)
       EXPECT_DOUBLE_EQ(v[size_t(k)], k / 5 == face && k % 5 != 0 ? 0.25 : 0) << e << " " << k;
@@ -548,7 +548,7 @@ TEST(vis_ShapeFuncPolyh, CentreFacesAndEdges)
   std::mt19937 rng(1070);
   std::uniform_real_distribution<double> u(0.05, 0.3);
   for (int trial = 0; trial < 40; ++trial) {
-    const std::vector<int>& list = trial % 2 ? kCube : kPrism;
+    const std::vector<int>& list = trial % 2 ? kCubeLoops : kPrism;
     const int m = int(list.size()), edges = trial % 2 ? 24 : 18, e = trial % edges;
     const double X = u(rng), Y = u(rng), Z = u(rng);
     auto at = [&](double px, double py, double pz, double* out) {

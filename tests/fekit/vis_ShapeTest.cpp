@@ -80,7 +80,7 @@ std::vector<std::array<double, 3>> Nat(const Element& e)
   return out;
 }
 
-constexpr int F = 1 << 16;  // edge flag of edge 0
+constexpr int kEdge0Flag = 1 << 16;  // edge flag of edge 0
 
 TEST(vis_ShapeCount, NodeCounts)
 {
@@ -106,9 +106,9 @@ TEST(vis_ShapeCount, NodeCounts)
       {{7, 3, 0, 3}, 24},
       {{0, 0, 0, 0}, 1},
       {{1, 0, 0, 0}, 2},
-      {{7, 3, F, 0}, 19},
+      {{7, 3, kEdge0Flag, 0}, 19},
       {{7, 3, (2 << 16) | (1 << 24), 0}, 18},
-      {{3, 4, F, 0}, 10},
+      {{3, 4, kEdge0Flag, 0}, 10},
       {{-1, 0, 0, 0}, 0},
       {{8, 7, 6, 1}, 7},
       {{9, 12, 8, 3}, 12},
@@ -159,7 +159,7 @@ TEST(vis_ShapeCount, TablesAndFlags)
   EXPECT_EQ(n, 2);
 
   int full, map[32];
-  vis_ShapeNodeMap(7, 3, F, 0, &full, map);
+  vis_ShapeNodeMap(7, 3, kEdge0Flag, 0, &full, map);
   ASSERT_EQ(full, 20);
   V expect = {1, 2, 3, 4, 5, 6, 7, 8, 0};
   for (int p = 9; p < 20; ++p) expect.push_back(p);
@@ -170,8 +170,8 @@ TEST(vis_ShapeNumbering, WorkedExamples)
 {
   const Element h20{7, 3, 0, 0}, h32{7, 4, 0, 0}, t10{4, 3, 0, 0}, p21{5, 4, 0, 0}, h27{7, 3, 3, 3},
       lt{4, 3, 3, 3}, lp{5, 3, 3, 3}, h324{7, 3, 2, 4}, apexTri{2, 3, 1, 0}, apexTet{4, 3, 3, 1},
-      serApexTet{4, 3, 0, 1}, exHex{7, 3, 0, 2}, exWedge{6, 3, 0, 2}, h20f{7, 3, F, 0},
-      h27f{7, 3, 3 | F, 3};
+      serApexTet{4, 3, 0, 1}, exHex{7, 3, 0, 2}, exWedge{6, 3, 0, 2}, h20f{7, 3, kEdge0Flag, 0},
+      h27f{7, 3, 3 | kEdge0Flag, 3};
   EXPECT_EQ(Edge(h20, 3), (V{3, 11, 0}));
   EXPECT_EQ(Edge(h20, 8), (V{0, 16, 4}));
   EXPECT_EQ(Face(h20, 0), (V{0, 3, 2, 1, 11, 10, 9, 8}));
@@ -241,7 +241,7 @@ TEST(vis_ShapeNumbering, OrdersAdjacencyAndLines)
   EXPECT_EQ(o, 0);
   vis_ShapeEdgeOrder(7, 0, 0, 0, 1, &o);
   EXPECT_EQ(o, 2);
-  vis_ShapeEdgeOrder(7, 3, F, 0, 0, &o);
+  vis_ShapeEdgeOrder(7, 3, kEdge0Flag, 0, 0, &o);
   EXPECT_EQ(o, 2);
 
   int n, f[2];
@@ -516,7 +516,7 @@ TEST(vis_ShapeNatural, WorkedExamples)
   auto ex = Nat({7, 3, 0, 3});
   const auto q8 = Nat({3, 3, 0, 0});
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(near(ex[8 + i], {q8[i][0], q8[i][1], 0}));
-  auto hf = Nat({7, 3, F, 0});
+  auto hf = Nat({7, 3, kEdge0Flag, 0});
   ASSERT_EQ(hf.size(), 19u);
   EXPECT_TRUE(near(hf[8], {1, 0, -1}));
 

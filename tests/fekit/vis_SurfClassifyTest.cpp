@@ -269,14 +269,14 @@ void SurfCheck(const SurfSample& s, const SurfOut& o, double size, const char* w
   }
 }
 
-struct SurfCase {
+struct SurfClassCase {
   const char* what;
   int kind;
   double size, shape;
   bool generator;
 };
 
-const std::vector<SurfCase> kSurfCases = {
+const std::vector<SurfClassCase> kSurfCases = {
     {"plane", kPlane, 1, 0, false},
     {"plane, large", kPlane, 50, 0, false},
     {"sphere r 0.1", kSphere, 0.1, 0, false},
@@ -298,7 +298,7 @@ const std::vector<SurfCase> kSurfCases = {
 TEST(vis_SurfClassify, GeneratedSurfacesAreRecognised)
 {
   std::mt19937 rng(2170);
-  for (const SurfCase& c : kSurfCases)
+  for (const SurfClassCase& c : kSurfCases)
     for (int trial = 0; trial < 8; ++trial)
       for (const bool inward : {false, true}) {
         const SurfFrame f = SurfRandomFrame(rng, 10 * c.size);
@@ -320,7 +320,7 @@ TEST(vis_SurfClassify, GeneratedSurfacesAreRecognised)
 TEST(vis_SurfClassify, SetsOffTheirSurfaceFitNothing)
 {
   std::mt19937 rng(2175);
-  for (const SurfCase& c : kSurfCases) {
+  for (const SurfClassCase& c : kSurfCases) {
     if (c.kind == kPlane) continue;  // only normals decide a plane
     for (int trial = 0; trial < 4; ++trial) {
       const SurfFrame f = SurfRandomFrame(rng, 10 * c.size);

@@ -205,12 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Kit, EveryFamily, ::testing::ValuesIn(kScenarios),
                            return std::string(info.param.name);
                          });
 
-struct BeginCase {
+struct MemBeginCase {
   const char* shortName;
   std::function<bool()> beginIsNull;
 };
 
-const BeginCase kBegins[] = {
+const MemBeginCase kBegins[] = {
     {"DblVec", [] { return vsy_DblVecBegin() == nullptr; }},
     {"IntVec", [] { return vsy_IntVecBegin() == nullptr; }},
     {"FltVec", [] { return vsy_FltVecBegin() == nullptr; }},
@@ -223,12 +223,12 @@ const BeginCase kBegins[] = {
     {"Stack", [] { return vsy_StackBegin() == nullptr; }},
 };
 
-void PrintTo(const BeginCase& c, std::ostream* os)
+void PrintTo(const MemBeginCase& c, std::ostream* os)
 {
   *os << c.shortName;
 }
 
-class BeginWithoutMemory : public ::testing::TestWithParam<BeginCase> {};
+class BeginWithoutMemory : public ::testing::TestWithParam<MemBeginCase> {};
 
 TEST_P(BeginWithoutMemory, ReturnsNullAfterReportingCreationFailureUnderTheShortName)
 {
@@ -241,7 +241,7 @@ TEST_P(BeginWithoutMemory, ReturnsNullAfterReportingCreationFailureUnderTheShort
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, BeginWithoutMemory, ::testing::ValuesIn(kBegins),
-                         [](const ::testing::TestParamInfo<BeginCase>& info) {
+                         [](const ::testing::TestParamInfo<MemBeginCase>& info) {
                            return std::string(info.param.shortName);
                          });
 
