@@ -158,21 +158,29 @@ ASurfValues ASurfGather(vis_ASurf* s)
     v.doubles[kSurfDbl].insert(v.doubles[kSurfDbl].end(), k.begin(), k.begin() + nk);
   }
   std::vector<double>& d = v.doubles[kSurfDbl];
+  // A primitive whose shape was never given (a load without its real data)
+  // writes none either: zeros in their place would be refused by the load
+  // of what is saved here. A swept profile without its reference points
+  // writes zeros for them only to keep a fillet radius; the load takes
+  // those as no reference.
+  int placed = 0;
+  vis_ASurfInqPlaced(s, &placed);
   double a[3] = {}, b[3] = {}, c[3] = {}, r = 0, x = 0, y = 0, z = 0;
   auto abc = [&] {
     d.insert(d.end(), a, a + 3);
     d.insert(d.end(), b, b + 3);
     d.insert(d.end(), c, c + 3);
   };
-  switch (type) {
+  switch (type >= 4 && type <= 8 && !placed ? 0 : type) {
     case 1:
       vis_ASurfGetFilletd(s, &r);
       d = {r};
       break;
     case 2:
     case 3:
-      (type == 2 ? vis_ASurfGetSegmentRuledv : vis_ASurfGetSegmentRevdv)(s, a, b, c);
+      if (placed) (type == 2 ? vis_ASurfGetSegmentRuledv : vis_ASurfGetSegmentRevdv)(s, a, b, c);
       vis_ASurfGetFilletd(s, &r);
+      if (!placed && r == 0.0) break;
       abc();
       d.push_back(r);
       break;
@@ -341,7 +349,9 @@ int ASurfBuild(vdm_DataFun* df, vdm_Library* library, int k, int type, vis_ASurf
         break;
       case 2:
       case 3:
-        (type == 2 ? vis_ASurfSetSegmentRuledv : vis_ASurfSetSegmentRevdv)(s, v, v + 3, v + 6);
+        // Nine zeros are a profile saved without its reference points.
+        if (std::any_of(v, v + 9, [](double x) { return x != 0.0; }))
+          (type == 2 ? vis_ASurfSetSegmentRuledv : vis_ASurfSetSegmentRevdv)(s, v, v + 3, v + 6);
         vis_ASurfSetFilletd(s, v[9]);
         break;
       case 4:

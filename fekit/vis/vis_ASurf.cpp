@@ -57,6 +57,7 @@ void Clear(vis_ASurf* p)
   p->numelem = p->maxorder = 0;
   p->fillet = 0.0;
   for (int i = 0; i < 3; ++i) p->a[i] = p->b[i] = p->c[i] = 0.0;
+  p->placed = 0;
 }
 
 template <typename T>
@@ -108,6 +109,7 @@ void StoreReference(vis_ASurf* p, const T* a, const T* b, const T* c)
   Put(p->a, a);
   Put(p->b, b);
   Put(p->c, c);
+  p->placed = 1;
 }
 
 template <typename T>
@@ -218,6 +220,7 @@ void SetSphere(vis_ASurf* p, const char* fn, const T* c, T radius)
     return;
   Put(p->center, c);
   p->radius = double(radius);
+  p->placed = 1;
 }
 
 template <typename T>
@@ -374,6 +377,11 @@ void vis_ASurfDef(vis_ASurf* p, int type)
 void vis_ASurfInq(vis_ASurf* p, int* type)
 {
   *type = p->type;
+}
+
+void vis_ASurfInqPlaced(vis_ASurf* p, int* placed)
+{
+  *placed = p->placed;
 }
 
 void vis_ASurfSetName(vis_ASurf* p, const char* name)

@@ -56,6 +56,11 @@ int vis_ASurfError(vis_ASurf* p);
    points; the dimensions, radii and sphere centre stay. */
 void vis_ASurfDef(vis_ASurf* p, int type);
 void vis_ASurfInq(vis_ASurf* p, int* type);
+/* 1 once the reference points of a ruled or revolved profile, or the
+   placement and dimensions of a primitive (types 4 to 8), were accepted
+   since vis_ASurfDef; else 0 (their getters then give no shape a setter
+   would take). */
+void vis_ASurfInqPlaced(vis_ASurf* p, int* placed);
 /* At most 80 characters; GetName needs 81 bytes and gives "" when unset. */
 void vis_ASurfSetName(vis_ASurf* p, const char* name);
 void vis_ASurfGetName(vis_ASurf* p, char* name);

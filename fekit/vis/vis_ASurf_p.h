@@ -27,6 +27,8 @@ struct vis_ASurf {
   double radius;
   double r2;
   double center[3];
+  // Set by an accepted reference, placement or dimensions; Def clears it.
+  int placed;
   vsy_IntVHash* idhash;
   int numelem;
   int maxorder;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vis/vis_ASurf.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
 namespace {
@@ -154,6 +156,96 @@ TEST(vdm_ASurfData, LoadsRefuseTablesShorterThanTheirWalk)
     vsy_HashTableCount(t, &count);
     EXPECT_EQ(count, c.code ? 0 : 1) << c.what;
     EndSurfaces(t);
+  }
+}
+
+// A surface of every type from its type dataset and, when given, its real
+// data: one whose shape the surface refuses is refused by the first load;
+// every other one saves datasets of the same names (its real data only when
+// the file had it) that load back into the same surface and values. Types 1
+// to 3 also carry a one-line profile.
+TEST(vdm_ASurfData, WhatLoadsSavesTheSameDatasetsAndLoadsBack)
+{
+  using D = std::vector<double>;
+  const D abc = {0, 0, 0, 1, 0, 0, 0, 1, 0}, aac = {0, 0, 0, 0, 0, 0, 0, 1, 0},
+          aba = {0, 0, 0, 1, 0, 0, 0, 0, 0}, line = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+  auto with = [](D v, D more) {
+    v.insert(v.end(), more.begin(), more.end());
+    return v;
+  };
+  struct Case {
+    const char* what;
+    int type;
+    D dbl;  // empty: no real data dataset
+    int code;
+  } const cases[] = {
+      {"profile, negative fillet", ASURF_SEGMENT, {-1}, 0},
+      {"ruled", ASURF_SEGMENT_RULE, with(abc, {0.25}), 0},
+      {"ruled, a = b", ASURF_SEGMENT_RULE, with(aac, {0}), SYS_ERROR_FORMAT},
+      {"ruled without reference", ASURF_SEGMENT_RULE, {}, 0},
+      {"ruled, fillet without reference", ASURF_SEGMENT_RULE, with(D(9, 0.0), {0.25}), 0},
+      {"revolved, a-b along a-c", ASURF_SEGMENT_REV, with(line, {0}), SYS_ERROR_FORMAT},
+      {"revolved without reference", ASURF_SEGMENT_REV, {}, 0},
+      {"plane", ASURF_PLANE, with(abc, {2, 3}), 0},
+      {"plane, zero width", ASURF_PLANE, with(abc, {2, 0}), SYS_ERROR_FORMAT},
+      {"plane without placement", ASURF_PLANE, {}, 0},
+      {"box", ASURF_BOX, with(abc, {1, 2, 3}), 0},
+      {"box, negative height", ASURF_BOX, with(abc, {1, 2, -3}), SYS_ERROR_FORMAT},
+      {"box, a = c", ASURF_BOX, with(aba, {1, 2, 3}), SYS_ERROR_FORMAT},
+      {"box without placement", ASURF_BOX, {}, 0},
+      {"sphere", ASURF_SPHERE, {1, 2, 3, 0.5}, 0},
+      {"sphere, zero radius", ASURF_SPHERE, {1, 2, 3, 0}, SYS_ERROR_FORMAT},
+      {"sphere, negative radius", ASURF_SPHERE, {1, 2, 3, -1}, SYS_ERROR_FORMAT},
+      {"sphere, radius cut off", ASURF_SPHERE, {1, 2, 3}, SYS_ERROR_FORMAT},
+      {"sphere without centre and radius", ASURF_SPHERE, {}, 0},
+      {"cylinder", ASURF_CYLINDER, with(abc, {1, 2}), 0},
+      {"cylinder, zero radius", ASURF_CYLINDER, with(abc, {0, 2}), SYS_ERROR_FORMAT},
+      {"cylinder, a-b along a-c", ASURF_CYLINDER, with(line, {1, 2}), SYS_ERROR_FORMAT},
+      {"cylinder without placement", ASURF_CYLINDER, {}, 0},
+      {"cone", ASURF_CONE, with(abc, {1, 0.5, 2}), 0},
+      {"cone, zero second radius", ASURF_CONE, with(abc, {1, 0, 2}), SYS_ERROR_FORMAT},
+      {"cone without placement", ASURF_CONE, {}, 0},
+  };
+  // The real data a surface would save: its values, then the unwritten mark.
+  auto saved = [](vsy_HashTable* t, size_t n) {
+    D out(16, -777.0);
+    vdm_ReadASurfDataset(t, 3, 6004, nullptr, out.data());
+    out.resize(n + 1);
+    return out;
+  };
+  for (const Case& c : cases) {
+    kittest::LManOverLibrary file;
+    kittest::KitLibPut(file.df, "ASURF.TYPE.T:3", 1, 1, 1, std::vector<int>{c.type});
+    if (c.type <= ASURF_SEGMENT_REV) {
+      kittest::KitLibPut(file.df, "ASURF.PNTS.T:3", 3, 2, 4, D{0, 0, 0, 1, 0, 0});
+      kittest::KitLibPut(file.df, "ASURF.SEGTYPE.T:3", 1, 1, 1, std::vector<int>{ASURF_SEG_LINE});
+      kittest::KitLibPut(file.df, "ASURF.SEGS.T:3", 1, 2, 1, std::vector<int>{1, 2});
+    }
+    if (!c.dbl.empty())
+      kittest::KitLibPut(file.df, "ASURF.DBL.T:3", 1, int(c.dbl.size()), 4, c.dbl);
+    kittest::ErrorRecorder rec;
+    vsy_HashTable* first = vsy_HashTableBegin();
+    EXPECT_EQ(vdm_DataFunLoadASurf(file.df, file.lib->dir, first), c.code) << c.what;
+    int count = -1;
+    vsy_HashTableCount(first, &count);
+    EXPECT_EQ(count, c.code ? 0 : 1) << c.what;
+    if (count == 1) {
+      kittest::LManOverLibrary copy;
+      vdm_DataFunSaveASurf(copy.df, first);
+      Names had = DatasetNames(file.lib), wrote = DatasetNames(copy.lib);
+      std::sort(had.begin(), had.end());
+      std::sort(wrote.begin(), wrote.end());
+      EXPECT_EQ(wrote, had) << c.what;
+      vsy_HashTable* again = vsy_HashTableBegin();
+      EXPECT_EQ(vdm_DataFunLoadASurf(copy.df, copy.lib->dir, again), 0) << c.what;
+      EXPECT_EQ(SurfacesText(again), SurfacesText(first)) << c.what;
+      D want = c.dbl;
+      want.push_back(-777.0);
+      EXPECT_EQ(saved(first, c.dbl.size()), want) << c.what;
+      EXPECT_EQ(saved(again, c.dbl.size()), want) << c.what;
+      EndSurfaces(again);
+    }
+    EndSurfaces(first);
   }
 }
 

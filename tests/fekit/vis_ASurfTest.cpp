@@ -226,6 +226,42 @@ TEST(vis_ASurf, PrimitivesAndTheirChecks)
     EXPECT_EQ(spy.Last(), k.expect) << k.what;
     EXPECT_EQ(spy.Count(), 1u) << k.what;
     EXPECT_EQ(vis_ASurfError(s), 1) << k.what;
+    int placed = -1;
+    vis_ASurfInqPlaced(s, &placed);
+    EXPECT_EQ(placed, 0) << k.what;
+  }
+}
+
+// Only an accepted shape places a surface, and a redefinition drops it
+// with the reference points, even where the old radius stays readable.
+TEST(vis_ASurf, PlacedFromAnAcceptedShapeUntilRedefined)
+{
+  struct Case {
+    int type;
+    std::function<void(vis_ASurf*)> set;
+  } const cases[] = {
+      {ASURF_SEGMENT_RULE, [](vis_ASurf* s) { vis_ASurfSetSegmentRuledv(s, A, B, C); }},
+      {ASURF_SEGMENT_REV, [](vis_ASurf* s) { vis_ASurfSetSegmentRevdv(s, A, B, C); }},
+      {ASURF_PLANE, [](vis_ASurf* s) { vis_ASurfSetPlanedv(s, A, B, C, 1, 2); }},
+      {ASURF_BOX, [](vis_ASurf* s) { vis_ASurfSetBoxdv(s, A, B, C, 1, 2, 3); }},
+      {ASURF_SPHERE, [](vis_ASurf* s) { vis_ASurfSetSpheredv(s, B, 0.5); }},
+      {ASURF_CYLINDER, [](vis_ASurf* s) { vis_ASurfSetCylinderdv(s, A, B, C, 1, 2); }},
+      {ASURF_CONE, [](vis_ASurf* s) { vis_ASurfSetConedv(s, A, B, C, 1, 0.5, 2); }},
+  };
+  for (const auto& k : cases) {
+    AS s;
+    int placed = -1;
+    vis_ASurfDef(s, k.type);
+    vis_ASurfSetFilletd(s, 0.25);
+    vis_ASurfInqPlaced(s, &placed);
+    EXPECT_EQ(placed, 0) << k.type;
+    k.set(s);
+    EXPECT_EQ(vis_ASurfError(s), 0) << k.type;
+    vis_ASurfInqPlaced(s, &placed);
+    EXPECT_EQ(placed, 1) << k.type;
+    vis_ASurfDef(s, k.type);
+    vis_ASurfInqPlaced(s, &placed);
+    EXPECT_EQ(placed, 0) << k.type;
   }
 }
 
