@@ -180,14 +180,7 @@ bool AnsLeaveWindow(AnsIo* io)
 // piece holds fewer (the caller goes on through the stream).
 bool AnsPieceRead(AnsIo* io, int64_t at, char* out, int64_t bytes)
 {
-  const int fd = fileno(io->fp);
-  int64_t done = 0;
-  while (done < bytes) {
-    const ssize_t got = pread(fd, out + done, size_t(bytes - done), off_t(at + done));
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
+  return vsy_FileReadAt(io->fp, at, out, bytes) == bytes;
 }
 
 // n words at `at` through the window; false when they cannot be read so.

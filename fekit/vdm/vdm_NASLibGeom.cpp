@@ -160,6 +160,19 @@ void GeomAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3],
   if (cd > 0) lib->nodesys = 1;
 }
 
+// Ids ids[0 .. count - 1] at indices first on: as one run where they count up, as a
+// solver numbers its grids and elements mostly, else one by one.
+void GeomSetIds(vis_IdTran* table, int first, int count, const int* ids)
+{
+  bool counting = ids[0] >= 1;
+  for (int k = 1; k < count && counting; ++k) counting = int64_t(ids[k]) == int64_t(ids[0]) + k;
+  if (counting) {
+    vis_idtran::SetIdRun(table, first, count, ids[0]);
+    return;
+  }
+  for (int k = 0; k < count; ++k) vis_IdTranSetId(table, first + k, ids[k]);
+}
+
 // GeomAddNode of count grids (kind 1, no location system) after the last:
 // the coordinates as one run, the ids as one where they count up.
 void GeomAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz, const int* cds,
@@ -168,12 +181,7 @@ void GeomAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xy
   if (count <= 0) return;
   const int first = lib->frame.numnode + 1;
   lib->frame.numnode += count;
-  bool counting = ids[0] >= 1;
-  for (int k = 1; k < count && counting; ++k) counting = int64_t(ids[k]) == int64_t(ids[0]) + k;
-  if (counting)
-    vis_idtran::SetIdRun(lib->nodeidtran, first, count, ids[0]);
-  else
-    for (int k = 0; k < count; ++k) vis_IdTranSetId(lib->nodeidtran, first + k, ids[k]);
+  GeomSetIds(lib->nodeidtran, first, count, ids);
   vis_Connect* c = lib->frame.connect;
   vis_connect::SetCoordsRun(c, first, count, xyz);
   for (int k = 0; k < count; ++k) {
@@ -415,6 +423,22 @@ using GeomKindRun = vdm_NASLibKindRun;
 // Makes element index of row with the node ids of nodes. false when the
 // element could not be made (reported to errmsg). With run, the kind and
 // property of the element join it instead of being stored at once.
+// The library's counts and the kit types present (1, 2, 4, 5, 7) for count new elements
+// of table row r.
+void GeomCountElems(vdm_NASLib* lib, const vdm_NASElemRow* r, int count)
+{
+  // The acoustic pressure solids (hexahedron, pentahedron, tetrahedron,
+  // pyramid), whose grids carry pressures.
+  if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
+    lib->numfluidelem += count;
+  else
+    lib->numstructelem += count;
+  if (r->system != 0) lib->elemsys = 1;
+  static const int kinds[5] = {1, 2, 4, 5, 7};
+  for (int k = 0; k < 5; ++k)
+    if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
+}
+
 bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi, int maxj,
                  int maxk, int* nodes, GeomKindRun* run = nullptr)
 {
@@ -445,19 +469,10 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
   lib->frame.numelem = index;
   vis_IdTranSetId(lib->elemidtran, index, eid);
   vis_IdTranSetId(lib->elemidtran2, index, eid);
-  // The acoustic pressure solids (hexahedron, pentahedron, tetrahedron,
-  // pyramid), whose grids carry pressures.
-  if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
-    ++lib->numfluidelem;
-  else
-    ++lib->numstructelem;
+  GeomCountElems(lib, r, 1);
   if (r->kittype == 14) vis_ConnectSetElemAssoc(lib->frame.connect, 12, index, 6);
   if (lib->planetype) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, r->twod);
-  if (r->system != 0) lib->elemsys = 1;
-  // the kit types present (1, 2, 4, 5, 7) and heat boundary surfaces
-  static const int kinds[5] = {1, 2, 4, 5, 7};
-  for (int k = 0; k < 5; ++k)
-    if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
+  // heat boundary surfaces
   if (r->kittype == 14 && r->special == 37) lib->kindflags[5] = 1;
   return true;
 }
@@ -491,25 +506,10 @@ bool GeomDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const 
   }
   for (int k = 0; k < count; ++k) run->Add(lib->frame.connect, row, first + k, pids[k]);
   lib->frame.numelem = first + count - 1;
-  // Ids counting up, as a solver numbers its elements mostly, go in as one run.
-  bool counting = eids[0] >= 1;
-  for (int k = 1; k < count && counting; ++k) counting = int64_t(eids[k]) == int64_t(eids[0]) + k;
-  for (vis_IdTran* table : {lib->elemidtran, lib->elemidtran2}) {
-    if (counting) {
-      vis_idtran::SetIdRun(table, first, count, eids[0]);
-      continue;
-    }
-    for (int k = 0; k < count; ++k) vis_IdTranSetId(table, first + k, eids[k]);
-  }
-  if (r->code == 9991 || r->code == 9992 || r->code == 9993 || r->code == 9946)
-    lib->numfluidelem += count;
-  else
-    lib->numstructelem += count;
+  GeomSetIds(lib->elemidtran, first, count, eids);
+  GeomSetIds(lib->elemidtran2, first, count, eids);
+  GeomCountElems(lib, r, count);
   if (lib->planetype) vis_connect::SetElemAssocRun(lib->frame.connect, 25, first, count, r->twod);
-  if (r->system != 0) lib->elemsys = 1;
-  static const int kinds[5] = {1, 2, 4, 5, 7};
-  for (int k = 0; k < 5; ++k)
-    if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
   return true;
 }
 

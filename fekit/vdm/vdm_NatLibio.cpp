@@ -111,16 +111,7 @@ constexpr int64_t kNatDirect = kNatWindow / 2;
 // The bytes of the file at off, as many as it holds up to n; -1 on an error.
 int64_t FileRead(NatLib* p, int64_t off, void* buf, int64_t n)
 {
-  auto* at = static_cast<unsigned char*>(buf);
-  int64_t done = 0;
-  while (done < n) {
-    const ssize_t got = pread(p->fd, at + done, size_t(n - done), off_t(off + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
+  return vsy_FdReadAt(p->fd, off, buf, n);
 }
 
 bool FileWrite(NatLib* p, int64_t off, const void* buf, int64_t n)

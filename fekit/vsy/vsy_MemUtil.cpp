@@ -117,7 +117,11 @@ int64_t vsy_FileTell64(FILE* stream)
 
 int64_t vsy_FileReadAt(FILE* stream, int64_t offset, void* buffer, int64_t n)
 {
-  const int fd = stream ? fileno(stream) : -1;
+  return vsy_FdReadAt(stream ? fileno(stream) : -1, offset, buffer, n);
+}
+
+int64_t vsy_FdReadAt(int fd, int64_t offset, void* buffer, int64_t n)
+{
   if (fd < 0 || offset < 0) return -1;
   auto* at = static_cast<unsigned char*>(buffer);
   int64_t done = 0;

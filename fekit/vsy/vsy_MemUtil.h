@@ -24,6 +24,8 @@ int64_t vsy_FileTell64(FILE* stream);
  * or touching its buffer (what the stream has buffered is not seen); interrupted reads are
  * taken up again. The bytes read, fewer at the file's end; -1 on failure. */
 int64_t vsy_FileReadAt(FILE* stream, int64_t offset, void* buffer, int64_t n);
+/* The same from the open file descriptor fd. */
+int64_t vsy_FdReadAt(int fd, int64_t offset, void* buffer, int64_t n);
 /* Text files: editors put a UTF-8 byte-order mark (EF BB BF) before the first
  * line, which is no part of the text. TextMarkBytes gives 3 when the n bytes
  * at head begin with it, else 0. FileTextStart puts the stream at the start of
