@@ -5,12 +5,14 @@
 // words per node, single precision, against a floor measured in the same run: a plain
 // loop copying the block's values into the same buffer by node index (the index array
 // made beforehand, the buffer already touched). The read's time holds all it does per
-// call: the preparation (buffer zeroed, the per-node offsets), the frame and output look
-// up, the block's labels mapped to global nodes, and the placement of every value.
+// call: the preparation (header, the per-node offsets), the frame and output look up, the
+// block's labels mapped to global nodes, the placement of every value and the zeros of the
+// words no value reaches, which the read writes as it goes, each node's set whole.
 // Target: within 2x of the floor (ratio_copy = floor over read, at least 0.5). A second
 // floor, floor_fill_copy_s, writes every word of the record once (as the read must: the
 // words no value reaches are zero) before the same copy; ratio_fill_copy is it over the
-// read. prepare_s is the preparation's share (header, per-node offsets, the buffer's fill).
+// read. prepare_s is the preparation the other readers share (header, per-node offsets and
+// the buffer's fill before any value; a whole nodal read leaves the fill to its loop).
 // Times are the thread's processor time per round, the smallest of the rounds.
 #include "BenchOdbPlace.h"  // the thread clock and the node count
 #include "OdbTestAdapter.h"
@@ -108,7 +110,7 @@ inline void BM_OdbReadNodalU(benchmark::State& state)
     read = std::min(read, benchodbplace::Now() - t0);
     benchmark::DoNotOptimize(buf.data());
     equal = equal && buf[w * (index.size() - 1) + 2] == probe;
-    // The share of the read's preparation, which every field-output reader shares.
+    // The preparation as the other field-output readers have it, the fill included.
     t0 = benchodbplace::Now();
     vdm_odbRead r;
     vdm_odbReadPrepare(p, idst, 0, nullptr, buf.data(), nullptr, &r);

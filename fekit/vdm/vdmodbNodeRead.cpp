@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -118,6 +119,93 @@ template <typename T>
 // Labels mapped to global nodes a run at a time, into a table on the stack.
 constexpr std::size_t kNodeRdRun = 512;
 
+// Whether the n labels count up by one from the first, tested four at a time with no
+// branch (the test costs about as much as the mapping it spares). Differences are taken
+// modulo 2^32: a run that would wrap there ends past every label.
+typedef uint32_t NodeRdLabels __attribute__((vector_size(16)));
+
+bool NodeRdCountsUp(const int* lab, std::size_t n)
+{
+  const uint32_t l0 = uint32_t(lab[0]);
+  NodeRdLabels want = {l0, l0 + 1, l0 + 2, l0 + 3}, off = {};
+  const NodeRdLabels step = {4, 4, 4, 4};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4, want += step) {
+    NodeRdLabels v;
+    std::memcpy(&v, lab + i, sizeof v);
+    off |= v ^ want;
+  }
+  uint32_t rest = off[0] | off[1] | off[2] | off[3];
+  for (; i < n; ++i) rest |= uint32_t(lab[i]) ^ (l0 + uint32_t(i));
+  return rest == 0;
+}
+
+// A block of one value per label stored straight into a whole read whose fill is left to
+// it (node g's set at (g - 1) times the spacing): every word up to the end of the last set
+// written holds its final value or zero, the words past it (r->filled on) are not written
+// yet. A node beyond that mark gets its whole set at once, the words between the mark and
+// it (nodes no value reaches) zeroed on the way; a node already behind the mark (a second
+// block or output row over the same nodes) gets its values placed over what is there.
+// Labels counting up by one, the common block, are taken a run at a time: one check of the
+// run's first and last node against the record covers all of it, and each value is
+// stored as whole 16-byte groups where the set has room for them.
+template <typename T, typename U>
+void NodeRdNodalFused(vdm_odbRead* r, const odbapi::Span<int> labels, const vdm_odbInstance* inst,
+                      const NodeRdArrays<T>& a, int lead, int count)
+{
+  U* const base = static_cast<U*>(r->data);
+  const int64_t words = r->words, capacity = r->capacity, nstarts = r->nstarts;
+  const int64_t spacing = r->spacing;
+  const int64_t label1 = inst->nodelabel1, numnode = inst->numnode, firstnode = inst->firstnode;
+  const std::size_t width = a.width;
+  int64_t filled = r->filled;
+  const auto fillTo = [&](int64_t end) {
+    if (end <= filled) return;
+    std::fill(base + filled, base + end, U(0));
+    filled = end;
+  };
+  // Whole groups need the block and the buffer in one precision, room for the groups in
+  // the set, and values to read for them: the labels from wideEnd on have fewer left.
+  constexpr int lanes = int(16 / sizeof(U));
+  const int groups = (count + lanes - 1) / lanes;
+  const bool wide = std::is_same_v<T, U> && count > 0 && lead + int64_t(groups) * lanes <= words;
+  const std::size_t reach = std::size_t(groups) * lanes, total = a.count * width;
+  const std::size_t wideEnd = wide && total >= reach ? (total - reach) / width + 1 : 0;
+  const vdm_odbplace::PlaceWideMask<U> keep = vdm_odbplace::PlaceWideMaskOf<U>(count % lanes);
+  for (std::size_t first = 0; first < labels.size; first += kNodeRdRun) {
+    const std::size_t n = std::min(kNodeRdRun, labels.size - first);
+    const int* lab = labels.data + first;
+    const T* from = a.re + first * width;
+    const bool run = NodeRdCountsUp(lab, n);
+    const int64_t last = int64_t(lab[0]) + int64_t(n) - 1;
+    const int64_t g0 = firstnode + (int64_t(lab[0]) - label1);
+    const int64_t start0 = (g0 - 1) * spacing, end = start0 + int64_t(n - 1) * spacing + words;
+    if (run && lab[0] >= label1 && last - label1 < numnode && g0 >= 1 &&
+        g0 + int64_t(n) - 1 <= nstarts && start0 >= filled && end <= capacity) {
+      fillTo(end);
+      U* set = base + start0 + lead;
+      std::size_t i = 0;
+      if constexpr (std::is_same_v<T, U>)
+        if (wide)
+          for (const std::size_t m = std::min(n, wideEnd > first ? wideEnd - first : 0); i < m;
+               ++i, set += spacing, from += width)
+            vdm_odbplace::PlaceReplaceWide(set, from, count, keep);
+      for (; i < n; ++i, set += spacing, from += width)
+        vdm_odbplace::PlaceReplace(set, from, count);
+      continue;
+    }
+    for (std::size_t i = 0; i < n; ++i, from += width) {
+      const int64_t d = int64_t(lab[i]) - label1;
+      if (d < 0 || d >= numnode || firstnode + d > nstarts) continue;
+      const int64_t start = (firstnode + d - 1) * spacing;
+      if (start < 0 || start + words > capacity) continue;
+      fillTo(start + words);
+      vdm_odbplace::PlaceReplace(base + start + lead, from, count);
+    }
+  }
+  r->filled = filled;
+}
+
 // The values of one nodal block into a buffer of U: each at its node's start word. A row
 // that replaces what is there and maps no resultants stores the components straight.
 template <typename T, typename U>
@@ -138,6 +226,12 @@ void NodeRdNodalValues(vdm_odbRead* r, const vdm_odbOutputRow& row, const odbapi
   const int64_t spacing = r->spacing;
   const int64_t* starts = r->starts;
   const int firstnode = inst->firstnode, numnode = inst->numnode;
+  if (r->filled < capacity) {
+    if (straight && inst->nodesrun && !starts && spacing > 0)
+      return NodeRdNodalFused<T, U>(r, labels, inst, a, row.first - 1, count);
+    // Any other block is placed over the whole fill.
+    vdm_odbReadFillRest(r);
+  }
   const auto place = [&](int64_t g, const T* from) {
     if (g > nstarts) return;
     const int64_t start = starts ? starts[g - 1] : (g - 1) * spacing;
@@ -317,6 +411,8 @@ bool vdm_odbReadNodeKinds(vdm_odbRead* r)
   const odbapi::Frame* frame = vdm_odbReadFrame(*r);
   if (!frame) return true;
   NodeRdRows(r, *frame);
+  // The bodies move with nodes of the whole buffer.
+  vdm_odbReadFillRest(r);
   if (r->kind == kOdbKindNodal && r->quantity == kNodeRdDisplacement)
     vdm_odbMoveDisplayBodies(r->p, r->stride, r->index, r->lrec, r->data);
   return true;

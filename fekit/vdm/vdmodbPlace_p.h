@@ -164,6 +164,38 @@ template <class V, class M, class T, class I>
   PlaceTinyWideOf<PlaceDoubles, PlaceDoubleBits>(to, from, int64_t(0x7fffffffffffffff));
 }
 
+// The lanes of a 16-byte group that are kept: all bits set in the first n.
+template <class T>
+using PlaceWideMask =
+    std::conditional_t<sizeof(T) == sizeof(float), PlaceFloatBits, PlaceDoubleBits>;
+
+template <class T>
+inline PlaceWideMask<T> PlaceWideMaskOf(int n)
+{
+  PlaceWideMask<T> keep{};
+  for (int i = 0; i < int(16 / sizeof(T)); ++i) keep[i] = i < n ? -1 : 0;
+  return keep;
+}
+
+// Components stored as whole 16-byte groups, the lanes past count as 0 (+0, the fill's
+// bits): a value set written whole in one pass. The caller has room for the groups at
+// first and values to read for them at from; what is read past count is not used.
+template <class T>
+[[gnu::always_inline]] inline void PlaceReplaceWide(T* first, const T* from, int count,
+                                                    PlaceWideMask<T> lastKeep)
+{
+  constexpr int n = int(16 / sizeof(T));
+  int j = 0;
+  for (; j + n <= count; j += n) PlaceTinyWide(first + j, from + j);
+  if (j == count) return;
+  PlaceWideMask<T> bits;
+  std::memcpy(&bits, from + j, sizeof bits);
+  bits &= lastKeep;
+  T kept[n];
+  std::memcpy(kept, &bits, sizeof bits);
+  PlaceTinyWide(first + j, kept);
+}
+
 // Components stored whatever was there before: the replacing combine modes, free of the
 // per-word tests; several at a time where block and buffer share a precision.
 template <class T, class B>

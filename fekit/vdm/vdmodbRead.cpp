@@ -1,7 +1,8 @@
 // The dataset read of an open output database, behind the bridge's guarded entry: the read
 // is prepared from the dataset's header and catalogue entry (sizes, complex code, entity
-// list, section layout, per-entity offsets or the column selection), the buffer is zeroed,
-// model datasets come from the kit objects the open built, the model parameters and index
+// list, section layout, per-entity offsets or the column selection), the buffer is zeroed
+// (by the reader as it goes, for a whole nodal read laid out node after node), model
+// datasets come from the kit objects the open built, the model parameters and index
 // lists from the library record, and field outputs from the frame the entry names. Errors
 // of the database interface are thrown on to the guard.
 #include "vdm/vdmodbRead_p.h"
@@ -323,8 +324,20 @@ void vdm_odbSplitCreationTime(const std::string& text, std::string* time, std::s
   *date = word(1) + " " + word(2) + " " + text.substr(blank == std::string::npos ? 0 : blank + 1);
 }
 
-bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
-                        int64_t* offsets, vdm_odbRead* r)
+namespace {
+
+// A whole read of real nodal values, one value set per node in the nodes' order and
+// zeros where no value goes: its reader can write each node's set whole as it comes to
+// it, so the buffer, far larger than the caches for a big model, is written once instead
+// of being zeroed first and written again.
+bool OdbRdFillAsRead(const vdm_odbRead& r)
+{
+  return r.loc && r.kind == kOdbKindNodal && r.enttype == SYS_NODE && !r.ncols && !r.undef &&
+         !r.starts && r.spacing > 0 && (r.type == 2 || r.type == 4);
+}
+
+bool OdbRdPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data, int64_t* offsets,
+                  bool fillAsRead, vdm_odbRead* r)
 {
   vdm_Dataset* ds = nullptr;
   if (p->library) vdm_LibraryGetDataset(p->library, idst, &ds);
@@ -332,15 +345,48 @@ bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
   if (!ds || !p->odbf.odb) return false;
   OdbRdHeader(p, ds, ncols, cols, data, offsets, r);
   if (r->loc && !OdbRdPrepareEntry(r)) return false;
+  if (fillAsRead && OdbRdFillAsRead(*r)) {
+    r->filled = 0;
+    return true;
+  }
   vdm_DatasetDataInit(data, r->lrec, r->type, 0);
+  r->filled = r->capacity;
   return true;
+}
+
+// Whatever ends the read (an error of the database interface included), the words its
+// reader did not reach hold the fill.
+struct OdbRdFillGuard {
+  vdm_odbRead* r;
+  ~OdbRdFillGuard() { vdm_odbReadFillRest(r); }
+};
+
+}  // namespace
+
+bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
+                        int64_t* offsets, vdm_odbRead* r)
+{
+  return OdbRdPrepare(p, idst, ncols, cols, data, offsets, false, r);
+}
+
+void vdm_odbReadFillRest(vdm_odbRead* r)
+{
+  if (r->filled >= r->capacity) return;
+  if (r->dbl)
+    std::fill(static_cast<double*>(r->data) + r->filled,
+              static_cast<double*>(r->data) + r->capacity, 0.0);
+  else
+    std::fill(static_cast<float*>(r->data) + r->filled, static_cast<float*>(r->data) + r->capacity,
+              0.0f);
+  r->filled = r->capacity;
 }
 
 void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
                         int64_t* offsets)
 {
   vdm_odbRead r;
-  if (!vdm_odbReadPrepare(p, idst, ncols, cols, data, offsets, &r)) return;
+  if (!OdbRdPrepare(p, idst, ncols, cols, data, offsets, true, &r)) return;
+  const OdbRdFillGuard fill{&r};
 
   // Datasets of the model have no catalogue entry; the kit's model objects answer theirs.
   if (!r.loc) {

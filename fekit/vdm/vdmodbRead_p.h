@@ -100,6 +100,12 @@ struct vdm_odbRead {
   int64_t spacing;
   int undef; /* the undefined-value mode is set */
   void* data;
+  /* The words of the buffer from its start that hold their initial fill (or
+   * what a reader wrote over it): the capacity once the buffer is filled. A
+   * whole read of a nodal dataset laid out node after node leaves the fill to
+   * its reader, which writes each node's value set whole as it comes to it;
+   * every other read finds the buffer filled. */
+  int64_t filled;
 };
 
 /* The preparation of a read of dataset idst (arguments as vdm_odbReadGuarded):
@@ -112,6 +118,10 @@ struct vdm_odbRead {
  * whose columns exists (the buffer untouched), a failure (reported). */
 bool vdm_odbReadPrepare(vdm_ABALib* p, int idst, int ncols, const int* cols, void* data,
                         int64_t* offsets, vdm_odbRead* r);
+
+/* Zeroes the words the read has not written yet (filled up to the capacity):
+ * the buffer then holds its whole fill. */
+void vdm_odbReadFillRest(vdm_odbRead* r);
 
 /* Field-output steps. */
 
