@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -303,6 +304,7 @@ struct NodeRdEntry {
   int kind = 3000;
   const char* output = "U";
   int first = 1, combine = 0, cplx = 0, nrow = 3;
+  int second = 0;    // a second row of the same output into this component; 0: none
   int64_t lrec = 0;  // 0: nrow per entity
   int root = 2;
 };
@@ -328,6 +330,7 @@ int NodeRdAddResult(vdm_ABALib* p, const NodeRdEntry& e, int id)
   vdm_ABALocator* loc = vdm_ABALocatorBegin();
   vdm_ABALocatorDef(loc, 1, 0, 0, e.kind, 0, 0, 0, e.nrow, 0);
   vdm_ABALocatorAddComp(loc, e.output, e.first, 0, e.combine);
+  if (e.second) vdm_ABALocatorAddComp(loc, e.output, e.second, 0, e.combine);
   char name[256] = {0};
   vdm_DatasetGetName(ds, name);
   vdm_odbAddDataset(p, loc, ds);
@@ -812,6 +815,134 @@ TEST_F(NodeRd, WholeReadsFillTheWordsNoValueReaches)
     }
     vdm_ABALibClose(p);
   }
+}
+
+// Whole reads of blocks whose labels count up by one, which write each node's value set
+// whole as they reach it: the nodes no block reaches (before the first, between two runs
+// of one block, after the last, labels the instance does not hold) hold zeros, a node two
+// blocks reach the later block's values, the words of a set before and after its values
+// zeros; sets as wide as the values, values from a later component, tiny values and values
+// that are not a number (stored 0), a second output row into the words before the first
+// row's, in every pairing of block and buffer precision. Runs
+// are long enough to span several runs of the read's label table; the last block's last
+// value ends its array, where a read past it would show under the address sanitizer.
+TEST_F(NodeRd, RunsOfLabelsWriteEveryWordOfTheRecordOnce)
+{
+  struct Span {
+    int from, count;  // node positions (from 0) of PART-A, in order; past the end unknown
+  };
+  struct Block {
+    std::vector<Span> spans;
+    bool dbl;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Block> blocks;
+    int nrow, width, first;
+    bool tiny;   // every third node's first two components are tiny and not a number
+    int second;  // a second row of the same output into this component; 0: none
+  };
+  const int nodes = 2000;
+  const Case cases[] = {
+      {"gaps at the start, in the middle and at the tail",
+       {{{{100, 600}, {900, 700}}, false}},
+       6,
+       3,
+       1,
+       false,
+       0},
+      {"two blocks, the second over nodes of the first and past them",
+       {{{{0, 1200}}, false}, {{{600, 1400}}, false}},
+       6,
+       3,
+       1,
+       false,
+       0},
+      {"the same, double blocks", {{{{0, 1200}}, true}, {{{600, 1400}}, true}}, 6, 3, 1, false, 0},
+      {"mixed precisions, the first block after the second's nodes",
+       {{{{1000, 1000}}, true}, {{{0, 1000}}, false}},
+       6,
+       3,
+       1,
+       false,
+       0},
+      {"a set as wide as the values",
+       {{{{0, 1500}}, false}, {{{1700, 300}}, true}},
+       4,
+       4,
+       1,
+       false,
+       0},
+      {"a set of three words", {{{{3, 1500}}, false}, {{{1600, 400}}, true}}, 3, 3, 1, false, 0},
+      {"values from the second component on", {{{{10, 1990}}, false}}, 6, 3, 2, false, 0},
+      {"values cut at the end of the set", {{{{10, 1990}}, true}}, 4, 3, 3, false, 0},
+      {"labels past the instance's last", {{{{1500, 700}}, false}}, 6, 3, 1, false, 0},
+      {"tiny values and values that are not a number", {{{{0, 2000}}, false}}, 6, 3, 1, true, 0},
+      {"the same, a double block", {{{{0, 2000}}, true}}, 6, 3, 1, true, 0},
+      {"a second row of the values, into the words before the first's",
+       {{{{0, 1500}}, false}},
+       6,
+       3,
+       4,
+       false,
+       1},
+  };
+  for (const int flags : {0, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (flags ? ", double buffer" : ", single buffer"));
+      adapter = &odbtest::OdbTestAdapter::Install();
+      OdbBuilder b;
+      b.Instance("PART-A");
+      for (int k = 0; k < nodes; ++k) b.Node(101 + k, float(k), 0, 0);
+      b.Element(1, "MASS", {101});
+      b.Step("Step-1", "*STATIC").Frame(1, 1.0, "Increment 1");
+      b.Field("F", 3, {"F1", "F2", "F3"});
+      // The words of each node's set as the read must leave them.
+      std::vector<double> want(std::size_t(nodes) * std::size_t(c.nrow), 0.0);
+      std::vector<int> firsts = {c.first};
+      if (c.second) firsts.push_back(c.second);
+      for (std::size_t j = 0; j < c.blocks.size(); ++j) {
+        std::vector<int> labels;
+        std::vector<double> values;
+        for (const Span& span : c.blocks[j].spans)
+          for (int k = span.from; k < span.from + span.count; ++k) {
+            labels.push_back(101 + k);
+            for (int i = 0; i < c.width; ++i) {
+              double v = 1 + k + 0.25 * i + 0.125 * double(j);
+              if (c.tiny && k % 3 == 0 && i < 2) v = i == 0 ? 1e-21 : std::nan("");
+              values.push_back(v);
+              for (const int first : firsts)
+                if (k < nodes && i < c.nrow - first + 1)
+                  want[std::size_t(k * c.nrow + first - 1 + i)] =
+                      std::isnan(v) || v < 1e-20 ? 0 : v;
+            }
+          }
+        b.Block(1, "PART-A", labels, c.width);
+        if (c.blocks[j].dbl)
+          b.BlockValuesDouble(values);
+        else
+          b.BlockValues(std::vector<float>(values.begin(), values.end()));
+      }
+      vdm_ABALib* p = Open(b, flags);
+      NodeRdEntry e;
+      e.output = "F";
+      e.nrow = c.nrow;
+      e.first = c.first;
+      e.second = c.second;
+      const int idst = NodeRdAddResult(p, e, 40);
+      ASSERT_GE(idst, 0);
+      ErrorRecorder errors;
+      const NodeRdResult r = NodeRdRead(p, idst);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      ASSERT_EQ(r.values.size(), want.size());
+      for (std::size_t w = 0; w < want.size(); ++w) {
+        const double expected = flags ? want[w] : double(float(want[w]));
+        ASSERT_EQ(r.values[w], expected)
+            << "node " << w / std::size_t(c.nrow) << " word " << w % std::size_t(c.nrow);
+        ASSERT_FALSE(std::signbit(r.values[w])) << w;
+      }
+      vdm_ABALibClose(p);
+    }
 }
 
 // Reads of datasets of other rows in turn each find the library's per-node offsets laid
