@@ -182,6 +182,17 @@ bool KxDataFEMInterface::GetPartElements(const KxFRElementGroup& group,
     KxArrayRelease(order);
     return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
   }
+  // One name holding every element: the part is the whole group, in order, as an
+  // ungrouped group's is, and needs no list.
+  for (int k = 0; k < m && numParts == 1; k++)
+    if (counts[k] == n) {
+      KxArrayRelease(order);
+      if (!positions.Add(k)) {
+        numParts = 0;
+        return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
+      }
+      return true;
+    }
   lists = new (std::nothrow) KxIntArray[size_t(numParts)];
   // Each name's list by name position (a name without elements has none); the counts then
   // become the next place in each list.
