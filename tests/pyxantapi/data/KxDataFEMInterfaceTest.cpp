@@ -223,6 +223,16 @@ class KxDataFEMInterfaceModelTest : public ::testing::Test {
         return meta->m_apScalarInfo.GetAt(i);
     return nullptr;
   }
+  // A request for a result of model 1 in a state, on that state's geometry.
+  KxFEMResultSpec StateSpec(int stateID, const char16_t* result) const
+  {
+    KxFEMResultSpec spec;
+    spec.SetGeometry(database->GetModel(stateID, 1)->GetGeometry());
+    spec.SetStateID(stateID);
+    spec.SetModelID(1);
+    spec.SetResultID(Scalar(result)->m_iID);
+    return spec;
+  }
   PxfemSession session;
   KxDatabase* database = nullptr;
   KxDatabaseMetaData* meta = nullptr;
@@ -386,17 +396,8 @@ TEST_F(KxDataFEMInterfaceModelTest, PartsTakeTheirOwnCompactedNodesAndTheirIndex
   EXPECT_EQ(0, block);
   KxDataScalarResult* strain = new KxDataScalarResult;
   KxRefCountClass::AddRef(strain);
-  KxFEMResultSpec spec;
-  spec.SetGeometry(database->GetModel(1, 1)->GetGeometry());
-  spec.SetStateID(1);
-  spec.SetModelID(1);
-  const KxDataResultInfo* xx = meta->m_apScalarInfo.GetAt(0);
-  for (int i = 0; i < meta->m_apScalarInfo.GetSize(); i++)
-    if (meta->m_apScalarInfo.GetAt(i)->m_sName == KxString(u"YY Strain"))
-      xx = meta->m_apScalarInfo.GetAt(i);
-  ASSERT_EQ(KxString(u"YY Strain"), xx->m_sName);
-  spec.SetResultID(xx->m_iID);
-  ASSERT_TRUE(fem->GetScalar(spec, strain, nullptr));
+  ASSERT_NE(nullptr, Scalar(u"YY Strain"));
+  ASSERT_TRUE(fem->GetScalar(StateSpec(1, u"YY Strain"), strain, nullptr));
   ASSERT_EQ(8, strain->GetPartResult(0)->GetNumResults());
   for (int k = 0; k < 8; k++)
     EXPECT_FLOAT_EQ(0.5f * float(k), strain->GetPartResult(0)->GetValue(k));
@@ -548,11 +549,7 @@ TEST_F(KxDataFEMInterfaceModelTest, TheResultTransformTurnsEachBlockValueOnce)
   transform->GetReferenceFrame().SetRotationX(float(M_PI / 2));
   KxDataScalarResult* scalar = new KxDataScalarResult;
   KxRefCountClass::AddRef(scalar);
-  KxFEMResultSpec spec;
-  spec.SetGeometry(database->GetModel(2, 1)->GetGeometry());
-  spec.SetStateID(2);
-  spec.SetModelID(1);
-  spec.SetResultID(Scalar(u"Z Velocity")->m_iID);
+  KxFEMResultSpec spec = StateSpec(2, u"Z Velocity");
   ASSERT_TRUE(fem->GetScalar(spec, scalar, nullptr)) << PxfemRootMessage(*fem);
   // Node 101 belongs to the plate (local 0) and to the Steel part (local 0).
   EXPECT_NEAR(1.0f, scalar->GetPartResult(0)->GetValue(0), 1e-6f);
