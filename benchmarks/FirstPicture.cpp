@@ -14,8 +14,9 @@
 // load and generation together are set against the whole-file floors of the model file
 // (load_floor_fresh_GBps, load_ratio_fresh, ...), measured after the peak memory is read.
 // The load and generation also in CPU seconds of all the process's threads
-// (load_generate_cpu_s, what a loaded machine does not inflate), with the minor page
-// faults they take (load_minor_faults). With huge:0 each fault is one fresh 4 KiB page
+// (load_generate_cpu_s, what a loaded machine does not inflate), the whole road so too
+// (road_cpu_s, road_thread_cpu_s for the main thread, from_start_cpu_s); the load and
+// generation with the minor page faults they take (load_minor_faults). With huge:0 each fault is one fresh 4 KiB page
 // (load_fresh_MiB), and those variants also give the page floor: touching as many fresh
 // pages of a new mapping, one write a page, timed in the same run (load_touch_floor_s,
 // also in CPU seconds), and what is left above it (load_generate_cpu_over_touch_s).
@@ -227,6 +228,9 @@ void BM_FirstPicture(benchmark::State& state)
   if (std::getenv("PX_DEBUG_TIMING")) KxAPISetDebugTiming(true);
   for (auto _ : state) {
     const FpClock::time_point t0 = FpClock::now();
+    rusage roadStart{}, roadThreadStart{};
+    getrusage(RUSAGE_SELF, &roadStart);
+    getrusage(RUSAGE_THREAD, &roadThreadStart);
     KxDataKxFInterface::RegisterBuiltIn();
     KxView view(1);
     auto* context = new KxRenderContextWin;  // owned by the view
@@ -274,6 +278,9 @@ void BM_FirstPicture(benchmark::State& state)
     const bool written =
         picture.SetRGBData(pixels.data(), w, h) && picture.Save(KxRGBImage::FILE_BMP, FpKx(image));
     const FpClock::time_point t5 = FpClock::now();
+    rusage roadEnd{}, roadThreadEnd{};
+    getrusage(RUSAGE_SELF, &roadEnd);
+    getrusage(RUSAGE_THREAD, &roadThreadEnd);
     if (!written) state.SkipWithError("image not written");
 
     const double redraw = FpMedianRedrawMs(view);
@@ -318,6 +325,12 @@ void BM_FirstPicture(benchmark::State& state)
     state.counters["read_write_s"] = FpSeconds(t4, t5);
     state.counters["road_s"] = FpSeconds(t0, t5);
     state.counters["from_start_s"] = FpSeconds(g_fpStart, t5) - generation;
+    // The road in CPU seconds: of every thread of the process, of the main thread alone,
+    // and of the process from its start (like from_start_s, for one variant a run).
+    state.counters["road_cpu_s"] = FpCpuSeconds(roadEnd) - FpCpuSeconds(roadStart);
+    state.counters["road_thread_cpu_s"] =
+        FpCpuSeconds(roadThreadEnd) - FpCpuSeconds(roadThreadStart);
+    state.counters["from_start_cpu_s"] = FpCpuSeconds(roadEnd);
     state.counters["redraw_ms"] = redraw;
     state.counters["redraw_buffers_ms"] = redrawBuffers;
     if (redraw > 0) state.counters["redraw_buffers_ratio"] = redrawBuffers / redraw;

@@ -168,8 +168,8 @@ class KxDataFEMInterface : public KxDataInterface {
   // Checks the reader's element group against its node group; false with 1007.
   bool CheckElementGroup(const KxFRElementGroup& group, int index, int numNodes,
                          const int* connectivity);
-  // Element lists per part of a grouped element group (null for an ungrouped one),
-  // with the name position of each part.
+  // Element lists per part of a grouped element group (null for an ungrouped one and for
+  // a grouped one whose elements all make one part), with the name position of each part.
   bool GetPartElements(const KxFRElementGroup& group, const KxFRGeometryGroup& readerGroup,
                        int readerGeometryID, KxIntArray*& lists, int& numParts,
                        KxIntArray& positions);

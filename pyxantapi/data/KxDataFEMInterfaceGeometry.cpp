@@ -25,7 +25,7 @@ struct PartLists {
   KxIntArray* lists = nullptr;
 };
 
-int NodeCountOfType(int type)
+inline int NodeCountOfType(int type)
 {
   return type >= 0 && type < KX_ELEMENT_TYPE_COUNT ? KxElementTypeTable[type].numNodes : 0;
 }
@@ -72,13 +72,18 @@ bool KxDataFEMInterface::CheckElementGroup(const KxFRElementGroup& group, int in
     if (!group.GetColumn(c) || group.GetColumn(c)->GetCount() < n)
       return SetError(where, KX_ERR_INCONSISTENT_DATA,
                       "Property column %d of element group %d is shorter than the group", c, index);
+  const int* starts = group.GetStartIndices();
+  const int uniformCount = types ? 0 : kxfemgeometry::NodeCountOfType(group.m_iUniformType);
   for (int e = 0; e < n; e++) {
-    const int type = group.GetType(e);
-    if (type < 0 || type >= KX_ELEMENT_TYPE_COUNT)
-      return SetError(where, KX_ERR_INCONSISTENT_DATA,
-                      "Element %d of element group %d has element type %d", e, index, type);
-    const int start = group.GetStartIndex(e);
-    const int count = kxfemgeometry::NodeCountOfType(type);
+    int count = uniformCount;
+    if (types) {
+      const int type = types[e];
+      if (type < 0 || type >= KX_ELEMENT_TYPE_COUNT)
+        return SetError(where, KX_ERR_INCONSISTENT_DATA,
+                        "Element %d of element group %d has element type %d", e, index, type);
+      count = kxfemgeometry::NodeCountOfType(type);
+    }
+    const int start = starts[e];
     if (start < 0 || start > length || count > length - start)
       return SetError(where, KX_ERR_INCONSISTENT_DATA,
                       "Element %d of element group %d lies outside the connectivity", e, index);
@@ -177,6 +182,17 @@ bool KxDataFEMInterface::GetPartElements(const KxFRElementGroup& group,
     KxArrayRelease(order);
     return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
   }
+  // One name holding every element: the part is the whole group, in order, as an
+  // ungrouped group's is, and needs no list.
+  for (int k = 0; k < m && numParts == 1; k++)
+    if (counts[k] == n) {
+      KxArrayRelease(order);
+      if (!positions.Add(k)) {
+        numParts = 0;
+        return SetError(where, KX_ERR_ALLOC, "Error allocating part element array");
+      }
+      return true;
+    }
   lists = new (std::nothrow) KxIntArray[size_t(numParts)];
   // Each name's list by name position (a name without elements has none); the counts then
   // become the next place in each list.
@@ -212,10 +228,23 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
 {
   using kxfemgeometry::NodeCountOfType;
   const int* types = group.GetTypes();
+  int uniformType = group.m_iUniformType;
+  // A part whose elements all have one type keeps that type for the block instead of a
+  // type per element, as a group of one type does: the face matching and the surface
+  // building then take their one-type paths.
+  if (types && count > 0) {
+    const int first = types[elements ? elements[0] : 0];
+    bool same = true;
+    for (int i = 1; i < count && same; i++) same = types[elements ? elements[i] : i] == first;
+    if (same) {
+      types = nullptr;
+      uniformType = first;
+    }
+  }
   // Entries the block needs: an element of type 21 keeps no nodes in the block.
   int entries = 0;
   if (!types)
-    entries = count * NodeCountOfType(group.m_iUniformType);
+    entries = count * NodeCountOfType(uniformType);
   else
     for (int i = 0; i < count; i++) entries += NodeCountOfType(types[elements ? elements[i] : i]);
 
@@ -229,7 +258,7 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
     KxRefCountClass::Release(block);
     return nullptr;
   }
-  if (!types) block->SetCommonElementType(group.m_iUniformType);
+  if (!types) block->SetCommonElementType(uniformType);
   int* blockTypes = block->GetElementTypes();
   int* target = block->GetConnectivity().GetData();
   int* ids = block->GetUserIDs() ? block->GetUserIDs()->GetData() : nullptr;
@@ -242,30 +271,60 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
     properties[c] = block->GetUserPropertyArray(c)->GetData();
     values[c] = group.GetColumn(c)->GetData();
   }
+  const int* groupStarts = group.GetStartIndices();
   int start = 0;
-  for (int i = 0; i < count; i++) {
-    const int e = elements ? elements[i] : i;
-    const int type = group.GetType(e);
-    const int u = NodeCountOfType(type);
-    if (blockTypes) blockTypes[i] = type;
-    block->SetElementStart(i, start);
-    const int* from = connectivity + group.GetStartIndex(e);
-    for (int k = 0; k < u; k++) target[start + k] = from[k];
-    start += u;
-    if (ids) ids[i] = groupIDs[e];
-    for (int c = 0; c < columns; c++) properties[c][i] = values[c][e];
-    sources[i] = e;
+  bool unknown = false;
+  if (!types) {
+    // One type for the group: its node count once, and the starts a fixed step apart.
+    const int u = NodeCountOfType(uniformType);
+    unknown = uniformType == KX_ELEMENT_TYPE_UNKNOWN;
+    for (int i = 0; i < count; i++, start += u) {
+      const int e = elements ? elements[i] : i;
+      block->SetElementStart(i, start);
+      const int* from = connectivity + groupStarts[e];
+      for (int k = 0; k < u; k++) target[start + k] = from[k];
+    }
+  } else {
+    for (int i = 0; i < count; i++) {
+      const int e = elements ? elements[i] : i;
+      const int type = types[e];
+      const int u = NodeCountOfType(type);
+      unknown = unknown || type == KX_ELEMENT_TYPE_UNKNOWN;
+      blockTypes[i] = type;
+      block->SetElementStart(i, start);
+      const int* from = connectivity + groupStarts[e];
+      for (int k = 0; k < u; k++) target[start + k] = from[k];
+      start += u;
+    }
+  }
+  // The per-element arrays one after the other: each pass reads and writes two streams.
+  if (elements) {
+    if (ids)
+      for (int i = 0; i < count; i++) ids[i] = groupIDs[elements[i]];
+    for (int c = 0; c < columns; c++)
+      for (int i = 0; i < count; i++) properties[c][i] = values[c][elements[i]];
+    std::copy(elements, elements + count, sources);
+  } else {
+    if (ids) std::copy(groupIDs, groupIDs + count, ids);
+    for (int c = 0; c < columns; c++) std::copy(values[c], values[c] + count, properties[c]);
+    for (int i = 0; i < count; i++) sources[i] = i;
   }
 
   if (!m_bElementNodeMapping && !m_bElementFaceMapping && !m_bElementFaceNodeMapping) return block;
+  // A part that is its whole group, in order and without elements of unknown type, finds
+  // its element nodes, faces and face nodes at the same positions in the group: no list
+  // is kept, and the items are taken in order (GetPartItems), as a list 0, 1, 2 ... would
+  // give them.
+  if (count == group.m_iNumElements && !unknown) return block;
   // Where the part's element nodes, faces and face nodes sit in the group's numbering.
   int faces = 0, faceNodes = 0;
-  for (int i = 0; i < count; i++) {
-    const int type = group.GetType(elements ? elements[i] : i);
-    if (type == KX_ELEMENT_TYPE_UNKNOWN) continue;
-    faces += KxElementTypeTable[type].numSurfaces;
-    faceNodes += KxElementTypeGetNumSurfaceNodes(type);
-  }
+  if (m_bElementFaceMapping || m_bElementFaceNodeMapping)
+    for (int i = 0; i < count; i++) {
+      const int type = group.GetType(elements ? elements[i] : i);
+      if (type == KX_ELEMENT_TYPE_UNKNOWN) continue;
+      faces += KxElementTypeTable[type].numSurfaces;
+      faceNodes += KxElementTypeGetNumSurfaceNodes(type);
+    }
   KxIntArray* nodeIndices = nullptr;
   KxIntArray* faceIndices = nullptr;
   KxIntArray* faceNodeIndices = nullptr;

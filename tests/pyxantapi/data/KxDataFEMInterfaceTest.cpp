@@ -165,6 +165,47 @@ TEST(KxDataFEMInterfaceGeometryTest, ALargeGroupIsSplitIntoPartsSizedOnce)
   EXPECT_LE(allocations[1] - allocations[0], 4) << allocations[0] << " " << allocations[1];
 }
 
+// A group with a type per element, split by material: the part whose elements share one
+// type keeps that type for its block (and finds its neighbours the one-type way), the
+// part of two types keeps a type per element.
+TEST(KxDataFEMInterfaceGeometryTest, APartOfOneTypeKeepsTheTypeForTheBlock)
+{
+  const std::string text =
+      "pxfem 1\nproperty 0 Material\npropname 0 1 M1\npropname 0 2 M2\n"
+      "geometry 1 Mixed\ngroup 1 10 0 Solids\nstate 1 1 0 1/0 - S1\n"
+      "nodes 1 0 0 6 noids\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n2 2 2\n"
+      "elements 1 0 0 0 4 1 -\n7 1 4 0 1 2 3\n7 2 4 0 1 2 5\n7 1 4 1 2 3 4\n2 2 3 3 4 5\n";
+  PxfemSession session;
+  KxDatabase* database = session.Open(text);
+  ASSERT_NE(nullptr, database) << PxfemRootMessage(session.Manager());
+  ASSERT_TRUE(database->AddFirstState());
+  KxDataFEMGeometry* geometry = database->GetModel(1, 1)->GetGeometry();
+  ASSERT_EQ(2, geometry->GetNumParts());
+  KxDataFEMElements* one = geometry->GetPart(0)->GetElements();
+  const KxDataFEMElements* two = geometry->GetPart(1)->GetElements();
+  EXPECT_EQ(nullptr, one->GetElementTypes());
+  EXPECT_EQ(7, one->GetCommonElementType());
+  EXPECT_EQ(KxIntArray(0, 2), *one->GetSourceIndices());
+  EXPECT_EQ(KxIntArray(0, 1, 2, 3, 1, 2, 3, 4), one->GetConnectivity());
+  ASSERT_NE(nullptr, two->GetElementTypes());
+  EXPECT_EQ(7, two->GetElementType(0));
+  EXPECT_EQ(2, two->GetElementType(1));
+  EXPECT_EQ(KxIntArray(0, 1, 2, 3, 4, 5, 3), two->GetConnectivity());
+  // The two tetrahedra of M1 share the face 1 2 3, the last face of the first and the
+  // first of the second; every other face is outside.
+  ASSERT_TRUE(one->ComputeNeighbourInformation());
+  int across[2][4];
+  for (int e = 0; e < 2; e++)
+    for (int f = 0; f < 4; f++) one->GetNeighbour(e, f, &across[e][f], nullptr);
+  int shared = 0;
+  for (int e = 0; e < 2; e++)
+    for (int f = 0; f < 4; f++) {
+      if (across[e][f] >= 0) EXPECT_EQ(1 - e, across[e][f]);
+      shared += across[e][f] >= 0;
+    }
+  EXPECT_EQ(2, shared);
+}
+
 class KxDataFEMInterfaceModelTest : public ::testing::Test {
  protected:
   void SetUp() override
@@ -181,6 +222,16 @@ class KxDataFEMInterfaceModelTest : public ::testing::Test {
       if (meta->m_apScalarInfo.GetAt(i)->m_sName == KxString(name))
         return meta->m_apScalarInfo.GetAt(i);
     return nullptr;
+  }
+  // A request for a result of model 1 in a state, on that state's geometry.
+  KxFEMResultSpec StateSpec(int stateID, const char16_t* result) const
+  {
+    KxFEMResultSpec spec;
+    spec.SetGeometry(database->GetModel(stateID, 1)->GetGeometry());
+    spec.SetStateID(stateID);
+    spec.SetModelID(1);
+    spec.SetResultID(Scalar(result)->m_iID);
+    return spec;
   }
   PxfemSession session;
   KxDatabase* database = nullptr;
@@ -329,6 +380,28 @@ TEST_F(KxDataFEMInterfaceModelTest, PartsTakeTheirOwnCompactedNodesAndTheirIndex
   EXPECT_EQ(KxIntArray(4, 5, 6, 7), *glass->GetElementFaceIndices());
   EXPECT_EQ(12, glass->GetElementFaceNodeIndices()->GetCount());
   EXPECT_EQ(12, (*glass->GetElementFaceNodeIndices())[0]);
+  // The plate is its whole group in order: its items sit where the group has them, so it
+  // keeps no lists and its element-node results are read in order, the second quad's
+  // first node being the group's sixth element node.
+  const auto* whole = dynamic_cast<const KxDataFEMInterfaceElements*>(plate->GetElements());
+  ASSERT_NE(nullptr, whole);
+  EXPECT_EQ(nullptr, whole->GetElementNodeIndices());
+  EXPECT_EQ(nullptr, whole->GetElementFaceIndices());
+  EXPECT_EQ(nullptr, whole->GetElementFaceNodeIndices());
+  const int* items = nullptr;
+  int count = 0, block = -1;
+  ASSERT_TRUE(KxDataFEMInterface::GetPartItems(*geometry->GetPart(0), 3, &items, &count, &block));
+  EXPECT_EQ(nullptr, items);
+  EXPECT_EQ(8, count);
+  EXPECT_EQ(0, block);
+  KxDataScalarResult* strain = new KxDataScalarResult;
+  KxRefCountClass::AddRef(strain);
+  ASSERT_NE(nullptr, Scalar(u"YY Strain"));
+  ASSERT_TRUE(fem->GetScalar(StateSpec(1, u"YY Strain"), strain, nullptr));
+  ASSERT_EQ(8, strain->GetPartResult(0)->GetNumResults());
+  for (int k = 0; k < 8; k++)
+    EXPECT_FLOAT_EQ(0.5f * float(k), strain->GetPartResult(0)->GetValue(k));
+  KxRefCountClass::Release(strain);
   // An element of unknown type keeps no nodes: the block holds exactly the beam's two.
   const KxDataFEMPart* beam = geometry->GetPart(3);
   EXPECT_EQ(2, beam->GetNumElements());
@@ -476,11 +549,7 @@ TEST_F(KxDataFEMInterfaceModelTest, TheResultTransformTurnsEachBlockValueOnce)
   transform->GetReferenceFrame().SetRotationX(float(M_PI / 2));
   KxDataScalarResult* scalar = new KxDataScalarResult;
   KxRefCountClass::AddRef(scalar);
-  KxFEMResultSpec spec;
-  spec.SetGeometry(database->GetModel(2, 1)->GetGeometry());
-  spec.SetStateID(2);
-  spec.SetModelID(1);
-  spec.SetResultID(Scalar(u"Z Velocity")->m_iID);
+  KxFEMResultSpec spec = StateSpec(2, u"Z Velocity");
   ASSERT_TRUE(fem->GetScalar(spec, scalar, nullptr)) << PxfemRootMessage(*fem);
   // Node 101 belongs to the plate (local 0) and to the Steel part (local 0).
   EXPECT_NEAR(1.0f, scalar->GetPartResult(0)->GetValue(0), 1e-6f);
