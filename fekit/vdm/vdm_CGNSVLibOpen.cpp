@@ -120,8 +120,42 @@ void CgReadZoneSize(vdm_CGNSVLib* p, int zi)
   p->zoneByName[z.name] = zi;
 }
 
-// The coordinate arrays of a zone: system from the names, conversion to x, y, z.
-void CgReadCoords(vdm_CGNSVLib* p, int zi)
+// Reads the n coordinate arrays of zone zi into xyz (3 per vertex, each array in its slot,
+// the directions the file lacks zero), settled where asked; false after reporting.
+template <typename T>
+bool CgPlaceCoords(vdm_CGNSVLib* p, int zi, int n, const char (*names)[64], const int* slots,
+                   bool settle, int64_t nv, cgsize_t* rmin, cgsize_t* rmax, T* xyz)
+{
+  // Every value below is written before it is read: the directions the file has from its
+  // arrays, the others zero.
+  bool given[3] = {false, false, false};
+  for (int c = 0; c < n; ++c) given[slots[c]] = true;
+  for (int k = 0; k < 3; ++k)
+    if (!given[k])
+      for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
+  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
+  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
+  for (int c = 0; c < n; ++c) {
+    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
+                                rmax, buf.get()) != CG_OK) {
+      CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
+      return false;
+    }
+    // Stored single precision stays as stored; the conversion after starts from the
+    // values as the file has them.
+    T* const out = xyz + slots[c];
+    if (settle)
+      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(0.0 + buf[size_t(v)] * 1.0);
+    else
+      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(buf[size_t(v)]);
+  }
+  return true;
+}
+
+// The coordinate arrays of a zone: system from the names, conversion to x, y, z. With
+// single (no vertex of the base can be merged and the mesh stores single precision)
+// Cartesian values are kept as the mesh will store them.
+void CgReadCoords(vdm_CGNSVLib* p, int zi, bool single)
 {
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
   int n = 0;
@@ -151,34 +185,22 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
   const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
   for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
   z.coords.clear();
+  z.singleCoords.clear();
   z.coordsSettled = false;
   if (p->externalConnect) return;
-  // Every value below is written before it is read: the directions the file has from its
-  // arrays, the others zero.
-  z.coords.resize(size_t(3 * nv));
-  double* const xyz = z.coords.data();
-  bool given[3] = {false, false, false};
-  for (int c = 0; c < n; ++c) given[slots[c]] = true;
-  for (int k = 0; k < 3; ++k)
-    if (!given[k])
-      for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
   // Cartesian values are final as read, so they are settled as they are placed.
   const bool settle = system == 0;
-  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
-  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
-  for (int c = 0; c < n; ++c) {
-    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.get()) != CG_OK)
-      return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
-    // Stored single precision stays as stored; the conversion below starts from the
-    // values as the file has them.
-    double* const out = xyz + slots[c];
-    if (settle)
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = 0.0 + buf[size_t(v)] * 1.0;
-    else
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = buf[size_t(v)];
+  if (settle && single) {
+    // The mesh would turn the settled values to single precision: they are kept so, half
+    // the memory to write and a copy for the mesh to take.
+    z.singleCoords.resize(size_t(3 * nv));
+    if (!CgPlaceCoords(p, zi, n, names, slots, true, nv, rmin, rmax, z.singleCoords.data())) return;
+  } else {
+    z.coords.resize(size_t(3 * nv));
+    double* const xyz = z.coords.data();
+    if (!CgPlaceCoords(p, zi, n, names, slots, settle, nv, rmin, rmax, xyz)) return;
+    vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
   }
-  vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
   z.coordsSettled = settle;
 }
 
@@ -1112,7 +1134,10 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
     }
   }
   CgProgress(p, CgText("zonename= %s, Coordinates", z.name));
-  if (!p->identityNodes) decltype(z.coords)().swap(z.coords);
+  if (!p->identityNodes) {
+    decltype(z.coords)().swap(z.coords);
+    decltype(z.singleCoords)().swap(z.singleCoords);
+  }
   if (p->numSteps > 0 &&
       cg_goto(p->fileIndex, p->base, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK) {
     CgEachArray([&](int a, const std::string& an, CGNS_ENUMT(DataType_t) dtype, int ndim,
@@ -1586,9 +1611,22 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
       return CgFailCgns(p, CgText("Unable to read ncoords for zone= %d", zi), fn);
     ncoords += n;
   }
+  // Where no zone has an interface no vertex is merged (each is a node of its own), and a
+  // mesh of single precision takes the coordinates as single values.
+  bool single = false;
+  if (ncoords != 0 && !p->externalConnect && p->connect) {
+    int ipre = 0;
+    vis_ConnectGetPre(p->connect, &ipre);
+    single = ipre == 2;
+    for (int zi = 1; single && zi <= p->numZones; ++zi) {
+      int n1to1 = 0, nconns = 0;
+      single = cg_n1to1(p->fileIndex, p->base, zi, &n1to1) == CG_OK &&
+               cg_nconns(p->fileIndex, p->base, zi, &nconns) == CG_OK && n1to1 == 0 && nconns == 0;
+    }
+  }
   if (ncoords != 0)
     for (int zi = 1; zi <= p->numZones; ++zi) {
-      CgReadCoords(p, zi);
+      CgReadCoords(p, zi, single);
       if (p->frame.ierr) return;
     }
   // Every vertex has its coordinates in the file, four bytes each at least: a vertex count
@@ -1646,9 +1684,14 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
       for (vdm_CGNSVLibZone& z : p->zones) {
         if (z.numNodes == 0) continue;
         // A zone without coordinates has its nodes at the origin.
+        const int first = p->nodeOffset + z.nodeStart + 1;
+        if (!z.singleCoords.empty()) {
+          vis_connect::SetCoordsRun(p->connect, first, z.numNodes, z.singleCoords.data());
+          decltype(z.singleCoords)().swap(z.singleCoords);
+          continue;
+        }
         if (z.coords.empty()) z.coords.assign(size_t(3) * size_t(z.numNodes), 0.0);
-        vis_connect::SetCoordsRun(p->connect, p->nodeOffset + z.nodeStart + 1, z.numNodes,
-                                  z.coords.data());
+        vis_connect::SetCoordsRun(p->connect, first, z.numNodes, z.coords.data());
         decltype(z.coords)().swap(z.coords);
       }
     } else if (classes > 0) {
