@@ -262,7 +262,10 @@ BENCHMARK(BM_CgnsOpenStructured)->Iterations(1)->Unit(benchmark::kMillisecond);
 // the same run: the CGNS library's low-level I/O (cgio, one H5Dread per node) reading each
 // node's whole array into new memory, the least any reader of those arrays pays (hdf5_ms).
 // Target: open and reads within 3x of it (ratio_hdf5 = hdf5 / time >= 0.33). open_ms is
-// the open alone; probe_ms is what the open's first trial of the file in a child process
+// the open alone; close_ms the close and end of the library, which free the mesh and stay
+// in the total: a user pays them whenever a file is closed (the program's reader hands the
+// mesh to its model instead, which frees it with the model); probe_ms is what the open's
+// first trial of the file in a child process
 // costs (a fork, the CGNS library's open and close of the file in the child, the wait),
 // measured by the same steps here; fread_ms the bytes of the file in one fread.
 // A vertex solution "Flow" of the named fields over the unstructured block.
@@ -351,7 +354,7 @@ void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
   const std::string path = benchscratch::Path("cgns-fields.cgns");
   if (!CgWriteUnstructured(path) || !CgAddFields(path, {"Density", "Pressure"}))
     return state.SkipWithError("file not written");
-  std::vector<double> whole, open, bare, probe, fread;
+  std::vector<double> whole, open, close, bare, probe, fread;
   int64_t bytes = 0, values = 0;
   for (auto _ : state) {
     for (int r = 0; r < kCgRounds; ++r) {
@@ -378,8 +381,10 @@ void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
         values += lrec;
       }
       const bool ok = vdm_CGNSVLibError(lib) == 0;
+      const double t1 = benchfloor::FloorNow();
       vdm_CGNSVLibClose(lib);
       vdm_CGNSVLibEnd(lib);
+      close.push_back(benchfloor::FloorNow() - t1);
       whole.push_back(benchfloor::FloorNow() - t0);
       if (!ok || values == 0) return state.SkipWithError("datasets not read");
       bare.push_back(CgBareRead(path, &bytes));
@@ -390,6 +395,7 @@ void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
   const double t = CgMedian(whole), h = CgMedian(bare);
   state.counters["ms"] = t * 1e3;
   state.counters["open_ms"] = CgMedian(open) * 1e3;
+  state.counters["close_ms"] = CgMedian(close) * 1e3;
   state.counters["hdf5_ms"] = h * 1e3;
   state.counters["ratio_hdf5"] = t > 0 ? h / t : 0;
   state.counters["probe_ms"] = CgMedian(probe) * 1e3;

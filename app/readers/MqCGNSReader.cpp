@@ -43,6 +43,9 @@ bool MqCGNSReader::GetReaderInfo(KxFEMReaderInfo& info)
 
 bool MqCGNSReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
+  // The library's mesh is the whole model and its mesh datasets are read from it: the
+  // model takes it rather than building a second mesh from those datasets.
+  GetAccessLayer().SetModelFromLibraryMesh(true);
   return MqThinReaderInit(*this, &m_pLibrary, kMqCGNSReaderLibraryType, fileNames, progress,
                           "MqCGNSReader", "MqCGNSReader::Init", KX_ERR_FILE_OPEN);
 }

@@ -159,6 +159,13 @@ MqVdmAccessLayer::~MqVdmAccessLayer()
 
 void MqVdmAccessLayer::EndModel()
 {
+  if (m_pModel && m_bModelHasLibraryMesh && m_bOpen) {
+    // The open library still serves its datasets from the mesh: it keeps it and ends it
+    // when it closes.
+    if (vdm_DataFun* dataFun = GetDataFun()) vdm_DataFunSetMode(dataFun, 2, 0);
+    vis_ModelSetObject(m_pModel, 2080, nullptr);
+  }
+  m_bModelHasLibraryMesh = false;
   if (m_pModel) {
     vis_ModelDelete(m_pModel);
     vis_ModelEnd(m_pModel);
@@ -325,8 +332,17 @@ void MqVdmAccessLayer::LoadModel()
   vdm_DataFun* dataFun = GetDataFun();
   if (!m_pModel || !dataFun) return;
   vdm_LManSetObject(m_pLMan, 6003, dataFun);
+  vdm_LManSetParami(m_pLMan, 8, m_bLibraryMesh ? 1 : 0);
   vdm_LManLoadModel(m_pLMan, m_pModel);
   vis_Connect* connect = GetConnect();
+  if (m_bLibraryMesh) {
+    // The manager asked the library to leave its mesh alone at Close; that holds only
+    // while the model has it.
+    vis_Connect* own = nullptr;
+    vdm_DataFunGetConnect(dataFun, &own);
+    m_bModelHasLibraryMesh = own && own == connect;
+    if (!m_bModelHasLibraryMesh) vdm_DataFunSetMode(dataFun, 2, 0);
+  }
   int numElements = 0, numNodes = 0;
   if (connect) {
     vis_ConnectNumber(connect, 4, &numElements);
@@ -416,6 +432,10 @@ bool MqVdmAccessLayer::Close()
   vdm_DataFun* dataFun = GetDataFun();
   if (m_bOpen && dataFun) {
     vdm_DataFunClose(dataFun);
+    // The library let go of its mesh: from here it is the model's alone, and a later open
+    // of the library ends its own mesh again.
+    if (m_bModelHasLibraryMesh) vdm_DataFunSetMode(dataFun, 2, 0);
+    m_bModelHasLibraryMesh = false;
     vdm_DataFunSet(dataFun, 7, nullptr);
     m_elemIdToIndex.Clear();
     m_nodeIdToIndex.Clear();

@@ -118,6 +118,12 @@ class MqVdmAccessLayer : public KxErrorBase {
   void SetUndefinedWithoutData(bool on) { m_bUndefinedWithoutData = on; }
   bool GetUndefinedWithoutData() const { return m_bUndefinedWithoutData; }
   void SetDisplacementFromCoordinates(bool on) { m_bDisplacementFromCoordinates = on; }
+  // With on (before Open) the model takes the mesh the library built while opening instead
+  // of a second one made from the library's mesh datasets: for a library whose mesh is the
+  // model's whole mesh and whose datasets serve it as read. The mesh stays the library's
+  // while the file is open and becomes the model's at Close; a model ended while the file
+  // is still open leaves it to the library.
+  void SetModelFromLibraryMesh(bool on) { m_bLibraryMesh = on; }
 
   // --- Datasets, by name pattern: the first match counts. ---
   int GetNumDatasets();
@@ -283,6 +289,9 @@ class MqVdmAccessLayer : public KxErrorBase {
   bool m_bUndefinedWithoutData = false;
   bool m_bDisplacementFromCoordinates = false;
   bool m_bCaseDirectory = false;
+  bool m_bLibraryMesh = false;
+  // The model's mesh is the open library's (handed over when the library closes).
+  bool m_bModelHasLibraryMesh = false;
   std::vector<KxString> m_openWarnings;
 };
 

@@ -306,6 +306,13 @@ int cg_elements_read(int file_number, int B, int Z, int S, cgsize_t* elements,
   return CgCall(VDM_CG_ENTRY(cg_elements_read), file_number, B, Z, S, elements, parent_data);
 }
 
+int cg_elements_partial_read(int file_number, int B, int Z, int S, cgsize_t start, cgsize_t end,
+                             cgsize_t* elements, cgsize_t* parent_data)
+{
+  return CgCall(VDM_CG_ENTRY(cg_elements_partial_read), file_number, B, Z, S, start, end, elements,
+                parent_data);
+}
+
 int cg_equationset_read(int* EquationDimension, int* GoverningEquationsFlag, int* GasModelFlag,
                         int* ViscosityModelFlag, int* ThermalConductivityModelFlag,
                         int* TurbulenceClosureFlag, int* TurbulenceModelFlag)

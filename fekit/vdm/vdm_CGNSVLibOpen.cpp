@@ -120,8 +120,42 @@ void CgReadZoneSize(vdm_CGNSVLib* p, int zi)
   p->zoneByName[z.name] = zi;
 }
 
-// The coordinate arrays of a zone: system from the names, conversion to x, y, z.
-void CgReadCoords(vdm_CGNSVLib* p, int zi)
+// Reads the n coordinate arrays of zone zi into xyz (3 per vertex, each array in its slot,
+// the directions the file lacks zero), settled where asked; false after reporting.
+template <typename T>
+bool CgPlaceCoords(vdm_CGNSVLib* p, int zi, int n, const char (*names)[64], const int* slots,
+                   bool settle, int64_t nv, cgsize_t* rmin, cgsize_t* rmax, T* xyz)
+{
+  // Every value below is written before it is read: the directions the file has from its
+  // arrays, the others zero.
+  bool given[3] = {false, false, false};
+  for (int c = 0; c < n; ++c) given[slots[c]] = true;
+  for (int k = 0; k < 3; ++k)
+    if (!given[k])
+      for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
+  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
+  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
+  for (int c = 0; c < n; ++c) {
+    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
+                                rmax, buf.get()) != CG_OK) {
+      CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
+      return false;
+    }
+    // Stored single precision stays as stored; the conversion after starts from the
+    // values as the file has them.
+    T* const out = xyz + slots[c];
+    if (settle)
+      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(0.0 + buf[size_t(v)] * 1.0);
+    else
+      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(buf[size_t(v)]);
+  }
+  return true;
+}
+
+// The coordinate arrays of a zone: system from the names, conversion to x, y, z. With
+// single (no vertex of the base can be merged and the mesh stores single precision)
+// Cartesian values are kept as the mesh will store them.
+void CgReadCoords(vdm_CGNSVLib* p, int zi, bool single)
 {
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
   int n = 0;
@@ -151,34 +185,22 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi)
   const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
   for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
   z.coords.clear();
+  z.singleCoords.clear();
   z.coordsSettled = false;
   if (p->externalConnect) return;
-  // Every value below is written before it is read: the directions the file has from its
-  // arrays, the others zero.
-  z.coords.resize(size_t(3 * nv));
-  double* const xyz = z.coords.data();
-  bool given[3] = {false, false, false};
-  for (int c = 0; c < n; ++c) given[slots[c]] = true;
-  for (int k = 0; k < 3; ++k)
-    if (!given[k])
-      for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
   // Cartesian values are final as read, so they are settled as they are placed.
   const bool settle = system == 0;
-  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
-  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
-  for (int c = 0; c < n; ++c) {
-    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.get()) != CG_OK)
-      return CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
-    // Stored single precision stays as stored; the conversion below starts from the
-    // values as the file has them.
-    double* const out = xyz + slots[c];
-    if (settle)
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = 0.0 + buf[size_t(v)] * 1.0;
-    else
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = buf[size_t(v)];
+  if (settle && single) {
+    // The mesh would turn the settled values to single precision: they are kept so, half
+    // the memory to write and a copy for the mesh to take.
+    z.singleCoords.resize(size_t(3 * nv));
+    if (!CgPlaceCoords(p, zi, n, names, slots, true, nv, rmin, rmax, z.singleCoords.data())) return;
+  } else {
+    z.coords.resize(size_t(3 * nv));
+    double* const xyz = z.coords.data();
+    if (!CgPlaceCoords(p, zi, n, names, slots, settle, nv, rmin, rmax, xyz)) return;
+    vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
   }
-  vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
   z.coordsSettled = settle;
 }
 
@@ -491,13 +513,22 @@ struct CgElemRun {
   std::vector<int> nodes;
   // The node lists where the file's own serve as they are (else nodes holds them).
   const int* given = nullptr;
+  // Elements whose lists were read into the mesh's store in place (ElemRunLists), 0 when
+  // none; count of them are set, the rest given back.
+  int placed = 0;
 };
 
 void CgFlushRun(vdm_CGNSVLib* p, CgElemRun& run)
 {
+  if (run.placed > 0) {
+    vis_connect::SetElemRunPlaced(p->connect, run.first, run.placed, run.count, run.shape, run.maxi,
+                                  run.maxj, run.maxk);
+    run.placed = 0;
+  } else if (run.count > 0) {
+    vis_connect::SetElemRun(p->connect, run.first, run.count, run.shape, run.maxi, run.maxj,
+                            run.maxk, run.given ? run.given : run.nodes.data());
+  }
   if (run.count == 0) return;
-  vis_connect::SetElemRun(p->connect, run.first, run.count, run.shape, run.maxi, run.maxj, run.maxk,
-                          run.given ? run.given : run.nodes.data());
   for (int t = 0; t < run.ntypes; ++t)
     vis_connect::SetElemAssocRun(p->connect, run.types[t], run.first, run.count, run.values[t]);
   run.count = 0;
@@ -649,13 +680,24 @@ void CgMapNodes(vdm_CGNSVLib* p, const int* nodeMap, int nodeOffset, const cgsiz
   for (int m = 0; m < n; ++m) out[m] = nodeMap[raw[m]] + nodeOffset;
 }
 
+// Whether the node data of a zone's section, in a variant of the kit's node order, are the
+// mesh's node lists as they stand: every vertex the node of its number, the zone's first
+// the model's first.
+bool CgListsAsRead(const vdm_CGNSVLib* p, const vdm_CGNSVLibZone& z, int variant)
+{
+  return sizeof(cgsize_t) == sizeof(int) && p->identityNodes && variant == 0 &&
+         z.nodeStart + p->nodeOffset == 0;
+}
+
 // The elements of a section of one standard type, from its node data (npe values each),
 // in runs: one for the boundary range and one for the rest, each cut where a block of the
-// mesh's node lists ends. False after a failure (the elements before the failing one set)
-// or when the progress function stopped the open (the elements so far set).
-bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t nbndry,
-                    const cgsize_t* data, int etype, int shape, int maxi, int maxj, int maxk,
-                    int variant, int npe, int code, int prop, bool anyNface)
+// mesh's node lists ends. Without data (only where CgListsAsRead holds) each run's node
+// data are read from the file's section straight into the mesh's store. False after a
+// failure (the elements before the failing one set) or when the progress function stopped
+// the open (the elements so far set).
+bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t end,
+                    int64_t nbndry, const cgsize_t* data, int etype, int shape, int maxi, int maxj,
+                    int maxk, int variant, int npe, int code, int prop, bool anyNface)
 {
   vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
   const int64_t nv = z.numNodes;
@@ -665,9 +707,9 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t
   const int nodeOffset = p->nodeOffset, elemOffset = p->elemOffset;
   // Where every vertex is the node of its number and the kit's node order is the file's,
   // the section's node data are the mesh's node lists: they go to the mesh as they are.
-  const bool asRead = sizeof(cgsize_t) == sizeof(int) && p->identityNodes && variant == 0 &&
-                      z.nodeStart + nodeOffset == 0;
+  const bool asRead = CgListsAsRead(p, z, variant);
   CgElemRun run;
+  std::vector<cgsize_t> piece;  // a run read from the file that the store could not place
   for (int64_t e = start; e <= end;) {
     const bool boundary = e - start + 1 <= nbndry;
     const int64_t stop = boundary ? std::min(end, start + nbndry - 1) : end;
@@ -687,13 +729,36 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int64_t start, int64_t end, int64_t
     const int64_t blockEnd = (int64_t(run.first - 1) / kConnectBlock + 1) * kConnectBlock;
     const int64_t last = std::min<int64_t>(stop, e + (blockEnd - run.first));
     run.count = 0;
+    // The run's node data, from element e on.
+    const cgsize_t* runData = nullptr;
+    if (data) {
+      runData = data + (e - start) * npe;
+    } else {
+      const int count = int(last - e + 1);
+      int* place = vis_connect::ElemRunLists(p->connect, run.first, count, shape, maxi, maxj, maxk);
+      cgsize_t* into = reinterpret_cast<cgsize_t*>(place);
+      if (place) {
+        run.placed = count;
+      } else {
+        piece.resize(size_t(count) * size_t(npe));
+        into = piece.data();
+      }
+      if (cg_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(e), cgsize_t(last),
+                                   into, nullptr) != CG_OK) {
+        CgFlushRun(p, run);
+        p->frame.ierr = SYS_ERROR_FILE;
+        return false;
+      }
+      runData = into;
+    }
+    const int64_t runStart = e;
     if (asRead)
-      run.given = reinterpret_cast<const int*>(data + (e - start) * npe);
+      run.given = reinterpret_cast<const int*>(runData);
     else
       run.nodes.resize(size_t(last - e + 1) * size_t(npe));
     int* out = asRead ? nullptr : run.nodes.data();
     for (; e <= last; ++e, out = asRead ? nullptr : out + npe) {
-      const cgsize_t* raw = data + (e - start) * npe;
+      const cgsize_t* raw = runData + (e - runStart) * npe;
       bool sound = true;
       for (int m = 0; m < npe; ++m) sound &= raw[m] >= 1 && raw[m] <= nv;
       const char* what = !sound ? "node" : nullptr;
@@ -799,16 +864,24 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       return false;
     }
     const bool variable = mixed || poly || nface;
-    // Filled whole by a read that succeeds: no clearing before. (Reading a large section in
-    // pieces into one small buffer measured slower with the HDF5 library than one read.)
-    const std::unique_ptr<cgsize_t[]> dataStore(new cgsize_t[size_t(dsize)]);
+    const bool fixedRuns =
+        !variable && !p->externalConnect && CgRunNodes(shape, maxi, maxj, maxk) == npe;
+    // A standard section whose node data are the mesh's node lists as they stand is read a
+    // run at a time straight into the mesh's store (the elements set as each run is), not
+    // whole into a buffer first and copied: that wrote all its data to memory twice. (Into
+    // one small buffer in many pieces the HDF5 library was slower than one read; the runs
+    // here are a node-list block each.)
+    const bool direct = fixedRuns && !x.parent && CgListsAsRead(p, z, variant);
+    // Filled whole by a read that succeeds: no clearing before.
+    const std::unique_ptr<cgsize_t[]> dataStore(direct ? nullptr : new cgsize_t[size_t(dsize)]);
     cgsize_t* const data = dataStore.get();
-    vsy_mem::AdviseHuge(data, sizeof(cgsize_t) * size_t(dsize));
+    if (data) vsy_mem::AdviseHuge(data, sizeof(cgsize_t) * size_t(dsize));
     std::vector<cgsize_t> parents(x.parent ? size_t(4 * count) : 0);
     // Sections of variable element size come with the offset of each element's entries (the
     // library gives files of the older inline-count layout this way as well).
     std::vector<cgsize_t> offsets(variable ? size_t(count + 1) : 0);
-    const int read = variable
+    const int read = direct ? CG_OK
+                     : variable
                          ? cg_poly_elements_read(p->fileIndex, p->base, zi, s, data, offsets.data(),
                                                  x.parent ? parents.data() : nullptr)
                          : cg_elements_read(p->fileIndex, p->base, zi, s, data,
@@ -849,8 +922,8 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
     if (!p->externalConnect) vis_ConnectSetPartName(p->connect, p->currentPart, partName.c_str());
     int code = 0;
     vdm_CGNSVLib_BCCodeFromName(p, x.name, &code);
-    if (!variable && !p->externalConnect && CgRunNodes(shape, maxi, maxj, maxk) == npe) {
-      if (!CgFixedSection(p, zi, x.start, x.end, x.nbndry, data, int(x.type), shape, maxi, maxj,
+    if (fixedRuns) {
+      if (!CgFixedSection(p, zi, s, x.start, x.end, x.nbndry, data, int(x.type), shape, maxi, maxj,
                           maxk, variant, npe, code, prop, anyNface))
         return false;
       continue;
@@ -1061,7 +1134,10 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
     }
   }
   CgProgress(p, CgText("zonename= %s, Coordinates", z.name));
-  if (!p->identityNodes) decltype(z.coords)().swap(z.coords);
+  if (!p->identityNodes) {
+    decltype(z.coords)().swap(z.coords);
+    decltype(z.singleCoords)().swap(z.singleCoords);
+  }
   if (p->numSteps > 0 &&
       cg_goto(p->fileIndex, p->base, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK) {
     CgEachArray([&](int a, const std::string& an, CGNS_ENUMT(DataType_t) dtype, int ndim,
@@ -1535,9 +1611,22 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
       return CgFailCgns(p, CgText("Unable to read ncoords for zone= %d", zi), fn);
     ncoords += n;
   }
+  // Where no zone has an interface no vertex is merged (each is a node of its own), and a
+  // mesh of single precision takes the coordinates as single values.
+  bool single = false;
+  if (ncoords != 0 && !p->externalConnect && p->connect) {
+    int ipre = 0;
+    vis_ConnectGetPre(p->connect, &ipre);
+    single = ipre == 2;
+    for (int zi = 1; single && zi <= p->numZones; ++zi) {
+      int n1to1 = 0, nconns = 0;
+      single = cg_n1to1(p->fileIndex, p->base, zi, &n1to1) == CG_OK &&
+               cg_nconns(p->fileIndex, p->base, zi, &nconns) == CG_OK && n1to1 == 0 && nconns == 0;
+    }
+  }
   if (ncoords != 0)
     for (int zi = 1; zi <= p->numZones; ++zi) {
-      CgReadCoords(p, zi);
+      CgReadCoords(p, zi, single);
       if (p->frame.ierr) return;
     }
   // Every vertex has its coordinates in the file, four bytes each at least: a vertex count
@@ -1595,9 +1684,14 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
       for (vdm_CGNSVLibZone& z : p->zones) {
         if (z.numNodes == 0) continue;
         // A zone without coordinates has its nodes at the origin.
+        const int first = p->nodeOffset + z.nodeStart + 1;
+        if (!z.singleCoords.empty()) {
+          vis_connect::SetCoordsRun(p->connect, first, z.numNodes, z.singleCoords.data());
+          decltype(z.singleCoords)().swap(z.singleCoords);
+          continue;
+        }
         if (z.coords.empty()) z.coords.assign(size_t(3) * size_t(z.numNodes), 0.0);
-        vis_connect::SetCoordsRun(p->connect, p->nodeOffset + z.nodeStart + 1, z.numNodes,
-                                  z.coords.data());
+        vis_connect::SetCoordsRun(p->connect, first, z.numNodes, z.coords.data());
         decltype(z.coords)().swap(z.coords);
       }
     } else if (classes > 0) {

@@ -72,6 +72,9 @@ struct vdm_CGNSVLibZone {
   // 3 per vertex, until the elements are built; settled once every value has been through
   // 0.0 + x * 1.0 (a negative zero made zero), the value a vertex's one share sums to.
   std::vector<double, vsy_mem::Uncleared<double, true>> coords;
+  // Settled Cartesian coordinates in single precision instead, 3 per vertex, where no
+  // vertex can be merged and the mesh stores single precision.
+  std::vector<float, vsy_mem::Uncleared<float, true>> singleCoords;
   bool coordsSettled = false;
   std::vector<int> elemMap;  // CGNS element number - 1 -> model element (NFACE zones)
   std::vector<int> cells;    // model elements of an unstructured zone's cells, in CGNS order

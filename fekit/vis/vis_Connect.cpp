@@ -619,6 +619,18 @@ bool ReallocElemNode(vis_Connect* p, int size, int b)
 // rest is cleared (lists not set yet read as zeros).
 bool OpenBlock(vis_Connect* p, int b, int64_t size, int64_t written = 0)
 {
+  if (b < p->numblock) {
+    // Opened already for lists placed ahead (ElemRunLists) and holding none yet: it gets the
+    // room asked for, and what the caller does not fill now is cleared as in a new block.
+    if (b != p->numblock - 1 || p->blockused[b] != 0 || size > 2147483647 - 1) {
+      Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_OPERATION, "block= %d", b);
+      return false;
+    }
+    if (size > p->blockcap[b] && !ReallocElemNode(p, int(size), b)) return false;
+    const int64_t from = std::min(std::max<int64_t>(written, 0), int64_t(p->blockcap[b]));
+    std::memset(p->elnoix[b] + from, 0, sizeof(int) * size_t(p->blockcap[b] + 1 - from));
+    return true;
+  }
   int* storage = nullptr;
   if (size > 0) {
     if (!(storage = Alloc<int>(size + 1))) {
@@ -2101,7 +2113,9 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
       if (opened && p->elnoix[b]) std::memset(p->elnoix[b], 0, sizeof(int) * size_t(size));
       return;
     }
-    std::memcpy(p->elnoix[b] + at, nodes + int64_t(id - first) * n, sizeof(int) * size_t(size));
+    // Lists placed in the block ahead (ElemRunLists) are where they belong already.
+    const int* from = nodes + int64_t(id - first) * n;
+    if (p->elnoix[b] + at != from) std::memcpy(p->elnoix[b] + at, from, sizeof(int) * size_t(size));
     std::memset(p->elemshap + id, shape, size_t(k));
     for (int e = id; e <= end; ++e) {
       p->elnoind[e] = at + (e - id) * n;
@@ -2120,6 +2134,54 @@ void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int m
     }
     id = end + 1;
   }
+}
+
+int* ElemRunLists(vis_Connect* p, int first, int count, int shape, int maxi, int maxj, int maxk)
+{
+  const char* fn = "vis_ConnectSetTopology";
+  int n = 0;
+  if (shape >= 1 && shape <= 7 && OrdersAccepted(shape, maxi, maxj, maxk))
+    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  const int b = (first - 1) >> kConnectBlockShift;
+  if (n <= 0 || count <= 0 || p->mode != 0 || first < 1 || first != p->numelem + 1 ||
+      int64_t(first) + count - 1 > 2147483647 - 1 ||
+      ((int64_t(first) + count - 2) >> kConnectBlockShift) != b)
+    return nullptr;
+  if (!FirstUse(p, fn, shape, maxi, maxj, maxk)) return nullptr;
+  const int64_t size = int64_t(count) * n;
+  if (b >= p->numblock) {
+    // The element opens its block (an earlier one would have opened it otherwise).
+    if (((first - 1) & (kConnectBlock - 1)) != 0 ||
+        !OpenBlock(p, b, BlockRoom(p, first, n, size), size))
+      return nullptr;
+  } else {
+    const int64_t need = int64_t(p->blockused[b]) + size;
+    if (b != p->numblock - 1 || need > 2147483647 - 1) return nullptr;
+    if (need > p->blockcap[b] &&
+        !ReallocElemNode(p,
+                         int(std::min<int64_t>(
+                             2147483646 - 1, std::max<int64_t>(need, 2 * int64_t(p->blockcap[b])))),
+                         b))
+      return nullptr;
+  }
+  return p->elnoix[b] + p->blockused[b];
+}
+
+void SetElemRunPlaced(vis_Connect* p, int first, int placed, int count, int shape, int maxi,
+                      int maxj, int maxk)
+{
+  int n = 0;
+  if (shape >= 1 && shape <= 7 && OrdersAccepted(shape, maxi, maxj, maxk))
+    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  const int b = (first - 1) >> kConnectBlockShift;
+  if (n <= 0 || placed <= 0 || first < 1 || b >= p->numblock || !p->elnoix || !p->elnoix[b] ||
+      p->mode != 0 || first != p->numelem + 1)
+    return;
+  int* at = p->elnoix[b] + p->blockused[b];
+  count = std::max(0, std::min(count, placed));
+  // Entries placed for elements not set read as zeros again, as the rest of the block does.
+  std::memset(at + int64_t(count) * n, 0, sizeof(int) * size_t(int64_t(placed - count) * n));
+  if (count > 0) SetElemRun(p, first, count, shape, maxi, maxj, maxk, at);
 }
 
 namespace {

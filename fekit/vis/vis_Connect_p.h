@@ -220,6 +220,17 @@ int NodeAssocValue(vis_Connect* p, int type, int index);
 // stops at the first element refused.
 void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int maxj, int maxk,
                 const int* nodes);
+// Node lists read straight into the store, in two steps. ElemRunLists places the lists of
+// count elements from first on (appended to a static mesh, of one shape with a fixed node
+// count, all in first's node-list block) and gives where their count * n entries go, not
+// cleared: the caller writes them there (a file read) and then calls SetElemRunPlaced with
+// the same first and placed = count, setting the first count of them (fewer when it found
+// a fault in the lists: the entries of the rest are cleared again). NULL, with nothing
+// changed, for a run the store cannot place so (SetElemRun then takes lists from elsewhere)
+// or after a reported failure. Nothing else may change the mesh between the two steps.
+int* ElemRunLists(vis_Connect* p, int first, int count, int shape, int maxi, int maxj, int maxk);
+void SetElemRunPlaced(vis_Connect* p, int first, int placed, int count, int shape, int maxi,
+                      int maxj, int maxk);
 // vis_ConnectSetElemAssoc of one value for the elements first ..
 // first + count - 1, stored as runs where the list's form allows.
 void SetElemAssocRun(vis_Connect* p, int type, int first, int count, int aid);

@@ -916,6 +916,70 @@ TEST(CGNSVLibOpen, BadInterfaceRangesAreRefused)
   EXPECT_EQ(rec.All().front().message, "Invalid range for zone= 1, interface= 1");
 }
 
+// A standard section longer than a block of the mesh's node lists (65,536 elements), with
+// a boundary range, goes to the mesh in runs read from the file: the same mesh with parent
+// data (read whole instead), and a node outside the zone in any run refused by its element.
+TEST(CGNSVLibOpen, SectionsLongerThanANodeListBlockGoToTheMeshInRuns)
+{
+  TempDir dir;
+  constexpr int kQuads = 65536 + 5000;
+  constexpr int kRow = kQuads + 1;  // vertices of each of the strip's two rows
+  struct Case {
+    const char* name;
+    bool parents;
+    int badElement;  // 0: every node sound
+  } const cases[] = {
+      {"sound", false, 0},
+      {"with parent data", true, 0},
+      {"a bad node in the second block", false, 65536 + 10},
+      {"a bad node in the boundary range", false, 2},
+      {"a bad node with parent data", true, 65536 + 10},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<cgsize_t> quads;
+    quads.reserve(size_t(4) * kQuads);
+    for (int e = 1; e <= kQuads; ++e)
+      for (int v : {e, e + 1, kRow + e + 1, kRow + e}) quads.push_back(v);
+    if (c.badElement) quads[size_t(4) * size_t(c.badElement - 1) + 2] = 2 * kRow + 1;
+    const std::string path = CgWrite(
+        dir, "strip" + std::to_string(k++) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.UnstructuredZone(b, "Zone", 2 * kRow, kQuads);
+          std::vector<double> x(size_t(2) * kRow), y(x.size());
+          for (int v = 0; v < 2 * kRow; ++v) x[size_t(v)] = v % kRow, y[size_t(v)] = v / kRow;
+          f.Coord(b, z, "CoordinateX", x);
+          f.Coord(b, z, "CoordinateY", y);
+          f.Section(b, z, "Cells", CGNS_ENUMV(QUAD_4), 1, kQuads, 3, quads);
+          if (c.parents) {
+            std::vector<cgsize_t> parent(size_t(4) * kQuads, 0);
+            f.ok = f.ok && cg_parent_data_write(f.fn, b, z, 1, parent.data()) == CG_OK;
+          }
+        },
+        2, 2);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    if (c.badElement) {
+      EXPECT_EQ(o.error, SYS_ERROR_FILE);
+      ASSERT_FALSE(rec.All().empty());
+      EXPECT_EQ(rec.All().front().message,
+                "Invalid node for zone= 1, elem= " + std::to_string(c.badElement));
+      continue;
+    }
+    ASSERT_EQ(o.error, 0);
+    EXPECT_EQ(o.Count(4), kQuads);
+    for (int e : {1, 3, 4, 65535, 65536, 65537, kQuads})
+      EXPECT_EQ(o.Nodes(e), (std::vector<int>{e, e + 1, kRow + e + 1, kRow + e})) << e;
+    EXPECT_EQ((std::vector<int>{o.Assoc(0, 3), o.Assoc(0, 4), o.Assoc(0, kQuads)}),
+              (std::vector<int>{14, 1, 1}));
+    EXPECT_EQ(o.Assoc(37, 3), 1);
+    EXPECT_EQ(o.Assoc(37, 4), 0);
+    EXPECT_EQ(o.Assoc(3, 65537), 1);
+    EXPECT_EQ(o.Xyz(kRow + 2), (std::array<double, 3>{1, 1, 0}));
+  }
+}
+
 TEST(CGNSVLibOpen, CountsBeyondTheLimitsOrTheFileAreRefused)
 {
   TempDir dir;

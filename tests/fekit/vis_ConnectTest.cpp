@@ -1183,3 +1183,83 @@ TEST(vis_ConnectRun, ListsFilledInTheStoreReadAsListsSetWhole)
   vis_ConnectMode(dynamic, 1);
   EXPECT_FALSE(vis_connect::ListsInStore(dynamic));
 }
+
+// Lists read into the store in place: the mesh holds what a run set from lists elsewhere
+// holds, also where fewer elements are set than were placed (the entries of the rest read
+// as zeros again, as an element without a list does) and where none are, after which the
+// block takes elements of any road.
+TEST(vis_ConnectRun, ListsPlacedAheadHoldWhatARunFromElsewhereHolds)
+{
+  struct Case {
+    const char* name;
+    int before;  // hexahedra set one by one first
+    int placed;  // lists placed in one step
+    int set;     // of them set in the second step
+    int declared;
+  } const cases[] = {
+      {"a whole block into an empty mesh", 0, kConnectBlock, kConnectBlock, 0},
+      {"from inside a block to its end", 1000, kConnectBlock - 1000, kConnectBlock - 1000, 0},
+      {"a declared mesh", 0, 5000, 5000, 200000},
+      {"fewer set than placed", 10, 3000, 1700, 0},
+      {"fewer set in a new block", kConnectBlock, 3000, 2, 0},
+      {"none set: a failed read", kConnectBlock, 3000, 0, 0},
+  };
+  constexpr int kNodes = 3001;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectPtr placed, road;
+    for (vis_Connect* p : {placed.p, road.p}) {
+      vis_ConnectDef(p, 0, c.declared);
+      for (int e = 1; e <= c.before; ++e) {
+        const int hex[8] = {1, 2, 3, 4, 5, 6, 7, e % kNodes + 1};
+        vis_ConnectSetTopology(p, e, 7, 0, 0, 0);
+        vis_ConnectSetElemNode(p, e, hex);
+      }
+    }
+    const int first = c.before + 1;
+    std::vector<int> lists(size_t(c.placed) * 8);
+    for (size_t q = 0; q < lists.size(); ++q) lists[q] = int(1 + (q * 7919 + q / 3) % kNodes);
+    int* at = vis_connect::ElemRunLists(placed, first, c.placed, 7, 0, 0, 0);
+    ASSERT_NE(at, nullptr);
+    std::copy(lists.begin(), lists.end(), at);
+    vis_connect::SetElemRunPlaced(placed, first, c.placed, c.set, 7, 0, 0, 0);
+    vis_connect::SetElemRun(road, first, c.set, 7, 0, 0, 0, lists.data());
+    EXPECT_EQ(NumberOf(placed, SYS_ELEM), c.before + c.set);
+    // Then an element without a list, and a run and elements from the other roads.
+    for (vis_Connect* p : {placed.p, road.p}) {
+      const int next = c.before + c.set + 1;
+      vis_ConnectSetTopology(p, next, 7, 0, 0, 0);
+      vis_connect::SetElemRun(p, next + 1, 100, 7, 0, 0, 0, lists.data());
+      vis_ConnectSetTopology(p, next + 101, 5, 0, 0, 0);
+      vis_ConnectSetElemNode(p, next + 101, lists.data() + 8);
+    }
+    // (The element without a list keeps the kernel from being built, in both.)
+    EXPECT_EQ(connrun_State(placed), connrun_State(road));
+    EXPECT_EQ(vis_ConnectError(placed), vis_ConnectError(road));
+  }
+}
+
+// Runs the store cannot place are refused with nothing changed: the reader then reads the
+// lists elsewhere.
+TEST(vis_ConnectRun, ListsThatCannotBePlacedAreRefused)
+{
+  ConnectPtr p, before;
+  for (vis_Connect* c : {p.p, before.p}) {
+    vis_ConnectDef(c, 0, 0);
+    for (int e = 1; e <= 10; ++e) {
+      const int tet[4] = {1, 2, 3, e};
+      vis_ConnectSetTopology(c, e, 4, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, tet);
+    }
+  }
+  EXPECT_EQ(vis_connect::ElemRunLists(p, 11, kConnectBlock, 7, 0, 0, 0), nullptr)
+      << "past the end of the block";
+  EXPECT_EQ(vis_connect::ElemRunLists(p, 12, 5, 7, 0, 0, 0), nullptr) << "not appended";
+  EXPECT_EQ(vis_connect::ElemRunLists(p, 11, 5, 8, 3, 0, 0), nullptr) << "a polygon";
+  EXPECT_EQ(vis_connect::ElemRunLists(p, 11, 0, 7, 0, 0, 0), nullptr) << "no elements";
+  EXPECT_EQ(connrun_State(p), connrun_State(before));
+  ConnectPtr dynamic;
+  vis_ConnectDef(dynamic, 0, 0);
+  vis_ConnectMode(dynamic, 1);
+  EXPECT_EQ(vis_connect::ElemRunLists(dynamic, 1, 5, 7, 0, 0, 0), nullptr);
+}

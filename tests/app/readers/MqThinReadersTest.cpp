@@ -42,6 +42,7 @@
 #include "MqNastranReader.h"
 #include "MqNastranXdbReader.h"
 #include "MqReaderRegistration.h"
+#include "MqVdmAccessLayer.h"
 #include "MqVdmLibraryBindings.h"
 #include "RealFiles.h"
 #include "../AppTestSupport.h"
@@ -505,6 +506,51 @@ TEST(MqThinReaders, RealFilesOpenWithTheRegisteredLibrary)
     KxFRMetaData meta;
     EXPECT_TRUE(reader->GetMetaData(meta, nullptr));
   }
+}
+
+// The CGNS reader's model takes the mesh the library built while opening, not a second one
+// made from the library's mesh datasets: the model answers as the rebuilt one did, keeps
+// the mesh when the library closes and ends (the library no longer ends it), and a later
+// open replaces it with the new library's.
+TEST(MqThinReaders, TheCgnsModelTakesTheLibrarysMeshAndOutlivesTheLibrary)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const std::string path = realfiles::Folder("cgns") + "cgnslib_vers-3000.cgns";
+  if (!realfiles::Exists(path)) GTEST_SKIP() << "no real CGNS file " << path;
+  const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(26);
+  ASSERT_NE(binding, nullptr);
+  // Every element's part and nodes, as the model answers them.
+  const auto describe = [](MqVdmAccessLayer& layer) {
+    KxIntArray parts, nodes;
+    layer.GetElementPartIds(parts);
+    std::vector<int> out(parts.GetData(), parts.GetData() + parts.GetCount());
+    for (int e = 0; e < parts.GetCount(); ++e) {
+      out.push_back(layer.GetElementNodes(e, nodes) ? nodes.GetCount() : -1);
+      out.insert(out.end(), nodes.GetData(), nodes.GetData() + nodes.GetCount());
+    }
+    return out;
+  };
+  std::vector<int> rebuilt, taken;
+  for (const bool fromLibrary : {false, true}) {
+    SCOPED_TRACE(fromLibrary ? "the library's mesh" : "a mesh from the datasets");
+    MqVdmAccessLayer layer;
+    layer.SetModelFromLibraryMesh(fromLibrary);
+    for (int round = 0; round < 2; ++round) {
+      void* library = binding->create();
+      ASSERT_NE(library, nullptr);
+      binding->bind(library, layer.GetDataFun());
+      ASSERT_TRUE(layer.Open(26, Kx(path))) << apptest::Utf8(layer.GetErrorRecord()->GetMessage());
+      const std::vector<int> open = describe(layer);
+      layer.Close();
+      binding->end(library);
+      EXPECT_EQ(describe(layer), open) << "after the library ended, round " << round;
+      std::vector<int>& kept = fromLibrary ? taken : rebuilt;
+      if (round == 0) kept = open;
+      EXPECT_EQ(open, kept) << "round " << round;
+    }
+  }
+  ASSERT_GT(rebuilt.size(), size_t(2560));
+  EXPECT_EQ(taken, rebuilt);
 }
 
 // Files of 8-byte words under either solver family's tape text, four characters to a
