@@ -444,6 +444,29 @@ bool NasFilioLeadingInt(const char* s, int* value)
   return true;
 }
 
+// The high bit of every byte of w that is no digit, exact up to the first of them: a byte
+// is a digit when its high nibble is 3 and it stays so with 6 added (a carry out of a byte
+// above 0xF9 reaches only the bytes after that non-digit).
+uint64_t NasFilioNonDigits(uint64_t w)
+{
+  const uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = kNasFilioOnes * 0x30;
+  const uint64_t off = ((w & high) ^ threes) | (((w + kNasFilioOnes * 6) & high) ^ threes);
+  return (((off & ~kNasFilioHigh) + ~kNasFilioHigh) | off) & kNasFilioHigh;
+}
+
+// The value of the n (0 to 8) digits in the low bytes of w, the first lowest.
+uint64_t NasFilioDigitsValue(uint64_t w, int n)
+{
+  if (n == 0) return 0;
+  // the digits to the top bytes, zeros before them, combined pairwise
+  const int shift = 8 * (8 - n);
+  uint64_t v = (w << shift) - ((kNasFilioOnes * '0') << shift);
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
 // The integer at s in its common form, read as one word: an optional sign and one to eight
 // digits, then anything that is no digit (what NasFilioLeadingInt ignores too). False for
 // every other text, which NasFilioLeadingInt takes. s has 9 bytes readable.
@@ -455,21 +478,11 @@ bool NasFilioQuickInt(const char* s, int* value)
   const int sign = (s[0] == '-' || s[0] == '+') ? 1 : 0;
   // the sign out: the byte coming in at the top is 0, which is no digit
   w >>= 8 * sign;
-  // every byte that is no digit nonzero: its high nibble is not 3, or it is above '9' (a
-  // carry out of a byte above 0xF9 reaches only the bytes after that non-digit)
-  const uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = kNasFilioOnes * 0x30;
-  const uint64_t off = ((w & high) ^ threes) | (((w + kNasFilioOnes * 6) & high) ^ threes);
-  const uint64_t nonzero = (((off & ~kNasFilioHigh) + ~kNasFilioHigh) | off) & kNasFilioHigh;
+  const uint64_t nonzero = NasFilioNonDigits(w);
   const int digits = nonzero ? __builtin_ctzll(nonzero) / 8 : 8;
   if (digits == 0 || (sign + digits == 8 && NasFilioIsDigit(s[8]))) return false;
-  // the digits to the top bytes, zeros before them, combined pairwise
-  const int shift = 8 * (8 - digits);
-  uint64_t v = (w << shift) - (threes << shift);
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-      32;
-  *value = s[0] == '-' ? -int(v) : int(v);
+  const int v = int(NasFilioDigitsValue(w, digits));
+  *value = s[0] == '-' ? -v : v;
   return true;
 }
 
@@ -1337,11 +1350,19 @@ int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
   // has its whole room, and a byte that is no blank (its end among them)
   // stops the count before what follows it counts.
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  // (twice: a large field's sixteen columns)
   const char* s = p->fields[index];
-  uint64_t w;
-  std::memcpy(&w, s, 8);
-  w ^= kNasFilioOnes * ' ';
-  s += w ? __builtin_ctzll(w) / 8 : 8;
+  for (int k = 0; k < 2; ++k) {
+    uint64_t w;
+    std::memcpy(&w, s, 8);
+    w ^= kNasFilioOnes * ' ';
+    if (w) {
+      s += __builtin_ctzll(w) / 8;
+      break;
+    }
+    s += 8;
+  }
+  if (!*s) return 0;  // a blank field
   int v = 0;
   if (NasFilioQuickInt(s, &v)) return v;
   if (!NasFilioLeadingInt(s, &v)) return 0;
