@@ -605,7 +605,8 @@ NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
     if (s.pass == 1) NasReadNoteCard(s, start, clean && vdm_NASFilioCardClean(r));
     return NasReadTurn::Next;
   }
-  vdm_NASFilioGetLine(r, s.line);
+  // (a card's line is asked only whether it starts a statement)
+  vdm_NASFilioGetLineStart(r, s.line);
   vdm_NASFilioGetDepth(r, &s.carddepth);
   const bool unread = NasReadFieldsUnread(s);
   // what the second pass passes over: a card of the first pass alone that

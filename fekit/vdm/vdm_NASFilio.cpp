@@ -1315,6 +1315,14 @@ void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text)
   NasFilioCopy(text, VDM_NASFILIO_LINE, p->line, VDM_NASFILIO_LINE - 1);
 }
 
+void vdm_NASFilioGetLineStart(vdm_NASFilio* p, char* text)
+{
+  // the bytes behind a shorter line's end come along unread: a copy of a known size
+  static_assert(VDM_NASFILIO_LINESTART <= VDM_NASFILIO_LINE, "the line holds the start's bytes");
+  std::memcpy(text, p->line, VDM_NASFILIO_LINESTART - 1);
+  text[VDM_NASFILIO_LINESTART - 1] = '\0';
+}
+
 // The name and the command hold at most kNasFilioRaw - 1 characters and their terminator:
 // copied whole, which costs no length scan (every card asks for them).
 static_assert(kNasFilioRaw == VDM_NASFILIO_NAME && kNasFilioRaw <= VDM_NASFILIO_COMMAND,
