@@ -335,7 +335,7 @@ int vdm_NASFil_AddMatOrient(vsy_Concat** list, vis_Connect* connect, int elem, i
   if (mcid >= 0) {
     r.elem = elem;
     const int status = DeferredAppend(list, r);
-    if (status == 0) vis_ConnectSetElemAssoc(connect, 14, elem, 1);
+    if (status == 0) vis_connect::SetElemAssocInline(connect, 14, elem, 1);
     return status;
   }
   if (mcid != -1 && theta == 0) return 0;
@@ -344,9 +344,10 @@ int vdm_NASFil_AddMatOrient(vsy_Concat** list, vis_Connect* connect, int elem, i
   r.angle = theta;
   const int status = DeferredAppend(list, r);
   if (status == 0) {
-    vis_ConnectSetElemAssoc(connect, 14, elem, 1);
-    vis_ConnectSetElemAssoc(connect, 13, elem,
-                            DeferredElemAssoc(connect, VIS_FEATYPE, elem) == 2 ? -26 : -4);
+    // (every shell and planar element comes here: the stores in place)
+    vis_connect::SetElemAssocInline(connect, 14, elem, 1);
+    vis_connect::SetElemAssocInline(connect, 13, elem,
+                                    DeferredElemAssoc(connect, VIS_FEATYPE, elem) == 2 ? -26 : -4);
   }
   return status;
 }

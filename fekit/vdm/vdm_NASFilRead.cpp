@@ -22,6 +22,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -130,11 +131,13 @@ struct NasReadCard {
 
 const NasReadCard* NasReadCardOf(const char* name);
 
-// (the first letters compared inline: every card of a deck is asked whether it starts a
-// section or an included file, and almost none does)
+// (the first two letters compared inline: every card of a deck is asked whether it starts
+// a section or an included file, and almost none does, though many share a first letter
+// with one of the words)
 bool NasReadStarts(const char* line, const char* word)
 {
-  return line[0] == word[0] && std::strncmp(line, word, std::strlen(word)) == 0;
+  return line[0] == word[0] && line[1] == word[1] &&
+         std::strncmp(line, word, std::strlen(word)) == 0;
 }
 
 // A run of cards that the second pass passes over silently (geometry and
@@ -162,8 +165,10 @@ struct NasReadPass {
   char line[VDM_NASFILIO_LINE] = {};
   char name[VDM_NASFILIO_NAME] = {};
   // the answer for the last card name looked up: decks give their cards in
-  // runs of one name
+  // runs of one name (a name of up to 8 characters kept as one word)
   char lastname[VDM_NASFILIO_NAME] = {};
+  uint64_t lastword = 0;
+  bool lastshort = false;
   const NasReadCard* lastcard = nullptr;
   int pass = 1;
   // the runs the first pass found, in the order of the deck, and the next
@@ -216,10 +221,45 @@ void NasReadNoteCard(NasReadPass& s, const vdm_NASFilioPlace& start, bool silent
   s.runend.cards = s.runcards;
 }
 
+// A name of up to 8 characters as one word, its bytes before the terminator (zero after
+// them); false for a longer name. name has 9 bytes readable.
+bool NasReadNameWord(const char* name, uint64_t* word)
+{
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  static_assert(VDM_NASFILIO_NAME > 8, "a name buffer holds a word and a terminator");
+  uint64_t w;
+  std::memcpy(&w, name, 8);
+  // exact for the first zero byte, which is all that counts here
+  const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+  if (!zeros) {
+    *word = w;
+    return name[8] == '\0';
+  }
+  const int n = __builtin_ctzll(zeros) / 8;
+  *word = n ? w & (~0ull >> (64 - 8 * n)) : 0;
+  return true;
+}
+
+constexpr uint64_t kNasReadGridWord = 'G' | 'R' << 8 | 'I' << 16 | uint64_t('D') << 24;
+
+bool NasReadIsGrid(const char* name)
+{
+  uint64_t word = 0;
+  return NasReadNameWord(name, &word) && word == kNasReadGridWord;
+}
+
 const NasReadCard* NasReadCardOfPass(NasReadPass& s)
 {
-  if (s.lastname[0] && std::strcmp(s.name, s.lastname) == 0) return s.lastcard;
+  uint64_t word = 0;
+  const bool fits = NasReadNameWord(s.name, &word);
+  if (fits) {
+    if (s.lastshort && word == s.lastword) return s.lastcard;
+  } else if (s.lastname[0] && std::strcmp(s.name, s.lastname) == 0) {
+    return s.lastcard;
+  }
   s.lastcard = NasReadCardOf(s.name);
+  s.lastshort = fits;
+  s.lastword = word;
   static_assert(sizeof s.lastname == sizeof s.name, "a card name fits the memo");
   std::memcpy(s.lastname, s.name, sizeof s.name);
   s.lastname[sizeof s.lastname - 1] = '\0';
@@ -406,7 +446,7 @@ void NasReadRigid(vdm_NASFil* p, int code)
 void NasReadFirstCard(NasReadPass& s)
 {
   // the grids first: most of a deck's cards
-  if (std::strcmp(s.name, "GRID") == 0) return NasReadGRID(s);
+  if (NasReadIsGrid(s.name)) return NasReadGRID(s);
   const NasReadCard* c = NasReadCardOfPass(s);
   if (!c) return;
   vdm_NASFil* p = s.p;
@@ -537,7 +577,7 @@ bool NasReadFieldsUnread(NasReadPass& s)
   vdm_NASFilioGetName(r, s.name);
   const NasReadCard* c = NasReadCardOfPass(s);
   if (s.pass == 2) return c && c->firstOnly;
-  if (std::strcmp(s.name, "GRID") == 0) return false;
+  if (NasReadIsGrid(s.name)) return false;
   return !c || c->first == NasReadFirst::None;
 }
 
@@ -565,7 +605,8 @@ NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
     if (s.pass == 1) NasReadNoteCard(s, start, clean && vdm_NASFilioCardClean(r));
     return NasReadTurn::Next;
   }
-  vdm_NASFilioGetLine(r, s.line);
+  // (a card's line is asked only whether it starts a statement)
+  vdm_NASFilioGetLineStart(r, s.line);
   vdm_NASFilioGetDepth(r, &s.carddepth);
   const bool unread = NasReadFieldsUnread(s);
   // what the second pass passes over: a card of the first pass alone that

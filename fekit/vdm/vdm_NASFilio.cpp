@@ -9,6 +9,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -25,6 +29,7 @@ constexpr int kNasFilioRead = 255;       // a line is read up to 254 characters
 constexpr int kNasFilioTextTest = 83;    // bytes looked at by the text test
 constexpr int kNasFilioPositions = 11;   // free-field positions 1..10
 constexpr int kNasFilioAhead = 1 << 16;  // bytes read ahead of the lines of one file
+constexpr int kNasFilioPad = 16;         // blanks behind a line's text for the word-wise steps
 
 // One open file of the stack; `below` is the file it was included from. Lines
 // are cut from a block read ahead of the file (`ahead`, its bytes from `pos`
@@ -88,6 +93,12 @@ struct vdm_NASFilio {
 };
 
 namespace {
+
+// IsComment for the reader's own steps, which ask it several times a line.
+inline bool NasFilioComment(const vdm_NASFilio* p)
+{
+  return p->line[0] == '\0' || p->line[0] == '$';
+}
 
 // Bounded copy of at most n characters of src (and never more than size - 1).
 // At most n characters of src, up to its end, into dst of size bytes: one
@@ -250,6 +261,37 @@ uint64_t NasFilioExactZeroBytes(uint64_t w)
   return ~(((w & low) + low) | w | low);
 }
 
+// NasFilioExpand of a line of n (at most 80) characters that holds no NUL,
+// tab, quote or '$': the line upper-cased sixteen (or eight) bytes at a time.
+// src holds kNasFilioPad blanks behind its text, dst room for as many bytes
+// behind the line. False, with dst unfinished, when the line holds one of those
+// characters, which the character-wise steps handle. *marks is set when the
+// line holds an '=' or a '*' (the blanks behind it hold neither).
+#if defined(__SSE2__)
+bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
+{
+  const __m128i nul = _mm_setzero_si128(), tab = _mm_set1_epi8('\t'), quote = _mm_set1_epi8('\''),
+                dollar = _mm_set1_epi8('$'), equal = _mm_set1_epi8('='), star = _mm_set1_epi8('*'),
+                belowa = _mm_set1_epi8('a' - 1), abovez = _mm_set1_epi8('z' + 1),
+                caseBit = _mm_set1_epi8(0x20);
+  __m128i found = _mm_setzero_si128();
+  for (int i = 0; i < n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i odd =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, dollar)));
+    if (_mm_movemask_epi8(odd)) return false;
+    found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, equal), _mm_cmpeq_epi8(v, star)));
+    // bytes above 127 compare as negative: no letter
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, belowa), _mm_cmpgt_epi8(abovez, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+  }
+  dst[n] = '\0';
+  *marks = _mm_movemask_epi8(found) != 0;
+  return true;
+}
+#else
 // The high bit of every byte of w that is a lower-case ASCII letter; bytes
 // above 127 are none (their high bit is cleared first, so no sum carries
 // into the next byte).
@@ -261,11 +303,6 @@ uint64_t NasFilioLowerBytes(uint64_t w)
   return atleasta & ~abovez & ~w & kNasFilioHigh;
 }
 
-// NasFilioExpand of a line of n (at most 80) characters that holds no NUL,
-// tab, quote or '$': the line upper-cased eight bytes at a time. src holds 8
-// blanks behind its text. False, with dst unfinished, when the line holds one
-// of those characters, which the character-wise steps handle. *marks is set
-// when the line holds an '=' or a '*' (the blanks behind it hold neither).
 bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
 {
   uint64_t found = 0;
@@ -285,6 +322,7 @@ bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
   *marks = found != 0;
   return true;
 }
+#endif
 
 // Kind of a free-field entry and the text of its count or increment:
 // 0 plain, 1 '=', 2 '*' integer, 3 '*' real, 4 '==', 5 '=n' or '=(n)'.
@@ -403,6 +441,48 @@ bool NasFilioLeadingInt(const char* s, int* value)
   }
   if (neg) v = -v;
   *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+  return true;
+}
+
+// The high bit of every byte of w that is no digit, exact up to the first of them: a byte
+// is a digit when its high nibble is 3 and it stays so with 6 added (a carry out of a byte
+// above 0xF9 reaches only the bytes after that non-digit).
+uint64_t NasFilioNonDigits(uint64_t w)
+{
+  const uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = kNasFilioOnes * 0x30;
+  const uint64_t off = ((w & high) ^ threes) | (((w + kNasFilioOnes * 6) & high) ^ threes);
+  return (((off & ~kNasFilioHigh) + ~kNasFilioHigh) | off) & kNasFilioHigh;
+}
+
+// The value of the n (0 to 8) digits in the low bytes of w, the first lowest.
+uint64_t NasFilioDigitsValue(uint64_t w, int n)
+{
+  if (n == 0) return 0;
+  // the digits to the top bytes, zeros before them, combined pairwise
+  const int shift = 8 * (8 - n);
+  uint64_t v = (w << shift) - ((kNasFilioOnes * '0') << shift);
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// The integer at s in its common form, read as one word: an optional sign and one to eight
+// digits, then anything that is no digit (what NasFilioLeadingInt ignores too). False for
+// every other text, which NasFilioLeadingInt takes. s has 9 bytes readable.
+bool NasFilioQuickInt(const char* s, int* value)
+{
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  const int sign = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  // the sign out: the byte coming in at the top is 0, which is no digit
+  w >>= 8 * sign;
+  const uint64_t nonzero = NasFilioNonDigits(w);
+  const int digits = nonzero ? __builtin_ctzll(nonzero) / 8 : 8;
+  if (digits == 0 || (sign + digits == 8 && NasFilioIsDigit(s[8]))) return false;
+  const int v = int(NasFilioDigitsValue(w, digits));
+  *value = s[0] == '-' ? -v : v;
   return true;
 }
 
@@ -584,7 +664,17 @@ template <int width>
 int NasFilioSplitWidth(vdm_NASFilio* p)
 {
   int pos = 2;
-  for (int col = 8; col < 72 && col < p->linelen; col += width, ++pos) {
+  // the room for all of the line's fields made at once, so the fields go in without a test
+  // each
+  constexpr int kFields = (72 - 8) / width;
+  if (p->numfields + kFields >= p->capacity - 1) NasFilioGrow(p);
+  if (p->linelen >= 72 && p->numfields + kFields < p->capacity - 1) {
+    if (!p->skipfields)
+      for (int k = 0; k < kFields; ++k)
+        NasFilioPutField<width>(p->fields[p->numfields++], p->line + 8 + k * width);
+    pos += kFields;
+  }
+  for (int col = 8 + (pos - 2) * width; col < 72 && col < p->linelen; col += width, ++pos) {
     if (p->numfields >= p->capacity - 1) NasFilioGrow(p);
     if (p->numfields >= p->capacity - 1) {
       p->errorcode = SYS_ERROR_MEMORY;
@@ -966,7 +1056,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   p->atend = 0;
   if (p->top) NasFilioPlaceOf(p->top, &p->readplace);
   // room behind the text for the word-wise pass of NasFilioExpandPlain
-  char raw[VDM_NASFILIO_LINE + 8];
+  char raw[VDM_NASFILIO_LINE + kNasFilioPad];
   int rawlen = 0;
   if (!NasFilioGetLine(p, raw, &rawlen)) {
     p->line[0] = '\0';
@@ -984,7 +1074,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
   // (the blanks behind the text replace only what the cut and the trimming
   // took away, so the steps below see the same line)
-  if (!include) std::memset(raw + n, ' ', 8);
+  if (!include) std::memset(raw + n, ' ', kNasFilioPad);
   // the plain line holds no '$' and tells whether it holds a mark
   bool plain = false, marks = true;
   if (!include && NasFilioExpandPlain(raw, n, p->line, &marks)) {
@@ -1032,7 +1122,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   }
   // Fixed columns need the blanks up to column 80; free-field entries end at
   // the last character anyway.
-  if (!p->freefield || vdm_NASFilioIsComment(p)) {
+  if (!p->freefield || NasFilioComment(p)) {
     if (p->linelen < 80) {
       std::memset(p->line + p->linelen, ' ', size_t(80 - p->linelen));
       p->linelen = 80;
@@ -1040,7 +1130,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     p->line[p->linelen] = '\0';
   }
   // A comment keeps the card name, which a following '=' line repeats.
-  if (vdm_NASFilioIsComment(p)) {
+  if (NasFilioComment(p)) {
     p->linekind = VDM_NASFILIO_LINE_CLEAN;
     return;
   }
@@ -1088,7 +1178,7 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   p->image[n] = '\0';
   p->includecut = 0;
   p->cardclean = p->linekind != VDM_NASFILIO_LINE_USED;
-  if (vdm_NASFilioIsComment(p)) {
+  if (NasFilioComment(p)) {
     // A comment card is its own line: it continues nothing and nothing
     // continues it. Its command is its own first columns (the name it keeps
     // for a following '=' line is the card's before it).
@@ -1098,7 +1188,7 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     return;
   }
   for (;;) {
-    if (!vdm_NASFilioIsComment(p)) {
+    if (!NasFilioComment(p)) {
       NasFilioSplitFields(p);
       if (p->includeline) return;
     }
@@ -1108,7 +1198,7 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     // what any deck asks for would fill the memory before the card ended and its
     // reader could weigh the count.
     if (p->repeating && p->repeatcount > VDM_NASFILIO_MAXREPEAT) return;
-    if (vdm_NASFilioIsComment(p)) {
+    if (NasFilioComment(p)) {
       if (!p->contfield[0]) return;
       continue;
     }
@@ -1188,7 +1278,7 @@ void vdm_NASFilioClearFields(vdm_NASFilio* p)
 
 int vdm_NASFilioIsComment(vdm_NASFilio* p)
 {
-  return (p->line[0] == '\0' || p->line[0] == '$') ? 1 : 0;
+  return NasFilioComment(p) ? 1 : 0;
 }
 
 int vdm_NASFilioAtEnd(vdm_NASFilio* p)
@@ -1225,9 +1315,23 @@ void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text)
   NasFilioCopy(text, VDM_NASFILIO_LINE, p->line, VDM_NASFILIO_LINE - 1);
 }
 
+void vdm_NASFilioGetLineStart(vdm_NASFilio* p, char* text)
+{
+  // the bytes behind a shorter line's end come along unread: a copy of a known size
+  static_assert(VDM_NASFILIO_LINESTART <= VDM_NASFILIO_LINE, "the line holds the start's bytes");
+  std::memcpy(text, p->line, VDM_NASFILIO_LINESTART - 1);
+  text[VDM_NASFILIO_LINESTART - 1] = '\0';
+}
+
+// The name and the command hold at most kNasFilioRaw - 1 characters and their terminator:
+// copied whole, which costs no length scan (every card asks for them).
+static_assert(kNasFilioRaw == VDM_NASFILIO_NAME && kNasFilioRaw <= VDM_NASFILIO_COMMAND,
+              "a name and a command fit their callers' room");
+
 void vdm_NASFilioGetName(vdm_NASFilio* p, char* text)
 {
-  NasFilioCopy(text, VDM_NASFILIO_NAME, p->name, VDM_NASFILIO_NAME - 1);
+  std::memcpy(text, p->name, kNasFilioRaw - 1);
+  text[kNasFilioRaw - 1] = '\0';
 }
 
 void vdm_NASFilioGetImage(vdm_NASFilio* p, char* text)
@@ -1237,7 +1341,8 @@ void vdm_NASFilioGetImage(vdm_NASFilio* p, char* text)
 
 void vdm_NASFilioGetCommand(vdm_NASFilio* p, char* text)
 {
-  NasFilioCopy(text, VDM_NASFILIO_COMMAND, p->command, VDM_NASFILIO_COMMAND - 1);
+  std::memcpy(text, p->command, kNasFilioRaw - 1);
+  text[kNasFilioRaw - 1] = '\0';
 }
 
 const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index)
@@ -1253,12 +1358,21 @@ int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
   // has its whole room, and a byte that is no blank (its end among them)
   // stops the count before what follows it counts.
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  // (twice: a large field's sixteen columns)
   const char* s = p->fields[index];
-  uint64_t w;
-  std::memcpy(&w, s, 8);
-  w ^= kNasFilioOnes * ' ';
-  s += w ? __builtin_ctzll(w) / 8 : 8;
+  for (int k = 0; k < 2; ++k) {
+    uint64_t w;
+    std::memcpy(&w, s, 8);
+    w ^= kNasFilioOnes * ' ';
+    if (w) {
+      s += __builtin_ctzll(w) / 8;
+      break;
+    }
+    s += 8;
+  }
+  if (!*s) return 0;  // a blank field
   int v = 0;
+  if (NasFilioQuickInt(s, &v)) return v;
   if (!NasFilioLeadingInt(s, &v)) return 0;
   return v;
 }
@@ -1392,9 +1506,26 @@ double vdm_NASFilioRealText(const char* text)
   return NasFilioConvert(from, buf + n);
 }
 
+namespace {
+
+// True when the field holds blanks alone before its end within its first 9 bytes (or is
+// empty): the most common field of all, told by one word.
+bool NasFilioBlankWord(const char* field)
+{
+  uint64_t w;
+  std::memcpy(&w, field, 8);
+  const uint64_t other = ((((w ^ (kNasFilioOnes * ' ')) & ~kNasFilioHigh) + ~kNasFilioHigh) |
+                          (w ^ (kNasFilioOnes * ' '))) &
+                         kNasFilioHigh;
+  return field[other ? __builtin_ctzll(other) / 8 : 8] == '\0';
+}
+
+}  // namespace
+
 double vdm_NASFilioFieldReal(vdm_NASFilio* p, int index)
 {
-  return vdm_NASFilioRealText(vdm_NASFilioFieldText(p, index));
+  if (index < 0 || index >= p->numfields || NasFilioBlankWord(p->fields[index])) return 0.0;
+  return vdm_NASFilioRealText(p->fields[index]);
 }
 
 void vdm_NASFilioFieldReal3(vdm_NASFilio* p, int index, double values[3])
@@ -1418,6 +1549,7 @@ void vdm_NASFilioFieldVec(vdm_NASFilio* p, int index, float values[3])
 
 int vdm_NASFilioFieldBlank(vdm_NASFilio* p, int index)
 {
+  if (index >= 0 && index < p->numfields && NasFilioBlankWord(p->fields[index])) return 1;
   for (const char* s = vdm_NASFilioFieldText(p, index); *s; ++s)
     if (!NasFilioIsSpace(*s)) return 0;
   return 1;

@@ -102,6 +102,10 @@ int vdm_NASFilioGetNumFields(vdm_NASFilio* p);
  * Other types leave value untouched. */
 void vdm_NASFilioGetParami(vdm_NASFilio* p, int type, int* value);
 void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text);
+/* The current line's first characters, VDM_NASFILIO_LINESTART - 1 at most, into text of
+ * VDM_NASFILIO_LINESTART bytes, terminated: what tells a statement from a card. */
+#define VDM_NASFILIO_LINESTART 16
+void vdm_NASFilioGetLineStart(vdm_NASFilio* p, char* text);
 void vdm_NASFilioGetName(vdm_NASFilio* p, char* text);
 void vdm_NASFilioGetImage(vdm_NASFilio* p, char* text);
 void vdm_NASFilioGetCommand(vdm_NASFilio* p, char* text);

@@ -125,6 +125,17 @@ TEST(NASFilio, CardForms)
        "1|2|3|4|0.|1.|0.||||1.0|||||"},
       {"free field quoted '$' kept", "PARAM,NAME,'A$B'\n", "PARAM", "NAME|'A$B'||||||"},
       {"free field large name", "GRID*,5,,1.,2.\n", "GRID", "5||1.|2.||||"},
+      {"lower case in every part of the line",
+       "cquad4         1       1       1       2       3       4     abc     xyz\n", "CQUAD4",
+       "1|1|1|2|3|4|ABC|XYZ"},
+      // (after a comment line as long as the text test)
+      {"bytes above 127 kept",
+       "$ bytes above 127 further on: they are no letters and stay as they are, whatever\n"
+       "GRID           1       0    \xc3\xa9x.      2.      3.\n",
+       "GRID", "1|0|\xc3\xa9X.|2.|3.|||"},
+      {"late '$' ends the line", "GRID           1       0      1.      2.      3.        $5\n",
+       "GRID", "1|0|1.|2.|3.|||"},
+      {"late tab to its column", "GRID           1       0      1.\t2.\n", "GRID", "1|0|1.||2.|||"},
       {"column 73 ends the fields",
        "CQUAD4         1       1       1       2       3       4      0.      0.   XYZ\n", "CQUAD4",
        "1|1|1|2|3|4|0.|0."},
@@ -415,6 +426,57 @@ TEST(NASFilio, IntegersOfEveryLengthSaturate)
     vdm_NASFilioClearFields(d.r);
     vdm_NASFilioReadCard(d.r);
     EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 0), 42) << c.text;
+  }
+}
+
+// Fixed fields as integers, reals and blanks, in the forms a field of 8 or 16 columns
+// takes: its digits read whole whatever their count, whatever follows them ignored by the
+// integer, a blank field blank however it was padded.
+TEST(NASFilio, FixedFieldValues)
+{
+  const struct {
+    const char* field;  // 8 or 16 columns
+    int integer;
+    double real;
+    int blank;
+  } cases[] = {
+      {"12345678", 12345678, 12345678.0, 0},
+      {"-1234567", -1234567, -1234567.0, 0},
+      {"+1234567", 1234567, 1234567.0, 0},
+      {"-0000007", -7, -7.0, 0},
+      {"       0", 0, 0.0, 0},
+      {"  12  34", 12, 1234.0, 0},
+      {"1234567A", 1234567, 1234567.0, 0},
+      {"    -  5", 0, -5.0, 0},
+      {"      1.", 1, 1.0, 0},
+      {"   0.001", 0, 0.001, 0},
+      {"  -1.5-3", -1, -0.0015, 0},
+      {"-1250.00", -1250, -1250.0, 0},
+      {"    -.25", 0, -0.25, 0},
+      {"      5.", 5, 5.0, 0},
+      {"   1.2.3", 1, 1.2, 0},
+      {"        ", 0, 0.0, 1},
+      {"        12345678", 12345678, 12345678.0, 0},
+      {"       -12.55702", -12, -12.55702, 0},
+      {"       123.45678", 123, 123.45678, 0},
+      {"       123456789", 123456789, 123456789.0, 0},
+      {"      1234567890", 1234567890, 1234567890.0, 0},
+      {"       -12345678", -12345678, -12345678.0, 0},
+      {"      9999999999", INT_MAX, 9999999999.0, 0},
+      {"                ", 0, 0.0, 1},
+  };
+  for (const auto& c : cases) {
+    const bool large = std::strlen(c.field) == 16;
+    NasReader d;
+    ASSERT_EQ(d.Open(std::string(large ? "GRID*   " : "GRID    ") + c.field + "\n"), 0) << c.field;
+    vdm_NASFilioReadLine(d.r);
+    vdm_NASFilioReadCard(d.r);
+    EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 0), c.integer) << c.field;
+    EXPECT_DOUBLE_EQ(vdm_NASFilioFieldReal(d.r, 0), c.real) << c.field;
+    EXPECT_EQ(vdm_NASFilioFieldBlank(d.r, 0), c.blank) << c.field;
+    // the field after it, blank
+    EXPECT_EQ(vdm_NASFilioFieldBlank(d.r, 1), 1) << c.field;
+    EXPECT_EQ(vdm_NASFilioFieldReal(d.r, 1), 0.0) << c.field;
   }
 }
 
