@@ -1759,12 +1759,20 @@ bool MqVdmAccessLayer::DumpLibraryFile(KxString path, KxString code, KxString ou
   library.binding.bind(instance, table);
   if (library.flags) vdm_DataFunSetFlags(table, library.flags);
   // The dump shows what the library holds after the open, whatever the open reported,
-  // unless the file could not be opened at all: there is nothing to show then.
+  // unless the file could not be opened at all, or the open refused it and left nothing
+  // behind: there is nothing to show then, and an empty dump would pass for an empty file.
   TakeKitErrorMessage(nullptr);
   vdm_DataFunOpen(table, 0, VdmKitPath(path).c_str(), library.libraryType);
+  const int openError = vdm_DataFunError(table);
+  int held = 0;
+  if (openError && openError != SYS_ERROR_FILE) {
+    vdm_Library* directory = nullptr;
+    vdm_DataFunGetLibrary(table, &directory);
+    if (directory) vdm_LibraryGetNumDatasets(directory, &held);
+  }
   KxString message;
   const bool failedOpen =
-      vdm_DataFunError(table) == SYS_ERROR_FILE && TakeKitErrorMessage(&message);
+      (openError == SYS_ERROR_FILE || (openError && held == 0)) && TakeKitErrorMessage(&message);
   if (failedOpen) {
     vdm_DataFunEnd(table);
     library.binding.end(instance);

@@ -155,10 +155,23 @@ TEST(MqVdmAccessDump, CodesAreTakenInAnyCaseAndAnUnknownOneCreatesNothing)
   MqVdmAccessLayer layer;
   EXPECT_FALSE(layer.DumpLibraryFile(Kx(input), Kx("XYZ"), Kx(""), Kx(""), false, false, 0));
   EXPECT_FALSE(Exists(folder.File("model.txt")));
-  // An accepted code whose library cannot read the file still writes what it holds.
+  // An accepted code whose library refuses the file but holds datasets still writes what
+  // it holds; refused with nothing held, the dump fails with the refusal instead of passing
+  // an empty table of contents off as the file's.
+  {
+    DumpStandInRow row(26, 1);
+    EXPECT_TRUE(layer.DumpLibraryFile(Kx(input), Kx("Cgns"), Kx(""), Kx(""), false, false, 0));
+    EXPECT_TRUE(Exists(folder.File("model.txt")));
+  }
+  std::remove(folder.File("model.txt").c_str());
   DumpStandInRow row(26);
-  EXPECT_TRUE(layer.DumpLibraryFile(Kx(input), Kx("Cgns"), Kx(""), Kx(""), false, false, 0));
-  EXPECT_TRUE(Exists(folder.File("model.txt")));
+  EXPECT_FALSE(layer.DumpLibraryFile(Kx(input), Kx("Cgns"), Kx(""), Kx(""), false, false, 0));
+  EXPECT_FALSE(Exists(folder.File("model.txt")));
+  const KxError* error = layer.GetErrorRecord();
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetCode(), KX_ERR_FILE_OPEN);
+  EXPECT_EQ(apptest::Utf8(error->GetMessage()).rfind(input + " cannot be opened: ", 0), 0u)
+      << apptest::Utf8(error->GetMessage());
 }
 
 // A file the library cannot open at all: false with the open's cause, and no dump.
