@@ -101,6 +101,16 @@ bool AbaElemIndices(vdm_ABAFil* p, const std::vector<int>& ids, int64_t add, std
   return true;
 }
 
+// Whether the 8 characters of a type word hold the text (every element
+// asks, and the word is short: no library search).
+bool AbaElemWordHas(const char* word, const char* text)
+{
+  const size_t n = std::strlen(text);
+  for (size_t at = 0; at + n <= 8 && word[at]; ++at)
+    if (std::memcmp(word + at, text, n) == 0) return true;
+  return false;
+}
+
 // Node lists up to this long are built on the stack: an element costs no
 // allocation.
 constexpr size_t kAbaElemStackNodes = 128;
@@ -184,10 +194,10 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
   word[8] = 0;
   int shape = row->shape, maxi = row->maxi, maxj = row->maxj, maxk = row->maxk;
   int assoc11 = 0;
-  if (std::strstr(word, "CONN") && nodes[1] == 0) {
+  if (AbaElemWordHas(word, "CONN") && nodes[1] == 0) {
     shape = 0;
     maxi = 1;
-  } else if (std::strstr(word, "C3D20R")) {
+  } else if (AbaElemWordHas(word, "C3D20R")) {
     assoc11 = 2;
   }
   int n = 0;
@@ -217,7 +227,8 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
   vis_ConnectSetTopology(p->connect, index, shape, maxi, maxj, maxk);
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n > 0) {
-    int local[kAbaElemStackNodes] = {};
+    // (every one of the n entries is written below)
+    int local[kAbaElemStackNodes];
     std::vector<int> heap;
     int* kit = local;
     if (size_t(n) > kAbaElemStackNodes) {
