@@ -685,14 +685,14 @@ void CardNoteDataEnd(vdm_ABACardReader* p)
 // (a sign, digits with a point, an exponent of E and digits, or both), when
 // the kit's exact quick conversion takes it whole: the value the classifier
 // gives it, without its scans. False for any other item.
-bool CardQuickReal(const char* t, int len, double* value)
+// marked: the item holds a point or an E.
+bool CardQuickReal(const char* t, int len, bool marked, double* value)
 {
   const char* from = t + (t[0] == '+');
   const char* end = t + len;
   const char* stop = nullptr;
   // (longer texts are the classifier's, which refuses what it cannot rewrite)
-  return len <= 100 && from[0] != '+' && (from[0] != '-' || t == from) &&
-         (std::memchr(t, '.', size_t(len)) || std::memchr(t, 'E', size_t(len))) &&
+  return len <= 100 && from[0] != '+' && (from[0] != '-' || t == from) && marked &&
          vsy_CFormatQuickDecimal(from, end, value, &stop) && stop == end;
 }
 
@@ -710,7 +710,11 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
     while (*c == ' ') ++c;
     if (p->count >= kAbaCardSlots) return false;
     const int i = p->count++;
-    CardClearSlot(p, i);
+    // Every other field of the slot is written below, but for its name,
+    // which no data card has and none asks for (a keyword card clears the
+    // slots it opens).
+    p->ints[i] = 0;
+    p->refs[i] = 0;
     char* start = c;
     const bool neg = *c == '-';
     if (*c == '+' || *c == '-') ++c;
@@ -721,8 +725,10 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
       ++digits, ++c;
     }
     bool integer = digits > 0 && digits <= 18;
+    bool marked = false;  // a point or an exponent letter
     while (CardIsNumberChar(*c) || *c == 'e' || *c == 'E') {
       if (*c == 'e') *c = 'E';
+      marked = marked || *c == '.' || *c == 'E';
       integer = false;
       ++c;
     }
@@ -743,7 +749,7 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
       p->types[i] = 1;
       p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
       p->dbls[i] = double(value);
-    } else if (CardQuickReal(start, len, &real)) {
+    } else if (CardQuickReal(start, len, marked, &real)) {
       p->types[i] = 4;
       p->dbls[i] = real;
     } else {
