@@ -569,7 +569,8 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
     vis_ConnectElemNode(part->connect, e, &num, nodes.data());
     for (int i = 0; i < num; ++i)
       if (nodes[size_t(i)] > 0)
-        nodes[size_t(i)] = vdm_ABAFilIdIndex(&p->noderun, d->nodehash, AbaPartNodeId(part, nodes[size_t(i)]));
+        nodes[size_t(i)] =
+            vdm_ABAFilIdIndex(&p->noderun, d->nodehash, AbaPartNodeId(part, nodes[size_t(i)]));
     if (num > 0) vis_ConnectSetElemNode(p->connect, index, nodes.data());
     for (int type : kCopied)
       vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));

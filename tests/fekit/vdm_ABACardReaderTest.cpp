@@ -916,26 +916,22 @@ TEST(AbaCardReaderDeck, LaterWalksPassOverDataAFirstWalkRead)
        "*ELEMENT TYPE=T3D2/3 ELSET=E/3 @9 deck.inp -> @10 deck.inp\n"
        "*ENDSTEP @11 deck.inp -> @11 deck.inp\n"
        "end @11 deck.inp\n"},
-      {"data past the block read ahead, then short ones",
-       block + "*A\n1\n*B\n", "JJJ",
+      {"data past the block read ahead, then short ones", block + "*A\n1\n*B\n", "JJJ",
        "*NODE @1 deck.inp -> @6001 deck.inp\n"
        "*A @6002 deck.inp -> @6003 deck.inp\n"
        "*B @6004 deck.inp -> @6004 deck.inp\n"
        "end @6004 deck.inp\n"},
-      {"a line of 300 characters is two",
-       "*A\n" + std::string(300, 'x') + "\n*B\n1\n", "JJ",
+      {"a line of 300 characters is two", "*A\n" + std::string(300, 'x') + "\n*B\n1\n", "JJ",
        "*A @1 deck.inp -> @3 deck.inp\n*B @4 deck.inp -> @5 deck.inp\n"
        "end @5 deck.inp\n"},
       {"an include inside data is read each walk",
        "*NODE\n1, 0, 0, 0\n*INCLUDE, INPUT=more.inp\n3, 0, 0, 0\n*X\n1\n", "-J",
        "*NODE @1 deck.inp -> @4 deck.inp\n*X @5 deck.inp -> @6 deck.inp\n"
        "end @6 deck.inp\n"},
-      {"keywords of an include file are read",
-       "*A\n1\n*INCLUDE, INPUT=keys.inp\n*B\n2\n", "--J",
+      {"keywords of an include file are read", "*A\n1\n*INCLUDE, INPUT=keys.inp\n*B\n2\n", "--J",
        "*A @1 deck.inp -> @0 keys.inp\n*K @1 keys.inp -> @3 deck.inp\n"
        "*B @4 deck.inp -> @5 deck.inp\nend @5 deck.inp\n"},
-      {"data from a data file are read",
-       "*NODE, INPUT=nodes.txt\n5, 1, 1, 1\n*Y\n", "-J",
+      {"data from a data file are read", "*NODE, INPUT=nodes.txt\n5, 1, 1, 1\n*Y\n", "-J",
        "*NODE INPUT=nodes.txt/3 @1 deck.inp -> @2 deck.inp\n"
        "*Y @3 deck.inp -> @3 deck.inp\nend @3 deck.inp\n"},
   };
