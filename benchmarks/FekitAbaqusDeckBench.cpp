@@ -1,8 +1,8 @@
 // Opening the generated flat input deck of 1M nodes, 1M C3D8 elements and
 // two sets (BenchAbaqusDeck.h) through the input-deck library, against the card reader's three bare
-// walks over the same deck (the data cards read as kind 1 in the first walk
-// and as text in the second and third, as the library's driver passes over
-// them; target: the open within 2.5x). ratio_walks is walk time over open
+// walks over the same deck (the data cards read as kind 1 in the first walk;
+// in the second and third passed over where the first read them, read as
+// text elsewhere, as the library's driver does; target: the open within 2.5x). ratio_walks is walk time over open
 // time, so 1.0 means the open costs no more than the walks; the whole-file
 // floors of the same run stand beside it, with the open's rate (open_MBps,
 // deck bytes over open time; goal at least 150) and the bytes per node and
@@ -46,7 +46,7 @@ double DeckBenchNow()
 }
 
 // One bare walk: every keyword card, the data cards as kind 1 (with every
-// item read) or as text.
+// item read) or, passed over where an earlier walk read them, as text.
 void DeckBenchWalk(vdm_ABACardReader* r, int kind, long long* sink)
 {
   vdm_ABACardReaderRewind(r);
@@ -55,6 +55,7 @@ void DeckBenchWalk(vdm_ABACardReader* r, int kind, long long* sink)
     int st = 0;
     vdm_ABACardReaderNextKeyword(r, &st);
     if (st != 1) break;
+    if (kind == 3 && vdm_ABACardReaderSkipData(r)) continue;
     for (;;) {
       vdm_ABACardReaderReadData(r, kind, &st);
       if (st != 2) break;

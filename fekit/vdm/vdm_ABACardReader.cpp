@@ -29,6 +29,15 @@ constexpr int kAbaCardFirstBlock = 100;
 constexpr int kAbaCardFirstStack = 10;
 constexpr int kAbaCardTextTestBytes = 83;
 constexpr int kAbaCardReadAhead = 1 << 16;
+constexpr int kAbaCardFirstEnds = 256;  // data ends noted before the list grows
+
+// Where the data cards of a keyword card of the main deck end: the
+// position of the line after them and the deck's line count before it.
+struct CardDataEnd {
+  int64_t card;
+  int64_t end;
+  int lines;
+};
 
 struct CardParamEntry {
   int type;  // 10 integer, 11 double, 12 string
@@ -69,6 +78,17 @@ struct vdm_ABACardReader {
   int64_t cardpos;
   FILE* cardfile;     // the file the current keyword card began in
   int cardlinecount;  // its line count before the card
+  int carddepth;      // the include level it began in
+  int cardevents;     // events before it
+  int64_t cardafter;  // the position right after it, and the line count there
+  int cardafterlines;
+  // Files entered or left (an include, a data file): a keyword's data with
+  // one among them cannot be passed over by a jump.
+  int events;
+  // The data ends noted, by ascending card position.
+  CardDataEnd* ends;
+  int nends;
+  int capends;
   int keywordcurrent;
   int stackcap;
   int depth;
@@ -236,6 +256,7 @@ int CardOpenDeck(vdm_ABACardReader* p, const char* path)
 // caller's to close).
 void CardPopLevel(vdm_ABACardReader* p)
 {
+  ++p->events;
   --p->depth;
   p->deckfile = p->stackfiles[p->depth];
   p->decklines = p->stacklines[p->depth];
@@ -248,6 +269,7 @@ void CardPopLevel(vdm_ABACardReader* p)
 void CardCloseData(vdm_ABACardReader* p)
 {
   if (!p->datafile) return;
+  ++p->events;
   if (p->aheadfile == p->datafile) CardSyncAhead(p);
   std::fclose(p->datafile);
   if (p->reading == p->datafile) p->reading = p->deckfile;
@@ -573,6 +595,8 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
       p->cardpos = CardTell(p, p->reading) - p->lastbytes;
       p->cardfile = p->reading;
       p->cardlinecount = (p->lastfromdata ? p->datalines : p->decklines) - 1;
+      p->carddepth = p->depth;
+      p->cardevents = p->events;
     }
     char* s = p->cardstart;
     bool blank = true;
@@ -610,20 +634,65 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
     CardClassify(p, i);
     CardReplaceReference(p, i);
   }
+  p->cardafter = CardTell(p, p->reading);
+  p->cardafterlines = p->lastfromdata ? p->datalines : p->decklines;
+}
+
+// The current keyword card began in the main deck, which is read now, and
+// no file was entered or left since.
+bool CardInMainDeck(const vdm_ABACardReader* p)
+{
+  return p->keywordcurrent && p->depth == 0 && p->carddepth == 0 && !p->datafile &&
+         p->reading == p->deckfile && p->cardfile == p->deckfile && p->events == p->cardevents;
+}
+
+// The first noted end at or after a card position.
+int CardFindEnd(const vdm_ABACardReader* p, int64_t card)
+{
+  int lo = 0, hi = p->nends;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (p->ends[mid].card < card)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// Notes where the data of the current keyword card end (the reader stands
+// at the line after them), for a later walk to jump to. Nothing is noted
+// when memory runs out: the walk then reads the cards.
+void CardNoteDataEnd(vdm_ABACardReader* p)
+{
+  if (!CardInMainDeck(p)) return;
+  const int at = CardFindEnd(p, p->cardpos);
+  if (at < p->nends && p->ends[at].card == p->cardpos) return;
+  if (p->nends == p->capends) {
+    const int cap = p->capends * 2;
+    auto* grown =
+        static_cast<CardDataEnd*>(vsy_Realloc(p->ends, sizeof(CardDataEnd) * size_t(cap)));
+    if (!grown) return;
+    p->ends = grown;
+    p->capends = cap;
+  }
+  std::memmove(p->ends + at + 1, p->ends + at, sizeof(CardDataEnd) * size_t(p->nends - at));
+  p->ends[at] = {p->cardpos, CardTell(p, p->reading), p->decklines};
+  ++p->nends;
 }
 
 // A real of the len characters at t that the classifier reads as a plain real
 // (a sign, digits with a point, an exponent of E and digits, or both), when
 // the kit's exact quick conversion takes it whole: the value the classifier
 // gives it, without its scans. False for any other item.
-bool CardQuickReal(const char* t, int len, double* value)
+// marked: the item holds a point or an E.
+bool CardQuickReal(const char* t, int len, bool marked, double* value)
 {
   const char* from = t + (t[0] == '+');
   const char* end = t + len;
   const char* stop = nullptr;
   // (longer texts are the classifier's, which refuses what it cannot rewrite)
-  return len <= 100 && from[0] != '+' && (from[0] != '-' || t == from) &&
-         (std::memchr(t, '.', size_t(len)) || std::memchr(t, 'E', size_t(len))) &&
+  return len <= 100 && from[0] != '+' && (from[0] != '-' || t == from) && marked &&
          vsy_CFormatQuickDecimal(from, end, value, &stop) && stop == end;
 }
 
@@ -641,7 +710,11 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
     while (*c == ' ') ++c;
     if (p->count >= kAbaCardSlots) return false;
     const int i = p->count++;
-    CardClearSlot(p, i);
+    // Every other field of the slot is written below, but for its name,
+    // which no data card has and none asks for (a keyword card clears the
+    // slots it opens).
+    p->ints[i] = 0;
+    p->refs[i] = 0;
     char* start = c;
     const bool neg = *c == '-';
     if (*c == '+' || *c == '-') ++c;
@@ -652,8 +725,10 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
       ++digits, ++c;
     }
     bool integer = digits > 0 && digits <= 18;
+    bool marked = false;  // a point or an exponent letter
     while (CardIsNumberChar(*c) || *c == 'e' || *c == 'E') {
       if (*c == 'e') *c = 'E';
+      marked = marked || *c == '.' || *c == 'E';
       integer = false;
       ++c;
     }
@@ -674,7 +749,7 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
       p->types[i] = 1;
       p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
       p->dbls[i] = double(value);
-    } else if (CardQuickReal(start, len, &real)) {
+    } else if (CardQuickReal(start, len, marked, &real)) {
       p->types[i] = 4;
       p->dbls[i] = real;
     } else {
@@ -1179,7 +1254,10 @@ vdm_ABACardReader* vdm_ABACardReaderBegin(void)
   CardParamEntry* first =
       static_cast<CardParamEntry*>(vsy_Malloc(sizeof(CardParamEntry) * kAbaCardFirstBlock));
   p->dict = vsy_DictionaryBegin();
-  if (!p->stackfiles || !p->stacklines || !p->stacknames || !p->blocks || !first || !p->dict) {
+  p->ends = static_cast<CardDataEnd*>(vsy_Malloc(sizeof(CardDataEnd) * kAbaCardFirstEnds));
+  p->capends = kAbaCardFirstEnds;
+  if (!p->stackfiles || !p->stacklines || !p->stacknames || !p->blocks || !first || !p->dict ||
+      !p->ends) {
     vsy_Free(first);
     vdm_ABACardReaderEnd(p);
     return nullptr;
@@ -1206,6 +1284,7 @@ void vdm_ABACardReaderEnd(vdm_ABACardReader* p)
   vsy_Free(p->stackfiles);
   vsy_Free(p->stacklines);
   vsy_Free(p->stacknames);
+  vsy_Free(p->ends);
   vsy_Free(p);
 }
 
@@ -1254,6 +1333,8 @@ void vdm_ABACardReaderClose(vdm_ABACardReader* p)
   p->reading = nullptr;
   p->cardfile = nullptr;
   p->keywordcurrent = 0;
+  // The ends belong to the deck that was open.
+  p->nends = 0;
 }
 
 void vdm_ABACardReaderRewind(vdm_ABACardReader* p)
@@ -1310,6 +1391,7 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
     return;
   }
   if (p->datafile) return;
+  ++p->events;
   char path[kAbaCardName];
   const int resolved = vdm_ABACardReaderResolveName(p->mainname, value, 1, path);
   if (resolved == 0 && p->depth + 1 >= p->stackcap) {
@@ -1406,6 +1488,7 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     CardClearSlot(p, 0);
     p->count = 0;
     if (CardFetchLine(p, nullptr) == kAbaCardEnd) {
+      CardNoteDataEnd(p);
       *status = 4;
       return;
     }
@@ -1423,6 +1506,7 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     if (s[0] == '*') {
       CardPutBack(p);
       if (!CardIsIncludeLine(s)) {
+        CardNoteDataEnd(p);
         *status = 1;
         return;
       }
@@ -1452,6 +1536,29 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     }
     return;
   }
+}
+
+int vdm_ABACardReaderSkipData(vdm_ABACardReader* p)
+{
+  if (!CardInMainDeck(p) || CardTell(p, p->reading) != p->cardafter ||
+      p->decklines != p->cardafterlines)
+    return 0;
+  const int at = CardFindEnd(p, p->cardpos);
+  if (at >= p->nends || p->ends[at].card != p->cardpos) return 0;
+  const CardDataEnd& e = p->ends[at];
+  // Within the block read ahead the jump costs nothing; past it, a seek.
+  const int64_t ahead = e.end - p->cardafter;
+  if (p->reading == p->aheadfile && ahead >= 0 && ahead <= p->aheadlen - p->aheadpos)
+    p->aheadpos += int(ahead);
+  else
+    CardSeek(p, p->reading, e.end);
+  p->decklines = e.lines;
+  // As a read of the cards as text leaves it: no items, the next keyword
+  // card read afresh.
+  p->count = 0;
+  p->readkind = 3;
+  p->lastfromdata = 0;
+  return 1;
 }
 
 const char* vdm_ABACardReaderNextLine(vdm_ABACardReader* p)
@@ -1541,6 +1648,7 @@ void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* sta
   if (vdm_ABACardReaderResolveName(p->mainname, path, 0, name) == 0) f = CardOpenFile(name);
   if (!f && vdm_ABACardReaderResolveName(p->mainname, path, 1, name) == 0) f = CardOpenFile(name);
   if (!f) return;
+  ++p->events;
   vsy_FileTextStart(f);
   p->datafile = f;
   p->reading = f;

@@ -21,7 +21,9 @@
  * error code (6 a file that cannot be opened, 12 an improper *INCLUDE card)
  * that vdm_ABACardReaderError hands out. Indexes start at 0; text buffers
  * hold 256 characters, file names 1024. All item storage is allocated by
- * Begin; reading cards allocates nothing.
+ * Begin; reading cards allocates nothing, but for the list of where the
+ * data of keyword cards end (vdm_ABACardReaderSkipData) in a deck of more
+ * than 256 keyword cards.
  *
  * Include and INPUT= names have backslashes turned into slashes; a name
  * with a drive letter ("c:\x") is absolute and cannot be opened. Relative
@@ -81,6 +83,12 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status);
  * (perhaps without tokens), 3 malformed or more than 128 tokens (no
  * tokens; the line is consumed), 4 end of input. */
 void vdm_ABACardReaderReadDefinition(vdm_ABACardReader* p, int* status);
+/* Passes over the data cards of the keyword card just read, as reading
+ * them as text would, when an earlier walk over the deck read them to their
+ * end: 1 passed over, 0 (nothing done) when the cards are to be read. Only
+ * cards of the main deck whose data take in no other file are passed over;
+ * the line numbers stay those of a read. */
+int vdm_ABACardReaderSkipData(vdm_ABACardReader* p);
 /* The next physical line, leading blanks and comment lines included, with
  * its line end removed; NULL at the end of input. */
 const char* vdm_ABACardReaderNextLine(vdm_ABACardReader* p);

@@ -219,6 +219,8 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
     vsy_IntHashEnd(p->elemhash);
   }
   p->nodehash = p->elemhash = nullptr;
+  p->noderun = vdm_ABAFilIdRun{};
+  p->elemrun = vdm_ABAFilIdRun{};
   if (p->csys) vsy_HashTableForEach(p->csys, AbaFilEndCoordSys);
   vsy_HashTableEnd(p->csys);
   p->csys = nullptr;
@@ -286,6 +288,9 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   vsy_DictionaryEnd(p->domains);
   p->domains = nullptr;
   p->curdomain = nullptr;
+  // The runs name maps that went with the domains.
+  p->noderun = vdm_ABAFilIdRun{};
+  p->elemrun = vdm_ABAFilIdRun{};
   p->numnp = p->numel = 0;
   p->numelset = p->numnset = p->numsurfset = p->numcsys = p->numusertype = 0;
   p->numasurf = 0;

@@ -122,6 +122,13 @@ typedef struct vis_RCase vis_RCase;
 #define VDM_ABAFIL_PRINTED 32
 #define VDM_ABAFIL_FILED 96
 
+/* A run of ids made in a row into an id map: ids id .. id + count - 1 are
+ * the model indices index onwards, found without a probe of the map. */
+typedef struct vdm_ABAFilIdRun {
+  vsy_IntHash* hash;
+  int id, index, count;
+} vdm_ABAFilIdRun;
+
 /* One instance of a part in the assembly, and the domain "Assembly". */
 typedef struct vdm_ABAFilDomain {
   char name[VDM_ABAFIL_NAME];
@@ -267,6 +274,8 @@ struct vdm_ABAFil {
   vdm_ABAFil* parent;
   vsy_IntHash* nodehash;
   vsy_IntHash* elemhash;
+  /* The last runs of nodes and elements made with ascending ids. */
+  vdm_ABAFilIdRun noderun, elemrun;
   char assembly_name[VDM_ABAFIL_NAME];
   char scope_name[VDM_ABAFIL_NAME];
   int in_assembly, in_instance, in_part;
@@ -351,6 +360,14 @@ void vdm_ABAFilLookupScoped(vdm_ABAFil* p, vsy_Dictionary* dictionary, const cha
 void vdm_ABAFilScopedName(vdm_ABAFil* p, const char* name, char* scoped);
 void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result);
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item);
+/* The model index of an id in an id map (0: none). A mesh deck defines its
+ * nodes and elements with ascending ids, and its elements name the nodes
+ * over and over: the ids of the last run made through vdm_ABAFilIdMade are
+ * answered without a probe of the map, and while the map holds that run
+ * alone, so is every other id. */
+int vdm_ABAFilIdIndex(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id);
+/* Enters a new id (none the map holds) under its model index. */
+void vdm_ABAFilIdMade(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id, int index);
 /* NodeRef without making a node: 0 for a reference no node answers. */
 void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);

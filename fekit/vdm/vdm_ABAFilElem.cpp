@@ -13,6 +13,7 @@
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_IntHash.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -100,17 +101,40 @@ bool AbaElemIndices(vdm_ABAFil* p, const std::vector<int>& ids, int64_t add, std
   return true;
 }
 
-// The node list handed to SetElement: at least as long as the row needs.
+// Whether the 8 characters of a type word hold the text (every element
+// asks, and the word is short: no library search).
+bool AbaElemWordHas(const char* word, const char* text)
+{
+  const size_t n = std::strlen(text);
+  for (size_t at = 0; at + n <= 8 && word[at]; ++at)
+    if (std::memcmp(word + at, text, n) == 0) return true;
+  return false;
+}
+
+// Node lists up to this long are built on the stack: an element costs no
+// allocation.
+constexpr size_t kAbaElemStackNodes = 128;
+
+// The node list handed to SetElement: at least as long as the row needs,
+// padded with zeros.
 void AbaElemDefine(vdm_ABAFil* p, int id, int convert, int typeindex, const char* typeword,
-                   std::vector<int> nodes, vis_IdTran* set)
+                   const int* nodes, size_t count, vis_IdTran* set)
 {
   const vdm_ABAElemType* row = nullptr;
   vdm_ABAFilElemTypeRow(p, typeindex, &row);
   if (!row) return;
-  const int n = AbaElemNumNode(row);
-  if (int(nodes.size()) < n) nodes.resize(size_t(n), 0);
-  if (nodes.size() < 2) nodes.resize(2, 0);
-  vdm_ABAFilSetElement(p, id, convert, typeindex, typeword, nodes.data(), set != nullptr, set);
+  const size_t n = size_t(AbaElemNumNode(row) > 0 ? AbaElemNumNode(row) : 0);
+  const size_t size = std::max({n, count, size_t(2)});
+  int local[kAbaElemStackNodes];
+  std::vector<int> heap;
+  int* list = local;
+  if (size > kAbaElemStackNodes) {
+    heap.resize(size);
+    list = heap.data();
+  }
+  if (count) std::memcpy(list, nodes, sizeof(int) * count);
+  std::fill(list + count, list + size, 0);
+  vdm_ABAFilSetElement(p, id, convert, typeindex, typeword, list, set != nullptr, set);
 }
 
 // Whether base + i a0 + j a1 + k a2 stays in 1 .. INT32_MAX over the block
@@ -170,10 +194,10 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
   word[8] = 0;
   int shape = row->shape, maxi = row->maxi, maxj = row->maxj, maxk = row->maxk;
   int assoc11 = 0;
-  if (std::strstr(word, "CONN") && nodes[1] == 0) {
+  if (AbaElemWordHas(word, "CONN") && nodes[1] == 0) {
     shape = 0;
     maxi = 1;
-  } else if (std::strstr(word, "C3D20R")) {
+  } else if (AbaElemWordHas(word, "C3D20R")) {
     assoc11 = 2;
   }
   int n = 0;
@@ -189,11 +213,10 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
     variant = 1;
   }
-  int index = 0;
-  if (p->elemhash) vsy_IntHashLookup(p->elemhash, id, &index);
+  int index = vdm_ABAFilIdIndex(&p->elemrun, p->elemhash, id);
   if (index == 0) {
     index = ++p->numel;
-    if (p->elemhash) vsy_IntHashInsert(p->elemhash, id, index);
+    vdm_ABAFilIdMade(&p->elemrun, p->elemhash, id, index);
   }
   char setname[VDM_ABAFIL_NAME * 3] = "";
   if (setflag && set) {
@@ -204,12 +227,19 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
   vis_ConnectSetTopology(p->connect, index, shape, maxi, maxj, maxk);
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n > 0) {
-    std::vector<int> kit(size_t(n), 0);
+    // (every one of the n entries is written below)
+    int local[kAbaElemStackNodes];
+    std::vector<int> heap;
+    int* kit = local;
+    if (size_t(n) > kAbaElemStackNodes) {
+      heap.assign(size_t(n), 0);
+      kit = heap.data();
+    }
     if (convert)
-      vdm_ConnOrderConvert(p->frame.connorder, n, shape, variant, nodes, kit.data());
+      vdm_ConnOrderConvert(p->frame.connorder, n, shape, variant, nodes, kit);
     else
-      std::memcpy(kit.data(), nodes, sizeof(int) * size_t(n));
-    vis_ConnectSetElemNode(p->connect, index, kit.data());
+      std::memcpy(kit, nodes, sizeof(int) * size_t(n));
+    vis_ConnectSetElemNode(p->connect, index, kit);
   }
   vis_ConnectSetElemAssoc(p->connect, 8, index, typeindex);
   vis_ConnectSetElemAssoc(p->connect, 31, index, AbaElemWord(word, 0));
@@ -266,8 +296,7 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
   int held = 0, id = 0;
   bool open = false, dropping = false;
   auto define = [&]() {
-    std::vector<int> list(nodes, nodes + held);
-    AbaElemDefine(p, id, 1, typeindex, word, list, set);
+    AbaElemDefine(p, id, 1, typeindex, word, nodes, size_t(held), set);
     open = false;
     held = 0;
   };
@@ -371,7 +400,7 @@ void vdm_ABAFil_Elcopy(vdm_ABAFil* p)
     if (reverse) {
       for (size_t a = 0, b = nodes.size(); a + 1 < b; ++a, --b) std::swap(nodes[a], nodes[b - 1]);
     }
-    AbaElemDefine(p, int(id), 0, src.typeindex, src.typeword, nodes, newset);
+    AbaElemDefine(p, int(id), 0, src.typeindex, src.typeword, nodes.data(), nodes.size(), newset);
   }
 }
 
@@ -439,7 +468,8 @@ void vdm_ABAFil_Elgen(vdm_ABAFil* p)
           std::vector<int> nodes;
           if (!AbaElemIndices(p, src.nodeids, i * did[0] + j * did[1] + k * did[2], &nodes))
             continue;
-          AbaElemDefine(p, int(id), 0, src.typeindex, src.typeword, nodes, set);
+          AbaElemDefine(p, int(id), 0, src.typeindex, src.typeword, nodes.data(), nodes.size(),
+                        set);
         }
       }
     }

@@ -166,11 +166,10 @@ extern "C" {
 void vdm_ABAFilSetNode(vdm_ABAFil* p, int id, const double position[3], int setflag,
                        vis_IdTran* set)
 {
-  int index = 0;
-  if (p->nodehash) vsy_IntHashLookup(p->nodehash, id, &index);
+  int index = vdm_ABAFilIdIndex(&p->noderun, p->nodehash, id);
   if (index == 0) {
     index = ++p->numnp;
-    if (p->nodehash) vsy_IntHashInsert(p->nodehash, id, index);
+    vdm_ABAFilIdMade(&p->noderun, p->nodehash, id, index);
   }
   if (setflag && set) vis_IdTranAddId(set, index);
   double x[3] = {position[0], position[1], position[2]};

@@ -540,10 +540,10 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
   AbaPartPlacement(d);
   for (int n = 1; n <= part->numnp; ++n) {
     const int id = AbaPartNodeId(part, n);
-    int index = AbaPartHashed(d->nodehash, id);
+    int index = vdm_ABAFilIdIndex(&p->noderun, d->nodehash, id);
     if (index == 0) {
       index = ++p->numnp;
-      vsy_IntHashInsert(d->nodehash, id, index);
+      vdm_ABAFilIdMade(&p->noderun, d->nodehash, id, index);
     }
     double x[3];
     vis_ConnectCoordsdv(part->connect, 1, &n, x);
@@ -558,10 +558,10 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
   static const int kCopied[] = {8, 0, 12, 3, 31, 32, 10, 25};
   for (int e = 1; e <= part->numel; ++e) {
     const int id = AbaPartElemAssoc(part, 10, e);
-    int index = AbaPartHashed(d->elemhash, id);
+    int index = vdm_ABAFilIdIndex(&p->elemrun, d->elemhash, id);
     if (index == 0) {
       index = ++p->numel;
-      vsy_IntHashInsert(d->elemhash, id, index);
+      vdm_ABAFilIdMade(&p->elemrun, d->elemhash, id, index);
     }
     int shape = 0, maxi = 0, maxj = 0, maxk = 0, num = 0;
     vis_ConnectTopology(part->connect, e, &shape, &maxi, &maxj, &maxk);
@@ -569,7 +569,8 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
     vis_ConnectElemNode(part->connect, e, &num, nodes.data());
     for (int i = 0; i < num; ++i)
       if (nodes[size_t(i)] > 0)
-        nodes[size_t(i)] = AbaPartHashed(d->nodehash, AbaPartNodeId(part, nodes[size_t(i)]));
+        nodes[size_t(i)] =
+            vdm_ABAFilIdIndex(&p->noderun, d->nodehash, AbaPartNodeId(part, nodes[size_t(i)]));
     if (num > 0) vis_ConnectSetElemNode(p->connect, index, nodes.data());
     for (int type : kCopied)
       vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));

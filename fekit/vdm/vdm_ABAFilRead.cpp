@@ -478,7 +478,10 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
     }
     if (cur->frame.ierr || AbaObjectsFailed(cur)) return false;
     if (AbaReaderFailed(p)) return false;
-    // Data cards the handler left are read as text and dropped.
+    // Data cards the handler left are read as text and dropped; those of a
+    // keyword it did not read at all are jumped over when an earlier walk
+    // found where they end (most of a mesh deck's lines, in the later walks).
+    if (vdm_ABACardReaderSkipData(p->reader)) continue;
     for (;;) {
       vdm_ABACardReaderReadData(p->reader, 3, &status);
       if (status != 2) break;

@@ -11,6 +11,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,7 @@ void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
     if (!create) *reference = 0;
     return;
   }
-  int index = 0;
-  vsy_IntHashLookup(hash, id, &index);
+  int index = vdm_ABAFilIdIndex(&p->noderun, hash, id);
   if (index == 0 && !create) {
     *reference = 0;
     return;
@@ -83,7 +83,7 @@ void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
     const double origin[3] = {0.0, 0.0, 0.0};
     vis_ConnectSetCoordsdv(p->connect, index, origin);
     vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
-    vsy_IntHashInsert(hash, id, index);
+    vdm_ABAFilIdMade(&p->noderun, hash, id, index);
   }
   *reference = index;
 }
@@ -173,6 +173,37 @@ void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
     return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
   }
   *result = d;
+}
+
+int vdm_ABAFilIdIndex(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id)
+{
+  if (!hash) return 0;
+  if (hash == run->hash) {
+    // The map never changes an entry once made, so the run stays true.
+    const int64_t at = int64_t(id) - run->id;
+    if (at >= 0 && at < run->count) return run->index + int(at);
+    int count = 0;
+    vsy_IntHashCount(hash, &count);
+    if (count == run->count) return 0;
+  }
+  int index = 0;
+  vsy_IntHashLookup(hash, id, &index);
+  return index;
+}
+
+void vdm_ABAFilIdMade(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id, int index)
+{
+  if (!hash) return;
+  vsy_IntHashInsert(hash, id, index);
+  if (hash == run->hash && int64_t(id) == int64_t(run->id) + run->count &&
+      int64_t(index) == int64_t(run->index) + run->count && run->count < INT32_MAX) {
+    ++run->count;
+    return;
+  }
+  run->hash = hash;
+  run->id = id;
+  run->index = index;
+  run->count = 1;
 }
 
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item)

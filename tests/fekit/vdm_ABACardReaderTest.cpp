@@ -845,6 +845,117 @@ TEST(AbaCardReaderInclude, InputDataFiles)
   EXPECT_EQ(st, 1);
 }
 
+// A first walk as the input-deck library makes it: a keyword's INPUT= data
+// file opened, its data cards read as kind 1 to the next keyword card.
+void FirstWalk(vdm_ABACardReader* r)
+{
+  for (int guard = 0; guard < 100000; ++guard) {
+    int st = 0;
+    vdm_ABACardReaderNextKeyword(r, &st);
+    vdm_ABACardReaderError(r);
+    if (st == 4) return;
+    if (st != 1) continue;
+    int n = 0;
+    vdm_ABACardReaderNumParam(r, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256], value[256];
+      int type = 0, opened = 0;
+      vdm_ABACardReaderParam(r, i, name, &type);
+      vdm_ABACardReaderParamString(r, i, value);
+      if (std::strcmp(name, "INPUT") == 0) vdm_ABACardReaderOpenInput(r, value, &opened);
+    }
+    for (int ds = 2; ds == 2 || ds == 3 || ds == 5;) vdm_ABACardReaderReadData(r, 1, &ds);
+  }
+}
+
+// A later walk: every keyword card and where the reader stands after its
+// data, read as text or, with jump, passed over where the reader can (a J in
+// jumps for each keyword passed over, - for each read).
+std::string LaterWalk(vdm_ABACardReader* r, bool jump, std::string* jumps)
+{
+  std::string out;
+  for (int guard = 0; guard < 100000; ++guard) {
+    int st = 0;
+    vdm_ABACardReaderNextKeyword(r, &st);
+    const int err = vdm_ABACardReaderError(r);
+    if (err) out += "error " + std::to_string(err) + "\n";
+    if (st == 4) return out + "end" + kittest::CardLocation(r) + "\n";
+    if (st != 1) {
+      out += "K" + std::to_string(st) + kittest::CardLocation(r) + "\n";
+      continue;
+    }
+    out += kittest::DumpKeywordCard(r);
+    const bool jumped = jump && vdm_ABACardReaderSkipData(r);
+    *jumps += jumped ? 'J' : '-';
+    for (int ds = 2; !jumped && ds == 2;) vdm_ABACardReaderReadData(r, 3, &ds);
+    out += " ->" + kittest::CardLocation(r) + "\n";
+  }
+  return out + "runaway\n";
+}
+
+// After a first walk, a later walk passes over the data of main-deck
+// keywords whose data took in no other file, and stands where reading them
+// would have left it: the same keyword cards at the same lines follow.
+TEST(AbaCardReaderDeck, LaterWalksPassOverDataAFirstWalkRead)
+{
+  struct Case {
+    const char* what;
+    std::string deck;
+    std::string jumps;
+    std::string text;  // of the walk reading every card
+  };
+  std::string block = "*NODE\n";
+  for (int i = 1; i <= 6000; ++i) block += std::to_string(i) + ", 1.5, -2.5, 3.25e1\n";
+  const Case cases[] = {
+      {"mesh keywords, comments, blank lines, a card over two lines, no last line end",
+       "*HEADING\n title\n*NODE\n1, 0, 0, 0\n** note\n\n2, 1, 0, 0\n*ELEMENT, TYPE=T3D2,\n"
+       " ELSET=E\n1, 1, 2\r\n*END STEP",
+       "JJJJ",
+       "*HEADING @1 deck.inp -> @2 deck.inp\n"
+       "*NODE @3 deck.inp -> @7 deck.inp\n"
+       "*ELEMENT TYPE=T3D2/3 ELSET=E/3 @9 deck.inp -> @10 deck.inp\n"
+       "*ENDSTEP @11 deck.inp -> @11 deck.inp\n"
+       "end @11 deck.inp\n"},
+      {"data past the block read ahead, then short ones", block + "*A\n1\n*B\n", "JJJ",
+       "*NODE @1 deck.inp -> @6001 deck.inp\n"
+       "*A @6002 deck.inp -> @6003 deck.inp\n"
+       "*B @6004 deck.inp -> @6004 deck.inp\n"
+       "end @6004 deck.inp\n"},
+      {"a line of 300 characters is two", "*A\n" + std::string(300, 'x') + "\n*B\n1\n", "JJ",
+       "*A @1 deck.inp -> @3 deck.inp\n*B @4 deck.inp -> @5 deck.inp\n"
+       "end @5 deck.inp\n"},
+      {"an include inside data is read each walk",
+       "*NODE\n1, 0, 0, 0\n*INCLUDE, INPUT=more.inp\n3, 0, 0, 0\n*X\n1\n", "-J",
+       "*NODE @1 deck.inp -> @4 deck.inp\n*X @5 deck.inp -> @6 deck.inp\n"
+       "end @6 deck.inp\n"},
+      {"keywords of an include file are read", "*A\n1\n*INCLUDE, INPUT=keys.inp\n*B\n2\n", "--J",
+       "*A @1 deck.inp -> @0 keys.inp\n*K @1 keys.inp -> @3 deck.inp\n"
+       "*B @4 deck.inp -> @5 deck.inp\nend @5 deck.inp\n"},
+      {"data from a data file are read", "*NODE, INPUT=nodes.txt\n5, 1, 1, 1\n*Y\n", "-J",
+       "*NODE INPUT=nodes.txt/3 @1 deck.inp -> @2 deck.inp\n"
+       "*Y @3 deck.inp -> @3 deck.inp\nend @3 deck.inp\n"},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    dir.Write("more.inp", "2, 0, 0, 0\n");
+    dir.Write("keys.inp", "*K\n7\n");
+    dir.Write("nodes.txt", "1, 0, 0, 0\n");
+    CardReader c;
+    ASSERT_EQ(c.Open(dir.Write("deck.inp", k.deck)), 0) << k.what;
+    FirstWalk(c.r);
+    vdm_ABACardReaderRewind(c.r);
+    std::string jumps;
+    EXPECT_EQ(LaterWalk(c.r, true, &jumps), k.text) << k.what;
+    EXPECT_EQ(jumps, k.jumps) << k.what;
+    // A deck opened anew starts without the ends the last one noted: its
+    // first walk reads every card, to the same places.
+    ASSERT_EQ(c.Open(dir.Write("deck.inp", k.deck)), 0) << k.what;
+    std::string fresh;
+    EXPECT_EQ(LaterWalk(c.r, true, &fresh), k.text) << k.what;
+    EXPECT_EQ(fresh.find('J'), std::string::npos) << k.what;
+  }
+}
+
 TEST(AbaCardReaderOpen, RefusedDecksAndNoFile)
 {
   TempDir dir;

@@ -444,6 +444,60 @@ TEST(AbaFilNodes, NodeKeywordsPlaceTheirNodes)
   for (const Row& row : rows) EXPECT_EQ(AbaNodeLines(row.deck), row.nodes) << row.what;
 }
 
+// Ids found by their place in the last ascending run of ids made must be the
+// ids the maps hold: an id before the run, one redefined inside it, one
+// named by an element before its node card, and the same ids again in a
+// second instance of a part.
+TEST(AbaFilNodes, IdsOutOfOrderRedefinedAndNamedEarlyKeepTheirIndices)
+{
+  struct Row {
+    const char* what;
+    const char* deck;
+    const char* mesh;
+  } rows[] = {
+      {"flat",
+       "*NODE\n10, 10., 0., 0.\n1, 1., 0., 0.\n2, 2., 0., 0.\n3, 3., 0., 0.\n2, 2.5, 0., 0.\n"
+       "*ELEMENT, TYPE=T3D2\n1, 10, 3\n2, 4, 1\n*NODE\n4, 4., 0., 0.\n5, 5., 0., 0.\n"
+       "*ELEMENT, TYPE=T3D2\n3, 5, 2\n7, 1, 5\n2, 3, 4\n4, 10, 1\n",
+       "nodes 6 elements 5\n"
+       "n1 10 (10, 0, 0)\nn2 1 (1, 0, 0)\nn3 2 (2.5, 0, 0)\nn4 3 (3, 0, 0)\nn5 4 (4, 0, 0)\n"
+       "n6 5 (5, 0, 0)\n"
+       "e1 1 1/0/0/0 [10 3] a0=5 a8=52 'T3D2    '\ne2 2 1/0/0/0 [3 4] a0=5 a8=52 'T3D2    '\n"
+       "e3 3 1/0/0/0 [5 2] a0=5 a8=52 'T3D2    '\ne4 7 1/0/0/0 [1 5] a0=5 a8=52 'T3D2    '\n"
+       "e5 4 1/0/0/0 [10 1] a0=5 a8=52 'T3D2    '\n"},
+      {"two instances",
+       "*PART, NAME=P\n*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 2., 0., 0.\n"
+       "*ELEMENT, TYPE=T3D2\n1, 1, 2\n2, 3, 2\n*END PART\n*ASSEMBLY, NAME=A\n"
+       "*INSTANCE, NAME=I1, PART=P\n*END INSTANCE\n*INSTANCE, NAME=I2, PART=P\n0., 5., 0.\n"
+       "*END INSTANCE\n*END ASSEMBLY\n",
+       "nodes 6 elements 4\n"
+       "n1 1 (0, 0, 0)\nn2 2 (1, 0, 0)\nn3 3 (2, 0, 0)\nn4 1 (0, 5, 0)\nn5 2 (1, 5, 0)\n"
+       "n6 3 (2, 5, 0)\n"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    AbaDeck d;
+    ASSERT_EQ(d.Open(dir.Write("deck.inp", row.deck)), 0) << row.what;
+    const std::string mesh = kittest::DumpAbaMesh(d);
+    EXPECT_EQ(mesh.substr(0, std::strlen(row.mesh)), row.mesh) << row.what;
+  }
+  // The instances' elements name their own instance's nodes.
+  TempDir dir;
+  AbaDeck d;
+  ASSERT_EQ(d.Open(dir.Write("deck.inp", rows[1].deck)), 0);
+  vis_Connect* c = nullptr;
+  vdm_DataFunGetConnect(d.df, &c);
+  ASSERT_NE(c, nullptr);
+  const int expected[4][2] = {{1, 2}, {3, 2}, {4, 5}, {6, 5}};
+  for (int e = 1; e <= 4; ++e) {
+    int num = 0, nodes[8] = {};
+    vis_ConnectElemNode(c, e, &num, nodes);
+    ASSERT_EQ(num, 2) << e;
+    EXPECT_EQ(nodes[0], expected[e - 1][0]) << e;
+    EXPECT_EQ(nodes[1], expected[e - 1][1]) << e;
+  }
+}
+
 std::string AbaSetLines(const std::string& deck)
 {
   TempDir dir;
