@@ -1612,7 +1612,9 @@ bool KxMARCFileDataReader::GetNodes(int k, float*& coordinates, int*& ids, int& 
   const int keep = std::min(c, 3);
   if (m_pFile->IsBinary()) {
     const int words = c + 1;
-    const int chunk = std::max(1, (1 << 18) / words);
+    // About 1 MB of rows a read, never more rows than the mesh has: a buffer sized for
+    // the read alone costs a small file more than its whole read.
+    const int chunk = std::clamp((1 << 18) / words, 1, n);
     std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(chunk) * size_t(words)]);
     if (!buffer) return false;
     for (int first = 0; first < n; first += chunk) {
@@ -1952,7 +1954,8 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
   } else {
     if (!PositionAtElementResults(k)) return -4;
     if (!CheckCount(MarcMul(elements, points), 4LL * variables, 23)) return -4;
-    const int chunk = std::max(1, (1 << 18) / std::max(1, points * variables));
+    // About 1 MB a read, for no more elements than the block has.
+    const int chunk = std::max(1, std::min((1 << 18) / std::max(1, points * variables), elements));
     std::unique_ptr<float[]> buffer(
         new (std::nothrow) float[size_t(chunk) * size_t(points) * size_t(variables)]);
     if (!buffer) return -6;

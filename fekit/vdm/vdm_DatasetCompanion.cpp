@@ -361,8 +361,10 @@ void vdm_LibraryDefElemLays(vdm_Library* library, vsy_Dictionary* dictionary, in
 {
   name[0] = 0;
   *made = 0;
+  // Lists beyond the highest one set are empty; the room beyond it (whole pages) is not
+  // walked, which for a small model costs more than the model's lists.
   int highest = 0, s = 0;
-  vsy_CVectMaxIndex(layers, &highest);
+  vsy_CVectInq(layers, &highest);
   for (int e = 1; e <= highest; ++e) {
     int n = 0;
     vsy_CVectNum(layers, e, &n);

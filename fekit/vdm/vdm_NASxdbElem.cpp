@@ -161,14 +161,20 @@ struct XdbElemBatch {
   std::vector<int> eids, thirds, pids, nodes;
   std::vector<Extra> extras;
 
-  explicit XdbElemBatch(int nodecount)
-      : n(nodecount),
-        eids(kRows),
-        thirds(kRows),
-        pids(kRows),
-        nodes(size_t(kRows) * size_t(n)),
-        extras(kRows)
-  {}
+  explicit XdbElemBatch(int nodecount) : n(nodecount) {}
+  // Room for row k: the lists grow with the rows met, up to a batch, so that a table of a
+  // few rows fills no lists sized for a thousand (which cost a small database's open more
+  // than its reads).
+  void Room(size_t k)
+  {
+    if (k < eids.size()) return;
+    const size_t rows = std::min<size_t>(kRows, std::max<size_t>(16, 2 * eids.size()));
+    eids.resize(rows);
+    thirds.resize(rows);
+    pids.resize(rows);
+    nodes.resize(rows * size_t(n));
+    extras.resize(rows);
+  }
 };
 
 // Makes the elements of a batch of table row `row` at numelem + 1 on, as XdbDefine makes
@@ -242,6 +248,7 @@ int XdbEachElement(vdm_NASLib* lib, int row, Take take, Apply apply)
         return XdbDuplicate(lib, eid);
       }
       const size_t k = size_t(b.count);
+      b.Room(k);
       b.eids[k] = eid;
       b.pids[k] = r->xdbcols[1] >= 0 ? vdm_NASxdbInt(lib, XdbCol(r->xdbcols[1])) : 0;
       b.thirds[k] = r->xdbcols[2] >= 0 ? vdm_NASxdbInt(lib, XdbCol(r->xdbcols[2])) : 0;

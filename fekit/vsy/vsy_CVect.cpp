@@ -544,7 +544,8 @@ void vsy_CVectGetOne(vsy_CVect* p, int index, int pos, int* value)
 void vsy_CVectMaxNum(vsy_CVect* p, int* maxnum)
 {
   int m = 0;
-  for (int i = 1; i <= p->maxindex; ++i) {
+  // No list beyond the highest one set holds a value.
+  for (int i = 1; i <= p->count; ++i) {
     if (emptyPage(p, i)) {
       i += kPage - 1;  // a page never written holds only empty lists
       continue;

@@ -43,16 +43,12 @@ inline KxString Kx(const std::string& s)
 // back to where it started.
 class ScratchFolder {
  public:
-  ScratchFolder()
-  {
-    StartFolder();
-    char pattern[] = "/tmp/pxappXXXXXX";
-    // Without its folder a test would write into the working folder.
-    if (!mkdtemp(pattern))
-      throw std::runtime_error(std::string("cannot create a temporary folder: ") +
-                               std::strerror(errno));
-    m_path = pattern;
-  }
+  ScratchFolder() : ScratchFolder("/tmp") {}
+  // A folder in memory (/dev/shm) where the system has one, else as above: for tests that
+  // write many small files in turn (truncated copies), where a file cut short in place on a
+  // busy disk waits for the disk before it can be written again.
+  struct InMemory {};
+  explicit ScratchFolder(InMemory) : ScratchFolder(MemoryParent()) {}
   ~ScratchFolder()
   {
     const std::string current = WorkingFolder();
@@ -73,6 +69,21 @@ class ScratchFolder {
   {
     char buffer[4096];
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+  }
+  static std::string MemoryParent()
+  {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+  }
+  explicit ScratchFolder(const std::string& parent)
+  {
+    StartFolder();
+    std::string pattern = parent + "/pxappXXXXXX";
+    // Without its folder a test would write into the working folder.
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error(std::string("cannot create a temporary folder: ") +
+                               std::strerror(errno));
+    m_path = pattern;
   }
   // The working folder when the first scratch folder was made, before any test moved it.
   static const std::string& StartFolder()

@@ -53,7 +53,7 @@ void ExpectAbaAllocationFailuresClean(const std::string& deck, Check check)
 inline void ExpectAbaCutsFailCleanly(const std::string& deck, size_t step = 1,
                                      const std::string& what = "")
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (size_t len = 0; len <= deck.size(); len += step) {
     const std::string path = dir.Write("cut.inp", deck.substr(0, len));
     ErrorRecorder quiet;

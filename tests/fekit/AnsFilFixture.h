@@ -235,7 +235,7 @@ inline int AnsFilLoadSets(AnsFilDriven& d, const std::string& prefix, AnsFilSets
 }
 
 struct AnsFilDeck {
-  kittest::TempDir dir;
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
   std::string Write(const std::string& text) { return dir.Write("deck.cdb", text); }
 };
 

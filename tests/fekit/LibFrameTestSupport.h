@@ -115,19 +115,20 @@ inline int LibDef(vdm_DataFun* df, const char* name, int64_t lrec, int nrow, int
   return idst;
 }
 
-// What a library holds, level by level, as text: names, sizes, attribute
-// values and data bytes; library datasets (type 0) list their level below.
-inline std::string LibContents(vdm_DataFun* df, int depth = 0)
+// Walks what a library holds, level by level, reading every attribute value and the data
+// of every dataset as a reader of the library would; library datasets (type 0) are walked
+// below their entry. The sink sees each step: Dataset(depth, name, lrec, nrow, ncol,
+// type), Attribute(name, value bytes), Data(bytes).
+template <typename Sink>
+void LibWalk(vdm_DataFun* df, Sink& sink, int depth = 0)
 {
-  std::string out;
   const int n = LibCount(df);
   for (int i = 0; i < n; ++i) {
     char name[256];
     int64_t lrec = 0;
     int nrow = 0, ncol = 0, type = 0, na = 0;
     vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
-    out += std::string(size_t(depth) * 2, ' ') + name + " " + std::to_string(lrec) + " " +
-           std::to_string(nrow) + "x" + std::to_string(ncol) + " t" + std::to_string(type);
+    sink.Dataset(depth, name, lrec, nrow, ncol, type);
     vdm_DataFunGetNumAttributes(df, i, &na);
     for (int k = 0; k < na; ++k) {
       char aname[256];
@@ -135,13 +136,12 @@ inline std::string LibContents(vdm_DataFun* df, int depth = 0)
       vdm_DataFunInqAttribute(df, i, k, aname, &len, &atype);
       unsigned char value[600] = {};
       vdm_DataFunGetAttVal(df, i, k, value);
-      out += std::string(" ") + aname + "=";
       const int size = atype == 3 ? 1 : atype == 4 ? 8 : 4;
-      for (int b = 0; b < len * size; ++b) out += std::to_string(value[b]) + ",";
+      sink.Attribute(aname, value, size_t(len) * size_t(size));
     }
     if (type == 0) {
       vdm_DataFunLibDataset(df, 1, i);
-      out += "\n" + LibContents(df, depth + 1);
+      LibWalk(df, sink, depth + 1);
       vdm_DataFunLibDataset(df, 2, 0);
       continue;
     }
@@ -149,11 +149,53 @@ inline std::string LibContents(vdm_DataFun* df, int depth = 0)
     vsy_DataTypeSize(type, &size);
     std::vector<unsigned char> data(size_t(lrec) * size_t(size) + 1);
     vdm_DataFunReadDataset(df, i, data.data());
-    out += " data=";
-    for (size_t b = 0; b + 1 < data.size(); ++b) out += std::to_string(data[b]) + ",";
-    out += "\n";
+    sink.Data(data.data(), data.size() - 1);
   }
-  return out;
+}
+
+// What a library holds, level by level, as text: names, sizes, attribute
+// values and data bytes; library datasets (type 0) list their level below.
+inline std::string LibContents(vdm_DataFun* df)
+{
+  struct Text {
+    std::string out;
+    bool pending = false;  // a dataset line not ended yet
+    void Dataset(int depth, const char* name, int64_t lrec, int nrow, int ncol, int type)
+    {
+      // A library dataset's line ends where its level below begins.
+      if (pending) out += "\n";
+      out += std::string(size_t(depth) * 2, ' ') + name + " " + std::to_string(lrec) + " " +
+             std::to_string(nrow) + "x" + std::to_string(ncol) + " t" + std::to_string(type);
+      pending = true;
+    }
+    void Attribute(const char* name, const unsigned char* value, size_t bytes)
+    {
+      out += std::string(" ") + name + "=";
+      for (size_t b = 0; b < bytes; ++b) out += std::to_string(value[b]) + ",";
+    }
+    void Data(const unsigned char* data, size_t bytes)
+    {
+      out += " data=";
+      for (size_t b = 0; b < bytes; ++b) out += std::to_string(data[b]) + ",";
+      out += "\n";
+      pending = false;
+    }
+  } text;
+  LibWalk(df, text);
+  if (text.pending) text.out += "\n";
+  return text.out;
+}
+
+// Every read LibContents makes, without its text: for the truncated-copies tests, where
+// the reads are what is tested and the text of thousands of copies would cost more.
+inline void LibReadAll(vdm_DataFun* df)
+{
+  struct Nothing {
+    void Dataset(int, const char*, int64_t, int, int, int) {}
+    void Attribute(const char*, const unsigned char*, size_t) {}
+    void Data(const unsigned char*, size_t) {}
+  } nothing;
+  LibWalk(df, nothing);
 }
 
 }  // namespace kittest

@@ -1013,7 +1013,7 @@ TEST(AbaCardReaderOpen, TruncatedCopies)
       "*INCLUDE, INPUT=inc.inp\n*X\n\"a\", <t>, 12 34\n",
       "*ELEMENT, TYPE=C3D8,\nELSET=E\n1, 2, 3,\n4\n** c\n\n*END STEP\n",
   };
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   dir.Write("inc.inp", "*I\n1\n");
   for (const std::string& full : fixtures) {
     for (size_t len = 0; len <= full.size(); ++len) {
@@ -1065,7 +1065,7 @@ TEST(AbaCardReaderReal, RealDecksGoldenText)
 
 TEST(AbaCardReaderReal, RealDecksTruncated)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const char* d : {"quad_CPE4", "force_cquad4", "pload4_chexa20"}) {
     const std::string full = TempDir::Read(RealDeckDir() + d + ".inp");
     if (full.empty()) GTEST_SKIP() << "no real decks";

@@ -984,7 +984,7 @@ void FilExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole)
         EXPECT_TRUE(code == 8 || code == 12) << code;
       }
       const int n = kittest::LibCount(df);
-      (void)kittest::LibContents(df);
+      kittest::LibReadAll(df);
       EXPECT_EQ(n, kittest::LibCount(df));
       vdm_DataFunClose(df);
     } else {
@@ -997,7 +997,7 @@ void FilExpectTruncatedCopies(kittest::TempDir& dir, const std::string& whole)
 
 TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
 {
-  kittest::TempDir dir;
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
   const auto recs = kittest::FilModelRecords();
   const auto more = FilMoreRecords();
   for (const std::string& whole :

@@ -457,7 +457,7 @@ TEST(ABALibioWrite, BlocksAreFramedAndTheLastIsFilledWithZeros)
 TEST(ABALibioTruncated, EveryCutGivesAStatusAndOnlyWholeRecords)
 {
   const std::vector<FilRecord> recs = kittest::FilSampleRecords();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const Form& f : kForms) {
     SCOPED_TRACE(f.name);
     const std::string image = Image(f, recs);

@@ -554,7 +554,7 @@ TEST(AnsCardRealFiles, NodeAndElementColumnsReadTheirValues)
 // of the file, never past it.
 TEST(AnsCardRealFiles, TruncatedCopiesReadToTheEnd)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   std::vector<std::string> sources;
   // Of the two large files their first 60,000 bytes (blocks of both kinds).
   for (const char* name : {"all_solid_cells.cdb", "mixed_missing_midside.cdb", "workbench_193.cdb",

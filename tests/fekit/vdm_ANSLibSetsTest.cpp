@@ -1568,7 +1568,7 @@ TEST(AnsLibSets, AbortAndUnreadableHeaders)
 // cleanly, and every dataset they declare reads whole and by nodes.
 TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   std::vector<std::string> images;
   images.push_back(
       AnsRst(AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0, {3, 1}), AnsSetsSet(2, 0, 2.0)})).Bytes());

@@ -507,7 +507,7 @@ TEST(AnsLib, OpenEdgeCases)
 // opens or fails with a clear code and closes.
 TEST(AnsLib, TruncatedCopiesFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   std::vector<std::string> images;
   AnsRstModel enc;
   enc.release = "20.1";

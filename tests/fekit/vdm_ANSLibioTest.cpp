@@ -775,7 +775,7 @@ TEST(AnsLibioDamage, LengthWordsAndTruncatedCopies)
   img.Word(0x7ffffff0);
   img.Word(0x40000000);
   img.Word(1);
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   {
     AnsOpened f(tmp.Write("huge.rst", img.Bytes()));
     ASSERT_EQ(f.status, 0);

@@ -1237,7 +1237,7 @@ int CgQuadTriFlow(cgnsfix::File& f, int b)
 
 TEST(CGNSVLibOpen, CutCopiesFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const std::string whole = CgTwoBlocks(dir, "whole.cgns", 0, false);
   const std::string adf = CgWrite(
       dir, "whole.adf",
@@ -2444,7 +2444,7 @@ TEST(CGNSVLibBoundaries, DataSetsBecomeLoadCases)
 
 TEST(CGNSVLibBoundaries, CutCopiesOfElementBCsWithDataFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   CgCutCopiesFail(dir, CgFacedBlock(dir, "bcdata.cgns", [](cgnsfix::File& f, int b, int z) {
                     CgBC(f, b, z, "outflow", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointList), {3, 4},
                          CGNS_ENUMV(FaceCenter), 3, {{"Pressure", {10, 20}}, {"ForceZ", {-1, -2}}});

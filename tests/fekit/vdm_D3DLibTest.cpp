@@ -630,7 +630,7 @@ TEST(D3DLib, OptionalGeometryBlocks)
 
 TEST(D3DLib, DamagedControlWordsAndGeometry)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   struct Case {
     const char* what;
     void (*change)(Model&);
@@ -704,7 +704,7 @@ TEST(D3DLib, CountsBeyondTheFileAllocateNothing)
 // file stays open.
 TEST(D3DLib, TruncatedCopiesFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   Model m = D3LibCube();
   m.ndim = 7;
   m.materialTypes = {1, 1, 1, 1};

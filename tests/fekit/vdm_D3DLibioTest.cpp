@@ -522,7 +522,7 @@ TEST(D3DLibio, TruncatedCopies)
   for (const Format& f : {Format{1, 0, true}, Format{2, 1, false}, Format{2, 0, true}}) {
     const std::string full = Sample(f);
     const size_t unit = size_t(4 * f.size);
-    TempDir tmp;
+    TempDir tmp{TempDir::InMemory{}};
     for (size_t len = 0; len <= full.size(); ++len) {
       const std::string path = tmp.Write("d3plot", full.substr(0, len));
       vdm_D3DLibio* p = vdm_D3DLibioBegin();

@@ -454,7 +454,7 @@ TEST(FEMAPLib, AnUnreadableVectorTitleStopsTheReading)
 // block closed (before the next block's id) opens with its vectors.
 TEST(FEMAPLib, ACutInsideAResultBlockIsRefusedNamingItAndACutAfterItOpens)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   ResultFile f;
   f.w.OutputSet(1, "s", 1, 0)
       .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}},
@@ -979,7 +979,7 @@ TEST(FEMAPLib, TruncatedRealFile)
   std::ifstream in(model, std::ios::binary);
   if (!in.good()) GTEST_SKIP() << model << " is not there";
   const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   ErrorRecorder quiet;
   for (int k = 1; k < 24; ++k) {
     const size_t n = whole.size() * size_t(k) / 24 + size_t(k % 7);
@@ -996,7 +996,7 @@ TEST(FEMAPLib, TruncatedRealFile)
 // and every dataset it declares reads.
 TEST(FEMAPLib, TruncatedCopies)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   ResultFile f(true);
   std::vector<NeuVector> v = {{1, 1, "Total Translation", {2, 3, 4}, 7, 0, {{101, 1}}},
                               {1, 2, "T1 Translation", {2}, 7, 0, {{101, 1}, {102, 2}}},

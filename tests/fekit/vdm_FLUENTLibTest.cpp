@@ -1262,7 +1262,7 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
 TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
 {
   const FluMesh m = kittest::FluAllKinds();
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   for (const FluForm& f : {FluForm{0, false, true}, FluForm{4, true, false}}) {
     const std::string whole = FluCase(m, f) + kFluSettings + FluFields(m, f).text;
     const size_t step = std::max<size_t>(1, whole.size() / 150);

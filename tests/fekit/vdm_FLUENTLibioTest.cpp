@@ -563,7 +563,7 @@ TEST(FluentLibioDamage, TruncatedCopiesReadToAStatus)
   sources.push_back("(0 \"a\")\n" +
                     BinarySection(3300, FluRaw(ints, true) + std::string(40, '\x7f')) + "(2 2)\n");
   if (std::filesystem::exists(kFluRealFile)) sources.push_back(TempDir::Read(kFluRealFile));
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   for (const std::string& src : sources) {
     const size_t step = src.size() > 4000 ? 211 : 3;
     for (size_t len = 1; len < src.size(); len += step) {

@@ -79,7 +79,7 @@ class Exchange : public kittest::LManFixture {
   {
     return ReadFile(std::string(PX_SOURCE_DIR) + "/tests/data/fekit/lman/exchange.golden");
   }
-  kittest::TempDir dir;
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
 };
 
 TEST_F(Exchange, ExportMatchesTheGoldenFileAndSurvivesImport)

@@ -450,7 +450,7 @@ TEST(MarcParse, RemeshingFlagEndsThePartWhereTheNextBegins)
 
 TEST(MarcParse, FilesWithoutAFirstBlockOrWithABrokenHeader)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   {
     kittest::ErrorRecorder errors;
     ParsedPart r = ParseBytes(tmp, "=beg=xxxxx\n");
@@ -477,7 +477,7 @@ TEST(MarcParse, TruncatedCopies)
   for (const MarcForm& f : kittest::MarcForms()) {
     SCOPED_TRACE(f.name);
     const std::string bytes = kittest::MarcModelFile(f);
-    TempDir tmp;
+    TempDir tmp{TempDir::InMemory{}};
     // Every length through the first blocks, then a stride that still cuts every
     // later block somewhere inside.
     for (size_t len = 0; len < bytes.size(); len += len < 300 ? 1 : 23) {

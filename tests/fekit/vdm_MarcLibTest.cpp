@@ -1159,7 +1159,7 @@ TEST(MarcLib, TruncatedCopiesReadEveryDataset)
     const kittest::MarcForm& f = *found;
     SCOPED_TRACE(f.name);
     const std::string bytes = kittest::MarcModelFile(f);
-    TempDir tmp;
+    TempDir tmp{TempDir::InMemory{}};
     for (size_t len = 0; len < bytes.size(); len += len < 200 ? 11 : 53) {
       const std::string path = tmp.Write("cut.t16", bytes.substr(0, len));
       Opened o;

@@ -37,7 +37,7 @@ std::string NasTrim(std::string s)
 
 // A reader with its own folder: Open writes the deck and opens it.
 struct NasReader {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   vdm_NASFilio* r = vdm_NASFilioBegin();
   ~NasReader() { vdm_NASFilioEnd(r); }
   int Open(const std::string& text, const std::string& name = "deck.bdf")

@@ -215,7 +215,7 @@ TEST(NASLibForceBalanceRead, TruncatedCopiesReadSafely)
   if (const char* seeds = std::getenv("PX_OP2_BALANCE_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_balance4", std::ios::binary) << bytes;
   kittest::ErrorRecorder quiet;
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (size_t cut = 0; cut < bytes.size(); cut += 37) {
     BalLib lib = BalOpen(dir.Write("t.op2", bytes.substr(0, cut)));
     auto ds = kittest::Op2DatasetIndex(lib.get());

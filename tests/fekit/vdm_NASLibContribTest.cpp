@@ -273,7 +273,7 @@ TEST(NASLibContrib, TablesDeclareAndReadInEveryLayout)
 // declared reads back within its size.
 TEST(NASLibContrib, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const Op2Image image = ContribFixture(4, false);
   const std::string& bytes = image.Bytes();
   if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS"))

@@ -376,7 +376,7 @@ TEST(NASLibForce, TruncatedCopies)
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_forces4", std::ios::binary)
         << ForceFixture(4, false).Bytes();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const Op2Image image = ForceFixture(4, true);
   const std::string bytes = image.Bytes();
   for (size_t len : image.CutLengths()) {

@@ -1164,7 +1164,7 @@ TEST(NASLibGeom, ExternalSuperelementPlacement)
 // PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
 TEST(NASLibGeom, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   if (const char* seeds = std::getenv("PX_OP2_MESH_SEEDS")) {
     std::ofstream(std::string(seeds) + "/seed_mesh4", std::ios::binary)
         << GeomFixture(4, false).Bytes();

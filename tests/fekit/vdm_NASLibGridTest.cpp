@@ -1098,7 +1098,7 @@ TEST(NASLibGrid, ModeHistoriesListEigenvaluesOrNumberTheModes)
 // dataset it declared reads back within its record length.
 TEST(NASLibGrid, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS")) {
     std::ofstream(std::string(seeds) + "/seed_grid4", std::ios::binary)
         << GridFixture(4, false, false).Bytes();
@@ -1454,7 +1454,7 @@ TEST(NASLibGrid, SuperelementTruncatedCopies)
   if (const char* seeds = std::getenv("PX_OP2_GRID_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_grid_superelements4", std::ios::binary)
         << image.Bytes();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (size_t len : image.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;
@@ -1589,7 +1589,7 @@ TEST(NASLibGrid, HistoryTruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_hist_superelements4", std::ios::binary)
         << super.Bytes();
   }
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (const Op2Image* image : {&acoustic, &super})
     for (size_t len : image->CutLengths()) {
       SCOPED_TRACE(len);

@@ -147,7 +147,7 @@ TEST(NASLibRotAngLinks, TruncatedCopies)
   const Op2Image image = RotorFixture(4, true);
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_rotor_links4", std::ios::binary) << image.Bytes();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (size_t len : image.CutLengths()) {
     SCOPED_TRACE(len);
     ErrorRecorder rec;

@@ -198,7 +198,7 @@ TEST(NASLibEigen, TablesOfTheirOwnIdsAndHarmonics)
 // it declared reads back within its record length.
 TEST(NASLibEigen, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   if (const char* seeds = std::getenv("PX_OP2_EIGEN_SEEDS")) {
     std::ofstream(std::string(seeds) + "/seed_eigen4", std::ios::binary)
         << EigenFixture(4, false).Bytes();
@@ -410,7 +410,7 @@ TEST(NASLibExtMatrix, DirectoryBlocksBecomeMatricesWithTheirDofs)
 
 TEST(NASLibExtMatrix, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const std::string bytes = ExtFixture(4, false).Bytes();
   if (const char* seeds = std::getenv("PX_OP2_EXT_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_extmatrix4", std::ios::binary) << bytes;

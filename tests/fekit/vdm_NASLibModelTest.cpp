@@ -944,7 +944,7 @@ TEST(NASLibModel, TruncatedCopies)
     std::ofstream(std::string(seeds) + "/seed_model8_swapped", std::ios::binary)
         << ModelFixture(8, true).Bytes();
   }
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   for (int ws : {4, 8}) {
     const Op2Image image = ModelFixture(ws, ws == 4);
     const std::string& bytes = image.Bytes();

@@ -630,7 +630,7 @@ TEST(NASLibRead, ModelDatasetsOfACallersConnectivity)
 // library closes.
 TEST(NASLibScan, TruncatedCopies)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   vis_Connect* c = NASLibLineModel();
   for (int ws : {4, 8}) {
     const Op2Image image = NASLibFixture(ws, ws == 8);

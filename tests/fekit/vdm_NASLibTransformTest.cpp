@@ -230,7 +230,7 @@ TEST(NASLibTransform, TruncatedCopies)
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
     std::ofstream(std::string(seeds) + "/seed_turned_solids4", std::ios::binary)
         << TurnFixture(4, false).Bytes();
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const Op2Image image = TurnFixture(4, true);
   const std::string& bytes = image.Bytes();
   for (size_t len : image.CutLengths()) {

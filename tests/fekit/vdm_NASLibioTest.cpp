@@ -1009,7 +1009,7 @@ void Op2WalkAnyway(const std::string& path)
 
 TEST(NASLibioFixtures, TruncatedCopiesStopWithoutCrashing)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   std::vector<std::string> files = {Op2Shapes(), Op2OneBlock(8, true, "NX2019.2", "").Bytes(),
                                     Op2OneBlock(4, false, nullptr, "").Bytes()};
   for (const char* real : {"time_thermal_elements.op2", "sdr11se_s2dclg.op2"}) {

@@ -706,7 +706,7 @@ TEST(NASh5Results, StatesThroughTheLibraryManager)
 // and read every dataset without fault.
 TEST(NASh5Results, TruncatedCopiesReadCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   std::string bytes;
   {
     std::ifstream in(H5ElementFile(dir, "whole.h5", {1, 3}), std::ios::binary);

@@ -337,7 +337,7 @@ TEST(NASxdbio, RecordSpanningTwoPages)
 
 TEST(NASxdbio, DamagedFilesFailWithoutLoopingOrHugeAllocations)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   char text[32], name[9];
   int status;
   vdm_NASxdbio* p = vdm_NASxdbioBegin();

@@ -686,7 +686,7 @@ TEST(NatLib, TheDirectoryGrowsBehindItsFirstBlocks)
 // its datasets, and never reads beyond the file.
 TEST(NatLib, TruncatedFilesAreRefusedOrListWhatTheyHold)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const std::string path = dir.File("whole.vdm");
   {
     NatLibrary m(2);
@@ -707,7 +707,7 @@ TEST(NatLib, TruncatedFilesAreRefusedOrListWhatTheyHold)
       EXPECT_EQ(m.lib->frame.open, 0);
       continue;
     }
-    kittest::LibContents(m.df);  // reads may fail, never past the file
+    kittest::LibReadAll(m.df);  // reads may fail, never past the file
     vdm_DataFunError(m.df);
   }
 }

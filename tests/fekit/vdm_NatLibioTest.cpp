@@ -259,7 +259,7 @@ TEST(NatLibio, FreeListReuseByteForByte)
 
 TEST(NatLibio, DamagedFilesEndWithFormatErrors)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   int b[3];
   vdm_NatLibio* p = ThreeBlocks(tmp, "bad.nat", b);
   char buf[64];
@@ -328,7 +328,7 @@ TEST(NatLibio, DamagedFilesEndWithFormatErrors)
 // allowed (a write keeping only its last block's worth) and report success.
 TEST(NatLibio, ShortCyclesAreFormatErrors)
 {
-  TempDir tmp;
+  TempDir tmp{TempDir::InMemory{}};
   vdm_NatLibio* p = vdm_NatLibioBegin();
   int exists = -1;
   vdm_NatLibioOpen(p, tmp.File("cycle.nat").c_str(), 2, &exists);

@@ -903,7 +903,7 @@ std::string ResultsDeck();
 
 TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   SystemsDeck(dir);
   ErrorRecorder errors;
   for (const std::string& deck :

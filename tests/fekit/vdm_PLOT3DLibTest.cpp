@@ -725,7 +725,7 @@ TEST(Plot3dLib, RealFilesInPlace)
 
 TEST(Plot3dLib, TruncatedCopiesFailOrHoldWhatTheFileHas)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   struct Pair {
     std::string grid, q;
   };

@@ -367,7 +367,7 @@ TEST(PatLibResult, RealNodalFileOnALentMeshAndAppended)
 
 TEST(PatLibResult, TruncatedCopiesOpenOrFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   ErrorRecorder errors;
   PatMesh m(PatIds(5, 10), PatIds(3, 100));
   const std::string nodal = Nodal(Line2(3, 50, 57, 50, 7), Record(30, {1, 2, 3, 4, 5, 6, 7}) +

@@ -650,7 +650,7 @@ TEST(PatLib, ProgressInterruptAndKeptMesh)
 
 TEST(PatLib, TruncatedCopiesOpenOrFailCleanly)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const std::string fixture = Title("CUT") + Summary(4, 2) + Node(1, 0, 0, 0) + Node(2, 1, 0, 0) +
                               Node(3, 1, 1, 0) + Node(4, 0, 1, 1) +
                               Element(1, 4, {1, 2, 3, 4}, 2, 3) + Element(2, 2, {1, 3}) +

@@ -721,7 +721,7 @@ TEST(SDRCLibModelData, TheListedFixtureCarriesItsCasesAndMaterial)
 // crash.
 TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
 {
-  kittest::TempDir dir;
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
   for (const auto& form : {0, 1}) {
     UnvWriter w = UnvModelWriter(form != 0);
     const double f[3] = {1, 1, 1};

@@ -261,7 +261,7 @@ void UnvExpectStridedCuts(kittest::TempDir& dir, const std::string& whole, size_
 
 TEST(SDRCLibReal, TruncatedCopiesGiveAClearError)
 {
-  kittest::TempDir dir;
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
   kittest::UnvWriter text, binary(true, false), swapped(true, true);
   for (kittest::UnvWriter* w : {&text, &binary, &swapped}) {
     w->Header({"cut", "model", "tests", "29-Dec-26", "17:00:00", 1, 1});
@@ -357,7 +357,7 @@ std::vector<UnvResultBlock> UnvResultBlocks(const std::string& text)
 // dataset closed (and before the next one's number) opens.
 TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
 {
-  kittest::TempDir dir;
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
   kittest::UnvWriter w;
   w.Nodes({{1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 1, 0, 0}, {3, 0, 0, 0, 0, 1, 0}});
   w.Elems({{1, 91, 1, 1, 1, {1, 2, 3}, {}}, {2, 21, 1, 1, 1, {1, 2}, {0, 1, 1}}});

@@ -625,7 +625,7 @@ TEST(TecplotLibZones, Refusals)
 // nothing is left open.
 TEST(TecplotLibZones, TruncatedCopiesFail)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   TecZone poly = FEZone(6, 3, 1, {}, "poly");
   poly.numface = 3;
   poly.facenodes = {0, 1, 1, 2, 2, 0};

@@ -702,7 +702,7 @@ TEST(TecplotLibWrite, ThroughTheLibraryManager)
 // crash; every dataset of what opens can be read.
 TEST(TecplotLibWrite, TruncatedCopiesReadBackWithACode)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const std::string path = dir.File("full.plt");
   Model model(kCubes,
               {{7, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {2, {9, 10, 11}, 2}, {4, {9, 10, 11, 12}, 2}});

@@ -165,7 +165,7 @@ TEST(vis_ConnectFile, BinaryOfOtherByteOrderReadsTheSame)
 // fit, are format errors that leave the object as it was.
 TEST(vis_ConnectFile, DamagedFilesLeaveNoPartialObject)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   ConnectPtr src;
   connfile_Fill(src, 2);
   for (int type : {-1, -2}) {

@@ -255,7 +255,7 @@ TEST(vis_ConnectRead, StlMergeOfManyCornersRepeatedFarApart)
 // unmerged, and is a format error; the whole file reads merged.
 TEST(vis_ConnectRead, StlBinaryCutAtEveryLength)
 {
-  TempDir dir;
+  TempDir dir{TempDir::InMemory{}};
   const std::vector<std::vector<float>> tris = {
       {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 1, 0, 0, 1, 0, 0, 0, 0}};
   const std::string whole = connread_BinaryStl(tris, true);

@@ -246,7 +246,7 @@ TEST(KxRadiossParser, DamagedFilesFailCleanly)
 
   // A file of either layout cut at any length fails the scan with a message; what was
   // read stays usable without a crash.
-  ScratchFolder folder;
+  ScratchFolder folder{ScratchFolder::InMemory{}};
   const std::string path = folder.File("cut001");
   for (bool solver : {true, false}) {
     bytes = radfixture::Write(RadFullFile(21548, false, solver));

@@ -784,7 +784,7 @@ TEST(MqDevedReaderSet, TruncatedFilesAtEveryLength)
       {"LANCE.DAT", "1\nrun.don\n"},
   };
   for (size_t f = 0; f < fixtures.size(); f++) {
-    ScratchFolder folder;
+    ScratchFolder folder{ScratchFolder::InMemory{}};
     for (size_t g = 0; g < fixtures.size(); g++)
       DevedPut(folder, fixtures[g].first, fixtures[g].second);
     const std::string& whole = fixtures[f].second;

@@ -1065,7 +1065,7 @@ TEST(MqDynaReader, TruncatedFilesFailCleanly)
 {
   const bool reporting = KxError::IsReporting();
   KxError::SetReporting(false);
-  ScratchFolder folder;
+  ScratchFolder folder{ScratchFolder::InMemory{}};
   std::vector<std::pair<Model, int>> fixtures = {{d3fixture::Cube(), 0}, {DynaRigidModel(), 3}};
   for (const auto& fixture : fixtures) {
     const std::string bytes = d3fixture::Bytes(

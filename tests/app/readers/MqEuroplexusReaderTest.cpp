@@ -445,7 +445,7 @@ namespace {
 // A collection file cut at every length fails with a code and a text, never half-opens.
 TEST(MqEuroplexusReader, TruncatedCollectionFailsCleanly)
 {
-  ScratchFolder folder;
+  ScratchFolder folder{ScratchFolder::InMemory{}};
   ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "t", 2));
   const std::string whole = testfiles::ReadBytes(folder.File("t.pvd"));
   const bool reporting = KxError::IsReporting();

@@ -1155,7 +1155,7 @@ std::vector<size_t> MarcCutLengths(const std::string& bytes, MarcForm form, bool
 
 TEST(MqMARCReader, EveryTruncatedFixtureFailsCleanly)
 {
-  ScratchFolder folder;
+  ScratchFolder folder{ScratchFolder::InMemory{}};
   const bool reporting = KxError::IsReporting();
   KxError::SetReporting(false);  // thousands of expected failures
   const MarcVariant variants[] = {{kFramed, true, false, 12},

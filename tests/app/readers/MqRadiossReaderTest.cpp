@@ -272,7 +272,7 @@ TEST(MqRadiossReader, RecordsOfARun)
 
 TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
 {
-  ScratchFolder folder;
+  ScratchFolder folder{ScratchFolder::InMemory{}};
   // A single file: no computed entry; its displacements are its own vector or zero.
   radfixture::File file = radfixture::Plate(1, 1);
   RadPut(folder, "one.anim", file);
