@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -29,7 +30,6 @@ struct KxFaceKey {
   void Set(const int* elementNodes, const KxElementTypeSurface& face)
   {
     count = face.numNodes;
-    for (int k = count; k < 8; k++) nodes[k] = 0;
     if (count == 4) {
       // The faces of hexahedra and most others: a fixed network of exchanges, no branches.
       int a = elementNodes[face.nodes[0]], b = elementNodes[face.nodes[1]];
@@ -48,8 +48,11 @@ struct KxFaceKey {
       nodes[1] = b;
       nodes[2] = c;
       nodes[3] = d;
+      // Fixed stores: a loop from the count would be one more branch per face.
+      nodes[4] = nodes[5] = nodes[6] = nodes[7] = 0;
       return;
     }
+    for (int k = count; k < 8; k++) nodes[k] = 0;
     for (int k = 0; k < count; k++) {
       const int v = elementNodes[face.nodes[k]];
       int j = k;
@@ -96,6 +99,61 @@ int LowestFaceNode(const int* elementNodes, const KxElementTypeSurface& face)
   return lowest;
 }
 
+// The smallest node of each face of one element of a volume type whose faces all have N
+// nodes, with the running range of them.
+template <int F, int N>
+void LowestOfFaces(const unsigned char (&corner)[8][8], const int* elementNodes, int* out, int& low,
+                   int& high)
+{
+  for (int f = 0; f < F; f++) {
+    int v = elementNodes[corner[f][0]];
+    for (int j = 1; j < N; j++) v = std::min(v, elementNodes[corner[f][j]]);
+    out[f] = v;
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+}
+
+// A volume type's faces by the element positions of their nodes, held apart from the
+// shared table so that a walk over many elements of the type keeps them at hand, and
+// with fixed loops for the usual shapes.
+struct FaceCorners {
+  int numFaces = 0;
+  bool sameCount = true;  // every face has as many nodes as the first
+  unsigned char counts[8] = {};
+  unsigned char corner[8][8] = {};
+
+  explicit FaceCorners(const KxElementTypeInfo& info)
+  {
+    numFaces = std::min<int>(info.numSurfaces, 8);
+    for (int f = 0; f < numFaces; f++) {
+      counts[f] = info.surfaces[f].numNodes;
+      for (int j = 0; j < counts[f]; j++) corner[f][j] = info.surfaces[f].nodes[j];
+      sameCount = sameCount && counts[f] == counts[0];
+    }
+  }
+  // Writes the smallest node of each face (0 for a face without nodes) to out[0..numFaces)
+  // and widens [low, high] by them.
+  void Lowest(const int* elementNodes, int* out, int& low, int& high) const
+  {
+    if (sameCount && numFaces == 6 && counts[0] == 4)
+      return LowestOfFaces<6, 4>(corner, elementNodes, out, low, high);
+    if (sameCount && numFaces == 4 && counts[0] == 3)
+      return LowestOfFaces<4, 3>(corner, elementNodes, out, low, high);
+    if (sameCount && numFaces == 6 && counts[0] == 8)
+      return LowestOfFaces<6, 8>(corner, elementNodes, out, low, high);
+    if (sameCount && numFaces == 4 && counts[0] == 6)
+      return LowestOfFaces<4, 6>(corner, elementNodes, out, low, high);
+    for (int f = 0; f < numFaces; f++) {
+      int v = counts[f] > 0 ? elementNodes[corner[f][0]] : 0;
+      for (int j = 1; j < counts[f]; j++) v = std::min(v, elementNodes[corner[f][j]]);
+      out[f] = v;
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+};
+
 struct KxBucketFace {
   KxFaceKey key;
   unsigned long long hash;  // of the key: most comparisons stop here
@@ -138,10 +196,14 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
     if (count == 1) neighbours[faces[0]] = -1;
     return;
   }
-  scratch.resize(size_t(count));
+  // A small bucket, nearly every one, lives on the stack: a vector resized bucket after
+  // bucket would clear its new entries each time only for them to be written over.
   const bool direct = count <= kDirectBucket;
+  KxBucketFace small[kDirectBucket];
+  if (!direct) scratch.resize(size_t(count));
+  KxBucketFace* entries = direct ? small : scratch.data();
   for (int i = 0; i < count; i++) {
-    KxBucketFace& entry = scratch[size_t(i)];
+    KxBucketFace& entry = entries[i];
     const int f = faces[i];
     // Hexahedra are the usual one type: a division by the constant is a multiplication.
     const int e = facesEach == 6 ? f / 6 : facesEach > 0 ? f / facesEach : -neighbours[f] - 2;
@@ -166,10 +228,10 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
     // The faces arrive in ascending order: walked from the top, each unmatched face looks
     // at the lower ones directly, fewer comparisons than a sort of a bucket this small.
     for (int p = count - 1; p > 0; p--) {
-      KxBucketFace& x = scratch[size_t(p)];
+      KxBucketFace& x = entries[p];
       if (x.partner >= 0) continue;
       for (int q = p - 1; q >= 0; q--)
-        if (x.key == scratch[size_t(q)].key) match(x, scratch[size_t(q)]);
+        if (x.key == entries[q].key) match(x, entries[q]);
     }
   } else {
     std::sort(scratch.begin(), scratch.end(), BucketOrder);
@@ -184,7 +246,7 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
       i = j;
     }
   }
-  for (const KxBucketFace& entry : scratch) neighbours[entry.face] = entry.partner;
+  for (int i = 0; i < count; i++) neighbours[entries[i].face] = entries[i].partner;
 }
 
 }  // namespace
@@ -228,6 +290,11 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   }
   timer.PrintLapMs("Done creating array", true);
 
+  // With one volume type for the whole block a face's number gives its element and every
+  // face is a volume face; the passes below take that shorter road.
+  const KxElementTypeInfo& common = KxElementTypeTable[GetElementType(0)];
+  const int facesEach = !GetElementTypes() && common.isVolume ? common.numSurfaces : 0;
+
   // Per face of a volume element its smallest node, and their range. The neighbour array
   // holds them until the faces are bucketed.
   int* lowest = nb;
@@ -235,15 +302,28 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   long long lo = 0, hi = -1;
   KxParallelRanges(numElements, 4096, [&](int first, int last) {
     long long rangeLo = 0, rangeHi = -1;
-    for (int e = first; e < last; e++) {
-      const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
-      const int* nodes = GetElementNodes(e);
-      for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
-        const int v = LowestFaceNode(nodes, info.surfaces[k]);
-        lowest[fs[e] + k] = v;
-        if (rangeHi < rangeLo) rangeLo = rangeHi = v;
-        if (v < rangeLo) rangeLo = v;
-        if (v > rangeHi) rangeHi = v;
+    if (facesEach > 0 && facesEach <= 8) {
+      // The face table copied out once: read from the shared table, its entries would be
+      // loaded again for every element, as the stores below might change them.
+      FaceCorners corners(common);
+      int low = INT_MAX, high = INT_MIN;
+      for (int e = first; e < last; e++)
+        corners.Lowest(GetElementNodes(e), lowest + size_t(e) * size_t(facesEach), low, high);
+      if (low <= high) {
+        rangeLo = low;
+        rangeHi = high;
+      }
+    } else {
+      for (int e = first; e < last; e++) {
+        const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
+        const int* nodes = GetElementNodes(e);
+        for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
+          const int v = LowestFaceNode(nodes, info.surfaces[k]);
+          lowest[fs[e] + k] = v;
+          if (rangeHi < rangeLo) rangeLo = rangeHi = v;
+          if (v < rangeLo) rangeLo = v;
+          if (v > rangeHi) rangeHi = v;
+        }
       }
     }
     if (rangeHi < rangeLo) return;
@@ -260,15 +340,20 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     const int numBuckets = span < numFaces ? int(span) : numFaces;
     if (span > numBuckets) {
       // Folded once here, so that the passes below need no division per face.
-      KxParallelRanges(numElements, 4096, [&](int first, int last) {
-        for (int e = first; e < last; e++) {
-          const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
-          for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
-            int& v = lowest[fs[e] + k];
-            v = int((v - lo) % numBuckets);
+      if (facesEach > 0)
+        KxParallelRanges(numFaces, 65536, [&](int first, int last) {
+          for (int f = first; f < last; f++) lowest[f] = int((lowest[f] - lo) % numBuckets);
+        });
+      else
+        KxParallelRanges(numElements, 4096, [&](int first, int last) {
+          for (int e = first; e < last; e++) {
+            const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
+            for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
+              int& v = lowest[fs[e] + k];
+              v = int((v - lo) % numBuckets);
+            }
           }
-        }
-      });
+        });
     }
     const long long base = span > numBuckets ? 0 : lo;
     KxIntArray cursorArray, orderArray;
@@ -283,23 +368,43 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     const int workers = KxAPIGetUseTBB() ? std::max(1, tbb::this_task_arena::max_concurrency()) : 1;
     const int ranges = numBuckets / 65536 + 1 < workers ? numBuckets / 65536 + 1 : workers;
     auto rangeStart = [&](int r) { return int((long long)numBuckets * r / ranges); };
-    auto forRangeFaces = [&](int r, auto&& use) {
+    // Walks the faces of range r among the elements from `from` to `to`, calling
+    // use(element, face, bucket).
+    auto forRangeFaces = [&](int r, int from, int to, auto&& use) {
       const unsigned first = unsigned(rangeStart(r));
       const unsigned width = unsigned(rangeStart(r + 1)) - first;
-      for (int e = 0; e < numElements; e++) {
+      for (int e = from; e < to; e++) {
         const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
         if (!info.isVolume) continue;
         const int at = fs[e];
         for (int k = 0; k < info.numSurfaces; k++) {
           const unsigned b = unsigned(lowest[at + k] - base);
-          if (b - first < width) use(at + k, b);
+          if (b - first < width) use(e, at + k, b);
         }
       }
     };
+    // The counting notes the first and last item of each range, and the scatter walks
+    // only those: in a mesh numbered in an orderly way a range's faces lie together, so
+    // the workers no longer each walk every face twice.
+    const int items = numElements;
+    std::vector<int> reachFrom, reachTo;
+    try {
+      reachFrom.assign(size_t(ranges), 0);
+      reachTo.assign(size_t(ranges), 0);
+    } catch (const std::bad_alloc&) {
+      return fail();
+    }
     KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
       for (int r = firstRange; r < lastRange; r++) {
         std::fill(cursor + rangeStart(r), cursor + rangeStart(r + 1), 0);
-        forRangeFaces(r, [&](int, unsigned b) { cursor[b]++; });
+        int from = items, to = 0;
+        forRangeFaces(r, 0, items, [&](int item, int, unsigned b) {
+          cursor[b]++;
+          if (from == items) from = item;
+          to = item + 1;
+        });
+        reachFrom[size_t(r)] = from;
+        reachTo[size_t(r)] = to;
       }
     });
     timer.PrintLapMs("Counting", true);
@@ -313,15 +418,14 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     timer.PrintLapMs("Starts", true);
     KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
       for (int r = firstRange; r < lastRange; r++)
-        forRangeFaces(r, [&](int f, unsigned b) { order[cursor[b]++] = f; });
+        forRangeFaces(r, reachFrom[size_t(r)], reachTo[size_t(r)],
+                      [&](int, int f, unsigned b) { order[cursor[b]++] = f; });
     });
     timer.PrintLapMs("Bucketing", true);
 
     // With one volume type for the whole block a face's number gives its element, and
     // every face lies in a bucket, so the matching writes them all. Otherwise, until it
     // is matched, a face holds -(its element + 2).
-    const KxElementTypeInfo& common = KxElementTypeTable[GetElementType(0)];
-    const int facesEach = !GetElementTypes() && common.isVolume ? common.numSurfaces : 0;
     if (facesEach == 0)
       KxParallelRanges(numElements, 4096, [&](int first, int last) {
         for (int e = first; e < last; e++) {

@@ -594,6 +594,56 @@ TEST(KxDataFEMElementsTest, OneVolumeTypeMatchesThePlainRule)
     }
   }
 }
+TEST(KxDataFEMElementsTest, WorkerCountDoesNotChangeTheMatching)
+{
+  // Enough faces that the buckets are cut into several ranges: a hexahedral lattice alone
+  // (one volume type), and the same lattice with random elements of every volume kind on
+  // a few of its nodes (tetrahedra, pyramids, wedges, hexahedra, quadratic ones), which
+  // share faces with each other and repeat nodes. Each with its node numbers spread so
+  // that the buckets are cut into two ranges: 5 times (a bucket per node) and 9 times
+  // (wider than the faces are many: folded buckets). Every worker count must give the
+  // plain rule's neighbours.
+  femtest::HexGrid grid = MakeHexGrid(24, 24, 24, 777);
+  KxRefPtr<KxDataFEMElements> mixed(grid.block->Clone());
+  mixed->DeleteNeighbourInformation();
+  unsigned state = 5;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return int((state >> 8) & 0xffff);
+  };
+  std::vector<int> kinds;
+  for (int type = 0; type < KX_ELEMENT_TYPE_COUNT; type++)
+    if (KxElementTypeTable[type].isVolume) kinds.push_back(type);
+  for (int e = 0; e < 400; e++) {
+    const int type = kinds[size_t(next()) % kinds.size()];
+    std::vector<int> nodes(KxElementTypeTable[type].numNodes);
+    for (int& n : nodes) n = next() % 10;
+    KxElement element;
+    element.Set(type, nodes.data(), int(nodes.size()), -1, -1);
+    ASSERT_TRUE(mixed->AddElement(&element, 1));
+  }
+  for (KxDataFEMElements* block : {grid.block.get(), mixed.get()}) {
+    for (int spread : {5, 9}) {
+      SCOPED_TRACE(testing::Message() << (block == mixed.get() ? "mixed" : "hexahedra")
+                                      << ", nodes spread " << spread);
+      KxRefPtr<KxDataFEMElements> copy(block->Clone());
+      copy->DeleteNeighbourInformation();
+      KxIntArray& connectivity = copy->GetConnectivity();
+      for (int i = 0; i < connectivity.GetCount(); i++) connectivity[i] *= spread;
+      const std::vector<int> expected = PlainNeighbours(*copy);
+      for (int workers : {1, 2, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        copy->DeleteNeighbourInformation();
+        ScopedUseTBB on(workers > 1);
+        tbb::task_arena arena(workers);
+        bool built = false;
+        arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
+        ASSERT_TRUE(built);
+        EXPECT_EQ(expected, Neighbours(*copy));
+      }
+    }
+  }
+}
 
 TEST(KxDataFEMElementsTest, FailedAllocationsLeaveNoNeighbourInformation)
 {
