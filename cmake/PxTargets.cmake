@@ -107,10 +107,11 @@ endfunction()
 # library, registered with CTest. With SHARDS, the binary's cases are dealt out to n CTest
 # entries name_0 .. name_<n-1> through GoogleTest's sharding variables, so that a long suite
 # keeps several cores busy; every case still runs exactly once. BATCH sets the files per unity
-# batch (else 16): a test unit pays a fixed part per batch (the precompiled header, the
-# shared test headers and every inline function it uses from the standard library and
-# GoogleTest, compiled again in each unit), so the largest suites compile in larger batches. Each shard runs in a working folder of
-# its own. The property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
+# batch (else 48, where the libraries take 16): a test unit pays a fixed part per batch (the
+# precompiled header, the shared test headers and every inline function it uses from the
+# standard library and GoogleTest, compiled again in each unit); batches of 48 instead of 16
+# took about a sixth less compile time in the kit's tests, and a quarter less in the fuzz
+# replay (3 units instead of 7). Each shard runs in a working folder of its own. The property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
 function(px_add_tests name dir)
   cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS;BATCH" "EXCLUDE")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -122,9 +123,10 @@ function(px_add_tests name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  if(_px_BATCH)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${_px_BATCH})
+  if(NOT _px_BATCH)
+    set(_px_BATCH 48)
   endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${_px_BATCH})
   px_test_flags(${name})
   target_precompile_headers(${name} REUSE_FROM px_test_common)
   target_link_libraries(${name} PRIVATE px_test_common ${_px_UNPARSED_ARGUMENTS} GTest::gtest

@@ -22,7 +22,8 @@ KINDS = ("library", "test", "benchmark", "fuzz", "header", "link", "other")
 
 
 def read_log(path):
-    """Newest (start, end) in milliseconds of every output in a v5/v6 Ninja log."""
+    """Newest (start, end, command hash) of every output in a v5/v6 Ninja log, times in
+    milliseconds."""
     steps = {}
     with open(path, encoding="utf-8", errors="replace") as log:
         first = log.readline()
@@ -33,9 +34,24 @@ def read_log(path):
             if len(fields) < 4:
                 continue
             start, end, output = int(fields[0]), int(fields[1]), fields[3]
+            command = fields[4] if len(fields) > 4 else ""
             # A rebuild restarts the clock; the later line in the file wins.
-            steps[output] = (start, end)
+            steps[output] = (start, end, command)
     return steps
+
+
+def one_per_step(steps):
+    """The outputs of a step with several (Qt's generated sources and their stamp, each also
+    under its absolute path) share one line each in the log: only the first of them is
+    kept, so that the step's time counts once."""
+    seen, kept = set(), {}
+    for output, (start, end, command) in sorted(steps.items(), key=lambda kv: len(kv[0])):
+        key = (start, end, command)
+        if key in seen:
+            continue
+        seen.add(key)
+        kept[output] = (start, end)
+    return kept
 
 
 def manifest_outputs(build_dir):
@@ -62,6 +78,8 @@ def kind_of(output):
         target = m.group(1)
     if "cmake_pch" in name:
         return "header"
+    if "_autogen/" in output and not name.endswith((".o", ".obj")):
+        return "other"  # Qt's generated sources (moc, uic, rcc)
     if not name.endswith((".o", ".obj")):
         if name.endswith((".a", ".so")) or target is None and "." not in name or \
                 name.startswith(("bench_", "fuzz_")) or name.endswith("_tests"):
@@ -110,6 +128,7 @@ def main():
     current = manifest_outputs(args.build_dir)
     if current:
         steps = {o: t for o, t in steps.items() if o in current}
+    steps = one_per_step(steps)
     if not steps:
         sys.exit("no steps in the log")
     per_kind = dict.fromkeys(KINDS, 0.0)

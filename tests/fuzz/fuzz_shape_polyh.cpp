@@ -14,11 +14,11 @@
 
 namespace {
 
-int g_reports = 0;
+int g_polyhedronReports = 0;
 
 void Count(const char*, int, const char*)
 {
-  ++g_reports;
+  ++g_polyhedronReports;
 }
 
 }  // namespace
@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<int> list(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) list[size_t(i)] = nids ? ids[size_t(i) % nids] % 16 : 0;
   std::vector<double> v(static_cast<size_t>(m) + 1, 7.0), d(3 * (static_cast<size_t>(m) + 1), 7.0);
-  g_reports = 0;
+  g_polyhedronReports = 0;
   vis_ShapeFuncPolyhdv(mode, list.data(), m, x, v.data(), d.data());
   // the sentinel past the list is never written
   fuzz::Require(v[size_t(m)] == 7.0 && d[3 * size_t(m)] == 7.0);
   const bool finite = std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]) &&
                       std::fabs(x[0]) < 1e6 && std::fabs(x[2]) < 1e6;
-  if (g_reports == 0 && mode <= 1 && finite && m > 0) {
+  if (g_polyhedronReports == 0 && mode <= 1 && finite && m > 0) {
     double sum = 0;
     for (int i = 0; i < m; ++i) sum += v[size_t(i)];
     fuzz::Require(std::fabs(sum - 1) < 1e-12 * m * (1 + std::fabs(x[0])) * (12 + std::fabs(x[2])));

@@ -4,6 +4,9 @@
 
 #include "KxVector.h"
 
+// Pi in the single precision of the library's vectors, matrices and quaternions.
+inline constexpr float kPiFloat = 3.14159265f;
+
 inline void ExpectNear(const KxVector& v, float x, float y, float z, float tol = 1e-5f)
 {
   EXPECT_NEAR(v.x, x, tol);

@@ -19,7 +19,7 @@ std::u16string Text(const KxString& s)
 
 // All lines of a file as the text layer returns them. The constructor adds TEXT; the
 // flags are taken as given when `exactFlags`.
-std::u16string ReadAll(const std::string& path, int flags, bool exactFlags = false)
+std::u16string ReadAllLines(const std::string& path, int flags, bool exactFlags = false)
 {
   KxASCIIFile file(TempFolder::ToKx(path), flags);
   bool opened = exactFlags ? file.Open(TempFolder::ToKx(path), flags) : file.Open();
@@ -218,15 +218,16 @@ TEST(KxASCIIFile, EncodingsAndLineEndsReadAlike)
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteBytes(dir.File(c.name), c.bytes));
-    EXPECT_EQ(ReadAll(dir.File(c.name), kUnicodeRead), expected) << c.name;
+    EXPECT_EQ(ReadAllLines(dir.File(c.name), kUnicodeRead), expected) << c.name;
   }
   // Without the Unicode flags 8-bit text is read as it is.
-  EXPECT_EQ(ReadAll(dir.File("utf8-plain"), KxFile::READ), u"Caf\u00c3\u00a9 1\nline 2\n");
+  EXPECT_EQ(ReadAllLines(dir.File("utf8-plain"), KxFile::READ), u"Caf\u00c3\u00a9 1\nline 2\n");
   // Without TEXT a carriage return is an ordinary character.
-  EXPECT_EQ(ReadAll(dir.File("latin1-crlf"), KxFile::READ, true), u"Caf\u00e9 1\r\nline 2\r\n");
+  EXPECT_EQ(ReadAllLines(dir.File("latin1-crlf"), KxFile::READ, true),
+            u"Caf\u00e9 1\r\nline 2\r\n");
   // A lone carriage return stays.
   ASSERT_TRUE(WriteBytes(dir.File("cr"), "a\rb\r"));
-  EXPECT_EQ(ReadAll(dir.File("cr"), KxFile::READ), u"a\rb\r");
+  EXPECT_EQ(ReadAllLines(dir.File("cr"), KxFile::READ), u"a\rb\r");
 }
 
 TEST(KxASCIIFile, RewindPassesOverTheByteOrderMarkAgain)
@@ -264,7 +265,7 @@ TEST(KxASCIIFile, UnicodeWritingMarksANewFileAndAppendsWithoutASecondMark)
     EXPECT_TRUE(out.WriteLine(KxString(u"x")));
   }
   EXPECT_EQ(ReadBytes(dir.File("log.jxc")), expected + Utf16LE("x\n", false));
-  EXPECT_EQ(ReadAll(dir.File("log.jxc"), kUnicodeRead), u"view reset\n\u0416 x\n");
+  EXPECT_EQ(ReadAllLines(dir.File("log.jxc"), kUnicodeRead), u"view reset\n\u0416 x\n");
 
   // A UTF-16 output file written through the other Unicode flag carries the mark too.
   {

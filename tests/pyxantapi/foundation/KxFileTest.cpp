@@ -38,7 +38,7 @@ TEST_P(KxFileModeTest, FlagsGiveTheModeText)
 
 const unsigned R = KxFile::READ, W = KxFile::WRITE, A = KxFile::APPEND, T = KxFile::TEXT,
                C = KxFile::CREATE, U = KxFile::UPDATE, UNI = KxFile::CCS_UNICODE,
-               U16 = KxFile::CCS_UTF16LE;
+               UTF16 = KxFile::CCS_UTF16LE;
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, KxFileModeTest,
@@ -50,13 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{R | W | U, "r+b", false}, ModeCase{A, "ab", false},
                       ModeCase{A | W | C | U, "ab", false}, ModeCase{A | R, "a+b", false},
                       ModeCase{0, "b", false}, ModeCase{UNI | R | T, "rt,ccs=UNICODE", false},
-                      ModeCase{U16 | W | T, "wt,ccs=UTF-16LE", false},
-                      ModeCase{UNI | U16 | R | T, "rt,ccs=UNICODE,ccs=UTF-16LE", false}));
+                      ModeCase{UTF16 | W | T, "wt,ccs=UTF-16LE", false},
+                      ModeCase{UNI | UTF16 | R | T, "rt,ccs=UNICODE,ccs=UTF-16LE", false}));
 
 TEST(KxFile, IsValidFlags)
 {
   EXPECT_TRUE(KxFile::IsValidFlags(R));
-  EXPECT_TRUE(KxFile::IsValidFlags(A | U16));
+  EXPECT_TRUE(KxFile::IsValidFlags(A | UTF16));
   EXPECT_FALSE(KxFile::IsValidFlags(T | C));
   EXPECT_FALSE(KxFile::IsValidFlags(R | 0x100));
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-
 KxVector Apply(const KxMatrix4& m, KxVector v)
 {
   v.Transform(m);
@@ -64,10 +62,10 @@ TEST(KxMatrix4Test, RotationFormsAndReaders)
   EXPECT_NEAR(back.w, h, 1e-6f);
 
   KxMatrix4 r;
-  r.Rotate(KX_VECTOR_Z, kPi / 2);
+  r.Rotate(KX_VECTOR_Z, kPiFloat / 2);
   ExpectNear(Apply(r, KX_VECTOR_X), 0, -1, 0);
   KxMatrix4 rr;
-  rr.RotateRightHanded(KX_VECTOR_Z, kPi / 2);
+  rr.RotateRightHanded(KX_VECTOR_Z, kPiFloat / 2);
   ExpectNear(Apply(rr, KX_VECTOR_X), 0, 1, 0);
   KxMatrix4D rd;
   rd.Rotate(KX_VECTORD_Z, 3.14159265358979323846 / 2);
@@ -292,10 +290,10 @@ TEST(KxMatrix4Test, QuaternionBasics)
   EXPECT_EQ(axis, KxVector(0, 0, 0));
   EXPECT_EQ(angle, 0.0f);
 
-  q.FromAxisAngle(0.0f, 0.0f, 2.0f, kPi / 3);
+  q.FromAxisAngle(0.0f, 0.0f, 2.0f, kPiFloat / 3);
   q.ToAxisAngle(axis, angle);
   ExpectNear(axis, 0, 0, 1);
-  EXPECT_NEAR(angle, kPi / 3, 1e-5f);
+  EXPECT_NEAR(angle, kPiFloat / 3, 1e-5f);
 
   // Slightly beyond unit length must not give NaN.
   KxQuaternion over(0.0f, 0.0f, 0.0f, 1.0000001f);
@@ -304,8 +302,8 @@ TEST(KxMatrix4Test, QuaternionBasics)
   EXPECT_FALSE(std::isnan(axis.x));
 
   KxQuaternion a, b, ab;
-  a.FromAxisAngle(KX_VECTOR_Z, kPi / 2);
-  b.FromAxisAngle(KX_VECTOR_X, kPi / 2);
+  a.FromAxisAngle(KX_VECTOR_Z, kPiFloat / 2);
+  b.FromAxisAngle(KX_VECTOR_X, kPiFloat / 2);
   a.Multiply(b, ab);  // b first, then a
   KxVector v = KX_VECTOR_Y;
   v.Rotate(ab);
@@ -326,14 +324,14 @@ TEST(KxMatrix4Test, Slerp)
 {
   KxQuaternion q1, q2, out;
   q1.FromAxisAngle(KX_VECTOR_Z, 0.0f);
-  q2.FromAxisAngle(KX_VECTOR_Z, kPi / 2);
+  q2.FromAxisAngle(KX_VECTOR_Z, kPiFloat / 2);
   KxQuaternion::Slerp(q1, q2, 0.0f, out);
   EXPECT_NEAR(out.w, q1.w, 1e-6f);
   KxQuaternion::Slerp(q1, q2, 1.0f, out);
   EXPECT_NEAR(out.z, q2.z, 1e-6f);
   KxQuaternion::Slerp(q1, q2, 0.5f, out);
   KxQuaternion mid;
-  mid.FromAxisAngle(KX_VECTOR_Z, kPi / 4);
+  mid.FromAxisAngle(KX_VECTOR_Z, kPiFloat / 4);
   EXPECT_NEAR(out.z, mid.z, 1e-6f);
   EXPECT_NEAR(out.w, mid.w, 1e-6f);
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-
 TEST(KxVectorTest, NormalizeAndSetLength)
 {
   KxVector tiny(0.0f, 0.0f, 1e-31f);
@@ -76,23 +74,23 @@ TEST(KxVectorTest, MaxComponentTieRule)
 TEST(KxVectorTest, RotationsAreRightHanded)
 {
   KxVector v = KX_VECTOR_X;
-  v.RotateZ(kPi / 2);
+  v.RotateZ(kPiFloat / 2);
   ExpectNear(v, 0, 1, 0, 1e-6f);
   v = KX_VECTOR_Y;
-  v.RotateX(kPi / 2);
+  v.RotateX(kPiFloat / 2);
   ExpectNear(v, 0, 0, 1, 1e-6f);
   v = KX_VECTOR_Z;
-  v.RotateY(kPi / 2);
+  v.RotateY(kPiFloat / 2);
   ExpectNear(v, 1, 0, 0, 1e-6f);
 
   v = KX_VECTOR_X;
-  v.Rotate(KxVector(0, 0, 5), kPi / 2);
+  v.Rotate(KxVector(0, 0, 5), kPiFloat / 2);
   ExpectNear(v, 0, 1, 0, 1e-6f);
   v.Rotate(KxVector(), 1.0f);  // a zero axis changes nothing
   ExpectNear(v, 0, 1, 0, 1e-6f);
 
   KxQuaternion q;
-  q.FromAxisAngle(KX_VECTOR_Z, kPi / 2);
+  q.FromAxisAngle(KX_VECTOR_Z, kPiFloat / 2);
   v = KX_VECTOR_X;
   v.Rotate(q);
   ExpectNear(v, 0, 1, 0, 1e-6f);

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
@@ -31,14 +30,6 @@ struct Parsed {
   TiXmlDocument doc;
   TiXmlElement* root = nullptr;
 };
-
-std::string ReadAll(const char* path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 }  // namespace
 
@@ -288,7 +279,7 @@ TEST(KxXmlDocument, SavesDeclarationAndLoadsBack)
   KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), 7, KxString(""));
   root->SetAttribute(KxString("Name"), KxString(u"Gr\u00fc\u00dfe & <more>"));
   ASSERT_TRUE(doc.SaveFile(KxString(path)));
-  const std::string text = ReadAll(path);
+  const std::string text = ReadBytes(path);
   EXPECT_EQ(0u, text.find("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"));
   EXPECT_NE(std::string::npos, text.find("<Root ID=\"7\""));
 
@@ -302,7 +293,7 @@ TEST(KxXmlDocument, SavesDeclarationAndLoadsBack)
   KxXmlDocument bare(false);
   KxXmlElement::AddElement(&bare, KxString("Only"), -1, KxString(""));
   ASSERT_TRUE(bare.SaveFile(KxString(path)));
-  EXPECT_EQ(0u, ReadAll(path).find("<Only"));
+  EXPECT_EQ(0u, ReadBytes(path).find("<Only"));
 
   KxXmlDocument declared(false);
   KxXmlElement::AddElement(&declared, KxString("X"), -1, KxString(""));
@@ -335,7 +326,7 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere)
   KxXmlDocument first;
   KxXmlElement::AddElement(&first, KxString("Old"), -1, KxString(""));
   ASSERT_TRUE(first.SaveFile(KxString(path.c_str())));
-  const std::string before = ReadAll(path.c_str());
+  const std::string before = ReadBytes(path);
   KxXmlDocument second;
   KxXmlElement* big = KxXmlElement::AddElement(&second, KxString("New"), -1, KxString(""));
   for (int i = 0; i < 200; ++i)
@@ -350,7 +341,7 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere)
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(savedBig);
-  EXPECT_EQ(before, ReadAll(path.c_str()));
+  EXPECT_EQ(before, ReadBytes(path));
   EXPECT_FALSE(second.SaveFile(KxString("/dev/full/x.xml")));
   std::remove(path.c_str());
 }

@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string MemberText(KxFxAccess& access, const std::string& name)
-{
-  KxUbyteArray bytes;
-  if (!access.ReadData(Kx(name.c_str()), &bytes)) return "(missing)";
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
-                     static_cast<size_t>(bytes.GetCount()));
-}
-
 KxIntArray Ints(std::initializer_list<int> values)
 {
   KxIntArray a;
@@ -138,12 +130,13 @@ TEST(KxFxBlocks, ModelRoundTripsThroughTheArchiveInBinaryAndText)
       ASSERT_TRUE(db.WriteTOC());
       if (text) {
         // Face-set ends are negated, element references stored from 1.
-        EXPECT_EQ(MemberText(access, "Database001\\IndexedFaceSet\\IndexedFaceSet0003.txt"),
+        EXPECT_EQ(KxFxMemberText(access, "Database001\\IndexedFaceSet\\IndexedFaceSet0003.txt"),
                   "1\n2\n-3\n3\n2\n4\n-5\n");
-        EXPECT_EQ(MemberText(access, "Database001\\Elements\\Elements0002-0001.txt"), "1\n2\n3\n");
-        EXPECT_EQ(MemberText(access, "Database001\\Elements\\Elements0002-0002-Properties.txt"),
+        EXPECT_EQ(KxFxMemberText(access, "Database001\\Elements\\Elements0002-0001.txt"),
+                  "1\n2\n3\n");
+        EXPECT_EQ(KxFxMemberText(access, "Database001\\Elements\\Elements0002-0002-Properties.txt"),
                   "7\n8\n9\n");
-        EXPECT_EQ(MemberText(access, "Database001\\Elements\\Elements0002-0001-Properties.txt"),
+        EXPECT_EQ(KxFxMemberText(access, "Database001\\Elements\\Elements0002-0001-Properties.txt"),
                   "(missing)");
       }
       ASSERT_TRUE(access.Close());
@@ -257,7 +250,7 @@ TEST(KxFxBlocks, NamesEmptyBlocksAndRefusedInput)
   EXPECT_FALSE(empty->Allocate(0, false));
   EXPECT_FALSE(empty->HasError());
   ASSERT_TRUE(empty->WriteBlock());
-  EXPECT_EQ(MemberText(access, "Database001\\Nodes\\Nodes0002.xml").find("<File"),
+  EXPECT_EQ(KxFxMemberText(access, "Database001\\Nodes\\Nodes0002.xml").find("<File"),
             std::string::npos);
   auto back = Make<KxFxNodeBlock>(&db, 2);
   back->SetFileName(Kx("Nodes\\Nodes0002.xml"));
@@ -312,7 +305,7 @@ TEST(KxFxBlocks, NamesEmptyBlocksAndRefusedInput)
   ASSERT_TRUE(other.Create(Kx("Other"), 2, Kx("s")));
   auto moved = Make<KxFxNodeBlock>(&db, 7);
   ASSERT_TRUE(moved->WriteBlock(&other));
-  EXPECT_NE(MemberText(access, "Database002\\Nodes\\Nodes0007.xml"), "(missing)");
+  EXPECT_NE(KxFxMemberText(access, "Database002\\Nodes\\Nodes0007.xml"), "(missing)");
   EXPECT_EQ(moved->GetDatabase(), &db);
   auto info = Make<KxFxGeometryInfoBlock_KxFx3>(&db, 1);
   EXPECT_FALSE(info->WriteBlock(&other));
@@ -430,7 +423,7 @@ TEST(KxFxBlocks, ParseScansAFolderWithoutTableOfContents)
   EXPECT_TRUE(db.GetBlock(KX_FX_BLOCK_NODES, 1)->GetFileName() == u"Nodes\\Nodes0001.xml");
   // The scan becomes the table of contents that WriteTOC stores.
   ASSERT_TRUE(db.WriteTOC());
-  const std::string toc = MemberText(access, "Database001\\Database-TOC.xml");
+  const std::string toc = KxFxMemberText(access, "Database001\\Database-TOC.xml");
   EXPECT_NE(toc.find("<IndexedFaceSet ID=\"3\" File=\"IndexedFaceSet\\IndexedFaceSet0003.xml\""),
             std::string::npos)
       << toc;
@@ -848,7 +841,7 @@ TEST(KxFxBlocks, ResultAndSceneBlocksRoundTripInBinaryAndText)
       EXPECT_EQ(sections->AddCrossSection(std::move(odd)), 1);
       ASSERT_TRUE(sections->WriteBlock());
       ASSERT_TRUE(db.WriteTOC());
-      if (text) EXPECT_EQ(MemberText(access, "Database001\\Set\\Set0001-0002.txt"), "5\n6\n");
+      if (text) EXPECT_EQ(KxFxMemberText(access, "Database001\\Set\\Set0001-0002.txt"), "5\n6\n");
       ASSERT_TRUE(access.Close());
     }
     SaveSeed(mem.Bytes(), text ? "scene_text" : "scene", text ? 7 : 5);

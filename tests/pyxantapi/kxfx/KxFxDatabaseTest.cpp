@@ -12,14 +12,6 @@
 
 namespace {
 
-std::string MemberText(KxFxAccess& access, const char* name)
-{
-  KxUbyteArray bytes;
-  if (!access.ReadData(Kx(name), &bytes)) return "(missing)";
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
-                     static_cast<size_t>(bytes.GetCount()));
-}
-
 // Data members in both forms, written and read back, under a locale with a decimal comma.
 TEST(KxFxDatabase, DataMembersRoundTripInBinaryAndText)
 {
@@ -48,11 +40,11 @@ TEST(KxFxDatabase, DataMembersRoundTripInBinaryAndText)
     ASSERT_TRUE(db.WriteDataTensor(Kx("Nodes\\Nodes0001-T"), tensors));
     const KxString ext = db.GetDataExtension();
     if (text) {
-      EXPECT_EQ(MemberText(access, "Database002\\Nodes\\Nodes0001-IDs.txt"),
+      EXPECT_EQ(KxFxMemberText(access, "Database002\\Nodes\\Nodes0001-IDs.txt"),
                 "-3 997 1997 \n2997 3997 4997 \n5997\n");
-      const std::string f = MemberText(access, "Database002\\Nodes\\Nodes0001-F.txt");
+      const std::string f = KxFxMemberText(access, "Database002\\Nodes\\Nodes0001-F.txt");
       EXPECT_EQ(f.rfind("-1e+06\n-1e+06\n-1e+06\nUNDEF\n-1e+06\n", 0), 0u) << f;
-      const std::string v = MemberText(access, "Database002\\Nodes\\Nodes0001.txt");
+      const std::string v = KxFxMemberText(access, "Database002\\Nodes\\Nodes0001.txt");
       EXPECT_EQ(v.substr(0, 19), "0 0 0\n1.5 -1 1e-07\n") << v;
       EXPECT_NE(v.find("\nUNDEF\n"), std::string::npos) << v;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "KxArray.h"
 #include "KxOKxFxAccess.h"
 #include "KxOZipArchive.h"
 #include "KxXmlDocument.h"
@@ -14,6 +15,15 @@
 inline KxString Kx(const char* text)
 {
   return KxString(text);
+}
+
+// A member's bytes as text, or "(missing)" when the archive has no such member.
+inline std::string KxFxMemberText(KxFxAccess& access, const char* name)
+{
+  KxUbyteArray bytes;
+  if (!access.ReadData(Kx(name), &bytes)) return "(missing)";
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetCount()));
 }
 
 inline bool KxFxHaveCommand(const std::string& probe)

@@ -33,7 +33,7 @@ KxUbyteArray ToArray(const Bytes& b)
   return a;
 }
 
-std::u16string Std(const KxString& s)
+std::u16string Utf16Of(const KxString& s)
 {
   return std::u16string(~s);
 }
@@ -152,8 +152,8 @@ TEST(KxQCSDataPacket, PayloadTextTable)
     KxQCSDataPacket packet;
     packet.SetPayload(c.bytes.data(), static_cast<int>(c.bytes.size()));
     KxString a, b;
-    EXPECT_EQ(Std(packet.GetPayloadText(a)), c.text);
-    EXPECT_EQ(Std(packet.GetPayloadWide(b)), c.text);
+    EXPECT_EQ(Utf16Of(packet.GetPayloadText(a)), c.text);
+    EXPECT_EQ(Utf16Of(packet.GetPayloadWide(b)), c.text);
   }
 }
 
@@ -178,7 +178,7 @@ TEST(KxQCSDataPacket, TypedItemsCheckTheirTags)
   ASSERT_TRUE(packet.ReadInt(value));
   EXPECT_EQ(value, 42);
   ASSERT_TRUE(packet.ReadText(text));
-  EXPECT_EQ(Std(text), u"name");
+  EXPECT_EQ(Utf16Of(text), u"name");
   KxUbyteArray bytes;
   ASSERT_TRUE(packet.ReadBytes(bytes));
   EXPECT_EQ(ArrayBytes(bytes), Bytes({1, 2, 3}));
@@ -261,7 +261,7 @@ TEST(KxQCSDataPacket, WireRoundTripPlainAndCompressed)
     KxUbyteArray bytes;
     ASSERT_TRUE(back.ReadText(name));
     ASSERT_TRUE(back.ReadBytes(bytes));
-    EXPECT_EQ(Std(name), u"situation");
+    EXPECT_EQ(Utf16Of(name), u"situation");
     EXPECT_EQ(bytes.GetCount(), 5000);
 
     // Every truncated copy asks for more and yields nothing.
@@ -478,7 +478,7 @@ TEST(KxReporterCommand, EmptyTableAndLongRows)
   ASSERT_TRUE(back.Deserialize(ToArray(Bytes(block.begin() + 4, block.end()))));
   ASSERT_EQ(back.GetRowCount(), 2);
   EXPECT_EQ(back.GetRow(1)->GetCount(), 3);
-  EXPECT_EQ(Std(back.GetRow(1)->Get(2)), u"3");
+  EXPECT_EQ(Utf16Of(back.GetRow(1)->Get(2)), u"3");
 }
 
 TEST(KxReporterClientInterfaceBase, SituationListReply)
@@ -494,9 +494,9 @@ TEST(KxReporterClientInterfaceBase, SituationListReply)
   ASSERT_TRUE(client.GetSituationList(names, titles, nullptr));
   EXPECT_EQ(client.header, Header(9006, 0));
   ASSERT_EQ(names.GetCount(), 2);  // appended to, not cleared
-  EXPECT_EQ(Std(names.Get(1)), u"s1");
+  EXPECT_EQ(Utf16Of(names.Get(1)), u"s1");
   ASSERT_EQ(titles.GetCount(), 1);
-  EXPECT_EQ(Std(titles.Get(0)), u"Title 1");
+  EXPECT_EQ(Utf16Of(titles.Get(0)), u"Title 1");
 
   // Not connected: no builder is started, the lists stay.
   RecordingClient idle;
@@ -522,7 +522,7 @@ TEST(KxReporterTableData, CellsRowsAndSelfTest)
   EXPECT_FALSE(table.SetCell(-1, 0, KxString(u"x")));
   EXPECT_EQ(table.GetRow(2), nullptr);
   KxReporterTableData copy(table);
-  EXPECT_EQ(Std(copy.GetRow(1)->Get(2)), u"x");
+  EXPECT_EQ(Utf16Of(copy.GetRow(1)->Get(2)), u"x");
   EXPECT_TRUE(KxReporterTableData::SelfTest());
   EXPECT_TRUE(KxReporterMacroTable::SelfTest());
 }
@@ -574,9 +574,9 @@ TEST(KxReporterMacroTable, PairsAndDeserialize)
   macros.Add(KxString(u"f"), 0.5f);
   macros.Add(KxString(u"v"), 1.0f, 2.0f, 3.0f);
   macros.Add(KxString(u"f"), KxString(u"second"));
-  EXPECT_EQ(Std(macros.GetValue(KxString(u"f"))), u"0.5");
-  EXPECT_EQ(Std(macros.GetValue(KxString(u"v"))), u"1.000000 2.000000 3.000000");
-  EXPECT_EQ(Std(macros.GetValue(KxString(u"F"))), u"");  // exact names
+  EXPECT_EQ(Utf16Of(macros.GetValue(KxString(u"f"))), u"0.5");
+  EXPECT_EQ(Utf16Of(macros.GetValue(KxString(u"v"))), u"1.000000 2.000000 3.000000");
+  EXPECT_EQ(Utf16Of(macros.GetValue(KxString(u"F"))), u"");  // exact names
   EXPECT_EQ(macros.IndexOf(KxString(u"f")), 0);
   KxStringArray names, values;
   names.Add(KxString(u"a"));
@@ -589,7 +589,7 @@ TEST(KxReporterMacroTable, PairsAndDeserialize)
   KxReporterMacroTable back;
   ASSERT_TRUE(back.Deserialize(ToArray(Bytes(block.begin() + 4, block.end()))));
   ASSERT_EQ(back.GetCount(), 3);
-  EXPECT_EQ(Std(back.GetValues().Get(2)), u"second");
+  EXPECT_EQ(Utf16Of(back.GetValues().Get(2)), u"second");
   // Truncated copies and an impossible count leave it empty.
   for (size_t cut : {size_t(3), size_t(8), block.size() - 5}) {
     KxReporterMacroTable partial;
@@ -629,7 +629,7 @@ TEST(KxReporterMacroTable, ExpandMacrosTable)
   for (const Case& c : cases) {
     KxString text(c.in);
     macros.ExpandMacros(text);
-    EXPECT_EQ(Std(text), c.out) << "case " << row;
+    EXPECT_EQ(Utf16Of(text), c.out) << "case " << row;
     row++;
   }
 }
