@@ -6,9 +6,11 @@
 #include <QStandardPaths>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 
@@ -112,6 +114,46 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
 inline bool Has(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
+}
+
+// How often the part stands in the text: a run that does a thing for several models says
+// it once for each.
+inline int Count(const std::string& text, const std::string& part)
+{
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+// The lines that open the file in a new project and show it in the project's first case:
+// one run can show several files, each in a project of its own.
+inline std::string ShowInNewProject(const std::string& file)
+{
+  return "project new\ndatabase add " + file + "\ncase activeselect\ncase database " + file + "\n";
+}
+
+// A line of a command file that failed, from a run with "commandfilestoponerror off": the
+// program reports the line's error, then the line itself ("Command: >..."), and goes on.
+struct FailedLine {
+  std::string command;  // the line as the file gave it
+  std::string said;     // what the program wrote to standard error since the line before failed
+};
+
+// The failed lines of a run in their order, read from its standard error: one run can then
+// try several lines that each fail, where a run per line would end at its first failure.
+inline std::vector<FailedLine> FailedLines(const std::string& err)
+{
+  std::vector<FailedLine> lines;
+  const std::string mark = "Command: >";
+  size_t from = 0;
+  for (size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
+    if (at > 0 && err[at - 1] != '\n') continue;
+    const size_t end = std::min(err.find('\n', at), err.size());
+    lines.push_back(
+        {err.substr(at + mark.size(), end - at - mark.size()), err.substr(from, at - from)});
+    from = end;
+  }
+  return lines;
 }
 
 // Runs "-c" on the file, written from the lines into the folder first.

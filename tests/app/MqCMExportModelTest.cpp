@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "AppExportTestSupport.h"
 #include "AppKxFFixture.h"
@@ -29,13 +31,6 @@
 namespace {
 
 using apptest::Has;
-
-int ModelCount(const std::string& text, const std::string& word)
-{
-  int n = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
-  return n;
-}
 
 class MqCMExportModelTest : public apptest::ExportTest {
  protected:
@@ -66,10 +61,10 @@ TEST_F(MqCMExportModelTest, StlHoldsOneSolidPerPart)
   const std::string text = apptest::ReadBytes(file);
   EXPECT_EQ(0u, text.find("solid plate\n")) << text.substr(0, 200);
   EXPECT_TRUE(Has(text, "endsolid plate\nsolid strip\n"));
-  EXPECT_EQ(2, ModelCount(text, "endsolid "));
+  EXPECT_EQ(2, apptest::Count(text, "endsolid "));
   // Two quadrilaterals and one, two triangles each.
-  EXPECT_EQ(6, ModelCount(text, "facet normal "));
-  EXPECT_EQ(6, ModelCount(text, "facet normal 0.000000e+00 0.000000e+00 1.000000e+00"));
+  EXPECT_EQ(6, apptest::Count(text, "facet normal "));
+  EXPECT_EQ(6, apptest::Count(text, "facet normal 0.000000e+00 0.000000e+00 1.000000e+00"));
   EXPECT_TRUE(Has(text, "      vertex 2.000000e+00 1.700000e+00 0.000000e+00\n"));
 }
 
@@ -243,16 +238,22 @@ TEST(MqCMExportModelRun, AnArchiveThatCannotBeMadeSaysWhy)
       // Appending needs the archive there.
       {"export kxfx \"missing/new.kxfx\"", "Could not open and append to export file.\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    const apptest::Outcome run = apptest::RunCommandFile(
-        folder, std::string("suppresserrordialog on\nproject new\ndatabase add plate.kxf\n"
-                            "case database plate.kxf\n") +
-                    c.line + "\n");
-    EXPECT_EQ(1, run.status);
-    EXPECT_TRUE(Has(run.out + run.err, c.message)) << run.out << run.err;
-    EXPECT_FALSE(Has(run.out + run.err, "Error exporting to KxFx file")) << run.out << run.err;
+  // One run tries every line, each in a project of its own; each fails with its error and
+  // the file goes on.
+  std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\n";
+  for (const auto& c : cases)
+    lines += std::string("project new\ndatabase add plate.kxf\ncase database plate.kxf\n") +
+             c.line + "\n";
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
+  ASSERT_EQ(std::size(cases), failed.size()) << run.err;
+  for (size_t k = 0; k < failed.size(); k++) {
+    SCOPED_TRACE(cases[k].line);
+    EXPECT_EQ(cases[k].line, failed[k].command);
+    EXPECT_TRUE(Has(failed[k].said, cases[k].message)) << failed[k].said;
   }
+  EXPECT_FALSE(Has(run.out + run.err, "Error exporting to KxFx file")) << run.out << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
 }
 

@@ -552,13 +552,6 @@ TEST(SceneCommandsRun, AHiddenPartLeavesTheBackground)
   EXPECT_EQ(4200, CountSceneModelPixels(folder.File("hidden.png"), background, 30, 60));
 }
 
-int SceneCount(const std::string& text, const std::string& part)
-{
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-  return n;
-}
-
 // Sets made here, filled, emptied or left empty, list what they hold and come back with
 // the workspace, whose case then still shows its model.
 TEST(SceneCommandsRun, SetsListTheirItemsAndReopenWithTheWorkspace)
@@ -577,7 +570,7 @@ TEST(SceneCommandsRun, SetsListTheirItemsAndReopenWithTheWorkspace)
   for (const char* line :
        {"\"Left\", item type element, #items 0\n", "\"Empty\", item type element, #items 0\n",
         "\"Full\", item type element, #items 1\n"})
-    EXPECT_EQ(2, SceneCount(run.out, line)) << line << "\n" << run.out;
+    EXPECT_EQ(2, apptest::Count(run.out, line)) << line << "\n" << run.out;
   EXPECT_TRUE(Has(run.out, "Project opened successfully")) << run.out;
   EXPECT_FALSE(Has(run.out + run.err, "Illegal set ID")) << run.out << run.err;
 }

@@ -20,13 +20,6 @@ namespace {
 
 using apptest::Has;
 
-int TnCount(const std::string& text, const std::string& part)
-{
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-  return n;
-}
-
 std::string TnRead(const std::string& path)
 {
   std::ifstream in(path);
@@ -114,10 +107,10 @@ TEST(TraceNoteRun, TracesAndAnnotationsSurviveTheWorkspace)
 
   // One trace from the point and twelve from the box, each with its header.
   const std::string traces = TnRead(folder.File("traces.txt"));
-  EXPECT_EQ(13, TnCount(traces, "#TRACE "));
+  EXPECT_EQ(13, apptest::Count(traces, "#TRACE "));
   EXPECT_TRUE(Has(traces, "#TRACE 1\n")) << traces;
   EXPECT_TRUE(Has(traces, "#TRACE 13\n")) << traces;
-  EXPECT_GT(TnCount(traces, "<"), 13) << traces;
+  EXPECT_GT(apptest::Count(traces, "<"), 13) << traces;
 
   const QImage bare(QString::fromStdString(folder.File("bare.png")));
   const QImage traced(QString::fromStdString(folder.File("traces.png")));
@@ -133,9 +126,9 @@ TEST(TraceNoteRun, TracesAndAnnotationsSurviveTheWorkspace)
   const std::string second = TnProjectXml(folder.File("second.jxp"));
   ASSERT_FALSE(first.empty());
   for (const char* element : {"<particletrace ", "<annotation "})
-    EXPECT_EQ(TnCount(first, element), TnCount(second, element)) << element;
-  EXPECT_EQ(2, TnCount(second, "<particletrace "));
-  EXPECT_EQ(4, TnCount(second, "<annotation "));
+    EXPECT_EQ(apptest::Count(first, element), apptest::Count(second, element)) << element;
+  EXPECT_EQ(2, apptest::Count(second, "<particletrace "));
+  EXPECT_EQ(4, apptest::Count(second, "<annotation "));
   EXPECT_TRUE(Has(second, "Name=\"Line\" ClassType=\"128\" ClassSubType=\"0\"")) << second;
   const size_t from = first.find("<particletrace ");
   const size_t to = first.find("</Case>", from);
@@ -151,27 +144,46 @@ TEST(TraceNoteRun, ExportChecksTheFile)
   struct ExportCase {
     const char* lines;
     const char* message;
-    int status;
+    bool fails;  // the case's last line fails, which would end the file with status 1
   };
   const ExportCase cases[] = {
-      {"particletrace exportdata \"none.txt\"\n", "No traces found in current frame", 1},
+      {"particletrace exportdata \"none.txt\"\n", "No traces found in current frame", true},
       {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
        "particletrace exportdata \"/dev/full\"\n",
-       "Cannot write file \"/dev/full\"", 1},
+       "Cannot write file \"/dev/full\"", true},
       {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
        "particletrace exportdata \"missing/t.txt\"\n",
-       "Cannot create file \"missing/t.txt\"", 1},
+       "Cannot create file \"missing/t.txt\"", true},
       // A new trace is traced at once, before any of its settings changes.
       {"particletrace new pt\nparticletrace exportdata \"new.txt\"\n",
-       "Particle trace data exported to file \"new.txt\".", 0},
+       "Particle trace data exported to file \"new.txt\".", false},
       {"particletrace new r, rectangle\n",
-       "Error adding new rectangle particle trace, not yet supported type", 1},
+       "Error adding new rectangle particle trace, not yet supported type", true},
   };
+  // One run tries every case, each in a project of its own; a failing line is reported
+  // with its error and the file goes on.
+  std::string lines = "commandfilestoponerror off\n";
+  for (const ExportCase& c : cases) lines += std::string(kTnStart) + c.lines;
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  // The cases' own last lines failed, in their order, and no other line did.
+  const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
+  size_t next = 0;
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.lines);
-    const apptest::Outcome run = apptest::RunCommandFile(folder, std::string(kTnStart) + c.lines);
-    EXPECT_EQ(c.status, run.status);
-    EXPECT_TRUE(Has(run.out + run.err, c.message)) << run.out << run.err;
+    std::string last = c.lines;
+    last.pop_back();
+    last = last.substr(last.rfind('\n') + 1);
+    if (!c.fails) {
+      EXPECT_TRUE(Has(run.out, c.message)) << run.out;
+      for (const apptest::FailedLine& f : failed) EXPECT_NE(last, f.command) << f.said;
+      continue;
+    }
+    ASSERT_LT(next, failed.size()) << run.err;
+    EXPECT_EQ(last, failed[next].command) << run.err;
+    EXPECT_TRUE(Has(failed[next].said, c.message)) << failed[next].said;
+    next++;
   }
-  EXPECT_EQ(1, TnCount(TnRead(folder.File("new.txt")), "#TRACE "));
+  EXPECT_EQ(next, failed.size()) << run.err;
+  EXPECT_EQ(1, apptest::Count(TnRead(folder.File("new.txt")), "#TRACE "));
 }

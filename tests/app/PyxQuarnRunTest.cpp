@@ -88,15 +88,22 @@ TEST(PyxQuarnRun, FringesOfTheChosenResultWhereTheCameraPutsTheModel)
       "case database block.kxf\n";
   const std::string camera =
       "view perspective off\nview lookat 0.5 0.25 3, 0.5 0.25 0.125, 0 1 0, 1\n";
-  const std::string save = "export image save picture.png, png, 320, 240, 255 255 255, 10 20 30\n";
+  const std::string save = ".png, png, 320, 240, 255 255 255, 10 20 30\n";
+  // One run draws the fringes of the chosen state, then the part without them.
+  {
+    std::ofstream(folder.File("fringes.jxc"))
+        << start << "result fringes pyxant\nresult state Step : 1\n"
+        << camera << "export image save fringes" << save << "result fringes none\n"
+        << "export image save plain" << save;
+  }
+  const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("fringes.jxc")});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
   const QColor background(10, 20, 30);
   struct Ends {
     QColor low, high;
   };
-  const auto modelEnds = [&](const char* jxc) {
-    const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QString::fromLatin1(jxc)});
-    EXPECT_EQ(0, run.status) << run.out << run.err;
-    QImage picture(QString::fromStdString(folder.File("picture.png")));
+  const auto modelEnds = [&](const char* png) {
+    QImage picture(QString::fromStdString(folder.File(png)));
     EXPECT_FALSE(picture.isNull()) << run.out << run.err;
     // The model's rows in a column clear of the legend, the state text and the info box.
     int top = -1, bottom = -1;
@@ -113,23 +120,13 @@ TEST(PyxQuarnRun, FringesOfTheChosenResultWhereTheCameraPutsTheModel)
     }
     return ends;
   };
-  {
-    std::ofstream(folder.File("fringes.jxc"))
-        << start << "result fringes pyxant\nresult state Step : 1\n"
-        << camera << save;
-  }
-  const Ends fringes = modelEnds("fringes.jxc");
+  const Ends fringes = modelEnds("fringes.png");
   EXPECT_GT(fringes.high.red(), 200) << fringes.high.name().toStdString();
   EXPECT_LT(fringes.high.blue(), 60) << fringes.high.name().toStdString();
   EXPECT_LT(fringes.low.red(), 60) << fringes.low.name().toStdString();
   EXPECT_GT(fringes.low.green() + fringes.low.blue(), 200) << fringes.low.name().toStdString();
-  {
-    std::ofstream(folder.File("plain.jxc"))
-        << start << "result fringes pyxant\nresult fringes none\n"
-        << camera << save;
-  }
   // Without fringes the part has one colour from end to end.
-  const Ends plain = modelEnds("plain.jxc");
+  const Ends plain = modelEnds("plain.png");
   EXPECT_EQ(plain.low, plain.high)
       << plain.low.name().toStdString() << " " << plain.high.name().toStdString();
 }

@@ -25,9 +25,11 @@ TEST(AbaqusFilPicture, CommandFileDrawsTheStressFringeOfARealResultsFile)
   const std::string start =
       "suppresserrordialog on\nproject new\ndatabase add quad_CPE4.fil\ncase activeselect\n"
       "case database quad_CPE4.fil\n";
+  // One run draws the fringe, then the plate without it.
   const apptest::Outcome run = apptest::RunCommandFile(
-      folder,
-      start + "result fringes \"vonMises Stress\"\nexport image save quad.png, png, 800, 600\n");
+      folder, start +
+                  "result fringes \"vonMises Stress\"\nexport image save quad.png, png, 800, 600\n"
+                  "result fringes none\nexport image save plain.png, png, 800, 600\n");
   ASSERT_EQ(0, run.status) << run.out << run.err;
   EXPECT_TRUE(apptest::Has(run.out, "Database set to \"quad_CPE4.fil\" for selected case"))
       << run.out;
@@ -48,11 +50,7 @@ TEST(AbaqusFilPicture, CommandFileDrawsTheStressFringeOfARealResultsFile)
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, plate), 1);
 
   // Without fringes the plate has its part colour instead.
-  const apptest::Outcome plain = apptest::RunCommandFile(
-      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
-      "plain.jxc");
-  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
   const QImage without = apptest::SavedPicture(folder, "plain.png");
-  ASSERT_EQ(QSize(800, 600), without.size()) << plain.out << plain.err;
+  ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
   EXPECT_GT(apptest::DifferingPixels(picture, without, plate), plate.width() * plate.height() / 2);
 }

@@ -30,23 +30,27 @@ TEST(AbaqusInpPicture, CommandFileDrawsRealDecksInTheirPartColours)
       {"test_bracket.inp", "\"BRACKET_TEST\", item type element, #items 793",
        0.06860826254757 / 0.04525534558716},
   };
+  // One run draws every deck, each in a project of its own.
+  apptest::ScratchFolder folder;
+  std::string lines = "suppresserrordialog on\n";
   for (const Deck& d : decks) {
-    SCOPED_TRACE(d.file);
     const std::string real = realfiles::Folder("abaqus_inp") + d.file;
     if (!realfiles::Exists(real)) GTEST_SKIP() << "no real deck " << real;
-    apptest::ScratchFolder folder;
     ASSERT_TRUE(
         QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(d.file))));
     const std::string file = d.file;
-    const apptest::Outcome run = apptest::RunCommandFile(
-        folder, "suppresserrordialog on\nproject new\ndatabase add " + file +
-                    "\ncase activeselect\ncase database " + file +
-                    "\nset list\nexport image save deck.png, png, 800, 600\n");
-    ASSERT_EQ(0, run.status) << run.out << run.err;
+    lines += apptest::ShowInNewProject(file) + "set list\nexport image save " + file +
+             ".png, png, 800, 600\n";
+  }
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  for (const Deck& d : decks) {
+    SCOPED_TRACE(d.file);
+    const std::string file = d.file;
     EXPECT_TRUE(apptest::Has(run.out, "Database set to \"" + file + "\" for selected case"))
         << run.out;
     EXPECT_TRUE(apptest::Has(run.out, d.set)) << run.out;
-    const QImage picture = apptest::SavedPicture(folder, "deck.png");
+    const QImage picture = apptest::SavedPicture(folder, (file + ".png").c_str());
     ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
     // The model's box in the middle of the picture, clear of the legend, the view's texts
     // and the info box; the part's label (named after its section) may reach into it, so

@@ -13,84 +13,66 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "RealFiles.h"
 #include "../AppRunSupport.h"
 #include "../PicturePixelSupport.h"
 
-TEST(CgnsPicture, CommandFileDrawsTheDensityFringeOfARealFile)
+// The unstructured file and the structured ADF file, twelve blocks merged into one mesh:
+// each drawn in its part colours, then with its density (cell-centred in the ADF file) as
+// fringes over it.
+TEST(CgnsPicture, CommandFileDrawsTheDensityFringesOfRealFiles)
 {
-  const std::string real = realfiles::Folder("cgns") + "cgnslib_vers-3000.cgns";
-  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
+  const struct {
+    const char* real;
+    const char* file;
+    double offCentre;  // how far the model's box may stand from the picture's centre
+  } files[] = {{"cgnslib_vers-3000.cgns", "flow.cgns", 60}, {"sqnz_s.adf.cgns", "sqnz.cgns", 80}};
   apptest::ScratchFolder folder;
-  ASSERT_TRUE(
-      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("flow.cgns"))));
-  const std::string start =
-      "suppresserrordialog on\nproject new\ndatabase add flow.cgns\ncase activeselect\n"
-      "case database flow.cgns\n";
-  // One run draws the block first without fringes, in its part colours, then with them.
-  const apptest::Outcome run = apptest::RunCommandFile(
-      folder, start +
-                  "result fringes none\nexport image save plain.png, png, 800, 600\n"
-                  "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
+  // One run draws every file, each in a project of its own, without fringes, then with them.
+  std::string lines = "suppresserrordialog on\n";
+  for (const auto& f : files) {
+    const std::string real = realfiles::Folder("cgns") + f.real;
+    if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File(f.file))));
+    const std::string file = f.file;
+    lines += apptest::ShowInNewProject(file) + "result fringes none\nexport image save " + file +
+             "-plain.png, png, 800, 600\nresult fringes \"Density\"\nexport image save " + file +
+             ".png, png, 800, 600\n";
+  }
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
   ASSERT_EQ(0, run.status) << run.out << run.err;
-  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Density\"")) << run.out;
-  const QImage picture = apptest::SavedPicture(folder, "flow.png");
-  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
-  const QRect middle(150, 100, 500, 400);
-  const QColor background = picture.pixelColor(799, 0);
-  const QRect box = apptest::BoxOtherThan(picture, background, middle);
-  ASSERT_GT(box.width(), 150) << box.x() << " " << box.y() << " " << box.width() << " "
-                              << box.height();
-  EXPECT_NEAR(QRectF(box).center().x(), 400, 60);
-  EXPECT_NEAR(QRectF(box).center().y(), 300, 60);
-  // The density varies over the block: several colours of the legend's bar show on it.
-  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
+  EXPECT_EQ(2, apptest::Count(run.out, "Selected scalar \"Density\"")) << run.out;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    const std::string file = f.file;
+    EXPECT_TRUE(apptest::Has(run.out, "Database set to \"" + file + "\" for selected case"))
+        << run.out;
+    const QImage without = apptest::SavedPicture(folder, (file + "-plain.png").c_str());
+    ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
+    const QColor background = without.pixelColor(799, 0);
+    const QRect box = apptest::BoxOtherThan(without, background, QRect(150, 100, 500, 400));
+    ASSERT_GT(box.width(), 150) << box.x() << " " << box.y() << " " << box.width() << " "
+                                << box.height();
+    EXPECT_NEAR(QRectF(box).center().x(), 400, f.offCentre);
+    EXPECT_NEAR(QRectF(box).center().y(), 300, f.offCentre);
 
-  // Without fringes the block has its part colours instead.
-  const QImage without = apptest::SavedPicture(folder, "plain.png");
-  ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
-  EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
-}
-
-// The structured ADF file: twelve blocks merged into one mesh, drawn in their part colours,
-// and its cell-centred density as fringes over them.
-TEST(CgnsPicture, CommandFileDrawsTheBlocksOfAStructuredAdfFile)
-{
-  const std::string real = realfiles::Folder("cgns") + "sqnz_s.adf.cgns";
-  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real CGNS file " << real;
-  apptest::ScratchFolder folder;
-  ASSERT_TRUE(
-      QFile::copy(QString::fromStdString(real), QString::fromStdString(folder.File("sqnz.cgns"))));
-  const std::string start =
-      "suppresserrordialog on\nproject new\ndatabase add sqnz.cgns\ncase activeselect\n"
-      "case database sqnz.cgns\n";
-  // One run draws the blocks without fringes, then with them.
-  const apptest::Outcome run = apptest::RunCommandFile(
-      folder, start +
-                  "result fringes none\nexport image save plain.png, png, 800, 600\n"
-                  "result fringes \"Density\"\nexport image save flow.png, png, 800, 600\n");
-  ASSERT_EQ(0, run.status) << run.out << run.err;
-  const QImage without = apptest::SavedPicture(folder, "plain.png");
-  ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
-  const QColor background = without.pixelColor(799, 0);
-  const QRect box = apptest::BoxOtherThan(without, background, QRect(150, 100, 500, 400));
-  ASSERT_GT(box.width(), 150) << box.x() << " " << box.y() << " " << box.width() << " "
-                              << box.height();
-  EXPECT_NEAR(QRectF(box).center().x(), 400, 80);
-  EXPECT_NEAR(QRectF(box).center().y(), 300, 80);
-
-  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Density\"")) << run.out;
-  const QImage picture = apptest::SavedPicture(folder, "flow.png");
-  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
-  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
-  EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
+    const QImage picture = apptest::SavedPicture(folder, (file + ".png").c_str());
+    ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+    // The density varies over the model: several colours of the legend's bar show on it.
+    EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
+    // Without fringes the model has its part colours instead.
+    EXPECT_GT(apptest::DifferingPixels(picture, without, box), box.width() * box.height() / 4);
+  }
 }
 
 // A file written by a newer CGNS release, which the installed CGNS library refuses, under a
-// path of 200 characters and under one with characters beyond ASCII: the program and
-// kxdbdump both end with status 1 and the refusal naming the file (the library's message
-// buffer of 200 bytes once took them down from a path of some 63 characters on).
+// path of 200 characters and under one with characters beyond ASCII: the program's add
+// fails and kxdbdump ends with status 1, both with the refusal naming the file (the
+// library's message buffer of 200 bytes once took them down from a path of some 63
+// characters on).
 TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
 {
   const std::string real = realfiles::Folder("cgns") + "cgnslib_vers-4400.cgns";
@@ -101,16 +83,25 @@ TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
   const std::string wideDir = root + "/Str\xc3\xb6m-\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf";
   const std::string kxdbdump =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kxdbdump").string();
-  for (const std::string& dir : {longDir, wideDir}) {
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
-    const std::string path = dir + "/newer.cgns";
+  const std::string refusal = "was written with a more recent version of the cgns library";
+  // One run adds the file from both folders; each add is refused and the file goes on.
+  std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n";
+  const std::vector<std::string> paths = {longDir + "/newer.cgns", wideDir + "/newer.cgns"};
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/')))));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(real), QString::fromStdString(path)));
-    if (dir == longDir) EXPECT_EQ(path.size(), 200u);
-    const std::string refusal = "was written with a more recent version of the cgns library";
-    const apptest::Outcome run = apptest::RunCommandFile(
-        folder, "suppresserrordialog on\nproject new\ndatabase add \"" + path + "\"\n");
-    EXPECT_EQ(1, run.status) << run.out << run.err;
-    const QString said = QString::fromStdString(run.out + run.err).toLower();
+    lines += "database add \"" + path + "\"\n";
+  }
+  EXPECT_EQ(paths[0].size(), 200u);
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
+  ASSERT_EQ(paths.size(), failed.size()) << run.out << run.err;
+  for (size_t k = 0; k < paths.size(); k++) {
+    const std::string& path = paths[k];
+    SCOPED_TRACE(path);
+    EXPECT_EQ("database add \"" + path + "\"", failed[k].command);
+    const QString said = QString::fromStdString(failed[k].said).toLower();
     EXPECT_TRUE(said.contains(QString::fromStdString(refusal))) << run.out << run.err;
     EXPECT_TRUE(said.contains(QString::fromStdString(path).toLower())) << run.out << run.err;
     QProcess dump;

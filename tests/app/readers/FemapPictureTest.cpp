@@ -83,9 +83,11 @@ TEST(FemapPicture, CommandFileDrawsTheTemperatureFringeOfAnOutputSet)
   const std::string start =
       "suppresserrordialog on\nproject new\ndatabase add plate.neu\ncase activeselect\n"
       "case database plate.neu\n";
+  // One run draws the fringe, then the plate without it.
   const apptest::Outcome run = apptest::RunCommandFile(
-      folder,
-      start + "result fringes \"Temperature\"\nexport image save plate.png, png, 800, 600\n");
+      folder, start +
+                  "result fringes \"Temperature\"\nexport image save plate.png, png, 800, 600\n"
+                  "result fringes none\nexport image save plain.png, png, 800, 600\n");
   ASSERT_EQ(0, run.status) << run.out << run.err;
   EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Temperature\"")) << run.out;
   const QImage picture = apptest::SavedPicture(folder, "plate.png");
@@ -99,10 +101,6 @@ TEST(FemapPicture, CommandFileDrawsTheTemperatureFringeOfAnOutputSet)
   EXPECT_NEAR(plate.center().y(), 300, 40);
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 100, 480, plate), 6);
 
-  const apptest::Outcome plain = apptest::RunCommandFile(
-      folder, start + "result fringes none\nexport image save plain.png, png, 800, 600\n",
-      "plain.jxc");
-  ASSERT_EQ(0, plain.status) << plain.out << plain.err;
   const QImage without = apptest::SavedPicture(folder, "plain.png");
   EXPECT_GT(apptest::DifferingPixels(picture, without, plate), plate.width() * plate.height() / 2);
 }

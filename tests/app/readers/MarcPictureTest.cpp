@@ -61,10 +61,12 @@ std::string MarcPlate(const kittest::MarcForm& form)
 
 TEST(MarcPicture, CommandFileDrawsTheTemperatureFringeOfAPostFile)
 {
-  for (const char* name : {"plate.t16", "plate.t19"}) {
-    SCOPED_TRACE(name);
-    const bool formatted = std::string(name).find(".t19") != std::string::npos;
-    apptest::ScratchFolder folder;
+  const char* const names[] = {"plate.t16", "plate.t19"};
+  apptest::ScratchFolder folder;
+  // One run draws each file's fringe, then its plate without it, each in a project of its own.
+  std::string lines = "suppresserrordialog on\n";
+  for (const std::string name : names) {
+    const bool formatted = name.find(".t19") != std::string::npos;
     {
       std::FILE* f = std::fopen(folder.File(name).c_str(), "wb");
       ASSERT_NE(f, nullptr);
@@ -72,16 +74,18 @@ TEST(MarcPicture, CommandFileDrawsTheTemperatureFringeOfAPostFile)
       std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
     }
-    const std::string start = std::string("suppresserrordialog on\nproject new\ndatabase add ") +
-                              name + "\ncase activeselect\ncase database " + name + "\n";
-    // One run draws the fringe, then the plate without it.
-    const apptest::Outcome run = apptest::RunCommandFile(
-        folder, start +
-                    "result fringes \"Temperature\"\nexport image save plate.png, png, 800, 600\n" +
-                    "result fringes none\nexport image save plain.png, png, 800, 600\n");
-    ASSERT_EQ(0, run.status) << run.out << run.err;
-    EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"Temperature\"")) << run.out;
-    const QImage picture = apptest::SavedPicture(folder, "plate.png");
+    lines += apptest::ShowInNewProject(name) +
+             "result fringes \"Temperature\"\nexport image save " + name +
+             ".png, png, 800, 600\nresult fringes none\nexport image save " + name +
+             "-plain.png, png, 800, 600\n";
+  }
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  for (const std::string name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(apptest::Has(run.out, "Database set to \"" + name + "\" for selected case"))
+        << run.out;
+    const QImage picture = apptest::SavedPicture(folder, (name + ".png").c_str());
     ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
     const QRect plate = apptest::BoxOtherThan(picture, picture.pixelColor(picture.width() - 1, 0),
                                               QRect(150, 120, 470, 360));
@@ -89,9 +93,10 @@ TEST(MarcPicture, CommandFileDrawsTheTemperatureFringeOfAPostFile)
     EXPECT_NEAR(plate.width(), 3.0 * plate.height(), 0.2 * plate.width());
     EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 100, 480, plate), 6) << run.out;
 
-    const QImage without = apptest::SavedPicture(folder, "plain.png");
+    const QImage without = apptest::SavedPicture(folder, (name + "-plain.png").c_str());
     ASSERT_EQ(QSize(800, 600), without.size()) << run.out << run.err;
     EXPECT_GT(apptest::DifferingPixels(picture, without, plate),
               plate.width() * plate.height() / 2);
   }
+  EXPECT_EQ(2, apptest::Count(run.out, "Selected scalar \"Temperature\"")) << run.out;
 }
