@@ -1001,8 +1001,13 @@ TEST(CGNSVLibOpen, MixedSectionsLongerThanANodeListBlockGiveTheMeshOfTheWholeRea
                      CGNS_ENUMV(NODE),   CGNS_ENUMV(TRI_3),  CGNS_ENUMV(QUAD_4)};
     return kCycle[e % 9];
   };
-  for (int bad : {0, 65536 + 700}) {
-    SCOPED_TRACE(bad);
+  struct Case {
+    int lead;  // lines of a zone ahead: the section's elements and nodes numbered after it
+    int bad;   // the element given a node beyond the zone, 0 none
+  } const cases[] = {{0, 0}, {0, 65536 + 700}, {3, 0}, {3, 65536 + 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lead << " " << c.bad);
+    const int bad = c.bad, eo = c.lead, no = c.lead ? c.lead + 1 : 0;
     std::vector<cgsize_t> data, offsets{0};
     for (int e = 1; e <= kCount; ++e) {
       const CGNS_ENUMT(ElementType_t) t = typeOf(e);
@@ -1020,8 +1025,20 @@ TEST(CGNSVLibOpen, MixedSectionsLongerThanANodeListBlockGiveTheMeshOfTheWholeRea
     std::vector<std::unique_ptr<CgOpened>> opened;
     for (bool parents : {false, true}) {
       const std::string path = CgWrite(
-          dir, std::string("mixed") + (parents ? "-parents" : "") + std::to_string(bad) + ".cgns",
+          dir,
+          std::string("mixed") + (parents ? "-parents" : "") + std::to_string(bad) + "-" +
+              std::to_string(c.lead) + ".cgns",
           [&](cgnsfix::File& f, int b) {
+            if (c.lead) {
+              const int lz = f.UnstructuredZone(b, "Lead", no, c.lead);
+              std::vector<double> x(static_cast<size_t>(no)), y(x.size(), -1.0);
+              std::vector<cgsize_t> lines;
+              for (int v = 0; v < no; ++v) x[size_t(v)] = v;
+              for (int e = 1; e <= c.lead; ++e) lines.insert(lines.end(), {e, e + 1});
+              f.Coord(b, lz, "CoordinateX", x);
+              f.Coord(b, lz, "CoordinateY", y);
+              f.Section(b, lz, "Lines", CGNS_ENUMV(BAR_2), 1, c.lead, 0, lines);
+            }
             const int z = f.UnstructuredZone(b, "Zone", 2 * kRow, kCount);
             std::vector<double> x(size_t(2) * kRow), y(x.size());
             for (int v = 0; v < 2 * kRow; ++v) x[size_t(v)] = v % kRow, y[size_t(v)] = v / kRow;
@@ -1043,17 +1060,18 @@ TEST(CGNSVLibOpen, MixedSectionsLongerThanANodeListBlockGiveTheMeshOfTheWholeRea
     EXPECT_EQ(errors[0], errors[1]);
     if (bad) {
       EXPECT_EQ(pieces.error, SYS_ERROR_FILE);
-      EXPECT_EQ(errors[0], "Invalid node for zone= 1, elem= " + std::to_string(bad));
+      EXPECT_EQ(errors[0], "Invalid node for zone= " + std::to_string(c.lead ? 2 : 1) +
+                               ", elem= " + std::to_string(bad));
       ErrorRecorder closing;  // the close of a library whose open failed reports it
       opened.clear();
       continue;
     }
     ASSERT_EQ(pieces.error, 0);
     ASSERT_EQ(whole.error, 0);
-    ASSERT_EQ(pieces.Count(4), kCount);
-    ASSERT_EQ(whole.Count(4), kCount);
+    ASSERT_EQ(pieces.Count(4), eo + kCount);
+    ASSERT_EQ(whole.Count(4), eo + kCount);
     int differing = 0;
-    for (int e = 1; e <= kCount && differing < 5; ++e) {
+    for (int e = 1; e <= eo + kCount && differing < 5; ++e) {
       int sp[4] = {}, sw[4] = {};
       vis_ConnectTopology(pieces.mesh, e, &sp[0], &sp[1], &sp[2], &sp[3]);
       vis_ConnectTopology(whole.mesh, e, &sw[0], &sw[1], &sw[2], &sw[3]);
@@ -1063,20 +1081,25 @@ TEST(CGNSVLibOpen, MixedSectionsLongerThanANodeListBlockGiveTheMeshOfTheWholeRea
       if (!same) ADD_FAILURE() << "element " << e << " differs", ++differing;
     }
     // And the mesh is the file's: shapes, nodes and kinds at the runs' and blocks' ends.
-    EXPECT_EQ(pieces.Nodes(65536), (std::vector<int>{65536, 65537, kRow + 65537, kRow + 65536}));
-    EXPECT_EQ(pieces.Nodes(65537), (std::vector<int>{65537, 65538, kRow + 65538, kRow + 65537}));
-    EXPECT_EQ(pieces.Nodes(kCount), (std::vector<int>{kCount, kCount + 1, kRow + kCount + 1}));
-    EXPECT_EQ(
-        (std::vector<int>{pieces.Shape(4), pieces.Shape(7), pieces.Shape(9), pieces.Shape(12)}),
-        (std::vector<int>{1, 2, 3, 2}));
-    EXPECT_EQ(pieces.Nodes(4), (std::vector<int>{4, 5}));
-    EXPECT_EQ(pieces.Nodes(15), (std::vector<int>{kRow + 15}));
-    EXPECT_EQ((std::vector<int>{pieces.Assoc(0, 4), pieces.Assoc(0, 5), pieces.Assoc(0, 6),
-                                pieces.Assoc(0, 9)}),
+    // Element e of the section is model element eo + e, its vertex v model node no + v.
+    auto nodes = [&](std::vector<int> v) {
+      for (int& n : v) n += no;
+      return v;
+    };
+    EXPECT_EQ(pieces.Nodes(eo + 65536), nodes({65536, 65537, kRow + 65537, kRow + 65536}));
+    EXPECT_EQ(pieces.Nodes(eo + 65537), nodes({65537, 65538, kRow + 65538, kRow + 65537}));
+    EXPECT_EQ(pieces.Nodes(eo + kCount), nodes({kCount, kCount + 1, kRow + kCount + 1}));
+    EXPECT_EQ((std::vector<int>{pieces.Shape(eo + 4), pieces.Shape(eo + 7), pieces.Shape(eo + 9),
+                                pieces.Shape(eo + 12)}),
+              (std::vector<int>{1, 2, 3, 2}));
+    EXPECT_EQ(pieces.Nodes(eo + 4), nodes({4, 5}));
+    EXPECT_EQ(pieces.Nodes(eo + 15), nodes({kRow + 15}));
+    EXPECT_EQ((std::vector<int>{pieces.Assoc(0, eo + 4), pieces.Assoc(0, eo + 5),
+                                pieces.Assoc(0, eo + 6), pieces.Assoc(0, eo + 9)}),
               (std::vector<int>{14, 2, 2, 1}));
-    EXPECT_EQ((std::vector<int>{pieces.Assoc(37, 4), pieces.Assoc(37, 5)}),
+    EXPECT_EQ((std::vector<int>{pieces.Assoc(37, eo + 4), pieces.Assoc(37, eo + 5)}),
               (std::vector<int>{1, 0}));
-    EXPECT_EQ(pieces.Assoc(8, 7), int(CGNS_ENUMV(TRI_3)));
+    EXPECT_EQ(pieces.Assoc(8, eo + 7), int(CGNS_ENUMV(TRI_3)));
   }
 }
 
