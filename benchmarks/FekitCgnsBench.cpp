@@ -88,7 +88,9 @@ void CgHexNodes(int n, int i, int j, int k, int first, int* nodes)
   std::copy(v, v + 8, nodes);
 }
 
-bool CgWriteUnstructured(const std::string& path)
+// The block's cells in one HEXA_8 section, or in one MIXED section (each cell its type and
+// nodes, with offsets), the form the kit's own writer gives.
+bool CgWriteUnstructured(const std::string& path, bool mixed = false)
 {
   const int n = kCgCells + 1;
   int fn = 0, b = 0, z = 0, c = 0, s = 0;
@@ -103,17 +105,23 @@ bool CgWriteUnstructured(const std::string& path)
   for (int a = 0; a < 3; ++a)
     ok = ok &&
          cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), names[a], xyz[a].data(), &c) == CG_OK;
-  std::vector<cgsize_t> conn;
-  conn.reserve(size_t(sz[1]) * 8);
+  std::vector<cgsize_t> conn, offsets{0};
+  conn.reserve(size_t(sz[1]) * (mixed ? 9 : 8));
   int nodes[8];
   for (int k = 0; k < kCgCells; ++k)
     for (int j = 0; j < kCgCells; ++j)
       for (int i = 0; i < kCgCells; ++i) {
         CgHexNodes(n, i, j, k, 1, nodes);
+        if (mixed) conn.push_back(CGNS_ENUMV(HEXA_8));
         conn.insert(conn.end(), nodes, nodes + 8);
+        if (mixed) offsets.push_back(cgsize_t(conn.size()));
       }
-  ok = ok && cg_section_write(fn, b, z, "Cells", CGNS_ENUMV(HEXA_8), 1, cgsize_t(sz[1]), 0,
-                              conn.data(), &s) == CG_OK;
+  if (mixed)
+    ok = ok && cg_poly_section_write(fn, b, z, "Cells", CGNS_ENUMV(MIXED), 1, cgsize_t(sz[1]), 0,
+                                     conn.data(), offsets.data(), &s) == CG_OK;
+  else
+    ok = ok && cg_section_write(fn, b, z, "Cells", CGNS_ENUMV(HEXA_8), 1, cgsize_t(sz[1]), 0,
+                                conn.data(), &s) == CG_OK;
   cg_close(fn);
   return ok;
 }
@@ -349,10 +357,10 @@ double CgProbeSeconds(const std::string& path)
   return answer == 'O' ? benchfloor::FloorNow() - t0 : -1;
 }
 
-void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
+void CgOpenAgainstHdf5Floor(benchmark::State& state, bool mixed)
 {
   const std::string path = benchscratch::Path("cgns-fields.cgns");
-  if (!CgWriteUnstructured(path) || !CgAddFields(path, {"Density", "Pressure"}))
+  if (!CgWriteUnstructured(path, mixed) || !CgAddFields(path, {"Density", "Pressure"}))
     return state.SkipWithError("file not written");
   std::vector<double> whole, open, close, bare, probe, fread;
   int64_t bytes = 0, values = 0;
@@ -403,7 +411,21 @@ void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
   state.counters["hdf5_MB"] = double(bytes) / 1e6;
   std::remove(path.c_str());
 }
+
+// The cells in one HEXA_8 section.
+void BM_CgnsOpenAgainstHdf5Floor(benchmark::State& state)
+{
+  CgOpenAgainstHdf5Floor(state, false);
+}
 BENCHMARK(BM_CgnsOpenAgainstHdf5Floor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The cells in one MIXED section, as the kit's writer gives them; the floor reads the same
+// file, offsets included.
+void BM_CgnsOpenMixedAgainstHdf5Floor(benchmark::State& state)
+{
+  CgOpenAgainstHdf5Floor(state, true);
+}
+BENCHMARK(BM_CgnsOpenMixedAgainstHdf5Floor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The 1M-hexahedron lattice as a kit model, and the floor's prepared arrays of it. With
 // more than one part its layers of cells are shared out among the parts in ascending order,

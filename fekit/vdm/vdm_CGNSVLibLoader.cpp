@@ -266,6 +266,21 @@ int cgio_get_root_id(int cgio_num, double* rootid)
   return CgCall(VDM_CG_ENTRY(cgio_get_root_id), cgio_num, rootid);
 }
 
+int cgio_get_data_type(int cgio_num, double id, char* data_type)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_data_type), cgio_num, id, data_type);
+}
+
+int cgio_get_dimensions(int cgio_num, double id, int* num_dims, cgsize_t* dims)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_dimensions), cgio_num, id, num_dims, dims);
+}
+
+int cgio_read_all_data_type(int cgio_num, double id, const char* m_data_type, void* data)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_read_all_data_type), cgio_num, id, m_data_type, data);
+}
+
 int cgio_release_id(int cgio_num, double id)
 {
   return CgCall(VDM_CG_ENTRY(cgio_release_id), cgio_num, id);
@@ -542,6 +557,14 @@ int cg_poly_elements_read(int file_number, int B, int Z, int S, cgsize_t* elemen
 {
   return CgCall(VDM_CG_ENTRY(cg_poly_elements_read), file_number, B, Z, S, elements, connect_offset,
                 parent_data);
+}
+
+int cg_poly_elements_partial_read(int file_number, int B, int Z, int S, cgsize_t start,
+                                  cgsize_t end, cgsize_t* elements, cgsize_t* connect_offset,
+                                  cgsize_t* parent_data)
+{
+  return CgCall(VDM_CG_ENTRY(cg_poly_elements_partial_read), file_number, B, Z, S, start, end,
+                elements, connect_offset, parent_data);
 }
 
 int cg_poly_section_write(int file_number, int B, int Z, const char* SectionName,

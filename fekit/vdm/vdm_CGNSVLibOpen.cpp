@@ -3,6 +3,7 @@
 // Every CGNS call takes cgsize_t (32 bits in the installed build); counts are widened to 64
 // bits here and checked against the 2000000000 limits and against the zone sizes before
 // node numbers are formed from them.
+#include <cgns_io.h>
 #include <cgnslib.h>
 
 #include <algorithm>
@@ -787,6 +788,248 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
   return true;
 }
 
+// The kit's node list of an element set by itself, from its en file nodes: in the kit's node
+// order (polygons and polyhedra as they are) and, but for the faces of a polyhedron, as
+// model nodes less the piece's node offset.
+void CgKitList(vdm_CGNSVLib* p, const vdm_CGNSVLibZone& z, const cgsize_t* raw, int en, int eshape,
+               int evariant, bool nface, std::vector<int>& list, std::vector<int>& kit)
+{
+  list.assign(raw, raw + en);
+  if (eshape != 8 && eshape != 9) {
+    kit.resize(list.size());
+    vdm_ConnOrderConvert(p->frame.connorder, en, eshape, evariant, list.data(), kit.data());
+    list.swap(kit);
+  }
+  if (!nface)
+    for (int& v : list) v = CgModelNode(p, z.nodeStart + v) - p->nodeOffset;
+}
+
+// Element e of a section set by itself from its kit list (CgKitList; a polygon's loop closed
+// here) with its associations; false after a failure or when the progress function stopped
+// the open.
+bool CgSetListElem(vdm_CGNSVLib* p, vdm_CGNSVLibZone& z, int64_t e, std::vector<int>& list,
+                   int eshape, int emaxi, int emaxj, int emaxk, int etype, bool boundary, int kind,
+                   int code, int eprop, bool anyNface)
+{
+  if (int64_t(p->numElems) + p->elemOffset + 1 > kCgLimit) {
+    CgFail(p, SYS_ERROR_FILE, "Internal element limit of 2000000000 reached");
+    return false;
+  }
+  ++p->numElems;
+  if (anyNface) z.elemMap[size_t(e - 1)] = p->numElems + p->elemOffset;
+  if (eshape == 8) {
+    list.push_back(list[0]);
+    emaxi = int(list.size());
+  }
+  int needed = int(list.size());
+  if (eshape != 8) vis_ShapeNumNode(eshape, emaxi, emaxj, emaxk, &needed);
+  for (int m = 0; m < needed && m < int(list.size()); ++m) list[size_t(m)] += p->nodeOffset;
+  CgSetElem(p, eshape, emaxi, emaxj, emaxk, list.data());
+  if (boundary) CgSetAssoc(p, 37, 1);
+  CgSetAssoc(p, 8, etype);
+  CgSetAssoc(p, 12, kind == 14 ? code : 1);
+  CgSetAssoc(p, 0, kind);
+  CgSetAssoc(p, 3, p->currentPart);
+  CgSetAssoc(p, 2, eprop);
+  if (p->numElems % 1000 == 0) {
+    CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
+    if (CgInterrupted(p)) return false;
+  }
+  return true;
+}
+
+// The element type of a MIXED section's element and its shape, orders, node order and node
+// count; false, after reporting, for a type a MIXED section may not hold.
+bool CgMixedType(vdm_CGNSVLib* p, int etype, int* eshape, int* emaxi, int* emaxj, int* emaxk,
+                 int* evariant, int* en)
+{
+  if (vdm_CGNSVLib_ElemTypeInfo(etype, p->version, eshape, emaxi, emaxj, emaxk, evariant, en) !=
+          0 ||
+      *eshape < 0 || *eshape == 9 || (*eshape == 8 && etype == CGNS_ENUMV(NGON_n))) {
+    CgFail(p, SYS_ERROR_FILE, CgText("Invalid shape= %d", etype));
+    return false;
+  }
+  return true;
+}
+
+// Whether the offsets of count elements into a section's dsize entries start at 0, end at
+// dsize and give each element one entry at least.
+bool CgOffsetsSound(const cgsize_t* offsets, int64_t count, int64_t dsize)
+{
+  bool sound = offsets[0] == 0 && offsets[count] == dsize;
+  for (int64_t i = 0; sound && i < count; ++i) sound = offsets[i + 1] > offsets[i];
+  return sound;
+}
+
+// The offsets of a MIXED section's count elements into its entries, read whole from the
+// array the file keeps them in (one value more than the elements); false, with nothing
+// reported, where the file keeps none (the older layout of inline counts) or it cannot be
+// read so. (The library's size of a range of the section costs a read of every offset each
+// time it is asked, more than the range's own read.)
+bool CgSectionStarts(vdm_CGNSVLib* p, int zi, const char* section, int64_t count,
+                     std::unique_ptr<cgsize_t[]>* starts)
+{
+  int cgio = 0, cellDim = 0, physDim = 0;
+  char base[CGIO_MAX_NAME_LENGTH + 1] = {0}, zone[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  cgsize_t sizes[9] = {0};
+  double root = 0, node = 0;
+  if (cg_get_cgio(p->fileIndex, &cgio) != CG_OK ||
+      cg_base_read(p->fileIndex, p->base, base, &cellDim, &physDim) != CG_OK ||
+      cg_zone_read(p->fileIndex, p->base, zi, zone, sizes) != CG_OK ||
+      cgio_get_root_id(cgio, &root) != 0)
+    return false;
+  const std::string path =
+      std::string("/") + base + "/" + zone + "/" + section + "/ElementStartOffset";
+  if (cgio_get_node_id(cgio, root, path.c_str(), &node) != 0) return false;
+  char type[CGIO_MAX_DATATYPE_LENGTH + 1] = {0};
+  int ndims = 0;
+  cgsize_t dims[CGIO_MAX_DIMENSIONS] = {0};
+  bool read = cgio_get_data_type(cgio, node, type) == 0 &&
+              (std::strcmp(type, "I4") == 0 || std::strcmp(type, "I8") == 0) &&
+              cgio_get_dimensions(cgio, node, &ndims, dims) == 0 && ndims == 1 &&
+              int64_t(dims[0]) == count + 1;
+  if (read) {
+    // Filled whole by a read that succeeds: no clearing before.
+    starts->reset(new cgsize_t[size_t(count + 1)]);
+    read = cgio_read_all_data_type(cgio, node, sizeof(cgsize_t) == 4 ? "I4" : "I8",
+                                   starts->get()) == 0;
+  }
+  cgio_release_id(cgio, node);
+  return read;
+}
+
+// The elements of a MIXED section without parent data (starts its sound offsets, from
+// CgSectionStarts), read a piece at a time: a piece ends where the mesh's node-list
+// block of its first element does, and its entries go to a buffer of a piece's size that
+// the next piece uses again, not to a buffer of the whole section (which cost as much to
+// clear as to read). Each run of the piece (consecutive elements of one type on one side of
+// the boundary range) has its node lists mapped from there straight into the room the mesh
+// sets aside for that run alone, however short it is (ElemRunLists); elements of shapes
+// the mesh takes no run of are set one by one. The refusals and the elements set before one
+// are those of the read of the section whole. False after a failure or when the progress
+// function stopped the open.
+bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t end,
+                    int64_t nbndry, const cgsize_t* starts, int code, int prop, bool anyNface)
+{
+  vdm_CGNSVLibZone& z = p->zones[size_t(zi - 1)];
+  const int64_t nv = z.numNodes;
+  const int* nodeMap = p->nodeMap.data() + z.nodeStart - 1;
+  const int nodeOffset = p->nodeOffset, elemOffset = p->elemOffset;
+  std::vector<cgsize_t> entries, offsets;
+  std::vector<int> list, kit, spare;
+  for (int64_t from = start; from <= end;) {
+    const int64_t first = int64_t(elemOffset) + p->numElems + 1;
+    const int64_t blockEnd = ((first - 1) / kConnectBlock + 1) * kConnectBlock;
+    const int64_t last = std::min<int64_t>(end, from + (blockEnd - first));
+    const int64_t count = last - from + 1;
+    const int64_t size = int64_t(starts[last - start + 1]) - starts[from - start];
+    entries.resize(size_t(size));
+    offsets.resize(size_t(count + 1));
+    // The library reads the piece's entries by the same offsets.
+    if (cg_poly_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(from),
+                                      cgsize_t(last), entries.data(), offsets.data(),
+                                      nullptr) != CG_OK ||
+        offsets[0] != 0 || offsets[size_t(count)] != size) {
+      p->frame.ierr = SYS_ERROR_FILE;
+      return false;
+    }
+    for (int64_t i = 0; i < count;) {
+      const int64_t e = from + i;
+      const cgsize_t* at = entries.data() + offsets[size_t(i)];
+      const int64_t span = int64_t(offsets[size_t(i + 1)]) - offsets[size_t(i)];
+      const int etype = int(at[0]);
+      int eshape = 0, emaxi = 0, emaxj = 0, emaxk = 0, evariant = 0, en = 0;
+      if (!CgMixedType(p, etype, &eshape, &emaxi, &emaxj, &emaxk, &evariant, &en)) return false;
+      auto bad = [&](const char* what, int64_t elem) {
+        CgFail(p, SYS_ERROR_FILE,
+               CgText("Invalid %s for zone= %d, elem= %lld", what, zi, (long long)elem));
+        return false;
+      };
+      if (span - 1 != en) return bad("node count", e);
+      if (en < 1) return bad("element data", e);
+      const bool boundary = e - start + 1 <= nbndry;
+      const int kind = boundary ? 14 : CgShapeDim(eshape) != p->cellDim ? 2 : 1;
+      const int eprop = kind == 1 ? prop : 0;
+      if (CgRunNodes(eshape, emaxi, emaxj, emaxk) != en) {
+        const cgsize_t* raw = at + 1;
+        for (int m = 0; m < en; ++m)
+          if (raw[m] < 1 || raw[m] > nv) return bad("node", e);
+        CgKitList(p, z, raw, en, eshape, evariant, false, list, kit);
+        if (!CgSetListElem(p, z, e, list, eshape, emaxi, emaxj, emaxk, etype, boundary, kind, code,
+                           eprop, anyNface))
+          return false;
+        ++i;
+        continue;
+      }
+      // The run: the elements of this one's type and span up to the piece's end or the
+      // boundary range's.
+      const int64_t stop = boundary ? std::min<int64_t>(count, nbndry - (from - start)) : count;
+      int64_t j = i + 1;
+      while (j < stop && offsets[size_t(j + 1)] - offsets[size_t(j)] == span &&
+             entries[size_t(offsets[size_t(j)])] == at[0])
+        ++j;
+      const int runFirst = int(first + i), runCount = int(j - i);
+      int* room =
+          vis_connect::ElemRunLists(p->connect, runFirst, runCount, eshape, emaxi, emaxj, emaxk);
+      // Where the mesh cannot place the run so, its lists are gathered apart and copied.
+      const bool placed = room != nullptr;
+      if (!placed) {
+        spare.resize(size_t(runCount) * size_t(en));
+        room = spare.data();
+      }
+      // The associations in the order an element is given them: the boundary-range mark,
+      // file type, code, kind, part, property.
+      static const int kTypes[6] = {37, 8, 12, 0, 3, 2};
+      const int values[6] = {1, etype, kind == 14 ? code : 1, kind, p->currentPart, eprop};
+      const int skip = boundary ? 0 : 1;
+      int set = 0;
+      auto setRun = [&]() {
+        if (placed)
+          vis_connect::SetElemRunPlaced(p->connect, runFirst, runCount, set, eshape, emaxi, emaxj,
+                                        emaxk);
+        else if (set > 0)
+          vis_connect::SetElemRun(p->connect, runFirst, set, eshape, emaxi, emaxj, emaxk, room);
+        for (int t = skip; set > 0 && t < 6; ++t)
+          vis_connect::SetElemAssocRun(p->connect, kTypes[t], runFirst, set, values[t]);
+      };
+      // Where every vertex is the node of its number and the kit's node order is the file's,
+      // the file's nodes are the mesh's.
+      const bool asRead = CgListsAsRead(p, z, evariant);
+      for (int* out = room; i < j; ++i, out += en) {
+        const cgsize_t* raw = entries.data() + offsets[size_t(i)] + 1;
+        bool inside = true;
+        for (int m = 0; m < en; ++m) inside &= raw[m] >= 1 && raw[m] <= nv;
+        if (!inside) {
+          setRun();
+          return bad("node", from + i);
+        }
+        if (int64_t(p->numElems) + elemOffset + 1 > kCgLimit) {
+          setRun();
+          CgFail(p, SYS_ERROR_FILE, "Internal element limit of 2000000000 reached");
+          return false;
+        }
+        const int numElems = ++p->numElems;
+        ++set;
+        if (anyNface) z.elemMap[size_t(from + i - 1)] = numElems + elemOffset;
+        if (asRead)
+          for (int m = 0; m < en; ++m) out[m] = int(raw[m]);
+        else
+          CgMapNodes(p, nodeMap, nodeOffset, raw, en, eshape, evariant, out);
+        if (numElems % 1000 == 0) {
+          CgProgress(p, CgText("zonename= %s, elem= %d", z.name, numElems));
+          if (CgInterrupted(p)) {
+            setRun();
+            return false;
+          }
+        }
+      }
+      setRun();
+    }
+    from = last + 1;
+  }
+  return true;
+}
+
 // Element sections of an unstructured zone.
 bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
 {
@@ -872,15 +1115,21 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
     // one small buffer in many pieces the HDF5 library was slower than one read; the runs
     // here are a node-list block each.)
     const bool direct = fixedRuns && !x.parent && CgListsAsRead(p, z, variant);
+    // A MIXED section is read in pieces as well (CgMixedSection), its parent data aside,
+    // where the file keeps its offsets apart.
+    std::unique_ptr<cgsize_t[]> starts;
+    const bool pieces =
+        mixed && !x.parent && !p->externalConnect && CgSectionStarts(p, zi, x.name, count, &starts);
     // Filled whole by a read that succeeds: no clearing before.
-    const std::unique_ptr<cgsize_t[]> dataStore(direct ? nullptr : new cgsize_t[size_t(dsize)]);
+    const std::unique_ptr<cgsize_t[]> dataStore(direct || pieces ? nullptr
+                                                                 : new cgsize_t[size_t(dsize)]);
     cgsize_t* const data = dataStore.get();
     if (data) vsy_mem::AdviseHuge(data, sizeof(cgsize_t) * size_t(dsize));
     std::vector<cgsize_t> parents(x.parent ? size_t(4 * count) : 0);
     // Sections of variable element size come with the offset of each element's entries (the
     // library gives files of the older inline-count layout this way as well).
-    std::vector<cgsize_t> offsets(variable ? size_t(count + 1) : 0);
-    const int read = direct ? CG_OK
+    std::vector<cgsize_t> offsets(variable && !pieces ? size_t(count + 1) : 0);
+    const int read = direct || pieces ? CG_OK
                      : variable
                          ? cg_poly_elements_read(p->fileIndex, p->base, zi, s, data, offsets.data(),
                                                  x.parent ? parents.data() : nullptr)
@@ -891,10 +1140,7 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       return false;
     }
     if (variable) {
-      bool sound = offsets[0] == 0 && offsets[size_t(count)] == dsize;
-      for (int64_t i = 0; sound && i < count; ++i)
-        sound = offsets[size_t(i + 1)] > offsets[size_t(i)];
-      if (!sound) {
+      if (!CgOffsetsSound(pieces ? starts.get() : offsets.data(), count, dsize)) {
         CgFail(p, SYS_ERROR_FILE, CgText("Invalid data size for zone= %d, section= %d", zi, s));
         return false;
       }
@@ -928,6 +1174,11 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
         return false;
       continue;
     }
+    if (pieces) {
+      if (!CgMixedSection(p, zi, s, x.start, x.end, x.nbndry, starts.get(), code, prop, anyNface))
+        return false;
+      continue;
+    }
     size_t pos = 0;
     CgElemRun run;
     for (int64_t e = x.start; e <= x.end; ++e) {
@@ -946,11 +1197,8 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
       }
       if (mixed) {
         etype = int(data[pos++]);
-        if (vdm_CGNSVLib_ElemTypeInfo(etype, p->version, &eshape, &emaxi, &emaxj, &emaxk, &evariant,
-                                      &en) != 0 ||
-            eshape < 0 || eshape == 9 || (eshape == 8 && etype == CGNS_ENUMV(NGON_n))) {
+        if (!CgMixedType(p, etype, &eshape, &emaxi, &emaxj, &emaxk, &evariant, &en)) {
           CgFlushRun(p, run);
-          CgFail(p, SYS_ERROR_FILE, CgText("Invalid shape= %d", etype));
           return false;
         }
         if (span - 1 != en) return bad("node count");
@@ -1005,14 +1253,7 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
         continue;
       }
       CgFlushRun(p, run);
-      list.assign(raw, raw + en);
-      if (eshape != 8 && eshape != 9) {
-        kit.resize(list.size());
-        vdm_ConnOrderConvert(p->frame.connorder, en, eshape, evariant, list.data(), kit.data());
-        list.swap(kit);
-      }
-      if (!nface)
-        for (int& v : list) v = CgModelNode(p, z.nodeStart + v) - p->nodeOffset;
+      CgKitList(p, z, raw, en, eshape, evariant, nface, list, kit);
       if (poly) {
         CgFace f{e, p->currentPart, kind, kind == 14 ? code : 1, 0, list};
         const bool onlyCells = anyNface && local > x.nbndry;
@@ -1025,30 +1266,9 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
         cells.push_back(CgCell{e, p->currentPart, std::vector<int64_t>(list.begin(), list.end())});
         continue;
       }
-      if (int64_t(p->numElems) + p->elemOffset + 1 > kCgLimit) {
-        CgFail(p, SYS_ERROR_FILE, "Internal element limit of 2000000000 reached");
+      if (!CgSetListElem(p, z, e, list, eshape, emaxi, emaxj, emaxk, etype, local <= x.nbndry, kind,
+                         code, eprop, anyNface))
         return false;
-      }
-      ++p->numElems;
-      if (anyNface) z.elemMap[size_t(e - 1)] = p->numElems + p->elemOffset;
-      if (eshape == 8) {
-        list.push_back(list[0]);
-        emaxi = int(list.size());
-      }
-      int needed = int(list.size());
-      if (eshape != 8) vis_ShapeNumNode(eshape, emaxi, emaxj, emaxk, &needed);
-      for (int m = 0; m < needed && m < int(list.size()); ++m) list[size_t(m)] += p->nodeOffset;
-      CgSetElem(p, eshape, emaxi, emaxj, emaxk, list.data());
-      if (local <= x.nbndry) CgSetAssoc(p, 37, 1);
-      CgSetAssoc(p, 8, etype);
-      CgSetAssoc(p, 12, kind == 14 ? code : 1);
-      CgSetAssoc(p, 0, kind);
-      CgSetAssoc(p, 3, p->currentPart);
-      CgSetAssoc(p, 2, eprop);
-      if (p->numElems % 1000 == 0) {
-        CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
-        if (CgInterrupted(p)) return false;
-      }
     }
     CgFlushRun(p, run);
   }

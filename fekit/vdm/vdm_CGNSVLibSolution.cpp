@@ -693,13 +693,27 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
     // The zone's value count is bounded by what the model holds for it.
     if (n < 1 || n > (vertex ? z.numNodes : z.numElems)) n = 0;
     if (!vertex && z.type == CGNS_ENUMV(Unstructured)) CgZoneCells(r, zi, n);
-    // The buffer is reused from field to field: the read fills every value it keeps.
-    if (v.size() < size_t(n)) v.resize(size_t(n));
-    if (n == 0 || cg_field_read(r->fileIndex, r->base, zi, s, field, CGNS_ENUMV(RealDouble), lo, hi,
-                                v.data()) != CG_OK)
+    // Without merged vertices the zone's vertices are the model's nodes from its first on, in
+    // order: the values of a one-component result of the type the model keeps are read
+    // straight into their place, with no buffer and no copy.
+    const int64_t base = int64_t(z.nodeStart) + r->nodeOffset;
+    const CGNS_ENUMT(DataType_t) kept = dbl ? CGNS_ENUMV(RealDouble) : CGNS_ENUMV(RealSingle);
+    const bool straight = vertex && !undefined && ncomp == 1 && r->numMerged == 0 && n > 0 &&
+                          dtype == kept && base >= 0 && base + n <= ncol &&
+                          z.nodeStart + n <= int64_t(r->nodeMap.size());
+    void* into = v.data();
+    if (straight)
+      into = dbl ? static_cast<void*>(static_cast<double*>(values) + base)
+                 : static_cast<void*>(static_cast<float*>(values) + base);
+    else if (v.size() < size_t(n))
+      // The buffer is reused from field to field: the read fills every value it keeps.
+      v.resize(size_t(n)), into = v.data();
+    if (n == 0 || cg_field_read(r->fileIndex, r->base, zi, s, field,
+                                straight ? kept : CGNS_ENUMV(RealDouble), lo, hi, into) != CG_OK)
       return CgSolFail(p, kCgSolRead,
                        CgText("Unable to read %s for zone= %d, sol= %d\nCGNS Error: %s", field, zi,
                               s, n == 0 ? "Invalid size" : cg_get_error()));
+    if (straight) continue;
     if (vertex && !undefined) {
       // Vertex values through the node numbering, the common case without a fill.
       const int64_t first = z.nodeStart,

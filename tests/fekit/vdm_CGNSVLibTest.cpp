@@ -980,6 +980,129 @@ TEST(CGNSVLibOpen, SectionsLongerThanANodeListBlockGoToTheMeshInRuns)
   }
 }
 
+// A MIXED section longer than a node-list block, of short runs of several kinds (one of
+// them a kind the mesh takes one by one) and a long run across the block's end, with a
+// boundary range ending inside a run: read without parent data it gives the mesh, element
+// by element, that the read with parent data gives, and a bad node in a later piece is
+// refused with the same message.
+TEST(CGNSVLibOpen, MixedSectionsLongerThanANodeListBlockGiveTheMeshOfTheWholeRead)
+{
+  TempDir dir;
+  constexpr int kCount = 65536 + 5000;
+  constexpr int kRow = kCount + 1;  // vertices of each of the strip's two rows
+  constexpr int kBoundary = 4;
+  // Element e's type: runs of one to three of a kind, all quadrilaterals around the end of
+  // the first block.
+  auto typeOf = [](int e) {
+    if (e >= 65000 && e <= 66000) return CGNS_ENUMV(QUAD_4);
+    static const CGNS_ENUMT(ElementType_t)
+        kCycle[9] = {CGNS_ENUMV(QUAD_4), CGNS_ENUMV(QUAD_4), CGNS_ENUMV(QUAD_4),
+                     CGNS_ENUMV(TRI_3),  CGNS_ENUMV(BAR_2),  CGNS_ENUMV(BAR_2),
+                     CGNS_ENUMV(NODE),   CGNS_ENUMV(TRI_3),  CGNS_ENUMV(QUAD_4)};
+    return kCycle[e % 9];
+  };
+  struct Case {
+    int lead;  // lines of a zone ahead: the section's elements and nodes numbered after it
+    int bad;   // the element given a node beyond the zone, 0 none
+  } const cases[] = {{0, 0}, {0, 65536 + 700}, {3, 0}, {3, 65536 + 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lead << " " << c.bad);
+    const int bad = c.bad, eo = c.lead, no = c.lead ? c.lead + 1 : 0;
+    std::vector<cgsize_t> data, offsets{0};
+    for (int e = 1; e <= kCount; ++e) {
+      const CGNS_ENUMT(ElementType_t) t = typeOf(e);
+      data.push_back(t);
+      const std::vector<int> nodes =
+          t == CGNS_ENUMV(QUAD_4)  ? std::vector<int>{e, e + 1, kRow + e + 1, kRow + e}
+          : t == CGNS_ENUMV(TRI_3) ? std::vector<int>{e, e + 1, kRow + e + 1}
+          : t == CGNS_ENUMV(BAR_2) ? std::vector<int>{e, e + 1}
+                                   : std::vector<int>{kRow + e};
+      for (int v : nodes) data.push_back(e == bad && v == nodes.back() ? 2 * kRow + 1 : v);
+      offsets.push_back(cgsize_t(data.size()));
+    }
+    // Without parent data the section is read in pieces; with them whole.
+    std::vector<std::string> errors;
+    std::vector<std::unique_ptr<CgOpened>> opened;
+    for (bool parents : {false, true}) {
+      const std::string path = CgWrite(
+          dir,
+          std::string("mixed") + (parents ? "-parents" : "") + std::to_string(bad) + "-" +
+              std::to_string(c.lead) + ".cgns",
+          [&](cgnsfix::File& f, int b) {
+            if (c.lead) {
+              const int lz = f.UnstructuredZone(b, "Lead", no, c.lead);
+              std::vector<double> x(static_cast<size_t>(no)), y(x.size(), -1.0);
+              std::vector<cgsize_t> lines;
+              for (int v = 0; v < no; ++v) x[size_t(v)] = v;
+              for (int e = 1; e <= c.lead; ++e) lines.insert(lines.end(), {e, e + 1});
+              f.Coord(b, lz, "CoordinateX", x);
+              f.Coord(b, lz, "CoordinateY", y);
+              f.Section(b, lz, "Lines", CGNS_ENUMV(BAR_2), 1, c.lead, 0, lines);
+            }
+            const int z = f.UnstructuredZone(b, "Zone", 2 * kRow, kCount);
+            std::vector<double> x(size_t(2) * kRow), y(x.size());
+            for (int v = 0; v < 2 * kRow; ++v) x[size_t(v)] = v % kRow, y[size_t(v)] = v / kRow;
+            f.Coord(b, z, "CoordinateX", x);
+            f.Coord(b, z, "CoordinateY", y);
+            f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, kCount, kBoundary, data, offsets);
+            if (parents) {
+              std::vector<cgsize_t> parent(size_t(4) * kCount, 0);
+              f.ok = f.ok && cg_parent_data_write(f.fn, b, z, 1, parent.data()) == CG_OK;
+            }
+          },
+          2, 2);
+      ErrorRecorder rec;
+      opened.push_back(std::make_unique<CgOpened>(path));
+      errors.push_back(rec.All().empty() ? "" : rec.All().front().message);
+    }
+    CgOpened& pieces = *opened[0];
+    CgOpened& whole = *opened[1];
+    EXPECT_EQ(errors[0], errors[1]);
+    if (bad) {
+      EXPECT_EQ(pieces.error, SYS_ERROR_FILE);
+      EXPECT_EQ(errors[0], "Invalid node for zone= " + std::to_string(c.lead ? 2 : 1) +
+                               ", elem= " + std::to_string(bad));
+      ErrorRecorder closing;  // the close of a library whose open failed reports it
+      opened.clear();
+      continue;
+    }
+    ASSERT_EQ(pieces.error, 0);
+    ASSERT_EQ(whole.error, 0);
+    ASSERT_EQ(pieces.Count(4), eo + kCount);
+    ASSERT_EQ(whole.Count(4), eo + kCount);
+    int differing = 0;
+    for (int e = 1; e <= eo + kCount && differing < 5; ++e) {
+      int sp[4] = {}, sw[4] = {};
+      vis_ConnectTopology(pieces.mesh, e, &sp[0], &sp[1], &sp[2], &sp[3]);
+      vis_ConnectTopology(whole.mesh, e, &sw[0], &sw[1], &sw[2], &sw[3]);
+      bool same = std::equal(sp, sp + 4, sw) && pieces.Nodes(e) == whole.Nodes(e);
+      for (int type : {37, 8, 12, 0, 3, 2})
+        same = same && pieces.Assoc(type, e) == whole.Assoc(type, e);
+      if (!same) ADD_FAILURE() << "element " << e << " differs", ++differing;
+    }
+    // And the mesh is the file's: shapes, nodes and kinds at the runs' and blocks' ends.
+    // Element e of the section is model element eo + e, its vertex v model node no + v.
+    auto nodes = [&](std::vector<int> v) {
+      for (int& n : v) n += no;
+      return v;
+    };
+    EXPECT_EQ(pieces.Nodes(eo + 65536), nodes({65536, 65537, kRow + 65537, kRow + 65536}));
+    EXPECT_EQ(pieces.Nodes(eo + 65537), nodes({65537, 65538, kRow + 65538, kRow + 65537}));
+    EXPECT_EQ(pieces.Nodes(eo + kCount), nodes({kCount, kCount + 1, kRow + kCount + 1}));
+    EXPECT_EQ((std::vector<int>{pieces.Shape(eo + 4), pieces.Shape(eo + 7), pieces.Shape(eo + 9),
+                                pieces.Shape(eo + 12)}),
+              (std::vector<int>{1, 2, 3, 2}));
+    EXPECT_EQ(pieces.Nodes(eo + 4), nodes({4, 5}));
+    EXPECT_EQ(pieces.Nodes(eo + 15), nodes({kRow + 15}));
+    EXPECT_EQ((std::vector<int>{pieces.Assoc(0, eo + 4), pieces.Assoc(0, eo + 5),
+                                pieces.Assoc(0, eo + 6), pieces.Assoc(0, eo + 9)}),
+              (std::vector<int>{14, 2, 2, 1}));
+    EXPECT_EQ((std::vector<int>{pieces.Assoc(37, eo + 4), pieces.Assoc(37, eo + 5)}),
+              (std::vector<int>{1, 0}));
+    EXPECT_EQ(pieces.Assoc(8, eo + 7), int(CGNS_ENUMV(TRI_3)));
+  }
+}
+
 TEST(CGNSVLibOpen, CountsBeyondTheLimitsOrTheFileAreRefused)
 {
   TempDir dir;
@@ -1832,6 +1955,62 @@ TEST(CGNSVLibSolutions, ZonesSharingNodesAndUndefinedFill)
         EXPECT_TRUE(std::isnan(v[size_t(n - 1)])) << n;
       else
         EXPECT_EQ(v[size_t(n - 1)], 0.0) << n;
+    }
+  }
+}
+
+// Vertex fields of two zones that share no node, in either precision of the file and of
+// the model: each zone's values land on its own nodes, the second zone's after the first's,
+// whether the field's type is the model's (read straight into place) or not; a zone without
+// the field leaves zeros.
+TEST(CGNSVLibSolutions, VertexFieldsOfZonesInEachPrecision)
+{
+  TempDir dir;
+  struct Case {
+    int flags;  // 0x10: a double-precision model
+    CGNS_ENUMT(DataType_t) type;
+    bool secondHasField;
+  } const cases[] = {
+      {0, CGNS_ENUMV(RealSingle), true},  {0x10, CGNS_ENUMV(RealDouble), true},
+      {0, CGNS_ENUMV(RealDouble), true},  {0x10, CGNS_ENUMV(RealSingle), true},
+      {0, CGNS_ENUMV(RealSingle), false}, {0x10, CGNS_ENUMV(RealDouble), false},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(k);
+    const std::string path =
+        CgWrite(dir, "zones" + std::to_string(k++) + ".cgns", [&](cgnsfix::File& f, int b) {
+          std::vector<double> x, y, z;
+          for (int zone = 0; zone < 2; ++zone) {
+            const int zi = f.StructuredZone(b, zone == 0 ? "A" : "B", {3, 2, 2});
+            cgnsfix::Lattice(3, 2, 2, 3 * zone, x, y, z);
+            f.Coord(b, zi, "CoordinateX", x);
+            f.Coord(b, zi, "CoordinateY", y);
+            f.Coord(b, zi, "CoordinateZ", z);
+            if (zone == 1 && !c.secondHasField) continue;
+            const int s = f.Solution(b, zi, "Flow", CGNS_ENUMV(Vertex));
+            std::vector<double> v(12);
+            std::vector<float> single(12);
+            for (int q = 0; q < 12; ++q)
+              v[size_t(q)] = single[size_t(q)] = 1000.0f * float(zone + 1) + float(q) + 0.25f;
+            int fi = 0;
+            f.ok = f.ok && cg_field_write(f.fn, b, zi, s, c.type, "Pressure",
+                                          c.type == CGNS_ENUMV(RealDouble)
+                                              ? static_cast<void*>(v.data())
+                                              : static_cast<void*>(single.data()),
+                                          &fi) == CG_OK;
+          }
+        });
+    CgOpened o(path, c.flags);
+    ASSERT_EQ(o.error, 0);
+    ASSERT_EQ(o.Count(1), 24);
+    const std::vector<double> v = o.Read("PRES.N:1");
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    ASSERT_EQ(v.size(), 24u);
+    for (int n = 1; n <= 24; ++n) {
+      const int zone = (n - 1) / 12, q = (n - 1) % 12;
+      const double want = zone == 1 && !c.secondHasField ? 0.0 : 1000.0 * (zone + 1) + q + 0.25;
+      EXPECT_EQ(v[size_t(n - 1)], want) << n;
     }
   }
 }
