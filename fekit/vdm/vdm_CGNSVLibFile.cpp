@@ -289,6 +289,23 @@ bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string&
   return false;
 }
 
+bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool offsets, bool parents)
+{
+  char section[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  CGNS_ENUMT(ElementType_t) type;
+  cgsize_t start = 0, end = 0;
+  int nbndry = 0, parentFlag = 0;
+  if (cg_section_read(fileIndex, B, Z, S, section, &type, &start, &end, &nbndry, &parentFlag) !=
+      CG_OK)
+    return true;
+  const std::string at = std::string(section) + "/";
+  // Files of either generation name the parent array their own way.
+  return vdm_CGNSVLib_ZoneArraySound(fileIndex, B, Z, at + "ElementConnectivity") &&
+         (!offsets || vdm_CGNSVLib_ZoneArraySound(fileIndex, B, Z, at + "ElementStartOffset")) &&
+         (!parents || (vdm_CGNSVLib_ZoneArraySound(fileIndex, B, Z, at + "ParentElements") &&
+                       vdm_CGNSVLib_ZoneArraySound(fileIndex, B, Z, at + "ParentData")));
+}
+
 bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
 {
   const std::string& path = p->path;

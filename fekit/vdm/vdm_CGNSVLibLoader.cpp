@@ -318,12 +318,14 @@ int cg_descriptor_read(int descr_no, char* descr_name, char** descr_text)
 int cg_elements_read(int file_number, int B, int Z, int S, cgsize_t* elements,
                      cgsize_t* parent_data)
 {
+  if (!vdm_CGNSVLib_SectionArraysSound(file_number, B, Z, S, false, parent_data)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_elements_read), file_number, B, Z, S, elements, parent_data);
 }
 
 int cg_elements_partial_read(int file_number, int B, int Z, int S, cgsize_t start, cgsize_t end,
                              cgsize_t* elements, cgsize_t* parent_data)
 {
+  if (!vdm_CGNSVLib_SectionArraysSound(file_number, B, Z, S, false, parent_data)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_elements_partial_read), file_number, B, Z, S, start, end, elements,
                 parent_data);
 }
@@ -555,6 +557,7 @@ int cg_open(const char* filename, int mode, int* fn)
 int cg_poly_elements_read(int file_number, int B, int Z, int S, cgsize_t* elements,
                           cgsize_t* connect_offset, cgsize_t* parent_data)
 {
+  if (!vdm_CGNSVLib_SectionArraysSound(file_number, B, Z, S, true, parent_data)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_poly_elements_read), file_number, B, Z, S, elements, connect_offset,
                 parent_data);
 }
@@ -563,6 +566,7 @@ int cg_poly_elements_partial_read(int file_number, int B, int Z, int S, cgsize_t
                                   cgsize_t end, cgsize_t* elements, cgsize_t* connect_offset,
                                   cgsize_t* parent_data)
 {
+  if (!vdm_CGNSVLib_SectionArraysSound(file_number, B, Z, S, true, parent_data)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_poly_elements_partial_read), file_number, B, Z, S, start, end,
                 elements, connect_offset, parent_data);
 }

@@ -747,7 +747,7 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
       if (cg_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(e), cgsize_t(last),
                                    into, nullptr) != CG_OK) {
         CgFlushRun(p, run);
-        p->frame.ierr = SYS_ERROR_FILE;
+        CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, section));
         return false;
       }
       runData = into;
@@ -880,7 +880,11 @@ bool CgSectionStarts(vdm_CGNSVLib* p, int zi, const char* section, int64_t count
     return false;
   const std::string path =
       std::string("/") + base + "/" + zone + "/" + section + "/ElementStartOffset";
-  if (cgio_get_node_id(cgio, root, path.c_str(), &node) != 0) return false;
+  // A damaged array is left to the read of the section whole, which refuses it.
+  if (!vdm_CGNSVLib_ZoneArraySound(p->fileIndex, p->base, zi,
+                                   std::string(section) + "/ElementStartOffset") ||
+      cgio_get_node_id(cgio, root, path.c_str(), &node) != 0)
+    return false;
   char type[CGIO_MAX_DATATYPE_LENGTH + 1] = {0};
   int ndims = 0;
   cgsize_t dims[CGIO_MAX_DIMENSIONS] = {0};
@@ -930,7 +934,7 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
                                       cgsize_t(last), entries.data(), offsets.data(),
                                       nullptr) != CG_OK ||
         offsets[0] != 0 || offsets[size_t(count)] != size) {
-      p->frame.ierr = SYS_ERROR_FILE;
+      CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, section));
       return false;
     }
     for (int64_t i = 0; i < count;) {
@@ -1136,7 +1140,7 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
                          : cg_elements_read(p->fileIndex, p->base, zi, s, data,
                                             x.parent ? parents.data() : nullptr);
     if (read != CG_OK) {
-      p->frame.ierr = SYS_ERROR_FILE;
+      CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, s));
       return false;
     }
     if (variable) {

@@ -204,6 +204,10 @@ void vdm_CGNSVLib_SetLibraryError(const std::string& text);
 // the HDF5 library would read past its own buffers on (vdm_CGNSVLibFile.cpp); true for
 // sound arrays, ADF files and arrays the CGNS library will not find itself.
 bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone);
+// The arrays a read of section S takes from the file (its connectivity, with offsets its
+// offsets, with parents its parent data) checked as vdm_CGNSVLib_ZoneArraySound checks one.
+bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool offsets,
+                                     bool parents);
 // File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
 void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
 // Base step: the base's zones into the model.

@@ -1500,6 +1500,53 @@ TEST(CGNSVLibReal, ArrayChunksRecordedWronglyAreRefused)
   EXPECT_EQ(sound.Count(1), 3213);
 }
 
+// The chunk index node of the version 3 file's hexahedral connectivity: 2560 elements of
+// eight 4-byte node numbers in one chunk (a node as CgVertexChunkIndexes describes).
+size_t CgHexaConnectivityChunkIndex(const std::string& bytes)
+{
+  for (size_t at = bytes.find("TREE"); at != std::string::npos; at = bytes.find("TREE", at + 4)) {
+    uint32_t size = 0;
+    if (at + 56 > bytes.size() || bytes[at + 4] != 1 || bytes[at + 5] != 0) continue;
+    std::memcpy(&size, bytes.data() + at + 24, sizeof size);
+    if (size == 2560 * 8 * 4) return at;
+  }
+  return std::string::npos;
+}
+
+// An element section's connectivity recorded wrongly is refused as the vertex arrays are,
+// before the HDF5 library reads it: the open fails as a damaged file naming the array.
+TEST(CGNSVLibReal, SectionChunksRecordedWronglyAreRefused)
+{
+  TempDir dir;
+  const std::string real = TempDir::Read(CgRealFile("cgnslib_vers-3000.cgns"));
+  const size_t index = CgHexaConnectivityChunkIndex(real);
+  ASSERT_NE(index, std::string::npos);
+  const struct {
+    const char* what;
+    size_t field;
+    uint8_t byte;
+    const char* cause;
+  } cases[] = {
+      {"size lowered", 25, 0x3f, "its chunk 1 is recorded as 81664 bytes where a chunk is 81920"},
+      {"size raised", 25, 0x41, "its chunk 1 is recorded as 82176 bytes where a chunk is 81920"},
+      {"address past the end", 53, 0x7f, "lies outside the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = real;
+    damaged[index + c.field] = char(c.byte);
+    const std::string path = dir.Write("section.cgns", damaged);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE);
+    std::string messages;
+    for (const auto& r : rec.All()) messages += r.message + "\n";
+    EXPECT_NE(messages.find("Damaged array /Base/Zone 1/"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("/ElementConnectivity: "), std::string::npos) << messages;
+    EXPECT_NE(messages.find(c.cause), std::string::npos) << messages;
+  }
+}
+
 // A fixture whose version node says it was written by CGNS 4.4: the CGNS library refuses
 // it as it refuses the real file of that version.
 std::string CgNewerFixture(const TempDir& dir)
