@@ -262,21 +262,27 @@ std::string CgStorageFault(hid_t group)
 
 }  // namespace
 
+std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::string& underZone)
+{
+  char base[CGIO_MAX_NAME_LENGTH + 1] = {0}, zone[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  int cellDim = 0, physDim = 0;
+  cgsize_t sizes[9] = {0};
+  if (cg_base_read(fileIndex, B, base, &cellDim, &physDim) != CG_OK ||
+      cg_zone_read(fileIndex, B, Z, zone, sizes) != CG_OK)
+    return "";
+  return std::string("/") + base + "/" + zone + "/" + underZone;
+}
+
 bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone)
 {
   int cgio = 0, fileType = 0;
   if (cg_get_cgio(fileIndex, &cgio) != CG_OK || cgio_get_file_type(cgio, &fileType) != 0 ||
       fileType != CGIO_FILE_HDF5)
     return true;
-  char base[CGIO_MAX_NAME_LENGTH + 1] = {0}, zone[CGIO_MAX_NAME_LENGTH + 1] = {0};
-  int cellDim = 0, physDim = 0;
-  cgsize_t sizes[9] = {0};
-  if (cg_base_read(fileIndex, B, base, &cellDim, &physDim) != CG_OK ||
-      cg_zone_read(fileIndex, B, Z, zone, sizes) != CG_OK)
-    return true;
-  const std::string path = std::string("/") + base + "/" + zone + "/" + underZone;
+  const std::string path = vdm_CGNSVLib_ZoneNodePath(fileIndex, B, Z, underZone);
   double root = 0, node = 0;
-  if (cgio_get_root_id(cgio, &root) != 0 || cgio_get_node_id(cgio, root, path.c_str(), &node) != 0)
+  if (path.empty() || cgio_get_root_id(cgio, &root) != 0 ||
+      cgio_get_node_id(cgio, root, path.c_str(), &node) != 0)
     return true;
   // A node of an HDF5 file is its group, the identifier's bits carried in the double.
   hid_t group = H5I_INVALID_HID;

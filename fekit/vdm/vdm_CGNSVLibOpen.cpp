@@ -869,20 +869,14 @@ bool CgOffsetsSound(const cgsize_t* offsets, int64_t count, int64_t dsize)
 bool CgSectionStarts(vdm_CGNSVLib* p, int zi, const char* section, int64_t count,
                      std::unique_ptr<cgsize_t[]>* starts)
 {
-  int cgio = 0, cellDim = 0, physDim = 0;
-  char base[CGIO_MAX_NAME_LENGTH + 1] = {0}, zone[CGIO_MAX_NAME_LENGTH + 1] = {0};
-  cgsize_t sizes[9] = {0};
+  int cgio = 0;
   double root = 0, node = 0;
-  if (cg_get_cgio(p->fileIndex, &cgio) != CG_OK ||
-      cg_base_read(p->fileIndex, p->base, base, &cellDim, &physDim) != CG_OK ||
-      cg_zone_read(p->fileIndex, p->base, zi, zone, sizes) != CG_OK ||
-      cgio_get_root_id(cgio, &root) != 0)
-    return false;
-  const std::string path =
-      std::string("/") + base + "/" + zone + "/" + section + "/ElementStartOffset";
+  const std::string array = std::string(section) + "/ElementStartOffset";
+  const std::string path = vdm_CGNSVLib_ZoneNodePath(p->fileIndex, p->base, zi, array);
   // A damaged array is left to the read of the section whole, which refuses it.
-  if (!vdm_CGNSVLib_ZoneArraySound(p->fileIndex, p->base, zi,
-                                   std::string(section) + "/ElementStartOffset") ||
+  if (path.empty() || cg_get_cgio(p->fileIndex, &cgio) != CG_OK ||
+      cgio_get_root_id(cgio, &root) != 0 ||
+      !vdm_CGNSVLib_ZoneArraySound(p->fileIndex, p->base, zi, array) ||
       cgio_get_node_id(cgio, root, path.c_str(), &node) != 0)
     return false;
   char type[CGIO_MAX_DATATYPE_LENGTH + 1] = {0};

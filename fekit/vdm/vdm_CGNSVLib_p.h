@@ -203,6 +203,8 @@ void vdm_CGNSVLib_SetLibraryError(const std::string& text);
 // (a node path below zone Z of base B, "GridCoordinates/CoordinateX") is stored in a form
 // the HDF5 library would read past its own buffers on (vdm_CGNSVLibFile.cpp); true for
 // sound arrays, ADF files and arrays the CGNS library will not find itself.
+// The node path "/base/zone/underZone" of zone Z of base B; empty when either cannot be read.
+std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::string& underZone);
 bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone);
 // The arrays a read of section S takes from the file (its connectivity, with offsets its
 // offsets, with parents its parent data) checked as vdm_CGNSVLib_ZoneArraySound checks one.

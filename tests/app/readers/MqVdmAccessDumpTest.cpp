@@ -16,6 +16,7 @@
 #include "KxError.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmLibraryBindings.h"
+#include "../AppRunSupport.h"
 #include "../AppTestSupport.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "fekit/KitTestLibrary.h"
@@ -27,6 +28,7 @@
 
 namespace vdmdumptest {
 
+using apptest::Count;
 using apptest::Kx;
 using apptest::ScratchFolder;
 using apptest::Utf8;
@@ -48,13 +50,6 @@ const std::string& Road()
 {
   static const std::string road = std::string(PX_SOURCE_DIR) + "/tests/data/kit/road.exf";
   return road;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The remesh sub-libraries the stand-in adds after the file's records, and the library
