@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -18,6 +19,33 @@
 namespace {
 
 const char kElementsFacesFile[] = "KxODataFEMGeometry";
+
+// The N nodes of a face (N of 3 or 4) in ascending order, by a fixed network of exchanges:
+// no branches.
+template <int N>
+inline void SortedFaceNodes(const int* elementNodes, const unsigned char* corner, int* out)
+{
+  static_assert(N == 3 || N == 4, "a network for faces of three or four nodes");
+  int v[N];
+  for (int j = 0; j < N; j++) v[j] = elementNodes[corner[j]];
+  auto order = [](int& x, int& y) {
+    const int low = std::min(x, y);
+    y = std::max(x, y);
+    x = low;
+  };
+  if constexpr (N == 4) {
+    order(v[0], v[1]);
+    order(v[2], v[3]);
+    order(v[0], v[2]);
+    order(v[1], v[3]);
+    order(v[1], v[2]);
+  } else {
+    order(v[0], v[1]);
+    order(v[1], v[2]);
+    order(v[0], v[1]);
+  }
+  for (int j = 0; j < N; j++) out[j] = v[j];
+}
 
 // A face's nodes sorted, so that two faces compare as multisets: a degenerate element
 // that repeats a node does not match a face that merely contains the same distinct nodes.
@@ -32,22 +60,7 @@ struct KxFaceKey {
     count = face.numNodes;
     if (count == 4) {
       // The faces of hexahedra and most others: a fixed network of exchanges, no branches.
-      int a = elementNodes[face.nodes[0]], b = elementNodes[face.nodes[1]];
-      int c = elementNodes[face.nodes[2]], d = elementNodes[face.nodes[3]];
-      auto order = [](int& x, int& y) {
-        const int low = std::min(x, y);
-        y = std::max(x, y);
-        x = low;
-      };
-      order(a, b);
-      order(c, d);
-      order(a, c);
-      order(b, d);
-      order(b, c);
-      nodes[0] = a;
-      nodes[1] = b;
-      nodes[2] = c;
-      nodes[3] = d;
+      SortedFaceNodes<4>(elementNodes, face.nodes, nodes);
       // Fixed stores: a loop from the count would be one more branch per face.
       nodes[4] = nodes[5] = nodes[6] = nodes[7] = 0;
       return;
@@ -249,6 +262,158 @@ void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, in
   for (int i = 0; i < count; i++) neighbours[entries[i].face] = entries[i].partner;
 }
 
+// A face of a block of one volume type whose faces all have N nodes (hexahedra: six of
+// four, tetrahedra: four of three), as the bucketing writes it: the nodes after the
+// lowest, sorted, and the face's number. The lowest node is the bucket itself, so two
+// faces of a bucket are equal when their rests are, and the matching walks the bucket's
+// records in place instead of fetching each face's element nodes again.
+template <int N>
+struct KxPackedFace {
+  int rest[N - 1];
+  int face;
+};
+
+template <int N>
+bool SamePackedFace(const KxPackedFace<N>& x, const KxPackedFace<N>& y)
+{
+  for (int j = 0; j < N - 1; j++)
+    if (x.rest[j] != y.rest[j]) return false;
+  return true;
+}
+
+// Matches one bucket of packed faces by the rule of MatchBucket: the records arrive in
+// ascending face order; a large bucket is sorted so that equal faces lie together, each
+// run from the highest face number down. Writes every face's neighbour (or -1).
+template <int F, int N>
+void MatchPackedBucket(KxPackedFace<N>* entries, int count, int* neighbours,
+                       std::vector<int>& scratch)
+{
+  if (count == 1) {
+    neighbours[entries[0].face] = -1;
+    return;
+  }
+  // A fixed count of stores for the small bucket: a fill of the bucket's own length becomes
+  // a string instruction whose start-up costs more than the bucket.
+  int small[kDirectBucket];
+  for (int i = 0; i < kDirectBucket; i++) small[i] = -1;
+  int* partner = small;
+  if (count > kDirectBucket) {
+    scratch.assign(size_t(count), -1);
+    partner = scratch.data();
+    std::sort(entries, entries + count, [](const KxPackedFace<N>& x, const KxPackedFace<N>& y) {
+      for (int j = 0; j < N - 1; j++)
+        if (x.rest[j] != y.rest[j]) return x.rest[j] < y.rest[j];
+      return x.face > y.face;
+    });
+  }
+  auto match = [&](int p, int q) {
+    const int ep = entries[p].face / F, eq = entries[q].face / F;
+    if (partner[q] >= 0 || ep == eq) return;
+    partner[p] = eq;
+    partner[q] = ep;
+  };
+  if (count <= kDirectBucket) {
+    for (int p = count - 1; p > 0; p--) {
+      if (partner[p] >= 0) continue;
+      for (int q = p - 1; q >= 0; q--)
+        if (SamePackedFace(entries[p], entries[q])) match(p, q);
+    }
+  } else {
+    for (int i = 0; i < count;) {
+      int j = i + 1;
+      while (j < count && SamePackedFace(entries[j], entries[i])) j++;
+      for (int p = i; p < j; p++) {
+        if (partner[p] >= 0) continue;
+        for (int q = p + 1; q < j; q++) match(p, q);
+      }
+      i = j;
+    }
+  }
+  for (int i = 0; i < count; i++) neighbours[entries[i].face] = partner[i];
+}
+
+// The buckets from `firstBucket` (`width` of them) of one chunk: the faces of the elements
+// from `from` to `to` whose lowest node lies in them, packed into `out` (whose first
+// record is the chunk's first bucket position `chunkStart`) in ascending face order within
+// each bucket, then matched. On entry cursor[b] holds the start of bucket b; on return its
+// end.
+template <int F, int N>
+void MatchPackedChunk(const KxDataFEMElements& block, const FaceCorners& corners, int from, int to,
+                      int firstBucket, int width, long long lowestNode, int* cursor,
+                      KxPackedFace<N>* out, int* neighbours, std::vector<int>& scratch)
+{
+  // The face table copied to the stack: the stores below cannot change it, so its entries
+  // stay in registers instead of being loaded again for every face.
+  const FaceCorners table = corners;
+  const int chunkStart = cursor[firstBucket];
+  for (int e = from; e < to; e++) {
+    const int* nodes = block.GetElementNodes(e);
+    for (int k = 0; k < F; k++) {
+      int key[N];
+      SortedFaceNodes<N>(nodes, table.corner[k], key);
+      const unsigned b = unsigned(key[0] - lowestNode);
+      if (b - unsigned(firstBucket) >= unsigned(width)) continue;
+      KxPackedFace<N>& packed = out[cursor[b]++ - chunkStart];
+      for (int j = 1; j < N; j++) packed.rest[j - 1] = key[j];
+      packed.face = e * F + k;
+    }
+  }
+  for (int b = firstBucket; b < firstBucket + width; b++) {
+    const int begin = b == firstBucket ? chunkStart : cursor[b - 1];
+    if (cursor[b] > begin)
+      MatchPackedBucket<F, N>(out + (begin - chunkStart), cursor[b] - begin, neighbours, scratch);
+  }
+}
+
+// A run of buckets for the packed matching, with the elements that reach it.
+struct KxChunk {
+  int firstBucket = 0, width = 0;
+  int from = 0, to = 0;
+};
+
+// Packs and matches every chunk: one buffer per worker (of the largest chunk's faces),
+// taken here on the calling thread; each worker then takes the next chunk until none is
+// left. Each bucket finds its faces in face order whichever worker takes it, so the result
+// does not depend on the workers. False when a buffer cannot be had.
+template <int F, int N>
+bool MatchPackedChunks(const KxDataFEMElements& block, const FaceCorners& corners,
+                       const std::vector<KxChunk>& chunks, int largestChunk, int workers,
+                       long long lowestNode, int* cursor, int* neighbours)
+{
+  const int numChunks = int(chunks.size());
+  const int buffers = std::max(1, std::min(workers, numChunks));
+  std::vector<std::unique_ptr<KxPackedFace<N>[]>> memory;
+  try {
+    memory.resize(size_t(buffers));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (auto& buffer : memory) {
+    // Not cleared: every record a chunk reads it has written first.
+    buffer.reset(KxAllocationFailsNow() ? nullptr
+                                        : new (std::nothrow)
+                                              KxPackedFace<N>[size_t(std::max(1, largestChunk))]);
+    if (!buffer) return false;
+  }
+  std::atomic<int> next(0);
+  std::atomic<bool> failed(false);
+  KxParallelRanges(buffers, 1, [&](int first, int last) {
+    try {
+      std::vector<int> scratch;
+      for (int w = first; w < last; w++)
+        for (int c = next++; c < numChunks; c = next++) {
+          const KxChunk& chunk = chunks[size_t(c)];
+          MatchPackedChunk<F, N>(block, corners, chunk.from, chunk.to, chunk.firstBucket,
+                                 chunk.width, lowestNode, cursor, memory[size_t(w)].get(),
+                                 neighbours, scratch);
+        }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  });
+  return !failed;
+}
+
 }  // namespace
 
 bool KxDataFEMElements::ComputeNeighbourInformation()
@@ -356,18 +521,24 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
         });
     }
     const long long base = span > numBuckets ? 0 : lo;
-    KxIntArray cursorArray, orderArray;
-    if (!cursorArray.Alloc(numBuckets, -1, true) || !orderArray.Alloc(numFaces, -1, true))
-      return fail();
+    KxIntArray cursorArray;
+    if (!cursorArray.Alloc(numBuckets, -1, true)) return fail();
     int* cursor = cursorArray.GetData();
-    int* order = orderArray.GetData();
     // The buckets are cut into one range per worker; each worker walks all faces in face
     // order and keeps those of its own range. No two workers write the same counter or
     // slot, and every bucket lists its faces in ascending order whatever the number of
-    // workers, as the sequential walk does.
+    // workers, as the sequential walk does. The ranges begin at tiles of 1,024 buckets,
+    // for each of which the counting notes the first and last element with a face in it:
+    // a later walk over some buckets then visits only the elements that can reach them.
     const int workers = KxAPIGetUseTBB() ? std::max(1, tbb::this_task_arena::max_concurrency()) : 1;
     const int ranges = numBuckets / 65536 + 1 < workers ? numBuckets / 65536 + 1 : workers;
-    auto rangeStart = [&](int r) { return int((long long)numBuckets * r / ranges); };
+    constexpr int kTileShift = 10;
+    const int numTiles =
+        int((static_cast<long long>(numBuckets) + (1 << kTileShift) - 1) >> kTileShift);
+    auto rangeStart = [&](int r) {
+      const long long at = (static_cast<long long>(numTiles) * r / ranges) << kTileShift;
+      return int(std::min<long long>(at, numBuckets));
+    };
     // Walks the faces of range r among the elements from `from` to `to`, calling
     // use(element, face, bucket).
     auto forRangeFaces = [&](int r, int from, int to, auto&& use) {
@@ -383,28 +554,25 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
         }
       }
     };
-    // The counting notes the first and last item of each range, and the scatter walks
-    // only those: in a mesh numbered in an orderly way a range's faces lie together, so
-    // the workers no longer each walk every face twice.
     const int items = numElements;
-    std::vector<int> reachFrom, reachTo;
+    std::vector<int> tileFromArray, tileToArray;
     try {
-      reachFrom.assign(size_t(ranges), 0);
-      reachTo.assign(size_t(ranges), 0);
+      tileFromArray.assign(size_t(numTiles), items);
+      tileToArray.assign(size_t(numTiles), 0);
     } catch (const std::bad_alloc&) {
       return fail();
     }
+    int* tileFrom = tileFromArray.data();
+    int* tileTo = tileToArray.data();
     KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
       for (int r = firstRange; r < lastRange; r++) {
         std::fill(cursor + rangeStart(r), cursor + rangeStart(r + 1), 0);
-        int from = items, to = 0;
         forRangeFaces(r, 0, items, [&](int item, int, unsigned b) {
           cursor[b]++;
-          if (from == items) from = item;
-          to = item + 1;
+          const unsigned t = b >> kTileShift;
+          if (tileFrom[t] == items) tileFrom[t] = item;
+          tileTo[t] = item + 1;
         });
-        reachFrom[size_t(r)] = from;
-        reachTo[size_t(r)] = to;
       }
     });
     timer.PrintLapMs("Counting", true);
@@ -415,38 +583,104 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
       cursor[b] = sum;
       sum += n;
     }
-    timer.PrintLapMs("Starts", true);
-    KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
-      for (int r = firstRange; r < lastRange; r++)
-        forRangeFaces(r, reachFrom[size_t(r)], reachTo[size_t(r)],
-                      [&](int, int f, unsigned b) { order[cursor[b]++] = f; });
-    });
-    timer.PrintLapMs("Bucketing", true);
-
-    // With one volume type for the whole block a face's number gives its element, and
-    // every face lies in a bucket, so the matching writes them all. Otherwise, until it
-    // is matched, a face holds -(its element + 2).
-    if (facesEach == 0)
-      KxParallelRanges(numElements, 4096, [&](int first, int last) {
-        for (int e = first; e < last; e++) {
-          const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
-          for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
+    auto tileStart = [&](int t) { return t < numTiles ? cursor[size_t(t) << kTileShift] : sum; };
+    // The elements from..to that reach tiles first..last - 1.
+    auto reach = [&](int first, int last, int& from, int& to) {
+      from = items;
+      to = 0;
+      for (int t = first; t < last; t++)
+        if (tileFrom[t] < tileTo[t]) {
+          from = std::min(from, tileFrom[t]);
+          to = std::max(to, tileTo[t]);
         }
-      });
-    timer.PrintLapMs("Marking", true);
-    std::atomic<bool> failed(false);
-    KxParallelRanges(numBuckets, 1024, [&](int first, int last) {
+    };
+    timer.PrintLapMs("Starts", true);
+
+    // Faces of three or four nodes on every element of one volume type, a bucket per node:
+    // each face is packed where it is bucketed and matched there, a chunk of buckets at a
+    // time, so that the records of a chunk stay in the cache between the two and no array
+    // of every face is made. A chunk walks only the elements that reach it; where the
+    // element and node numbers do not follow each other, that is nearly every element for
+    // each chunk, and the faces are bucketed by number and matched from the element nodes.
+    std::vector<KxChunk> chunks;
+    int packedNodes = 0;
+    int largestChunk = 0;
+    if (facesEach > 0 && span <= numBuckets) {
+      const FaceCorners corners(common);
+      if (corners.sameCount && ((facesEach == 6 && corners.counts[0] == 4) ||
+                                (facesEach == 4 && corners.counts[0] == 3)))
+        packedNodes = corners.counts[0];
+      const int target = std::max(1 << 14, std::min(1 << 19, numFaces / (4 * workers)));
+      long long walked = 0;
       try {
-        std::vector<KxBucketFace> scratch;
-        for (int b = first; b < last; b++) {
-          const int begin = b == 0 ? 0 : cursor[b - 1];
-          const int end = cursor[b];
-          MatchBucket(*this, order + begin, end - begin, nb, fs, facesEach, scratch);
+        for (int t = 0, first = 0; packedNodes > 0 && t < numTiles; t++) {
+          if (tileStart(t + 1) - tileStart(first) < target && t + 1 < numTiles) continue;
+          KxChunk chunk;
+          chunk.firstBucket = first << kTileShift;
+          chunk.width =
+              int(std::min<long long>(numBuckets, static_cast<long long>(t + 1) << kTileShift)) -
+              chunk.firstBucket;
+          reach(first, t + 1, chunk.from, chunk.to);
+          largestChunk = std::max(largestChunk, tileStart(t + 1) - tileStart(first));
+          walked += std::max(0, chunk.to - chunk.from);
+          chunks.push_back(chunk);
+          first = t + 1;
         }
       } catch (const std::bad_alloc&) {
-        failed = true;
+        return fail();
       }
-    });
+      if (walked > 2LL * items) packedNodes = 0;
+    }
+    std::atomic<bool> failed(false);
+    if (packedNodes > 0) {
+      const FaceCorners corners(common);
+      const bool built = packedNodes == 4
+                             ? MatchPackedChunks<6, 4>(*this, corners, chunks, largestChunk,
+                                                       workers, lo, cursor, nb)
+                             : MatchPackedChunks<4, 3>(*this, corners, chunks, largestChunk,
+                                                       workers, lo, cursor, nb);
+      if (!built) return fail();
+      timer.PrintLapMs("Packing and matching", true);
+    } else {
+      KxIntArray orderArray;
+      if (!orderArray.Alloc(numFaces, -1, true)) return fail();
+      int* order = orderArray.GetData();
+      KxParallelRanges(ranges, 1, [&](int firstRange, int lastRange) {
+        for (int r = firstRange; r < lastRange; r++) {
+          int from = 0, to = 0;
+          reach(rangeStart(r) >> kTileShift,
+                int((static_cast<long long>(rangeStart(r + 1)) + (1 << kTileShift) - 1) >>
+                    kTileShift),
+                from, to);
+          forRangeFaces(r, from, to, [&](int, int f, unsigned b) { order[cursor[b]++] = f; });
+        }
+      });
+      timer.PrintLapMs("Bucketing", true);
+
+      // With one volume type for the whole block a face's number gives its element, and
+      // every face lies in a bucket, so the matching writes them all. Otherwise, until it
+      // is matched, a face holds -(its element + 2).
+      if (facesEach == 0)
+        KxParallelRanges(numElements, 4096, [&](int first, int last) {
+          for (int e = first; e < last; e++) {
+            const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
+            for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
+          }
+        });
+      timer.PrintLapMs("Marking", true);
+      KxParallelRanges(numBuckets, 1024, [&](int first, int last) {
+        try {
+          std::vector<KxBucketFace> scratch;
+          for (int b = first; b < last; b++) {
+            const int begin = b == 0 ? 0 : cursor[b - 1];
+            const int end = cursor[b];
+            MatchBucket(*this, order + begin, end - begin, nb, fs, facesEach, scratch);
+          }
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        }
+      });
+    }
     if (failed) return fail();
   }
   timer.PrintLapMs("Finding neighbours", true);

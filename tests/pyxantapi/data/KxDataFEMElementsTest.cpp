@@ -645,6 +645,76 @@ TEST(KxDataFEMElementsTest, WorkerCountDoesNotChangeTheMatching)
   }
 }
 
+// A block of one volume type from the elements' node lists, without a type per element.
+KxRefPtr<KxDataFEMElements> OneTypeBlock(int type, const std::vector<std::vector<int>>& elements)
+{
+  const int n = KxElementTypeTable[type].numNodes, count = int(elements.size());
+  KxRefPtr<KxDataFEMElements> block(new KxDataFEMElements);
+  EXPECT_TRUE(block->Allocate(count, n * count, false, false, false, 0, false));
+  block->SetCommonElementType(type);
+  for (int e = 0; e < count; e++) {
+    block->SetElementStart(e, n * e);
+    block->SetElementNodes(e, elements[size_t(e)].data());
+  }
+  return block;
+}
+
+TEST(KxDataFEMElementsTest, MeshesInLatticeOrderMatchThePlainRuleForEveryWorkerCount)
+{
+  // Hexahedra and tetrahedra whose element and node numbers follow each other, as a
+  // mesher writes them: their faces are packed where they are bucketed and matched a run
+  // of buckets at a time. Each mesh carries faces of every kind in place: an element
+  // repeated 30 times (a bucket of more faces than are matched pair by pair), a repeated
+  // one, an element with a repeated node, and its node numbers spread five times (still a
+  // bucket per node). Every worker count must give the plain rule's neighbours.
+  const int side = 16;
+  auto node = [side](int i, int j, int k) { return i + (side + 1) * (j + (side + 1) * k); };
+  std::vector<std::vector<int>> hexahedra, tetrahedra;
+  for (int k = 0; k < side; k++)
+    for (int j = 0; j < side; j++)
+      for (int i = 0; i < side; i++) {
+        int c[8];
+        for (int v = 0; v < 8; v++) c[v] = node(i + (v & 1), j + ((v >> 1) & 1), k + (v >> 2));
+        hexahedra.push_back({c[0], c[1], c[3], c[2], c[4], c[5], c[7], c[6]});
+        // Six tetrahedra along the cell's diagonal, one per order of the three axes.
+        const int axes[6][3] = {{1, 2, 4}, {1, 4, 2}, {2, 1, 4}, {2, 4, 1}, {4, 1, 2}, {4, 2, 1}};
+        for (const auto& a : axes) tetrahedra.push_back({c[0], c[a[0]], c[a[0] + a[1]], c[7]});
+        const int cell = i + side * (j + side * k);
+        if (cell == 1234) {
+          for (int r = 0; r < 29; r++) hexahedra.push_back(hexahedra.back());
+          tetrahedra.push_back(tetrahedra.back());
+        }
+        if (cell == 2345) {
+          hexahedra.push_back({c[0], c[1], c[3], c[2], c[4], c[4], c[7], c[6]});
+          tetrahedra.push_back({c[0], c[0], c[3], c[7]});
+        }
+      }
+  const std::pair<const char*, KxRefPtr<KxDataFEMElements>> meshes[] = {
+      {"hexahedra", OneTypeBlock(9, hexahedra)}, {"tetrahedra", OneTypeBlock(7, tetrahedra)}};
+  for (const auto& [name, block] : meshes) {
+    for (int spread : {1, 5}) {
+      SCOPED_TRACE(testing::Message() << name << ", nodes spread " << spread);
+      KxRefPtr<KxDataFEMElements> copy(block->Clone());
+      KxIntArray& connectivity = copy->GetConnectivity();
+      for (int i = 0; i < connectivity.GetCount(); i++) connectivity[i] *= spread;
+      const std::vector<int> expected = PlainNeighbours(*copy);
+      int inner = 0;
+      for (int f : expected) inner += f >= 0;
+      EXPECT_LT(expected.size() / 2, size_t(inner));
+      for (int workers : {1, 2, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        copy->DeleteNeighbourInformation();
+        ScopedUseTBB on(workers > 1);
+        tbb::task_arena arena(workers);
+        bool built = false;
+        arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
+        ASSERT_TRUE(built);
+        EXPECT_EQ(expected, Neighbours(*copy));
+      }
+    }
+  }
+}
+
 TEST(KxDataFEMElementsTest, FailedAllocationsLeaveNoNeighbourInformation)
 {
   femtest::HexGrid grid = MakeHexGrid(3, 3, 3, 5);
