@@ -15,6 +15,7 @@
 #include "KxElementType.h"
 #include "KxParallelRanges.h"
 #include "KxTrace.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -394,6 +395,8 @@ bool MatchPackedChunks(const KxDataFEMElements& block, const FaceCorners& corner
                                         : new (std::nothrow)
                                               KxPackedFace<N>[size_t(std::max(1, largestChunk))]);
     if (!buffer) return false;
+    if (KxAPIGetUseHugePages())
+      platform::AdviseHugePages(buffer.get(), sizeof(KxPackedFace<N>) * size_t(largestChunk));
   }
   std::atomic<int> next(0);
   std::atomic<bool> failed(false);
