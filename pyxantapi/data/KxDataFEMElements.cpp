@@ -42,7 +42,9 @@ int GrowthStep(int capacity)
 }
 
 // A new per-element array holding count entries of value, with room for capacity.
-KxIntArray* NewFilledArray(int count, int capacity, int value)
+// An array of the capacity holding count entries of the value; with fill false the
+// entries are left for the caller to write.
+KxIntArray* NewFilledArray(int count, int capacity, int value, bool fill = true)
 {
   KxIntArray* a = new (std::nothrow) KxIntArray;
   if (!a) return nullptr;
@@ -52,7 +54,7 @@ KxIntArray* NewFilledArray(int count, int capacity, int value)
       delete a;
       return nullptr;
     }
-    std::fill_n(a->GetData(), count, value);
+    if (fill) std::fill_n(a->GetData(), count, value);
   }
   return a;
 }
@@ -190,6 +192,22 @@ bool KxDataFEMElements::Allocate(int numElements, int connectivityLength, bool w
                                  bool withUserIDs, bool withSourceIndices, int numUserProperties,
                                  bool setCounts)
 {
+  return AllocateArrays(numElements, connectivityLength, withTypes, withUserIDs, withSourceIndices,
+                        numUserProperties, setCounts, true);
+}
+
+bool KxDataFEMElements::AllocateToFill(int numElements, int connectivityLength, bool withTypes,
+                                       bool withUserIDs, bool withSourceIndices,
+                                       int numUserProperties)
+{
+  return AllocateArrays(numElements, connectivityLength, withTypes, withUserIDs, withSourceIndices,
+                        numUserProperties, true, false);
+}
+
+bool KxDataFEMElements::AllocateArrays(int numElements, int connectivityLength, bool withTypes,
+                                       bool withUserIDs, bool withSourceIndices,
+                                       int numUserProperties, bool setCounts, bool fill)
+{
   Clear();
   if (numElements <= 0) return true;
   bool ok = true;
@@ -201,14 +219,15 @@ bool KxDataFEMElements::Allocate(int numElements, int connectivityLength, bool w
   if (ok && withTypes) {
     m_piElementTypes = KxArrayAllocate<int>(numElements);
     ok = m_piElementTypes != nullptr;
-    for (int i = 0; ok && i < numElements; i++) m_piElementTypes[i] = KX_ELEMENT_TYPE_NULL;
+    for (int i = 0; ok && fill && i < numElements; i++) m_piElementTypes[i] = KX_ELEMENT_TYPE_NULL;
   }
-  if (ok && withUserIDs) ok = (m_paiUserIDs = NewFilledArray(count, numElements, -1)) != nullptr;
+  if (ok && withUserIDs)
+    ok = (m_paiUserIDs = NewFilledArray(count, numElements, -1, fill)) != nullptr;
   if (ok && withSourceIndices)
-    ok = (m_paiSourceIndices = NewFilledArray(count, numElements, -1)) != nullptr;
+    ok = (m_paiSourceIndices = NewFilledArray(count, numElements, -1, fill)) != nullptr;
   if (numUserProperties > 3) numUserProperties = 3;
   for (int k = 0; ok && k < numUserProperties; k++)
-    ok = (m_apaiUserProperties[k] = NewFilledArray(count, numElements, 0)) != nullptr;
+    ok = (m_apaiUserProperties[k] = NewFilledArray(count, numElements, 0, fill)) != nullptr;
   if (!ok) {
     Clear();
     return KxReportAllocError("KxDataFEMElements::Allocate()", kElementsFile, __LINE__);

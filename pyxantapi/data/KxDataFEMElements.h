@@ -42,6 +42,11 @@ class KxDataFEMElements : public KxRefCountClass {
   // False, cleared, on an allocation failure.
   bool Allocate(int numElements, int connectivityLength, bool withTypes, bool withUserIDs,
                 bool withSourceIndices, int numUserProperties, bool setCounts);
+  // As Allocate with setCounts, for a caller that writes every entry of every array: the
+  // per-element arrays (types, user IDs, source indices, user properties) and the start
+  // indices are left unset instead of being filled first only to be written over.
+  bool AllocateToFill(int numElements, int connectivityLength, bool withTypes, bool withUserIDs,
+                      bool withSourceIndices, int numUserProperties);
   // n <= 0 clears; otherwise the per-element arrays are sized to n and the element count
   // becomes n. The connectivity is the caller's to fill (SetElementStart, SetElementNodes).
   bool SetNumElements(int n);
@@ -64,6 +69,8 @@ class KxDataFEMElements : public KxRefCountClass {
   KxIntArray& GetConnectivity() { return m_aiConnects; }
   const KxIntArray& GetConnectivity() const { return m_aiConnects; }
   const KxIntArray& GetStartIndices() const { return m_aiStartIndices; }
+  // For bulk filling: a start per element, within the connectivity.
+  KxIntArray& GetStartIndices() { return m_aiStartIndices; }
   int GetElementStart(int element) const { return m_aiStartIndices[element]; }
 
   // Raw writers for bulk filling. A start beyond the element capacity grows every
@@ -253,6 +260,9 @@ class KxDataFEMElements : public KxRefCountClass {
   bool EnsureElementCapacity(int n, const char* function);
   bool EnsureConnectivityCapacity(int n);
   bool CreateTypeArray(int capacity);
+  // Allocate, with or without filling the per-element arrays.
+  bool AllocateArrays(int numElements, int connectivityLength, bool withTypes, bool withUserIDs,
+                      bool withSourceIndices, int numUserProperties, bool setCounts, bool fill);
   // One count of the element-type table for the element, or summed over all (-1).
   int SumOverElements(int element, unsigned char KxElementTypeInfo::*count) const;
 

@@ -253,13 +253,15 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
   if (!block) return nullptr;
   KxRefCountClass::AddRef(block);
   const int columns = group.m_iNumColumns < 3 ? group.m_iNumColumns : 3;
-  if (!block->Allocate(count, entries, types != nullptr, group.GetIDs() != nullptr, true, columns,
-                       true)) {
+  // Every array of the block is written below, entry by entry: nothing is filled first.
+  if (!block->AllocateToFill(count, entries, types != nullptr, group.GetIDs() != nullptr, true,
+                             columns)) {
     KxRefCountClass::Release(block);
     return nullptr;
   }
   if (!types) block->SetCommonElementType(uniformType);
   int* blockTypes = block->GetElementTypes();
+  int* blockStarts = block->GetStartIndices().GetData();
   int* target = block->GetConnectivity().GetData();
   int* ids = block->GetUserIDs() ? block->GetUserIDs()->GetData() : nullptr;
   int* sources = block->GetSourceIndices()->GetData();
@@ -280,7 +282,7 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
     unknown = uniformType == KX_ELEMENT_TYPE_UNKNOWN;
     for (int i = 0; i < count; i++, start += u) {
       const int e = elements ? elements[i] : i;
-      block->SetElementStart(i, start);
+      blockStarts[i] = start;
       const int* from = connectivity + groupStarts[e];
       for (int k = 0; k < u; k++) target[start + k] = from[k];
     }
@@ -291,7 +293,7 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
       const int u = NodeCountOfType(type);
       unknown = unknown || type == KX_ELEMENT_TYPE_UNKNOWN;
       blockTypes[i] = type;
-      block->SetElementStart(i, start);
+      blockStarts[i] = start;
       const int* from = connectivity + groupStarts[e];
       for (int k = 0; k < u; k++) target[start + k] = from[k];
       start += u;

@@ -54,6 +54,15 @@ TEST(KxDataFEMElementsTest, AllocateAndSetNumElements)
   EXPECT_EQ(3, b->GetNumUserProperties());  // at most three
   EXPECT_EQ(3, b->GetUserPropertyArray(2)->GetCount());
   EXPECT_EQ(-1, (*b->GetUserIDs())[2]);
+  // Allocated to be filled: the same arrays and counts, their entries the caller's to write.
+  ASSERT_TRUE(b->AllocateToFill(3, 12, true, true, true, 5));
+  EXPECT_EQ(3, b->GetNumElements());
+  EXPECT_EQ(12, b->GetConnectivity().GetCount());
+  EXPECT_NE(nullptr, b->GetElementTypes());
+  EXPECT_EQ(3, b->GetUserIDs()->GetCount());
+  EXPECT_EQ(3, b->GetSourceIndices()->GetCount());
+  EXPECT_EQ(3, b->GetNumUserProperties());
+  EXPECT_EQ(3, b->GetUserPropertyArray(2)->GetCount());
 
   // Shrinking keeps the first types; growing gives the new elements type 22.
   KxRefPtr<KxDataFEMElements> mixed = MakeBlock({{9, kHex0}, {7, {0, 1, 2, 4}}, {4, {0, 1, 2, 3}}});
