@@ -11,6 +11,10 @@
 //   floor_s, road_over_floor         the floor measured in the same run over the same file:
 //                                    for a deck the line read (fgets over every line), for
 //                                    the CGNS file a bare read of its bytes into fresh memory
+//   write_floor_s,                   the display model's own floor, measured in the same run:
+//   load_generate_over_write_floor   as many bytes as the kit model and its face matching
+//                                    keep for the lattice, written once into fresh memory
+//                                    taken as the library takes its large arrays
 //   road_cpu_s, load_generate_cpu_s  the same in CPU seconds of all the process's threads,
 //                                    which a loaded machine does not inflate
 //   k, k_cpu                         on the largest size: the exponent of road time (CPU
@@ -29,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +42,7 @@
 #include "BenchHexBlock.h"
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
+#include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxDataManager.h"
 #include "KxDataMetaDataInfo.h"
@@ -49,6 +55,7 @@
 #include "KxString.h"
 #include "KxTrace.h"
 #include "MqReaderRegistration.h"
+#include "platform/Memory.h"
 #include "tests/DataManagerLink.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
@@ -191,6 +198,30 @@ double KitRoadLineFloor(const std::string& path)
   return KitRoadNow() - t0;
 }
 
+// Fresh memory, taken as the library takes its large arrays, written once: per hexahedron
+// its 8 nodes, start, ID, source and 3 properties in the element block, and its 6 faces'
+// neighbours and face start; per node its 3 coordinates, ID and source. What the display
+// model cannot cost less than, whatever it computes.
+double KitRoadWriteFloor(long long hexahedra, long long nodes)
+{
+  const size_t words[] = {size_t(8 * hexahedra), size_t(hexahedra),     size_t(hexahedra),
+                          size_t(hexahedra),     size_t(3 * hexahedra), size_t(6 * hexahedra),
+                          size_t(hexahedra),     size_t(3 * nodes),     size_t(nodes),
+                          size_t(nodes)};
+  const double t0 = KitRoadNow();
+  std::vector<void*> blocks;
+  for (const size_t n : words) {
+    void* block = platform::AllocateBlock(4 * n, KxAPIGetUseHugePages());
+    if (!block) break;
+    std::memset(block, 1, 4 * n);
+    benchmark::DoNotOptimize(block);
+    blocks.push_back(block);
+  }
+  const double t = KitRoadNow() - t0;
+  for (void* block : blocks) std::free(block);
+  return t;
+}
+
 // The process's CPU seconds so far, user and system, every thread.
 double KitRoadCpu()
 {
@@ -268,7 +299,7 @@ void BM_KitRoad(benchmark::State& state)
   if (std::getenv("PX_DEBUG_TIMING")) KxAPISetDebugTiming(true);
   std::string path;
   if (!KitRoadFile(format, cells, &path)) return state.SkipWithError("the writer failed");
-  std::vector<double> open, generate, road, cpu, generateCpu, floor;
+  std::vector<double> open, generate, road, cpu, generateCpu, floor, writeFloor;
   int hexahedra = 0;
   for (auto _ : state) {
     for (int r = 0; r < KitRoadRounds(); r++) {
@@ -283,6 +314,8 @@ void BM_KitRoad(benchmark::State& state)
       floor.push_back(format == kKitRoadCgns
                           ? benchfloor::Measure(benchfloor::WholeFiles({path}), 1).freshSeconds
                           : KitRoadLineFloor(path));
+      const long long points = cells + 1;
+      writeFloor.push_back(KitRoadWriteFloor(hexahedra, points * points * points));
     }
   }
   const double t = KitRoadMedian(road), c = KitRoadMedian(cpu), f = KitRoadMedian(floor);
@@ -295,6 +328,9 @@ void BM_KitRoad(benchmark::State& state)
   state.counters["file_MB"] = double(benchfloor::FloorFileSize(path)) * 1e-6;
   state.counters["floor_s"] = f;
   if (f > 0) state.counters["road_over_floor"] = t / f;
+  const double w = KitRoadMedian(writeFloor);
+  state.counters["write_floor_s"] = w;
+  if (w > 0) state.counters["load_generate_over_write_floor"] = KitRoadMedian(generate) / w;
   if (cells == 100) KitRoadMillion()[format] = {t, c, hexahedra};
   const auto million = KitRoadMillion().find(format);
   if (cells > 100 && million != KitRoadMillion().end() && million->second.seconds > 0 &&
