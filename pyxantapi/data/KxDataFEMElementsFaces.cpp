@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -383,20 +384,27 @@ bool MatchPackedChunks(const KxDataFEMElements& block, const FaceCorners& corner
 {
   const int numChunks = int(chunks.size());
   const int buffers = std::max(1, std::min(workers, numChunks));
-  std::vector<std::unique_ptr<KxPackedFace<N>[]>> memory;
+  // Taken as the library's large arrays are, on huge pages where they are used: a buffer
+  // on ordinary pages costs a fault per 4 KiB each time the matching runs. Not cleared:
+  // every record a chunk reads it has written first.
+  struct Release {
+    void operator()(KxPackedFace<N>* p) const { std::free(p); }
+  };
+  std::vector<std::unique_ptr<KxPackedFace<N>[], Release>> memory;
   try {
     memory.resize(size_t(buffers));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  const size_t records = size_t(std::max(1, largestChunk));
   for (auto& buffer : memory) {
-    // Not cleared: every record a chunk reads it has written first.
-    buffer.reset(KxAllocationFailsNow() ? nullptr
-                                        : new (std::nothrow)
-                                              KxPackedFace<N>[size_t(std::max(1, largestChunk))]);
-    if (!buffer) return false;
-    if (KxAPIGetUseHugePages())
-      platform::AdviseHugePages(buffer.get(), sizeof(KxPackedFace<N>) * size_t(largestChunk));
+    void* raw = KxAllocationFailsNow() ? nullptr
+                                       : platform::AllocateBlock(sizeof(KxPackedFace<N>) * records,
+                                                                 KxAPIGetUseHugePages());
+    if (!raw) return false;
+    KxPackedFace<N>* faces = static_cast<KxPackedFace<N>*>(raw);
+    std::uninitialized_default_construct_n(faces, records);
+    buffer.reset(faces);
   }
   std::atomic<int> next(0);
   std::atomic<bool> failed(false);
