@@ -12,8 +12,10 @@
 #include "KxArray.h"
 #include "KxQ3DConnexion3DMouseHandler.h"
 #include "KxQString.h"
+#include "KxQUtils.h"
 #include "MqApplication.h"
 #include "MqCustomLegendsDialog.h"
+#include "MqHeadlessPaintFilter.h"
 #include "MqMainWindow.h"
 #include "MqOptions.h"
 #include "MqPOScalar.h"
@@ -77,6 +79,9 @@ int main(int argc, char** argv)
   QApplication::installTranslator(&translator);
 
   if (!application.Init()) return -1;
+  // Nobody sees a window without a display: its paints would only cost time.
+  MqHeadlessPaintFilter paintFilter;
+  if (!KxQHasDisplay()) application.installEventFilter(&paintFilter);
   // Dialogs that a property opens need someone at the screen: a command-file run opens none.
   if (application.GetOptions().m_sCommandFile.IsBlank())
     MqPOScalar::SetCustomLegendsDialogRunner(&MqCustomLegendsDialog::Run);

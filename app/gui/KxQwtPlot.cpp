@@ -23,6 +23,7 @@
 #include <qwt_text_label.h>
 
 #include "KxMath.h"
+#include "MqHeadlessPaintFilter.h"
 #include "KxQString.h"
 
 namespace {
@@ -126,6 +127,7 @@ QPixmap KxQwtPlot::GrabImage()
   QwtPlotCanvas* plotCanvas = qobject_cast<QwtPlotCanvas*>(canvas());
   const int canvasStyle = plotCanvas ? plotCanvas->frameStyle() : 0;
   if (plotCanvas) plotCanvas->setFrameStyle(QFrame::Panel | QFrame::Plain);
+  const MqWidgetPictureScope picture;
   const QPixmap pixmap = grab(QRect(QPoint(0, 0), size()));
   setPalette(palette);
   setFrameStyle(QFrame::Panel | QFrame::Raised);

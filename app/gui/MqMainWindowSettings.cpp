@@ -35,6 +35,15 @@ const char16_t kDefaultWidgetConfig[] =
     u"Workspace,0,0,274,379,1][Object Properties,0,0,274,296,1];[Command "
     u"Window,0,1,-1,100,0][Selection,0,1,-1,145,1];END";
 
+// A recent-file list's entries "<group>/MRUFile1" ... below the search path, as the list
+// itself stores them, but through the settings object: the list's own store writes the
+// whole settings file once for every entry, the settings object once at the end.
+void SaveRecentList(MqSettings& settings, const KxRecentFileList* list, const char16_t* group)
+{
+  for (int i = 0; list && i < list->GetCount(); i++)
+    settings.WriteString(KxString::Formatted(u"%s/MRUFile%d", group, i + 1), list->GetFileName(i));
+}
+
 enum DefaultType { kBool, kInt, kTri, kFloat, kText, kColor };
 
 struct DefaultRow {
@@ -360,11 +369,8 @@ void MqMainWindow::SaveSettings()
     settings->WriteString(KxString(u"Layout/WidgetConfig"), KxQToKxString(GetWidgetConfigText()));
   }
   if (!application) return;
-  const KxString path = settings->GetSearchPath();
-  if (application->GetRecentFileList())
-    application->GetRecentFileList()->Save(path + KxString(u"RecentFiles"));
-  if (application->GetRecentProjectList())
-    application->GetRecentProjectList()->Save(path + KxString(u"RecentProjectFiles"));
+  SaveRecentList(*settings, application->GetRecentFileList(), u"RecentFiles");
+  SaveRecentList(*settings, application->GetRecentProjectList(), u"RecentProjectFiles");
   settings->WriteString(KxString(u"Common/LastOpenDir"),
                         KxQToKxString(application->GetLastOpenDir()));
   settings->WriteString(KxString(u"Common/LastExportDir"),

@@ -29,6 +29,7 @@
 
 class KxCutPlane;
 class KxCutSurface;
+class KxDataFEMElements;
 class KxDataFEMModel;
 class KxDataFEMPart;
 class KxDataState;
@@ -43,6 +44,7 @@ class KxFrameSetPartAttributes;
 class KxIsoSurface;
 class KxIsoVolume;
 class KxMatrix4;
+class KxNodes;
 class KxNormals;
 class KxPart;
 class KxPartContourLines;
@@ -288,8 +290,17 @@ class KxPart : public KxObject {
   // Safe to run for different parts at once: it writes only this part and its surface.
   bool UpdateFringeVisibility();
   // Recomputes the normals and edge types of every face set of the part that is out of
-  // date, leaving out hidden polygons. False without face set.
+  // date, leaving out hidden polygons; the surface's normals that the part build left (see
+  // SetBuiltNormals) for the same nodes, surface and settings are kept as they are. False
+  // without face set.
   bool UpdateNormals();
+  // The part build computed its surface's normals into `nodes`, over the nodes' coordinates
+  // as they are now, with these settings: the preparation of the frame set that follows
+  // the build finds them instead of computing the same normals again. The build clears
+  // them when it is over (and before it computes them anew).
+  void SetBuiltNormals(const KxDisplayNodes* nodes, bool sameNormalPerFace,
+                       const KxDataFEMElements* elements, float edgeThreshold);
+  void ClearBuiltNormals() { m_builtNormals = KxPartBuiltNormals(); }
   // The up-to-date flag of every shared member of the part (surface, nodes,
   // displacements, scalar, contour, vector and element results).
   void SetUpToDate(bool upToDate);
@@ -648,8 +659,22 @@ class KxPart : public KxObject {
   void MarkElementPolygons(int element, bool on);
   bool UsesTransformations() const;
 
+  // What the part build's normals were computed from; no nodes: none left.
+  struct KxPartBuiltNormals {
+    const KxDisplayNodes* nodes = nullptr;
+    const KxNodes* coordinates = nullptr;
+    const KxPartIFS* surface = nullptr;
+    const KxDataFEMElements* elements = nullptr;
+    float edgeThreshold = 0;
+    bool sameNormalPerFace = false;
+  };
+  // The build's normals fit these nodes and settings.
+  bool HasBuiltNormals(const KxDisplayNodes* nodes, const KxPartNormalSettings& settings,
+                       const KxDataFEMElements* elements) const;
+
   int m_iIndex = -1;
   KxIntQuad m_partID;
+  KxPartBuiltNormals m_builtNormals;
   unsigned char m_ubOwnerType;
   KxBoundingBox m_boundingBox;
   KxBoundingBox m_boundingBoxDeformed;

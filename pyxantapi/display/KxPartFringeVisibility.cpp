@@ -61,14 +61,16 @@ int kxpfv_FaceCount(const KxDataFEMElements& elements, int element)
   return type >= 0 && type < KX_ELEMENT_TYPE_COUNT ? KxElementTypeTable[type].numSurfaces : 0;
 }
 
-// Recomputes normals (over the given nodes) and, while the surface asks for it, edge
-// types. flags/mask leave hidden polygons out of the edge classification.
+// Recomputes normals (over the given nodes; not when `normals` is false, the nodes hold
+// them already) and, while the surface asks for it, edge types. flags/mask leave hidden
+// polygons out of the edge classification.
 void kxpfv_Recompute(KxPartIFS& ifs, KxDisplayNodes* nodes, const KxPartNormalSettings& angles,
                      const KxDataFEMElements* elements, const KxUbyteArray* flags,
-                     unsigned char mask, bool quadsOnly)
+                     unsigned char mask, bool quadsOnly, bool normals = true)
 {
   if (nodes) {
-    ifs.ComputeNormals(nodes, angles.sameNormalPerFace, elements, angles.normalEdgeThreshold);
+    if (normals)
+      ifs.ComputeNormals(nodes, angles.sameNormalPerFace, elements, angles.normalEdgeThreshold);
     if (quadsOnly)
       ifs.UpdateEdgeTypesQuadElementsOnly(*nodes, angles.creaseAngle);
     else
@@ -114,7 +116,8 @@ bool KxPart::UpdateNormals()
     KxDisplayNodes* nodes = GetCurrentDisplayNodes(&displaced);
     if (!nodes) nodes = m_pDisplayNodes;
     kxpfv_Recompute(*m_pPartIFS, nodes, angles, elements, flagged ? &m_aubPolygonFlags : nullptr,
-                    mask, !flagged && kxpfv_AllQuads(elements));
+                    mask, !flagged && kxpfv_AllQuads(elements),
+                    !HasBuiltNormals(nodes, angles, elements));
   }
   // The part's flag bytes describe the polygons of its own surface, not those of the
   // complement surface, so the complement is classified without them.
@@ -127,6 +130,27 @@ bool KxPart::UpdateNormals()
       kxpfv_Recompute(*ifs, lod->GetDisplayNodes(), angles, nullptr, nullptr, 0, false);
   }
   return true;
+}
+
+void KxPart::SetBuiltNormals(const KxDisplayNodes* nodes, bool sameNormalPerFace,
+                             const KxDataFEMElements* elements, float edgeThreshold)
+{
+  m_builtNormals.nodes = nodes;
+  m_builtNormals.coordinates = nodes ? nodes->GetNodes() : nullptr;
+  m_builtNormals.surface = m_pPartIFS;
+  m_builtNormals.elements = elements;
+  m_builtNormals.edgeThreshold = edgeThreshold;
+  m_builtNormals.sameNormalPerFace = sameNormalPerFace;
+}
+
+bool KxPart::HasBuiltNormals(const KxDisplayNodes* nodes, const KxPartNormalSettings& settings,
+                             const KxDataFEMElements* elements) const
+{
+  const KxPartBuiltNormals& built = m_builtNormals;
+  return nodes && built.nodes == nodes && built.coordinates == nodes->GetNodes() &&
+         built.surface == m_pPartIFS && built.elements == elements &&
+         built.sameNormalPerFace == settings.sameNormalPerFace &&
+         built.edgeThreshold == settings.normalEdgeThreshold;
 }
 
 bool KxPart::UpdateFringeVisibility()

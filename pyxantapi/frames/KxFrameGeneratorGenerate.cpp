@@ -119,6 +119,17 @@ int kxfgg_NumParts(const KxDataState* state, const KxIntArray& modelIDs)
 // Whether two part indices show one FEM part (models sharing a geometry). Their updates
 // would take references on the same objects, and reference counts are not atomic, so such
 // a frame is updated sequentially.
+// The normals the part build left for the preparation are let go once it is over (or the
+// generation stopped before it): nothing else may take them for current.
+void kxfgg_ClearBuiltNormals(KxFrameSet& frameSet)
+{
+  for (int i = 0; i < frameSet.GetNumFrames(); i++) {
+    KxFrame* frame = frameSet.GetFrame(i);
+    for (int k = 0; frame && k < frame->GetNumParts(); k++)
+      if (KxPart* part = frame->GetPart(k)) part->ClearBuiltNormals();
+  }
+}
+
 bool kxfgg_SharesFEMParts(KxDataState* state, const KxIntArray& modelIDs, int n)
 {
   std::vector<const KxDataFEMPart*> parts;
@@ -237,6 +248,7 @@ bool KxFrameGenerator::RunGeneration(KxProgress* progress, int stateID, bool cle
   auto readFailure = [&]() {
     KxProgressSetPercent(progress, 100);
     m_pFrameSet->SetNumFrames(1);
+    kxfgg_ClearBuiltNormals(*m_pFrameSet);
     KxFrame* first = m_pFrameSet->GetNumFrames() > 0 ? m_pFrameSet->GetFrame(0) : nullptr;
     if (first)
       SetStateID(first->GetStateID());
@@ -557,14 +569,15 @@ void KxFrameGenerator::PrepareFrames(int stateID)
 {
   if (stateID < 0) {
     m_pFrameSet->PrepareFrameSet(true);
-    return;
+  } else {
+    // Only the regenerated state's frame.
+    for (int i = 0; i < m_pFrameSet->GetNumFrames(); i++) {
+      KxFrame* frame = m_pFrameSet->GetFrame(i);
+      if (!frame || frame->GetDataStateID() != stateID) continue;
+      frame->SetPartsUpToDate(false);
+      frame->UpdateNormalsAndBoundingBox();
+    }
+    m_pFrameSet->UpdateBoundingBoxes(true);
   }
-  // Only the regenerated state's frame.
-  for (int i = 0; i < m_pFrameSet->GetNumFrames(); i++) {
-    KxFrame* frame = m_pFrameSet->GetFrame(i);
-    if (!frame || frame->GetDataStateID() != stateID) continue;
-    frame->SetPartsUpToDate(false);
-    frame->UpdateNormalsAndBoundingBox();
-  }
-  m_pFrameSet->UpdateBoundingBoxes(true);
+  kxfgg_ClearBuiltNormals(*m_pFrameSet);
 }

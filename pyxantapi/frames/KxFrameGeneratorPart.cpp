@@ -134,6 +134,7 @@ bool KxFrameGenerator::UpdatePart(KxFrame* frame, KxDataState* dataState, int st
     DetailMessage(u"Part %4d: Created", femPart->GetID());
   }
   part->SetTransformationMatrix(femPart->GetTransformation());
+  part->ClearBuiltNormals();
 
   KxDisplayNodes* nodes = nullptr;
   KxPart* shared = FindPartInEarlierFrames(key, partIndex, stateIndex);
@@ -235,8 +236,9 @@ bool KxFrameGenerator::UpdatePart(KxFrame* frame, KxDataState* dataState, int st
       *newGeometry = true;
     }
     nodes = part->GetDisplayNodes();
-    if (part->GetPartIFS() && nodes && (nodesChanged || elementsChanged || changed))
-      part->GetPartIFS()->ComputeNormals(nodes, m_bSameNormalPerFace, elements, edgeThreshold);
+    if (part->GetPartIFS() && nodes && (nodesChanged || elementsChanged || changed) &&
+        part->GetPartIFS()->ComputeNormals(nodes, m_bSameNormalPerFace, elements, edgeThreshold))
+      part->SetBuiltNormals(nodes, m_bSameNormalPerFace, elements, edgeThreshold);
   }
 
   part->SetFEMPart(femPart);

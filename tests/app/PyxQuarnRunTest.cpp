@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -166,6 +169,25 @@ TEST(PyxQuarnRun, TheExampleShowsAFringeWithItsLegendInAnObliqueView)
   EXPECT_LT(topWidth, widest / 4) << topWidth << " of " << widest;
 }
 
+// Without a display the windows are never painted, yet a plot saved as an image is drawn:
+// its axes and frame on the white page, not a page of one colour.
+TEST(PyxQuarnRun, APlotSavedWithoutADisplayShowsThePlot)
+{
+  apptest::ScratchFolder folder;
+  {
+    std::ofstream(folder.File("plot.jxc")) << "project new\nplot new Loads\n"
+                                              "plot saveimage \"plot.png\", png\n";
+  }
+  const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("plot.jxc")});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const QImage plot(QString::fromStdString(folder.File("plot.png")));
+  ASSERT_FALSE(plot.isNull()) << run.out << run.err;
+  long long dark = 0;
+  for (int y = 0; y < plot.height(); y++)
+    for (int x = 0; x < plot.width(); x++) dark += qGray(plot.pixel(x, y)) < 128;
+  EXPECT_GT(dark, plot.width()) << "axes and frame drawn";
+}
+
 TEST(PyxQuarnRun, AFailingLineStopsTheFileWithStatusOne)
 {
   apptest::ScratchFolder folder;
@@ -246,6 +268,63 @@ TEST(PyxQuarnRun, WithoutADisplayAMaximizedWindowHasAFullScreenSize)
                    QSettings::IniFormat);
   EXPECT_EQ(1920, stored.value(QStringLiteral("10/Layout/MainWindowWidth")).toInt());
   EXPECT_EQ(1080, stored.value(QStringLiteral("10/Layout/MainWindowHeight")).toInt());
+}
+
+// A run stores at its exit what the window keeps (geometry, layout, recent files, last
+// folders) and writes the settings file for it once, however many recent files there are.
+TEST(PyxQuarnRun, TheSettingsFileIsWrittenOnceAtTheExitWithTheRecentFilesKept)
+{
+  apptest::ScratchFolder folder;
+  {
+    std::ofstream(folder.File("new.jxc")) << "project new\n";
+  }
+  // A first run stores every default; the lists are added after it, with gaps: read back
+  // closed up, so that what the second run stores shows the lists were saved, under their
+  // keys.
+  ASSERT_EQ(0, RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}).status);
+  const QString config = QString::fromStdString(folder.File("config/Tarvolk"));
+  const QString file = config + QStringLiteral("/Pyxant Quarn.conf");
+  {
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("10/RecentFiles/MRUFile1"), QStringLiteral("/data/a.kxf"));
+    settings.setValue(QStringLiteral("10/RecentFiles/MRUFile3"), QStringLiteral("/data/c.kxf"));
+    settings.setValue(QStringLiteral("10/RecentProjectFiles/MRUFile2"),
+                      QStringLiteral("/data/q.jxw"));
+  }
+  // The settings file is replaced, never written in place: each write is a file of another
+  // name moved onto it. Moves from are watched too, since the system merges a move onto
+  // the file with the one before it when nothing came between.
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, config.toLocal8Bit().constData(), IN_MOVED_FROM | IN_MOVED_TO),
+            0);
+  // The settings as they stand: the run prepares none of its own.
+  const Outcome run =
+      RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}, nullptr, false, true);
+  int writes = 0;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      writes += (event->mask & IN_MOVED_TO) && event->len > 0 &&
+                std::string(event->name) == "Pyxant Quarn.conf";
+      at += ssize_t(sizeof(inotify_event)) + event->len;
+    }
+  }
+  close(watch);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_EQ(1, writes);
+  QSettings stored(file, QSettings::IniFormat);
+  const char* const lists[][2] = {{"RecentFiles/MRUFile1", "/data/a.kxf"},
+                                  {"RecentFiles/MRUFile2", "/data/c.kxf"},
+                                  {"RecentProjectFiles/MRUFile1", "/data/q.jxw"}};
+  for (const auto& entry : lists)
+    EXPECT_EQ(QLatin1String(entry[1]),
+              stored.value(QStringLiteral("10/") + QLatin1String(entry[0])).toString())
+        << entry[0];
+  for (const char* key : {"Layout/MainWindowWidth", "Layout/WidgetConfig", "Common/LastOpenDir",
+                          "Common/LastExportDir"})
+    EXPECT_TRUE(stored.contains(QStringLiteral("10/") + QLatin1String(key))) << key;
 }
 
 // On a display the command file runs and the window stays for the user, also after a

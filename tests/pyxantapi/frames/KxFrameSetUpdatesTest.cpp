@@ -3,14 +3,21 @@
 // the current frame, fringe renewal and the result lists of the scene items.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "FrameGeneratorTestSupport.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxAnimationFrame.h"
 #include "KxColorLegend.h"
 #include "KxCutPlaneManager.h"
+#include "KxDataFEMPart.h"
+#include "KxDisplayNodes.h"
 #include "KxIntPairArray.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolumeManager.h"
+#include "KxNodes.h"
 #include "KxParticleTraceManager.h"
 #include "KxPart.h"
 #include "KxPartIFS.h"
@@ -59,6 +66,64 @@ TEST_F(KxFrameSetUpdatesTest, PrepareFrameSetRenewsNormalsAndSendsBothTimingLine
   EXPECT_FALSE(ifs->IsEdgeTypesDirty());
   EXPECT_NE(nullptr, ifs->GetEdgeTypes());
   EXPECT_TRUE(m_frameSet->GetFrame(0)->IsBoundingBoxValid());
+}
+
+// The node and polygon normal bytes of a part's surface next to those computed afresh
+// over the same coordinates; false when the part has none.
+bool FsuNormalsAsComputedAfresh(KxPart& part, const KxFrameSet& frameSet, std::string* why)
+{
+  KxDisplayNodes* nodes = part.GetDisplayNodes();
+  KxPartIFS* ifs = part.GetPartIFS();
+  if (!nodes || !ifs || !nodes->GetNodeNormals() || !nodes->GetPolygonNormals()) return false;
+  KxRefPtr<KxDisplayNodes> fresh(new KxDisplayNodes);
+  fresh->SetNodes(nodes->GetNodes());
+  if (!ifs->ComputeNormals(fresh.get(), frameSet.GetFrameGenerator()->GetSameNormalPerFace(),
+                           part.GetFEMPart() ? part.GetFEMPart()->GetElements() : nullptr,
+                           frameSet.GetAttributes().GetNormalEdgeThreshold()))
+    return false;
+  const KxNormals* kept[] = {nodes->GetNodeNormals(), nodes->GetPolygonNormals()};
+  const KxNormals* made[] = {fresh->GetNodeNormals(), fresh->GetPolygonNormals()};
+  for (int k = 0; k < 2; k++) {
+    if (kept[k]->GetNumNormals() != made[k]->GetNumNormals() ||
+        std::memcmp(kept[k]->GetData(), made[k]->GetData(), 3 * size_t(kept[k]->GetNumNormals())) !=
+            0) {
+      *why = k == 0 ? "node normals" : "polygon normals";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The generation computes each surface's normals once and the preparation after it keeps
+// them: they are those a fresh computation gives. Once the generation is over they are
+// nobody's to keep: nodes moved in place get their normals renewed by the next preparation.
+TEST_F(KxFrameSetUpdatesTest, GeneratedNormalsAreFreshAndRenewedWhenTheNodesMove)
+{
+  KxPart* part = Part(0, 0);
+  ASSERT_NE(nullptr, part);
+  std::string why;
+  for (int f = 0; f < m_frameSet->GetNumFrames(); f++)
+    for (int i = 0; i < m_frameSet->GetFrame(f)->GetNumParts(); i++)
+      if (KxPart* each = Part(f, i); each && each->GetPartIFS())
+        EXPECT_TRUE(FsuNormalsAsComputedAfresh(*each, *m_frameSet, &why))
+            << "frame " << f << " part " << i << ": " << why;
+
+  // A shear tilts every face that is not parallel to x.
+  KxVectorArray* coordinates = part->GetDisplayNodes()->GetCoordinates();
+  ASSERT_NE(nullptr, coordinates);
+  const std::vector<signed char> before(
+      part->GetDisplayNodes()->GetPolygonNormals()->GetData(),
+      part->GetDisplayNodes()->GetPolygonNormals()->GetData() +
+          3 * part->GetDisplayNodes()->GetPolygonNormals()->GetNumNormals());
+  for (int n = 0; n < coordinates->GetCount(); n++) {
+    KxVector& p = coordinates->GetData()[n];
+    p.x += 0.75f * p.y + 0.5f * p.z;
+  }
+  EXPECT_TRUE(m_frameSet->PrepareFrameSet(true));
+  EXPECT_TRUE(FsuNormalsAsComputedAfresh(*part, *m_frameSet, &why)) << why;
+  const KxNormals* after = part->GetDisplayNodes()->GetPolygonNormals();
+  EXPECT_NE(before, std::vector<signed char>(after->GetData(),
+                                             after->GetData() + 3 * after->GetNumNormals()));
 }
 
 TEST_F(KxFrameSetUpdatesTest, PartAttributeChangesMarkExactlyTheirDependents)
