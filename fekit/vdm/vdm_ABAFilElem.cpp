@@ -11,7 +11,6 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
-#include "vsy/vsy_IntHash.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -213,10 +212,10 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
     variant = 1;
   }
-  int index = vdm_ABAFilIdIndex(&p->elemrun, p->elemhash, id);
+  int index = vdm_ABAFilIdIndex(p->elemmap, id);
   if (index == 0) {
     index = ++p->numel;
-    vdm_ABAFilIdMade(&p->elemrun, p->elemhash, id, index);
+    vdm_ABAFilIdMade(p->elemmap, id, index);
   }
   char setname[VDM_ABAFIL_NAME * 3] = "";
   if (setflag && set) {
@@ -430,8 +429,7 @@ void vdm_ABAFil_Elgen(vdm_ABAFil* p)
     for (int k = 0; k < 10; ++k) vdm_ABACardReaderDataInt(p->reader, k, &v[k]);
     for (int k = 2; k < 10; ++k)
       if (v[k] == 0) v[k] = 1;
-    int master = 0;
-    if (p->elemhash) vsy_IntHashLookup(p->elemhash, v[0], &master);
+    int master = vdm_ABAFilIdIndex(p->elemmap, v[0]);
     AbaElemSource src;
     if (!master || !AbaElemSourceOf(p, master, &src)) {
       vdm_ABAFil_LogDataLine(p);
