@@ -285,6 +285,10 @@ struct vdm_ABAFil {
   char scope_name[VDM_ABAFIL_NAME];
   int in_assembly, in_instance, in_part;
   int create_domains;
+  /* While an *ELEMENT keyword is read (naming 1): the part its elements
+   * found named already (0 none). A part keeps the first name it is given,
+   * so the next elements of the keyword need not build it again. */
+  int naming, namedpart;
   /* A deck that defines parts but places none is read as if flat. */
   int parts_flat;
   vdm_ABAFilDomain* curdomain;
@@ -378,8 +382,10 @@ void vdm_ABAFilIdMade(vdm_ABAFilIdMap* map, int id, int index);
 void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
-void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
-                           int id);
+/* Names part id once (its first name stays); 1 when the part holds a name
+ * afterwards. */
+int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                          int id);
 /* Parts, instances and the assembly: the keyword handlers give the domain
  * or part library they open (NULL after an error), and the copy of a
  * part's mesh and sets (first walk) and of its surface sets and element

@@ -292,13 +292,13 @@ void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id)
   }
 }
 
-void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
-                           int id)
+int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                          int id)
 {
-  if (id == 0) return;
+  if (id == 0) return 0;
   char old[96] = "";
   vis_ConnectPartName(p->connect, id, old);
-  if (old[0]) return;
+  if (old[0]) return 1;
   const char* w = std::strcmp(word, "ELEMENT") == 0 ? "" : word;
   const char* s = std::strcmp(scope, "Assembly") == 0 ? "" : scope;
   // A set of the instance is named in its scoped form; the instance is
@@ -329,6 +329,7 @@ void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname,
   vis_ConnectPartName(p->connect, id, held);
   if (name[0] && !held[0])
     vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+  return held[0] != '\0';
 }
 
 void vdm_ABAFilDomainTransform(vdm_ABAFil*, const vdm_ABAFilDomain* domain, const double point[3],
