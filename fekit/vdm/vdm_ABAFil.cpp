@@ -36,7 +36,6 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PropSet.h"
 #include "writers/vis_ABAFwt.h"
@@ -147,8 +146,8 @@ void AbaFilEndPart(void* lib)
 void AbaFilEndDomain(void* d)
 {
   auto* domain = static_cast<vdm_ABAFilDomain*>(d);
-  vsy_IntHashEnd(domain->nodehash);
-  vsy_IntHashEnd(domain->elemhash);
+  vdm_ABAFilIdMapEnd(domain->nodemap);
+  vdm_ABAFilIdMapEnd(domain->elemmap);
   vsy_Free(domain);
 }
 
@@ -215,12 +214,10 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   vis_CSystemEnd(p->system);
   p->frame_a = p->frame_b = p->system = nullptr;
   if (p->parent) {
-    vsy_IntHashEnd(p->nodehash);
-    vsy_IntHashEnd(p->elemhash);
+    vdm_ABAFilIdMapEnd(p->nodemap);
+    vdm_ABAFilIdMapEnd(p->elemmap);
   }
-  p->nodehash = p->elemhash = nullptr;
-  p->noderun = vdm_ABAFilIdRun{};
-  p->elemrun = vdm_ABAFilIdRun{};
+  p->nodemap = p->elemmap = nullptr;
   if (p->csys) vsy_HashTableForEach(p->csys, AbaFilEndCoordSys);
   vsy_HashTableEnd(p->csys);
   p->csys = nullptr;
@@ -289,8 +286,6 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   p->domains = nullptr;
   p->curdomain = nullptr;
   // The runs name maps that went with the domains.
-  p->noderun = vdm_ABAFilIdRun{};
-  p->elemrun = vdm_ABAFilIdRun{};
   p->numnp = p->numel = 0;
   p->numelset = p->numnset = p->numsurfset = p->numcsys = p->numusertype = 0;
   p->numasurf = 0;
@@ -344,9 +339,9 @@ bool AbaFilMakeMembers(vdm_ABAFil* p, vdm_ABAFil* parent)
             p->icases;
   if (parent) {
     p->reader = parent->reader;
-    p->nodehash = vsy_IntHashBegin();
-    p->elemhash = vsy_IntHashBegin();
-    ok = ok && p->nodehash && p->elemhash;
+    p->nodemap = vdm_ABAFilIdMapBegin();
+    p->elemmap = vdm_ABAFilIdMapBegin();
+    ok = ok && p->nodemap && p->elemmap;
   } else {
     // Parameters belong to the whole deck: one calculator for the top
     // library, whichever library a definition is read in.
@@ -816,8 +811,8 @@ void vdm_ABAFilOpen(vdm_ABAFil* p, int domain, const char* filename, int type)
     vdm_ABAFilFindDomain(p, assembly, &top);
     if (!top) return;
     std::strcpy(p->scope_name, "Assembly");
-    p->nodehash = top->nodehash;
-    p->elemhash = top->elemhash;
+    p->nodemap = top->nodemap;
+    p->elemmap = top->elemmap;
     if (!AbaFilPrepareMesh(p, p->dblprec))
       return vdm_LibFrameFailText(f, kAbaFilOpenFn, SYS_ERROR_MEMORY, "filename= %s", p->filename);
     int hasparts = -1;

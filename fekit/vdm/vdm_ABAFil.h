@@ -122,12 +122,19 @@ typedef struct vis_RCase vis_RCase;
 #define VDM_ABAFIL_PRINTED 32
 #define VDM_ABAFIL_FILED 96
 
-/* A run of ids made in a row into an id map: ids id .. id + count - 1 are
- * the model indices index onwards, found without a probe of the map. */
-typedef struct vdm_ABAFilIdRun {
-  vsy_IntHash* hash;
-  int id, index, count;
-} vdm_ABAFilIdRun;
+/* An id map: a node or element id of one domain -> its model index (0
+ * none; entries never change once made). A mesh deck numbers its nodes and
+ * elements mostly densely upwards, and its elements name the nodes over and
+ * over: ids from the first one entered upwards live in a plain array while
+ * at least a quarter of what it spans is used, so entering and finding them
+ * touches one slot in id order; every other id goes into the hash table. */
+typedef struct vdm_ABAFilIdMap {
+  int64_t base;     /* id of dense[0] */
+  int64_t capacity; /* slots of dense: ids base .. base + capacity - 1 */
+  int64_t used;     /* slots of dense holding an index */
+  int* dense;
+  vsy_IntHash* hash; /* the ids dense does not hold */
+} vdm_ABAFilIdMap;
 
 /* One instance of a part in the assembly, and the domain "Assembly". */
 typedef struct vdm_ABAFilDomain {
@@ -137,8 +144,8 @@ typedef struct vdm_ABAFilDomain {
   double axis_a[3];
   double axis_b[3];
   double angle;
-  vsy_IntHash* nodehash; /* part node id -> model node index */
-  vsy_IntHash* elemhash; /* part element id -> model element index */
+  vdm_ABAFilIdMap* nodemap; /* part node id -> model node index */
+  vdm_ABAFilIdMap* elemmap; /* part element id -> model element index */
   double offset[3];
   double rotation[3][3];
 } vdm_ABAFilDomain;
@@ -272,14 +279,16 @@ struct vdm_ABAFil {
   vsy_Dictionary* parts;   /* part name -> nested library (top only) */
   vsy_Dictionary* domains; /* instance name -> vdm_ABAFilDomain */
   vdm_ABAFil* parent;
-  vsy_IntHash* nodehash;
-  vsy_IntHash* elemhash;
-  /* The last runs of nodes and elements made with ascending ids. */
-  vdm_ABAFilIdRun noderun, elemrun;
+  vdm_ABAFilIdMap* nodemap;
+  vdm_ABAFilIdMap* elemmap;
   char assembly_name[VDM_ABAFIL_NAME];
   char scope_name[VDM_ABAFIL_NAME];
   int in_assembly, in_instance, in_part;
   int create_domains;
+  /* While an *ELEMENT keyword is read (naming 1): the part its elements
+   * found named already (0 none). A part keeps the first name it is given,
+   * so the next elements of the keyword need not build it again. */
+  int naming, namedpart;
   /* A deck that defines parts but places none is read as if flat. */
   int parts_flat;
   vdm_ABAFilDomain* curdomain;
@@ -360,20 +369,23 @@ void vdm_ABAFilLookupScoped(vdm_ABAFil* p, vsy_Dictionary* dictionary, const cha
 void vdm_ABAFilScopedName(vdm_ABAFil* p, const char* name, char* scoped);
 void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result);
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item);
-/* The model index of an id in an id map (0: none). A mesh deck defines its
- * nodes and elements with ascending ids, and its elements name the nodes
- * over and over: the ids of the last run made through vdm_ABAFilIdMade are
- * answered without a probe of the map, and while the map holds that run
- * alone, so is every other id. */
-int vdm_ABAFilIdIndex(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id);
+/* Id maps: NULL after reporting "Creation Failure" (code 4) when memory
+ * runs out; End(NULL) does nothing; Error takes the hash table's code. */
+vdm_ABAFilIdMap* vdm_ABAFilIdMapBegin(void);
+void vdm_ABAFilIdMapEnd(vdm_ABAFilIdMap* map);
+int vdm_ABAFilIdMapError(vdm_ABAFilIdMap* map);
+/* The model index of an id (0: none, or no map). */
+int vdm_ABAFilIdIndex(const vdm_ABAFilIdMap* map, int id);
 /* Enters a new id (none the map holds) under its model index. */
-void vdm_ABAFilIdMade(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id, int index);
+void vdm_ABAFilIdMade(vdm_ABAFilIdMap* map, int id, int index);
 /* NodeRef without making a node: 0 for a reference no node answers. */
 void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
-void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
-                           int id);
+/* Names part id once (its first name stays); 1 when the part holds a name
+ * afterwards. */
+int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                          int id);
 /* Parts, instances and the assembly: the keyword handlers give the domain
  * or part library they open (NULL after an error), and the copy of a
  * part's mesh and sets (first walk) and of its surface sets and element

@@ -8,7 +8,6 @@
 #include "vis/vis_MCase.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable_p.h"
 
 #include <cctype>
@@ -67,8 +66,7 @@ void AbaConNodes(vdm_ABAFil* p, int k, std::vector<int>* nodes, bool* found)
 {
   *found = true;
   if (vdm_ABAFilItemType(p, k) != kAbaConText) {
-    int index = 0;
-    if (p->nodehash) vsy_IntHashLookup(p->nodehash, vdm_ABAFilItemInt(p, k), &index);
+    int index = vdm_ABAFilIdIndex(p->nodemap, vdm_ABAFilItemInt(p, k));
     *found = index > 0;
     nodes->push_back(index);
     return;

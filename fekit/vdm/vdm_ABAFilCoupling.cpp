@@ -20,7 +20,6 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PropSet.h"
 #include "vsy/vsy_HashTable_p.h"
@@ -68,8 +67,7 @@ int AbaCoupTail(const std::vector<T>& list)
 
 int AbaCoupNodeOfNumber(vdm_ABAFil* p, int id)
 {
-  int index = 0;
-  if (p->nodehash) vsy_IntHashLookup(p->nodehash, id, &index);
+  int index = vdm_ABAFilIdIndex(p->nodemap, id);
   return index;
 }
 

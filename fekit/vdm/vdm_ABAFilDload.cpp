@@ -14,7 +14,6 @@
 #include "vis/vis_TCurve.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Str.h"
 
 #include <cmath>
@@ -95,8 +94,7 @@ bool AbaDloadElements(vdm_ABAFil* p, bool qualified, std::vector<int>* elems)
 {
   elems->clear();
   if (vdm_ABAFilItemType(p, 1) != kAbaDloadText) {
-    int index = 0;
-    if (p->elemhash) vsy_IntHashLookup(p->elemhash, vdm_ABAFilItemInt(p, 1), &index);
+    int index = vdm_ABAFilIdIndex(p->elemmap, vdm_ABAFilItemInt(p, 1));
     if (index > 0) elems->push_back(index);
   } else {
     char name[VDM_ABAFIL_NAME] = "";

@@ -11,7 +11,6 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
-#include "vsy/vsy_IntHash.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -213,16 +212,12 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
     variant = 1;
   }
-  int index = vdm_ABAFilIdIndex(&p->elemrun, p->elemhash, id);
+  int index = vdm_ABAFilIdIndex(p->elemmap, id);
   if (index == 0) {
     index = ++p->numel;
-    vdm_ABAFilIdMade(&p->elemrun, p->elemhash, id, index);
+    vdm_ABAFilIdMade(p->elemmap, id, index);
   }
-  char setname[VDM_ABAFIL_NAME * 3] = "";
-  if (setflag && set) {
-    vis_IdTranAddId(set, index);
-    vis_IdTranGetName(set, setname);
-  }
+  if (setflag && set) vis_IdTranAddId(set, index);
   if (maxi == 3) p->quadratic = 1;
   vis_ConnectSetTopology(p->connect, index, shape, maxi, maxj, maxk);
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
@@ -258,7 +253,13 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     int key = 0;
     vis_IdTranGetLabel(set, &key);
     vis_ConnectSetElemAssoc(p->connect, 3, index, key);
-    vdm_ABAFilSetPartName(p, "", setname, p->in_instance ? p->scope_name : "", key);
+    if (!p->naming || key != p->namedpart) {
+      char setname[VDM_ABAFIL_NAME * 3];
+      vis_IdTranGetName(set, setname);
+      const int named =
+          vdm_ABAFilSetPartName(p, "", setname, p->in_instance ? p->scope_name : "", key);
+      if (p->naming) p->namedpart = named ? key : 0;
+    }
   }
 }
 
@@ -290,6 +291,15 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
   }
   // Without a type there is no row to read the cards by.
   if (!row) return vdm_ABAFilReportError(p, 2, "TYPE");
+  // The cache of the part named lasts this keyword only: another keyword
+  // may name parts through another scope.
+  struct Naming {
+    vdm_ABAFil* p;
+    explicit Naming(vdm_ABAFil* lib) : p(lib) { p->naming = 1, p->namedpart = 0; }
+    ~Naming() { p->naming = 0, p->namedpart = 0; }
+    Naming(const Naming&) = delete;
+    Naming& operator=(const Naming&) = delete;
+  } naming(p);
   const int n = AbaElemNumNode(row);
   const bool conn = std::strstr(word, "CONN") != nullptr;
   int nodes[VDM_ABAFIL_MAXELEMNODE];
@@ -430,8 +440,7 @@ void vdm_ABAFil_Elgen(vdm_ABAFil* p)
     for (int k = 0; k < 10; ++k) vdm_ABACardReaderDataInt(p->reader, k, &v[k]);
     for (int k = 2; k < 10; ++k)
       if (v[k] == 0) v[k] = 1;
-    int master = 0;
-    if (p->elemhash) vsy_IntHashLookup(p->elemhash, v[0], &master);
+    int master = vdm_ABAFilIdIndex(p->elemmap, v[0]);
     AbaElemSource src;
     if (!master || !AbaElemSourceOf(p, master, &src)) {
       vdm_ABAFil_LogDataLine(p);

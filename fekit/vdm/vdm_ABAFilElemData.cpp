@@ -14,7 +14,6 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_HashTable_p.h"
 
@@ -32,14 +31,6 @@ void AbaDatFail(vdm_ABAFil* p)
   vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
 }
 
-// The model index of an id in a hash (0 when none).
-int AbaDatIndex(vsy_IntHash* hash, int id)
-{
-  int index = 0;
-  if (hash) vsy_IntHashLookup(hash, id, &index);
-  return index;
-}
-
 // The value text of parameter i.
 void AbaDatParamText(vdm_ABAFil* p, int i, char* name, char* value)
 {
@@ -53,7 +44,7 @@ bool AbaDatElements(vdm_ABAFil* p, std::vector<int>* elements)
 {
   elements->clear();
   if (vdm_ABAFilItemType(p, 1) != kAbaDatText) {
-    const int index = AbaDatIndex(p->elemhash, vdm_ABAFilItemInt(p, 1));
+    const int index = vdm_ABAFilIdIndex(p->elemmap, vdm_ABAFilItemInt(p, 1));
     if (index >= 1 && index <= p->numel) elements->push_back(index);
     return true;
   }
@@ -290,7 +281,7 @@ void vdm_ABAFil_NodalThickness(vdm_ABAFil* p)
   while (vdm_ABAFilNextDataLine(p)) {
     const double t = vdm_ABAFilItemDouble(p, 2);
     if (vdm_ABAFilItemType(p, 1) != kAbaDatText) {
-      const int index = AbaDatIndex(p->nodehash, vdm_ABAFilItemInt(p, 1));
+      const int index = vdm_ABAFilIdIndex(p->nodemap, vdm_ABAFilItemInt(p, 1));
       if (index < 1 || index > p->numnp) {
         vdm_ABAFil_LogDataLine(p);
         continue;

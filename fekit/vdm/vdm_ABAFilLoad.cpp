@@ -60,8 +60,7 @@ ItemRef NodesOfItem(vdm_ABAFil* p, bool qualified, std::vector<int>* nodes, char
   nodes->clear();
   name[0] = 0;
   if (vdm_ABAFilItemType(p, 1) != kAbaLoadText) {
-    int index = 0;
-    if (p->nodehash) vsy_IntHashLookup(p->nodehash, AbaLoadInt(p, 0), &index);
+    int index = vdm_ABAFilIdIndex(p->nodemap, AbaLoadInt(p, 0));
     if (index <= 0) {
       vdm_ABAFil_LogDataLine(p);
       return ItemRef::kLogged;

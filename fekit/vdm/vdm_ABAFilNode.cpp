@@ -8,7 +8,6 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vsy/vsy_Dictionary.h"
-#include "vsy/vsy_IntHash.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -166,10 +165,10 @@ extern "C" {
 void vdm_ABAFilSetNode(vdm_ABAFil* p, int id, const double position[3], int setflag,
                        vis_IdTran* set)
 {
-  int index = vdm_ABAFilIdIndex(&p->noderun, p->nodehash, id);
+  int index = vdm_ABAFilIdIndex(p->nodemap, id);
   if (index == 0) {
     index = ++p->numnp;
-    vdm_ABAFilIdMade(&p->noderun, p->nodehash, id, index);
+    vdm_ABAFilIdMade(p->nodemap, id, index);
   }
   if (setflag && set) vis_IdTranAddId(set, index);
   double x[3] = {position[0], position[1], position[2]};
@@ -450,8 +449,7 @@ void vdm_ABAFil_Ngen(vdm_ABAFil* p)
     if (line != 0) {
       int ic = vdm_ABAFilItemInt(p, 4);
       if (ic != 0) {
-        int index = 0;
-        if (p->nodehash) vsy_IntHashLookup(p->nodehash, ic, &index);
+        int index = vdm_ABAFilIdIndex(p->nodemap, ic);
         // A third node no node has gives no curve: the card is logged.
         if (index == 0) {
           vdm_ABAFil_LogDataLine(p);

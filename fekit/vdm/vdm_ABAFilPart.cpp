@@ -15,7 +15,6 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
@@ -124,13 +123,6 @@ void AbaPartPlacement(vdm_ABAFilDomain* d)
   }
 }
 
-int AbaPartHashed(vsy_IntHash* hash, int id)
-{
-  int index = 0;
-  vsy_IntHashLookup(hash, id, &index);
-  return index;
-}
-
 int AbaPartNodeId(vdm_ABAFil* part, int index)
 {
   int id = 0;
@@ -223,7 +215,7 @@ bool AbaPartKeyCopies(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* part,
   for (int e = 1; e <= part->numel; ++e) {
     const int label = AbaPartElemAssoc(part, 3, e);
     if (label <= 0 || size_t(label) >= keyOf.size() || keyOf[size_t(label)] == 0) continue;
-    const int index = AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, e));
+    const int index = vdm_ABAFilIdIndex(d->elemmap, AbaPartElemAssoc(part, 10, e));
     if (index == 0) continue;
     const int key = keyOf[size_t(label)];
     vis_ConnectSetElemAssoc(p->connect, 3, index, key);
@@ -246,7 +238,7 @@ bool AbaPartKeyCopies(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* part,
 bool AbaPartInstanceSurfaces(vdm_ABAFil* p, vdm_ABAFilDomain* d, vdm_ABAFil* part,
                              const std::vector<std::pair<vis_IdTran*, int>>& copies)
 {
-  auto node = [&](int i) { return AbaPartHashed(d->nodehash, AbaPartNodeId(part, i)); };
+  auto node = [&](int i) { return vdm_ABAFilIdIndex(d->nodemap, AbaPartNodeId(part, i)); };
   // Slot order: the sorted order would need memory of its own.
   vsy_DictionaryInitIter(part->surface_names);
   for (;;) {
@@ -540,10 +532,10 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
   AbaPartPlacement(d);
   for (int n = 1; n <= part->numnp; ++n) {
     const int id = AbaPartNodeId(part, n);
-    int index = vdm_ABAFilIdIndex(&p->noderun, d->nodehash, id);
+    int index = vdm_ABAFilIdIndex(d->nodemap, id);
     if (index == 0) {
       index = ++p->numnp;
-      vdm_ABAFilIdMade(&p->noderun, d->nodehash, id, index);
+      vdm_ABAFilIdMade(d->nodemap, id, index);
     }
     double x[3];
     vis_ConnectCoordsdv(part->connect, 1, &n, x);
@@ -558,10 +550,10 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
   static const int kCopied[] = {8, 0, 12, 3, 31, 32, 10, 25};
   for (int e = 1; e <= part->numel; ++e) {
     const int id = AbaPartElemAssoc(part, 10, e);
-    int index = vdm_ABAFilIdIndex(&p->elemrun, d->elemhash, id);
+    int index = vdm_ABAFilIdIndex(d->elemmap, id);
     if (index == 0) {
       index = ++p->numel;
-      vdm_ABAFilIdMade(&p->elemrun, d->elemhash, id, index);
+      vdm_ABAFilIdMade(d->elemmap, id, index);
     }
     int shape = 0, maxi = 0, maxj = 0, maxk = 0, num = 0;
     vis_ConnectTopology(part->connect, e, &shape, &maxi, &maxj, &maxk);
@@ -569,8 +561,7 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
     vis_ConnectElemNode(part->connect, e, &num, nodes.data());
     for (int i = 0; i < num; ++i)
       if (nodes[size_t(i)] > 0)
-        nodes[size_t(i)] =
-            vdm_ABAFilIdIndex(&p->noderun, d->nodehash, AbaPartNodeId(part, nodes[size_t(i)]));
+        nodes[size_t(i)] = vdm_ABAFilIdIndex(d->nodemap, AbaPartNodeId(part, nodes[size_t(i)]));
     if (num > 0) vis_ConnectSetElemNode(p->connect, index, nodes.data());
     for (int type : kCopied)
       vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));
@@ -581,8 +572,8 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
     p->maxdim = 2;
     p->twodtype = part->twodtype;
   }
-  auto node = [&](int i) { return AbaPartHashed(d->nodehash, AbaPartNodeId(part, i)); };
-  auto elem = [&](int i) { return AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, i)); };
+  auto node = [&](int i) { return vdm_ABAFilIdIndex(d->nodemap, AbaPartNodeId(part, i)); };
+  auto elem = [&](int i) { return vdm_ABAFilIdIndex(d->elemmap, AbaPartElemAssoc(part, 10, i)); };
   std::vector<int> keyOf(size_t(part->numelset) + 1, 0);
   const bool ok = AbaPartEachSet(part->nsets, part->numnset,
                                  [&](vis_IdTran* s) {
@@ -616,12 +607,12 @@ void vdm_ABAFilInstanceSets(vdm_ABAFil* p, vdm_ABAFilDomain* d)
   if (!part) return;
   static const int kCarried[] = {13, 14, 4};
   for (int e = 1; e <= part->numel; ++e) {
-    const int index = AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, e));
+    const int index = vdm_ABAFilIdIndex(d->elemmap, AbaPartElemAssoc(part, 10, e));
     if (index == 0) continue;
     for (int type : kCarried)
       vis_ConnectSetElemAssoc(p->connect, type, index, AbaPartElemAssoc(part, type, e));
   }
-  auto elem = [&](int i) { return AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, i)); };
+  auto elem = [&](int i) { return vdm_ABAFilIdIndex(d->elemmap, AbaPartElemAssoc(part, 10, i)); };
   // Each face and edge set's copy, by the part's set, for the surfaces.
   std::vector<std::pair<vis_IdTran*, int>> copies;
   bool ok = AbaPartEachSet(part->surfsets, part->numsurfset, [&](vis_IdTran* s) {
@@ -647,13 +638,13 @@ void vdm_ABAFilInstanceProps(vdm_ABAFil* p, vdm_ABAFilDomain* d)
     int system = 0;
     vis_ConnectNodeAssoc(part->connect, 4, 1, &n, &system);
     if (system <= 0) continue;
-    const int index = AbaPartHashed(d->nodehash, AbaPartNodeId(part, n));
+    const int index = vdm_ABAFilIdIndex(d->nodemap, AbaPartNodeId(part, n));
     const int placed = c.System(system);
     ok = placed >= 0;
     if (ok && index) vis_ConnectSetNodeAssoc(p->connect, 4, index, placed);
   }
   for (int e = 1; ok && e <= part->numel; ++e) {
-    const int index = AbaPartHashed(d->elemhash, AbaPartElemAssoc(part, 10, e));
+    const int index = vdm_ABAFilIdIndex(d->elemmap, AbaPartElemAssoc(part, 10, e));
     if (index == 0) continue;
     const int prop = AbaPartElemAssoc(part, 2, e);
     if (prop > 0) {

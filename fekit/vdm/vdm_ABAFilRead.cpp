@@ -11,7 +11,6 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_HashTable_p.h"
 
@@ -336,8 +335,8 @@ struct AbaWalkState {
 
 void AbaUseDomainMaps(vdm_ABAFil* top, vdm_ABAFilDomain* d)
 {
-  top->nodehash = d ? d->nodehash : nullptr;
-  top->elemhash = d ? d->elemhash : nullptr;
+  top->nodemap = d ? d->nodemap : nullptr;
+  top->elemmap = d ? d->elemmap : nullptr;
 }
 
 vdm_ABAFilDomain* AbaAssemblyDomain(vdm_ABAFil* top)
@@ -414,8 +413,8 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
 bool AbaObjectsFailed(vdm_ABAFil* p)
 {
   int code = vis_ConnectError(p->connect);
-  if (!code && p->nodehash) code = vsy_IntHashError(p->nodehash);
-  if (!code && p->elemhash) code = vsy_IntHashError(p->elemhash);
+  if (!code) code = vdm_ABAFilIdMapError(p->nodemap);
+  if (!code) code = vdm_ABAFilIdMapError(p->elemmap);
   for (vis_IdTran* set : p->keysets)
     if (!code && set) code = vis_IdTranError(set);
   p->keysets[0] = p->keysets[1] = nullptr;

@@ -11,6 +11,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,18 +63,18 @@ vdm_ABAFilDomain* AbaScopeRefDomain(vdm_ABAFil* p, int item, bool node, int* id)
 // becomes a node at the origin, else the reference becomes 0.
 void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
 {
-  vsy_IntHash* hash = p->nodehash;
+  vdm_ABAFilIdMap* map = p->nodemap;
   int id = *reference;
   if (id == 0) {
     vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, true, &id);
     if (!domain) return;
-    hash = domain->nodehash;
+    map = domain->nodemap;
   }
-  if (!hash) {
+  if (!map) {
     if (!create) *reference = 0;
     return;
   }
-  int index = vdm_ABAFilIdIndex(&p->noderun, hash, id);
+  int index = vdm_ABAFilIdIndex(map, id);
   if (index == 0 && !create) {
     *reference = 0;
     return;
@@ -83,7 +84,7 @@ void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
     const double origin[3] = {0.0, 0.0, 0.0};
     vis_ConnectSetCoordsdv(p->connect, index, origin);
     vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
-    vdm_ABAFilIdMade(&p->noderun, hash, id, index);
+    vdm_ABAFilIdMade(map, id, index);
   }
   *reference = index;
 }
@@ -155,11 +156,11 @@ void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
   auto* d = static_cast<vdm_ABAFilDomain*>(vsy_Malloc(sizeof(vdm_ABAFilDomain)));
   if (!d) return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
   std::memset(static_cast<void*>(d), 0, sizeof *d);
-  d->nodehash = vsy_IntHashBegin();
-  d->elemhash = vsy_IntHashBegin();
-  if (!d->nodehash || !d->elemhash) {
-    vsy_IntHashEnd(d->nodehash);
-    vsy_IntHashEnd(d->elemhash);
+  d->nodemap = vdm_ABAFilIdMapBegin();
+  d->elemmap = vdm_ABAFilIdMapBegin();
+  if (!d->nodemap || !d->elemmap) {
+    vdm_ABAFilIdMapEnd(d->nodemap);
+    vdm_ABAFilIdMapEnd(d->elemmap);
     vsy_Free(d);
     return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
   }
@@ -167,43 +168,86 @@ void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
   for (int i = 0; i < 3; ++i) d->rotation[i][i] = 1.0;
   vsy_DictionaryInsert(p->domains, key, d);
   if (vsy_DictionaryError(p->domains)) {
-    vsy_IntHashEnd(d->nodehash);
-    vsy_IntHashEnd(d->elemhash);
+    vdm_ABAFilIdMapEnd(d->nodemap);
+    vdm_ABAFilIdMapEnd(d->elemmap);
     vsy_Free(d);
     return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
   }
   *result = d;
 }
 
-int vdm_ABAFilIdIndex(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id)
+vdm_ABAFilIdMap* vdm_ABAFilIdMapBegin(void)
 {
-  if (!hash) return 0;
-  if (hash == run->hash) {
-    // The map never changes an entry once made, so the run stays true.
-    const int64_t at = int64_t(id) - run->id;
-    if (at >= 0 && at < run->count) return run->index + int(at);
-    int count = 0;
-    vsy_IntHashCount(hash, &count);
-    if (count == run->count) return 0;
+  auto* map = static_cast<vdm_ABAFilIdMap*>(vsy_Malloc(sizeof(vdm_ABAFilIdMap)));
+  if (!map) {
+    vsy_ErrorReport("ABAFilIdMap", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
   }
+  *map = vdm_ABAFilIdMap{};
+  map->hash = vsy_IntHashBegin();
+  if (!map->hash) {
+    vsy_Free(map);
+    return nullptr;
+  }
+  return map;
+}
+
+void vdm_ABAFilIdMapEnd(vdm_ABAFilIdMap* map)
+{
+  if (!map) return;
+  vsy_Free(map->dense);
+  vsy_IntHashEnd(map->hash);
+  vsy_Free(map);
+}
+
+int vdm_ABAFilIdMapError(vdm_ABAFilIdMap* map)
+{
+  return map ? vsy_IntHashError(map->hash) : 0;
+}
+
+int vdm_ABAFilIdIndex(const vdm_ABAFilIdMap* map, int id)
+{
+  if (!map) return 0;
+  const int64_t at = int64_t(id) - map->base;
+  if (at >= 0 && at < map->capacity && map->dense[at]) return map->dense[at];
   int index = 0;
-  vsy_IntHashLookup(hash, id, &index);
+  vsy_IntHashLookup(map->hash, id, &index);
   return index;
 }
 
-void vdm_ABAFilIdMade(vdm_ABAFilIdRun* run, vsy_IntHash* hash, int id, int index)
+void vdm_ABAFilIdMade(vdm_ABAFilIdMap* map, int id, int index)
 {
-  if (!hash) return;
-  vsy_IntHashInsert(hash, id, index);
-  if (hash == run->hash && int64_t(id) == int64_t(run->id) + run->count &&
-      int64_t(index) == int64_t(run->index) + run->count && run->count < INT32_MAX) {
-    ++run->count;
-    return;
+  if (!map) return;
+  // The first slots, and every growth, are at least this many: a small
+  // deck's map costs one small array.
+  constexpr int64_t kFirstSlots = 1024;
+  if (!map->dense && !map->used) map->base = id;
+  const int64_t at = int64_t(id) - map->base;
+  // Index 0 cannot be held: the hash table refuses it with its own code.
+  if (index != 0 && at >= 0) {
+    if (at >= map->capacity) {
+      // Doubled at least, so entering n ascending ids moves O(n) slots; and
+      // only while a quarter of the grown array would be used, so a sparse
+      // numbering costs no more memory than the hash table it would use.
+      const int64_t want = std::max(at + 1, std::max(2 * map->capacity, kFirstSlots));
+      if (want <= 4 * (map->used + 1) + kFirstSlots && want <= INT32_MAX) {
+        auto* grown =
+            static_cast<int*>(vsy_Realloc(map->dense, sizeof(int) * static_cast<size_t>(want)));
+        if (grown) {
+          std::memset(grown + map->capacity, 0,
+                      sizeof(int) * static_cast<size_t>(want - map->capacity));
+          map->dense = grown;
+          map->capacity = want;
+        }
+      }
+    }
+    if (at < map->capacity) {
+      map->dense[at] = index;
+      ++map->used;
+      return;
+    }
   }
-  run->hash = hash;
-  run->id = id;
-  run->index = index;
-  run->count = 1;
+  vsy_IntHashInsert(map->hash, id, index);
 }
 
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item)
@@ -218,16 +262,14 @@ void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item)
 
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item)
 {
-  vsy_IntHash* hash = p->elemhash;
+  vdm_ABAFilIdMap* map = p->elemmap;
   int id = *reference;
   if (id == 0) {
     vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, false, &id);
     if (!domain) return;
-    hash = domain->elemhash;
+    map = domain->elemmap;
   }
-  if (!hash) return;
-  int index = 0;
-  vsy_IntHashLookup(hash, id, &index);
+  const int index = vdm_ABAFilIdIndex(map, id);
   if (index) *reference = index;
 }
 
@@ -250,13 +292,13 @@ void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id)
   }
 }
 
-void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
-                           int id)
+int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                          int id)
 {
-  if (id == 0) return;
+  if (id == 0) return 0;
   char old[96] = "";
   vis_ConnectPartName(p->connect, id, old);
-  if (old[0]) return;
+  if (old[0]) return 1;
   const char* w = std::strcmp(word, "ELEMENT") == 0 ? "" : word;
   const char* s = std::strcmp(scope, "Assembly") == 0 ? "" : scope;
   // A set of the instance is named in its scoped form; the instance is
@@ -287,6 +329,7 @@ void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname,
   vis_ConnectPartName(p->connect, id, held);
   if (name[0] && !held[0])
     vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+  return held[0] != '\0';
 }
 
 void vdm_ABAFilDomainTransform(vdm_ABAFil*, const vdm_ABAFilDomain* domain, const double point[3],

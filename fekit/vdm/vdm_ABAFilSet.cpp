@@ -9,7 +9,6 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable_p.h"
 
 #include <algorithm>
@@ -133,7 +132,7 @@ void AbaSetReadParams(vdm_ABAFil* p, bool nodes, AbaSetParams* s)
 
 // INSTANCE=: the instance's map in place of the current one until the
 // keyword ends; false (after reporting) when the level or name is wrong.
-bool AbaSetInstanceMap(vdm_ABAFil* p, const AbaSetParams& s, vsy_IntHash** map, bool nodes)
+bool AbaSetInstanceMap(vdm_ABAFil* p, const AbaSetParams& s, vdm_ABAFilIdMap** map, bool nodes)
 {
   if (!s.hasinstance) return true;
   if (p->in_part || p->in_instance) {
@@ -147,7 +146,7 @@ bool AbaSetInstanceMap(vdm_ABAFil* p, const AbaSetParams& s, vsy_IntHash** map, 
     return false;
   }
   auto* d = static_cast<vdm_ABAFilDomain*>(found);
-  *map = nodes ? d->nodehash : d->elemhash;
+  *map = nodes ? d->nodemap : d->elemmap;
   return true;
 }
 
@@ -190,9 +189,7 @@ vis_IdTran* AbaSetNoteWritten(vdm_ABAFil* p, vis_IdTran* set)
 bool AbaSetReadCards(vdm_ABAFil* p, vis_IdTran* set, bool generate, bool nodes)
 {
   auto add = [&](int id) {
-    int index = 0;
-    vsy_IntHash* hash = nodes ? p->nodehash : p->elemhash;
-    if (hash) vsy_IntHashLookup(hash, id, &index);
+    const int index = vdm_ABAFilIdIndex(nodes ? p->nodemap : p->elemmap, id);
     if (index) {
       vis_IdTranAddId(set, index);
     } else if (nodes) {
@@ -265,10 +262,10 @@ void vdm_ABAFil_Nset(vdm_ABAFil* p)
   AbaSetParams s;
   AbaSetReadParams(p, true, &s);
   if (!s.hasname) return vdm_ABAFilReportError(p, 2, "NSET");
-  vsy_IntHash* const saved = p->nodehash;
-  vsy_IntHash* map = saved;
+  vdm_ABAFilIdMap* const saved = p->nodemap;
+  vdm_ABAFilIdMap* map = saved;
   if (!AbaSetInstanceMap(p, s, &map, true)) return;
-  p->nodehash = map;
+  p->nodemap = map;
   vis_IdTran* set = vdm_ABAFilNodeSetRule(p, s.name);
   bool sorted = !s.unsorted;
   if (set) {
@@ -285,7 +282,7 @@ void vdm_ABAFil_Nset(vdm_ABAFil* p)
       if (AbaSetReadCards(p, set, s.generate, true) && sorted) vdm_ABAFilSortNodeSet(p, set);
     }
   }
-  p->nodehash = saved;
+  p->nodemap = saved;
 }
 
 void vdm_ABAFil_Elset(vdm_ABAFil* p)
@@ -293,16 +290,16 @@ void vdm_ABAFil_Elset(vdm_ABAFil* p)
   AbaSetParams s;
   AbaSetReadParams(p, false, &s);
   if (!s.hasname) return vdm_ABAFilReportError(p, 2, "ELSET");
-  vsy_IntHash* const saved = p->elemhash;
-  vsy_IntHash* map = saved;
+  vdm_ABAFilIdMap* const saved = p->elemmap;
+  vdm_ABAFilIdMap* map = saved;
   if (!AbaSetInstanceMap(p, s, &map, false)) return;
-  p->elemhash = map;
+  p->elemmap = map;
   vis_IdTran* set = vdm_ABAFilElemSetRule(p, s.name);
   if (set) {
     vis_IdTranSetInternal(set, s.internal ? 1 : 0);
     if (AbaSetReadCards(p, set, s.generate, false) && !s.unsorted) vdm_ABAFilSortElemSet(p, set);
   }
-  p->elemhash = saved;
+  p->elemmap = saved;
 }
 
 void vdm_ABAFilNsetFromElset(vdm_ABAFil* p, vis_IdTran* nodeset, vis_IdTran* elemset)

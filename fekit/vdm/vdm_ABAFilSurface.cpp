@@ -15,7 +15,6 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
-#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable_p.h"
 
 #include <cmath>
@@ -117,13 +116,6 @@ bool AbaSurfLabel(vdm_ABAFil* p, int n, int* label, int* kind)
   return false;
 }
 
-int AbaSurfHashed(vsy_IntHash* hash, int id)
-{
-  int index = 0;
-  if (hash) vsy_IntHashLookup(hash, id, &index);
-  return index;
-}
-
 // The element a number in item 1 names, through the instance or assembly
 // map ("instance.id" included); 0 when no element has it.
 int AbaSurfElemOfItem(vdm_ABAFil* p)
@@ -132,7 +124,7 @@ int AbaSurfElemOfItem(vdm_ABAFil* p)
   vdm_ABACardReaderDataType(p->reader, 0, &type);
   if (type == 1) {
     vdm_ABACardReaderDataInt(p->reader, 0, &id);
-    return id > 0 ? AbaSurfHashed(p->elemhash, id) : 0;
+    return id > 0 ? vdm_ABAFilIdIndex(p->elemmap, id) : 0;
   }
   int ref = 0;
   vdm_ABAFilElemRef(p, &ref, 0);
@@ -147,7 +139,7 @@ int AbaSurfNodeOfItem(vdm_ABAFil* p)
   vdm_ABACardReaderDataType(p->reader, 0, &type);
   if (type != 1) return 0;
   vdm_ABACardReaderDataInt(p->reader, 0, &id);
-  return id > 0 ? AbaSurfHashed(p->nodehash, id) : 0;
+  return id > 0 ? vdm_ABAFilIdIndex(p->nodemap, id) : 0;
 }
 
 // The elements of the current card: those of the element set item 1 names,

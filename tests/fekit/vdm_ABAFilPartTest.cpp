@@ -10,7 +10,6 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
-#include "vsy/vsy_IntHash.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +74,7 @@ struct AbaPartTOpened {
   {
     vdm_ABAFilDomain* dom = Domain(instance);
     if (!dom) return 0;
-    int index = 0;
-    vsy_IntHashLookup(node ? dom->nodehash : dom->elemhash, id, &index);
-    return index;
+    return vdm_ABAFilIdIndex(node ? dom->nodemap : dom->elemmap, id);
   }
   std::string Coords(int index)
   {

@@ -11,14 +11,15 @@
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
-#include "vsy/vsy_IntHash.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -733,8 +734,7 @@ TEST(AbaFilScope, NodeAndElementReferencesResolveThroughInstances)
   vsy_DictionaryLookup(p->domains, "I1", &found);
   ASSERT_NE(found, nullptr);
   auto* i1 = static_cast<vdm_ABAFilDomain*>(found);
-  int index = 0;
-  vsy_IntHashLookup(i1->nodehash, 25, &index);
+  int index = vdm_ABAFilIdIndex(i1->nodemap, 25);
   EXPECT_EQ(index, 9);
   EXPECT_EQ(p->numnp, 9);
   double x[3] = {1, 1, 1};
@@ -754,6 +754,66 @@ TEST(AbaFilScope, NodeAndElementReferencesResolveThroughInstances)
   vdm_ABAFilDomain* byscope = nullptr;
   vdm_ABAFilFindDomain(p, scoped, &byscope);
   EXPECT_EQ(byscope, i1);
+}
+
+// Id maps over the numberings decks use: each id answers the index it was
+// entered under whether it sits in the dense array or the hash table, an id
+// never entered answers 0, and a sparse numbering does not make the array
+// span its gaps.
+TEST(AbaFilScope, IdMapsAnswerEveryEnteredIdAndNoOther)
+{
+  std::vector<int> mixed;
+  for (int id = 100; id >= 1; --id) mixed.push_back(id);
+  for (int id = 101; id <= 3000; ++id) mixed.push_back(id);
+  // A far id the array later grows over: it stays in the hash table.
+  std::vector<int> gap = {1, 5000};
+  for (int id = 2; id < 5000; ++id) gap.push_back(id);
+  auto range = [](int64_t from, int64_t to, int64_t step) {
+    std::vector<int> ids;
+    for (int64_t id = from; step > 0 ? id <= to : id >= to; id += step) ids.push_back(int(id));
+    return ids;
+  };
+  const struct {
+    const char* what;
+    std::vector<int> ids;
+  } cases[] = {
+      {"ascending", range(1, 5000, 1)},
+      {"descending", range(5000, 1, -1)},
+      {"every seventh", range(7, 70000, 7)},
+      {"up to the largest id", range(INT32_MAX - 3000, INT32_MAX, 1)},
+      {"from the smallest id", range(INT32_MIN, INT32_MIN + 3000, 1)},
+      {"sparse", {1, 1000000, 2000000000, -5, 0, INT32_MAX, INT32_MIN, 2}},
+      {"a descending start, then ascending", mixed},
+      {"a far id first", gap},
+  };
+  for (const auto& c : cases) {
+    vdm_ABAFilIdMap* map = vdm_ABAFilIdMapBegin();
+    ASSERT_NE(map, nullptr);
+    std::map<int, int> want;
+    for (int id : c.ids) {
+      const int index = int(want.size()) + 1;
+      want[id] = index;
+      vdm_ABAFilIdMade(map, id, index);
+    }
+    EXPECT_EQ(vdm_ABAFilIdMapError(map), 0) << c.what;
+    for (const auto& [id, index] : want) {
+      EXPECT_EQ(vdm_ABAFilIdIndex(map, id), index) << c.what << " id " << id;
+      for (int64_t near : {int64_t(id) - 1, int64_t(id) + 1})
+        if (near >= INT32_MIN && near <= INT32_MAX && !want.count(int(near)))
+          EXPECT_EQ(vdm_ABAFilIdIndex(map, int(near)), 0) << c.what << " id " << near;
+    }
+    EXPECT_LE(map->capacity, 4 * int64_t(want.size()) + 4 * 1024) << c.what;
+    vdm_ABAFilIdMapEnd(map);
+  }
+  EXPECT_EQ(vdm_ABAFilIdIndex(nullptr, 1), 0);
+  // Index 0 cannot be told from "none": refused with the hash table's code.
+  ErrorRecorder errors;
+  vdm_ABAFilIdMap* map = vdm_ABAFilIdMapBegin();
+  ASSERT_NE(map, nullptr);
+  vdm_ABAFilIdMade(map, 7, 0);
+  EXPECT_EQ(vdm_ABAFilIdMapError(map), 1);
+  EXPECT_EQ(vdm_ABAFilIdIndex(map, 7), 0);
+  vdm_ABAFilIdMapEnd(map);
 }
 
 TEST(AbaFilScope, PartNamesAreGivenOnceAndCut)
