@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "common/SanitizerStatus.h"
 
 namespace apptest {
 
@@ -78,7 +79,8 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn"));
 }
 
-// `extra` adds variables to the program's environment (or replaces them).
+// `extra` adds variables to the program's environment (or replaces them). A run that a
+// sanitizer stopped fails the test, whatever status the test expects, with the finding named.
 inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
                           const char* locale = nullptr, bool onDisplay = false,
                           bool firstStart = false, const QProcessEnvironment* extra = nullptr)
@@ -108,6 +110,8 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
         outcome.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
     if (outcome.status == 0 || !checkFailed) break;
   }
+  const std::string finding = px_test::SanitizerFinding("PyxQuarn", outcome.status, outcome.err);
+  if (!finding.empty()) ADD_FAILURE() << finding << "\n" << outcome.err;
   return outcome;
 }
 

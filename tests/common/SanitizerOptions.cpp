@@ -1,8 +1,23 @@
 // Defaults for the sanitizers of the checked build, compiled into every test program so
 // that running a test binary by hand behaves like running it under CTest, and into the
-// checked program, whose runs the tests start check for leaks like the tests themselves.
+// checked programs the tests run (PyxQuarn, kxdbdump, the kit tools), whose runs check for
+// leaks like the tests themselves.
+
+#include "SanitizerStatus.h"
+
+#define PX_SANITIZER_TEXT(x) #x
+#define PX_SANITIZER_NUMBER(x) PX_SANITIZER_TEXT(x)
 
 extern "C" {
+
+// A finding ends the program with a status of its own (common/SanitizerStatus.h), not the
+// 1 of a refusal. The address sanitizer's runtime holds the setting for the leak and the
+// undefined-behaviour checks too; it stands in the undefined-behaviour defaults as well, for
+// a program built with that check alone.
+const char* __asan_default_options()
+{
+  return "exitcode=" PX_SANITIZER_NUMBER(PX_SANITIZER_EXIT_STATUS);
+}
 
 // Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
 // session bus connection that Qt's X11 platform opens keep allocations for the life of
@@ -31,6 +46,7 @@ const char* __lsan_default_suppressions()
 
 const char* __ubsan_default_options()
 {
-  return "print_stacktrace=1:halt_on_error=1";
+  return "print_stacktrace=1:halt_on_error=1:exitcode=" PX_SANITIZER_NUMBER(
+      PX_SANITIZER_EXIT_STATUS);
 }
 }
