@@ -86,30 +86,19 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
                           bool firstStart = false, const QProcessEnvironment* extra = nullptr)
 {
   Outcome outcome;
-  // In the checked build the leak check at the program's exit stops every thread with a
-  // tracer, which now and then dies itself reading a dynamically loaded library's thread
-  // storage ("Tracer caught signal 11"): the check then never ran, so the run says nothing
-  // about the program and is made again. A leak found is reported differently and stands.
-  for (int attempt = 0; attempt < 3; attempt++) {
-    QProcess process;
-    PrepareProgram(process, folder, locale, onDisplay, firstStart);
-    if (extra) {
-      QProcessEnvironment env = process.processEnvironment();
-      env.insert(*extra);
-      process.setProcessEnvironment(env);
-    }
-    process.setArguments(arguments);
-    process.start();
-    outcome = Outcome();
-    if (!process.waitForFinished(600000)) return outcome;
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput().toStdString();
-    outcome.err = process.readAllStandardError().toStdString();
-    const bool checkFailed =
-        outcome.err.find("Tracer caught signal") != std::string::npos &&
-        outcome.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
-    if (outcome.status == 0 || !checkFailed) break;
+  QProcess process;
+  PrepareProgram(process, folder, locale, onDisplay, firstStart);
+  if (extra) {
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(*extra);
+    process.setProcessEnvironment(env);
   }
+  process.setArguments(arguments);
+  process.start();
+  if (!process.waitForFinished(600000)) return outcome;
+  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  outcome.out = process.readAllStandardOutput().toStdString();
+  outcome.err = process.readAllStandardError().toStdString();
   const std::string finding = px_test::SanitizerFinding("PyxQuarn", outcome.status, outcome.err);
   if (!finding.empty()) ADD_FAILURE() << finding << "\n" << outcome.err;
   return outcome;

@@ -14,9 +14,19 @@ extern "C" {
 // 1 of a refusal. The address sanitizer's runtime holds the setting for the leak and the
 // undefined-behaviour checks too; it stands in the undefined-behaviour defaults as well, for
 // a program built with that check alone.
+//
+// The thread storage of libraries loaded at run time (Mesa's driver and its compiler, which
+// every program that draws loads) is not followed by the runtime's own bookkeeping: this
+// runtime takes a block that starts 16 bytes into a page for the C library's old layout and
+// reads its extent from the 16 bytes before it, which with today's C library is the
+// allocator's header of the block. The leak check at exit then scans from a near-null
+// address and its tracer dies ("Tracer caught signal 11") whenever such a block happened to
+// land there, after every case had passed. Without the bookkeeping those blocks are not
+// scanned as roots; what the listed system libraries keep there is suppressed below, and
+// our own code keeps its thread storage in the programs themselves, which are scanned.
 const char* __asan_default_options()
 {
-  return "exitcode=" PX_SANITIZER_NUMBER(PX_SANITIZER_EXIT_STATUS);
+  return "exitcode=" PX_SANITIZER_NUMBER(PX_SANITIZER_EXIT_STATUS) ":intercept_tls_get_addr=0";
 }
 
 // Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
