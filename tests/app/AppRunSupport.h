@@ -81,26 +81,40 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
 
 // `extra` adds variables to the program's environment (or replaces them). A run that a
 // sanitizer stopped fails the test, whatever status the test expects, with the finding named.
+// The checked program's leak check at exit does not start the symbolizer (symbolize=0): it
+// did so at every run, to match the system libraries' known leaks by function name (about
+// 0.17 CPU seconds a run), where matching them by library holds them as well. A run that a
+// sanitizer stopped is then made once more with the symbolizer, so that the failure names
+// the functions of the finding; the outcome returned is the first run's.
 inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
                           const char* locale = nullptr, bool onDisplay = false,
                           bool firstStart = false, const QProcessEnvironment* extra = nullptr)
 {
-  Outcome outcome;
-  QProcess process;
-  PrepareProgram(process, folder, locale, onDisplay, firstStart);
-  if (extra) {
+  auto run = [&](bool symbolize) {
+    Outcome outcome;
+    QProcess process;
+    PrepareProgram(process, folder, locale, onDisplay, firstStart);
     QProcessEnvironment env = process.processEnvironment();
-    env.insert(*extra);
+    if (extra) env.insert(*extra);
+    const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (options.isEmpty() ? QString() : options + QLatin1Char(':')) +
+                   (symbolize ? QStringLiteral("symbolize=1") : QStringLiteral("symbolize=0")));
     process.setProcessEnvironment(env);
-  }
-  process.setArguments(arguments);
-  process.start();
-  if (!process.waitForFinished(600000)) return outcome;
-  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  outcome.out = process.readAllStandardOutput().toStdString();
-  outcome.err = process.readAllStandardError().toStdString();
+    process.setArguments(arguments);
+    process.start();
+    if (!process.waitForFinished(600000)) return outcome;
+    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput().toStdString();
+    outcome.err = process.readAllStandardError().toStdString();
+    return outcome;
+  };
+  const Outcome outcome = run(false);
   const std::string finding = px_test::SanitizerFinding("PyxQuarn", outcome.status, outcome.err);
-  if (!finding.empty()) ADD_FAILURE() << finding << "\n" << outcome.err;
+  if (!finding.empty())
+    ADD_FAILURE() << finding << "\n"
+                  << outcome.err << "\nThe same run again, its report symbolized:\n"
+                  << run(true).err;
   return outcome;
 }
 
