@@ -52,6 +52,15 @@ function(px_add_layer layer)
   set(PX_LAYERS ${PX_LAYERS} ${layer} CACHE INTERNAL "")
 endfunction()
 
+# px_sanitizer_defaults(target): the checked build's sanitizer defaults in a program the
+# tests run (tests/common/SanitizerOptions.cpp): the leaks of the system libraries that the
+# test programs know, and the exit status of a finding, which no refusal of ours shares.
+function(px_sanitizer_defaults target)
+  target_sources(${target} PRIVATE
+                 $<$<CONFIG:Checked>:${CMAKE_SOURCE_DIR}/tests/common/SanitizerOptions.cpp>)
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PxSanitizerStatus.cmake)
+
 # px_add_test_common(): what every test program shares, compiled once: tests/common (the
 # sanitizer defaults, the source-tree lookup) and the precompiled header of GoogleTest and
 # the standard library, which every test target reuses instead of precompiling its own.

@@ -79,12 +79,9 @@ run_config() {
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks" \
     -DPX_HOUSE_RULES="$rules" -DPX_BENCHMARKS_TIMED=OFF -DPX_TEST_CXX="$test_cxx"
   step "$name build" cmake --build "$build" -j "$jobs"
-  # A failed entry runs up to four more times: the leak checker's own tracer thread now and
-  # then crashes at exit after every case of an entry has passed ("Tracer caught signal 11"),
-  # which says nothing of the code, and on a busy machine it was seen three times running;
-  # a real failure fails every time.
-  step "$name tests" ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 600 \
-    --repeat until-pass:5
+  # Entries are not repeated: a failure fails the run, so that an entry failing now and then
+  # shows instead of passing on its next try.
+  step "$name tests" ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 600
 }
 
 # The source-tree checks (layering, format, error codes) run once: in the checked

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "common/SanitizerStatus.h"
 
 namespace apptest {
 
@@ -78,36 +79,42 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn"));
 }
 
-// `extra` adds variables to the program's environment (or replaces them).
+// `extra` adds variables to the program's environment (or replaces them). A run that a
+// sanitizer stopped fails the test, whatever status the test expects, with the finding named.
+// The checked program's leak check at exit does not start the symbolizer (symbolize=0): it
+// did so at every run, to match the system libraries' known leaks by function name (about
+// 0.17 CPU seconds a run), where matching them by library holds them as well. A run that a
+// sanitizer stopped is then made once more with the symbolizer, so that the failure names
+// the functions of the finding; the outcome returned is the first run's.
 inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
                           const char* locale = nullptr, bool onDisplay = false,
                           bool firstStart = false, const QProcessEnvironment* extra = nullptr)
 {
-  Outcome outcome;
-  // In the checked build the leak check at the program's exit stops every thread with a
-  // tracer, which now and then dies itself reading a dynamically loaded library's thread
-  // storage ("Tracer caught signal 11"): the check then never ran, so the run says nothing
-  // about the program and is made again. A leak found is reported differently and stands.
-  for (int attempt = 0; attempt < 3; attempt++) {
+  auto run = [&](bool symbolize) {
+    Outcome outcome;
     QProcess process;
     PrepareProgram(process, folder, locale, onDisplay, firstStart);
-    if (extra) {
-      QProcessEnvironment env = process.processEnvironment();
-      env.insert(*extra);
-      process.setProcessEnvironment(env);
-    }
+    QProcessEnvironment env = process.processEnvironment();
+    if (extra) env.insert(*extra);
+    const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (options.isEmpty() ? QString() : options + QLatin1Char(':')) +
+                   (symbolize ? QStringLiteral("symbolize=1") : QStringLiteral("symbolize=0")));
+    process.setProcessEnvironment(env);
     process.setArguments(arguments);
     process.start();
-    outcome = Outcome();
     if (!process.waitForFinished(600000)) return outcome;
     outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     outcome.out = process.readAllStandardOutput().toStdString();
     outcome.err = process.readAllStandardError().toStdString();
-    const bool checkFailed =
-        outcome.err.find("Tracer caught signal") != std::string::npos &&
-        outcome.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
-    if (outcome.status == 0 || !checkFailed) break;
-  }
+    return outcome;
+  };
+  const Outcome outcome = run(false);
+  const std::string finding = px_test::SanitizerFinding("PyxQuarn", outcome.status, outcome.err);
+  if (!finding.empty())
+    ADD_FAILURE() << finding << "\n"
+                  << outcome.err << "\nThe same run again, its report symbolized:\n"
+                  << run(true).err;
   return outcome;
 }
 

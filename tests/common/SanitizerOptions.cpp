@@ -1,8 +1,33 @@
 // Defaults for the sanitizers of the checked build, compiled into every test program so
 // that running a test binary by hand behaves like running it under CTest, and into the
-// checked program, whose runs the tests start check for leaks like the tests themselves.
+// checked programs the tests run (PyxQuarn, kxdbdump, the kit tools), whose runs check for
+// leaks like the tests themselves.
+
+#include "SanitizerStatus.h"
+
+#define PX_SANITIZER_TEXT(x) #x
+#define PX_SANITIZER_NUMBER(x) PX_SANITIZER_TEXT(x)
 
 extern "C" {
+
+// A finding ends the program with a status of its own (common/SanitizerStatus.h), not the
+// 1 of a refusal. The address sanitizer's runtime holds the setting for the leak and the
+// undefined-behaviour checks too; it stands in the undefined-behaviour defaults as well, for
+// a program built with that check alone.
+//
+// The thread storage of libraries loaded at run time (Mesa's driver and its compiler, which
+// every program that draws loads) is not followed by the runtime's own bookkeeping: this
+// runtime takes a block that starts 16 bytes into a page for the C library's old layout and
+// reads its extent from the 16 bytes before it, which with today's C library is the
+// allocator's header of the block. The leak check at exit then scans from a near-null
+// address and its tracer dies ("Tracer caught signal 11") whenever such a block happened to
+// land there, after every case had passed. Without the bookkeeping those blocks are not
+// scanned as roots; what the listed system libraries keep there is suppressed below, and
+// our own code keeps its thread storage in the programs themselves, which are scanned.
+const char* __asan_default_options()
+{
+  return "exitcode=" PX_SANITIZER_NUMBER(PX_SANITIZER_EXIT_STATUS) ":intercept_tls_get_addr=0";
+}
 
 // Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
 // session bus connection that Qt's X11 platform opens keep allocations for the life of
@@ -31,6 +56,7 @@ const char* __lsan_default_suppressions()
 
 const char* __ubsan_default_options()
 {
-  return "print_stacktrace=1:halt_on_error=1";
+  return "print_stacktrace=1:halt_on_error=1:exitcode=" PX_SANITIZER_NUMBER(
+      PX_SANITIZER_EXIT_STATUS);
 }
 }

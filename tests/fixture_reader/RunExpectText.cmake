@@ -3,6 +3,7 @@
 #   cmake -DPROGRAM=... -DARGS="a;b" -DSTATUS=... -DTEXT=... [-DCOPY_FROM=... -DCOPY_TO=...]
 #         -P RunExpectText.cmake
 cmake_minimum_required(VERSION 3.16)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PxSanitizerStatus.cmake)
 if(DEFINED COPY_FROM)
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${COPY_FROM} ${COPY_TO}
                   RESULT_VARIABLE _copied)
@@ -15,9 +16,7 @@ execute_process(COMMAND ${PROGRAM} ${ARGS} OUTPUT_VARIABLE _out ERROR_VARIABLE _
 if(DEFINED COPY_TO)
   file(REMOVE ${COPY_TO})
 endif()
-if(NOT "${_status}" STREQUAL "${STATUS}")
-  message(FATAL_ERROR "exit status ${_status}, expected ${STATUS}\n${_out}${_err}")
-endif()
+px_check_exit_status("${_status}" "${STATUS}" "${_out}${_err}")
 string(FIND "${_out}" "${TEXT}" _at)
 if(_at LESS 0)
   message(FATAL_ERROR "the output does not hold \"${TEXT}\":\n${_out}${_err}")

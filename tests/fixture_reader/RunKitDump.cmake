@@ -3,12 +3,11 @@
 #   cmake -DPROGRAM=... -DCODE=... -DINPUT=... -DOUTPUT=... -DGOLDEN=... [-DARGS="--export"]
 #         -P RunKitDump.cmake
 cmake_minimum_required(VERSION 3.16)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PxSanitizerStatus.cmake)
 file(REMOVE ${OUTPUT})
 execute_process(COMMAND ${PROGRAM} --kit-dump ${CODE} ${INPUT} --output ${OUTPUT} ${ARGS}
                 OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _status)
-if(NOT "${_status}" STREQUAL "0")
-  message(FATAL_ERROR "exit status ${_status}\n${_out}${_err}")
-endif()
+px_check_exit_status("${_status}" 0 "${_out}${_err}")
 file(READ ${OUTPUT} _actual)
 get_filename_component(_folder ${INPUT} DIRECTORY)
 string(REPLACE "${_folder}" "%INPUT%" _actual "${_actual}")

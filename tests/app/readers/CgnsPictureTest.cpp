@@ -18,6 +18,7 @@
 #include "RealFiles.h"
 #include "../AppRunSupport.h"
 #include "../PicturePixelSupport.h"
+#include "common/SanitizerStatus.h"
 
 // The unstructured file and the structured ADF file, twelve blocks merged into one mesh:
 // each drawn in its part colours, then with its density (cell-centred in the ADF file) as
@@ -108,9 +109,12 @@ TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
     dump.start(QString::fromStdString(kxdbdump), {QString::fromStdString(path)});
     ASSERT_TRUE(dump.waitForFinished(120000));
     EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(dump.exitCode(), 1);
+    const std::string dumpErr = dump.readAllStandardError().toStdString();
+    EXPECT_EQ(dump.exitCode(), 1) << px_test::SanitizerFinding("kxdbdump", dump.exitCode(), dumpErr)
+                                  << dumpErr;
     const QString dumped =
-        QString::fromUtf8(dump.readAllStandardOutput() + dump.readAllStandardError()).toLower();
+        (QString::fromUtf8(dump.readAllStandardOutput()) + QString::fromStdString(dumpErr))
+            .toLower();
     EXPECT_TRUE(dumped.contains(QString::fromStdString(refusal))) << dumped.toStdString();
   }
 }

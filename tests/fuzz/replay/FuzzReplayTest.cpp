@@ -2,6 +2,7 @@
 // normal test run (under the sanitizers in the checked build) catches a parser that
 // breaks on them again.
 #include "FuzzTargets.h"
+#include "common/SanitizerStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ std::string TargetName(const ::testing::TestParamInfo<FuzzTarget>& info)
 }
 
 // The leak checker runs after the program's objects are destroyed and then calls the
-// report: the name it prints must still be there, and whole.
+// report: the name it prints must still be there, and whole; and the program ends with the
+// sanitizers' own status, not the 1 of a refusal.
 TEST(FuzzReplayReport, ALeakReportedAtExitNamesTheInputThatWasCurrent)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -152,7 +154,9 @@ TEST(FuzzReplayReport, ALeakReportedAtExitNamesTheInputThatWasCurrent)
         LoseABlock();
         std::exit(0);
       },
-      [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+      [](int status) {
+        return WIFEXITED(status) && WEXITSTATUS(status) == PX_SANITIZER_EXIT_STATUS;
+      },
       "fuzz replay input: tests/fuzz/corpus/some_target/an_input_with_a_long_name\n");
 }
 #endif
