@@ -210,6 +210,18 @@ bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string&
 // offsets, with parents its parent data) checked as vdm_CGNSVLib_ZoneArraySound checks one.
 bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool offsets,
                                      bool parents);
+// The point sets a read of BC, hole or connection I of zone Z takes from the file (with
+// normals the BC's normal list, with donor the connection's donor points), and the array
+// A of the node cg_goto reached: false, with the CGNS library's last error naming the
+// array, when one holds other than the values the file counts for it (the CGNS library
+// reads each whole into a buffer of that count) or is stored as ZoneArraySound refuses.
+bool vdm_CGNSVLib_BCPointsSound(int fileIndex, int B, int Z, int BC, bool normals);
+bool vdm_CGNSVLib_HolePointsSound(int fileIndex, int B, int Z, int I);
+bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor);
+bool vdm_CGNSVLib_ArraySound(int A);
+// The node cg_goto reached, the CGNS library's own identifier (not to be released); false
+// when there is none (vdm_CGNSVLibLoader.cpp).
+bool vdm_CGNSVLib_PositionNode(double* node);
 // File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
 void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
 // Base step: the base's zones into the model.
