@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <fstream>
 #include <set>
@@ -1918,6 +1920,45 @@ TEST(CGNSVLibSolutions, FieldsBecomeNamedDatasetsWithTheirComponents)
 
 // The fields of one Vertex solution of a block; each gives its slot and the system of the
 // dataset its base name names.
+// Double values read into a single-precision model take the kit's cast to single
+// precision, one component and three alike: beyond the type's range they become
+// infinities and below it zeros, where a conversion by the HDF5 library could clamp them.
+// Double-precision results (flag 0x2) keep them as they are.
+TEST(CGNSVLibSolutions, DoubleValuesBeyondSinglePrecisionTakeTheKitsCast)
+{
+  TempDir dir;
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> stored = {1e300,   -1e300, 1e-300, 0.1,  3.4028235e38, 3.5e38,
+                                      -3.5e38, 2.5,    -7.0,   1e39, 1e-46,        65504};
+  const std::vector<double> single = {
+      inf, -inf, 0.0, double(0.1f), double(FLT_MAX), inf, -inf, 2.5, -7.0, inf, 0.0, 65504};
+  const char* const fields[4] = {"VelocityX", "VelocityY", "VelocityZ", "Pressure"};
+  const std::string path = CgSolutionBlock(dir, "range.cgns", [&](cgnsfix::File& f, int b, int z) {
+    const int s = f.Solution(b, z, "Nodal", CGNS_ENUMV(Vertex));
+    for (int k = 0; k < 4; ++k) {
+      // Each field its own turn of the values, so that components differ.
+      std::vector<double> v(stored.begin() + k, stored.end());
+      v.insert(v.end(), stored.begin(), stored.begin() + k);
+      f.Field(b, z, s, fields[k], v);
+    }
+  });
+  for (const int flags : {0, 0x2}) {
+    SCOPED_TRACE(flags);
+    CgOpened o(path, flags);
+    ASSERT_EQ(o.error, 0);
+    const std::vector<double>& want = flags ? stored : single;
+    const std::vector<double> velocity = o.Read("V.N:1"), pressure = o.Read("PRES.N:1");
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    ASSERT_EQ(velocity.size(), 36u);
+    ASSERT_EQ(pressure.size(), 12u);
+    for (size_t e = 0; e < 12; ++e) {
+      for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(velocity[3 * e + k], want[(e + k) % 12]) << e << " " << k;
+      EXPECT_EQ(pressure[e], want[(e + 3) % 12]) << e;
+    }
+  }
+}
+
 TEST(CGNSVLibSolutions, ComponentSlotsInEachCoordinateSystem)
 {
   TempDir dir;
