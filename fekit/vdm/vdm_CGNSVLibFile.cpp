@@ -519,30 +519,30 @@ bool vdm_CGNSVLib_HolePointsSound(int fileIndex, int B, int Z, int I)
                           int64_t(idim) * npnts);
 }
 
+bool vdm_CGNSVLib_ConnInfo(int fileIndex, int B, int Z, int I, vdm_CGNSVLibConnInfo* info)
+{
+  return cg_conn_info(fileIndex, B, Z, I, info->name, &info->location, &info->type, &info->ptype,
+                      &info->npts, info->donorName, &info->donorZoneType, &info->dptype,
+                      &info->donorDataType, &info->ndonor) == CG_OK;
+}
+
 bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor)
 {
-  char name[CGIO_MAX_NAME_LENGTH + 1] = {0}, donorName[CGIO_MAX_NAME_LENGTH + 1] = {0};
-  CGNS_ENUMT(GridLocation_t) location;
-  CGNS_ENUMT(GridConnectivityType_t) ctype;
-  CGNS_ENUMT(PointSetType_t) ptype, dptype;
-  CGNS_ENUMT(ZoneType_t) dztype;
-  CGNS_ENUMT(DataType_t) ddtype;
-  cgsize_t npts = 0, ndonor = 0;
+  vdm_CGNSVLibConnInfo info;
   int idim = 0;
-  if (cg_conn_info(fileIndex, B, Z, I, name, &location, &ctype, &ptype, &npts, donorName, &dztype,
-                   &dptype, &ddtype, &ndonor) != CG_OK ||
+  if (!vdm_CGNSVLib_ConnInfo(fileIndex, B, Z, I, &info) ||
       cg_index_dim(fileIndex, B, Z, &idim) != CG_OK)
     return true;
   // Donor points index the donor zone; a donor outside the base is taken to index as
   // this zone does.
-  const int didim = CgZoneIndexDim(fileIndex, B, donorName);
+  const int didim = CgZoneIndexDim(fileIndex, B, info.donorName);
   auto expected = [&](const std::string& child, const std::string&) -> int64_t {
-    if (child == "PointList" || child == "PointRange") return int64_t(idim) * npts;
+    if (child == "PointList" || child == "PointRange") return int64_t(idim) * info.npts;
     if (donor && (child == "PointListDonor" || child == "CellListDonor"))
-      return int64_t(didim > 0 ? didim : idim) * ndonor;
+      return int64_t(didim > 0 ? didim : idim) * info.ndonor;
     return -1;
   };
-  return CgPointSetsSound(fileIndex, B, Z, "ZoneGridConnectivity_t", name, expected, -1);
+  return CgPointSetsSound(fileIndex, B, Z, "ZoneGridConnectivity_t", info.name, expected, -1);
 }
 
 bool vdm_CGNSVLib_ArraySound(int A)

@@ -405,16 +405,14 @@ void CgReadConnectivity(vdm_CGNSVLib* p, int zi)
   if (cg_nconns(p->fileIndex, p->base, zi, &nconns) != CG_OK)
     return CgFailCgns(p, CgText("Unable to read nconns for zone= %d", zi));
   for (int ic = 1; ic <= nconns; ++ic) {
-    char name[64] = {0}, donorName[64] = {0};
-    CGNS_ENUMT(GridLocation_t) location;
-    CGNS_ENUMT(GridConnectivityType_t) ctype;
-    CGNS_ENUMT(PointSetType_t) ptype, dptype;
-    CGNS_ENUMT(ZoneType_t) dztype;
-    CGNS_ENUMT(DataType_t) ddtype;
-    cgsize_t npts = 0, ndpts = 0;
-    if (cg_conn_info(p->fileIndex, p->base, zi, ic, name, &location, &ctype, &ptype, &npts,
-                     donorName, &dztype, &dptype, &ddtype, &ndpts) != CG_OK)
+    vdm_CGNSVLibConnInfo info;
+    if (!vdm_CGNSVLib_ConnInfo(p->fileIndex, p->base, zi, ic, &info))
       return CgFailCgns(p, CgText("Unable to read conn_info for zone= %d, I= %d", zi, ic));
+    const char *name = info.name, *donorName = info.donorName;
+    const auto location = info.location;
+    const auto ctype = info.type;
+    const auto ptype = info.ptype, dptype = info.dptype;
+    const cgsize_t npts = info.npts, ndpts = info.ndonor;
     auto it = p->zoneByName.find(donorName);
     const int di = it == p->zoneByName.end() ? 0 : it->second;
     if (location != CGNS_ENUMV(Vertex) || ctype != CGNS_ENUMV(Abutting1to1) || di < zi) continue;
