@@ -1572,12 +1572,7 @@ std::string CgPointSetFixture(const TempDir& dir, const std::string& name, int t
                                      CGNS_ENUMV(PointList), 2, own, "Zone",
                                      CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
                                      CGNS_ENUMV(Integer), 2, donor, &i) == CG_OK;
-        const int s = f.StructuredZone(b, "Block", {2, 2, 2});
-        std::vector<double> x, y, zz;
-        cgnsfix::Lattice(2, 2, 2, 5, x, y, zz);
-        f.Coord(b, s, "CoordinateX", x);
-        f.Coord(b, s, "CoordinateY", y);
-        f.Coord(b, s, "CoordinateZ", zz);
+        const int s = f.LatticeZone(b, "Block", 2, 2, 2, 5);
         const cgsize_t side[6] = {1, 1, 1, 2, 1, 1};
         f.ok = f.ok && cg_boco_write(f.fn, b, s, "Side", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList),
                                      2, side, &i) == CG_OK;
@@ -1837,13 +1832,7 @@ std::string CgSolutionBlock(const TempDir& dir, const std::string& name,
                             const std::function<void(cgnsfix::File&, int, int)>& solutions)
 {
   return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
-    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
-    std::vector<double> x, y, zz;
-    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
-    f.Coord(b, z, "CoordinateX", x);
-    f.Coord(b, z, "CoordinateY", y);
-    f.Coord(b, z, "CoordinateZ", zz);
-    solutions(f, b, z);
+    solutions(f, b, f.LatticeZone(b, "Block", 3, 2, 2, 0));
   });
 }
 
