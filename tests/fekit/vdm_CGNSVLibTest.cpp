@@ -1584,7 +1584,8 @@ std::string CgPointSetFixture(const TempDir& dir, const std::string& name, int t
 // whole array into the caller's buffer of that many points: a first dimension larger than
 // the zone's index dimension wrote past the buffer of a boundary condition's, a hole's or
 // a connection's points (own or donor) and ended the process. Such a list is refused as a
-// damaged file naming the array, in either file type; the sound file opens.
+// damaged file naming the array, in either file type; the sound file opens, and its cut
+// copies fail cleanly.
 TEST(CGNSVLibOpen, PointListsLargerThanTheirCountsAreRefused)
 {
   TempDir dir;
@@ -1642,6 +1643,9 @@ TEST(CGNSVLibOpen, PointListsLargerThanTheirCountsAreRefused)
       for (const auto& r : rec.All()) messages += r.message + "\n";
       EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
+    // Cut short, the HDF5 file fails cleanly as the other fixtures do (an ADF copy cut
+    // short makes the CGNS library abort: FilesTheCGNSLibraryDiesOnAreRefused).
+    if (type == CG_FILE_HDF5) CgCutCopiesFail(dir, sound);
   }
 }
 
