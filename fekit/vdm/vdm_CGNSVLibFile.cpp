@@ -402,12 +402,47 @@ int CgZoneIndexDim(int fileIndex, int B, const char* name)
   return 0;
 }
 
-// Checks the point sets below the node the zone's child of label `group` holds under the
-// name `owner` (a BC below ZoneBC_t, a hole or connection below ZoneGridConnectivity_t):
+// Checks the point sets of the node `owner` below the group node (a BC below ZoneBC_t, a
+// hole or connection below ZoneGridConnectivity_t; at is the group's path):
 // expected(child name, label) gives the values a point set of that name must hold, -1 for
-// children the read does not take; a label-less expectation for the sum of every taken
-// set is given in `total` (-1: none). False, with the library's last error naming the
-// array, on the first fault.
+// children the read does not take; `total` (-1: none) is what all the sets taken must hold
+// together, each then checked for its storage alone. 1 sound, 0 refused (the library's
+// last error naming the array), -1 when the group holds no such owner.
+template <typename Expected>
+int CgOwnerSound(int cgio, bool hdf5, double group, const std::string& at, const char* owner,
+                 Expected expected, int64_t total)
+{
+  double id = 0;
+  if (cgio_get_node_id(cgio, group, owner, &id) != 0) return -1;
+  const CgNodeHeld held(cgio, id);
+  const std::string under = at + "/" + owner;
+  int64_t sum = 0;
+  for (const CgNodeChild& c : CgChildren(cgio, held.Id())) {
+    const int64_t want = expected(c.name, c.label);
+    if (want < 0) continue;
+    const int64_t values = CgNodeValues(cgio, hdf5, c.node.Id());
+    const std::string fault = total < 0    ? CgWholeReadFault(cgio, hdf5, c.node.Id(), want)
+                              : values < 0 ? "its dimensions cannot be read"
+                                           : CgNodeStorageFault(hdf5, c.node.Id());
+    if (!fault.empty()) {
+      vdm_CGNSVLib_SetLibraryError("Damaged array " + under + "/" + c.name + ": " + fault);
+      return 0;
+    }
+    sum += values;
+  }
+  if (total >= 0 && sum != total) {
+    vdm_CGNSVLib_SetLibraryError("Damaged point sets " + under + ": they hold " +
+                                 std::to_string(sum) + " values where the file counts " +
+                                 std::to_string(total));
+    return 0;
+  }
+  return 1;
+}
+
+// CgOwnerSound for the first group of zone Z of label `group` that holds the owner, as the
+// CGNS library takes it; true when none does (the library then reports on its own). The
+// group of the name the CGNS library gives it is tried before the zone's children are
+// listed, which for a zone of many sections would be asked again for each point set.
 template <typename Expected>
 bool CgPointSetsSound(int fileIndex, int B, int Z, const char* group, const char* owner,
                       Expected expected, int64_t total)
@@ -418,34 +453,22 @@ bool CgPointSetsSound(int fileIndex, int B, int Z, const char* group, const char
   std::string path;
   const CgNodeHeld zone = CgZoneNode(fileIndex, cgio, B, Z, &path);
   if (zone.Id() == 0) return true;
+  const std::string usual(group, std::strlen(group) - 2);  // "ZoneBC" of "ZoneBC_t"
+  double id = 0;
+  if (cgio_get_node_id(cgio, zone.Id(), usual.c_str(), &id) == 0) {
+    const CgNodeHeld held(cgio, id);
+    char label[CGIO_MAX_LABEL_LENGTH + 1] = {0};
+    if (cgio_get_label(cgio, held.Id(), label) == 0 && std::strcmp(label, group) == 0) {
+      const int sound =
+          CgOwnerSound(cgio, hdf5, held.Id(), path + "/" + usual, owner, expected, total);
+      if (sound >= 0) return sound == 1;
+    }
+  }
   for (const CgNodeChild& g : CgChildren(cgio, zone.Id())) {
     if (g.label != group) continue;
-    double id = 0;
-    if (cgio_get_node_id(cgio, g.node.Id(), owner, &id) != 0) continue;
-    const CgNodeHeld held(cgio, id);
-    const std::string at = path + "/" + g.name + "/" + owner + "/";
-    int64_t sum = 0;
-    for (const CgNodeChild& c : CgChildren(cgio, held.Id())) {
-      const int64_t want = expected(c.name, c.label);
-      if (want < 0) continue;
-      const int64_t values = CgNodeValues(cgio, hdf5, c.node.Id());
-      std::string fault = total < 0    ? CgWholeReadFault(cgio, hdf5, c.node.Id(), want)
-                          : values < 0 ? "its dimensions cannot be read"
-                                       : CgNodeStorageFault(hdf5, c.node.Id());
-      if (fault.empty() && values > 0) sum += values;
-      if (!fault.empty()) {
-        vdm_CGNSVLib_SetLibraryError("Damaged array " + at + c.name + ": " + fault);
-        return false;
-      }
-    }
-    if (total >= 0 && sum != total) {
-      vdm_CGNSVLib_SetLibraryError("Damaged point sets " + at.substr(0, at.size() - 1) +
-                                   ": they hold " + std::to_string(sum) +
-                                   " values where the file counts " + std::to_string(total));
-      return false;
-    }
-    // The library takes the first group that holds the owner.
-    return true;
+    const int sound =
+        CgOwnerSound(cgio, hdf5, g.node.Id(), path + "/" + g.name, owner, expected, total);
+    if (sound >= 0) return sound == 1;
   }
   return true;
 }
