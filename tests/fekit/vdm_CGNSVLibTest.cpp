@@ -1550,7 +1550,8 @@ TEST(CGNSVLibReal, SectionChunksRecordedWronglyAreRefused)
 }
 
 // An unstructured hexahedron with a boundary condition, a hole and a connection to itself,
-// each a point list, and a structured block with a boundary condition of index triples.
+// each a point list, and a structured block with a boundary condition of index triples and
+// a hole of two ranges.
 std::string CgPointSetFixture(const TempDir& dir, const std::string& name, int type)
 {
   return CgWrite(
@@ -1576,6 +1577,10 @@ std::string CgPointSetFixture(const TempDir& dir, const std::string& name, int t
         const cgsize_t side[6] = {1, 1, 1, 2, 1, 1};
         f.ok = f.ok && cg_boco_write(f.fn, b, s, "Side", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList),
                                      2, side, &i) == CG_OK;
+        // Two ranges, read one after the other into one buffer.
+        const cgsize_t ranges[12] = {1, 1, 1, 2, 1, 1, 1, 2, 2, 2, 2, 2};
+        f.ok = f.ok && cg_hole_write(f.fn, b, s, "Ranges", CGNS_ENUMV(Vertex),
+                                     CGNS_ENUMV(PointRange), 2, 4, ranges, &i) == CG_OK;
       },
       3, 3, type);
 }
