@@ -18,6 +18,7 @@
 // that its cost against the whole writes is measured rather than assumed.
 #include <cgns_io.h>
 #include <cgnslib.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,7 +270,14 @@ BENCHMARK(BM_CgnsOpenStructured)->Iterations(1)->Unit(benchmark::kMillisecond);
 // every result dataset read, against the bare HDF5 read of every dataset of the file in
 // the same run: the CGNS library's low-level I/O (cgio, one H5Dread per node) reading each
 // node's whole array into new memory, the least any reader of those arrays pays (hdf5_ms).
-// Target: open and reads within 3x of it (ratio_hdf5 = hdf5 / time >= 0.33). open_ms is
+// Target: open and reads within 3x of it (ratio_hdf5 = hdf5 / time >= 0.33). The floor
+// moves with the state the process is in: after an open its large arrays come from the
+// heap the open freed (no page faults) and read in a third of the time they take fresh.
+// Each round therefore starts both from the same state, the free heap given back to the
+// system (malloc_trim), the file in the page cache: the floor first, then the open and its
+// reads. hdf5_ms, the floor, is that first read, which like the open pays for new memory;
+// hdf5_after_ms is the same read right after the close, from the heap the open left, to
+// show how far the state moves it. open_ms is
 // the open alone; close_ms the close and end of the library, which free the mesh and stay
 // in the total: a user pays them whenever a file is closed (the program's reader hands the
 // mesh to its model instead, which frees it with the model); probe_ms is what the open's
@@ -364,8 +372,12 @@ void CgOpenAgainstHdf5Floor(benchmark::State& state, bool mixed)
     return state.SkipWithError("file not written");
   std::vector<double> whole, open, close, bare, probe, fread;
   int64_t bytes = 0, values = 0;
+  std::vector<double> bareAfter;
   for (auto _ : state) {
     for (int r = 0; r < kCgRounds; ++r) {
+      malloc_trim(0);
+      bare.push_back(CgBareRead(path, &bytes));
+      malloc_trim(0);
       double t0 = benchfloor::FloorNow();
       vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
       vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
@@ -395,7 +407,7 @@ void CgOpenAgainstHdf5Floor(benchmark::State& state, bool mixed)
       close.push_back(benchfloor::FloorNow() - t1);
       whole.push_back(benchfloor::FloorNow() - t0);
       if (!ok || values == 0) return state.SkipWithError("datasets not read");
-      bare.push_back(CgBareRead(path, &bytes));
+      bareAfter.push_back(CgBareRead(path, &bytes));
       probe.push_back(CgProbeSeconds(path));
       fread.push_back(CgFreadSeconds(path));
     }
@@ -405,6 +417,7 @@ void CgOpenAgainstHdf5Floor(benchmark::State& state, bool mixed)
   state.counters["open_ms"] = CgMedian(open) * 1e3;
   state.counters["close_ms"] = CgMedian(close) * 1e3;
   state.counters["hdf5_ms"] = h * 1e3;
+  state.counters["hdf5_after_ms"] = CgMedian(bareAfter) * 1e3;
   state.counters["ratio_hdf5"] = t > 0 ? h / t : 0;
   state.counters["probe_ms"] = CgMedian(probe) * 1e3;
   state.counters["fread_ms"] = CgMedian(fread) * 1e3;

@@ -20,11 +20,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "vdm/vdm_CGNSVLib_p.h"
 #include "vsy/vsy_Error.h"
@@ -260,6 +262,217 @@ std::string CgStorageFault(hid_t group)
   return "";
 }
 
+// The open file's low-level handle and whether it is an HDF5 file; false when neither can
+// be read (the CGNS library then reports on its own read).
+bool CgFileOf(int fileIndex, int* cgio, bool* hdf5)
+{
+  int fileType = 0;
+  if (cg_get_cgio(fileIndex, cgio) != CG_OK || cgio_get_file_type(*cgio, &fileType) != 0)
+    return false;
+  *hdf5 = fileType == CGIO_FILE_HDF5;
+  return true;
+}
+
+// A node identifier of the low-level library, released at the end of its scope.
+class CgNodeHeld {
+ public:
+  CgNodeHeld(int cgio, double id) : cgio_(cgio), id_(id) {}
+  CgNodeHeld(CgNodeHeld&& o) noexcept : cgio_(o.cgio_), id_(o.id_) { o.id_ = 0; }
+  CgNodeHeld(const CgNodeHeld&) = delete;
+  CgNodeHeld& operator=(const CgNodeHeld&) = delete;
+  ~CgNodeHeld()
+  {
+    if (id_ != 0) cgio_release_id(cgio_, id_);
+  }
+  double Id() const { return id_; }
+
+ private:
+  int cgio_;
+  double id_;
+};
+
+// The HDF5 group of a node of an HDF5 file: its identifier's bits carried in the double.
+hid_t CgGroupOf(double node)
+{
+  hid_t group = H5I_INVALID_HID;
+  static_assert(sizeof group == sizeof node, "a node identifier carries an HDF5 identifier");
+  std::memcpy(&group, &node, sizeof group);
+  return H5Iget_type(group) == H5I_GROUP ? group : H5I_INVALID_HID;
+}
+
+// The values a node's data holds; -1 when its dimensions cannot be read or overflow. An
+// HDF5 array is counted from its own extent, which the HDF5 library reads whole, not from
+// the CGNS library's counts, which a larger extent would overflow.
+int64_t CgNodeValues(int cgio, bool hdf5, double node)
+{
+  uint64_t values = 1;
+  if (hdf5) {
+    const hid_t group = CgGroupOf(node);
+    if (group < 0) return -1;
+    const CgH5Held data(H5Dopen2(group, " data", H5P_DEFAULT), H5Dclose);
+    if (data.Id() < 0) return 0;
+    const CgH5Held space(H5Dget_space(data.Id()), H5Sclose);
+    hsize_t dims[H5S_MAX_RANK] = {0};
+    const int rank = space.Id() < 0 ? -1 : H5Sget_simple_extent_ndims(space.Id());
+    if (rank < 0 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space.Id(), dims, nullptr) < 0)
+      return -1;
+    for (int k = 0; k < rank; ++k)
+      if (!CgTimes(values, dims[k], &values)) return -1;
+  } else {
+    int ndims = 0;
+    cgsize_t dims[CGIO_MAX_DIMENSIONS] = {0};
+    if (cgio_get_dimensions(cgio, node, &ndims, dims) != 0 || ndims < 0 ||
+        ndims > CGIO_MAX_DIMENSIONS)
+      return -1;
+    for (int k = 0; k < ndims; ++k)
+      if (dims[k] < 0 || !CgTimes(values, uint64_t(dims[k]), &values)) return -1;
+  }
+  return values > uint64_t(INT64_MAX) ? -1 : int64_t(values);
+}
+
+// Why the stored form of a node's data cannot be read safely (CgStorageFault); empty for
+// ADF files, whose reads the dimensions bound.
+std::string CgNodeStorageFault(bool hdf5, double node)
+{
+  if (!hdf5) return "";
+  const hid_t group = CgGroupOf(node);
+  return group < 0 ? "" : CgStorageFault(group);
+}
+
+// The children of a node with their names and labels, each held.
+struct CgNodeChild {
+  CgNodeHeld node;
+  std::string name, label;
+};
+std::vector<CgNodeChild> CgChildren(int cgio, double parent)
+{
+  std::vector<CgNodeChild> children;
+  int n = 0;
+  if (cgio_number_children(cgio, parent, &n) != 0 || n <= 0) return children;
+  std::vector<double> ids(static_cast<size_t>(n), 0.0);
+  int got = 0;
+  if (cgio_children_ids(cgio, parent, 1, n, &got, ids.data()) != 0) got = 0;
+  for (int k = 0; k < got && k < n; ++k) {
+    char name[CGIO_MAX_NAME_LENGTH + 1] = {0}, label[CGIO_MAX_LABEL_LENGTH + 1] = {0};
+    CgNodeHeld held(cgio, ids[size_t(k)]);
+    if (cgio_get_name(cgio, held.Id(), name) != 0 || cgio_get_label(cgio, held.Id(), label) != 0)
+      continue;
+    children.push_back({std::move(held), name, label});
+  }
+  return children;
+}
+
+// A point set (or array) the CGNS library reads whole into a buffer its caller sized for
+// `expected` values: why its data is not that many values or not safely stored; empty
+// when it is sound.
+std::string CgWholeReadFault(int cgio, bool hdf5, double node, int64_t expected)
+{
+  const int64_t values = CgNodeValues(cgio, hdf5, node);
+  if (values < 0) return "its dimensions cannot be read";
+  if (values != expected)
+    return "it holds " + std::to_string(values) + " values where the file counts " +
+           std::to_string(expected);
+  return CgNodeStorageFault(hdf5, node);
+}
+
+// The node of zone Z of base B in the open file, held; 0 when it cannot be found.
+CgNodeHeld CgZoneNode(int fileIndex, int cgio, int B, int Z, std::string* path)
+{
+  *path = vdm_CGNSVLib_ZoneNodePath(fileIndex, B, Z, "");
+  if (!path->empty()) path->pop_back();
+  double root = 0, node = 0;
+  if (path->empty() || cgio_get_root_id(cgio, &root) != 0 ||
+      cgio_get_node_id(cgio, root, path->c_str(), &node) != 0)
+    node = 0;
+  return CgNodeHeld(cgio, node);
+}
+
+// The index dimension of the zone of this name in base B; 0 when the base has none.
+int CgZoneIndexDim(int fileIndex, int B, const char* name)
+{
+  int nzones = 0;
+  if (cg_nzones(fileIndex, B, &nzones) != CG_OK) return 0;
+  for (int z = 1; z <= nzones; ++z) {
+    char zname[CGIO_MAX_NAME_LENGTH + 1] = {0};
+    cgsize_t sizes[9] = {0};
+    int idim = 0;
+    if (cg_zone_read(fileIndex, B, z, zname, sizes) == CG_OK && std::strcmp(zname, name) == 0)
+      return cg_index_dim(fileIndex, B, z, &idim) == CG_OK ? idim : 0;
+  }
+  return 0;
+}
+
+// Checks the point sets of the node `owner` below the group node (a BC below ZoneBC_t, a
+// hole or connection below ZoneGridConnectivity_t; at is the group's path):
+// expected(child name, label) gives the values a point set of that name must hold, -1 for
+// children the read does not take; `total` (-1: none) is what all the sets taken must hold
+// together, each then checked for its storage alone. 1 sound, 0 refused (the library's
+// last error naming the array), -1 when the group holds no such owner.
+template <typename Expected>
+int CgOwnerSound(int cgio, bool hdf5, double group, const std::string& at, const char* owner,
+                 Expected expected, int64_t total)
+{
+  double id = 0;
+  if (cgio_get_node_id(cgio, group, owner, &id) != 0) return -1;
+  const CgNodeHeld held(cgio, id);
+  const std::string under = at + "/" + owner;
+  int64_t sum = 0;
+  for (const CgNodeChild& c : CgChildren(cgio, held.Id())) {
+    const int64_t want = expected(c.name, c.label);
+    if (want < 0) continue;
+    const int64_t values = CgNodeValues(cgio, hdf5, c.node.Id());
+    const std::string fault = total < 0    ? CgWholeReadFault(cgio, hdf5, c.node.Id(), want)
+                              : values < 0 ? "its dimensions cannot be read"
+                                           : CgNodeStorageFault(hdf5, c.node.Id());
+    if (!fault.empty()) {
+      vdm_CGNSVLib_SetLibraryError("Damaged array " + under + "/" + c.name + ": " + fault);
+      return 0;
+    }
+    sum += values;
+  }
+  if (total >= 0 && sum != total) {
+    vdm_CGNSVLib_SetLibraryError("Damaged point sets " + under + ": they hold " +
+                                 std::to_string(sum) + " values where the file counts " +
+                                 std::to_string(total));
+    return 0;
+  }
+  return 1;
+}
+
+// CgOwnerSound for the first group of zone Z of label `group` that holds the owner, as the
+// CGNS library takes it; true when none does (the library then reports on its own). The
+// group of the name the CGNS library gives it is tried before the zone's children are
+// listed, which for a zone of many sections would be asked again for each point set.
+template <typename Expected>
+bool CgPointSetsSound(int fileIndex, int B, int Z, const char* group, const char* owner,
+                      Expected expected, int64_t total)
+{
+  int cgio = 0;
+  bool hdf5 = false;
+  if (!CgFileOf(fileIndex, &cgio, &hdf5)) return true;
+  std::string path;
+  const CgNodeHeld zone = CgZoneNode(fileIndex, cgio, B, Z, &path);
+  if (zone.Id() == 0) return true;
+  const std::string usual(group, std::strlen(group) - 2);  // "ZoneBC" of "ZoneBC_t"
+  double id = 0;
+  if (cgio_get_node_id(cgio, zone.Id(), usual.c_str(), &id) == 0) {
+    const CgNodeHeld held(cgio, id);
+    char label[CGIO_MAX_LABEL_LENGTH + 1] = {0};
+    if (cgio_get_label(cgio, held.Id(), label) == 0 && std::strcmp(label, group) == 0) {
+      const int sound =
+          CgOwnerSound(cgio, hdf5, held.Id(), path + "/" + usual, owner, expected, total);
+      if (sound >= 0) return sound == 1;
+    }
+  }
+  for (const CgNodeChild& g : CgChildren(cgio, zone.Id())) {
+    if (g.label != group) continue;
+    const int sound =
+        CgOwnerSound(cgio, hdf5, g.node.Id(), path + "/" + g.name, owner, expected, total);
+    if (sound >= 0) return sound == 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::string& underZone)
@@ -275,23 +488,114 @@ std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::st
 
 bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone)
 {
-  int cgio = 0, fileType = 0;
-  if (cg_get_cgio(fileIndex, &cgio) != CG_OK || cgio_get_file_type(cgio, &fileType) != 0 ||
-      fileType != CGIO_FILE_HDF5)
-    return true;
+  int cgio = 0;
+  bool hdf5 = false;
+  if (!CgFileOf(fileIndex, &cgio, &hdf5) || !hdf5) return true;
   const std::string path = vdm_CGNSVLib_ZoneNodePath(fileIndex, B, Z, underZone);
   double root = 0, node = 0;
   if (path.empty() || cgio_get_root_id(cgio, &root) != 0 ||
       cgio_get_node_id(cgio, root, path.c_str(), &node) != 0)
     return true;
-  // A node of an HDF5 file is its group, the identifier's bits carried in the double.
-  hid_t group = H5I_INVALID_HID;
-  static_assert(sizeof group == sizeof node, "a node identifier carries an HDF5 identifier");
-  std::memcpy(&group, &node, sizeof group);
-  const std::string fault = H5Iget_type(group) == H5I_GROUP ? CgStorageFault(group) : "";
-  cgio_release_id(cgio, node);
+  const std::string fault = CgNodeStorageFault(hdf5, CgNodeHeld(cgio, node).Id());
   if (fault.empty()) return true;
   vdm_CGNSVLib_SetLibraryError("Damaged array " + path + ": " + fault);
+  return false;
+}
+
+bool vdm_CGNSVLib_BCPointsSound(int fileIndex, int B, int Z, int BC, bool normals)
+{
+  char name[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  CGNS_ENUMT(BCType_t) type;
+  CGNS_ENUMT(PointSetType_t) ptype;
+  cgsize_t npnts = 0, normalSize = 0;
+  int normalIndex[3] = {0, 0, 0}, ndatasets = 0, idim = 0;
+  CGNS_ENUMT(DataType_t) normalType;
+  if (cg_boco_info(fileIndex, B, Z, BC, name, &type, &ptype, &npnts, normalIndex, &normalSize,
+                   &normalType, &ndatasets) != CG_OK ||
+      cg_index_dim(fileIndex, B, Z, &idim) != CG_OK)
+    return true;
+  auto expected = [&](const std::string& child, const std::string&) -> int64_t {
+    if (child == "PointList" || child == "PointRange" || child == "ElementList" ||
+        child == "ElementRange")
+      return int64_t(idim) * npnts;
+    if (child == "InwardNormalList" && normals) return normalSize;
+    return -1;
+  };
+  return CgPointSetsSound(fileIndex, B, Z, "ZoneBC_t", name, expected, -1);
+}
+
+bool vdm_CGNSVLib_HolePointsSound(int fileIndex, int B, int Z, int I)
+{
+  char name[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  CGNS_ENUMT(GridLocation_t) location;
+  CGNS_ENUMT(PointSetType_t) ptype;
+  int nsets = 0, idim = 0;
+  cgsize_t npnts = 0;
+  if (cg_hole_info(fileIndex, B, Z, I, name, &location, &ptype, &nsets, &npnts) != CG_OK ||
+      cg_index_dim(fileIndex, B, Z, &idim) != CG_OK)
+    return true;
+  // A hole's points are one list or any number of ranges, read one after the other.
+  auto expected = [](const std::string&, const std::string& label) -> int64_t {
+    return label == "IndexArray_t" || label == "IndexRange_t" ? 0 : -1;
+  };
+  return CgPointSetsSound(fileIndex, B, Z, "ZoneGridConnectivity_t", name, expected,
+                          int64_t(idim) * npnts);
+}
+
+bool vdm_CGNSVLib_ConnInfo(int fileIndex, int B, int Z, int I, vdm_CGNSVLibConnInfo* info)
+{
+  return cg_conn_info(fileIndex, B, Z, I, info->name, &info->location, &info->type, &info->ptype,
+                      &info->npts, info->donorName, &info->donorZoneType, &info->dptype,
+                      &info->donorDataType, &info->ndonor) == CG_OK;
+}
+
+bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor)
+{
+  vdm_CGNSVLibConnInfo info;
+  int idim = 0;
+  if (!vdm_CGNSVLib_ConnInfo(fileIndex, B, Z, I, &info) ||
+      cg_index_dim(fileIndex, B, Z, &idim) != CG_OK)
+    return true;
+  // Donor points index the donor zone; a donor outside the base is taken to index as
+  // this zone does.
+  const int didim = CgZoneIndexDim(fileIndex, B, info.donorName);
+  auto expected = [&](const std::string& child, const std::string&) -> int64_t {
+    if (child == "PointList" || child == "PointRange") return int64_t(idim) * info.npts;
+    if (donor && (child == "PointListDonor" || child == "CellListDonor"))
+      return int64_t(didim > 0 ? didim : idim) * info.ndonor;
+    return -1;
+  };
+  return CgPointSetsSound(fileIndex, B, Z, "ZoneGridConnectivity_t", info.name, expected, -1);
+}
+
+bool vdm_CGNSVLib_ArraySound(int A)
+{
+  int fileIndex = 0, B = 0, depth = 0;
+  char labelText[CG_MAX_GOTO_DEPTH][CGIO_MAX_LABEL_LENGTH + 1] = {};
+  char* labels[CG_MAX_GOTO_DEPTH];
+  for (int k = 0; k < CG_MAX_GOTO_DEPTH; ++k) labels[k] = labelText[k];
+  int indices[CG_MAX_GOTO_DEPTH] = {0};
+  char name[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  CGNS_ENUMT(DataType_t) type;
+  int ndims = 0;
+  cgsize_t dims[CGIO_MAX_DIMENSIONS] = {0};
+  double parent = 0, node = 0;
+  int cgio = 0;
+  bool hdf5 = false;
+  if (cg_where(&fileIndex, &B, &depth, labels, indices) != CG_OK ||
+      cg_array_info(A, name, &type, &ndims, dims) != CG_OK || ndims < 0 ||
+      ndims > CGIO_MAX_DIMENSIONS || !CgFileOf(fileIndex, &cgio, &hdf5) ||
+      !vdm_CGNSVLib_PositionNode(&parent) || cgio_get_node_id(cgio, parent, name, &node) != 0)
+    return true;
+  const CgNodeHeld held(cgio, node);
+  int64_t expected = 1;
+  for (int k = 0; k < ndims; ++k) expected *= std::max<cgsize_t>(dims[k], 0);
+  const std::string fault = CgWholeReadFault(cgio, hdf5, held.Id(), expected);
+  if (fault.empty()) return true;
+  char parentName[CGIO_MAX_NAME_LENGTH + 1] = {0};
+  cgio_get_name(cgio, parent, parentName);
+  vdm_CGNSVLib_SetLibraryError(std::string("Damaged array ") + parentName + "/" + name + ": " +
+                               fault);
   return false;
 }
 

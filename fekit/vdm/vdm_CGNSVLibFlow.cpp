@@ -112,8 +112,8 @@ void CgAddText(vis_SProp* prop, int* count, const std::string& name, const char*
 }
 
 // Adds every data array of the node that reach() goes to under prefix/name, with the
-// dimensional exponents of each when exponents is set; arrays of more values than the file
-// has bytes are passed over.
+// dimensional exponents of each when exponents is set; arrays whose values would take more
+// bytes than the file has are passed over.
 void CgAddArrays(vdm_CGNSVLib* p, vis_SProp* prop, int* count, const std::string& prefix,
                  const char* label, int index, bool exponents)
 {
@@ -134,7 +134,6 @@ void CgAddArrays(vdm_CGNSVLib* p, vis_SProp* prop, int* count, const std::string
       total *= fits ? dims[d] : 1;
       if (total > p->fileSize) fits = false;
     }
-    if (!fits) continue;
     int size = 0, kind = 0;
     switch (dtype) {
       case CGNS_ENUMV(Integer):
@@ -155,6 +154,8 @@ void CgAddArrays(vdm_CGNSVLib* p, vis_SProp* prop, int* count, const std::string
       default:
         continue;
     }
+    // The values take their bytes in the file.
+    if (!fits || total * size > p->fileSize) continue;
     std::vector<char> buf(size_t(total + 1) * size_t(size), 0);
     if (cg_array_read(a, buf.data()) != CG_OK) continue;
     if (dtype == CGNS_ENUMV(LongInteger)) {

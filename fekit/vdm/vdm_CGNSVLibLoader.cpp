@@ -31,6 +31,8 @@ vsy_LazyLibrary& CgLibrary()
 // The library's own error setter, exported but not in its public header: a read the kit
 // refuses leaves its reason where cg_get_error finds it.
 extern "C" void cgi_error(const char* format, ...);
+// Its node of the position cg_goto reached, exported but not in its public header either.
+extern "C" int cgi_posit_id(double* posit_id);
 
 #define VDM_CG_ENTRY(name) VSY_LAZY_ENTRY(CgLibrary(), name)
 
@@ -48,6 +50,12 @@ int CgCall(Entry entry, Args... args)
 bool vdm_CGNSVLib_LoadLibrary(std::string* why)
 {
   return CgLibrary().Load(why);
+}
+
+bool vdm_CGNSVLib_PositionNode(double* node)
+{
+  const auto call = VDM_CG_ENTRY(cgi_posit_id);
+  return call && call(node) == CG_OK;
 }
 
 void vdm_CGNSVLib_SetLibraryError(const std::string& text)
@@ -117,11 +125,13 @@ int cg_array_info(int A, char* ArrayName, CGNS_ENUMT(DataType_t) * DataType, int
 
 int cg_array_read(int A, void* Data)
 {
+  if (!vdm_CGNSVLib_ArraySound(A)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_array_read), A, Data);
 }
 
 int cg_array_read_as(int A, CGNS_ENUMT(DataType_t) type, void* Data)
 {
+  if (!vdm_CGNSVLib_ArraySound(A)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_array_read_as), A, type, Data);
 }
 
@@ -184,6 +194,7 @@ int cg_boco_info(int fn, int B, int Z, int BC, char* boconame, CGNS_ENUMT(BCType
 
 int cg_boco_read(int fn, int B, int Z, int BC, cgsize_t* pnts, void* NormalList)
 {
+  if (!vdm_CGNSVLib_BCPointsSound(fn, B, Z, BC, NormalList != nullptr)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_boco_read), fn, B, Z, BC, pnts, NormalList);
 }
 
@@ -227,6 +238,7 @@ int cg_conn_periodic_read(int file_number, int B, int Z, int Ii, float* Rotation
 int cg_conn_read(int file_number, int B, int Z, int Ii, cgsize_t* pnts,
                  CGNS_ENUMT(DataType_t) donor_datatype, cgsize_t* donor_data)
 {
+  if (!vdm_CGNSVLib_ConnPointsSound(file_number, B, Z, Ii, donor_data != nullptr)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_conn_read), file_number, B, Z, Ii, pnts, donor_datatype,
                 donor_data);
 }
@@ -259,6 +271,26 @@ int cgio_get_file_type(int cgio_num, int* file_type)
 int cgio_get_node_id(int cgio_num, double pid, const char* name, double* id)
 {
   return CgCall(VDM_CG_ENTRY(cgio_get_node_id), cgio_num, pid, name, id);
+}
+
+int cgio_number_children(int cgio_num, double id, int* num_children)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_number_children), cgio_num, id, num_children);
+}
+
+int cgio_children_ids(int cgio_num, double pid, int start, int max_ret, int* num_ret, double* ids)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_children_ids), cgio_num, pid, start, max_ret, num_ret, ids);
+}
+
+int cgio_get_name(int cgio_num, double id, char* name)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_name), cgio_num, id, name);
+}
+
+int cgio_get_label(int cgio_num, double id, char* label)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_get_label), cgio_num, id, label);
 }
 
 int cgio_get_root_id(int cgio_num, double* rootid)
@@ -446,6 +478,7 @@ int cg_hole_info(int fn, int B, int Z, int Ii, char* holename,
 
 int cg_hole_read(int fn, int B, int Z, int Ii, cgsize_t* pnts)
 {
+  if (!vdm_CGNSVLib_HolePointsSound(fn, B, Z, Ii)) return CG_ERROR;
   return CgCall(VDM_CG_ENTRY(cg_hole_read), fn, B, Z, Ii, pnts);
 }
 
@@ -655,6 +688,11 @@ int cg_version(int fn, float* FileVersion)
 int cg_ziter_write(int file_number, int B, int Z, const char* zitername)
 {
   return CgCall(VDM_CG_ENTRY(cg_ziter_write), file_number, B, Z, zitername);
+}
+
+int cg_where(int* file_number, int* B, int* depth, char** label, int* num)
+{
+  return CgCall(VDM_CG_ENTRY(cg_where), file_number, B, depth, label, num);
 }
 
 int cg_zone_read(int fn, int B, int Z, char* zonename, cgsize_t* size)

@@ -405,16 +405,14 @@ void CgReadConnectivity(vdm_CGNSVLib* p, int zi)
   if (cg_nconns(p->fileIndex, p->base, zi, &nconns) != CG_OK)
     return CgFailCgns(p, CgText("Unable to read nconns for zone= %d", zi));
   for (int ic = 1; ic <= nconns; ++ic) {
-    char name[64] = {0}, donorName[64] = {0};
-    CGNS_ENUMT(GridLocation_t) location;
-    CGNS_ENUMT(GridConnectivityType_t) ctype;
-    CGNS_ENUMT(PointSetType_t) ptype, dptype;
-    CGNS_ENUMT(ZoneType_t) dztype;
-    CGNS_ENUMT(DataType_t) ddtype;
-    cgsize_t npts = 0, ndpts = 0;
-    if (cg_conn_info(p->fileIndex, p->base, zi, ic, name, &location, &ctype, &ptype, &npts,
-                     donorName, &dztype, &dptype, &ddtype, &ndpts) != CG_OK)
+    vdm_CGNSVLibConnInfo info;
+    if (!vdm_CGNSVLib_ConnInfo(p->fileIndex, p->base, zi, ic, &info))
       return CgFailCgns(p, CgText("Unable to read conn_info for zone= %d, I= %d", zi, ic));
+    const char *name = info.name, *donorName = info.donorName;
+    const auto location = info.location;
+    const auto ctype = info.type;
+    const auto ptype = info.ptype, dptype = info.dptype;
+    const cgsize_t npts = info.npts, ndpts = info.ndonor;
     auto it = p->zoneByName.find(donorName);
     const int di = it == p->zoneByName.end() ? 0 : it->second;
     if (location != CGNS_ENUMV(Vertex) || ctype != CGNS_ENUMV(Abutting1to1) || di < zi) continue;
@@ -1363,7 +1361,7 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
       if (an != "FlowSolutionPointers" && an != "GridCoordinatesPointers" && an != "ZonePointers")
         return;
       if (dtype != CGNS_ENUMV(Character) || ndim != 2 || dims[0] < 1 || dims[0] > 64 ||
-          dims[1] < p->numSteps)
+          dims[1] < p->numSteps || int64_t(dims[0]) * dims[1] > p->fileSize)
         return;
       std::vector<char> text(size_t(dims[0]) * size_t(dims[1]) + 1, 0);
       if (cg_array_read_as(a, CGNS_ENUMV(Character), text.data()) != CG_OK) {
@@ -1408,7 +1406,7 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
     }
     std::vector<cgsize_t> pts(size_t(std::max<int64_t>(values, 1)), 0);
     if (cg_hole_read(p->fileIndex, p->base, zi, h, pts.data()) != CG_OK) {
-      p->frame.ierr = SYS_ERROR_FILE;
+      CgFailCgns(p, CgText("Unable to read hole data for zone= %d, hole= %d", zi, h));
       continue;
     }
     const bool vertex = location == CGNS_ENUMV(Vertex);
@@ -1772,6 +1770,8 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
                     const cgsize_t* dims) {
       int64_t total = 1;
       for (int d = 0; d < ndim; ++d) total *= std::max<int64_t>(dims[d], 0);
+      // Each value takes a byte of the file at least.
+      if (total > p->fileSize) return;
       if (an == "TimeValues" && total >= p->numSteps && total < (1 << 24)) {
         std::vector<float> v(static_cast<size_t>(total));
         if (cg_array_read_as(a, CGNS_ENUMV(RealSingle), v.data()) == CG_OK)

@@ -507,6 +507,30 @@ void CgScatter(T* values, const int* map, int offset, int64_t count, int ncol, i
   }
 }
 
+// Values v of consecutive entities into slot c of a buffer of ncomp values per entity,
+// from out (entity 1's slot c is out[0]) on: one pass with the cast a value at a time
+// takes, so that values beyond the range of the type become what that cast makes them.
+template <typename T>
+void CgConvert(T* out, int ncomp, const double* v, int64_t n)
+{
+  if (ncomp == 1)
+    for (int64_t q = 0; q < n; ++q) out[q] = T(v[q]);
+  else
+    for (int64_t q = 0; q < n; ++q) out[q * ncomp] = T(v[q]);
+}
+
+// Values v of the entities entity(q) (1-based, those outside 1..ncol passed over) into
+// slot c, as CgPut sets each.
+template <typename T, typename Entity>
+void CgPlace(void* values, int64_t n, int ncol, int ncomp, int c, const double* v, bool undefined,
+             Entity entity)
+{
+  for (int64_t q = 0; q < n; ++q) {
+    const int e = entity(q);
+    if (e >= 1 && e <= ncol) CgPut<T>(values, e, ncomp, c, v[q], undefined);
+  }
+}
+
 void CgPutValue(void* values, bool dbl, int e, int ncomp, int c, double v, bool undefined)
 {
   if (dbl)
@@ -658,7 +682,8 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
   vdm_DatasetDataInit(values, lrec, type, undefined ? 1 : 0);
   if (ncomp != nrow || ncomp < 1) ncomp = nrow;
   vdm_SourceListRewind(list);
-  std::vector<double> v;
+  // Every value a read keeps is written by it.
+  std::vector<double, vsy_mem::Uncleared<double, true>> v;
   for (;;) {
     void* rec = nullptr;
     int zi = 0, s = 0, fi = 0, c = 0;
@@ -698,9 +723,10 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
     // straight into their place, with no buffer and no copy.
     const int64_t base = int64_t(z.nodeStart) + r->nodeOffset;
     const CGNS_ENUMT(DataType_t) kept = dbl ? CGNS_ENUMV(RealDouble) : CGNS_ENUMV(RealSingle);
-    const bool straight = vertex && !undefined && ncomp == 1 && r->numMerged == 0 && n > 0 &&
-                          dtype == kept && base >= 0 && base + n <= ncol &&
-                          z.nodeStart + n <= int64_t(r->nodeMap.size());
+    // The zone's vertices are the model's nodes base + 1 .. base + n.
+    const bool inPlace = vertex && !undefined && r->numMerged == 0 && n > 0 && base >= 0 &&
+                         base + n <= ncol && z.nodeStart + n <= int64_t(r->nodeMap.size());
+    const bool straight = inPlace && ncomp == 1 && dtype == kept;
     void* into = v.data();
     if (straight)
       into = dbl ? static_cast<void*>(static_cast<double*>(values) + base)
@@ -714,6 +740,15 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
                        CgText("Unable to read %s for zone= %d, sol= %d\nCGNS Error: %s", field, zi,
                               s, n == 0 ? "Invalid size" : cg_get_error()));
     if (straight) continue;
+    if (inPlace) {
+      // Read whole in double precision and converted in one pass: the kit's own cast, not
+      // the HDF5 library's conversion, makes a value beyond the model's type what it becomes.
+      if (dbl)
+        CgConvert(static_cast<double*>(values) + base * ncomp + c, ncomp, v.data(), n);
+      else
+        CgConvert(static_cast<float*>(values) + base * ncomp + c, ncomp, v.data(), n);
+      continue;
+    }
     if (vertex && !undefined) {
       // Vertex values through the node numbering, the common case without a fill.
       const int64_t first = z.nodeStart,
@@ -726,16 +761,22 @@ void vdm_CGNSVLib_ReadResult(vdm_CGNSVLib* p, vdm_Dataset* ds, void* values)
         CgScatter(static_cast<float*>(values), map, offset, count, ncol, ncomp, c, v.data());
       continue;
     }
-    for (int64_t q = 0; q < n; ++q) {
-      int e = 0;
-      if (vertex) {
+    auto place = [&](auto entity) {
+      if (dbl)
+        CgPlace<double>(values, n, ncol, ncomp, c, v.data(), undefined, entity);
+      else
+        CgPlace<float>(values, n, ncol, ncomp, c, v.data(), undefined, entity);
+    };
+    if (vertex) {
+      place([&](int64_t q) {
         const size_t raw = size_t(z.nodeStart + q);
-        e = raw < r->nodeMap.size() ? r->nodeMap[raw] + r->nodeOffset : 0;
-      } else {
-        e = CgCellElem(r, z, q);
-      }
-      if (e < 1 || e > ncol) continue;
-      CgPutValue(values, dbl, e, ncomp, c, v[size_t(q)], undefined);
+        return raw < r->nodeMap.size() ? r->nodeMap[raw] + r->nodeOffset : 0;
+      });
+    } else if (!z.cells.empty()) {
+      const int* cells = z.cells.data();
+      place([cells](int64_t q) { return cells[q]; });
+    } else {
+      place([&](int64_t q) { return CgCellElem(r, z, q); });
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <cgnslib.h>
+
 #include "vdm/vdm_CGNSVLib.h"
 #include "vsy/vsy_Mem_p.h"
 
@@ -210,6 +212,30 @@ bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string&
 // offsets, with parents its parent data) checked as vdm_CGNSVLib_ZoneArraySound checks one.
 bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool offsets,
                                      bool parents);
+// The point sets a read of BC, hole or connection I of zone Z takes from the file (with
+// normals the BC's normal list, with donor the connection's donor points), and the array
+// A of the node cg_goto reached: false, with the CGNS library's last error naming the
+// array, when one holds other than the values the file counts for it (the CGNS library
+// reads each whole into a buffer of that count) or is stored as ZoneArraySound refuses.
+// What cg_conn_info tells of connection I of zone Z of base B; false when the CGNS
+// library cannot tell, its last error saying why (vdm_CGNSVLibFile.cpp).
+struct vdm_CGNSVLibConnInfo {
+  char name[64] = {0}, donorName[64] = {0};
+  CGNS_ENUMT(GridLocation_t) location{};
+  CGNS_ENUMT(GridConnectivityType_t) type{};
+  CGNS_ENUMT(PointSetType_t) ptype{}, dptype{};
+  CGNS_ENUMT(ZoneType_t) donorZoneType{};
+  CGNS_ENUMT(DataType_t) donorDataType{};
+  cgsize_t npts = 0, ndonor = 0;
+};
+bool vdm_CGNSVLib_ConnInfo(int fileIndex, int B, int Z, int I, vdm_CGNSVLibConnInfo* info);
+bool vdm_CGNSVLib_BCPointsSound(int fileIndex, int B, int Z, int BC, bool normals);
+bool vdm_CGNSVLib_HolePointsSound(int fileIndex, int B, int Z, int I);
+bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor);
+bool vdm_CGNSVLib_ArraySound(int A);
+// The node cg_goto reached, the CGNS library's own identifier (not to be released); false
+// when there is none (vdm_CGNSVLibLoader.cpp).
+bool vdm_CGNSVLib_PositionNode(double* node);
 // File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
 void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
 // Base step: the base's zones into the model.

@@ -43,6 +43,8 @@ class File {
     ok = ok && cg_zone_write(fn, b, name, sz, CGNS_ENUMV(Structured), &z) == CG_OK;
     return z;
   }
+  // A structured zone of ni x nj x nk vertices with the lattice's coordinates from x0 on.
+  int LatticeZone(int b, const char* name, int ni, int nj, int nk, double x0);
   int UnstructuredZone(int b, const char* name, int nverts, int ncells)
   {
     cgsize_t sz[3] = {nverts, ncells, 0};
@@ -105,6 +107,17 @@ inline void Lattice(int ni, int nj, int nk, double x0, std::vector<double>& x,
         y.push_back(j);
         z.push_back(k);
       }
+}
+
+inline int File::LatticeZone(int b, const char* name, int ni, int nj, int nk, double x0)
+{
+  const int z = StructuredZone(b, name, {ni, nj, nk});
+  std::vector<double> x, y, zz;
+  Lattice(ni, nj, nk, x0, x, y, zz);
+  Coord(b, z, "CoordinateX", x);
+  Coord(b, z, "CoordinateY", y);
+  Coord(b, z, "CoordinateZ", zz);
+  return z;
 }
 
 }  // namespace cgnsfix

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <fstream>
 #include <set>
@@ -1547,6 +1549,147 @@ TEST(CGNSVLibReal, SectionChunksRecordedWronglyAreRefused)
   }
 }
 
+// An unstructured hexahedron with a boundary condition, a hole and a connection to itself,
+// each a point list, and a structured block with a boundary condition of index triples and
+// a hole of two ranges.
+std::string CgPointSetFixture(const TempDir& dir, const std::string& name, int type)
+{
+  return CgWrite(
+      dir, name,
+      [](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 8, 1);
+        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 0, 1, 1, 0});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0, 0, 1, 1});
+        f.Coord(b, z, "CoordinateZ", {0, 0, 0, 0, 1, 1, 1, 1});
+        f.Section(b, z, "Hex", CGNS_ENUMV(HEXA_8), 1, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+        const cgsize_t bottom[4] = {1, 2, 3, 4}, hole[2] = {5, 6}, own[2] = {1, 2},
+                       donor[2] = {1, 2};
+        int i = 0;
+        f.ok = f.ok && cg_boco_write(f.fn, b, z, "Bottom", CGNS_ENUMV(BCWall),
+                                     CGNS_ENUMV(PointList), 4, bottom, &i) == CG_OK;
+        f.ok = f.ok && cg_hole_write(f.fn, b, z, "H", CGNS_ENUMV(Vertex), CGNS_ENUMV(PointList), 1,
+                                     2, hole, &i) == CG_OK;
+        f.ok = f.ok && cg_conn_write(f.fn, b, z, "C", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1),
+                                     CGNS_ENUMV(PointList), 2, own, "Zone",
+                                     CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                                     CGNS_ENUMV(Integer), 2, donor, &i) == CG_OK;
+        const int s = f.LatticeZone(b, "Block", 2, 2, 2, 5);
+        const cgsize_t side[6] = {1, 1, 1, 2, 1, 1};
+        f.ok = f.ok && cg_boco_write(f.fn, b, s, "Side", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList),
+                                     2, side, &i) == CG_OK;
+        // Two ranges, read one after the other into one buffer.
+        const cgsize_t ranges[12] = {1, 1, 1, 2, 1, 1, 1, 2, 2, 2, 2, 2};
+        f.ok = f.ok && cg_hole_write(f.fn, b, s, "Ranges", CGNS_ENUMV(Vertex),
+                                     CGNS_ENUMV(PointRange), 2, 4, ranges, &i) == CG_OK;
+      },
+      3, 3, type);
+}
+
+// The CGNS library takes the count of a point list from its second dimension and reads the
+// whole array into the caller's buffer of that many points: a first dimension larger than
+// the zone's index dimension wrote past the buffer of a boundary condition's, a hole's or
+// a connection's points (own or donor) and ended the process. Such a list is refused as a
+// damaged file naming the array, in either file type; the sound file opens, and its cut
+// copies fail cleanly.
+TEST(CGNSVLibOpen, PointListsLargerThanTheirCountsAreRefused)
+{
+  TempDir dir;
+  const struct {
+    const char* node;
+    std::vector<cgsize_t> dims;
+    const char* message;
+  } cases[] = {
+      {"/Base/Zone/ZoneBC/Bottom/PointList",
+       {3, 4},
+       "Damaged array /Base/Zone/ZoneBC/Bottom/PointList: it holds 12 values where the file "
+       "counts 4"},
+      {"/Base/Block/ZoneBC/Side/PointList",
+       {5, 2},
+       "Damaged array /Base/Block/ZoneBC/Side/PointList: it holds 10 values where the file "
+       "counts 6"},
+      {"/Base/Zone/ZoneGridConnectivity/H/PointList",
+       {3, 2},
+       "Damaged point sets /Base/Zone/ZoneGridConnectivity/H: they hold 6 values where the "
+       "file counts 2"},
+      {"/Base/Zone/ZoneGridConnectivity/C/PointList",
+       {5, 2},
+       "Damaged array /Base/Zone/ZoneGridConnectivity/C/PointList: it holds 10 values where "
+       "the file counts 2"},
+      {"/Base/Zone/ZoneGridConnectivity/C/PointListDonor",
+       {5, 2},
+       "Damaged array /Base/Zone/ZoneGridConnectivity/C/PointListDonor: it holds 10 values "
+       "where the file counts 2"},
+  };
+  for (const int type : {CG_FILE_HDF5, CG_FILE_ADF}) {
+    const std::string sound = CgPointSetFixture(dir, "points.cgns", type);
+    {
+      CgOpened o(sound);
+      ASSERT_EQ(o.error, 0);
+      EXPECT_EQ(o.Count(1), 16);
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.node) + (type == CG_FILE_ADF ? " (ADF)" : " (HDF5)"));
+      const std::string path = dir.Write("damaged.cgns", TempDir::Read(sound));
+      int cgio = 0;
+      double root = 0, id = 0;
+      ASSERT_EQ(cgio_open_file(path.c_str(), CGIO_MODE_MODIFY, CGIO_FILE_NONE, &cgio),
+                CGIO_ERR_NONE);
+      ASSERT_EQ(cgio_get_root_id(cgio, &root), CGIO_ERR_NONE);
+      ASSERT_EQ(cgio_get_node_id(cgio, root, c.node, &id), CGIO_ERR_NONE);
+      // Valid point numbers: only their count is wrong.
+      std::vector<int> values(size_t(c.dims[0] * c.dims[1]), 1);
+      EXPECT_EQ(cgio_set_dimensions(cgio, id, "I4", 2, c.dims.data()), CGIO_ERR_NONE);
+      EXPECT_EQ(cgio_write_all_data(cgio, id, values.data()), CGIO_ERR_NONE);
+      cgio_close_file(cgio);
+      ErrorRecorder rec;
+      CgOpened o(path);
+      EXPECT_EQ(o.error, SYS_ERROR_FILE);
+      std::string messages;
+      for (const auto& r : rec.All()) messages += r.message + "\n";
+      EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+    // Cut short, the HDF5 file fails cleanly as the other fixtures do (an ADF copy cut
+    // short makes the CGNS library abort: FilesTheCGNSLibraryDiesOnAreRefused).
+    if (type == CG_FILE_HDF5) CgCutCopiesFail(dir, sound);
+  }
+}
+
+// The CGNS library reads an array that cg_goto reached from the file when it is asked for
+// its values (user data, moving grids, solution arrays): a chunk recorded smaller than a
+// chunk made the HDF5 library copy past its own buffer there too. The read is refused,
+// naming the array, and the other arrays of the node read as before.
+TEST(CGNSVLibReal, ArraysReadThroughTheirNodeAreCheckedAsStored)
+{
+  TempDir dir;
+  std::string damaged = TempDir::Read(CgRealFile("cgnslib_vers-3000.cgns"));
+  const std::vector<size_t> indexes = CgVertexChunkIndexes(damaged);
+  ASSERT_EQ(indexes.size(), 5u);
+  damaged[indexes[3] + 24] = char(0x07);  // Density's one chunk
+  const std::string path = dir.Write("array.cgns", damaged);
+  int fn = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK) << cg_get_error();
+  ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "FlowSolution_t", 1, "end"), CG_OK);
+  int narrays = 0;
+  ASSERT_EQ(cg_narrays(&narrays), CG_OK);
+  std::map<std::string, int> read;
+  for (int a = 1; a <= narrays; ++a) {
+    char name[33] = {0};
+    CGNS_ENUMT(DataType_t) type;
+    int ndims = 0;
+    cgsize_t dims[12] = {0};
+    ASSERT_EQ(cg_array_info(a, name, &type, &ndims, dims), CG_OK);
+    ASSERT_EQ(dims[0], 3213);
+    std::vector<double> v(3213);
+    read[name] = cg_array_read_as(a, CGNS_ENUMV(RealDouble), v.data());
+    if (read[name] != CG_OK)
+      EXPECT_EQ(std::string(cg_get_error()),
+                "Damaged array FlowSolution/Density: its chunk 1 is recorded as 25607 bytes "
+                "where a chunk is 25704");
+  }
+  cg_close(fn);
+  EXPECT_EQ(read, (std::map<std::string, int>{{"Density", CG_ERROR}, {"Pressure", CG_OK}}));
+}
+
 // A fixture whose version node says it was written by CGNS 4.4: the CGNS library refuses
 // it as it refuses the real file of that version.
 std::string CgNewerFixture(const TempDir& dir)
@@ -1698,13 +1841,7 @@ std::string CgSolutionBlock(const TempDir& dir, const std::string& name,
                             const std::function<void(cgnsfix::File&, int, int)>& solutions)
 {
   return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
-    const int z = f.StructuredZone(b, "Block", {3, 2, 2});
-    std::vector<double> x, y, zz;
-    cgnsfix::Lattice(3, 2, 2, 0, x, y, zz);
-    f.Coord(b, z, "CoordinateX", x);
-    f.Coord(b, z, "CoordinateY", y);
-    f.Coord(b, z, "CoordinateZ", zz);
-    solutions(f, b, z);
+    solutions(f, b, f.LatticeZone(b, "Block", 3, 2, 2, 0));
   });
 }
 
@@ -1781,6 +1918,45 @@ TEST(CGNSVLibSolutions, FieldsBecomeNamedDatasetsWithTheirComponents)
 
 // The fields of one Vertex solution of a block; each gives its slot and the system of the
 // dataset its base name names.
+// Double values read into a single-precision model take the kit's cast to single
+// precision, one component and three alike: beyond the type's range they become
+// infinities and below it zeros, where a conversion by the HDF5 library could clamp them.
+// Double-precision results (flag 0x2) keep them as they are.
+TEST(CGNSVLibSolutions, DoubleValuesBeyondSinglePrecisionTakeTheKitsCast)
+{
+  TempDir dir;
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> stored = {1e300,   -1e300, 1e-300, 0.1,  3.4028235e38, 3.5e38,
+                                      -3.5e38, 2.5,    -7.0,   1e39, 1e-46,        65504};
+  const std::vector<double> single = {
+      inf, -inf, 0.0, double(0.1f), double(FLT_MAX), inf, -inf, 2.5, -7.0, inf, 0.0, 65504};
+  const char* const fields[4] = {"VelocityX", "VelocityY", "VelocityZ", "Pressure"};
+  const std::string path = CgSolutionBlock(dir, "range.cgns", [&](cgnsfix::File& f, int b, int z) {
+    const int s = f.Solution(b, z, "Nodal", CGNS_ENUMV(Vertex));
+    for (int k = 0; k < 4; ++k) {
+      // Each field its own turn of the values, so that components differ.
+      std::vector<double> v(stored.begin() + k, stored.end());
+      v.insert(v.end(), stored.begin(), stored.begin() + k);
+      f.Field(b, z, s, fields[k], v);
+    }
+  });
+  for (const int flags : {0, 0x2}) {
+    SCOPED_TRACE(flags);
+    CgOpened o(path, flags);
+    ASSERT_EQ(o.error, 0);
+    const std::vector<double>& want = flags ? stored : single;
+    const std::vector<double> velocity = o.Read("V.N:1"), pressure = o.Read("PRES.N:1");
+    ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+    ASSERT_EQ(velocity.size(), 36u);
+    ASSERT_EQ(pressure.size(), 12u);
+    for (size_t e = 0; e < 12; ++e) {
+      for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(velocity[3 * e + k], want[(e + k) % 12]) << e << " " << k;
+      EXPECT_EQ(pressure[e], want[(e + 3) % 12]) << e;
+    }
+  }
+}
+
 TEST(CGNSVLibSolutions, ComponentSlotsInEachCoordinateSystem)
 {
   TempDir dir;

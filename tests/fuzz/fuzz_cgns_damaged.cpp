@@ -2,13 +2,18 @@
 // picks the file, the rest damages it.
 //   0   the rest of the input is the file itself;
 //   1-4 a file written here by the CGNS library (HDF5 and ADF, each with and without
-//       flow solutions), 5-7 the shared real files (when the collection is there), damaged
+//       flow solutions), 5-7 the shared real files (when the collection is there), 8-9 a
+//       file written here of the point sets and arrays the CGNS library reads whole when
+//       asked for them (HDF5 and ADF: a boundary condition with data, a hole, a connection,
+//       user data and a moving grid), damaged
 //       by edits of five bytes each: a 24-bit offset (little-endian, taken modulo the
 //       file's size), an operation (even: exclusive-or with the value, odd below 0x80: the
 //       byte set to the value, from 0x80: the file cut there) and the value.
 // The file is opened through the kit's CGNS library, every dataset read and the library
 // closed: the open must end in the kit's codes whatever the CGNS and HDF5 libraries make
 // of the bytes.
+#include <cgnslib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +53,62 @@ std::string CgdWritten(int which)
   return path;
 }
 
+// A hexahedron with every point set and array the library reads from the file on demand.
+std::string CgdPointSets(int which)
+{
+  static std::string written[2];
+  std::string& path = written[which - 8];
+  if (!path.empty()) return path;
+  path = fuzz::ScratchFile("cgnspoints") + std::to_string(which) + ".cgns";
+  int fn = 0, b = 0, z = 0, i = 0;
+  if (cg_set_file_type(which == 9 ? CG_FILE_ADF : CG_FILE_HDF5) != CG_OK ||
+      cg_open(path.c_str(), CG_MODE_WRITE, &fn) != CG_OK)
+    return path;
+  const cgsize_t sizes[3] = {8, 1, 0}, one = 1, eight = 8, four = 4;
+  const double xyz[3][8] = {
+      {0, 1, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 0, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}};
+  const char* const names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  const cgsize_t hexa[8] = {1, 2, 3, 4, 5, 6, 7, 8}, bottom[4] = {1, 2, 3, 4}, hole[2] = {5, 6},
+                 own[2] = {1, 2}, donor[2] = {1, 2};
+  const double pressure[4] = {1, 2, 3, 4}, user[3] = {7, 8, 9}, time = 0.5;
+  cg_base_write(fn, "Base", 3, 3, &b);
+  cg_zone_write(fn, b, "Zone", sizes, CGNS_ENUMV(Unstructured), &z);
+  for (int c = 0; c < 3; ++c)
+    cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), names[c], xyz[c], &i);
+  cg_section_write(fn, b, z, "Hex", CGNS_ENUMV(HEXA_8), 1, 1, 0, hexa, &i);
+  int bc = 0, ds = 0, g = 0;
+  cg_boco_write(fn, b, z, "Bottom", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 4, bottom, &bc);
+  if (cg_dataset_write(fn, b, z, bc, "D", CGNS_ENUMV(BCWall), &ds) == CG_OK &&
+      cg_bcdata_write(fn, b, z, bc, ds, CGNS_ENUMV(Dirichlet)) == CG_OK &&
+      cg_goto(fn, b, "Zone_t", z, "ZoneBC_t", 1, "BC_t", bc, "BCDataSet_t", ds, "BCData_t",
+              CGNS_ENUMV(Dirichlet), "end") == CG_OK)
+    cg_array_write("Pressure", CGNS_ENUMV(RealDouble), 1, &four, pressure);
+  cg_hole_write(fn, b, z, "H", CGNS_ENUMV(Vertex), CGNS_ENUMV(PointList), 1, 2, hole, &i);
+  cg_conn_write(fn, b, z, "C", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList),
+                2, own, "Zone", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                CGNS_ENUMV(Integer), 2, donor, &i);
+  if (cg_grid_write(fn, b, z, "Moved", &g) == CG_OK &&
+      cg_goto(fn, b, "Zone_t", z, "GridCoordinates_t", g, "end") == CG_OK)
+    for (int c = 0; c < 3; ++c) cg_array_write(names[c], CGNS_ENUMV(RealDouble), 1, &eight, xyz[c]);
+  if (cg_goto(fn, b, "end") == CG_OK && cg_user_data_write("Extra") == CG_OK &&
+      cg_goto(fn, b, "UserDefinedData_t", 1, "end") == CG_OK) {
+    const cgsize_t three = 3;
+    cg_array_write("Values", CGNS_ENUMV(RealDouble), 1, &three, user);
+  }
+  if (cg_biter_write(fn, b, "TimeIterValues", 1) == CG_OK &&
+      cg_goto(fn, b, "BaseIterativeData_t", 1, "end") == CG_OK)
+    cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &one, &time);
+  if (cg_ziter_write(fn, b, z, "ZoneIterativeData") == CG_OK &&
+      cg_goto(fn, b, "Zone_t", z, "ZoneIterativeData_t", 1, "end") == CG_OK) {
+    char text[33];
+    std::snprintf(text, sizeof text, "%-32s", "Moved");
+    const cgsize_t dims[2] = {32, 1};
+    cg_array_write("GridCoordinatesPointers", CGNS_ENUMV(Character), 2, dims, text);
+  }
+  cg_close(fn);
+  return path;
+}
+
 std::string CgdReal(int which)
 {
   static const char* const kFiles[3] = {"cgnslib_vers-3000.cgns", "sqnz_s.adf.cgns",
@@ -68,14 +129,16 @@ std::string CgdBytes(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size == 0 || size > (1u << 20)) return 0;
-  const int which = data[0] % 8;
+  const int which = data[0] % 10;
   std::string file;
   if (which == 0) {
     file.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   } else {
-    static std::string bases[8];
+    static std::string bases[10];
     if (bases[which].empty())
-      bases[which] = CgdBytes(which <= 4 ? CgdWritten(which) : CgdReal(which));
+      bases[which] = CgdBytes(which <= 4   ? CgdWritten(which)
+                              : which >= 8 ? CgdPointSets(which)
+                                           : CgdReal(which));
     file = bases[which];
     if (file.empty()) return 0;
     for (size_t at = 1; at + 5 <= size && !file.empty(); at += 5) {
