@@ -188,6 +188,19 @@ struct NasReadOrder {
   int map[32] = {};
 };
 
+// What the held form of an element card is for one row and orders, found
+// once: the node count of the card's orders; for a solid or shell of
+// quadratic orders whether a list without any mid-edge node becomes the
+// linear element of its corners (and their count), as the mesh definition
+// compacts it; whether the orders as they stand are linear (and their node
+// count).
+struct NasReadShapeMemo {
+  bool known = false;
+  int row = -1, maxi = 0, maxj = 0;
+  bool compact = false, bare = false, plain = false;
+  int full = 0, corners = 0, plainn = 0;
+};
+
 // Cards held before they are registered: enough for the run forms' gain, and
 // the buffers stay small.
 constexpr size_t kNasReadElemRunCards = 1024;
@@ -225,6 +238,7 @@ struct NasReadPass {
   NasReadElemRun elems;
   NasReadOrder order;
   NasReadNodeRun nodes;
+  NasReadShapeMemo shapes;
 };
 
 bool NasReadSameFile(const vdm_NASFilioPlace& a, const vdm_NASFilioPlace& b)
@@ -479,6 +493,7 @@ void NasReadSPOINT(NasReadPass& s)
 struct NasReadLayoutFacts {
   int row;
   int kind;
+  int later;  // vdm_NASFil_ElemDetailsLater of the two
 };
 
 const NasReadLayoutFacts& NasReadFactsOf(const NasReadLayout& l)
@@ -491,6 +506,7 @@ const NasReadLayoutFacts& NasReadFactsOf(const NasReadLayout& l)
       found[k].row = vdm_NASElemTableFind(at.row, 0);
       if (found[k].row < 0) found[k].row = vdm_NASElemTableFind(at.row, 7);
       found[k].kind = vdm_NASFil_ElemKind(at.card);
+      found[k].later = vdm_NASFil_ElemDetailsLater(found[k].kind, found[k].row);
     }
     return found;
   }();
@@ -526,23 +542,58 @@ void NasReadFlushElems(NasReadPass& s)
 bool NasReadHoldElement(NasReadPass& s, const NasReadLayoutFacts& facts, const vdm_NASElemRow* r,
                         int row, int eid, int mid, int pid, int maxi, int maxj, const int* nodes)
 {
-  const int later = vdm_NASFil_ElemDetailsLater(facts.kind, row);
+  const int later = facts.later;
   if (r->kittype == 9 || r->kittype == 13 || r->kittype == 14 || !later) return false;
-  int shape = r->shape, maxk = r->maxk;
+  const int shape = r->shape, maxk = r->maxk;
+  NasReadShapeMemo& m = s.shapes;
+  if (!m.known || m.row != row || m.maxi != maxi || m.maxj != maxj) {
+    m = NasReadShapeMemo{};
+    m.known = true;
+    m.row = row, m.maxi = maxi, m.maxj = maxj;
+    m.compact = (r->kittype == 1 || r->kittype == 2) && maxi == 3 && (maxj & 0xffff) == 0;
+    if (m.compact) {
+      vis_ShapeNumNode(shape, maxi, maxj, maxk, &m.full);
+      if (m.full > 0 && m.full <= 32) {
+        // a list of no node at all through the compaction gives what every list
+        // without mid-edge nodes becomes
+        int probe[32] = {};
+        int n = m.full, pi = maxi, pj = maxj;
+        vis_ShapeSerCompact(shape, &n, &pi, &pj, probe);
+        int linear = 0;
+        if (vis_shape::LinearCornersOnly(shape, pi, pj, maxk))
+          vis_ShapeNumNode(shape, pi, pj, maxk, &linear);
+        m.bare = pi == 2 && pj == maxj && n > 0 && n <= m.full && linear == n;
+        m.corners = n;
+      }
+    } else {
+      m.plain = vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk);
+      if (m.plain) vis_ShapeNumNode(shape, maxi, maxj, maxk, &m.plainn);
+      m.plain = m.plain && m.plainn > 0 && m.plainn <= 32;
+    }
+  }
   int list[32];
   std::memcpy(list, nodes, sizeof list);
-  // the list the mesh definition makes of a solid or shell without its
-  // mid-edge nodes
-  if ((r->kittype == 1 || r->kittype == 2) && maxi == 3 && (maxj & 0xffff) == 0) {
-    int n = 0;
-    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
-    if (n <= 0 || n > 32) return false;
-    vis_ShapeSerCompact(shape, &n, &maxi, &maxj, list);
-  }
-  if (!vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk)) return false;
   int n = 0;
-  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
-  if (n <= 0 || n > 32) return false;
+  if (m.compact) {
+    // the list the mesh definition makes of a solid or shell without its
+    // mid-edge nodes
+    if (m.full <= 0 || m.full > 32) return false;
+    bool bare = m.bare;
+    for (int k = m.corners; bare && k < m.full; ++k) bare = list[k] <= 0;
+    if (bare) {
+      maxi = 2;
+      n = m.corners;
+    } else {
+      n = m.full;
+      vis_ShapeSerCompact(shape, &n, &maxi, &maxj, list);
+      if (!vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk)) return false;
+      vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+      if (n <= 0 || n > 32) return false;
+    }
+  } else {
+    if (!m.plain) return false;
+    n = m.plainn;
+  }
   NasReadElemRun& e = s.elems;
   if (!e.eids.empty() && (e.row != row || e.kind != facts.kind || e.shape != shape ||
                           e.maxi != maxi || e.maxj != maxj || e.maxk != maxk)) {
