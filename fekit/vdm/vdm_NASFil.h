@@ -316,6 +316,14 @@ void vdm_NASFil_ssPARAM(vdm_NASFil* p);
  * Returns the index, or 0 after reporting an element no shape holds. */
 int vdm_NASFil_AddElem(vdm_NASFil* p, int row, int eid, int mid, int pid, int shape, int maxi,
                        int maxj, int maxk, int* nodes);
+/* AddElem of count element cards of one row, shape and orders, the k-th of
+ * ids eids[k], mids[k], pids[k] and the node list at nodes + k * n (n the
+ * shape's node count), for linear elements of a row that no rule rewrites
+ * (no scalar element, no boundary surface): what count AddElem calls make,
+ * the mesh taking them as runs. Returns the first index, or 0 after
+ * reporting a failure under the first element's id. */
+int vdm_NASFil_AddElemRun(vdm_NASFil* p, int row, int count, const int* eids, const int* mids,
+                          const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes);
 /* The defaults of later CBAR (BAROR) and CBEAM (BEAMOR) cards, from the
  * reader's current card. */
 void vdm_NASFil_ssBAROR(vdm_NASFil* p);
@@ -350,6 +358,23 @@ void vdm_NASFil_ElemDetails(vdm_NASFil* p, const char* card, int index);
 int vdm_NASFil_ElemKind(const char* card);
 int vdm_NASFil_ElemPidOfKind(vdm_NASFil* p, int kind, int eid);
 void vdm_NASFil_ElemDetailsOfKind(vdm_NASFil* p, int kind, const char* card, int index);
+/* The details of an element card taken from the card before its element is
+ * registered and given to the element afterwards, for a reader that
+ * registers a run of element cards at once. ElemDetailsLater, of a kind and
+ * row: 1 for cards that carry none (a row without a 2D type), 2 for those
+ * whose values go so (the shells), 0 for every other. ElemDetailsTake reads the current card's
+ * values into d, ElemDetailsGive does with them for the element at index,
+ * of kit type `type` (its "Element Type" association), what
+ * ElemDetailsOfKind does at once. */
+typedef struct vdm_NASFilElemDetail {
+  int mcid, tflag;
+  double angle, zoffs;
+  double t[4];
+} vdm_NASFilElemDetail;
+int vdm_NASFil_ElemDetailsLater(int kind, int row);
+void vdm_NASFil_ElemDetailsTake(vdm_NASFil* p, int kind, vdm_NASFilElemDetail* d);
+void vdm_NASFil_ElemDetailsGive(vdm_NASFil* p, int kind, int index, int type,
+                                const vdm_NASFilElemDetail* d);
 /* After the node lists became node indices: element ids of the id-less
  * elements, the deferred element data, the properties resolved and named,
  * mass offsets, rods to trusses, shells with solid properties. */

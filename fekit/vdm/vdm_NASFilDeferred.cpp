@@ -326,6 +326,12 @@ int vdm_NASFil_AddOrient(vsy_Concat** list, vis_Connect* connect, int elem, int 
 int vdm_NASFil_AddMatOrient(vsy_Concat** list, vis_Connect* connect, int elem, int mcid,
                             double theta)
 {
+  return vdm_NASFil_AddMatOrientOfType(list, connect, elem, mcid, theta, -1);
+}
+
+int vdm_NASFil_AddMatOrientOfType(vsy_Concat** list, vis_Connect* connect, int elem, int mcid,
+                                  double theta, int type)
+{
   DeferredMatOrientRecord r{};
   r.mcid = mcid;
   if (elem < 0) {
@@ -346,8 +352,8 @@ int vdm_NASFil_AddMatOrient(vsy_Concat** list, vis_Connect* connect, int elem, i
   if (status == 0) {
     // (every shell and planar element comes here: the stores in place)
     vis_connect::SetElemAssocInline(connect, 14, elem, 1);
-    vis_connect::SetElemAssocInline(connect, 13, elem,
-                                    DeferredElemAssoc(connect, VIS_FEATYPE, elem) == 2 ? -26 : -4);
+    if (type < 0) type = DeferredElemAssoc(connect, VIS_FEATYPE, elem);
+    vis_connect::SetElemAssocInline(connect, 13, elem, type == 2 ? -26 : -4);
   }
   return status;
 }

@@ -49,6 +49,10 @@ int vdm_NASFil_AddOrient(vsy_Concat** list, vis_Connect* connect, int elem, int 
  * negative elem names the element by its user id -elem, found at Apply. */
 int vdm_NASFil_AddMatOrient(vsy_Concat** list, vis_Connect* connect, int elem, int mcid,
                             double theta);
+/* AddMatOrient of an element whose kit type (its "Element Type"
+ * association) the caller knows: type, or -1 to read it from the mesh. */
+int vdm_NASFil_AddMatOrientOfType(vsy_Concat** list, vis_Connect* connect, int elem, int mcid,
+                                  double theta, int type);
 
 /* Offsets to global form: beam ends in their node's displacement system;
  * bushes along their axis (system -1) or from end A's offset in system cid,

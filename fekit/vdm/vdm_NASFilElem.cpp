@@ -12,14 +12,17 @@
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASFilio.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -208,25 +211,73 @@ enum {
 // How vdm_NASFil_ElemPidOfKind finds the property id (the kind's second byte).
 enum { kNasElemPidOwn = 0, kNasElemPidOriented = 1, kNasElemPidScalar = 2 };
 
-void NasElemShell(vdm_NASFil* p, int index, const NasElemShellFields& f)
+// The ids of the elements first .. first + count - 1 just defined, all of
+// row r, and the technology of a linear hexahedral solid.
+void NasElemRegistered(vdm_NASFil* p, const vdm_NASElemRow* r, int first, int count,
+                       const int* eids)
 {
-  int mcid = -1;
-  double angle = 0.0;
+  // boundary surfaces number their cards in a space of their own
+  const bool idless = r->kittype == 14;
+  bool ascending = !idless;
+  for (int k = 1; k < count && ascending; ++k) ascending = int64_t(eids[k]) == int64_t(eids[0]) + k;
+  if (ascending && count > 1) {
+    vis_idtran::SetIdRun(p->elemids, first, count, eids[0]);
+    for (int k = 0; k < count; ++k) vis_IdTranSetId(p->auxelemids, first + k, 0);
+  } else {
+    for (int k = 0; k < count; ++k) {
+      vis_IdTranSetId(p->elemids, first + k, idless ? 0 : eids[k]);
+      vis_IdTranSetId(p->auxelemids, first + k, idless ? eids[k] : 0);
+    }
+  }
+  if (idless) p->numauxelem += count;
+  int tshape = 0, ti = 0, tj = 0, tk = 0;
+  vis_ConnectTopology(p->connect, first, &tshape, &ti, &tj, &tk);
+  if (!(r->kittype == 1 && tshape == 7 && ti == 2 && tj == 0)) return;
+  if (count == 1)
+    vis_ConnectSetElemAssoc(p->connect, kNasElemTech, first, 4);
+  else
+    vis_connect::SetElemAssocRun(p->connect, kNasElemTech, first, count, 4);
+}
+
+// A shell card's own values: its material system or angle, its corner
+// thicknesses and its offset.
+void NasElemShellTake(vdm_NASFil* p, const NasElemShellFields& f, vdm_NASFilElemDetail* d)
+{
+  d->mcid = -1;
+  d->angle = 0.0;
   if (!NasElemBlank(p, f.theta)) {
     if (NasElemIsInt(p, f.theta))
-      mcid = NasElemInt(p, f.theta);
+      d->mcid = NasElemInt(p, f.theta);
     else
-      angle = NasElemReal(p, f.theta);
+      d->angle = NasElemReal(p, f.theta);
   }
-  double t[4];
-  for (int k = 0; k < 4; ++k) t[k] = NasElemReal(p, f.t + k);
-  const double zoffs = NasElemReal(p, f.zoffs);
-  if (zoffs != 0.0) p->haveoffset = 1;
+  for (int k = 0; k < 4; ++k) d->t[k] = NasElemReal(p, f.t + k);
+  d->zoffs = NasElemReal(p, f.zoffs);
+  d->tflag = NasElemInt(p, f.tflag);
+}
+
+// What a shell's values leave for the completion, for the element at index
+// of kit type `type` (-1: as the mesh holds it).
+void NasElemShellGive(vdm_NASFil* p, int index, const vdm_NASFilElemDetail& d, int type)
+{
+  if (d.zoffs != 0.0) p->haveoffset = 1;
+  NasElemMemory(p, vdm_NASFil_AddShellThickness(&p->thickrecs, index, d.tflag, d.t, d.zoffs));
   NasElemMemory(
-      p, vdm_NASFil_AddShellThickness(&p->thickrecs, index, NasElemInt(p, f.tflag), t, zoffs));
-  NasElemMemory(p, vdm_NASFil_AddMatOrient(&p->emtrecs, p->connect, index, mcid, angle));
-  if (!(mcid < 0 && angle == 0.0)) p->elemdatflags |= 0xC;
+      p, vdm_NASFil_AddMatOrientOfType(&p->emtrecs, p->connect, index, d.mcid, d.angle, type));
+  if (!(d.mcid < 0 && d.angle == 0.0)) p->elemdatflags |= 0xC;
   p->numshell += 1;
+}
+
+void NasElemShell(vdm_NASFil* p, int index, const NasElemShellFields& f)
+{
+  vdm_NASFilElemDetail d;
+  NasElemShellTake(p, f, &d);
+  NasElemShellGive(p, index, d, -1);
+}
+
+bool NasElemIsShellKind(int details)
+{
+  return details >= kNasElemShell && details < kNasElemShell + int(std::size(kNasElemShells));
 }
 
 // Planar and axisymmetric cards: the field of their material angle (-1
@@ -414,16 +465,40 @@ int vdm_NASFil_AddElem(vdm_NASFil* p, int row, int eid, int mid, int pid, int sh
     return 0;
   }
   p->frame.numelem = index;
-  // boundary surfaces number their cards in a space of their own
-  const bool idless = r->kittype == 14;
-  vis_IdTranSetId(p->elemids, index, idless ? 0 : eid);
-  vis_IdTranSetId(p->auxelemids, index, idless ? eid : 0);
-  if (idless) p->numauxelem += 1;
-  int tshape = 0, ti = 0, tj = 0, tk = 0;
-  vis_ConnectTopology(p->connect, index, &tshape, &ti, &tj, &tk);
-  if (r->kittype == 1 && tshape == 7 && ti == 2 && tj == 0)
-    vis_ConnectSetElemAssoc(p->connect, kNasElemTech, index, 4);
+  NasElemRegistered(p, r, index, 1, &eid);
   return index;
+}
+
+int vdm_NASFil_AddElemRun(vdm_NASFil* p, int row, int count, const int* eids, const int* mids,
+                          const int* pids, int shape, int maxi, int maxj, int maxk, int* nodes)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (count <= 0) return 0;
+  vis_Connect* connect = p->connect;
+  const int first = p->frame.numelem + 1;
+  int code = r ? vdm_NASFil_DefElemOwnRun(connect, first, count, row, eids, mids, shape, maxi, maxj,
+                                          maxk, nodes)
+               : SYS_ERROR_VALUE;
+  if (!code) {
+    vdm_NASFil_SetElemKind(connect, first, count, row);
+    for (int k = 0; k < count;) {
+      int j = k + 1;
+      while (j < count && pids[j] == pids[k]) ++j;
+      vdm_NASFil_SetElemProp(connect, first + k, j - k, pids[k]);
+      k = j;
+    }
+    code = vis_ConnectError(connect);
+  }
+  if (code) {
+    // (only memory fails a run of new linear elements, whose first id is named)
+    char msg[64];
+    vsy_CFormatString(msg, sizeof msg, "Element id= %d", eids[0]);
+    vdm_LibFrameFail(&p->frame, kNasElemFn, code, msg);
+    return 0;
+  }
+  p->frame.numelem = first + count - 1;
+  NasElemRegistered(p, r, first, count, eids);
+  return first;
 }
 
 void vdm_NASFil_ssBAROR(vdm_NASFil* p)
@@ -525,7 +600,7 @@ void vdm_NASFil_ElemDetailsOfKind(vdm_NASFil* p, int kind, const char* card, int
     default:
       break;
   }
-  if (details >= kNasElemShell && details < kNasElemShell + int(std::size(kNasElemShells)))
+  if (NasElemIsShellKind(details))
     return NasElemShell(p, index, kNasElemShells[details - kNasElemShell]);
   int row = 0;
   vis_ConnectElemAssoc(p->connect, kNasElemExtType, 1, &index, &row);
@@ -536,6 +611,27 @@ void vdm_NASFil_ElemDetailsOfKind(vdm_NASFil* p, int kind, const char* card, int
   // the node count of the card's own shape, whatever nodes it left blank
   const int nodes = r->shape == 2 ? (r->maxi == 3 ? 6 : 3) : (r->maxi == 3 ? 8 : 4);
   NasElemPlanar(p, card, index, nodes);
+}
+
+int vdm_NASFil_ElemDetailsLater(int kind, int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  if (!r || r->twod) return 0;
+  const int details = kind & 0xff;
+  if (details == kNasElemOther) return 1;
+  return NasElemIsShellKind(details) ? 2 : 0;
+}
+
+void vdm_NASFil_ElemDetailsTake(vdm_NASFil* p, int kind, vdm_NASFilElemDetail* d)
+{
+  const int details = kind & 0xff;
+  if (NasElemIsShellKind(details)) NasElemShellTake(p, kNasElemShells[details - kNasElemShell], d);
+}
+
+void vdm_NASFil_ElemDetailsGive(vdm_NASFil* p, int kind, int index, int type,
+                                const vdm_NASFilElemDetail* d)
+{
+  if (NasElemIsShellKind(kind & 0xff)) NasElemShellGive(p, index, *d, type);
 }
 
 }  // extern "C"

@@ -90,6 +90,12 @@ void vdm_NASFil_DefNode(vis_Connect* connect, int index, int kind, int uid, int 
   } else {
     vis_ConnectSetCoordsdv(connect, index, xyz);
   }
+  vdm_NASFil_SetNodeIds(connect, index, uid, cp, cd, ps, seid);
+}
+
+void vdm_NASFil_SetNodeIds(vis_Connect* connect, int index, int uid, int cp, int cd, int ps,
+                           int seid)
+{
   vis_ConnectSetNodeAssoc(connect, VIS_USERID, index, uid);
   if (cp > 0) vis_ConnectSetNodeAssoc(connect, 9, index, cp);
   if (cd >= 0) vis_ConnectSetNodeAssoc(connect, 4, index, cd);

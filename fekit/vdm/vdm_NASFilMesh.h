@@ -25,6 +25,10 @@ typedef struct vsy_HashTable vsy_HashTable;
  * permanent constraints ps when > 0, part seid when non-zero. */
 void vdm_NASFil_DefNode(vis_Connect* connect, int index, int kind, int uid, int cp,
                         const double xyz[3], int cd, int ps, int seid);
+/* The node associations of DefNode alone, for nodes whose coordinates the
+ * caller set (a run of grids). */
+void vdm_NASFil_SetNodeIds(vis_Connect* connect, int index, int uid, int cp, int cd, int ps,
+                           int seid);
 
 /* Element index of table row `row`, user id eid, material mid and property
  * pid, from the node indices `nodes` (the element's node count of shape and

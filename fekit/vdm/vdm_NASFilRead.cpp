@@ -12,9 +12,12 @@
 #include "vdm/vdm_NASFilio.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RCase.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_Shape_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -154,6 +157,55 @@ struct NasReadRun {
 };
 constexpr int kNasReadShortRun = 32;
 
+// Element cards of one row, shape and orders that the first pass registers
+// together (the run forms of the mesh store them a block at a time): linear
+// elements, after the mid-edge nodes a card left blank were dropped, whose
+// details go after them (vdm_NASFil_ElemDetailsLater). They are registered
+// before anything else of the deck is read into the model, and before every
+// progress report, so that nothing sees the model without them.
+struct NasReadElemRun {
+  int row = -1, kind = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
+  std::vector<int> eids, mids, pids, nodes;
+  std::vector<vdm_NASFilElemDetail> details;
+};
+// GRID cards that the first pass defines together (the mesh takes their
+// coordinates a block at a time): each of an id above every id defined or
+// held before it, so that no earlier definition can win over it. top is that
+// id and counts the nodes defined and held when it was noted (another count
+// means nodes came another way: no card is held until a GRID notes it again).
+struct NasReadNodeRun {
+  std::vector<int> ids, cps, cds, pss, seids;
+  std::vector<double> xyz;
+  int top = INT_MIN, topcount = 0;
+};
+
+// The node order of an element card's list as the kit's (the node-order
+// table of the deck's file type), looked up once for a run of cards of one
+// shape and list length.
+struct NasReadOrder {
+  bool known = false, apply = false;
+  int n = 0, shape = 0, variant = 0;
+  int map[32] = {};
+};
+
+// What the held form of an element card is for one row and orders, found
+// once: the node count of the card's orders; for a solid or shell of
+// quadratic orders whether a list without any mid-edge node becomes the
+// linear element of its corners (and their count), as the mesh definition
+// compacts it; whether the orders as they stand are linear (and their node
+// count).
+struct NasReadShapeMemo {
+  bool known = false;
+  int row = -1, maxi = 0, maxj = 0;
+  bool compact = false, bare = false, plain = false;
+  int full = 0, corners = 0, plainn = 0;
+};
+
+// Cards held before they are registered: enough for the run forms' gain, and
+// the buffers stay small.
+constexpr size_t kNasReadElemRunCards = 1024;
+constexpr size_t kNasReadNodeRunCards = 1024;
+
 struct NasReadPass {
   vdm_NASFil* p;
   int section = 0;
@@ -170,6 +222,9 @@ struct NasReadPass {
   uint64_t lastword = 0;
   bool lastshort = false;
   const NasReadCard* lastcard = nullptr;
+  // the answer for the card just read (its name from ReadCard), and whether it is a GRID
+  const NasReadCard* card = nullptr;
+  bool grid = false;
   int pass = 1;
   // the runs the first pass found, in the order of the deck, and the next
   // one the second pass will meet
@@ -180,6 +235,10 @@ struct NasReadPass {
   NasReadRun run, runend;
   int runcards = 0;
   bool runsfull = false;
+  NasReadElemRun elems;
+  NasReadOrder order;
+  NasReadNodeRun nodes;
+  NasReadShapeMemo shapes;
 };
 
 bool NasReadSameFile(const vdm_NASFilioPlace& a, const vdm_NASFilioPlace& b)
@@ -310,6 +369,71 @@ void NasReadGRDSET(NasReadPass& s)
   p->grdps = NasReadInt(s, 6);
 }
 
+// The held GRID cards defined as vdm_NASFil_DefNode would have defined them
+// card by card.
+void NasReadFlushNodes(NasReadPass& s)
+{
+  NasReadNodeRun& n = s.nodes;
+  const int count = int(n.ids.size());
+  if (count == 0) return;
+  vdm_NASFil* p = s.p;
+  vis_Connect* connect = p->connect;
+  const int first = p->frame.numnode + 1;
+  vis_connect::SetCoordsRun(connect, first, count, n.xyz.data());
+  for (int k = 0; k < count; ++k) {
+    const size_t at = size_t(k);
+    vdm_NASFil_SetNodeIds(connect, first + k, n.ids[at], n.cps[at], n.cds[at], n.pss[at],
+                          n.seids[at]);
+  }
+  p->frame.numnode = first + count - 1;
+  n.ids.clear();
+  n.cps.clear();
+  n.cds.clear();
+  n.pss.clear();
+  n.seids.clear();
+  n.xyz.clear();
+}
+
+void NasReadFlushElems(NasReadPass& s);
+
+// The held cards of both kinds registered.
+void NasReadFlushHeld(NasReadPass& s)
+{
+  NasReadFlushNodes(s);
+  NasReadFlushElems(s);
+}
+
+// A GRID card held for a run: false for one defined on its own.
+bool NasReadHoldNode(NasReadPass& s, int id, int cp, const double xyz[3], int cd, int ps, int seid)
+{
+  NasReadNodeRun& n = s.nodes;
+  const int64_t defined = int64_t(s.p->frame.numnode) + int64_t(n.ids.size());
+  if (n.topcount != defined || id <= n.top) return false;
+  try {
+    if (n.ids.empty()) {
+      n.ids.reserve(kNasReadNodeRunCards);
+      n.cps.reserve(kNasReadNodeRunCards);
+      n.cds.reserve(kNasReadNodeRunCards);
+      n.pss.reserve(kNasReadNodeRunCards);
+      n.seids.reserve(kNasReadNodeRunCards);
+      n.xyz.reserve(3 * kNasReadNodeRunCards);
+    }
+    n.ids.push_back(id);
+    n.cps.push_back(cp);
+    n.cds.push_back(cd);
+    n.pss.push_back(ps);
+    n.seids.push_back(seid);
+    n.xyz.insert(n.xyz.end(), xyz, xyz + 3);
+  } catch (const std::bad_alloc&) {
+    vdm_LibFrameFail(&s.p->frame, kNasReadFn, SYS_ERROR_MEMORY, "");
+    return true;
+  }
+  n.top = id;
+  n.topcount += 1;
+  if (n.ids.size() >= kNasReadNodeRunCards) NasReadFlushNodes(s);
+  return true;
+}
+
 void NasReadGRID(NasReadPass& s)
 {
   vdm_NASFil* p = s.p;
@@ -318,13 +442,23 @@ void NasReadGRID(NasReadPass& s)
   const int cp = (p->grdset && NasReadBlank(s, 1)) ? p->grdcp : NasReadInt(s, 1);
   double xyz[3];
   vdm_NASFilioFieldReal3(p->reader, 2, xyz);
+  int last[3];  // CD, PS, SEID
+  vdm_NASFilioFieldIntStep(p->reader, 5, 1, 3, last);
   // a blank CD field is the basic system (-1 would keep none)
-  const int cd = (p->grdset && NasReadBlank(s, 5)) ? p->grdcd : NasReadInt(s, 5);
-  const int ps = (p->grdset && NasReadBlank(s, 6)) ? p->grdps : NasReadInt(s, 6);
-  const int seid = NasReadInt(s, 7);
+  const int cd = (p->grdset && NasReadBlank(s, 5)) ? p->grdcd : last[0];
+  const int ps = (p->grdset && NasReadBlank(s, 6)) ? p->grdps : last[1];
+  const int seid = last[2];
   if (ps && !p->pscase) p->pscase = vis_RCaseBegin();
+  if (NasReadHoldNode(s, id, cp, xyz, cd, ps, seid)) return;
+  NasReadFlushNodes(s);
   if (NasReadNodeIndex(p, id)) return;  // the first definition wins
+  NasReadNodeRun& n = s.nodes;
+  const bool noted = n.topcount == p->frame.numnode;
   NasReadAddNode(p, 1, id, cp, xyz, cd, ps, seid);
+  if (noted) {
+    n.top = id > n.top ? id : n.top;
+    n.topcount = p->frame.numnode;
+  }
 }
 
 void NasReadScalarPoint(vdm_NASFil* p, int id)
@@ -359,6 +493,7 @@ void NasReadSPOINT(NasReadPass& s)
 struct NasReadLayoutFacts {
   int row;
   int kind;
+  int later;  // vdm_NASFil_ElemDetailsLater of the two
 };
 
 const NasReadLayoutFacts& NasReadFactsOf(const NasReadLayout& l)
@@ -371,10 +506,145 @@ const NasReadLayoutFacts& NasReadFactsOf(const NasReadLayout& l)
       found[k].row = vdm_NASElemTableFind(at.row, 0);
       if (found[k].row < 0) found[k].row = vdm_NASElemTableFind(at.row, 7);
       found[k].kind = vdm_NASFil_ElemKind(at.card);
+      found[k].later = vdm_NASFil_ElemDetailsLater(found[k].kind, found[k].row);
     }
     return found;
   }();
   return facts[size_t(&l - kNasReadLayouts)];
+}
+
+// The held element cards registered as AddElem and ElemDetailsOfKind would
+// have registered them card by card.
+void NasReadFlushElems(NasReadPass& s)
+{
+  NasReadElemRun& e = s.elems;
+  const int count = int(e.eids.size());
+  if (count == 0) return;
+  vdm_NASFil* p = s.p;
+  const int first =
+      vdm_NASFil_AddElemRun(p, e.row, count, e.eids.data(), e.mids.data(), e.pids.data(), e.shape,
+                            e.maxi, e.maxj, e.maxk, e.nodes.data());
+  if (first) {
+    const int type = vdm_NASElemTableRow(e.row)->kittype;
+    for (size_t k = 0; k < e.details.size(); ++k)
+      vdm_NASFil_ElemDetailsGive(p, e.kind, first + int(k), type, &e.details[k]);
+  }
+  e.eids.clear();
+  e.mids.clear();
+  e.pids.clear();
+  e.nodes.clear();
+  e.details.clear();
+}
+
+// An element card held for a run: true when it was (or its failure was
+// reported), false for a card registered on its own. Scalar elements, whose
+// ends decide their shape, and the id-less boundary surfaces are not held.
+bool NasReadHoldElement(NasReadPass& s, const NasReadLayoutFacts& facts, const vdm_NASElemRow* r,
+                        int row, int eid, int mid, int pid, int maxi, int maxj, const int* nodes)
+{
+  const int later = facts.later;
+  if (r->kittype == 9 || r->kittype == 13 || r->kittype == 14 || !later) return false;
+  const int shape = r->shape, maxk = r->maxk;
+  NasReadShapeMemo& m = s.shapes;
+  if (!m.known || m.row != row || m.maxi != maxi || m.maxj != maxj) {
+    m = NasReadShapeMemo{};
+    m.known = true;
+    m.row = row, m.maxi = maxi, m.maxj = maxj;
+    m.compact = (r->kittype == 1 || r->kittype == 2) && maxi == 3 && (maxj & 0xffff) == 0;
+    if (m.compact) {
+      vis_ShapeNumNode(shape, maxi, maxj, maxk, &m.full);
+      if (m.full > 0 && m.full <= 32) {
+        // a list of no node at all through the compaction gives what every list
+        // without mid-edge nodes becomes
+        int probe[32] = {};
+        int n = m.full, pi = maxi, pj = maxj;
+        vis_ShapeSerCompact(shape, &n, &pi, &pj, probe);
+        int linear = 0;
+        if (vis_shape::LinearCornersOnly(shape, pi, pj, maxk))
+          vis_ShapeNumNode(shape, pi, pj, maxk, &linear);
+        m.bare = pi == 2 && pj == maxj && n > 0 && n <= m.full && linear == n;
+        m.corners = n;
+      }
+    } else {
+      m.plain = vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk);
+      if (m.plain) vis_ShapeNumNode(shape, maxi, maxj, maxk, &m.plainn);
+      m.plain = m.plain && m.plainn > 0 && m.plainn <= 32;
+    }
+  }
+  int list[32];
+  std::memcpy(list, nodes, sizeof list);
+  int n = 0;
+  if (m.compact) {
+    // the list the mesh definition makes of a solid or shell without its
+    // mid-edge nodes
+    if (m.full <= 0 || m.full > 32) return false;
+    bool bare = m.bare;
+    for (int k = m.corners; bare && k < m.full; ++k) bare = list[k] <= 0;
+    if (bare) {
+      maxi = 2;
+      n = m.corners;
+    } else {
+      n = m.full;
+      vis_ShapeSerCompact(shape, &n, &maxi, &maxj, list);
+      if (!vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk)) return false;
+      vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+      if (n <= 0 || n > 32) return false;
+    }
+  } else {
+    if (!m.plain) return false;
+    n = m.plainn;
+  }
+  NasReadElemRun& e = s.elems;
+  if (!e.eids.empty() && (e.row != row || e.kind != facts.kind || e.shape != shape ||
+                          e.maxi != maxi || e.maxj != maxj || e.maxk != maxk)) {
+    NasReadFlushElems(s);
+    if (s.p->frame.ierr) return true;
+  }
+  const bool details = later == 2;
+  vdm_NASFilElemDetail d{};
+  if (details) vdm_NASFil_ElemDetailsTake(s.p, facts.kind, &d);
+  try {
+    if (e.eids.empty()) {
+      e.row = row, e.kind = facts.kind, e.shape = shape;
+      e.maxi = maxi, e.maxj = maxj, e.maxk = maxk, e.n = n;
+      e.eids.reserve(kNasReadElemRunCards);
+      e.mids.reserve(kNasReadElemRunCards);
+      e.pids.reserve(kNasReadElemRunCards);
+      e.nodes.reserve(kNasReadElemRunCards * size_t(n));
+    }
+    e.eids.push_back(eid);
+    e.mids.push_back(mid);
+    e.pids.push_back(pid);
+    e.nodes.insert(e.nodes.end(), list, list + n);
+    if (details) e.details.push_back(d);
+  } catch (const std::bad_alloc&) {
+    vdm_LibFrameFail(&s.p->frame, kNasReadFn, SYS_ERROR_MEMORY, "");
+    return true;
+  }
+  if (e.eids.size() >= kNasReadElemRunCards) NasReadFlushElems(s);
+  return true;
+}
+
+// vdm_ConnOrderPermute of the list with the table looked up once.
+void NasReadPermute(NasReadPass& s, int n, int shape, int variant, int* nodes)
+{
+  NasReadOrder& o = s.order;
+  if (!o.known || o.n != n || o.shape != shape || o.variant != variant) {
+    o.known = true;
+    o.n = n, o.shape = shape, o.variant = variant;
+    o.apply = shape != 0 && n >= 1 && n <= int(std::size(o.map)) &&
+              vdm_ConnOrderGetMap(s.p->frame.connorder, n, shape, variant, o.map) == 0;
+    bool identity = true;
+    for (int i = 0; o.apply && i < n; ++i) {
+      if (o.map[i] < 0 || o.map[i] >= n) o.apply = false;  // would read beyond the list
+      identity = identity && o.map[i] == i;
+    }
+    if (identity) o.apply = false;
+  }
+  if (!o.apply) return;
+  int scratch[std::size(o.map)];
+  for (int i = 0; i < n; ++i) scratch[i] = nodes[o.map[i]];
+  std::memcpy(nodes, scratch, sizeof(int) * size_t(n));
 }
 
 void NasReadElement(NasReadPass& s, const NasReadLayout& l)
@@ -385,7 +655,10 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r) return;
   int nodes[32] = {};
-  for (int k = 0; k < l.count; ++k) nodes[k] = NasReadId(s, l.first + k * l.step);
+  vdm_NASFilioFieldIntStep(p->reader, l.first, l.step, l.count, nodes);
+  // a saturated value is an id beyond the 32-bit range, or the largest one
+  for (int k = 0; k < l.count; ++k)
+    if (nodes[k] == INT_MAX || nodes[k] == INT_MIN) nodes[k] = NasReadId(s, l.first + k * l.step);
   const int eid = NasReadId(s, 0);
   if (p->frame.ierr) return;
   const int pid = l.pid >= 0 ? vdm_NASFil_ElemPidOfKind(p, facts.kind, eid) : 0;
@@ -399,7 +672,10 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
     maxj = given == 9 ? 3 : 0;
     variant = given == 9 ? 2 : 0;
   }
-  if (variant) vdm_ConnOrderPermute(p->frame.connorder, l.count, r->shape, variant, nodes);
+  if (variant) NasReadPermute(s, l.count, r->shape, variant, nodes);
+  if (NasReadHoldElement(s, facts, r, row, eid, mid, pid, maxi, maxj, nodes)) return;
+  NasReadFlushHeld(s);
+  if (p->frame.ierr) return;
   const int index = vdm_NASFil_AddElem(p, row, eid, mid, pid, r->shape, maxi, maxj, r->maxk, nodes);
   if (!index) return;
   if (r->kittype == 9 || r->kittype == 13) p->numscalar += 1;
@@ -446,8 +722,8 @@ void NasReadRigid(vdm_NASFil* p, int code)
 void NasReadFirstCard(NasReadPass& s)
 {
   // the grids first: most of a deck's cards
-  if (NasReadIsGrid(s.name)) return NasReadGRID(s);
-  const NasReadCard* c = NasReadCardOfPass(s);
+  if (s.grid) return NasReadGRID(s);
+  const NasReadCard* c = s.card;
   if (!c) return;
   vdm_NASFil* p = s.p;
   switch (c->first) {
@@ -516,6 +792,7 @@ void NasReadIncludeBookkeeping(NasReadPass& s, bool final)
 {
   vdm_NASFil* p = s.p;
   if (!final && s.carddepth == s.depth) return;
+  NasReadFlushHeld(s);
   s.depth = s.carddepth;
   if (s.nodestart >= 0 && p->frame.numnode > s.nodestart) {
     NasReadIncludeSet(p, s.nodestart, p->frame.numnode, p->nodesets, &p->numnodeset);
@@ -530,6 +807,7 @@ void NasReadIncludeBookkeeping(NasReadPass& s, bool final)
 // The progress text of turn number `turn`; true when the monitor asked to stop.
 bool NasReadReport(NasReadPass& s, int pass, int turn)
 {
+  if (pass == 1) NasReadFlushHeld(s);
   char text[VDM_LIBFRAME_TEXT];
   vsy_CFormatString(text, sizeof text, "pass %d line number %d", pass, turn);
   vdm_LibFrameSetText(&s.p->frame, text);
@@ -569,13 +847,15 @@ bool NasReadSkipRun(NasReadPass& s)
 // True for a card of the bulk data whose fields this pass does not read: the
 // first pass reads the grids and the cards with a first-pass handler, the
 // second pass passes over the cards only the first pass reads.
-bool NasReadFieldsUnread(NasReadPass& s)
+// *card is the answer for the card's name (none for an INCLUDE statement).
+bool NasReadFieldsUnread(NasReadPass& s, const NasReadCard** card)
 {
   vdm_NASFilio* r = NasReadReader(s);
+  *card = nullptr;
   if (vdm_NASFilioIsInclude(r)) return false;
   // the name ReadCard makes the card's command
   vdm_NASFilioGetName(r, s.name);
-  const NasReadCard* c = NasReadCardOfPass(s);
+  const NasReadCard* c = *card = NasReadCardOfPass(s);
   if (s.pass == 2) return c && c->firstOnly;
   if (NasReadIsGrid(s.name)) return false;
   return !c || c->first == NasReadFirst::None;
@@ -608,20 +888,22 @@ NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
   // (a card's line is asked only whether it starts a statement)
   vdm_NASFilioGetLineStart(r, s.line);
   vdm_NASFilioGetDepth(r, &s.carddepth);
-  const bool unread = NasReadFieldsUnread(s);
+  const NasReadCard* named = nullptr;
+  const bool unread = NasReadFieldsUnread(s, &named);
   // what the second pass passes over: a card of the first pass alone that
   // no statement test of the passes takes for a statement
   bool silent = false;
   if (s.pass == 1 && clean && !vdm_NASFilioIsInclude(r) && !NasReadStarts(s.line, "INCLUDE") &&
       !NasReadStarts(s.line, "CEND") && !NasReadStarts(s.line, "BEGIN")) {
-    const NasReadCard* c = NasReadCardOfPass(s);
-    silent = c && c->firstOnly;
+    silent = named && named->firstOnly;
   }
   if (unread)
     vdm_NASFilioSkipCard(r);
   else
     vdm_NASFilioReadCard(r);
   vdm_NASFilioGetCommand(r, s.name);
+  s.card = NasReadCardOfPass(s);
+  s.grid = NasReadIsGrid(s.name);
   if (s.pass == 1) NasReadNoteCard(s, start, silent && vdm_NASFilioCardClean(r));
   *handle = true;
   return NasReadTurn::Next;
@@ -669,6 +951,12 @@ bool NasReadSectionLine(NasReadPass& s)
   return true;
 }
 
+// A card the first pass reads as an element (its statement tests aside).
+bool NasReadElementCard(NasReadPass& s)
+{
+  return s.card && s.card->first == NasReadFirst::Element;
+}
+
 // Pass 1: the geometry.
 bool NasReadFirstPass(NasReadPass& s)
 {
@@ -681,11 +969,17 @@ bool NasReadFirstPass(NasReadPass& s)
     if (NasReadNext(s, &handle) == NasReadTurn::End) {
       NasReadIncludeBookkeeping(s, true);
       NasReadCloseRun(s);
-      return true;
+      return p->frame.ierr == 0;
     }
     if (s.section == 2 && handle) NasReadIncludeBookkeeping(s, false);
     if (NasReadRepeatRefused(s)) return false;
     if (!handle) continue;
+    // what is not an element card sees every element read before it, and what is no GRID
+    // card every grid (element cards name grids by their ids alone)
+    const bool element = s.section == 2 && NasReadElementCard(s);
+    if (!element) NasReadFlushElems(s);
+    if (!element && !(s.section == 2 && s.grid)) NasReadFlushNodes(s);
+    if (p->frame.ierr) return false;
     if (NasReadStarts(s.line, "INCLUDE")) {
       NasReadInclude(s);
       vdm_NASFilioGetDepth(r, &s.depth);
@@ -823,7 +1117,7 @@ const NasReadCard* NasReadCardOf(const char* name)
 // The cards the second pass reads; false for one it has no handler for.
 bool NasReadSecondCard(NasReadPass& s)
 {
-  const NasReadCard* c = NasReadCardOfPass(s);
+  const NasReadCard* c = s.card;
   if (!c) return false;
   if (c->firstOnly) return true;
   if (!c->second) return false;

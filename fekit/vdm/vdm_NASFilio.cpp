@@ -447,7 +447,7 @@ bool NasFilioLeadingInt(const char* s, int* value)
 // The high bit of every byte of w that is no digit, exact up to the first of them: a byte
 // is a digit when its high nibble is 3 and it stays so with 6 added (a carry out of a byte
 // above 0xF9 reaches only the bytes after that non-digit).
-uint64_t NasFilioNonDigits(uint64_t w)
+[[gnu::always_inline]] inline uint64_t NasFilioNonDigits(uint64_t w)
 {
   const uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = kNasFilioOnes * 0x30;
   const uint64_t off = ((w & high) ^ threes) | (((w + kNasFilioOnes * 6) & high) ^ threes);
@@ -455,7 +455,7 @@ uint64_t NasFilioNonDigits(uint64_t w)
 }
 
 // The value of the n (0 to 8) digits in the low bytes of w, the first lowest.
-uint64_t NasFilioDigitsValue(uint64_t w, int n)
+[[gnu::always_inline]] inline uint64_t NasFilioDigitsValue(uint64_t w, int n)
 {
   if (n == 0) return 0;
   // the digits to the top bytes, zeros before them, combined pairwise
@@ -470,7 +470,7 @@ uint64_t NasFilioDigitsValue(uint64_t w, int n)
 // The integer at s in its common form, read as one word: an optional sign and one to eight
 // digits, then anything that is no digit (what NasFilioLeadingInt ignores too). False for
 // every other text, which NasFilioLeadingInt takes. s has 9 bytes readable.
-bool NasFilioQuickInt(const char* s, int* value)
+[[gnu::always_inline]] inline bool NasFilioQuickInt(const char* s, int* value)
 {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
   uint64_t w;
@@ -1351,7 +1351,9 @@ const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index)
   return p->fields[index];
 }
 
-int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
+namespace {
+
+[[gnu::always_inline]] inline int NasFilioFieldIntAt(vdm_NASFilio* p, int index)
 {
   if (index < 0 || index >= p->numfields) return 0;
   // The blanks that right-align a fixed field, eight at a time: every field
@@ -1375,6 +1377,18 @@ int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
   if (NasFilioQuickInt(s, &v)) return v;
   if (!NasFilioLeadingInt(s, &v)) return 0;
   return v;
+}
+
+}  // namespace
+
+int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
+{
+  return NasFilioFieldIntAt(p, index);
+}
+
+void vdm_NASFilioFieldIntStep(vdm_NASFilio* p, int first, int step, int count, int* values)
+{
+  for (int k = 0; k < count; ++k) values[k] = NasFilioFieldIntAt(p, first + k * step);
 }
 
 void vdm_NASFilioFieldInt2(vdm_NASFilio* p, int index, int values[2])

@@ -115,6 +115,9 @@ const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index);
  * ignored), saturated to the int range; 0 when there is none. */
 int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index);
 void vdm_NASFilioFieldInt2(vdm_NASFilio* p, int index, int values[2]);
+/* FieldInt of the count fields first, first + step, ... into values: an
+ * element card's node fields in one call. */
+void vdm_NASFilioFieldIntStep(vdm_NASFilio* p, int first, int step, int count, int* values);
 /* FieldReal of count fields, each truncated toward zero and saturated to the
  * int range (not-a-number gives 0). */
 void vdm_NASFilioFieldInts(vdm_NASFilio* p, int index, int count, int* values);

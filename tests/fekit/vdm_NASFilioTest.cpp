@@ -371,6 +371,12 @@ TEST(NASFilio, FieldConversions)
   vdm_NASFilioFieldInt2(d.r, 5, two);
   EXPECT_EQ(two[0], -1);
   EXPECT_EQ(two[1], 3);
+  // every other field from the first on, past the last one: each as FieldInt reads it
+  int stepped[10];
+  vdm_NASFilioFieldIntStep(d.r, 1, 2, 10, stepped);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(stepped[k], vdm_NASFilioFieldInt(d.r, 1 + 2 * k)) << k;
+  EXPECT_EQ(stepped[2], -1);
+  EXPECT_EQ(stepped[9], 0);
   float vec[3];
   vdm_NASFilioFieldVec(d.r, 0, vec);
   EXPECT_FLOAT_EQ(vec[2], 100.0f);
