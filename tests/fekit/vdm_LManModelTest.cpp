@@ -3,6 +3,7 @@
 // refusals of a load and a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -294,6 +295,90 @@ TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
   vis_ModelEnd(back);
   vis_ModelDelete(model);
   vis_ModelEnd(model);
+}
+
+// The reads a library serves, by dataset index: none is answered here.
+bool CountElemArrayReads(void* objects, int idst, void*)
+{
+  static_cast<std::vector<int>*>(objects)->push_back(idst);
+  return false;
+}
+
+// Node thicknesses reach the elements of type 2 only, each element's values
+// from its place in the dataset whatever elements lie between; a dataset no
+// element takes values from is not read, its object is there empty; one
+// shorter than the elements need keeps what the elements before the
+// shortfall got and is refused.
+TEST(vdm_LManModel, ElementNodeArraysReachTheirElements)
+{
+  // Two hexahedra of 8 nodes, then two quadrilaterals of 4: 24 values.
+  const int kAt[4] = {0, 8, 16, 20}, kCount[4] = {8, 8, 4, 4};
+  struct Case {
+    const char* what;
+    std::vector<int> types;  // association type 0 of each element
+    int storage;             // 2 floats, 4 doubles
+    int values;              // in the dataset
+    bool read;
+    int error;
+    std::vector<bool> stored;
+  } const cases[] = {
+      {"every element a shell", {2, 2, 2, 2}, 4, 24, true, 0, {true, true, true, true}},
+      {"shells between solids", {1, 2, 1, 2}, 4, 24, true, 0, {false, true, false, true}},
+      {"single precision", {2, 1, 2, 1}, 2, 24, true, 0, {true, false, true, false}},
+      {"no shell", {1, 1, 1, 1}, 4, 24, false, 0, {false, false, false, false}},
+      {"no shell, short", {1, 1, 1, 1}, 4, 23, false, 12, {false, false, false, false}},
+      {"every element, short", {2, 2, 2, 2}, 4, 20, true, 12, {true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_Model* model = kittest::WholeModel();
+    void* obj = nullptr;
+    vsy_HashTableLookup(Table(model, 2540), 2, &obj);
+    vsy_HashTableRemove(Table(model, 2540), 2);
+    vis_ElemDatEnd(static_cast<vis_ElemDat*>(obj));
+    vis_ModelGetObject(model, 2080, &obj);
+    for (int e = 1; e <= 4; ++e)
+      vis_ConnectSetElemAssoc(static_cast<vis_Connect*>(obj), 0, e, c.types[size_t(e - 1)]);
+    LManOverLibrary over;
+    over.lib->numnode = 18;
+    over.lib->numelem = 4;
+    vdm_LManSaveModel(over.lman, model);
+    std::vector<double> values(size_t(c.values));
+    for (int i = 0; i < c.values; ++i) values[size_t(i)] = 0.25 * (i + 1);
+    const int idst = c.storage == 4
+                         ? kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 4, 4, values)
+                         : kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 4, 2,
+                                              std::vector<float>(values.begin(), values.end()));
+    std::vector<int> reads;
+    over.lib->model = CountElemArrayReads;
+    over.lib->objects = &reads;
+
+    vis_Model* back = vis_ModelBegin();
+    ErrorRecorder rec;
+    vdm_LManLoadModel(over.lman, back);
+    EXPECT_EQ(vdm_LManError(over.lman), c.error);
+    if (c.error) EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 12, "Dataset= THICKNESS.EL"}));
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), idst), c.read ? 1 : 0);
+    void* data = nullptr;
+    vsy_HashTableLookup(Table(back, 2540), 2, &data);
+    ASSERT_NE(data, nullptr);
+    auto* loaded = static_cast<vis_ElemDat*>(data);
+    for (int e = 1; e <= 4; ++e) {
+      int flag = -1;
+      vis_ElemDatExist(loaded, e, 0, &flag);
+      EXPECT_EQ(flag, c.stored[size_t(e - 1)] ? 1 : 0) << e;
+      if (!flag) continue;
+      std::vector<double> got(8, -1.0);
+      vis_ElemDatDatadv(loaded, e, 0, got.data());
+      got.resize(size_t(kCount[e - 1]));
+      const auto from = values.begin() + kAt[e - 1];
+      EXPECT_EQ(got, std::vector<double>(from, from + kCount[e - 1])) << e;
+    }
+    vis_ModelDelete(back);
+    vis_ModelEnd(back);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
 }
 
 // A units dataset shorter than the codes it must hold is refused, and the

@@ -11,10 +11,13 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelDataset_p.h"
 #include "vis/vis_Units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +161,44 @@ TEST(ModelDataset, StreamRecordsStayInsideTheValuesHeld)
   pos = 0;
   ASSERT_EQ(vdm_ModelStreamNext(&b, &pos, &n, &v), 1);
   EXPECT_EQ(static_cast<const double*>(v)[2], 6.0);
+  vdm_ModelBufferFree(&b);
+}
+
+// A buffer hands out every value cleared, whether its block is new, reused
+// after values were written into it, or made ready for more beforehand.
+TEST(ModelDataset, BuffersHandOutClearedValues)
+{
+  vdm_ModelBuffer b;
+  vdm_ModelBufferInit(&b);
+  auto cleared = [&](int64_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(b.data);
+    return std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; });
+  };
+  auto scribble = [&]() { std::memset(b.data, 0xA5, size_t(b.capacity)); };
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 6, 1), 1);
+  EXPECT_TRUE(cleared(24));
+  scribble();
+  // Reused: smaller, then as large in another storage type.
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 4, 1), 1);
+  EXPECT_TRUE(cleared(16));
+  scribble();
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 3, 4), 1);
+  EXPECT_TRUE(cleared(24));
+  // Room made for more, then used twice: the second use is cleared again.
+  ASSERT_TRUE(vdm_model::BufferReserve(&b, 400));
+  EXPECT_GE(b.capacity, 400);
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 100, 1), 1);
+  EXPECT_TRUE(cleared(400));
+  scribble();
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 50, 4), 1);
+  EXPECT_TRUE(cleared(400));
+  // A view becomes an owned, cleared buffer.
+  std::vector<int> mine = {7, 7, 7};
+  vdm_ModelBufferView(&b, mine.data(), 3, 1);
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 3, 1), 1);
+  EXPECT_NE(b.ints, mine.data());
+  EXPECT_TRUE(cleared(12));
+  EXPECT_EQ(mine, (std::vector<int>{7, 7, 7}));
   vdm_ModelBufferFree(&b);
 }
 
