@@ -88,12 +88,12 @@ bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes)
   vdm_ModelBufferFree(b);
   const size_t n = static_cast<size_t>(bytes ? bytes : 1);
   // Cleared by the allocator, which for a large block takes pages the system
-  // has cleared already; the whole block is then known to be zero.
+  // has cleared already.
   void* p = vsy_mem::Zeroed(n);
   if (!p) return false;
   b->data = p;
   b->capacity = int64_t(n);
-  b->zeroed = int64_t(n);
+  b->written = 0;
   setBufferViews(b);
   return true;
 }
@@ -148,10 +148,11 @@ int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type)
   }
   const int64_t bytes = num * size;
   if ((b->capacity < bytes || b->capacity == 0) && !vdm_model::BufferReserve(b, bytes)) return 0;
-  // Only what an earlier use wrote needs clearing: a fresh block is zero already.
-  if (bytes > b->zeroed) std::memset(b->data, 0, static_cast<size_t>(bytes));
-  // The caller writes the values from here on.
-  b->zeroed = 0;
+  // Only what earlier uses may have written needs clearing: a block comes zero from the
+  // allocator, and a use writes inside its own values.
+  const int64_t dirty = bytes < b->written ? bytes : b->written;
+  if (dirty > 0) std::memset(b->data, 0, static_cast<size_t>(dirty));
+  if (bytes > b->written) b->written = bytes;
   b->num = num;
   b->type = type;
   setBufferViews(b);

@@ -174,22 +174,27 @@ TEST(ModelDataset, BuffersHandOutClearedValues)
     const auto* p = static_cast<const unsigned char*>(b.data);
     return std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; });
   };
-  auto scribble = [&]() { std::memset(b.data, 0xA5, size_t(b.capacity)); };
+  // Every value handed out written, as a library's read would.
+  auto scribble = [&](int64_t bytes) { std::memset(b.data, 0xA5, size_t(bytes)); };
   ASSERT_EQ(vdm_ModelBufferAlloc(&b, 6, 1), 1);
   EXPECT_TRUE(cleared(24));
-  scribble();
+  scribble(24);
   // Reused: smaller, then as large in another storage type.
   ASSERT_EQ(vdm_ModelBufferAlloc(&b, 4, 1), 1);
   EXPECT_TRUE(cleared(16));
-  scribble();
+  scribble(16);
   ASSERT_EQ(vdm_ModelBufferAlloc(&b, 3, 4), 1);
   EXPECT_TRUE(cleared(24));
-  // Room made for more, then used twice: the second use is cleared again.
+  // Room made for more; a large use, a small one, the large one again: what the first
+  // wrote beyond the second is cleared as well.
   ASSERT_TRUE(vdm_model::BufferReserve(&b, 400));
   EXPECT_GE(b.capacity, 400);
   ASSERT_EQ(vdm_ModelBufferAlloc(&b, 100, 1), 1);
   EXPECT_TRUE(cleared(400));
-  scribble();
+  scribble(400);
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 10, 1), 1);
+  EXPECT_TRUE(cleared(40));
+  scribble(40);
   ASSERT_EQ(vdm_ModelBufferAlloc(&b, 50, 4), 1);
   EXPECT_TRUE(cleared(400));
   // A view becomes an owned, cleared buffer.
