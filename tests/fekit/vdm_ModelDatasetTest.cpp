@@ -174,29 +174,22 @@ TEST(ModelDataset, BuffersHandOutClearedValues)
     const auto* p = static_cast<const unsigned char*>(b.data);
     return std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; });
   };
-  // Every value handed out written, as a library's read would.
-  auto scribble = [&](int64_t bytes) { std::memset(b.data, 0xA5, size_t(bytes)); };
-  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 6, 1), 1);
-  EXPECT_TRUE(cleared(24));
-  scribble(24);
-  // Reused: smaller, then as large in another storage type.
-  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 4, 1), 1);
-  EXPECT_TRUE(cleared(16));
-  scribble(16);
-  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 3, 4), 1);
-  EXPECT_TRUE(cleared(24));
-  // Room made for more; a large use, a small one, the large one again: what the first
-  // wrote beyond the second is cleared as well.
-  ASSERT_TRUE(vdm_model::BufferReserve(&b, 400));
-  EXPECT_GE(b.capacity, 400);
-  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 100, 1), 1);
-  EXPECT_TRUE(cleared(400));
-  scribble(400);
-  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 10, 1), 1);
-  EXPECT_TRUE(cleared(40));
-  scribble(40);
-  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 50, 4), 1);
-  EXPECT_TRUE(cleared(400));
+  // Uses one after the other, every value of each written as a library's read would: a
+  // new block, reused smaller, as large in another storage type; room made for more
+  // beforehand, then a large use, a small one and the large one again, which finds what
+  // the first wrote beyond the second cleared as well.
+  const struct {
+    int64_t reserve, num;
+    int type;
+  } uses[] = {{0, 6, 1}, {0, 4, 1}, {0, 3, 4}, {400, 100, 1}, {0, 10, 1}, {0, 50, 4}};
+  for (const auto& u : uses) {
+    if (u.reserve) ASSERT_TRUE(vdm_model::BufferReserve(&b, u.reserve));
+    EXPECT_GE(b.capacity, u.reserve);
+    ASSERT_EQ(vdm_ModelBufferAlloc(&b, u.num, u.type), 1);
+    const int64_t bytes = u.num * (u.type == 4 ? 8 : 4);
+    EXPECT_TRUE(cleared(bytes)) << u.num << " of type " << u.type;
+    std::memset(b.data, 0xA5, size_t(bytes));
+  }
   // A view becomes an owned, cleared buffer.
   std::vector<int> mine = {7, 7, 7};
   vdm_ModelBufferView(&b, mine.data(), 3, 1);
