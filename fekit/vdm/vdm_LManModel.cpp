@@ -97,14 +97,24 @@ int OrientationSize(int v)
   return v < 0 && v >= -28 ? kSizes[-v] : 0;
 }
 
+// The elements a dataset gives values to and where their values lie.
+struct ElemKept {
+  int e, n;
+  int64_t at;
+};
+
 // What the element data loads ask of every element, read from the mesh in
 // whole arrays once, when first needed, instead of by a call per element and
-// dataset: association values by type and node counts.
+// dataset: association values by type, node counts, and whether the shape is
+// one whose values go straight into the object's room (1) or not (0; -1 not
+// asked yet). The list of elements kept is reused from dataset to dataset.
 struct ElemFacts {
   vis_Connect* c;
   int numelem = 0;
   std::vector<int> assoc[VIS_NUMASSOC];
   std::vector<int> nodes;
+  std::vector<signed char> placeable;
+  std::vector<ElemKept> kept;
 
   explicit ElemFacts(vis_Connect* connect) : c(connect) { vis_ConnectNumber(c, 4, &numelem); }
   const std::vector<int>& Assoc(int type)
@@ -123,6 +133,17 @@ struct ElemFacts {
       vis_ConnectAllElemNodeSize(c, nodes.data());
     }
     return nodes;
+  }
+  bool Placeable(int e)
+  {
+    if (placeable.empty()) placeable.assign(size_t(numelem), -1);
+    signed char& known = placeable[size_t(e - 1)];
+    if (known < 0) {
+      int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      known = shape >= 0 && shape <= 7 ? 1 : 0;
+    }
+    return known == 1;
   }
 };
 
@@ -178,16 +199,12 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
     ModelFormat(p, name);
     return false;
   }
-  vis_Connect* c = facts.c;
   const int numelem = facts.numelem;
   // The elements kept and where their values lie, up to the first the dataset is too
   // short for: their values' room is made once, and double values of elements of a fixed
   // node count are placed straight into it.
-  struct Kept {
-    int e, n;
-    int64_t at;
-  };
-  std::vector<Kept> kept;
+  std::vector<ElemKept>& kept = facts.kept;
+  kept.clear();
   int64_t at = 0, total = 0;
   bool shorter = false;
   const int* nodes = pernode ? facts.Nodes().data() : nullptr;
@@ -218,14 +235,12 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
   std::vector<double*> places(direct ? kept.size() : 0);
   bool inplace = direct;
   for (size_t i = 0; i < kept.size(); ++i) {
-    const Kept& k = kept[i];
+    const ElemKept& k = kept[i];
     if (type == 2) {
       vis_ElemDatSetData(ed, k.e, 0, r.b.floats + k.at);
       continue;
     }
-    int shape = -1, maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(c, k.e, &shape, &maxi, &maxj, &maxk);
-    double* to = shape >= 0 && shape <= 7 ? vis_elemdat::PlaceElemdv(ed, k.e, k.n) : nullptr;
+    double* to = facts.Placeable(k.e) ? vis_elemdat::PlaceElemdv(ed, k.e, k.n) : nullptr;
     if (direct) {
       places[i] = to;
       if (!to || to != places[0] + k.at) inplace = false;
@@ -248,7 +263,7 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
     const int got = r.Read(p, lib, name, 2, 4, 0);
     if (got <= 0) return got == 0;
     for (size_t i = 0; i < kept.size(); ++i) {
-      const Kept& k = kept[i];
+      const ElemKept& k = kept[i];
       if (places[i])
         std::memcpy(places[i], r.b.doubles + k.at, sizeof(double) * size_t(k.n));
       else
