@@ -12,7 +12,6 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_MeshDataset_p.h"
 #include "vdm/vdm_ModelDataset.h"
-#include "vdm/vdm_ModelDataset_p.h"
 #include "vdm/vdm_ModelFormat_p.h"
 #include "vdm/vdm_ModelSave.h"
 #include "vdm/vdm_ModelTables.h"
@@ -40,7 +39,6 @@
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_RecordError_p.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -496,19 +494,10 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
     if (got == 1) vis_ModelSetIntParam(model, params.b.ints[13]);
   }
 
-  // One buffer serves the datasets of the mesh and then those of the element data: made
-  // for the largest element-node array first (the mesh load makes it ready for its own),
-  // that array no larger than three values per element node can be.
+  // One buffer serves the datasets of the mesh and then those of the element data (an
+  // array read whole grows it where it must; one every value of which is kept does not
+  // use it).
   ModelRead scratch;
-  if (p->loadelemdat) {
-    const int64_t most = 24 * vdm_model::DatasetBytes(lib, "ELEM.NODE.EL") / 4;
-    int64_t bytes = 0;
-    for (const char* name :
-         {"THICKNESS.EL", "OFFSET.EL", "FIBERBOT.EL", "FIBERTOP.EL", "OFFSET.VEC.EL"})
-      bytes = std::max(bytes, std::min(most, vdm_model::DatasetBytes(lib, name)));
-    // Where the room cannot be had, each read still asks for its own.
-    vdm_model::BufferReserve(&scratch.b, bytes);
-  }
   vis_Connect* connect = nullptr;
   if (p->libconnect) {
     vdm_DataFunSetMode(df, 2, p->libconnect);
