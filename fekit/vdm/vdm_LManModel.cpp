@@ -95,24 +95,17 @@ int OrientationSize(int v)
   return v < 0 && v >= -28 ? kSizes[-v] : 0;
 }
 
-// The elements a dataset gives values to and where their values lie.
-struct ElemKept {
-  int e, n;
-  int64_t at;
-};
-
 // What the element data loads ask of every element, read from the mesh in
 // whole arrays once, when first needed, instead of by a call per element and
 // dataset: association values by type, node counts, and whether the shape is
 // one whose values go straight into the object's room (1) or not (0; -1 not
-// asked yet). The list of elements kept is reused from dataset to dataset.
+// asked yet).
 struct ElemFacts {
   vis_Connect* c;
   int numelem = 0;
   std::vector<int> assoc[VIS_NUMASSOC];
   std::vector<int> nodes;
   std::vector<signed char> placeable;
-  std::vector<ElemKept> kept;
 
   explicit ElemFacts(vis_Connect* connect) : c(connect) { vis_ConnectNumber(c, 4, &numelem); }
   const std::vector<int>& Assoc(int type)
@@ -198,22 +191,22 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
     return false;
   }
   const int numelem = facts.numelem;
-  // The elements kept and where their values lie, up to the first the dataset is too
-  // short for: their values' room is made once, and double values of elements of a fixed
-  // node count are placed straight into it.
-  std::vector<ElemKept>& kept = facts.kept;
-  kept.clear();
-  int64_t at = 0, total = 0;
-  bool shorter = false;
   const int* nodes = pernode ? facts.Nodes().data() : nullptr;
+  auto count = [&](int e) { return int64_t(rows) * (nodes ? nodes[e - 1] : 1); };
+  // The walk on the header: the values the elements kept take, up to the first element
+  // the dataset is too short for.
+  int64_t at = 0, total = 0;
+  int last = numelem;
+  bool shorter = false, any = false;
   for (int e = 1; e <= numelem; ++e) {
-    const int64_t n = int64_t(rows) * (nodes ? nodes[e - 1] : 1);
+    const int64_t n = count(e);
     if (at + n > lrec) {
       shorter = true;
+      last = e - 1;
       break;
     }
     if (keep(e)) {
-      kept.push_back({e, int(n), at});
+      any = true;
       total += n;
     }
     at += n;
@@ -222,51 +215,55 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
   // values are read straight into the room the element data object makes for them, in
   // the dataset's order, instead of into a buffer and then element by element across.
   const bool direct = type == 4 && total > 0 && total == lrec;
-  if (!kept.empty() && !direct) {
+  if (any && !direct) {
     const int got = r.Read(p, lib, name, 2, 4, 0);
     if (got <= 0) return got == 0;
   }
   vis_ElemDat* ed =
       ElemDatFor(table, key, numelem, type, pernode ? 1 : 0, rows == 3 ? 1 : 0, gridfun);
   if (!ed) return ModelKindLoaded(p, SYS_ERROR_MEMORY);
+  // Their values' room made once; double values of elements of a standard shape are
+  // placed straight into it.
   if (type != 2) vis_elemdat::Reserve(ed, total);
-  std::vector<double*> places(direct ? kept.size() : 0);
   bool inplace = direct;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const ElemKept& k = kept[i];
-    if (type == 2) {
-      vis_ElemDatSetData(ed, k.e, 0, r.b.floats + k.at);
+  double* first = nullptr;  // where the values placed in one block begin
+  at = 0;
+  for (int e = 1; e <= last; ++e) {
+    const int64_t n = count(e);
+    if (!keep(e)) {
+      at += n;
       continue;
     }
-    double* to = facts.Placeable(k.e) ? vis_elemdat::PlaceElemdv(ed, k.e, k.n) : nullptr;
-    if (direct) {
-      places[i] = to;
-      if (!to || to != places[0] + k.at) inplace = false;
+    if (type == 2) {
+      vis_ElemDatSetData(ed, e, 0, r.b.floats + at);
+      at += n;
       continue;
+    }
+    double* to = facts.Placeable(e) ? vis_elemdat::PlaceElemdv(ed, e, int(n)) : nullptr;
+    if (inplace && to && (at == 0 || to == first + at)) {
+      if (at == 0) first = to;
+      at += n;
+      continue;
+    }
+    if (inplace) {
+      // Room the object did not give in one block: what was placed is cleared, the
+      // dataset read into the buffer and its values set element by element from here.
+      inplace = false;
+      if (first) std::memset(first, 0, sizeof(double) * size_t(at));
+      const int got = r.Read(p, lib, name, 2, 4, 0);
+      if (got <= 0) return got == 0;
+      if (first) std::memcpy(first, r.b.doubles, sizeof(double) * size_t(at));
     }
     if (to)
-      std::memcpy(to, r.b.doubles + k.at, sizeof(double) * size_t(k.n));
+      std::memcpy(to, r.b.doubles + at, sizeof(double) * size_t(n));
     else
-      vis_ElemDatSetDatadv(ed, k.e, 0, r.b.doubles + k.at);
+      vis_ElemDatSetDatadv(ed, e, 0, r.b.doubles + at);
+    at += n;
   }
-  if (inplace) {
+  if (inplace && first) {
     // Cleared first, as a buffer read from the library is: every value stays defined.
-    std::memset(places[0], 0, sizeof(double) * size_t(total));
-    vdm_DataFunReadDataset(p->datafun, idst, places[0]);
-  } else if (direct) {
-    // Room the object did not give in one block: what was placed is cleared, the dataset
-    // read into the buffer and its values set element by element.
-    for (size_t i = 0; i < kept.size(); ++i)
-      if (places[i]) std::memset(places[i], 0, sizeof(double) * size_t(kept[i].n));
-    const int got = r.Read(p, lib, name, 2, 4, 0);
-    if (got <= 0) return got == 0;
-    for (size_t i = 0; i < kept.size(); ++i) {
-      const ElemKept& k = kept[i];
-      if (places[i])
-        std::memcpy(places[i], r.b.doubles + k.at, sizeof(double) * size_t(k.n));
-      else
-        vis_ElemDatSetDatadv(ed, k.e, 0, r.b.doubles + k.at);
-    }
+    std::memset(first, 0, sizeof(double) * size_t(total));
+    vdm_DataFunReadDataset(p->datafun, idst, first);
   }
   if (shorter) {
     ModelFormat(p, name);
