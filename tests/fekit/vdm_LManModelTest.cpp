@@ -381,6 +381,55 @@ TEST(vdm_LManModel, ElementNodeArraysReachTheirElements)
   }
 }
 
+// A shell whose values do not go straight into the object's room (a polygon)
+// after shells whose values did: those keep theirs, the polygon gets its own.
+TEST(vdm_LManModel, ElementNodeArraysReachAPolygonAfterPlacedShells)
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectPre(c, 4);
+  vis_ConnectDef(c, 8, 3);
+  for (int i = 0; i < 8; ++i) {
+    const double x[3] = {double(i % 4), double(i / 4), 0};
+    vis_ConnectSetCoordsdv(c, i + 1, x);
+  }
+  const int q1[4] = {1, 2, 6, 5}, q2[4] = {2, 3, 7, 6}, polygon[5] = {3, 4, 8, 7, 3};
+  vis_ConnectSetTopology(c, 1, 3, 0, 0, 0);
+  vis_ConnectSetElemNode(c, 1, q1);
+  vis_ConnectSetTopology(c, 2, 3, 0, 0, 0);
+  vis_ConnectSetElemNode(c, 2, q2);
+  vis_ConnectSetTopology(c, 3, 8, 5, 0, 0);  // a polygon of four, closed
+  vis_ConnectSetElemNode(c, 3, polygon);
+  for (int e = 1; e <= 3; ++e) vis_ConnectSetElemAssoc(c, 0, e, 2);
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, c);
+  LManOverLibrary over;
+  over.lib->numnode = 8;
+  over.lib->numelem = 3;
+  vdm_LManSaveModel(over.lman, model);
+  std::vector<double> values(13);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 0.5 * double(i + 1);
+  kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 3, 4, values);
+
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(over.lman, back);
+  EXPECT_EQ(vdm_LManError(over.lman), 0);
+  void* data = nullptr;
+  vsy_HashTableLookup(Table(back, 2540), 2, &data);
+  ASSERT_NE(data, nullptr);
+  const int at[3] = {0, 4, 8}, count[3] = {4, 4, 5};
+  for (int e = 1; e <= 3; ++e) {
+    std::vector<double> got(8, -1.0);
+    vis_ElemDatDatadv(static_cast<vis_ElemDat*>(data), e, 0, got.data());
+    got.resize(size_t(count[e - 1]));
+    const auto from = values.begin() + at[e - 1];
+    EXPECT_EQ(got, std::vector<double>(from, from + count[e - 1])) << e;
+  }
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
 // A units dataset shorter than the codes it must hold is refused, and the
 // model gets no unit system; what loaded before stays.
 TEST(vdm_LManModel, ShortUnitsAreRefused)
