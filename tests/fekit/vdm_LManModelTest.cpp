@@ -53,6 +53,17 @@ vsy_HashTable* Table(vis_Model* m, int code)
   return t;
 }
 
+// The model of the library loaded into back and its element data under key
+// (NULL when absent); the load's code goes to *error.
+vis_ElemDat* LoadedElemDat(LManOverLibrary& over, vis_Model* back, int key, int* error)
+{
+  vdm_LManLoadModel(over.lman, back);
+  *error = vdm_LManError(over.lman);
+  void* data = nullptr;
+  vsy_HashTableLookup(Table(back, 2540), key, &data);
+  return static_cast<vis_ElemDat*>(data);
+}
+
 TEST(vdm_LManModel, SavedModelsLoadBackEqualAndSaveAgainTheSame)
 {
   vis_Model* model = kittest::WholeModel();
@@ -276,12 +287,10 @@ TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
   kittest::KitLibPut(over.df, "ERS.VEC.EL", 3, 4, 2, std::vector<float>(3 * 24, 7.0f));
 
   vis_Model* back = vis_ModelBegin();
-  vdm_LManLoadModel(over.lman, back);
-  EXPECT_EQ(vdm_LManError(over.lman), 0);
-  void* data = nullptr;
-  vsy_HashTableLookup(Table(back, 2540), 28, &data);
-  ASSERT_NE(data, nullptr);
-  auto* loaded = static_cast<vis_ElemDat*>(data);
+  int error = -1;
+  vis_ElemDat* loaded = LoadedElemDat(over, back, 28, &error);
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(loaded, nullptr);
   int n = 0, parent = 0, child = -1, datatype = 0;
   vis_ElemDatInq(loaded, &n, &parent, &child, &datatype);
   EXPECT_EQ(child, 0);
@@ -295,6 +304,20 @@ TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
   vis_ModelEnd(back);
   vis_ModelDelete(model);
   vis_ModelEnd(model);
+}
+
+// The n values of element e (at most 8).
+std::vector<double> ElemValues(vis_ElemDat* data, int e, int n)
+{
+  std::vector<double> got(8, -1.0);
+  vis_ElemDatDatadv(data, e, 0, got.data());
+  got.resize(size_t(n));
+  return got;
+}
+
+std::vector<double> Slice(const std::vector<double>& values, int at, int n)
+{
+  return std::vector<double>(values.begin() + at, values.begin() + at + n);
 }
 
 // The reads a library serves, by dataset index: none is answered here.
@@ -368,11 +391,8 @@ TEST(vdm_LManModel, ElementNodeArraysReachTheirElements)
       vis_ElemDatExist(loaded, e, 0, &flag);
       EXPECT_EQ(flag, c.stored[size_t(e - 1)] ? 1 : 0) << e;
       if (!flag) continue;
-      std::vector<double> got(8, -1.0);
-      vis_ElemDatDatadv(loaded, e, 0, got.data());
-      got.resize(size_t(kCount[e - 1]));
-      const auto from = values.begin() + kAt[e - 1];
-      EXPECT_EQ(got, std::vector<double>(from, from + kCount[e - 1])) << e;
+      EXPECT_EQ(ElemValues(loaded, e, kCount[e - 1]), Slice(values, kAt[e - 1], kCount[e - 1]))
+          << e;
     }
     vis_ModelDelete(back);
     vis_ModelEnd(back);
@@ -411,18 +431,13 @@ TEST(vdm_LManModel, ElementNodeArraysReachAPolygonAfterPlacedShells)
   kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 3, 4, values);
 
   vis_Model* back = vis_ModelBegin();
-  vdm_LManLoadModel(over.lman, back);
-  EXPECT_EQ(vdm_LManError(over.lman), 0);
-  void* data = nullptr;
-  vsy_HashTableLookup(Table(back, 2540), 2, &data);
-  ASSERT_NE(data, nullptr);
+  int error = -1;
+  vis_ElemDat* loaded = LoadedElemDat(over, back, 2, &error);
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(loaded, nullptr);
   const int at[3] = {0, 4, 8}, count[3] = {4, 4, 5};
   for (int e = 1; e <= 3; ++e) {
-    std::vector<double> got(8, -1.0);
-    vis_ElemDatDatadv(static_cast<vis_ElemDat*>(data), e, 0, got.data());
-    got.resize(size_t(count[e - 1]));
-    const auto from = values.begin() + at[e - 1];
-    EXPECT_EQ(got, std::vector<double>(from, from + count[e - 1])) << e;
+    EXPECT_EQ(ElemValues(loaded, e, count[e - 1]), Slice(values, at[e - 1], count[e - 1])) << e;
   }
   vis_ModelDelete(back);
   vis_ModelEnd(back);
