@@ -3,7 +3,10 @@
 // hexahedra with a material, an element property, a node and an element
 // set, a restraint case and a load case (forces on the bottom nodes and a
 // pressure on the bottom faces), saved once into the tests' own library. The
-// ratio model_vs_mesh is the figure that matters (at most 1.5).
+// ratio model_vs_mesh is the figure that matters (at most 1.5). The floor of
+// the same run is a plain copy of every dataset's values the library holds
+// into new memory, as a load reads them: model_vs_floor and mesh_vs_floor
+// are the loads' times over it (floor_ms).
 #include "BenchThreadTime.h"
 #include "../tests/fekit/KitTestLibrary.h"
 #include "../tests/fekit/MeshBlockSupport.h"
@@ -21,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -32,7 +37,7 @@ using benchtime::Keep;
 using benchtime::Now;
 
 struct Seconds {
-  double model = 0, mesh = 0;
+  double model = 0, mesh = 0, floor = 0;
 } g_seconds;
 
 vis_Model* BlockModel()
@@ -136,14 +141,40 @@ void BM_LoadMesh(benchmark::State& state)
   }
 }
 
+// Every dataset's values copied into a block of its own, fresh from the allocator.
+void BM_CopyFloor(benchmark::State& state)
+{
+  Saved& s = Library();
+  long long sink = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    for (const auto& values : s.lib->values) {
+      if (values.empty()) continue;
+      auto* to = static_cast<unsigned char*>(std::malloc(values.size()));
+      if (!to) continue;
+      std::memcpy(to, values.data(), values.size());
+      sink += to[values.size() / 2];
+      std::free(to);
+    }
+    Keep(&g_seconds.floor, t0);
+  }
+  benchmark::DoNotOptimize(sink);
+}
+
 void BM_Ratios(benchmark::State& state)
 {
   for (auto _ : state) {}
   state.counters["model_vs_mesh"] = g_seconds.model / g_seconds.mesh;
+  state.counters["model_vs_floor"] = g_seconds.model / g_seconds.floor;
+  state.counters["mesh_vs_floor"] = g_seconds.mesh / g_seconds.floor;
+  state.counters["floor_ms"] = 1e3 * g_seconds.floor;
+  state.counters["model_ms"] = 1e3 * g_seconds.model;
+  state.counters["mesh_ms"] = 1e3 * g_seconds.mesh;
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Ratios)->Iterations(1);

@@ -494,7 +494,14 @@ int vdm_DataFunLoadASurf(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
     for (auto& it : made) vis_ASurfEnd(it.second);
     return code;
   }
-  for (auto& it : made) vsy_HashTableInsert(table, it.first, it.second);
+  for (auto& it : made) {
+    // A surface of an id the table holds already (given twice in the library, or loaded
+    // before) is replaced, and ended, not lost.
+    void* old = nullptr;
+    vsy_HashTableLookup(table, it.first, &old);
+    vsy_HashTableInsert(table, it.first, it.second);
+    if (old && old != it.second) vis_ASurfEnd(static_cast<vis_ASurf*>(old));
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "vdm/vdm_LMan_p.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_MeshDataset_p.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelFormat_p.h"
 #include "vdm/vdm_ModelSave.h"
@@ -52,11 +53,16 @@ int ModelFormat(vdm_LMan* p, const char* name)
 }
 
 // One dataset read whole; 1 read with at least min values of the storage
-// type (or one of the two), 0 absent, -1 after reporting.
+// type (or one of the two), 0 absent, -1 after reporting. The buffer is the
+// read's own, or one shared by the reads of a load that follow each other.
 struct ModelRead {
-  vdm_ModelBuffer b;
-  ModelRead() { vdm_ModelBufferInit(&b); }
-  ~ModelRead() { vdm_ModelBufferFree(&b); }
+  vdm_ModelBuffer own;
+  vdm_ModelBuffer& b;
+  explicit ModelRead(vdm_ModelBuffer* shared = nullptr) : b(shared ? *shared : own)
+  {
+    vdm_ModelBufferInit(&own);
+  }
+  ~ModelRead() { vdm_ModelBufferFree(&own); }
   ModelRead(const ModelRead&) = delete;
   ModelRead& operator=(const ModelRead&) = delete;
   int Read(vdm_LMan* p, vdm_Library* lib, const char* name, int t1, int t2, int64_t min)
@@ -89,12 +95,48 @@ int OrientationSize(int v)
   return v < 0 && v >= -28 ? kSizes[-v] : 0;
 }
 
-int ElemAssocOf(vis_Connect* c, int type, int e)
-{
-  int aid = 0;
-  vis_ConnectElemAssoc(c, type, 1, &e, &aid);
-  return aid;
-}
+// What the element data loads ask of every element, read from the mesh in
+// whole arrays once, when first needed, instead of by a call per element and
+// dataset: association values by type, node counts, and whether the shape is
+// one whose values go straight into the object's room (1) or not (0; -1 not
+// asked yet).
+struct ElemFacts {
+  vis_Connect* c;
+  int numelem = 0;
+  std::vector<int> assoc[VIS_NUMASSOC];
+  std::vector<int> nodes;
+  std::vector<signed char> placeable;
+
+  explicit ElemFacts(vis_Connect* connect) : c(connect) { vis_ConnectNumber(c, 4, &numelem); }
+  const std::vector<int>& Assoc(int type)
+  {
+    std::vector<int>& a = assoc[type];
+    if (a.empty() && numelem > 0) {
+      a.resize(size_t(numelem));
+      vis_ConnectElemAssocArray(c, type, a.data());
+    }
+    return a;
+  }
+  const std::vector<int>& Nodes()
+  {
+    if (nodes.empty() && numelem > 0) {
+      nodes.resize(size_t(numelem));
+      vis_ConnectAllElemNodeSize(c, nodes.data());
+    }
+    return nodes;
+  }
+  bool Placeable(int e)
+  {
+    if (placeable.empty()) placeable.assign(size_t(numelem), -1);
+    signed char& known = placeable[size_t(e - 1)];
+    if (known < 0) {
+      int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      known = shape >= 0 && shape <= 7 ? 1 : 0;
+    }
+    return known == 1;
+  }
+};
 
 // The element data object under key, made for all elements when absent.
 vis_ElemDat* ElemDatFor(vsy_HashTable* table, int key, int numelem, int pre, int child,
@@ -112,64 +154,116 @@ vis_ElemDat* ElemDatFor(vsy_HashTable* table, int key, int numelem, int pre, int
   return ed;
 }
 
+// The index and header of the dataset of exactly that name: false when absent.
+bool ElemArrayHeader(vdm_Library* lib, const char* name, int* idx, int64_t* lrec, int* nrow,
+                     int* type)
+{
+  int num = 0;
+  *idx = -1;
+  vdm_LibrarySearchDataset(lib, name, 1, idx, &num);
+  vdm_Dataset* ds = nullptr;
+  if (num > 0) vdm_LibraryGetDataset(lib, *idx, &ds);
+  if (!ds) return false;
+  char dsname[256];
+  int ncol = 0;
+  vdm_DatasetInq(ds, dsname, lrec, nrow, &ncol, type);
+  return true;
+}
+
 // One element data dataset walked element by element: per element (rows
 // values) or per element node (rows values per node), stored where keep
-// says. False after reporting a dataset shorter than the walk.
+// says. False after reporting a dataset shorter than the walk. The walk is
+// made on the header first: a dataset none of whose elements is kept is not
+// read at all (its object is made all the same, empty).
 template <typename Keep>
-bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* table,
-                   vis_GridFun* gridfun, const char* name, int key, bool pernode, int fixedrows,
-                   Keep keep)
+bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTable* table,
+                   vis_GridFun* gridfun, ModelRead& r, const char* name, int key, bool pernode,
+                   int fixedrows, Keep keep)
 {
-  ModelRead r;
-  const int got = r.Read(p, lib, name, 2, 4, 0);
-  if (got <= 0) return got == 0;
-  const int rows = fixedrows ? fixedrows : r.b.nrow;
+  int64_t lrec = 0;
+  int idst = -1, nrow = 0, type = 0;
+  if (!ElemArrayHeader(lib, name, &idst, &lrec, &nrow, &type)) return true;
+  // A header no values can be read for is refused by the read, as it reports it.
+  if ((type != 2 && type != 4) || lrec < 0) return r.Read(p, lib, name, 2, 4, 0) == 0;
+  const int rows = fixedrows ? fixedrows : nrow;
   if (rows != 1 && rows != 3) {
     ModelFormat(p, name);
     return false;
   }
-  int numelem = 0;
-  vis_ConnectNumber(c, 4, &numelem);
-  vis_ElemDat* ed =
-      ElemDatFor(table, key, numelem, r.b.type, pernode ? 1 : 0, rows == 3 ? 1 : 0, gridfun);
-  if (!ed) return ModelKindLoaded(p, SYS_ERROR_MEMORY);
-  // The elements kept and where their values lie, up to the first the dataset is too
-  // short for: their values' room is made once, and double values of elements of a fixed
-  // node count are placed straight into it.
-  struct Kept {
-    int e, n;
-    int64_t at;
-  };
-  std::vector<Kept> kept;
+  const int numelem = facts.numelem;
+  const int* nodes = pernode ? facts.Nodes().data() : nullptr;
+  auto count = [&](int e) { return int64_t(rows) * (nodes ? nodes[e - 1] : 1); };
+  // The walk on the header: the values the elements kept take, up to the first element
+  // the dataset is too short for.
   int64_t at = 0, total = 0;
-  bool shorter = false;
+  int last = numelem;
+  bool shorter = false, any = false;
   for (int e = 1; e <= numelem; ++e) {
-    int nodes = 1;
-    if (pernode) vis_ConnectElemNodeSize(c, e, &nodes);
-    const int64_t n = int64_t(rows) * nodes;
-    if (at + n > r.b.num) {
+    const int64_t n = count(e);
+    if (at + n > lrec) {
       shorter = true;
+      last = e - 1;
       break;
     }
     if (keep(e)) {
-      kept.push_back({e, int(n), at});
+      any = true;
       total += n;
     }
     at += n;
   }
-  if (r.b.type != 2) vis_elemdat::Reserve(ed, total);
-  for (const Kept& k : kept) {
-    if (r.b.type == 2) {
-      vis_ElemDatSetData(ed, k.e, 0, r.b.floats + k.at);
+  // Every value of a dataset of doubles kept (those of elements not kept are none): the
+  // values are read straight into the room the element data object makes for them, in
+  // the dataset's order, instead of into a buffer and then element by element across.
+  const bool direct = type == 4 && total > 0 && total == lrec;
+  if (any && !direct) {
+    const int got = r.Read(p, lib, name, 2, 4, 0);
+    if (got <= 0) return got == 0;
+  }
+  vis_ElemDat* ed =
+      ElemDatFor(table, key, numelem, type, pernode ? 1 : 0, rows == 3 ? 1 : 0, gridfun);
+  if (!ed) return ModelKindLoaded(p, SYS_ERROR_MEMORY);
+  // Their values' room made once; double values of elements of a standard shape are
+  // placed straight into it.
+  if (type != 2) vis_elemdat::Reserve(ed, total);
+  bool inplace = direct;
+  double* first = nullptr;  // where the values placed in one block begin
+  at = 0;
+  for (int e = 1; e <= last; ++e) {
+    const int64_t n = count(e);
+    if (!keep(e)) {
+      at += n;
       continue;
     }
-    int shape = -1, maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(c, k.e, &shape, &maxi, &maxj, &maxk);
-    double* to = shape >= 0 && shape <= 7 ? vis_elemdat::PlaceElemdv(ed, k.e, k.n) : nullptr;
+    if (type == 2) {
+      vis_ElemDatSetData(ed, e, 0, r.b.floats + at);
+      at += n;
+      continue;
+    }
+    double* to = facts.Placeable(e) ? vis_elemdat::PlaceElemdv(ed, e, int(n)) : nullptr;
+    if (inplace && to && (at == 0 || to == first + at)) {
+      if (at == 0) first = to;
+      at += n;
+      continue;
+    }
+    if (inplace) {
+      // Room the object did not give in one block: what was placed is cleared, the
+      // dataset read into the buffer and its values set element by element from here.
+      inplace = false;
+      if (first) std::memset(first, 0, sizeof(double) * size_t(at));
+      const int got = r.Read(p, lib, name, 2, 4, 0);
+      if (got <= 0) return got == 0;
+      if (first) std::memcpy(first, r.b.doubles, sizeof(double) * size_t(at));
+    }
     if (to)
-      std::memcpy(to, r.b.doubles + k.at, sizeof(double) * size_t(k.n));
+      std::memcpy(to, r.b.doubles + at, sizeof(double) * size_t(n));
     else
-      vis_ElemDatSetDatadv(ed, k.e, 0, r.b.doubles + k.at);
+      vis_ElemDatSetDatadv(ed, e, 0, r.b.doubles + at);
+    at += n;
+  }
+  if (inplace && first) {
+    // Cleared first, as a buffer read from the library is: every value stays defined.
+    std::memset(first, 0, sizeof(double) * size_t(total));
+    vdm_DataFunReadDataset(p->datafun, idst, first);
   }
   if (shorter) {
     ModelFormat(p, name);
@@ -179,8 +273,18 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable*
 }
 
 bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* table,
-                  vis_GridFun* gridfun)
+                  vis_GridFun* gridfun, vdm_ModelBuffer* scratch)
 {
+  ElemFacts facts(c);
+  // One buffer serves every dataset, read one after the other.
+  ModelRead r(scratch);
+  // The arrays are asked for when a dataset is there to be walked.
+  auto assocIs = [&facts](int type, int value) {
+    return [&facts, type, value, a = static_cast<const int*>(nullptr)](int e) mutable {
+      if (!a) a = facts.Assoc(type).data();
+      return a[e - 1] == value;
+    };
+  };
   if (p->loadelemdat) {
     const struct {
       const char* name;
@@ -188,29 +292,37 @@ bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* 
     } arrays[] = {{"THICKNESS.EL", 2, 2}, {"OFFSET.EL", 4, 2},      {"FIBERBOT.EL", 6, 2},
                   {"FIBERTOP.EL", 7, 2},  {"OFFSET.VEC.EL", 37, 4}, {"OFFSET.VEC.EL", 37, 9}};
     for (const auto& a : arrays)
-      if (!LoadElemArray(p, lib, c, table, gridfun, a.name, a.key, true, 0,
-                         [&](int e) { return ElemAssocOf(c, 0, e) == a.assoc; }))
+      if (!LoadElemArray(p, lib, facts, table, gridfun, r, a.name, a.key, true, 0,
+                         assocIs(0, a.assoc)))
         return false;
   }
-  if (!LoadElemArray(p, lib, c, table, gridfun, "NORMAL.E", 5, false, 3,
-                     [&](int e) { return ElemAssocOf(c, 0, e) == 2; }))
+  if (!LoadElemArray(p, lib, facts, table, gridfun, r, "NORMAL.E", 5, false, 3, assocIs(0, 2)))
     return false;
-  auto system = [&](int e) { return OrientationSize(ElemAssocOf(c, 4, e)) != 0; };
+  const int* cid = nullptr;
+  auto system = [&](int e) {
+    if (!cid) cid = facts.Assoc(4).data();
+    return OrientationSize(cid[e - 1]) != 0;
+  };
   int idx = -1, num = 0;
   vdm_LibrarySearchDataset(lib, "ERS.VEC.E", 1, &idx, &num);
   // The per-element form wins over the per-element-node one.
-  if (num > 0 ? !LoadElemArray(p, lib, c, table, gridfun, "ERS.VEC.E", 28, false, 0, system)
-              : !LoadElemArray(p, lib, c, table, gridfun, "ERS.VEC.EL", 28, true, 0, system))
+  if (num > 0 ? !LoadElemArray(p, lib, facts, table, gridfun, r, "ERS.VEC.E", 28, false, 0, system)
+              : !LoadElemArray(p, lib, facts, table, gridfun, r, "ERS.VEC.EL", 28, true, 0, system))
     return false;
-  if (!LoadElemArray(p, lib, c, table, gridfun, "EMT.VEC.E", 29, false, 3,
-                     [&](int e) { return OrientationSize(ElemAssocOf(c, 13, e)) == 3; }))
+  const int* mat = nullptr;
+  auto material = [&](int e) {
+    if (!mat) mat = facts.Assoc(13).data();
+    return OrientationSize(mat[e - 1]) == 3;
+  };
+  if (!LoadElemArray(p, lib, facts, table, gridfun, r, "EMT.VEC.E", 29, false, 3, material))
     return false;
   for (int end : {28, 29}) {
+    const int* v = nullptr;
     auto ends = [&](int e) {
-      const int v = ElemAssocOf(c, end, e);
-      return v == -1 || v == -2;
+      if (!v) v = facts.Assoc(end).data();
+      return v[e - 1] == -1 || v[e - 1] == -2;
     };
-    if (!LoadElemArray(p, lib, c, table, gridfun, end == 28 ? "ENDA.VEC.E" : "ENDB.VEC.E",
+    if (!LoadElemArray(p, lib, facts, table, gridfun, r, end == 28 ? "ENDA.VEC.E" : "ENDB.VEC.E",
                        end == 28 ? 35 : 36, false, 3, ends))
       return false;
   }
@@ -379,6 +491,10 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
     if (got == 1) vis_ModelSetIntParam(model, params.b.ints[13]);
   }
 
+  // One buffer serves the datasets of the mesh and then those of the element data (an
+  // array read whole grows it where it must; one every value of which is kept does not
+  // use it).
+  ModelRead scratch;
   vis_Connect* connect = nullptr;
   if (p->libconnect) {
     vdm_DataFunSetMode(df, 2, p->libconnect);
@@ -386,7 +502,8 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
   }
   if (!connect) {
     int ierr = 0;
-    vdm_DataFunLoadConnect(df, lib, p->connectpre, &connect, kLoadModel, &ierr, p->quadreorder);
+    vdm_mesh::LoadConnect(df, lib, p->connectpre, &connect, kLoadModel, &ierr, p->quadreorder,
+                          &scratch.b);
     if (ierr || !connect) {
       p->ierr = ierr ? ierr : SYS_ERROR_OPERATION;
       return;
@@ -417,7 +534,10 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
   vsy_HashTable* elemdat = vsy_HashTableBegin();
   if (!elemdat) return (void)ModelKindLoaded(p, SYS_ERROR_MEMORY);
   vis_ModelSetHashTable(model, 2540, elemdat);
-  if (!LoadElemData(p, lib, connect, elemdat, gridfun)) return;
+  const bool elemdata = LoadElemData(p, lib, connect, elemdat, gridfun, &scratch.b);
+  // The rest of the model reads small datasets: the large block goes now.
+  vdm_ModelBufferFree(&scratch.b);
+  if (!elemdata) return;
 
   if (!LoadCoordSys(p, lib, model)) return;
   if (p->loadsets && !LoadSets(p, lib, model, total)) return;

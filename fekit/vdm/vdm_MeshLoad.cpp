@@ -7,7 +7,9 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_MeshDataset_p.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelDataset_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_Shape.h"
@@ -15,6 +17,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,20 +44,23 @@ const QuadReorder* quadReorderOf(int shape)
 }
 
 // One load: the table, the directory, the caller's name and the first
-// failure, and one buffer reused from dataset to dataset.
+// failure, and one buffer reused from dataset to dataset (the load's own, or
+// one its caller goes on using).
 struct MeshLoad {
   vdm_DataFun* df;
   vdm_Library* lib;
   const char* caller;
   int numnode = 0, numelem = 0;
   int err = 0;
-  vdm_ModelBuffer buf;
+  vdm_ModelBuffer own;
+  vdm_ModelBuffer& buf;
 
-  MeshLoad(vdm_DataFun* d, vdm_Library* l, const char* c) : df(d), lib(l), caller(c)
+  MeshLoad(vdm_DataFun* d, vdm_Library* l, const char* c, vdm_ModelBuffer* shared = nullptr)
+      : df(d), lib(l), caller(c), buf(shared ? *shared : own)
   {
-    vdm_ModelBufferInit(&buf);
+    vdm_ModelBufferInit(&own);
   }
-  ~MeshLoad() { vdm_ModelBufferFree(&buf); }
+  ~MeshLoad() { vdm_ModelBufferFree(&own); }
   MeshLoad(const MeshLoad&) = delete;
   MeshLoad& operator=(const MeshLoad&) = delete;
 
@@ -97,6 +103,8 @@ struct MeshLoad {
   }
 };
 
+// work, when given, receives each dataset's values as well (the public loads
+// hand their caller's work array); the values are read from the buffer.
 bool loadAssoc(MeshLoad& L, vis_Connect* c, const char* name, int enttype, int type, int* work)
 {
   if (!name) return true;
@@ -110,20 +118,21 @@ bool loadAssoc(MeshLoad& L, vis_Connect* c, const char* name, int enttype, int t
     bool found = false;
     if (!L.readInts(dsname, num, &found)) return false;
     if (!found) return true;
-    std::memcpy(work, L.buf.ints, sizeof(int) * size_t(num));
+    const int* values = L.buf.ints;
+    if (work) std::memcpy(work, values, sizeof(int) * size_t(num));
     if (type == 0 || type == 10 || n == 0) {
       if (enttype == SYS_NODE)
-        vis_ConnectSetNodeAssocArray(c, type, num, work);
+        vis_ConnectSetNodeAssocArray(c, type, num, values);
       else
-        vis_ConnectSetElemAssocArray(c, type, num, work);
+        vis_ConnectSetElemAssocArray(c, type, num, values);
       continue;
     }
     for (int i = 0; i < num; ++i) {
-      if (!work[i]) continue;
+      if (!values[i]) continue;
       if (enttype == SYS_NODE)
-        vis_ConnectAddNodeAssoc(c, type, i + 1, work[i]);
+        vis_ConnectAddNodeAssoc(c, type, i + 1, values[i]);
       else
-        vis_ConnectAddElemAssoc(c, type, i + 1, work[i]);
+        vis_ConnectAddElemAssoc(c, type, i + 1, values[i]);
     }
   }
 }
@@ -389,34 +398,70 @@ bool loadParts(MeshLoad& L, vis_Connect* c)
   return true;
 }
 
+// The largest of the datasets the mesh load reads whole, as far as the mesh's
+// counts need it: the buffer is made for it once, before the first read,
+// instead of growing from dataset to dataset into new memory each time.
+int64_t largestMeshDataset(const MeshLoad& L)
+{
+  const int64_t nn = L.numnode, ne = L.numelem;
+  const struct {
+    const char* name;
+    int64_t need;
+  } reads[] = {{"X.N", 24 * nn},
+               {"ELEM.NODE.EL", 256 * ne},
+               {"ELEM.MIJK.E", 12 * ne},
+               {"ELEM.TYPE.HOL.E", 8 * ne}};
+  int64_t most = 0;
+  for (const auto& r : reads) {
+    const int64_t bytes = std::min(vdm_model::DatasetBytes(L.lib, r.name), r.need);
+    most = std::max(most, bytes);
+  }
+  return most;
+}
+
+// The two element type name words of every element, stored as two whole
+// association arrays (types 31 and 32) instead of two stores per element.
+bool loadTypeNames(MeshLoad& L, vis_Connect* c)
+{
+  const int ne = L.numelem;
+  bool found = false;
+  if (!L.readInts("ELEM.TYPE.HOL.E", 2 * int64_t(ne), &found)) return false;
+  if (!found) return true;
+  std::vector<int, vsy_mem::Uncleared<int>> words{};
+  words.resize(2 * size_t(ne));
+  const int* pairs = L.buf.ints;
+  for (int e = 0; e < ne; ++e) {
+    words[size_t(e)] = pairs[2 * int64_t(e)];
+    words[size_t(ne) + size_t(e)] = pairs[2 * int64_t(e) + 1];
+  }
+  vis_ConnectSetElemAssocArray(c, 31, ne, words.data());
+  vis_ConnectSetElemAssocArray(c, 32, ne, words.data() + ne);
+  return true;
+}
+
 bool loadAll(MeshLoad& L, vis_Connect* c, int reorder)
 {
+  // Where that room cannot be had, each read still asks for its own.
+  vdm_model::BufferReserve(&L.buf, largestMeshDataset(L));
   bool runs = false;
   if (!loadElementRuns(L, c, reorder, &runs)) return false;
   if (!runs && (!loadTopology(L, c) || !loadNodeLists(L, c, reorder))) return false;
   bool found = false;
   if (!L.readInts("ELEM.EIPS.E", L.numelem, &found)) return false;
-  for (int e = 1; found && e <= L.numelem; ++e) vis_ConnectSetNumEIP(c, e, L.buf.ints[e - 1]);
-  if (!L.readInts("ELEM.TYPE.HOL.E", 2 * int64_t(L.numelem), &found)) return false;
-  for (int e = 1; found && e <= L.numelem; ++e) {
-    vis_ConnectSetElemAssoc(c, 31, e, L.buf.ints[2 * (e - 1)]);
-    vis_ConnectSetElemAssoc(c, 32, e, L.buf.ints[2 * (e - 1) + 1]);
-  }
-  // One work buffer serves every association type of both entity kinds.
-  vdm_ModelBuffer work;
-  vdm_ModelBufferInit(&work);
-  const int most = L.numnode > L.numelem ? L.numnode : L.numelem;
-  if (!vdm_ModelBufferAlloc(&work, most, 1)) return L.fail(SYS_ERROR_MEMORY, "ptr_int");
+  // Counts are zero until set: after the first element (which makes the
+  // counts' table) only the others need a store.
+  for (int e = 1; found && e <= L.numelem; ++e)
+    if (e == 1 || L.buf.ints[e - 1] != 0) vis_ConnectSetNumEIP(c, e, L.buf.ints[e - 1]);
+  if (!loadTypeNames(L, c)) return false;
   bool ok = true;
   for (int t = 0; ok && t < VIS_NUMASSOC; ++t)
-    ok = loadAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_ELEM, t, work.ints);
+    ok = loadAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_ELEM, t, nullptr);
   for (int t = 0; ok && t < VIS_NUMASSOC; ++t)
     ok = loadEntAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_EDGE, t) &&
          loadEntAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_FACE, t);
   ok = ok && loadVectors(L, c, SYS_FACE) && loadVectors(L, c, SYS_EDGE) && loadCoords(L, c);
   for (int t = 0; ok && t < VIS_NUMASSOC; ++t)
-    ok = loadAssoc(L, c, vdm_AssocDatasetName(SYS_NODE, t), SYS_NODE, t, work.ints);
-  vdm_ModelBufferFree(&work);
+    ok = loadAssoc(L, c, vdm_AssocDatasetName(SYS_NODE, t), SYS_NODE, t, nullptr);
   return ok && loadParts(L, c);
 }
 
@@ -478,9 +523,19 @@ int vdm_DataFunLoadElemTang(vdm_DataFun* df, vdm_Library* library, vis_Connect* 
 void vdm_DataFunLoadConnect(vdm_DataFun* df, vdm_Library* library, int precision,
                             vis_Connect** connect, const char* caller, int* ierr, int reorder)
 {
+  vdm_mesh::LoadConnect(df, library, precision, connect, caller, ierr, reorder, nullptr);
+}
+
+}  // extern "C"
+
+namespace vdm_mesh {
+
+void LoadConnect(vdm_DataFun* df, vdm_Library* library, int precision, vis_Connect** connect,
+                 const char* caller, int* ierr, int reorder, vdm_ModelBuffer* scratch)
+{
   *ierr = 0;
   *connect = nullptr;
-  MeshLoad L(df, library, caller);
+  MeshLoad L(df, library, caller, scratch);
   vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
   if (L.numnode <= 0) {
     L.fail(SYS_ERROR_OPERATION, "No nodes");
@@ -519,4 +574,4 @@ void vdm_DataFunLoadConnect(vdm_DataFun* df, vdm_Library* library, int precision
   *connect = c;
 }
 
-}  // extern "C"
+}  // namespace vdm_mesh

@@ -4,9 +4,11 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_ModelDataset_p.h"
 #include "vis/vis_Units.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Mem_p.h"
 #include "vsy/vsy_MemUtil.h"
 
 #include <cmath>
@@ -77,6 +79,43 @@ bool readStreamLength(const vdm_ModelBuffer* b, int64_t pos, int* n)
 
 }  // namespace
 
+namespace vdm_model {
+
+bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes)
+{
+  if (bytes < 0) return false;
+  if (b->capacity >= bytes && b->capacity > 0) return true;
+  vdm_ModelBufferFree(b);
+  const size_t n = static_cast<size_t>(bytes ? bytes : 1);
+  // Cleared by the allocator, which for a large block takes pages the system
+  // has cleared already.
+  void* p = vsy_mem::Zeroed(n);
+  if (!p) return false;
+  b->data = p;
+  b->capacity = int64_t(n);
+  b->written = 0;
+  setBufferViews(b);
+  return true;
+}
+
+int64_t DatasetBytes(vdm_Library* library, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(library, name, 1, &idx, &num);
+  vdm_Dataset* ds = nullptr;
+  if (num > 0) vdm_LibraryGetDataset(library, idx, &ds);
+  if (!ds) return 0;
+  char dsname[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, dsname, &lrec, &nrow, &ncol, &type);
+  const int size = modelValueSize(type);
+  if (lrec <= 0 || size <= 0 || lrec > INT64_MAX / size) return 0;
+  return lrec * size;
+}
+
+}  // namespace vdm_model
+
 extern "C" {
 
 void vdm_ModelBufferInit(vdm_ModelBuffer* b)
@@ -108,14 +147,12 @@ int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type)
     return 0;
   }
   const int64_t bytes = num * size;
-  if (b->capacity < bytes || b->capacity == 0) {
-    vdm_ModelBufferFree(b);
-    void* p = vsy_Malloc(static_cast<size_t>(bytes ? bytes : 1));
-    if (!p) return 0;
-    b->data = p;
-    b->capacity = bytes ? bytes : 1;
-  }
-  std::memset(b->data, 0, static_cast<size_t>(bytes));
+  if ((b->capacity < bytes || b->capacity == 0) && !vdm_model::BufferReserve(b, bytes)) return 0;
+  // Only what earlier uses may have written needs clearing: a block comes zero from the
+  // allocator, and a use writes inside its own values.
+  const int64_t dirty = bytes < b->written ? bytes : b->written;
+  if (dirty > 0) std::memset(b->data, 0, static_cast<size_t>(dirty));
+  if (bytes > b->written) b->written = bytes;
   b->num = num;
   b->type = type;
   setBufferViews(b);

@@ -54,13 +54,15 @@ typedef struct vdm_ModelBuffer {
   int nrow, ncol;
   int idst;
   int64_t capacity; /* bytes owned; 0 for a view */
+  int64_t written;  /* leading bytes a use may have written; the rest holds zeros */
 } vdm_ModelBuffer;
 
 void vdm_ModelBufferInit(vdm_ModelBuffer* b);
 void vdm_ModelBufferView(vdm_ModelBuffer* b, void* data, int64_t num, int type);
 /* Room for num values of the storage type (reused when it fits); zeroed.
  * 1 on success, 0 when memory runs out or num is negative (the buffer then
- * holds nothing). A view becomes an owned buffer. */
+ * holds nothing). A view becomes an owned buffer. A new block comes cleared
+ * from the allocator, a reused one is cleared as far as earlier uses wrote. */
 int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type);
 void vdm_ModelBufferFree(vdm_ModelBuffer* b);
 

@@ -142,10 +142,13 @@ int SetDataLoad(const char* fn, vdm_DataFun* df, vdm_Library* library, vsy_HashT
   vdm_ModelBufferFree(&b);
   SetDataTakeAttributes(ds, set, entity);
   // A library holding one set's dataset twice keeps the later, as the table did; the
-  // earlier one's list is released instead of lost.
+  // earlier one's list and user values are released instead of lost.
   void* earlier = nullptr;
   vsy_HashTableLookup(table, setid, &earlier);
-  if (earlier) vis_IdTranEnd(static_cast<vis_IdTran*>(earlier));
+  if (earlier) {
+    vis_IdTranEndUProp(static_cast<vis_IdTran*>(earlier));
+    vis_IdTranEnd(static_cast<vis_IdTran*>(earlier));
+  }
   vsy_HashTableInsert(table, setid, set);
   return 0;
 }

@@ -109,6 +109,10 @@ TEST(vdm_ASurfData, SurfacesSurviveSaveAndLoadAndReadersDeclareTheSame)
   vsy_HashTable* back = vsy_HashTableBegin();
   EXPECT_EQ(vdm_DataFunLoadASurf(over.df, over.lib->dir, back), 0);
   EXPECT_EQ(SurfacesText(back), SurfacesText(surfaces));
+  // Loaded again into the same table: each surface replaces the one of its id, which
+  // goes.
+  EXPECT_EQ(vdm_DataFunLoadASurf(over.df, over.lib->dir, back), 0);
+  EXPECT_EQ(SurfacesText(back), SurfacesText(surfaces));
 
   kittest::ReaderLibrary reader;
   vdm_LibraryDefASurf(reader.lib->dir, surfaces);

@@ -3,6 +3,7 @@
 // refusals of a load and a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -50,6 +51,17 @@ vsy_HashTable* Table(vis_Model* m, int code)
   vsy_HashTable* t = nullptr;
   vis_ModelGetHashTable(m, code, &t);
   return t;
+}
+
+// The model of the library loaded into back and its element data under key
+// (NULL when absent); the load's code goes to *error.
+vis_ElemDat* LoadedElemDat(LManOverLibrary& over, vis_Model* back, int key, int* error)
+{
+  vdm_LManLoadModel(over.lman, back);
+  *error = vdm_LManError(over.lman);
+  void* data = nullptr;
+  vsy_HashTableLookup(Table(back, 2540), key, &data);
+  return static_cast<vis_ElemDat*>(data);
 }
 
 TEST(vdm_LManModel, SavedModelsLoadBackEqualAndSaveAgainTheSame)
@@ -275,12 +287,10 @@ TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
   kittest::KitLibPut(over.df, "ERS.VEC.EL", 3, 4, 2, std::vector<float>(3 * 24, 7.0f));
 
   vis_Model* back = vis_ModelBegin();
-  vdm_LManLoadModel(over.lman, back);
-  EXPECT_EQ(vdm_LManError(over.lman), 0);
-  void* data = nullptr;
-  vsy_HashTableLookup(Table(back, 2540), 28, &data);
-  ASSERT_NE(data, nullptr);
-  auto* loaded = static_cast<vis_ElemDat*>(data);
+  int error = -1;
+  vis_ElemDat* loaded = LoadedElemDat(over, back, 28, &error);
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(loaded, nullptr);
   int n = 0, parent = 0, child = -1, datatype = 0;
   vis_ElemDatInq(loaded, &n, &parent, &child, &datatype);
   EXPECT_EQ(child, 0);
@@ -290,6 +300,145 @@ TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
   int flag = -1;
   vis_ElemDatExist(loaded, 4, 0, &flag);
   EXPECT_EQ(flag, 0);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+// The n values of element e (at most 8).
+std::vector<double> ElemValues(vis_ElemDat* data, int e, int n)
+{
+  std::vector<double> got(8, -1.0);
+  vis_ElemDatDatadv(data, e, 0, got.data());
+  got.resize(size_t(n));
+  return got;
+}
+
+std::vector<double> Slice(const std::vector<double>& values, int at, int n)
+{
+  return std::vector<double>(values.begin() + at, values.begin() + at + n);
+}
+
+// The reads a library serves, by dataset index: none is answered here.
+bool CountElemArrayReads(void* objects, int idst, void*)
+{
+  static_cast<std::vector<int>*>(objects)->push_back(idst);
+  return false;
+}
+
+// Node thicknesses reach the elements of type 2 only, each element's values
+// from its place in the dataset whatever elements lie between; a dataset no
+// element takes values from is not read, its object is there empty; one
+// shorter than the elements need keeps what the elements before the
+// shortfall got and is refused.
+TEST(vdm_LManModel, ElementNodeArraysReachTheirElements)
+{
+  // Two hexahedra of 8 nodes, then two quadrilaterals of 4: 24 values.
+  const int kAt[4] = {0, 8, 16, 20}, kCount[4] = {8, 8, 4, 4};
+  struct Case {
+    const char* what;
+    std::vector<int> types;  // association type 0 of each element
+    int storage;             // 2 floats, 4 doubles
+    int values;              // in the dataset
+    bool read;
+    int error;
+    std::vector<bool> stored;
+  } const cases[] = {
+      {"every element a shell", {2, 2, 2, 2}, 4, 24, true, 0, {true, true, true, true}},
+      {"shells between solids", {1, 2, 1, 2}, 4, 24, true, 0, {false, true, false, true}},
+      {"single precision", {2, 1, 2, 1}, 2, 24, true, 0, {true, false, true, false}},
+      {"no shell", {1, 1, 1, 1}, 4, 24, false, 0, {false, false, false, false}},
+      {"no shell, short", {1, 1, 1, 1}, 4, 23, false, 12, {false, false, false, false}},
+      {"every element, short", {2, 2, 2, 2}, 4, 20, true, 12, {true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_Model* model = kittest::WholeModel();
+    void* obj = nullptr;
+    vsy_HashTableLookup(Table(model, 2540), 2, &obj);
+    vsy_HashTableRemove(Table(model, 2540), 2);
+    vis_ElemDatEnd(static_cast<vis_ElemDat*>(obj));
+    vis_ModelGetObject(model, 2080, &obj);
+    for (int e = 1; e <= 4; ++e)
+      vis_ConnectSetElemAssoc(static_cast<vis_Connect*>(obj), 0, e, c.types[size_t(e - 1)]);
+    LManOverLibrary over;
+    over.lib->numnode = 18;
+    over.lib->numelem = 4;
+    vdm_LManSaveModel(over.lman, model);
+    std::vector<double> values(size_t(c.values));
+    for (int i = 0; i < c.values; ++i) values[size_t(i)] = 0.25 * (i + 1);
+    const int idst = c.storage == 4
+                         ? kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 4, 4, values)
+                         : kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 4, 2,
+                                              std::vector<float>(values.begin(), values.end()));
+    std::vector<int> reads;
+    over.lib->model = CountElemArrayReads;
+    over.lib->objects = &reads;
+
+    vis_Model* back = vis_ModelBegin();
+    ErrorRecorder rec;
+    vdm_LManLoadModel(over.lman, back);
+    EXPECT_EQ(vdm_LManError(over.lman), c.error);
+    if (c.error) EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 12, "Dataset= THICKNESS.EL"}));
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), idst), c.read ? 1 : 0);
+    void* data = nullptr;
+    vsy_HashTableLookup(Table(back, 2540), 2, &data);
+    ASSERT_NE(data, nullptr);
+    auto* loaded = static_cast<vis_ElemDat*>(data);
+    for (int e = 1; e <= 4; ++e) {
+      int flag = -1;
+      vis_ElemDatExist(loaded, e, 0, &flag);
+      EXPECT_EQ(flag, c.stored[size_t(e - 1)] ? 1 : 0) << e;
+      if (!flag) continue;
+      EXPECT_EQ(ElemValues(loaded, e, kCount[e - 1]), Slice(values, kAt[e - 1], kCount[e - 1]))
+          << e;
+    }
+    vis_ModelDelete(back);
+    vis_ModelEnd(back);
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+  }
+}
+
+// A shell whose values do not go straight into the object's room (a polygon)
+// after shells whose values did: those keep theirs, the polygon gets its own.
+TEST(vdm_LManModel, ElementNodeArraysReachAPolygonAfterPlacedShells)
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectPre(c, 4);
+  vis_ConnectDef(c, 8, 3);
+  for (int i = 0; i < 8; ++i) {
+    const double x[3] = {double(i % 4), double(i / 4), 0};
+    vis_ConnectSetCoordsdv(c, i + 1, x);
+  }
+  const int q1[4] = {1, 2, 6, 5}, q2[4] = {2, 3, 7, 6}, polygon[5] = {3, 4, 8, 7, 3};
+  vis_ConnectSetTopology(c, 1, 3, 0, 0, 0);
+  vis_ConnectSetElemNode(c, 1, q1);
+  vis_ConnectSetTopology(c, 2, 3, 0, 0, 0);
+  vis_ConnectSetElemNode(c, 2, q2);
+  vis_ConnectSetTopology(c, 3, 8, 5, 0, 0);  // a polygon of four, closed
+  vis_ConnectSetElemNode(c, 3, polygon);
+  for (int e = 1; e <= 3; ++e) vis_ConnectSetElemAssoc(c, 0, e, 2);
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, c);
+  LManOverLibrary over;
+  over.lib->numnode = 8;
+  over.lib->numelem = 3;
+  vdm_LManSaveModel(over.lman, model);
+  std::vector<double> values(13);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 0.5 * double(i + 1);
+  kittest::KitLibPut(over.df, "THICKNESS.EL", 1, 3, 4, values);
+
+  vis_Model* back = vis_ModelBegin();
+  int error = -1;
+  vis_ElemDat* loaded = LoadedElemDat(over, back, 2, &error);
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(loaded, nullptr);
+  const int at[3] = {0, 4, 8}, count[3] = {4, 4, 5};
+  for (int e = 1; e <= 3; ++e) {
+    EXPECT_EQ(ElemValues(loaded, e, count[e - 1]), Slice(values, at[e - 1], count[e - 1])) << e;
+  }
   vis_ModelDelete(back);
   vis_ModelEnd(back);
   vis_ModelDelete(model);

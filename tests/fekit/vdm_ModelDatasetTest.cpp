@@ -11,10 +11,13 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelDataset_p.h"
 #include "vis/vis_Units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +161,42 @@ TEST(ModelDataset, StreamRecordsStayInsideTheValuesHeld)
   pos = 0;
   ASSERT_EQ(vdm_ModelStreamNext(&b, &pos, &n, &v), 1);
   EXPECT_EQ(static_cast<const double*>(v)[2], 6.0);
+  vdm_ModelBufferFree(&b);
+}
+
+// A buffer hands out every value cleared, whether its block is new, reused
+// after values were written into it, or made ready for more beforehand.
+TEST(ModelDataset, BuffersHandOutClearedValues)
+{
+  vdm_ModelBuffer b;
+  vdm_ModelBufferInit(&b);
+  auto cleared = [&](int64_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(b.data);
+    return std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; });
+  };
+  // Uses one after the other, every value of each written as a library's read would: a
+  // new block, reused smaller, as large in another storage type; room made for more
+  // beforehand, then a large use, a small one and the large one again, which finds what
+  // the first wrote beyond the second cleared as well.
+  const struct {
+    int64_t reserve, num;
+    int type;
+  } uses[] = {{0, 6, 1}, {0, 4, 1}, {0, 3, 4}, {400, 100, 1}, {0, 10, 1}, {0, 50, 4}};
+  for (const auto& u : uses) {
+    if (u.reserve) ASSERT_TRUE(vdm_model::BufferReserve(&b, u.reserve));
+    EXPECT_GE(b.capacity, u.reserve);
+    ASSERT_EQ(vdm_ModelBufferAlloc(&b, u.num, u.type), 1);
+    const int64_t bytes = u.num * (u.type == 4 ? 8 : 4);
+    EXPECT_TRUE(cleared(bytes)) << u.num << " of type " << u.type;
+    std::memset(b.data, 0xA5, size_t(bytes));
+  }
+  // A view becomes an owned, cleared buffer.
+  std::vector<int> mine = {7, 7, 7};
+  vdm_ModelBufferView(&b, mine.data(), 3, 1);
+  ASSERT_EQ(vdm_ModelBufferAlloc(&b, 3, 1), 1);
+  EXPECT_NE(b.ints, mine.data());
+  EXPECT_TRUE(cleared(12));
+  EXPECT_EQ(mine, (std::vector<int>{7, 7, 7}));
   vdm_ModelBufferFree(&b);
 }
 

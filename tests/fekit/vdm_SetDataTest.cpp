@@ -279,6 +279,18 @@ TEST(vdm_SetData, SetsSurviveSaveAndLoadWithNamesAndUserValues)
   char text[16] = "";
   vis_UPropValueString(lup, 3, text);
   EXPECT_STREQ(text, "mesh");
+  // Loaded again under the same id: the later set replaces the earlier, whose user
+  // values go with it.
+  EXPECT_EQ(vdm_DataFunLoadSet(over.df, dir, back, idx[0]), 0);
+  int sets = 0;
+  vsy_HashTableCount(back, &sets);
+  EXPECT_EQ(sets, 1);
+  vsy_HashTableLookup(back, 7, reinterpret_cast<void**>(&loaded));
+  ASSERT_NE(loaded, nullptr);
+  vis_IdTranGetUProp(loaded, &lup);
+  ASSERT_NE(lup, nullptr);
+  vis_UPropGetNum(lup, &nuser);
+  EXPECT_EQ(nuser, 3);
 
   vsy_HashTable* eback = vsy_HashTableBegin();
   vdm_LibrarySearchDataset(dir, "SET.ELEM.*.T*", 3, idx, &num);
