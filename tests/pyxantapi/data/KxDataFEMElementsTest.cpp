@@ -603,6 +603,21 @@ TEST(KxDataFEMElementsTest, OneVolumeTypeMatchesThePlainRule)
     }
   }
 }
+// The block's neighbours built afresh with 1, 2, 3 and 7 workers are the expected ones.
+void ExpectNeighboursForEveryWorkerCount(KxDataFEMElements& block, const std::vector<int>& expected)
+{
+  for (int workers : {1, 2, 3, 7}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    block.DeleteNeighbourInformation();
+    ScopedUseTBB on(workers > 1);
+    tbb::task_arena arena(workers);
+    bool built = false;
+    arena.execute([&] { built = block.ComputeNeighbourInformation(); });
+    ASSERT_TRUE(built);
+    EXPECT_EQ(expected, Neighbours(block));
+  }
+}
+
 TEST(KxDataFEMElementsTest, WorkerCountDoesNotChangeTheMatching)
 {
   // Enough faces that the buckets are cut into several ranges: a hexahedral lattice alone
@@ -640,16 +655,7 @@ TEST(KxDataFEMElementsTest, WorkerCountDoesNotChangeTheMatching)
       KxIntArray& connectivity = copy->GetConnectivity();
       for (int i = 0; i < connectivity.GetCount(); i++) connectivity[i] *= spread;
       const std::vector<int> expected = PlainNeighbours(*copy);
-      for (int workers : {1, 2, 3, 7}) {
-        SCOPED_TRACE(testing::Message() << workers << " workers");
-        copy->DeleteNeighbourInformation();
-        ScopedUseTBB on(workers > 1);
-        tbb::task_arena arena(workers);
-        bool built = false;
-        arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
-        ASSERT_TRUE(built);
-        EXPECT_EQ(expected, Neighbours(*copy));
-      }
+      ExpectNeighboursForEveryWorkerCount(*copy, expected);
     }
   }
 }
@@ -676,8 +682,8 @@ TEST(KxDataFEMElementsTest, MeshesInLatticeOrderMatchThePlainRuleForEveryWorkerC
   // repeated 30 times (a bucket of more faces than are matched pair by pair), a repeated
   // one, an element with a repeated node, and its node numbers spread five times (still a
   // bucket per node). Every worker count must give the plain rule's neighbours.
-  const int side = 16;
-  auto node = [side](int i, int j, int k) { return i + (side + 1) * (j + (side + 1) * k); };
+  constexpr int side = 16;
+  auto node = [](int i, int j, int k) { return i + (side + 1) * (j + (side + 1) * k); };
   std::vector<std::vector<int>> hexahedra, tetrahedra;
   for (int k = 0; k < side; k++)
     for (int j = 0; j < side; j++)
@@ -710,16 +716,7 @@ TEST(KxDataFEMElementsTest, MeshesInLatticeOrderMatchThePlainRuleForEveryWorkerC
       int inner = 0;
       for (int f : expected) inner += f >= 0;
       EXPECT_LT(expected.size() / 2, size_t(inner));
-      for (int workers : {1, 2, 3, 7}) {
-        SCOPED_TRACE(testing::Message() << workers << " workers");
-        copy->DeleteNeighbourInformation();
-        ScopedUseTBB on(workers > 1);
-        tbb::task_arena arena(workers);
-        bool built = false;
-        arena.execute([&] { built = copy->ComputeNeighbourInformation(); });
-        ASSERT_TRUE(built);
-        EXPECT_EQ(expected, Neighbours(*copy));
-      }
+      ExpectNeighboursForEveryWorkerCount(*copy, expected);
     }
   }
 }
