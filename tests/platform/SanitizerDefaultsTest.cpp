@@ -23,6 +23,7 @@
 
 namespace {
 
+#ifdef PX_DEFAULTS_SANITIZED
 // Blocks kept to the end of the process, reachable, so the leak check has nothing to say of
 // them.
 std::vector<void*>* g_placingBlocks = nullptr;
@@ -64,6 +65,7 @@ std::vector<void*>* g_placingBlocks = nullptr;
   }
   std::exit(0);
 }
+#endif
 
 // A loaded library's thread storage that starts 16 bytes into a page: the leak check at exit
 // runs and finds nothing, where the runtime's own bookkeeping of such storage had its tracer
