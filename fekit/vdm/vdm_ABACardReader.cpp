@@ -723,7 +723,7 @@ bool CardQuickReal(const char* t, int len, bool marked, double* value)
 // The length of the run of decimal digits at c, which stops at limit: eight
 // bytes at a time while the buffer holds them (a byte past the line's end is
 // no digit, so the run never reaches beyond it).
-int CardDigitRun(const char* c, const char* limit)
+[[gnu::always_inline]] inline int CardDigitRun(const char* c, const char* limit)
 {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
   constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -742,14 +742,14 @@ int CardDigitRun(const char* c, const char* limit)
   return n;
 }
 
-// The value of the run of 1 to 10 digits at c, read as one run: the last
+// The value of the run of 0 to 18 digits at c, read as one run: the last
 // eight digits as one word where the buffer holds it.
-long long CardDigitsValue(const char* c, int run, const char* limit)
+[[gnu::always_inline]] inline long long CardDigitsValue(const char* c, int run, const char* limit)
 {
   long long v = 0;
   int k = 0;
-  if (limit - c >= (run > 8 ? run : 8)) {
-    // (the first two of ten digits one by one)
+  if (run > 0 && limit - c >= (run > 8 ? run : 8)) {
+    // (the digits before the last eight one by one)
     for (; k < run - 8; ++k) v = v * 10 + (c[k] - '0');
     const int n = run - k;
     uint64_t w;
@@ -769,6 +769,62 @@ long long CardDigitsValue(const char* c, int run, const char* limit)
 bool CardEndsPlainItem(char c)
 {
   return c == ',' || c == ' ' || c == '\0';
+}
+
+// The real of the common printed form at lead (its sign before it): run
+// digits, a point and digits, up to 15 digits in all, an exponent of at most
+// three digits, then the item's end. Its digits and power go to the kit's
+// exact conversion as its quick reader would give them (too few digits for
+// that reader's 2^53 limit, a power within its range), so the value is the
+// same; the exponent letter is upper-cased. False, with nothing changed, for
+// any other text and where the conversion is not exact.
+bool CardPlainReal(char* lead, int run, bool neg, const char* limit, double* value, char** end)
+{
+  char* c = lead + run;
+  char* fraction = c;
+  int digits = 0;
+  if (*c == '.') {
+    fraction = c + 1;
+    digits = CardDigitRun(fraction, limit);
+    c = fraction + digits;
+  }
+  if (run + digits == 0 || run + digits > 15) return false;
+  int scale = -digits;
+  char* letter = nullptr;
+  if (*c == 'e' || *c == 'E') {
+    letter = c;
+    char* e = c + 1;
+    const bool negexp = *e == '-';
+    if (*e == '-' || *e == '+') ++e;
+    const int x = CardDigitRun(e, limit);
+    if (x == 0 || x > 3) return false;
+    const int power = int(CardDigitsValue(e, x, limit));
+    scale += negexp ? -power : power;
+    c = e + x;
+  }
+  if (!CardEndsPlainItem(*c)) return false;
+  static constexpr long long kTens[] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000};
+  const long long m =
+      CardDigitsValue(lead, run, limit) * kTens[digits] + CardDigitsValue(fraction, digits, limit);
+  if (!vsy_CFormatExactDecimal(uint64_t(m), scale, neg, value)) return false;
+  if (letter) *letter = 'E';
+  *end = c;
+  return true;
 }
 
 // One item of a plain number line that is not of the two common forms:
@@ -850,6 +906,10 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
       p->types[i] = 1;
       p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
       p->dbls[i] = double(v);
+    } else if ((after == '.' || (run > 0 && (after == 'e' || after == 'E'))) &&
+               CardPlainReal(lead, run, *start == '-', limit, &real, &c)) {
+      p->types[i] = 4;
+      p->dbls[i] = real;
     } else if ((after == '.' || (run > 0 && (after == 'e' || after == 'E'))) &&
                vsy_CFormatQuickDecimal(start + (*start == '+'), limit, &real, &stop) &&
                CardEndsPlainItem(*stop) && stop - start <= 100) {

@@ -695,9 +695,25 @@ TEST(AbaCardReaderClassify, ItemsOnOneLineAsAlone)
 // their texts when the reader goes on to the next line.
 TEST(AbaCardReaderClassify, NumberItemsToTheLastCharacterOfTheLine)
 {
-  const char* items[] = {"7",           "-12",         "+123456789", "1234567890",
-                         "-0000000001", "12345678901", "4294967297", "1.5e3",
-                         "-.25",        "3.",          "2e-2",       "1.5-3"};
+  const char* items[] = {"7",
+                         "-12",
+                         "+123456789",
+                         "1234567890",
+                         "-0000000001",
+                         "12345678901",
+                         "4294967297",
+                         "1.5e3",
+                         "-.25",
+                         "3.",
+                         "2e-2",
+                         "1.5-3",
+                         "12345678.1234567",
+                         "1234567890123.456",
+                         "-0.0e+00",
+                         "1.e5",
+                         "2E0005",
+                         "1.5e+300",
+                         "7.25E-3"};
   std::string deck = "*X\n";
   std::vector<std::string> lines;
   for (const char* t : items) {
