@@ -898,6 +898,8 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
     const char after = lead[run];
     const char* stop = nullptr;
     double real = 0.0;
+    // a point, or digits and an exponent letter: a real or no number at all
+    const bool realform = after == '.' || (run > 0 && (after == 'e' || after == 'E'));
     if (run > 0 && run <= 10 && CardEndsPlainItem(after)) {
       // An integer of up to ten digits, read as one run.
       long long v = CardDigitsValue(lead, run, limit);
@@ -906,12 +908,10 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
       p->types[i] = 1;
       p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
       p->dbls[i] = double(v);
-    } else if ((after == '.' || (run > 0 && (after == 'e' || after == 'E'))) &&
-               CardPlainReal(lead, run, *start == '-', limit, &real, &c)) {
+    } else if (realform && CardPlainReal(lead, run, *start == '-', limit, &real, &c)) {
       p->types[i] = 4;
       p->dbls[i] = real;
-    } else if ((after == '.' || (run > 0 && (after == 'e' || after == 'E'))) &&
-               vsy_CFormatQuickDecimal(start + (*start == '+'), limit, &real, &stop) &&
+    } else if (realform && vsy_CFormatQuickDecimal(start + (*start == '+'), limit, &real, &stop) &&
                CardEndsPlainItem(*stop) && stop - start <= 100) {
       // A real the kit's exact conversion takes whole: it stops at the
       // item's end, so that no number character is left for the classifier.
