@@ -72,6 +72,11 @@ struct vdm_ABACardReader {
   double dbls[kAbaCardSlots];
   int refs[kAbaCardSlots];
   char texts[kAbaCardSlots][kAbaCardText];
+  // An item of a plain number line keeps its text in the line until it is
+  // asked for: where it begins there (null once copied into texts) and its
+  // length.
+  char* textat[kAbaCardSlots];
+  int textlen[kAbaCardSlots];
   char names[kAbaCardSlots][kAbaCardText];
   char keyword[kAbaCardText];
   int lastbytes;  // bytes the last line took from its file
@@ -140,7 +145,26 @@ void CardClearSlot(vdm_ABACardReader* p, int i)
   p->dbls[i] = 0.0;
   p->refs[i] = 0;
   p->texts[i][0] = '\0';
+  p->textat[i] = nullptr;
   p->names[i][0] = '\0';
+}
+
+// The text of slot i, copied out of the line when it is still kept there.
+const char* CardSlotText(vdm_ABACardReader* p, int i)
+{
+  if (char* at = p->textat[i]) {
+    std::memcpy(p->texts[i], at, size_t(p->textlen[i]));
+    p->texts[i][p->textlen[i]] = '\0';
+    p->textat[i] = nullptr;
+  }
+  return p->texts[i];
+}
+
+// Copies the texts still kept in the line into their slots, before the line
+// is written over while the items stay readable.
+void CardKeepTexts(vdm_ABACardReader* p)
+{
+  for (int i = 0; i < p->count; ++i) CardSlotText(p, i);
 }
 
 void CardClearAll(vdm_ABACardReader* p)
@@ -696,6 +720,157 @@ bool CardQuickReal(const char* t, int len, bool marked, double* value)
          vsy_CFormatQuickDecimal(from, end, value, &stop) && stop == end;
 }
 
+// The length of the run of decimal digits at c, which stops at limit: eight
+// bytes at a time while the buffer holds them (a byte past the line's end is
+// no digit, so the run never reaches beyond it).
+[[gnu::always_inline]] inline int CardDigitRun(const char* c, const char* limit)
+{
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  int n = 0;
+  for (; limit - (c + n) >= 8; n += 8) {
+    uint64_t w;
+    std::memcpy(&w, c + n, 8);
+    // a byte is a digit when its distance from '0' is under 10: the high bit
+    // of every other byte is set (the low seven bits added apart, so that no
+    // carry crosses into the next byte)
+    const uint64_t x = w ^ (kOnes * '0');
+    const uint64_t other = (((x & (kOnes * 0x7F)) + kOnes * 0x76) | x) & (kOnes * 0x80);
+    if (other) return n + __builtin_ctzll(other) / 8;
+  }
+  while (c + n < limit && c[n] >= '0' && c[n] <= '9') ++n;
+  return n;
+}
+
+// The value of the run of 0 to 18 digits at c, read as one run: the last
+// eight digits as one word where the buffer holds it.
+[[gnu::always_inline]] inline long long CardDigitsValue(const char* c, int run, const char* limit)
+{
+  long long v = 0;
+  int k = 0;
+  if (run > 0 && limit - c >= (run > 8 ? run : 8)) {
+    // (the digits before the last eight one by one)
+    for (; k < run - 8; ++k) v = v * 10 + (c[k] - '0');
+    const int n = run - k;
+    uint64_t w;
+    std::memcpy(&w, c + k, 8);
+    // the digits as values, moved to the top bytes: the bytes that come in
+    // below them are leading zeros; then pairs, fours and eights are summed
+    w = (w ^ 0x3030303030303030ull) << (8 * (8 - n));
+    w = ((w & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    w = ((w & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    w = ((w & 0x0000FFFF0000FFFFull) * (10000ull * (1ull << 32) + 1)) >> 32;
+    return k ? v * 100000000 + static_cast<long long>(w) : static_cast<long long>(w);
+  }
+  for (; k < run; ++k) v = v * 10 + (c[k] - '0');
+  return v;
+}
+
+bool CardEndsPlainItem(char c)
+{
+  return c == ',' || c == ' ' || c == '\0';
+}
+
+// The real of the common printed form at lead (its sign before it): run
+// digits, a point and digits, up to 15 digits in all, an exponent of at most
+// three digits, then the item's end. Its digits and power go to the kit's
+// exact conversion as its quick reader would give them (too few digits for
+// that reader's 2^53 limit, a power within its range), so the value is the
+// same; the exponent letter is upper-cased. False, with nothing changed, for
+// any other text and where the conversion is not exact.
+bool CardPlainReal(char* lead, int run, bool neg, const char* limit, double* value, char** end)
+{
+  char* c = lead + run;
+  char* fraction = c;
+  int digits = 0;
+  if (*c == '.') {
+    fraction = c + 1;
+    digits = CardDigitRun(fraction, limit);
+    c = fraction + digits;
+  }
+  if (run + digits == 0 || run + digits > 15) return false;
+  int scale = -digits;
+  char* letter = nullptr;
+  if (*c == 'e' || *c == 'E') {
+    letter = c;
+    char* e = c + 1;
+    const bool negexp = *e == '-';
+    if (*e == '-' || *e == '+') ++e;
+    const int x = CardDigitRun(e, limit);
+    if (x == 0 || x > 3) return false;
+    const int power = int(CardDigitsValue(e, x, limit));
+    scale += negexp ? -power : power;
+    c = e + x;
+  }
+  if (!CardEndsPlainItem(*c)) return false;
+  static constexpr long long kTens[] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000};
+  const long long m =
+      CardDigitsValue(lead, run, limit) * kTens[digits] + CardDigitsValue(fraction, digits, limit);
+  if (!vsy_CFormatExactDecimal(uint64_t(m), scale, neg, value)) return false;
+  if (letter) *letter = 'E';
+  *end = c;
+  return true;
+}
+
+// One item of a plain number line that is not of the two common forms:
+// split and typed from start, c left behind it. False when the line is not
+// plain.
+bool CardPlainItemSlow(vdm_ABACardReader* p, int i, char* start, char** at)
+{
+  char* c = start;
+  const bool neg = *c == '-';
+  if (*c == '+' || *c == '-') ++c;
+  long long v = 0;
+  int digits = 0;
+  while (*c >= '0' && *c <= '9') {
+    if (digits < 18) v = v * 10 + (*c - '0');
+    ++digits, ++c;
+  }
+  bool integer = digits > 0 && digits <= 18;
+  bool marked = false;  // a point or an exponent letter
+  while (CardIsNumberChar(*c) || *c == 'e' || *c == 'E') {
+    if (*c == 'e') *c = 'E';
+    marked = marked || *c == '.' || *c == 'E';
+    integer = false;
+    ++c;
+  }
+  *at = c;
+  const int len = int(c - start);
+  // an empty item, or an exponent letter first, is CardSplitData's
+  if (len == 0 || *start == 'E' || len > kAbaCardText - 1) return false;
+  std::memcpy(p->texts[i], start, size_t(len));
+  p->texts[i][len] = '\0';
+  double real = 0.0;
+  if (integer) {
+    const long long value = neg ? -v : v;
+    p->types[i] = 1;
+    p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+    p->dbls[i] = double(value);
+  } else if (CardQuickReal(start, len, marked, &real)) {
+    p->types[i] = 4;
+    p->dbls[i] = real;
+  } else {
+    CardClassify(p, i, len);
+    CardReplaceReference(p, i);
+  }
+  return true;
+}
+
 // The data line of numbers alone, the bulk of a mesh deck: items of digits,
 // points, signs and exponent letters, blanks around them, one comma between
 // them. Split and typed here in one pass, as CardSplitData would (an exponent
@@ -704,6 +879,7 @@ bool CardQuickReal(const char* t, int len, bool marked, double* value)
 // kept, for any other line, which CardSplitData splits.
 bool CardSplitPlain(vdm_ABACardReader* p, char* s)
 {
+  const char* const limit = p->line + sizeof p->line;
   char* c = s;
   p->count = 0;
   for (;;) {
@@ -715,46 +891,42 @@ bool CardSplitPlain(vdm_ABACardReader* p, char* s)
     // slots it opens).
     p->ints[i] = 0;
     p->refs[i] = 0;
+    p->textat[i] = nullptr;
     char* start = c;
-    const bool neg = *c == '-';
-    if (*c == '+' || *c == '-') ++c;
-    long long v = 0;
-    int digits = 0;
-    while (*c >= '0' && *c <= '9') {
-      if (digits < 18) v = v * 10 + (*c - '0');
-      ++digits, ++c;
-    }
-    bool integer = digits > 0 && digits <= 18;
-    bool marked = false;  // a point or an exponent letter
-    while (CardIsNumberChar(*c) || *c == 'e' || *c == 'E') {
-      if (*c == 'e') *c = 'E';
-      marked = marked || *c == '.' || *c == 'E';
-      integer = false;
-      ++c;
-    }
-    const int len = int(c - start);
-    // an empty item, or an exponent letter first, is CardSplitData's
-    if (len == 0 || *start == 'E' || len > kAbaCardText - 1) return false;
-    // a short item is copied as a whole word block: a copy of a known size
-    // costs no call (the line buffer holds the bytes behind it)
-    constexpr int kBlock = 32;
-    if (len < kBlock && start + kBlock <= p->line + sizeof p->line)
-      std::memcpy(p->texts[i], start, kBlock);
-    else
-      std::memcpy(p->texts[i], start, size_t(len));
-    p->texts[i][len] = '\0';
+    char* lead = c + (*c == '+' || *c == '-');
+    const int run = CardDigitRun(lead, limit);
+    const char after = lead[run];
+    const char* stop = nullptr;
     double real = 0.0;
-    if (integer) {
-      const long long value = neg ? -v : v;
+    // a point, or digits and an exponent letter: a real or no number at all
+    const bool realform = after == '.' || (run > 0 && (after == 'e' || after == 'E'));
+    if (run > 0 && run <= 10 && CardEndsPlainItem(after)) {
+      // An integer of up to ten digits, read as one run.
+      long long v = CardDigitsValue(lead, run, limit);
+      if (*start == '-') v = -v;
+      c = lead + run;
       p->types[i] = 1;
-      p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
-      p->dbls[i] = double(value);
-    } else if (CardQuickReal(start, len, marked, &real)) {
+      p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+      p->dbls[i] = double(v);
+    } else if (realform && CardPlainReal(lead, run, *start == '-', limit, &real, &c)) {
+      p->types[i] = 4;
+      p->dbls[i] = real;
+    } else if (realform && vsy_CFormatQuickDecimal(start + (*start == '+'), limit, &real, &stop) &&
+               CardEndsPlainItem(*stop) && stop - start <= 100) {
+      // A real the kit's exact conversion takes whole: it stops at the
+      // item's end, so that no number character is left for the classifier.
+      c = const_cast<char*>(stop);
+      for (char* e = lead + run; e < c; ++e)
+        if (*e == 'e') *e = 'E';
       p->types[i] = 4;
       p->dbls[i] = real;
     } else {
-      CardClassify(p, i, len);
-      CardReplaceReference(p, i);
+      if (!CardPlainItemSlow(p, i, start, &c)) return false;
+      start = nullptr;
+    }
+    if (start) {
+      p->textat[i] = start;
+      p->textlen[i] = int(c - start);
     }
     while (*c == ' ') ++c;
     if (*c == '\0') return true;
@@ -1303,6 +1475,7 @@ void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value)
 void vdm_ABACardReaderOpen(vdm_ABACardReader* p, const char* path, int* status)
 {
   vdm_ABACardReaderClose(p);
+  CardKeepTexts(p);
   p->deckname[0] = '\0';
   p->mainname[0] = '\0';
   p->dataname[0] = '\0';
@@ -1563,6 +1736,8 @@ int vdm_ABACardReaderSkipData(vdm_ABACardReader* p)
 
 const char* vdm_ABACardReaderNextLine(vdm_ABACardReader* p)
 {
+  // The items of the card before stay what they were.
+  CardKeepTexts(p);
   if (!p->reading || CardFetchLine(p, nullptr, true) == kAbaCardEnd) return nullptr;
   return p->line;
 }
@@ -1636,7 +1811,7 @@ void vdm_ABACardReaderDataVector(vdm_ABACardReader* p, int i, double v[3])
 
 void vdm_ABACardReaderDataString(vdm_ABACardReader* p, int i, char* text)
 {
-  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kAbaCardText);
+  CardCopy(text, (i >= 0 && i < p->count) ? CardSlotText(p, i) : "", kAbaCardText);
 }
 
 void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* status)

@@ -689,6 +689,85 @@ TEST(AbaCardReaderClassify, ItemsOnOneLineAsAlone)
   EXPECT_DOUBLE_EQ(dv, -0.2);
 }
 
+// A number item ends anywhere in the line, up to its last character of the
+// 255 a line holds: its type, value and text are those it has alone (the
+// text with its exponent letter upper-cased), and the items of a card keep
+// their texts when the reader goes on to the next line.
+TEST(AbaCardReaderClassify, NumberItemsToTheLastCharacterOfTheLine)
+{
+  const char* items[] = {"7",
+                         "-12",
+                         "+123456789",
+                         "1234567890",
+                         "-0000000001",
+                         "12345678901",
+                         "4294967297",
+                         "1.5e3",
+                         "-.25",
+                         "3.",
+                         "2e-2",
+                         "1.5-3",
+                         "12345678.1234567",
+                         "1234567890123.456",
+                         "-0.0e+00",
+                         "1.e5",
+                         "2E0005",
+                         "1.5e+300",
+                         "7.25E-3"};
+  std::string deck = "*X\n";
+  std::vector<std::string> lines;
+  for (const char* t : items) {
+    // the item ends at every place of the line's last sixteen characters,
+    // with a blank or a comma and a blank before it
+    for (int len = 240; len <= 255; ++len) {
+      const std::string tail = std::string(len % 2 ? "," : ", ") + t;
+      std::string line = "1";
+      while (line.size() + tail.size() + 2 <= size_t(len)) line += ",1";
+      line = std::string(size_t(len) - line.size() - tail.size(), ' ') + line + tail;
+      lines.push_back(line);
+      deck += line + (len % 3 ? "\n" : "\r\n");
+    }
+  }
+  deck += "12, 2.5e1, -3\n 99, 98, 97\n";
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", deck)), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  size_t at = 0;
+  for (const char* t : items) {
+    std::string upper = t;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    int kind = 0, ivalue = 0;
+    double dvalue = 0.0;
+    vsy_StrParseNumber(upper.c_str(), 0, &kind, &ivalue, &dvalue);
+    for (int len = 240; len <= 255; ++len, ++at) {
+      ASSERT_EQ(c.Data(1), 2) << lines[at];
+      int n = 0, type = -1, iv = -1;
+      double dv = -1;
+      vdm_ABACardReaderNumData(c.r, &n);
+      ASSERT_GT(n, 1) << lines[at];
+      vdm_ABACardReaderDataType(c.r, n - 1, &type);
+      vdm_ABACardReaderDataInt(c.r, n - 1, &iv);
+      vdm_ABACardReaderDataDouble(c.r, n - 1, &dv);
+      EXPECT_EQ(type, kind) << lines[at];
+      if (kind == 1) EXPECT_EQ(iv, ivalue) << lines[at];
+      if (kind == 1 || kind == 4) EXPECT_EQ(std::memcmp(&dv, &dvalue, sizeof dv), 0) << lines[at];
+      char text[256];
+      vdm_ABACardReaderDataString(c.r, n - 1, text);
+      EXPECT_EQ(text, upper) << lines[at];
+    }
+  }
+  // the next line read as it stands leaves the items of the card as they were
+  ASSERT_EQ(c.Data(1), 2);
+  ASSERT_NE(vdm_ABACardReaderNextLine(c.r), nullptr);
+  char text[256];
+  const char* last[] = {"12", "2.5E1", "-3"};
+  for (int i = 0; i < 3; ++i) {
+    vdm_ABACardReaderDataString(c.r, i, text);
+    EXPECT_STREQ(text, last[i]);
+  }
+}
+
 TEST(AbaCardReaderClassify, CommaDecimalLocaleChangesNoValue)
 {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"};
