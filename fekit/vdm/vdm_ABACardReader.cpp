@@ -725,18 +725,11 @@ bool CardQuickReal(const char* t, int len, bool marked, double* value)
 // no digit, so the run never reaches beyond it).
 [[gnu::always_inline]] inline int CardDigitRun(const char* c, const char* limit)
 {
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
   int n = 0;
   for (; limit - (c + n) >= 8; n += 8) {
     uint64_t w;
     std::memcpy(&w, c + n, 8);
-    // a byte is a digit when its distance from '0' is under 10: the high bit
-    // of every other byte is set (the low seven bits added apart, so that no
-    // carry crosses into the next byte)
-    const uint64_t x = w ^ (kOnes * '0');
-    const uint64_t other = (((x & (kOnes * 0x7F)) + kOnes * 0x76) | x) & (kOnes * 0x80);
-    if (other) return n + __builtin_ctzll(other) / 8;
+    if (const uint64_t other = vsy_CFormatNonDigits(w)) return n + __builtin_ctzll(other) / 8;
   }
   while (c + n < limit && c[n] >= '0' && c[n] <= '9') ++n;
   return n;
@@ -754,13 +747,8 @@ bool CardQuickReal(const char* t, int len, bool marked, double* value)
     const int n = run - k;
     uint64_t w;
     std::memcpy(&w, c + k, 8);
-    // the digits as values, moved to the top bytes: the bytes that come in
-    // below them are leading zeros; then pairs, fours and eights are summed
-    w = (w ^ 0x3030303030303030ull) << (8 * (8 - n));
-    w = ((w & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
-    w = ((w & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
-    w = ((w & 0x0000FFFF0000FFFFull) * (10000ull * (1ull << 32) + 1)) >> 32;
-    return k ? v * 100000000 + static_cast<long long>(w) : static_cast<long long>(w);
+    const auto last = static_cast<long long>(vsy_CFormatDigitsValue(w, n));
+    return k ? v * 100000000 + last : last;
   }
   for (; k < run; ++k) v = v * 10 + (c[k] - '0');
   return v;

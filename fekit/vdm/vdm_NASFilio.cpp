@@ -444,29 +444,6 @@ bool NasFilioLeadingInt(const char* s, int* value)
   return true;
 }
 
-// The high bit of every byte of w that is no digit, exact up to the first of them: a byte
-// is a digit when its high nibble is 3 and it stays so with 6 added (a carry out of a byte
-// above 0xF9 reaches only the bytes after that non-digit).
-[[gnu::always_inline]] inline uint64_t NasFilioNonDigits(uint64_t w)
-{
-  const uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = kNasFilioOnes * 0x30;
-  const uint64_t off = ((w & high) ^ threes) | (((w + kNasFilioOnes * 6) & high) ^ threes);
-  return (((off & ~kNasFilioHigh) + ~kNasFilioHigh) | off) & kNasFilioHigh;
-}
-
-// The value of the n (0 to 8) digits in the low bytes of w, the first lowest.
-[[gnu::always_inline]] inline uint64_t NasFilioDigitsValue(uint64_t w, int n)
-{
-  if (n == 0) return 0;
-  // the digits to the top bytes, zeros before them, combined pairwise
-  const int shift = 8 * (8 - n);
-  uint64_t v = (w << shift) - ((kNasFilioOnes * '0') << shift);
-  v = v * 10 + (v >> 8);
-  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-         32;
-}
-
 // The integer at s in its common form, read as one word: an optional sign and one to eight
 // digits, then anything that is no digit (what NasFilioLeadingInt ignores too). False for
 // every other text, which NasFilioLeadingInt takes. s has 9 bytes readable.
@@ -478,10 +455,10 @@ bool NasFilioLeadingInt(const char* s, int* value)
   const int sign = (s[0] == '-' || s[0] == '+') ? 1 : 0;
   // the sign out: the byte coming in at the top is 0, which is no digit
   w >>= 8 * sign;
-  const uint64_t nonzero = NasFilioNonDigits(w);
+  const uint64_t nonzero = vsy_CFormatNonDigits(w);
   const int digits = nonzero ? __builtin_ctzll(nonzero) / 8 : 8;
   if (digits == 0 || (sign + digits == 8 && NasFilioIsDigit(s[8]))) return false;
-  const int v = int(NasFilioDigitsValue(w, digits));
+  const int v = int(vsy_CFormatDigitsValue(w, digits));
   *value = s[0] == '-' ? -v : v;
   return true;
 }

@@ -37,3 +37,31 @@ bool vsy_CFormatQuickDecimal(const char* text, const char* end, double* value,
 // a scanner of its own number forms: false when the digits pass 2^53 or the power of
 // ten 10^22 (zero digits take any power).
 bool vsy_CFormatExactDecimal(uint64_t digits, int scale, bool negative, double* value);
+
+// Decimal digits a word at a time, for scanners of their own number forms: w holds eight
+// characters, the first in its lowest byte (the kit builds for little-endian machines).
+// The high bit of every byte of w that is no decimal digit.
+[[gnu::always_inline]] inline uint64_t vsy_CFormatNonDigits(uint64_t w)
+{
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  // a byte is a digit when its distance from '0' is under 10: the low seven bits are added
+  // apart, so that no carry crosses into the next byte
+  const uint64_t x = w ^ (ones * '0');
+  return (((x & (ones * 0x7F)) + ones * 0x76) | x) & (ones * 0x80);
+}
+
+// The value of the n (0 to 8) digits in the lowest bytes of w, the first lowest; the bytes
+// above them may hold anything.
+[[gnu::always_inline]] inline uint64_t vsy_CFormatDigitsValue(uint64_t w, int n)
+{
+  if (n == 0) return 0;
+  // the digits to the top bytes, zeros before them, then combined pairwise
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  const int shift = 8 * (8 - n);
+  uint64_t v = (w << shift) - ((ones * '0') << shift);
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
