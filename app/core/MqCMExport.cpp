@@ -1,11 +1,23 @@
 #include "MqCMExport.h"
 
+#include <QImage>
+
 #include "KxCommandHandlerBase.h"
 #include "KxQBusyGuard.h"
 #include "KxQRGBImage.h"
 #include "KxQViewImage.h"
 #include "MqImageExporter.h"
 #include "MqView.h"
+
+namespace {
+// Whether the file goes to one of Qt's writers rather than the library's own.
+bool IsQtImageFormat(const KxString& fileName, const KxString& format)
+{
+  KxString file = fileName, fmt = format;
+  KxQCompleteImagePath(file, fmt);
+  return KxQGetLibraryImageType(fmt) == 0;
+}
+}  // namespace
 
 MqCMExport::MqCMExport()
 {
@@ -57,18 +69,25 @@ int MqCMExport::SaveImage(const KxString& fileName, const KxString& format, cons
   MqView* view = GetActiveView(true);
   if (!view) return 17;
   KxQWaitCursor wait;
-  KxQRGBImage image;
+  KxString error;
   if (!view->IsWidgetVisible() || !view->HasContent()) {
+    KxQRGBImage image;
     if (!image.Alloc(wh[0], wh[1], false))
       return ReportError(u"Error saving image to file %s.", ~fileName);
     image.Fill(128, 128, 128);
+    if (!KxQSaveImage(&image, fileName, format, &error)) return ReportError(u"%s", ~error);
+  } else if (IsQtImageFormat(fileName, format)) {
+    // Qt's writers take the picture as the renderer read it back, converted once.
+    QImage image;
+    if (!MqImageExporter::RenderView(image, view, wh, textColor, background, &error))
+      ReportError(u"%s", ~error);
+    if (!KxQSaveImage(image, fileName, format, &error)) return ReportError(u"%s", ~error);
   } else {
-    KxString error;
+    KxQRGBImage image;
     if (!MqImageExporter::RenderView(&image, view, wh, textColor, background, &error))
       ReportError(u"%s", ~error);
+    if (!KxQSaveImage(&image, fileName, format, &error)) return ReportError(u"%s", ~error);
   }
-  KxString error;
-  if (!KxQSaveImage(&image, fileName, format, &error)) return ReportError(u"%s", ~error);
   LogImage(fileName, format, size, textColor, background);
   const KxString message =
       KxString::Formatted(u"Active view rendered to a %s file: \"%s\"", ~format, ~fileName) +

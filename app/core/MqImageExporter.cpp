@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <QImage>
+
 #include "KxBackground.h"
 #include "KxQViewImage.h"
 #include "KxRGBImage.h"
@@ -160,20 +162,40 @@ bool MqImageExporter::ComputeViewSizes(MqView* const views[4], const int total[2
   return ComputeViewSizes(sizes, present, total, out);
 }
 
-bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* size,
-                                 const unsigned char* textColor, const unsigned char* background,
-                                 KxString* error)
+namespace {
+// Draws a shown view with content through `render` with the colours set for this one
+// picture, then has its widget redrawn with its own.
+template <typename Render>
+bool RenderShownView(MqView* view, const unsigned char* textColor, const unsigned char* background,
+                     Render render)
 {
   if (!view || !view->IsWidgetVisible() || !view->HasContent()) return false;
   bool ok;
   {
     KxQViewRenderOptions options(view);
     options.SetColors(background, nullptr, textColor);
-    ok = KxQRenderViewImage(image, view, size, error, false);
+    ok = render();
   }
   MqUILinkWindow* window = MqGetUILinkWindow();
   if (window && view->GetWidget()) window->UpdateWidget(view->GetWidget());
   return ok;
+}
+}  // namespace
+
+bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* size,
+                                 const unsigned char* textColor, const unsigned char* background,
+                                 KxString* error)
+{
+  return RenderShownView(view, textColor, background,
+                         [&] { return KxQRenderViewImage(image, view, size, error, false); });
+}
+
+bool MqImageExporter::RenderView(QImage& image, MqView* view, const int* size,
+                                 const unsigned char* textColor, const unsigned char* background,
+                                 KxString* error)
+{
+  return RenderShownView(view, textColor, background,
+                         [&] { return KxQRenderViewImage(image, view, size, error); });
 }
 
 bool MqImageExporter::RenderViewOrGrey(KxRGBImage* image, MqView* view, const int size[2],

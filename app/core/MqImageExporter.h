@@ -5,6 +5,7 @@
 class KxRGBImage;
 class KxString;
 class MqView;
+class QImage;
 
 class MqImageExporter {
  public:
@@ -21,6 +22,11 @@ class MqImageExporter {
   // False without a shown view with content, or when drawing fails (`error` says why).
   // The view's text colour and background are put back afterwards.
   static bool RenderView(KxRGBImage* image, MqView* view, const int* size,
+                         const unsigned char* textColor, const unsigned char* background,
+                         KxString* error);
+  // The same into a Qt image, taken from what the renderer read back in one pass; true
+  // with a null image when the picture is empty.
+  static bool RenderView(QImage& image, MqView* view, const int* size,
                          const unsigned char* textColor, const unsigned char* background,
                          KxString* error);
   // The number of views drawn, or -1 (with `error`) for a bad image or size, or a view

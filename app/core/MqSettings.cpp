@@ -1,6 +1,7 @@
 #include "MqSettings.h"
 
 #include <QColor>
+#include <QEvent>
 
 #include "KxQString.h"
 
@@ -39,7 +40,29 @@ MqSettings::~MqSettings() = default;
 
 bool MqSettings::Written()
 {
-  return status() == QSettings::NoError && isWritable();
+  // Whether the file can be written is asked once: each asking opens the file, and the
+  // window alone writes a few dozen entries at its exit. The write at the end reports
+  // through status() what happens to the file after that.
+  if (m_iWritable < 0) m_iWritable = isWritable() ? 1 : 0;
+  return status() == QSettings::NoError && m_iWritable == 1;
+}
+
+void MqSettings::HoldWritesUntilEnd(bool hold)
+{
+  m_bHoldWrites = hold;
+  if (!hold && m_bWriteHeld) sync();
+  if (!hold) m_bWriteHeld = false;
+}
+
+bool MqSettings::event(QEvent* event)
+{
+  // The store asks for its write with one posted event per batch of changes; the changes
+  // stay pending after it is dropped, and sync() or the destructor writes them.
+  if (m_bHoldWrites && event->type() == QEvent::UpdateRequest) {
+    m_bWriteHeld = true;
+    return true;
+  }
+  return QSettings::event(event);
 }
 
 bool MqSettings::ReadText(const KxString& key, QString& text)

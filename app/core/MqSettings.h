@@ -37,9 +37,22 @@ class MqSettings : public QSettings {
   bool ReadTriState(const KxString& key, unsigned char* value);
   bool RemoveEntry(const KxString& key);
 
+  // While held, the entries written stay pending until sync() or the end of the object
+  // instead of going to the file at the next turn of the event loop: a run that sets the
+  // defaults at its start and stores the window at its end then writes the file once.
+  // Releasing writes what is pending.
+  void HoldWritesUntilEnd(bool hold);
+
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   bool ReadText(const KxString& key, QString& text);
   bool Written();
 
   KxString m_sSearchPath;
+  // -1 until the first write asks whether the file can be written, then 1 or 0.
+  int m_iWritable = -1;
+  bool m_bHoldWrites = false;
+  bool m_bWriteHeld = false;
 };

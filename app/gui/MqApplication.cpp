@@ -119,6 +119,8 @@ MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv
   KxStringArray arguments;
   for (int i = 0; i < argc; i++) arguments.Add(KxQToKxString(QString::fromLocal8Bit(argv[i])));
   MqParseCommandLine(m_options, arguments);
+  // A command-file run stores its defaults and its window once, when it ends.
+  if (m_pSettings && !m_options.m_sCommandFile.IsBlank()) m_pSettings->HoldWritesUntilEnd(true);
   m_p3DMouseHandler = new (std::nothrow) KxQ3DConnexion3DMouseHandler(this, GetProductName());
   SetIdleProcessing(true);
   m_pReporterProxy = new (std::nothrow) MqMessageProxy();

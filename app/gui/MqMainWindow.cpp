@@ -35,6 +35,7 @@
 #include "MqOptions.h"
 #include "MqProject.h"
 #include "MqSelectionPane.h"
+#include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -290,6 +291,9 @@ void MqMainWindow::RunStartupTasks()
   // "exit"), 1 when a line stopped it. On a display the window stays for the user.
   if (!KxQHasDisplay() && !handler->IsExitRequested())
     handler->RequestExit(fileResult >= 256 ? 0 : 1);
+  // The user's changes from here on go to the file as they come, as in any session.
+  MqSettings* settings = MqGetSettings();
+  if (settings && KxQHasDisplay()) settings->HoldWritesUntilEnd(false);
 }
 
 void MqMainWindow::closeEvent(QCloseEvent* event)

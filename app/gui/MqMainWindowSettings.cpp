@@ -38,10 +38,26 @@ const char16_t kDefaultWidgetConfig[] =
 // A recent-file list's entries "<group>/MRUFile1" ... below the search path, as the list
 // itself stores them, but through the settings object: the list's own store writes the
 // whole settings file once for every entry, the settings object once at the end.
+KxString RecentListKey(const char16_t* group, int n)
+{
+  return KxString::Formatted(u"%s/MRUFile%d", group, n);
+}
+
 void SaveRecentList(MqSettings& settings, const KxRecentFileList* list, const char16_t* group)
 {
   for (int i = 0; list && i < list->GetCount(); i++)
-    settings.WriteString(KxString::Formatted(u"%s/MRUFile%d", group, i + 1), list->GetFileName(i));
+    settings.WriteString(RecentListKey(group, i + 1), list->GetFileName(i));
+}
+
+// Read back as the list reads itself, oldest first, but through the settings object too:
+// a store of its own opened beside it would write the defaults the window has just set
+// into the file at once, and the exit would write it a second time.
+void LoadRecentList(MqSettings& settings, KxRecentFileList* list, const char16_t* group)
+{
+  for (int n = list->GetMaxCount(); n >= 1; n--) {
+    KxString name;
+    if (settings.ReadString(RecentListKey(group, n), name)) list->AddFile(name);
+  }
 }
 
 enum DefaultType { kBool, kInt, kTri, kFloat, kText, kColor };
@@ -318,14 +334,13 @@ bool MqMainWindow::RestoreSettings()
   MqApplication* application = MqGetApplication();
   MqSettings* settings = MqGetSettings();
   if (application && settings) {
-    const KxString path = settings->GetSearchPath();
     KxQRecentFileList* lists[2] = {application->GetRecentFileList(),
                                    application->GetRecentProjectList()};
     const char16_t* sections[2] = {u"RecentFiles", u"RecentProjectFiles"};
     for (int i = 0; i < 2; i++) {
       if (!lists[i]) continue;
       lists[i]->SetMaxCount(10);
-      lists[i]->Load(path + KxString(sections[i]));
+      LoadRecentList(*settings, lists[i], sections[i]);
     }
     KxString folder;
     application->SetLastOpenDir(settings->ReadString(KxString(u"Common/LastOpenDir"), folder)

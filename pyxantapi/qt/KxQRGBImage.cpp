@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxDIBSection.h"
 #include "KxErrorCodes.h"
 #include "KxQString.h"
 
@@ -159,6 +160,35 @@ bool FromQImage(KxRGBImage& image, const QImage& qimage)
     }
   }
   return alpha ? image.SetRGBAData(pixels.data(), w, h) : image.SetRGBData(pixels.data(), w, h);
+}
+
+bool KxQImageFromDIB(const KxDIBSection& section, QImage& image)
+{
+  const KxBitmapInfoHeader& header = section.GetHeader();
+  const int w = header.width, h = header.height;
+  if (header.bitCount != 24 || header.compression != 0 || w <= 0 || h <= 0 || !section.GetBits())
+    return false;
+  QImage picture(w, h, QImage::Format_RGB32);
+  if (picture.isNull()) return false;
+  const long long stride = KxDIBSection::BytesPerLine(w, 24);
+  for (int y = 0; y < h; y++) {
+    // The section's rows run bottom-up, Qt's top-down.
+    const unsigned char* src = section.GetBits() + stride * (h - 1 - y);
+    QRgb* dst = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    int x = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Blue, green, red and the next byte read as one word are the Qt pixel once the top
+    // byte is opaque; the row's last pixel is read byte by byte, since no byte may follow.
+    for (; x + 1 < w; x++, src += 3) {
+      quint32 word;
+      std::memcpy(&word, src, 4);
+      dst[x] = word | 0xFF000000u;
+    }
+#endif
+    for (; x < w; x++, src += 3) dst[x] = qRgb(src[2], src[1], src[0]);
+  }
+  image = std::move(picture);
+  return true;
 }
 
 void KxQGetImageInputFormats(KxStringArray& formats)

@@ -3,6 +3,7 @@
 // formats, every other code goes to the library's own files.
 #include "KxRGBImage.h"
 
+class KxDIBSection;
 class KxStringArray;
 
 class QImage;
@@ -38,6 +39,10 @@ class KxQRGBImage : public KxRGBImage {
 bool KxQReadImage(QImageReader& reader, QImage& image);
 // Takes a Qt image's pixels (bottom row first, as the library keeps them).
 bool FromQImage(KxRGBImage& image, const QImage& qimage);
+// The picture of a 24-bit uncompressed section (blue, green, red rows from the bottom up,
+// padded to 4 bytes) as the Qt image that KxRGBImage::Set and ToQImage together make of
+// it, in one pass over the pixels. False, the image untouched, for any other section.
+bool KxQImageFromDIB(const KxDIBSection& section, QImage& image);
 
 // The formats Qt's readers take, upper-cased, with "BMP" and "RGB" added when missing.
 // Names that only repeat an extension already listed ("JPG" after "JPEG") are left out,

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "KxBackground.h"
+#include "KxDIBSection.h"
 #include "KxFile.h"
 #include "KxImageExporter.h"
 #include "KxQRGBImage.h"
@@ -79,20 +80,60 @@ bool WriteQtImage(QImageWriter& writer, const QImage& image)
   return writer.write(image);
 }
 
-bool WriteQtImageFile(const KxQRGBImage& image, const KxString& path, const KxString& format)
+bool WriteQtImageFile(const QImage& image, const KxString& path, const KxString& format)
 {
-  QImage q;
-  if (!image.ToQImage(q)) return false;
+  if (image.isNull()) return false;
   QImageWriter writer(KxQToQString(path), QtFormatName(format));
-  return WriteQtImage(writer, q);
+  return WriteQtImage(writer, image);
+}
+
+// Draws the attached view and hands its picture to Qt as the exporter read it back: the
+// section's pixels go straight into `image`, without the library image between them
+// (which would cost a second pass and a second picture's memory). False only when the
+// drawing or the copy of its pixels fails; `image` stays null when the picture is empty.
+bool RenderAttachedToQImage(KxImageExporter& exporter, QImage& image)
+{
+  if (!exporter.Render(nullptr)) return false;
+  const KxDIBSection* section = exporter.GetDIBSection();
+  if (section && KxQImageFromDIB(*section, image)) return true;
+  KxQRGBImage pixels;
+  if (!exporter.CopyToImage(&pixels)) return false;
+  pixels.ToQImage(image);
+  return true;
 }
 
 // Renders the view into `image`; false with the render failure's text in `message`.
-bool RenderForSave(ViewRenderScope& scope, KxQRGBImage& image, KxString& message)
+bool RenderForSave(ViewRenderScope& scope, QImage& image, KxString& message)
 {
-  if (scope.Attach() && scope.Exporter().Render(&image)) return true;
+  if (scope.Attach() && RenderAttachedToQImage(scope.Exporter(), image)) return true;
   message = WithExporterError(u"Couldn't render the image.", scope.Exporter(), true);
   return false;
+}
+
+// Draws `view` at `size` through `render`, which takes the attached exporter; the texts
+// of KxQRenderViewImage's failures in `error`.
+template <typename Render>
+bool RenderViewWith(KxView* view, const int* size, KxString* error, bool usePBuffer, Render render)
+{
+  if (!view) {
+    if (error) *error = KxString(u"Error creating off-screen render context.");
+    return false;
+  }
+  ViewRenderScope scope(view, usePBuffer);
+  if (!scope.SetSize(size)) {
+    if (error) *error = WithExporterError(u"Couldn't render the image.", scope.Exporter(), false);
+    return false;
+  }
+  if (!scope.Attach()) {
+    if (error)
+      *error =
+          WithExporterError(u"Error creating off-screen render context.", scope.Exporter(), false);
+    return false;
+  }
+  const bool ok = render(scope.Exporter());
+  if (!ok && error)
+    *error = WithExporterError(u"Couldn't render the image.", scope.Exporter(), false);
+  return ok;
 }
 
 // The packed bitmap of the library's clipboard copy as a Qt image: a BMP file header is
@@ -163,7 +204,7 @@ bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view
       if (type != 0) {
         ok = scope.Attach() && scope.Exporter().SaveImage(type, file, true, nullptr);
       } else {
-        KxQRGBImage image;
+        QImage image;
         ok = RenderForSave(scope, image, message) && WriteQtImageFile(image, file, fmt);
       }
     }
@@ -175,25 +216,15 @@ bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view
 bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxString* error,
                         bool usePBuffer)
 {
-  if (!view) {
-    if (error) *error = KxString(u"Error creating off-screen render context.");
-    return false;
-  }
-  ViewRenderScope scope(view, usePBuffer);
-  if (!scope.SetSize(size)) {
-    if (error) *error = WithExporterError(u"Couldn't render the image.", scope.Exporter(), false);
-    return false;
-  }
-  if (!scope.Attach()) {
-    if (error)
-      *error =
-          WithExporterError(u"Error creating off-screen render context.", scope.Exporter(), false);
-    return false;
-  }
-  const bool ok = scope.Exporter().Render(image);
-  if (!ok && error)
-    *error = WithExporterError(u"Couldn't render the image.", scope.Exporter(), false);
-  return ok;
+  return RenderViewWith(view, size, error, usePBuffer,
+                        [image](KxImageExporter& exporter) { return exporter.Render(image); });
+}
+
+bool KxQRenderViewImage(QImage& image, KxView* view, const int* size, KxString* error)
+{
+  return RenderViewWith(view, size, error, false, [&image](KxImageExporter& exporter) {
+    return RenderAttachedToQImage(exporter, image);
+  });
 }
 
 bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& format, KxString* error)
@@ -202,7 +233,26 @@ bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& form
   KxString file = path, fmt = format;
   KxQCompleteImagePath(file, fmt);
   const int type = KxQGetLibraryImageType(fmt);
-  const bool ok = type != 0 ? image->Save(type, file) : WriteQtImageFile(*image, file, fmt);
+  QImage q;
+  const bool ok =
+      type != 0 ? image->Save(type, file) : image->ToQImage(q) && WriteQtImageFile(q, file, fmt);
+  if (!ok && error) *error = KxString::Formatted(u"Error saving image to file %s.", ~file);
+  return ok;
+}
+
+bool KxQSaveImage(const QImage& image, const KxString& path, const KxString& format,
+                  KxString* error)
+{
+  KxString file = path, fmt = format;
+  KxQCompleteImagePath(file, fmt);
+  const int type = KxQGetLibraryImageType(fmt);
+  bool ok;
+  if (type != 0) {
+    KxQRGBImage pixels;
+    ok = !image.isNull() && FromQImage(pixels, image) && pixels.Save(type, file);
+  } else {
+    ok = WriteQtImageFile(image, file, fmt);
+  }
   if (!ok && error) *error = KxString::Formatted(u"Error saving image to file %s.", ~file);
   return ok;
 }
@@ -244,11 +294,10 @@ unsigned char* KxQRenderViewToMemory(const KxString& format, KxView* view, int* 
   unsigned char* bytes = nullptr;
   {
     ViewRenderScope scope(view, false);
-    KxQRGBImage image;
     QImage q;
     if (!scope.SetSize(size)) {
       message = WithExporterError(u"Couldn't render the image.", scope.Exporter(), true);
-    } else if (RenderForSave(scope, image, message) && image.ToQImage(q)) {
+    } else if (RenderForSave(scope, q, message) && !q.isNull()) {
       QByteArray encoded;
       QBuffer buffer(&encoded);
       buffer.open(QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 class KxQRGBImage;
 class KxRGBImage;
 class KxView;
+class QImage;
 class QWidget;
 
 // The library's type of a format text (compared upper-cased): 1-6, or 0 for a Qt format.
@@ -26,6 +27,10 @@ bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view
 // exporter's error below it) in `error` when given.
 bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxString* error,
                         bool usePBuffer);
+// The same into a Qt image, in memory-bitmap mode, its pixels taken from the exporter's
+// read-back in one pass: what ToQImage of the library image would give. True with a null
+// image when the picture is empty.
+bool KxQRenderViewImage(QImage& image, KxView* view, const int* size, KxString* error);
 // Draws `view` off-screen with a hardware buffer at `size` (width, height).
 bool KxRenderViewToImage(KxView* view, const int* size, KxRGBImage* image);
 // The same with the navigation cube, legend and info box shown or hidden and the
@@ -61,6 +66,10 @@ class KxQViewRenderOptions {
 
 // Writes the image; false with "Error saving image to file %s." in `error`.
 bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& format,
+                  KxString* error);
+// The same for a Qt image, top row first: the library's formats get its pixels through a
+// library image; a null image is not written.
+bool KxQSaveImage(const QImage& image, const KxString& path, const KxString& format,
                   KxString* error);
 bool KxQSaveImageByType(KxQRGBImage* image, const KxString& path, int type, KxString* error);
 

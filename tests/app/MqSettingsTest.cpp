@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QFile>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "MqSettings.h"
@@ -144,4 +151,85 @@ TEST_F(SettingsFixture, RemoveEntry)
   EXPECT_TRUE(settings->RemoveEntry(Key("Preferences/PickRadius")));
   int value = 0;
   EXPECT_FALSE(settings->ReadInt(Key("Preferences/PickRadius"), &value));
+}
+
+namespace {
+// Opens of the file during `steps` calls of `step(i)`. The watch is read after each call:
+// the system merges an event into an equal one still unread.
+template <typename Step>
+int CountOpens(const QString& file, int steps, Step step)
+{
+  const int watch = inotify_init1(IN_NONBLOCK);
+  if (watch < 0 || inotify_add_watch(watch, file.toLocal8Bit().constData(), IN_OPEN) < 0) {
+    if (watch >= 0) close(watch);
+    return -1;
+  }
+  int opens = 0;
+  alignas(inotify_event) char events[16384];
+  for (int i = 0; i < steps; i++) {
+    step(i);
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        opens += (event->mask & IN_OPEN) != 0;
+        at += ssize_t(sizeof(inotify_event)) + event->len;
+      }
+    }
+  }
+  close(watch);
+  return opens;
+}
+
+bool FileHolds(const QString& file, const char* text)
+{
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
+}
+
+struct HeldSettingsTest : apptest::AppTest {};
+}  // namespace
+
+// Each write answers whether it can land, but the file is not opened anew for every one
+// of the entries a window stores at its exit.
+TEST_F(SettingsFixture, ManyWritesOpenTheFileOnce)
+{
+  ASSERT_TRUE(settings->WriteInt(Key("Preferences/PickRadius"), 1));
+  settings->sync();
+  const int opens = CountOpens(settings->fileName(), 20, [&](int i) {
+    EXPECT_TRUE(settings->WriteInt(Kx(("Many/Entry" + std::to_string(i)).c_str()), i));
+  });
+  EXPECT_LE(opens, 1);
+  EXPECT_GE(opens, 0) << "the watch could not be set";
+  settings->sync();
+  EXPECT_TRUE(FileHolds(settings->fileName(), "Entry19=19"));
+}
+
+// Held, the entries wait through the event loop and land when released (or at the end);
+// not held, the event loop writes them.
+TEST_F(HeldSettingsTest, HeldWritesWaitForTheReleaseOrTheEnd)
+{
+  // A product of its own: a store of another file does not write this one in between.
+  const KxString path(u"/Tarvolk/Held Writes/10/");
+  const QString file = MqSettings(path).fileName();
+  for (const bool hold : {true, false}) {
+    SCOPED_TRACE(hold);
+    auto settings = std::make_unique<MqSettings>(path);
+    settings->clear();
+    settings->sync();
+    settings->HoldWritesUntilEnd(hold);
+    ASSERT_TRUE(settings->WriteInt(Key("Held/First"), 41));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(!hold, FileHolds(file, "First=41"));
+    if (!hold) continue;
+    settings->HoldWritesUntilEnd(false);
+    EXPECT_TRUE(FileHolds(file, "First=41"));
+    // Held again: the end of the object writes what is pending.
+    settings->HoldWritesUntilEnd(true);
+    ASSERT_TRUE(settings->WriteInt(Key("Held/Second"), 42));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FileHolds(file, "Second=42"));
+    settings.reset();
+    EXPECT_TRUE(FileHolds(file, "Second=42"));
+  }
+  QFile::remove(file);
 }

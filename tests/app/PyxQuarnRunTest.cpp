@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -30,6 +31,33 @@ void CopyData(const apptest::ScratchFolder& folder, const char* name)
   ASSERT_TRUE(QFile::copy((QString::fromUtf8(PX_SOURCE_DIR) + QStringLiteral("/tests/data/app/")) +
                               QString::fromLatin1(name),
                           QString::fromStdString(folder.File(name))));
+}
+
+// Runs "new.jxc" with the settings as they stand (the run prepares none of its own) and
+// counts the writes of the settings file in `config`: its creation and the moves onto it,
+// seen by a watch of `mask` on the folder; -1 when the watch cannot be set.
+int SettingsFileWritesOfARun(const apptest::ScratchFolder& folder, const QString& config,
+                             uint32_t mask, Outcome& run)
+{
+  const int watch = inotify_init1(IN_NONBLOCK);
+  if (watch < 0) return -1;
+  if (inotify_add_watch(watch, config.toLocal8Bit().constData(), mask) < 0) {
+    close(watch);
+    return -1;
+  }
+  run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}, nullptr, false, true);
+  int writes = 0;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      writes += (event->mask & (IN_CREATE | IN_MOVED_TO)) && event->len > 0 &&
+                std::string(event->name) == "Pyxant Quarn.conf";
+      at += ssize_t(sizeof(inotify_event)) + event->len;
+    }
+  }
+  close(watch);
+  return writes;
 }
 
 }  // namespace
@@ -294,24 +322,8 @@ TEST(PyxQuarnRun, TheSettingsFileIsWrittenOnceAtTheExitWithTheRecentFilesKept)
   // The settings file is replaced, never written in place: each write is a file of another
   // name moved onto it. Moves from are watched too, since the system merges a move onto
   // the file with the one before it when nothing came between.
-  const int watch = inotify_init1(IN_NONBLOCK);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, config.toLocal8Bit().constData(), IN_MOVED_FROM | IN_MOVED_TO),
-            0);
-  // The settings as they stand: the run prepares none of its own.
-  const Outcome run =
-      RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}, nullptr, false, true);
-  int writes = 0;
-  alignas(inotify_event) char events[16384];
-  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      writes += (event->mask & IN_MOVED_TO) && event->len > 0 &&
-                std::string(event->name) == "Pyxant Quarn.conf";
-      at += ssize_t(sizeof(inotify_event)) + event->len;
-    }
-  }
-  close(watch);
+  Outcome run;
+  const int writes = SettingsFileWritesOfARun(folder, config, IN_MOVED_FROM | IN_MOVED_TO, run);
   ASSERT_EQ(0, run.status) << run.out << run.err;
   EXPECT_EQ(1, writes);
   QSettings stored(file, QSettings::IniFormat);
@@ -324,6 +336,31 @@ TEST(PyxQuarnRun, TheSettingsFileIsWrittenOnceAtTheExitWithTheRecentFilesKept)
         << entry[0];
   for (const char* key : {"Layout/MainWindowWidth", "Layout/WidgetConfig", "Common/LastOpenDir",
                           "Common/LastExportDir"})
+    EXPECT_TRUE(stored.contains(QStringLiteral("10/") + QLatin1String(key))) << key;
+}
+
+// A first start stores every default the window sets at its start and what it keeps at
+// its exit, and writes the settings file for them once, at the exit. The file is made
+// whole by its first write and replaced by each later one, so a creation and a move onto
+// it are both writes.
+TEST(PyxQuarnRun, AFirstStartWritesTheSettingsFileOnceAtTheExit)
+{
+  apptest::ScratchFolder folder;
+  {
+    std::ofstream(folder.File("new.jxc")) << "project new\n";
+  }
+  const QString config = QString::fromStdString(folder.File("config/Tarvolk"));
+  // The folder is there for the watch; the file is not.
+  ASSERT_TRUE(QDir().mkpath(config));
+  Outcome run;
+  const int writes =
+      SettingsFileWritesOfARun(folder, config, IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO, run);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_EQ(1, writes);
+  // The defaults and the window's own entries are all there.
+  QSettings stored(config + QStringLiteral("/Pyxant Quarn.conf"), QSettings::IniFormat);
+  for (const char* key : {"Layout/MainWindowWidth", "Layout/WidgetConfig", "Common/LastOpenDir",
+                          "Preferences/FastSingleFrameDrawing"})
     EXPECT_TRUE(stored.contains(QStringLiteral("10/") + QLatin1String(key))) << key;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "KxArray.h"
+#include "KxDIBSection.h"
 #include "KxQString.h"
 #include "QtLayerTestSupport.h"
 
@@ -165,4 +166,53 @@ TEST_F(QRGBImageFormats, OutputFormatsAreCompletedAndSorted)
   }
   for (int i = 1; i < formats.GetCount(); i++)
     EXPECT_LT(KxQToQString(formats[i - 1]), KxQToQString(formats[i]));
+}
+
+namespace {
+// Bytes that differ from pixel to pixel and channel to channel, the row padding included.
+void qrgbtest_FillSection(KxDIBSection& section)
+{
+  const KxBitmapInfoHeader& header = section.GetHeader();
+  const long long bytes = KxDIBSection::BytesPerLine(header.width, 24) * header.height;
+  unsigned state = 12345u + unsigned(header.width) * 31u + unsigned(header.height);
+  for (long long i = 0; i < bytes; i++) {
+    state = state * 1103515245u + 12345u;
+    section.GetBits()[i] = static_cast<unsigned char>(state >> 16);
+  }
+}
+}  // namespace
+
+// The road from a read-back section to Qt in one pass gives the image the library road
+// (KxRGBImage::Set, then ToQImage) gives: every width's row padding, top row first.
+TEST_F(QRGBImageFormats, ASectionBecomesTheQtImageTheLibraryImageWouldGive)
+{
+  const int sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {4, 1}, {5, 4}, {7, 3}, {33, 17}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    KxDIBSection section;
+    ASSERT_TRUE(section.Create(size[0], size[1]));
+    ASSERT_EQ(24, section.GetBitCount());
+    qrgbtest_FillSection(section);
+    KxQRGBImage library;
+    ASSERT_TRUE(library.Set(&section));
+    QImage expected;
+    ASSERT_TRUE(library.ToQImage(expected));
+    QImage direct;
+    ASSERT_TRUE(KxQImageFromDIB(section, direct));
+    EXPECT_EQ(expected.format(), direct.format());
+    EXPECT_TRUE(expected == direct);
+    // One pixel spelled out: the section's bottom row is Qt's last, blue byte first.
+    const unsigned char* first = section.GetBits();
+    EXPECT_EQ(qRgb(first[2], first[1], first[0]), direct.pixel(0, size[1] - 1));
+  }
+  // Sections of other kinds are left to the library road, the image untouched.
+  KxDIBSection source, wide, empty;
+  ASSERT_TRUE(source.Create(3, 2));
+  ASSERT_TRUE(wide.CreateFrom(&source, 32, nullptr));
+  QImage untouched(2, 2, QImage::Format_RGB32);
+  untouched.fill(qRgb(1, 2, 3));
+  const QImage before = untouched;
+  EXPECT_FALSE(KxQImageFromDIB(wide, untouched));
+  EXPECT_FALSE(KxQImageFromDIB(empty, untouched));
+  EXPECT_TRUE(before == untouched);
 }

@@ -147,6 +147,56 @@ TEST_F(QViewImage, RenderViewToMemoryEncodesThePicture)
       << KxQToQString(error).toStdString();
 }
 
+// Qt's writers take the picture straight from what the exporter read back; the picture
+// and every file written of it, in each format a save offers, are those of the road
+// through the library image. The widths leave the read-back rows padded.
+TEST_F(QViewImage, ThePictureTakenStraightToQtIsTheOneTheLibraryImageGave)
+{
+  KxExportTestView view(41, 29);
+  ASSERT_NE(nullptr, view.own);
+  const auto bytesOf = [&](const QString& name) {
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  };
+  const int size[2] = {37, 23};
+  for (const int* wanted : {static_cast<const int*>(nullptr), size}) {
+    SCOPED_TRACE(wanted ? "given size" : "view size");
+    KxQRGBImage library;
+    KxString error;
+    ASSERT_TRUE(KxQRenderViewImage(&library, &view, wanted, &error, false));
+    QImage expected;
+    ASSERT_TRUE(library.ToQImage(expected));
+    QImage direct;
+    ASSERT_TRUE(KxQRenderViewImage(direct, &view, wanted, &error))
+        << KxQToQString(error).toStdString();
+    EXPECT_TRUE(qvimgtest_IsScene(direct, wanted ? 37 : 41, wanted ? 23 : 29));
+    EXPECT_TRUE(expected == direct);
+    for (const char* format :
+         {"png", "jpeg", "bmp", "ppm", "tif", "gif", "eps", "rgb", "xpm", "pgm", "ico"}) {
+      ASSERT_TRUE(KxQSaveImage(&library, Path("library"), KxString(format), &error)) << format;
+      ASSERT_TRUE(KxQSaveImage(direct, Path("direct"), KxString(format), &error)) << format;
+      const QByteArray old = bytesOf(QStringLiteral("library.") + QLatin1String(format));
+      EXPECT_GT(old.size(), 8) << format;
+      EXPECT_TRUE(old == bytesOf(QStringLiteral("direct.") + QLatin1String(format))) << format;
+    }
+  }
+  QImage none;
+  KxString error;
+  EXPECT_FALSE(KxQRenderViewImage(none, nullptr, nullptr, &error));
+  EXPECT_EQ(KxString(u"Error creating off-screen render context."), error);
+  const int zero[2] = {0, 10};
+  EXPECT_FALSE(KxQRenderViewImage(none, &view, zero, &error));
+  EXPECT_EQ(0, KxQToQString(error).indexOf("Couldn't render the image."));
+  for (const char* format : {"png", "bmp"}) {
+    error = KxString();
+    EXPECT_FALSE(KxQSaveImage(QImage(), Path("none"), KxString(format), &error)) << format;
+    EXPECT_EQ(
+        KxString::Formatted(u"Error saving image to file %s.%s.", ~Path("none"), ~KxString(format)),
+        error);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("none.") + QLatin1String(format))));
+  }
+}
+
 TEST_F(QViewImage, LoadFromMemoryRefusesEmptyAndForeignBytes)
 {
   KxQRGBImage image;
