@@ -674,6 +674,18 @@ int64_t BlockRoom(const vis_Connect* p, int id, int n, int64_t size)
   return std::max(size, std::min<int64_t>(declared, int64_t(1) << 24));
 }
 
+// Room in block b for need entries in all; false after reporting. A block filled list by
+// list doubles its room (within the int range), so that its lists are moved a few times
+// rather than every 50,000 entries.
+bool BlockRoomFor(vis_Connect* p, int b, int need)
+{
+  return need <= p->blockcap[b] ||
+         ReallocElemNode(p,
+                         int(std::min<int64_t>(
+                             2147483646 - 1, std::max<int64_t>(need, 2 * int64_t(p->blockcap[b])))),
+                         b);
+}
+
 // Appends size entries to block b for the lists of elements from id on;
 // false after reporting. The caller fills them.
 bool BlockAppend(vis_Connect* p, const char* fn, int b, int id, int64_t size)
@@ -683,14 +695,7 @@ bool BlockAppend(vis_Connect* p, const char* fn, int b, int id, int64_t size)
     return false;
   }
   const int need = int(p->blockused[b] + size);
-  // A block filled list by list doubles its room (within the int range),
-  // so that its lists are moved a few times rather than every 50,000 entries.
-  if (need > p->blockcap[b] &&
-      !ReallocElemNode(p,
-                       int(std::min<int64_t>(2147483646 - 1,
-                                             std::max<int64_t>(need, 2 * int64_t(p->blockcap[b])))),
-                       b))
-    return false;
+  if (!BlockRoomFor(p, b, need)) return false;
   p->blockused[b] = need;
   for (int k = b + 1; k <= p->numblock; ++k) p->blockstart[k] += size;
   p->lngelemnode += size;
@@ -2156,12 +2161,7 @@ int* ElemRunLists(vis_Connect* p, int first, int count, int shape, int maxi, int
       return nullptr;
   } else {
     const int64_t need = int64_t(p->blockused[b]) + size;
-    if (b != p->numblock - 1 || need > 2147483647 - 1) return nullptr;
-    if (need > p->blockcap[b] &&
-        !ReallocElemNode(p,
-                         int(std::min<int64_t>(
-                             2147483646 - 1, std::max<int64_t>(need, 2 * int64_t(p->blockcap[b])))),
-                         b))
+    if (b != p->numblock - 1 || need > 2147483647 - 1 || !BlockRoomFor(p, b, int(need)))
       return nullptr;
   }
   return p->elnoix[b] + p->blockused[b];
