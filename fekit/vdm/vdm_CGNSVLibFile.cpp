@@ -362,14 +362,13 @@ std::vector<CgNodeChild> CgChildren(int cgio, double parent)
   return children;
 }
 
-// A point set (or array) the CGNS library reads whole into a buffer its caller sized for
-// `expected` values: why its data is not that many values or not safely stored; empty
-// when it is sound.
-std::string CgWholeReadFault(int cgio, bool hdf5, double node, int64_t expected)
+// A point set (or array) of `values` values (CgNodeValues) the CGNS library reads whole
+// into a buffer its caller sized for `expected` values (-1: sized for what it holds): why
+// its data is not that many values or not safely stored; empty when it is sound.
+std::string CgWholeReadFault(bool hdf5, double node, int64_t values, int64_t expected)
 {
-  const int64_t values = CgNodeValues(cgio, hdf5, node);
   if (values < 0) return "its dimensions cannot be read";
-  if (values != expected)
+  if (expected >= 0 && values != expected)
     return "it holds " + std::to_string(values) + " values where the file counts " +
            std::to_string(expected);
   return CgNodeStorageFault(hdf5, node);
@@ -421,9 +420,7 @@ int CgOwnerSound(int cgio, bool hdf5, double group, const std::string& at, const
     const int64_t want = expected(c.name, c.label);
     if (want < 0) continue;
     const int64_t values = CgNodeValues(cgio, hdf5, c.node.Id());
-    const std::string fault = total < 0    ? CgWholeReadFault(cgio, hdf5, c.node.Id(), want)
-                              : values < 0 ? "its dimensions cannot be read"
-                                           : CgNodeStorageFault(hdf5, c.node.Id());
+    const std::string fault = CgWholeReadFault(hdf5, c.node.Id(), values, total < 0 ? want : -1);
     if (!fault.empty()) {
       vdm_CGNSVLib_SetLibraryError("Damaged array " + under + "/" + c.name + ": " + fault);
       return 0;
@@ -590,7 +587,8 @@ bool vdm_CGNSVLib_ArraySound(int A)
   const CgNodeHeld held(cgio, node);
   int64_t expected = 1;
   for (int k = 0; k < ndims; ++k) expected *= std::max<cgsize_t>(dims[k], 0);
-  const std::string fault = CgWholeReadFault(cgio, hdf5, held.Id(), expected);
+  const std::string fault =
+      CgWholeReadFault(hdf5, held.Id(), CgNodeValues(cgio, hdf5, held.Id()), expected);
   if (fault.empty()) return true;
   char parentName[CGIO_MAX_NAME_LENGTH + 1] = {0};
   cgio_get_name(cgio, parent, parentName);
