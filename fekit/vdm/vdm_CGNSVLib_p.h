@@ -201,22 +201,17 @@ bool vdm_CGNSVLib_LoadLibrary(std::string* why);
 // Hands the text to the CGNS library as its last error, where cg_get_error finds it
 // (vdm_CGNSVLibLoader.cpp).
 void vdm_CGNSVLib_SetLibraryError(const std::string& text);
+// The node path "/base/zone/underZone" of zone Z of base B; empty when either cannot be read.
+std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::string& underZone);
 // False, with the CGNS library's last error saying why, when the HDF5 array at underZone
 // (a node path below zone Z of base B, "GridCoordinates/CoordinateX") is stored in a form
 // the HDF5 library would read past its own buffers on (vdm_CGNSVLibFile.cpp); true for
 // sound arrays, ADF files and arrays the CGNS library will not find itself.
-// The node path "/base/zone/underZone" of zone Z of base B; empty when either cannot be read.
-std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::string& underZone);
 bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone);
 // The arrays a read of section S takes from the file (its connectivity, with offsets its
 // offsets, with parents its parent data) checked as vdm_CGNSVLib_ZoneArraySound checks one.
 bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool offsets,
                                      bool parents);
-// The point sets a read of BC, hole or connection I of zone Z takes from the file (with
-// normals the BC's normal list, with donor the connection's donor points), and the array
-// A of the node cg_goto reached: false, with the CGNS library's last error naming the
-// array, when one holds other than the values the file counts for it (the CGNS library
-// reads each whole into a buffer of that count) or is stored as ZoneArraySound refuses.
 // What cg_conn_info tells of connection I of zone Z of base B; false when the CGNS
 // library cannot tell, its last error saying why (vdm_CGNSVLibFile.cpp).
 struct vdm_CGNSVLibConnInfo {
@@ -229,6 +224,11 @@ struct vdm_CGNSVLibConnInfo {
   cgsize_t npts = 0, ndonor = 0;
 };
 bool vdm_CGNSVLib_ConnInfo(int fileIndex, int B, int Z, int I, vdm_CGNSVLibConnInfo* info);
+// The point sets a read of BC, hole or connection I of zone Z takes from the file (with
+// normals the BC's normal list, with donor the connection's donor points), and the array
+// A of the node cg_goto reached: false, with the CGNS library's last error naming the
+// array, when one holds other than the values the file counts for it (the CGNS library
+// reads each whole into a buffer of that count) or is stored as ZoneArraySound refuses.
 bool vdm_CGNSVLib_BCPointsSound(int fileIndex, int B, int Z, int BC, bool normals);
 bool vdm_CGNSVLib_HolePointsSound(int fileIndex, int B, int Z, int I);
 bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor);
