@@ -285,7 +285,6 @@ void AbaFilDestructMembers(vdm_ABAFil* p)
   vsy_DictionaryEnd(p->domains);
   p->domains = nullptr;
   p->curdomain = nullptr;
-  // The runs name maps that went with the domains.
   p->numnp = p->numel = 0;
   p->numelset = p->numnset = p->numsurfset = p->numcsys = p->numusertype = 0;
   p->numasurf = 0;

@@ -445,9 +445,9 @@ TEST(AbaFilNodes, NodeKeywordsPlaceTheirNodes)
   for (const Row& row : rows) EXPECT_EQ(AbaNodeLines(row.deck), row.nodes) << row.what;
 }
 
-// Ids found by their place in the last ascending run of ids made must be the
-// ids the maps hold: an id before the run, one redefined inside it, one
-// named by an element before its node card, and the same ids again in a
+// Ids must keep the indices they were made under however a deck numbers
+// them: an id below the first one entered, one redefined after ids above it,
+// one named by an element before its node card, and the same ids again in a
 // second instance of a part.
 TEST(AbaFilNodes, IdsOutOfOrderRedefinedAndNamedEarlyKeepTheirIndices)
 {
