@@ -41,9 +41,8 @@ int GrowthStep(int capacity)
   return step < 4 ? 4 : (step > 1024 ? 1024 : step);
 }
 
-// A new per-element array holding count entries of value, with room for capacity.
-// An array of the capacity holding count entries of the value; with fill false the
-// entries are left for the caller to write.
+// A new per-element array holding count entries of value, with room for capacity; with
+// fill false the entries are left for the caller to write.
 KxIntArray* NewFilledArray(int count, int capacity, int value, bool fill = true)
 {
   KxIntArray* a = new (std::nothrow) KxIntArray;

@@ -613,11 +613,11 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     // of every face is made. A chunk walks only the elements that reach it; where the
     // element and node numbers do not follow each other, that is nearly every element for
     // each chunk, and the faces are bucketed by number and matched from the element nodes.
+    const FaceCorners corners(common);
     std::vector<KxChunk> chunks;
     int packedNodes = 0;
     int largestChunk = 0;
     if (facesEach > 0 && span <= numBuckets) {
-      const FaceCorners corners(common);
       if (corners.sameCount && ((facesEach == 6 && corners.counts[0] == 4) ||
                                 (facesEach == 4 && corners.counts[0] == 3)))
         packedNodes = corners.counts[0];
@@ -644,7 +644,6 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     }
     std::atomic<bool> failed(false);
     if (packedNodes > 0) {
-      const FaceCorners corners(common);
       const bool built = packedNodes == 4
                              ? MatchPackedChunks<6, 4>(*this, corners, chunks, largestChunk,
                                                        workers, lo, cursor, nb)

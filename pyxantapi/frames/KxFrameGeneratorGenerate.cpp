@@ -116,9 +116,6 @@ int kxfgg_NumParts(const KxDataState* state, const KxIntArray& modelIDs)
   return state->GetNumParts(&modelIDs);
 }
 
-// Whether two part indices show one FEM part (models sharing a geometry). Their updates
-// would take references on the same objects, and reference counts are not atomic, so such
-// a frame is updated sequentially.
 // The normals the part build left for the preparation are let go once it is over (or the
 // generation stopped before it): nothing else may take them for current.
 void kxfgg_ClearBuiltNormals(KxFrameSet& frameSet)
@@ -130,6 +127,9 @@ void kxfgg_ClearBuiltNormals(KxFrameSet& frameSet)
   }
 }
 
+// Whether two part indices show one FEM part (models sharing a geometry). Their updates
+// would take references on the same objects, and reference counts are not atomic, so such
+// a frame is updated sequentially.
 bool kxfgg_SharesFEMParts(KxDataState* state, const KxIntArray& modelIDs, int n)
 {
   std::vector<const KxDataFEMPart*> parts;
