@@ -120,7 +120,8 @@ endfunction()
 # precompiled header, the shared test headers and every inline function it uses from the
 # standard library and GoogleTest, compiled again in each unit); batches of 48 instead of 16
 # took about a sixth less compile time in the kit's tests, and a quarter less in the fuzz
-# replay (3 units instead of 7). Each shard runs in a working folder of its own. The property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
+# replay (3 units instead of 7). Each shard runs in a working folder of its own. The
+# property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
 function(px_add_tests name dir)
   cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS;BATCH" "EXCLUDE")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
