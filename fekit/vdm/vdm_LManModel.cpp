@@ -12,6 +12,7 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_MeshDataset_p.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelDataset_p.h"
 #include "vdm/vdm_ModelFormat_p.h"
 #include "vdm/vdm_ModelSave.h"
 #include "vdm/vdm_ModelTables.h"
@@ -154,22 +155,6 @@ vis_ElemDat* ElemDatFor(vsy_HashTable* table, int key, int numelem, int pre, int
   return ed;
 }
 
-// The index and header of the dataset of exactly that name: false when absent.
-bool ElemArrayHeader(vdm_Library* lib, const char* name, int* idx, int64_t* lrec, int* nrow,
-                     int* type)
-{
-  int num = 0;
-  *idx = -1;
-  vdm_LibrarySearchDataset(lib, name, 1, idx, &num);
-  vdm_Dataset* ds = nullptr;
-  if (num > 0) vdm_LibraryGetDataset(lib, *idx, &ds);
-  if (!ds) return false;
-  char dsname[256];
-  int ncol = 0;
-  vdm_DatasetInq(ds, dsname, lrec, nrow, &ncol, type);
-  return true;
-}
-
 // One element data dataset walked element by element: per element (rows
 // values) or per element node (rows values per node), stored where keep
 // says. False after reporting a dataset shorter than the walk. The walk is
@@ -182,7 +167,7 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
 {
   int64_t lrec = 0;
   int idst = -1, nrow = 0, type = 0;
-  if (!ElemArrayHeader(lib, name, &idst, &lrec, &nrow, &type)) return true;
+  if (!vdm_model::DatasetHeader(lib, name, &idst, &lrec, &nrow, &type)) return true;
   // A header no values can be read for is refused by the read, as it reports it.
   if ((type != 2 && type != 4) || lrec < 0) return r.Read(p, lib, name, 2, 4, 0) == 0;
   const int rows = fixedrows ? fixedrows : nrow;
