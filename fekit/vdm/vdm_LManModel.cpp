@@ -263,12 +263,16 @@ bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* 
   ElemFacts facts(c);
   // One buffer serves every dataset, read one after the other.
   ModelRead r(scratch);
-  // The arrays are asked for when a dataset is there to be walked.
-  auto assocIs = [&facts](int type, int value) {
-    return [&facts, type, value, a = static_cast<const int*>(nullptr)](int e) mutable {
+  // The elements whose association value of type passes test; the array is asked for
+  // when a dataset is there to be walked.
+  auto assocWhere = [&facts](int type, auto test) {
+    return [&facts, type, test, a = static_cast<const int*>(nullptr)](int e) mutable {
       if (!a) a = facts.Assoc(type).data();
-      return a[e - 1] == value;
+      return test(a[e - 1]);
     };
+  };
+  auto assocIs = [&assocWhere](int type, int value) {
+    return assocWhere(type, [value](int v) { return v == value; });
   };
   if (p->loadelemdat) {
     const struct {
@@ -283,30 +287,18 @@ bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* 
   }
   if (!LoadElemArray(p, lib, facts, table, gridfun, r, "NORMAL.E", 5, false, 3, assocIs(0, 2)))
     return false;
-  const int* cid = nullptr;
-  auto system = [&](int e) {
-    if (!cid) cid = facts.Assoc(4).data();
-    return OrientationSize(cid[e - 1]) != 0;
-  };
+  auto system = assocWhere(4, [](int v) { return OrientationSize(v) != 0; });
   int idx = -1, num = 0;
   vdm_LibrarySearchDataset(lib, "ERS.VEC.E", 1, &idx, &num);
   // The per-element form wins over the per-element-node one.
   if (num > 0 ? !LoadElemArray(p, lib, facts, table, gridfun, r, "ERS.VEC.E", 28, false, 0, system)
               : !LoadElemArray(p, lib, facts, table, gridfun, r, "ERS.VEC.EL", 28, true, 0, system))
     return false;
-  const int* mat = nullptr;
-  auto material = [&](int e) {
-    if (!mat) mat = facts.Assoc(13).data();
-    return OrientationSize(mat[e - 1]) == 3;
-  };
+  auto material = assocWhere(13, [](int v) { return OrientationSize(v) == 3; });
   if (!LoadElemArray(p, lib, facts, table, gridfun, r, "EMT.VEC.E", 29, false, 3, material))
     return false;
   for (int end : {28, 29}) {
-    const int* v = nullptr;
-    auto ends = [&](int e) {
-      if (!v) v = facts.Assoc(end).data();
-      return v[e - 1] == -1 || v[e - 1] == -2;
-    };
+    auto ends = assocWhere(end, [](int v) { return v == -1 || v == -2; });
     if (!LoadElemArray(p, lib, facts, table, gridfun, r, end == 28 ? "ENDA.VEC.E" : "ENDB.VEC.E",
                        end == 28 ? 35 : 36, false, 3, ends))
       return false;
