@@ -12,6 +12,7 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_MeshDataset_p.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelDataset_p.h"
 #include "vdm/vdm_ModelFormat_p.h"
 #include "vdm/vdm_ModelSave.h"
 #include "vdm/vdm_ModelTables.h"
@@ -154,22 +155,6 @@ vis_ElemDat* ElemDatFor(vsy_HashTable* table, int key, int numelem, int pre, int
   return ed;
 }
 
-// The index and header of the dataset of exactly that name: false when absent.
-bool ElemArrayHeader(vdm_Library* lib, const char* name, int* idx, int64_t* lrec, int* nrow,
-                     int* type)
-{
-  int num = 0;
-  *idx = -1;
-  vdm_LibrarySearchDataset(lib, name, 1, idx, &num);
-  vdm_Dataset* ds = nullptr;
-  if (num > 0) vdm_LibraryGetDataset(lib, *idx, &ds);
-  if (!ds) return false;
-  char dsname[256];
-  int ncol = 0;
-  vdm_DatasetInq(ds, dsname, lrec, nrow, &ncol, type);
-  return true;
-}
-
 // One element data dataset walked element by element: per element (rows
 // values) or per element node (rows values per node), stored where keep
 // says. False after reporting a dataset shorter than the walk. The walk is
@@ -182,7 +167,7 @@ bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, ElemFacts& facts, vsy_HashTabl
 {
   int64_t lrec = 0;
   int idst = -1, nrow = 0, type = 0;
-  if (!ElemArrayHeader(lib, name, &idst, &lrec, &nrow, &type)) return true;
+  if (!vdm_model::DatasetHeader(lib, name, &idst, &lrec, &nrow, &type)) return true;
   // A header no values can be read for is refused by the read, as it reports it.
   if ((type != 2 && type != 4) || lrec < 0) return r.Read(p, lib, name, 2, 4, 0) == 0;
   const int rows = fixedrows ? fixedrows : nrow;
@@ -278,12 +263,16 @@ bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* 
   ElemFacts facts(c);
   // One buffer serves every dataset, read one after the other.
   ModelRead r(scratch);
-  // The arrays are asked for when a dataset is there to be walked.
-  auto assocIs = [&facts](int type, int value) {
-    return [&facts, type, value, a = static_cast<const int*>(nullptr)](int e) mutable {
+  // The elements whose association value of type passes test; the array is asked for
+  // when a dataset is there to be walked.
+  auto assocWhere = [&facts](int type, auto test) {
+    return [&facts, type, test, a = static_cast<const int*>(nullptr)](int e) mutable {
       if (!a) a = facts.Assoc(type).data();
-      return a[e - 1] == value;
+      return test(a[e - 1]);
     };
+  };
+  auto assocIs = [&assocWhere](int type, int value) {
+    return assocWhere(type, [value](int v) { return v == value; });
   };
   if (p->loadelemdat) {
     const struct {
@@ -298,30 +287,18 @@ bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* 
   }
   if (!LoadElemArray(p, lib, facts, table, gridfun, r, "NORMAL.E", 5, false, 3, assocIs(0, 2)))
     return false;
-  const int* cid = nullptr;
-  auto system = [&](int e) {
-    if (!cid) cid = facts.Assoc(4).data();
-    return OrientationSize(cid[e - 1]) != 0;
-  };
+  auto system = assocWhere(4, [](int v) { return OrientationSize(v) != 0; });
   int idx = -1, num = 0;
   vdm_LibrarySearchDataset(lib, "ERS.VEC.E", 1, &idx, &num);
   // The per-element form wins over the per-element-node one.
   if (num > 0 ? !LoadElemArray(p, lib, facts, table, gridfun, r, "ERS.VEC.E", 28, false, 0, system)
               : !LoadElemArray(p, lib, facts, table, gridfun, r, "ERS.VEC.EL", 28, true, 0, system))
     return false;
-  const int* mat = nullptr;
-  auto material = [&](int e) {
-    if (!mat) mat = facts.Assoc(13).data();
-    return OrientationSize(mat[e - 1]) == 3;
-  };
+  auto material = assocWhere(13, [](int v) { return OrientationSize(v) == 3; });
   if (!LoadElemArray(p, lib, facts, table, gridfun, r, "EMT.VEC.E", 29, false, 3, material))
     return false;
   for (int end : {28, 29}) {
-    const int* v = nullptr;
-    auto ends = [&](int e) {
-      if (!v) v = facts.Assoc(end).data();
-      return v[e - 1] == -1 || v[e - 1] == -2;
-    };
+    auto ends = assocWhere(end, [](int v) { return v == -1 || v == -2; });
     if (!LoadElemArray(p, lib, facts, table, gridfun, r, end == 28 ? "ENDA.VEC.E" : "ENDB.VEC.E",
                        end == 28 ? 35 : 36, false, 3, ends))
       return false;

@@ -98,17 +98,26 @@ bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes)
   return true;
 }
 
+bool DatasetHeader(vdm_Library* library, const char* name, int* idx, int64_t* lrec, int* nrow,
+                   int* type)
+{
+  int num = 0;
+  *idx = -1;
+  vdm_LibrarySearchDataset(library, name, 1, idx, &num);
+  vdm_Dataset* ds = nullptr;
+  if (num > 0) vdm_LibraryGetDataset(library, *idx, &ds);
+  if (!ds) return false;
+  char dsname[256];
+  int ncol = 0;
+  vdm_DatasetInq(ds, dsname, lrec, nrow, &ncol, type);
+  return true;
+}
+
 int64_t DatasetBytes(vdm_Library* library, const char* name)
 {
-  int idx = -1, num = 0;
-  vdm_LibrarySearchDataset(library, name, 1, &idx, &num);
-  vdm_Dataset* ds = nullptr;
-  if (num > 0) vdm_LibraryGetDataset(library, idx, &ds);
-  if (!ds) return 0;
-  char dsname[256];
+  int idx = -1, nrow = 0, type = 0;
   int64_t lrec = 0;
-  int nrow = 0, ncol = 0, type = 0;
-  vdm_DatasetInq(ds, dsname, &lrec, &nrow, &ncol, &type);
+  if (!DatasetHeader(library, name, &idx, &lrec, &nrow, &type)) return 0;
   const int size = modelValueSize(type);
   if (lrec <= 0 || size <= 0 || lrec > INT64_MAX / size) return 0;
   return lrec * size;

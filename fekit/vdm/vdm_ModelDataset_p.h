@@ -11,6 +11,11 @@ namespace vdm_model {
 // already is kept as it is. False when memory runs out (b then holds nothing).
 bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes);
 
+// The index, record length, row count and storage type of the dataset of
+// exactly that name: false when absent.
+bool DatasetHeader(vdm_Library* library, const char* name, int* idx, int64_t* lrec, int* nrow,
+                   int* type);
+
 // The bytes of the values of the dataset of exactly that name (record length
 // times value size), 0 when absent or holding none.
 int64_t DatasetBytes(vdm_Library* library, const char* name);
