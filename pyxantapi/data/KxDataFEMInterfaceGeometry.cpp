@@ -88,11 +88,29 @@ bool KxDataFEMInterface::CheckElementGroup(const KxFRElementGroup& group, int in
       return SetError(where, KX_ERR_INCONSISTENT_DATA,
                       "Element %d of element group %d lies outside the connectivity", e, index);
   }
-  for (int k = 0; k < length; k++)
-    if (connectivity[k] < 0 || connectivity[k] >= numNodes)
-      return SetError(where, KX_ERR_INCONSISTENT_DATA,
-                      "Connectivity entry %d of element group %d refers to node %d of %d", k, index,
-                      connectivity[k], numNodes);
+  // The entries in blocks tested without a branch each, in eight lanes that the compiler
+  // turns into vector compares; only a block holding a stray entry is walked again to
+  // name it.
+  const unsigned limit = numNodes > 0 ? unsigned(numNodes) : 0u;
+  constexpr int kCheckBlock = 2048;
+  for (int first = 0; first < length; first += kCheckBlock) {
+    const int end = std::min(length, first + kCheckBlock);
+    unsigned stray[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int k = first;
+    for (; k + 8 <= end; k += 8) {
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; j++) stray[j] |= unsigned(unsigned(connectivity[k + j]) >= limit);
+    }
+    for (; k < end; k++) stray[0] |= unsigned(unsigned(connectivity[k]) >= limit);
+    unsigned any = 0;
+    for (int j = 0; j < 8; j++) any |= stray[j];
+    if (any == 0) continue;
+    for (k = first; k < end; k++)
+      if (connectivity[k] < 0 || connectivity[k] >= numNodes)
+        return SetError(where, KX_ERR_INCONSISTENT_DATA,
+                        "Connectivity entry %d of element group %d refers to node %d of %d", k,
+                        index, connectivity[k], numNodes);
+  }
   return true;
 }
 

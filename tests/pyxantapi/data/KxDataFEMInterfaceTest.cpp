@@ -470,6 +470,72 @@ TEST(KxDataFEMInterfaceDamageTest, ReaderDataIsCheckedBeforeUse)
   }
 }
 
+// A strip of quads long enough that its connectivity spans several blocks of the range
+// check. Loaded whole, its nodes are numbered as the block meets them (quad e lists nodes
+// 2e + 3, 2e + 2, 2e, 2e + 1, so the first quad meets four nodes, each later one two);
+// a stray entry is refused and named wherever it lies, at a block's first or last entry
+// or the group's last.
+TEST(KxDataFEMInterfaceDamageTest, ALongStripIsNumberedInOrderAndAStrayEntryIsNamed)
+{
+  const int quads = 1100;
+  const int nodes = 2 * (quads + 1);
+  auto strip = [&](int strayAt, int strayNode) {
+    std::ostringstream out;
+    out << "pxfem 1\ngeometry 1 G\ngroup 1 10 -1 Strip\nstate 1 1 0 1/0 - S\nnodes 1 0 0 " << nodes
+        << " noids\n";
+    for (int n = 0; n < nodes; n++) out << n / 2 << " " << n % 2 << " 0\n";
+    out << "elements 1 0 0 0 " << quads << " 0 type=4\n";
+    for (int e = 0, k = 0; e < quads; e++) {
+      out << "4";
+      const int corners[4] = {2 * e + 3, 2 * e + 2, 2 * e, 2 * e + 1};
+      for (int c = 0; c < 4; c++, k++) out << " " << (k == strayAt ? strayNode : corners[c]);
+      out << "\n";
+    }
+    return out.str();
+  };
+  {
+    PxfemSession session;
+    KxDatabase* database = session.Open(strip(-1, 0));
+    ASSERT_NE(nullptr, database) << PxfemRootMessage(session.Manager());
+    ASSERT_TRUE(database->AddFirstState()) << PxfemRootMessage(*database);
+    const KxDataFEMPart* part = database->GetModel(1, 1)->GetGeometry()->GetPart(0);
+    ASSERT_EQ(nodes, part->GetNumNodes());
+    const KxIntArray& sources = *part->GetNodes()->GetSourceIndexArray();
+    const KxIntArray& connectivity = part->GetElements()->GetConnectivity();
+    ASSERT_EQ(4 * quads, connectivity.GetCount());
+    // Local node i (from 4 on) is the group's node i + 1 for even i, i - 1 for odd.
+    EXPECT_EQ(KxIntArray(3, 2, 0, 1), KxIntArray(sources[0], sources[1], sources[2], sources[3]));
+    int wrong = 0;
+    for (int i = 4; i < nodes; i++) wrong += sources[i] != (i % 2 == 0 ? i + 1 : i - 1);
+    for (int e = 1; e < quads; e++) {
+      const int expected[4] = {2 * e + 2, 2 * e + 3, e == 1 ? 1 : 2 * e + 1, e == 1 ? 0 : 2 * e};
+      for (int c = 0; c < 4; c++) wrong += connectivity[4 * e + c] != expected[c];
+    }
+    EXPECT_EQ(0, wrong);
+    const KxVector last = (*part->GetNodes()->GetCoordinates())[nodes - 1];
+    EXPECT_EQ(KxVector(float(quads), 0, 0), last);
+  }
+  const struct {
+    int at;
+    int node;
+  } strays[] = {{0, -1}, {2047, nodes}, {2048, -5}, {4 * quads - 1, nodes + 7}};
+  for (const auto& stray : strays) {
+    SCOPED_TRACE(stray.at);
+    PxfemSession session;
+    KxDatabase* database = session.Open(strip(stray.at, stray.node));
+    ASSERT_NE(nullptr, database) << PxfemRootMessage(session.Manager());
+    EXPECT_FALSE(database->AddFirstState());
+    ASSERT_NE(nullptr, database->GetErrorRecord());
+    ASSERT_NE(nullptr, database->GetErrorRecord()->GetCause());
+    EXPECT_EQ(KX_ERR_INCONSISTENT_DATA, database->GetErrorRecord()->GetCause()->GetCode());
+    const std::string message = PxfemRootMessage(*database);
+    EXPECT_NE(std::string::npos, message.find("entry " + std::to_string(stray.at) + " "))
+        << message;
+    EXPECT_NE(std::string::npos, message.find("node " + std::to_string(stray.node) + " "))
+        << message;
+  }
+}
+
 // The test reader's own errors name the line, and the interface passes them on.
 TEST(KxDataFEMInterfaceDamageTest, UnreadableTextNamesItsLine)
 {
