@@ -1152,7 +1152,7 @@ bool MqVdmReader::GetElements(KxFRGeometryData& geometry, KxProgress*)
   group->SetStartIndices(offsetBlock.release());
   group->SetIDs(idBlock.release());
   group->m_iNodeGroupIndex = 0;
-  std::fill(typeBlock.get(), typeBlock.get() + n, 21);
+  // Every element's code is written there, 21 where the file gives none.
   GetElementTypes(typeBlock.get());
   group->SetTypes(typeBlock.release());
   GetElementProperties(*group);
