@@ -1455,28 +1455,38 @@ const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index)
 
 namespace {
 
-// FieldInt of a field whose text is no longer than 8 characters after the blanks that
-// right-align it and holds an optional sign and digits: one word read, its blanks shifted
-// out, its digits valued where they stand. False for every other field (its first word
-// all blanks, no digit after them, or digits that may go on beyond the word).
-[[gnu::always_inline]] inline bool NasFilioWordInt(const char* s, int* value)
+// The field's text after the blanks that right-align it, eight at a time: every field has
+// its whole room, and a byte that is no blank (its end among them) stops the count before
+// what follows it counts. (Twice: a large field's sixteen columns.)
+[[gnu::always_inline]] inline const char* NasFilioFieldStart(const char* s)
 {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  for (int k = 0; k < 2; ++k) {
+    uint64_t w;
+    std::memcpy(&w, s, 8);
+    w ^= kNasFilioOnes * ' ';
+    if (w) return s + __builtin_ctzll(w) / 8;
+    s += 8;
+  }
+  return s;
+}
+
+// FieldInt of a field whose first eight characters are blanks and then digits up to the
+// eighth, followed by no digit: a right-aligned small field without a sign, the form of
+// nearly every id of a deck. Its blanks become zeros, which leave the value as it is, so
+// that the eight characters are valued as eight digits. False for every other field.
+[[gnu::always_inline]] inline bool NasFilioUnsignedInt(const char* s, int* value)
+{
   uint64_t w;
   std::memcpy(&w, s, 8);
-  const uint64_t other = w ^ (kNasFilioOnes * ' ');
-  if (!other) return false;
-  const int blanks = __builtin_ctzll(other) / 8;
-  // the bytes coming in at the top are 0, which is no digit
-  uint64_t t = w >> (8 * blanks);
-  const char first = char(t & 0xFF);
-  const int sign = (first == '-' || first == '+') ? 1 : 0;
-  t = sign ? t >> 8 : t;
-  const uint64_t nondigits = vsy_CFormatNonDigits(t);
-  const int digits = nondigits ? __builtin_ctzll(nondigits) / 8 : 8;
-  if (digits == 0 || (blanks + sign + digits == 8 && NasFilioIsDigit(s[8]))) return false;
-  const int v = int(vsy_CFormatDigitsValue(t, digits));
-  *value = first == '-' ? -v : v;
+  // 0xFF in every byte that is a blank
+  const uint64_t blanks = (NasFilioExactZeroBytes(w ^ (kNasFilioOnes * ' ')) >> 7) * 0xFF;
+  const uint64_t zeros = w | (blanks & (kNasFilioOnes * 0x10));  // ' ' | 0x10 is '0'
+  // the blanks before every digit, at least one digit, nothing else
+  if ((blanks & (blanks + 1)) || ~blanks == 0 || vsy_CFormatNonDigits(zeros) ||
+      NasFilioIsDigit(s[8]))
+    return false;
+  *value = int(vsy_CFormatDigitsValue(zeros, 8));
   return true;
 }
 
@@ -1508,23 +1518,13 @@ namespace {
   if (index < 0 || index >= p->numfields) return 0;
   const char* s = p->fields[index];
   int v = 0;
-  if (NasFilioAlignedInt(s, &v)) return v;
-  // a blank field ends at its first byte that is no blank: that is a NUL, no digit
-  if (NasFilioWordInt(s, &v)) return v;
-  // The blanks that right-align a fixed field, eight at a time: every field
-  // has its whole room, and a byte that is no blank (its end among them)
-  // stops the count before what follows it counts.
-  // (twice: a large field's sixteen columns)
-  for (int k = 0; k < 2; ++k) {
-    uint64_t w;
-    std::memcpy(&w, s, 8);
-    w ^= kNasFilioOnes * ' ';
-    if (w) {
-      s += __builtin_ctzll(w) / 8;
-      break;
-    }
-    s += 8;
-  }
+  // (a field blank in its first eight columns, common too, goes to the blanks' count
+  // at once)
+  uint64_t first;
+  std::memcpy(&first, s, 8);
+  if (first != kNasFilioOnes * ' ' && (NasFilioUnsignedInt(s, &v) || NasFilioAlignedInt(s, &v)))
+    return v;
+  s = NasFilioFieldStart(s);
   if (!*s) return 0;  // a blank field
   if (NasFilioQuickInt(s, &v)) return v;
   if (!NasFilioLeadingInt(s, &v)) return 0;
@@ -1694,18 +1694,7 @@ bool NasFilioBlankWord(const char* field)
 [[gnu::always_inline]] inline bool NasFilioWordReal(const char* field, double* value)
 {
   static constexpr uint64_t kPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  const char* s = field;
-  // the right-aligning blanks of a small or large field, a word at a time
-  for (int k = 0; k < 2; ++k) {
-    uint64_t w;
-    std::memcpy(&w, s, 8);
-    w ^= kNasFilioOnes * ' ';
-    if (w) {
-      s += __builtin_ctzll(w) / 8;
-      break;
-    }
-    s += 8;
-  }
+  const char* s = NasFilioFieldStart(field);
   if (!*s) {
     *value = 0.0;  // a blank field, the most common of all
     return true;
