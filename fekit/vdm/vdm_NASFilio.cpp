@@ -150,12 +150,6 @@ bool NasFilioStartsNoCase(const char* s, const char* word)
   return true;
 }
 
-// Up to 254 characters of the next physical line of the file, in place (its line feed
-// included, *n the bytes taken); the rest of a longer line is passed over, so it never
-// comes back as a line of its own. A NUL byte is taken as any other: it ends the line's
-// text, not the line. The kNasFilioSlack bytes behind the line are readable. A line that
-// runs past the block moves to the block's front and the block fills behind it: its
-// bytes move once, the others never.
 // The place of the first line feed among the `limit` bytes at from, or -1; the bytes up
 // to the next multiple of 16 are readable (a line feed among those behind the limit counts
 // as none).
@@ -180,6 +174,12 @@ inline int NasFilioFeed(const char* from, int limit)
 #endif
 }
 
+// Up to 254 characters of the next physical line of the file, in place (its line feed
+// included, *n the bytes taken); the rest of a longer line is passed over, so it never
+// comes back as a line of its own. A NUL byte is taken as any other: it ends the line's
+// text, not the line. The kNasFilioSlack bytes behind the line are readable. A line that
+// runs past the block moves to the block's front and the block fills behind it: its
+// bytes move once, the others never.
 [[gnu::always_inline]] inline bool NasFilioTake(NasFilioEntry* e, const char** text, int* n)
 {
   constexpr int kMost = kNasFilioRead - 1;
@@ -330,13 +330,13 @@ uint64_t NasFilioExactZeroBytes(uint64_t w)
 // NasFilioExpand of a line of n (at most 80) characters that holds no NUL, tab, quote or
 // '$', padded with blanks to its 80 columns: the line upper-cased sixteen (or eight) bytes
 // at a time, read where it stands. src has n bytes and up to 15 behind them readable
-// (what stands behind its n characters is not used), dst room for 80. False, with dst unfinished, when the line
-// holds one of those characters, which the character-wise steps handle. *marks is set
-// when the line holds an '=' or a '*', *free when its first 10 columns hold a ',' or an
-// '=' (the mark of a free-field line).
+// (what stands behind its n characters is not used), dst room for 80. False, with dst
+// unfinished, when the line holds one of those characters, which the character-wise steps
+// handle. *marks is set when the line holds an '=' or a '*', *freefield when its first 10
+// columns hold a ',' or an '=' (the mark of a free-field line).
 constexpr int kNasFilioColumns = 80;
 #if defined(__SSE2__)
-bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* free)
+bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* freefield)
 {
   const __m128i nul = _mm_setzero_si128(), tab = _mm_set1_epi8('\t'), quote = _mm_set1_epi8('\''),
                 dollar = _mm_set1_epi8('$'), equal = _mm_set1_epi8('='), star = _mm_set1_epi8('*'),
@@ -373,9 +373,9 @@ bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* f
   *marks = _mm_movemask_epi8(found) != 0;
   // (the first vector written holds the first columns, the blanks behind the line too)
   const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-  *free = (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8(',')),
-                                          _mm_cmpeq_epi8(head, equal))) &
-           0x3FF) != 0;
+  *freefield = (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8(',')),
+                                               _mm_cmpeq_epi8(head, equal))) &
+                0x3FF) != 0;
   return true;
 }
 #else
@@ -396,7 +396,7 @@ uint64_t NasFilioLowerBytes(uint64_t w)
   return atleasta & ~abovez & ~w & kNasFilioHigh;
 }
 
-bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* free)
+bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* freefield)
 {
   char padded[kNasFilioColumns];
   std::memcpy(padded, src, size_t(n));
@@ -415,9 +415,9 @@ bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* f
     std::memcpy(dst + i, &w, 8);
   }
   *marks = found != 0;
-  *free = false;
+  *freefield = false;
   for (int k = 0; k < 10; ++k)
-    if (padded[k] == ',' || padded[k] == '=') *free = true;
+    if (padded[k] == ',' || padded[k] == '=') *freefield = true;
   return true;
 }
 #endif
@@ -1168,8 +1168,8 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
   // the plain line holds no '$' and tells whether it holds a mark; it stands padded with
   // blanks to its 80 columns, its end marked at its own length for now
-  bool plain = false, marks = true, free = false;
-  if (!include && NasFilioExpandPlain(text, n, p->line, &marks, &free)) {
+  bool plain = false, marks = true, freeform = false;
+  if (!include && NasFilioExpandPlain(text, n, p->line, &marks, &freeform)) {
     plain = true;
     p->line[n] = '\0';
     p->linelen = n;
@@ -1191,7 +1191,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   if ((p->linelen >= 6 && std::memcmp(p->line + 1, "UGSPE", 5) == 0) ||
       (p->linelen >= 12 && std::memcmp(p->line + 1, "HMNAME COMP", 11) == 0)) {
     p->line[0] = 'V';
-    free = false;  // (its first column changed: tested again below)
+    freeform = false;  // (its first column changed: tested again below)
     plain = false;
   }
   if (p->linelen >= 7 && (std::memcmp(p->line, "ENDDATA", 7) == 0 ||
@@ -1208,7 +1208,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   }
   p->freefield = 0;
   if (plain) {
-    p->freefield = free;
+    p->freefield = freeform;
   } else {
     for (int k = 0; k < 10 && p->line[k]; ++k)
       if (p->line[k] == ',' || p->line[k] == '=') p->freefield = 1;
