@@ -29,11 +29,16 @@ constexpr int kNasFilioRead = 255;       // a line is read up to 254 characters
 constexpr int kNasFilioTextTest = 83;    // bytes looked at by the text test
 constexpr int kNasFilioPositions = 11;   // free-field positions 1..10
 constexpr int kNasFilioAhead = 1 << 16;  // bytes read ahead of the lines of one file
-constexpr int kNasFilioPad = 16;         // blanks behind a line's text for the word-wise steps
+// Bytes readable behind the block read ahead: a line is upper-cased straight from the
+// block, in whole vectors of 16 bytes, whatever its length.
+constexpr int kNasFilioSlack = 16;
 
 // One open file of the stack; `below` is the file it was included from. Lines
-// are cut from a block read ahead of the file (`ahead`, its bytes from `pos`
-// to `len` not yet taken), so a line costs no call into the stream.
+// are read in place from a block read ahead of the file (`ahead`, its bytes from `pos`
+// to `len` not yet taken), so a line costs no call into the stream and no copy. The
+// `kNasFilioSlack` bytes behind the block are readable (what they hold is no part of the
+// file), and a line longer than the reader takes is kept in `cut` while its rest is passed
+// over.
 struct NasFilioEntry {
   int linecount;
   int level;
@@ -43,7 +48,8 @@ struct NasFilioEntry {
   NasFilioEntry* below;
   int64_t offset;  // where the next line begins in the file
   int pos, len;
-  char ahead[kNasFilioAhead];
+  char ahead[kNasFilioAhead + kNasFilioSlack];
+  char cut[kNasFilioRead + kNasFilioSlack];
 };
 
 }  // namespace
@@ -90,6 +96,9 @@ struct vdm_NASFilio {
   vdm_NASFilioPlace lineplace, readplace;
   int linekind;
   int cardclean;
+  // The length of the current line's text without its trailing blanks when ReadLine
+  // found it so (a plain line), else -1: the card image needs no scan for it then.
+  int textlen;
 };
 
 namespace {
@@ -141,38 +150,89 @@ bool NasFilioStartsNoCase(const char* s, const char* word)
   return true;
 }
 
-bool NasFilioFill(NasFilioEntry* e)
+// The place of the first line feed among the `limit` bytes at from, or -1; the bytes up
+// to the next multiple of 16 are readable (a line feed among those behind the limit counts
+// as none).
+inline int NasFilioFeed(const char* from, int limit)
 {
-  e->pos = 0;
-  e->len = int(std::fread(e->ahead, 1, sizeof e->ahead, e->file));
-  return e->len > 0;
-}
-
-// Reads up to 254 characters of one physical line of the file into buf (its
-// line feed included, *len the bytes taken, terminated); the rest of a longer
-// line is passed over, so it never comes back as a line of its own. A NUL
-// byte is taken as any other: it ends the line's text, not the line.
-bool NasFilioGets(NasFilioEntry* e, char* buf, int* len)
-{
-  int lf = 0;
-  const int n = e ? vdm_FileAheadLine(e->file, e->ahead, int(sizeof e->ahead), &e->pos, &e->len,
-                                      buf, kNasFilioRead, &lf)
-                  : 0;
-  if (!e) buf[0] = '\0';
-  *len = n;
-  if (n == 0) return false;
-  e->offset += n;
-  if (!lf && n == kNasFilioRead - 1) {
-    for (;;) {
-      if (e->pos == e->len && !NasFilioFill(e)) break;
-      const char* from = e->ahead + e->pos;
-      const void* feed = std::memchr(from, '\n', size_t(e->len - e->pos));
-      const int to = feed ? int(static_cast<const char*>(feed) - e->ahead) + 1 : e->len;
-      e->offset += to - e->pos;
-      e->pos = to;
-      if (feed) break;
+#if defined(__SSE2__)
+  // a line is short: vectors of it tested in turn cost less than a call that is set for
+  // long texts
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (int i = 0; i < limit; i += 16) {
+    const int hits = _mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), feed));
+    if (hits) {
+      const int at = i + __builtin_ctz(unsigned(hits));
+      return at < limit ? at : -1;
     }
   }
+  return -1;
+#else
+  const void* at = std::memchr(from, '\n', size_t(limit));
+  return at ? int(static_cast<const char*>(at) - from) : -1;
+#endif
+}
+
+// Up to 254 characters of the next physical line of the file, in place (its line feed
+// included, *n the bytes taken); the rest of a longer line is passed over, so it never
+// comes back as a line of its own. A NUL byte is taken as any other: it ends the line's
+// text, not the line. The kNasFilioSlack bytes behind the line are readable. A line that
+// runs past the block moves to the block's front and the block fills behind it: its
+// bytes move once, the others never.
+[[gnu::always_inline]] inline bool NasFilioTake(NasFilioEntry* e, const char** text, int* n)
+{
+  constexpr int kMost = kNasFilioRead - 1;
+  int avail = e->len - e->pos;
+  const char* from = e->ahead + e->pos;
+  int feed = NasFilioFeed(from, avail < kMost ? avail : kMost);
+  if (feed < 0 && avail < kMost) {
+    std::memmove(e->ahead, from, size_t(avail));
+    e->pos = 0;
+    e->len = avail + int(std::fread(e->ahead + avail, 1, size_t(kNasFilioAhead - avail), e->file));
+    avail = e->len;
+    from = e->ahead;
+    if (avail == 0) return false;
+    feed = NasFilioFeed(from, avail < kMost ? avail : kMost);
+  }
+  const int k = feed >= 0 ? feed + 1 : (avail < kMost ? avail : kMost);
+  e->pos += k;
+  e->offset += k;
+  *text = from;
+  *n = k;
+  if (feed >= 0 || k < kMost) return true;
+  // The line goes on beyond what is read of it: its start is kept before the blocks that
+  // hold its rest are read.
+  std::memcpy(e->cut, from, size_t(k));
+  *text = e->cut;
+  for (;;) {
+    if (e->pos == e->len) {
+      e->pos = 0;
+      e->len = int(std::fread(e->ahead, 1, kNasFilioAhead, e->file));
+      if (e->len <= 0) {
+        e->len = 0;
+        break;
+      }
+    }
+    const char* at = e->ahead + e->pos;
+    const void* end = std::memchr(at, '\n', size_t(e->len - e->pos));
+    const int to = end ? int(static_cast<const char*>(end) - e->ahead) + 1 : e->len;
+    e->offset += to - e->pos;
+    e->pos = to;
+    if (end) break;
+  }
+  return true;
+}
+
+// NasFilioTake into buf (of kNasFilioRead bytes at least), terminated.
+bool NasFilioGets(NasFilioEntry* e, char* buf, int* len)
+{
+  const char* text = nullptr;
+  *len = 0;
+  buf[0] = '\0';
+  if (!e || !NasFilioTake(e, &text, len)) return false;
+  std::memcpy(buf, text, size_t(*len));
+  buf[*len] = '\0';
   return true;
 }
 
@@ -188,8 +248,7 @@ void NasFilioPop(vdm_NASFilio* p)
   p->file = p->top ? p->top->file : nullptr;
 }
 
-// The next line of the deck, popping included files that end; false at the
-// end of the main file (atend set).
+// Where the read of the file stands now.
 void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
 {
   place->dev = static_cast<unsigned long long>(e->dev);
@@ -198,11 +257,13 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
   place->lines = e->linecount;
 }
 
-bool NasFilioGetLine(vdm_NASFilio* p, char* buf, int* len)
+// The next line of the deck in place (NasFilioTake), popping included files that end;
+// false at the end of the main file (atend set).
+[[gnu::always_inline]] inline bool NasFilioLineAt(vdm_NASFilio* p, const char** text, int* len)
 {
   while (p->top) {
     const int64_t at = p->top->offset;
-    if (NasFilioGets(p->top, buf, len)) {
+    if (NasFilioTake(p->top, text, len)) {
       NasFilioPlaceOf(p->top, &p->lineplace);
       p->lineplace.offset = at;
       p->top->linecount += 1;
@@ -214,6 +275,17 @@ bool NasFilioGetLine(vdm_NASFilio* p, char* buf, int* len)
   p->atend = 1;
   *len = 0;
   return false;
+}
+
+// NasFilioLineAt into buf (of kNasFilioRead bytes at least), terminated.
+bool NasFilioGetLine(vdm_NASFilio* p, char* buf, int* len)
+{
+  const char* text = nullptr;
+  buf[0] = '\0';
+  if (!NasFilioLineAt(p, &text, len)) return false;
+  std::memcpy(buf, text, size_t(*len));
+  buf[*len] = '\0';
+  return true;
 }
 
 // Tabs to the next multiple of 8 (one blank in a '$' line); outside quotes
@@ -248,12 +320,6 @@ void NasFilioExpand(const char* src, char* dst, int limit)
 constexpr uint64_t kNasFilioOnes = 0x0101010101010101ull;
 constexpr uint64_t kNasFilioHigh = 0x8080808080808080ull;
 
-// The high bit of every byte of w that is 0 (exact as to whether there is one).
-uint64_t NasFilioZeroBytes(uint64_t w)
-{
-  return (w - kNasFilioOnes) & ~w & kNasFilioHigh;
-}
-
 // The high bit of every byte of w that is 0, and of no other byte.
 uint64_t NasFilioExactZeroBytes(uint64_t w)
 {
@@ -261,37 +327,64 @@ uint64_t NasFilioExactZeroBytes(uint64_t w)
   return ~(((w & low) + low) | w | low);
 }
 
-// NasFilioExpand of a line of n (at most 80) characters that holds no NUL,
-// tab, quote or '$': the line upper-cased sixteen (or eight) bytes at a time.
-// src holds kNasFilioPad blanks behind its text, dst room for as many bytes
-// behind the line. False, with dst unfinished, when the line holds one of those
-// characters, which the character-wise steps handle. *marks is set when the
-// line holds an '=' or a '*' (the blanks behind it hold neither).
+// NasFilioExpand of a line of n (at most 80) characters that holds no NUL, tab, quote or
+// '$', padded with blanks to its 80 columns: the line upper-cased sixteen (or eight) bytes
+// at a time, read where it stands. src has n bytes and up to 15 behind them readable
+// (what stands behind its n characters is not used), dst room for 80. False, with dst
+// unfinished, when the line holds one of those characters, which the character-wise steps
+// handle. *marks is set when the line holds an '=' or a '*', *freefield when its first 10
+// columns hold a ',' or an '=' (the mark of a free-field line).
+constexpr int kNasFilioColumns = 80;
 #if defined(__SSE2__)
-bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
+bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* freefield)
 {
   const __m128i nul = _mm_setzero_si128(), tab = _mm_set1_epi8('\t'), quote = _mm_set1_epi8('\''),
                 dollar = _mm_set1_epi8('$'), equal = _mm_set1_epi8('='), star = _mm_set1_epi8('*'),
                 belowa = _mm_set1_epi8('a' - 1), abovez = _mm_set1_epi8('z' + 1),
-                caseBit = _mm_set1_epi8(0x20);
-  __m128i found = _mm_setzero_si128();
-  for (int i = 0; i < n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i odd =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, dollar)));
-    if (_mm_movemask_epi8(odd)) return false;
+                caseBit = _mm_set1_epi8(0x20), blank = _mm_set1_epi8(' ');
+  __m128i found = _mm_setzero_si128(), odd = _mm_setzero_si128();
+  // one vector of the line: what it holds tested, its letters upper-cased
+  auto put = [&](int at, __m128i v) {
+    odd = _mm_or_si128(
+        odd, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
+                          _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, dollar))));
     found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, equal), _mm_cmpeq_epi8(v, star)));
     // bytes above 127 compare as negative: no letter
     const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, belowa), _mm_cmpgt_epi8(abovez, v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at),
                      _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+  };
+  // the blanks of the columns behind the line first, whole vectors that the line's own
+  // overwrite (fewer steps than a fill of what is left)
+  for (int k = 0; k < kNasFilioColumns; k += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), blank);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) put(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+  if (i < n) {
+    // the columns from the line's end on are blanks
+    const __m128i inside =
+        _mm_cmpgt_epi8(_mm_set1_epi8(char(n - i)),
+                       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    put(i, _mm_or_si128(
+               _mm_and_si128(inside, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i))),
+               _mm_andnot_si128(inside, blank)));
   }
-  dst[n] = '\0';
+  if (_mm_movemask_epi8(odd)) return false;
   *marks = _mm_movemask_epi8(found) != 0;
+  // (the first vector written holds the first columns, the blanks behind the line too)
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  *freefield = (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8(',')),
+                                               _mm_cmpeq_epi8(head, equal))) &
+                0x3FF) != 0;
   return true;
 }
 #else
+// The high bit of every byte of w that is 0 (exact as to whether there is one).
+uint64_t NasFilioZeroBytes(uint64_t w)
+{
+  return (w - kNasFilioOnes) & ~w & kNasFilioHigh;
+}
+
 // The high bit of every byte of w that is a lower-case ASCII letter; bytes
 // above 127 are none (their high bit is cleared first, so no sum carries
 // into the next byte).
@@ -303,12 +396,15 @@ uint64_t NasFilioLowerBytes(uint64_t w)
   return atleasta & ~abovez & ~w & kNasFilioHigh;
 }
 
-bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
+bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks, bool* freefield)
 {
+  char padded[kNasFilioColumns];
+  std::memcpy(padded, src, size_t(n));
+  std::memset(padded + n, ' ', size_t(kNasFilioColumns - n));
   uint64_t found = 0;
-  for (int i = 0; i < n; i += 8) {
+  for (int i = 0; i < kNasFilioColumns; i += 8) {
     uint64_t w;
-    std::memcpy(&w, src + i, 8);
+    std::memcpy(&w, padded + i, 8);
     if (NasFilioZeroBytes(w) | NasFilioZeroBytes(w ^ (kNasFilioOnes * '\t')) |
         NasFilioZeroBytes(w ^ (kNasFilioOnes * '\'')) |
         NasFilioZeroBytes(w ^ (kNasFilioOnes * '$')))
@@ -318,8 +414,10 @@ bool NasFilioExpandPlain(const char* src, int n, char* dst, bool* marks)
     w -= NasFilioLowerBytes(w) >> 2;  // 'a' - 'A' is 0x20, the high bit shifted by 2
     std::memcpy(dst + i, &w, 8);
   }
-  dst[n] = '\0';
   *marks = found != 0;
+  *freefield = false;
+  for (int k = 0; k < 10; ++k)
+    if (padded[k] == ',' || padded[k] == '=') *freefield = true;
   return true;
 }
 #endif
@@ -630,6 +728,15 @@ void NasFilioSplitInclude(vdm_NASFilio* p)
 template <int n>
 void NasFilioPutField(char* dst, const char* src)
 {
+#if defined(__SSE2__)
+  if constexpr (n == 8) {
+    // the eight characters and their terminator in one store (the field's room is
+    // VDM_NASFILIO_FIELD bytes)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)));
+    return;
+  }
+#endif
   std::memcpy(dst, src, n);
   dst[n] = '\0';
 }
@@ -646,9 +753,14 @@ int NasFilioSplitWidth(vdm_NASFilio* p)
   constexpr int kFields = (72 - 8) / width;
   if (p->numfields + kFields >= p->capacity - 1) NasFilioGrow(p);
   if (p->linelen >= 72 && p->numfields + kFields < p->capacity - 1) {
-    if (!p->skipfields)
-      for (int k = 0; k < kFields; ++k)
-        NasFilioPutField<width>(p->fields[p->numfields++], p->line + 8 + k * width);
+    if (!p->skipfields) {
+      // the count and the place held apart from the record: stores of characters could
+      // be stores into it, which would have them read again field by field
+      char(*dst)[VDM_NASFILIO_FIELD] = p->fields + p->numfields;
+      const char* src = p->line + 8;
+      for (int k = 0; k < kFields; ++k) NasFilioPutField<width>(dst[k], src + k * width);
+      p->numfields += kFields;
+    }
     pos += kFields;
   }
   for (int col = 8 + (pos - 2) * width; col < 72 && col < p->linelen; col += width, ++pos) {
@@ -720,6 +832,7 @@ void NasFilioSplitFields(vdm_NASFilio* p)
 void NasFilioRepeatLine(vdm_NASFilio* p)
 {
   NasFilioSettlePrev(p);
+  p->textlen = -1;
   int n = 0;
   auto put = [&](const char* s) {
     for (; *s && n < VDM_NASFILIO_LINE - 1; ++s) p->line[n++] = *s;
@@ -803,6 +916,7 @@ vdm_NASFilio* vdm_NASFilioBegin(void)
   auto* p = static_cast<vdm_NASFilio*>(vsy_Malloc(sizeof(vdm_NASFilio)));
   if (!p) return nullptr;
   std::memset(p, 0, sizeof *p);
+  p->textlen = -1;
   p->capacity = kNasFilioFirstCapacity;
   p->width = 8;
   p->fields = static_cast<char(*)[VDM_NASFILIO_FIELD]>(
@@ -886,6 +1000,8 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   e->linecount = 0;
   e->offset = int64_t(mark);
   e->pos = e->len = 0;
+  // the bytes behind what a read fills are read too (and passed over): set once
+  std::memset(e->ahead, ' ', sizeof e->ahead);
   e->level = p->depth + 1;
   e->file = f;
   e->dev = st.st_dev;
@@ -930,6 +1046,7 @@ void vdm_NASFilioRewind(vdm_NASFilio* p)
   p->numfields = 0;
   p->line[0] = '\0';
   p->linelen = 0;
+  p->textlen = -1;
 }
 
 void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth)
@@ -1026,39 +1143,42 @@ void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
 void vdm_NASFilioReadLine(vdm_NASFilio* p)
 {
   p->linekind = VDM_NASFILIO_LINE_USED;
+  p->textlen = -1;
   if (p->repeating && p->repeatcount > 0) {
     NasFilioRepeatLine(p);
     return;
   }
   p->atend = 0;
   if (p->top) NasFilioPlaceOf(p->top, &p->readplace);
-  // room behind the text for the word-wise pass of NasFilioExpandPlain
-  char raw[VDM_NASFILIO_LINE + kNasFilioPad];
+  const char* text = nullptr;
   int rawlen = 0;
-  if (!NasFilioGetLine(p, raw, &rawlen)) {
+  if (!NasFilioLineAt(p, &text, &rawlen)) {
     p->line[0] = '\0';
     p->linelen = 0;
     p->includeline = 0;
     p->freefield = 0;
     return;
   }
-  const bool include = NasFilioStartsNoCase(raw, "INCLUDE");
+  const bool include = rawlen >= 7 && NasFilioStartsNoCase(text, "INCLUDE");
   // The common line first: no NUL, tab, quote or '$' among its first 80
   // characters without their trailing blanks (so no comment either), upper-
-  // cased word by word. What it gives is what the character-wise steps below
-  // give such a line.
+  // cased word by word where it stands, into its 80 columns. What it gives is what the
+  // character-wise steps below give such a line.
   int n = rawlen > 80 ? 80 : rawlen;
-  while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
-  // (the blanks behind the text replace only what the cut and the trimming
-  // took away, so the steps below see the same line)
-  if (!include) std::memset(raw + n, ' ', kNasFilioPad);
-  // the plain line holds no '$' and tells whether it holds a mark
-  bool plain = false, marks = true;
-  if (!include && NasFilioExpandPlain(raw, n, p->line, &marks)) {
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
+  // the plain line holds no '$' and tells whether it holds a mark; it stands padded with
+  // blanks to its 80 columns, its end marked at its own length for now
+  bool plain = false, marks = true, freeform = false;
+  if (!include && NasFilioExpandPlain(text, n, p->line, &marks, &freeform)) {
     plain = true;
+    p->line[n] = '\0';
     p->linelen = n;
+    p->textlen = n;
     p->includeline = 0;
   } else {
+    char raw[kNasFilioRead];
+    std::memcpy(raw, text, size_t(rawlen));
+    raw[rawlen] = '\0';
     n = int(strnlen(raw, size_t(rawlen)));
     // An INCLUDE line keeps its whole length: cutting it at column 80 would
     // open a file of another name.
@@ -1069,8 +1189,11 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   }
   // the lengths tested first: no comparison runs past the end of the line
   if ((p->linelen >= 6 && std::memcmp(p->line + 1, "UGSPE", 5) == 0) ||
-      (p->linelen >= 12 && std::memcmp(p->line + 1, "HMNAME COMP", 11) == 0))
+      (p->linelen >= 12 && std::memcmp(p->line + 1, "HMNAME COMP", 11) == 0)) {
     p->line[0] = 'V';
+    freeform = false;  // (its first column changed: tested again below)
+    plain = false;
+  }
   if (p->linelen >= 7 && (std::memcmp(p->line, "ENDDATA", 7) == 0 ||
                           (p->linelen >= 8 && std::memcmp(p->line, " ENDDATA", 8) == 0))) {
     p->atend = 1;
@@ -1084,15 +1207,8 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     return;
   }
   p->freefield = 0;
-  if (plain && p->linelen >= 10) {
-    // the first ten characters as two words, both within the line's text
-    uint64_t a, b;
-    std::memcpy(&a, p->line, 8);
-    std::memcpy(&b, p->line + 2, 8);
-    p->freefield = (NasFilioZeroBytes(a ^ (kNasFilioOnes * ',')) |
-                    NasFilioZeroBytes(a ^ (kNasFilioOnes * '=')) |
-                    NasFilioZeroBytes(b ^ (kNasFilioOnes * ',')) |
-                    NasFilioZeroBytes(b ^ (kNasFilioOnes * '='))) != 0;
+  if (plain) {
+    p->freefield = freeform;
   } else {
     for (int k = 0; k < 10 && p->line[k]; ++k)
       if (p->line[k] == ',' || p->line[k] == '=') p->freefield = 1;
@@ -1101,7 +1217,11 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // the last character anyway.
   if (!p->freefield || NasFilioComment(p)) {
     if (p->linelen < 80) {
-      std::memset(p->line + p->linelen, ' ', size_t(80 - p->linelen));
+      // (a plain line has its blanks already, but for the end mark)
+      if (plain)
+        p->line[p->linelen] = ' ';
+      else
+        std::memset(p->line + p->linelen, ' ', size_t(80 - p->linelen));
       p->linelen = 80;
     }
     p->line[p->linelen] = '\0';
@@ -1145,10 +1265,14 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   // The image is the line without its trailing blanks; the blanks that pad a
   // fixed-format line are passed over eight at a time.
   // (a line padded to 80 columns holds no NUL before them)
-  int n =
-      p->linelen == 80 && p->line[80] == '\0' ? 80 : int(strnlen(p->line, VDM_NASFILIO_IMAGE - 1));
-  while (n >= 8 && std::memcmp(p->line + n - 8, "        ", 8) == 0) n -= 8;
-  while (n > 0 && (p->line[n - 1] == ' ' || p->line[n - 1] == '\r' || p->line[n - 1] == '\n')) --n;
+  int n = p->textlen;
+  if (n < 0) {
+    n = p->linelen == 80 && p->line[80] == '\0' ? 80
+                                                : int(strnlen(p->line, VDM_NASFILIO_IMAGE - 1));
+    while (n >= 8 && std::memcmp(p->line + n - 8, "        ", 8) == 0) n -= 8;
+    while (n > 0 && (p->line[n - 1] == ' ' || p->line[n - 1] == '\r' || p->line[n - 1] == '\n'))
+      --n;
+  }
   // the whole image's room at once: a copy of a known size costs no call
   static_assert(sizeof p->line >= sizeof p->image, "the line holds an image's bytes");
   std::memcpy(p->image, p->line, sizeof p->image - 1);
@@ -1196,6 +1320,7 @@ void vdm_NASFilioSkipCard(vdm_NASFilio* p)
 
 void vdm_NASFilioReadCommand(vdm_NASFilio* p)
 {
+  p->textlen = -1;
   char raw[VDM_NASFILIO_LINE];
   int rawlen = 0;
   p->atend = 0;
@@ -1330,27 +1455,77 @@ const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index)
 
 namespace {
 
-[[gnu::always_inline]] inline int NasFilioFieldIntAt(vdm_NASFilio* p, int index)
+// The field's text after the blanks that right-align it, eight at a time: every field has
+// its whole room, and a byte that is no blank (its end among them) stops the count before
+// what follows it counts. (Twice: a large field's sixteen columns.)
+[[gnu::always_inline]] inline const char* NasFilioFieldStart(const char* s)
 {
-  if (index < 0 || index >= p->numfields) return 0;
-  // The blanks that right-align a fixed field, eight at a time: every field
-  // has its whole room, and a byte that is no blank (its end among them)
-  // stops the count before what follows it counts.
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
-  // (twice: a large field's sixteen columns)
-  const char* s = p->fields[index];
   for (int k = 0; k < 2; ++k) {
     uint64_t w;
     std::memcpy(&w, s, 8);
     w ^= kNasFilioOnes * ' ';
-    if (w) {
-      s += __builtin_ctzll(w) / 8;
-      break;
-    }
+    if (w) return s + __builtin_ctzll(w) / 8;
     s += 8;
   }
-  if (!*s) return 0;  // a blank field
+  return s;
+}
+
+// FieldInt of a field whose first eight characters are blanks and then digits up to the
+// eighth, followed by no digit: a right-aligned small field without a sign, the form of
+// nearly every id of a deck. Its blanks become zeros, which leave the value as it is, so
+// that the eight characters are valued as eight digits. False for every other field.
+[[gnu::always_inline]] inline bool NasFilioUnsignedInt(const char* s, int* value)
+{
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  // 0xFF in every byte that is a blank
+  const uint64_t blanks = (NasFilioExactZeroBytes(w ^ (kNasFilioOnes * ' ')) >> 7) * 0xFF;
+  const uint64_t zeros = w | (blanks & (kNasFilioOnes * 0x10));  // ' ' | 0x10 is '0'
+  // the blanks before every digit, at least one digit, nothing else
+  if ((blanks & (blanks + 1)) || ~blanks == 0 || vsy_CFormatNonDigits(zeros) ||
+      NasFilioIsDigit(s[8]))
+    return false;
+  *value = int(vsy_CFormatDigitsValue(zeros, 8));
+  return true;
+}
+
+// FieldInt of a field whose first eight characters are blanks, an optional sign and
+// digits up to the eighth, followed by no digit: a right-aligned small field, the form of
+// nearly every integer of a deck, valued from one word by where its last character that is
+// no digit stands. False for every other field.
+[[gnu::always_inline]] inline bool NasFilioAlignedInt(const char* s, int* value)
+{
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  const uint64_t nondigits = vsy_CFormatNonDigits(w);
+  if (!nondigits) return false;
+  // the byte of the last character that is no digit, and the digits after it
+  const int last = (63 - __builtin_clzll(nondigits)) / 8;
+  const int digits = 7 - last;
+  if (digits == 0 || NasFilioIsDigit(s[8])) return false;
+  const uint64_t upto = ~uint64_t(0) >> (8 * digits);  // the bytes up to the last one
+  const uint64_t before = (w ^ (kNasFilioOnes * ' ')) & (upto >> 8);
+  const char mark = char(w >> (8 * last));
+  if (before || (mark != ' ' && mark != '-' && mark != '+')) return false;
+  const int v = int(vsy_CFormatDigitsValue(w >> (8 * (last + 1)), digits));
+  *value = mark == '-' ? -v : v;
+  return true;
+}
+
+[[gnu::always_inline]] inline int NasFilioFieldIntAt(vdm_NASFilio* p, int index)
+{
+  if (index < 0 || index >= p->numfields) return 0;
+  const char* s = p->fields[index];
   int v = 0;
+  // (a field blank in its first eight columns, common too, goes to the blanks' count
+  // at once)
+  uint64_t first;
+  std::memcpy(&first, s, 8);
+  if (first != kNasFilioOnes * ' ' && (NasFilioUnsignedInt(s, &v) || NasFilioAlignedInt(s, &v)))
+    return v;
+  s = NasFilioFieldStart(s);
+  if (!*s) return 0;  // a blank field
   if (NasFilioQuickInt(s, &v)) return v;
   if (!NasFilioLeadingInt(s, &v)) return 0;
   return v;
@@ -1511,17 +1686,64 @@ bool NasFilioBlankWord(const char* field)
   return field[other ? __builtin_ctzll(other) / 8 : 8] == '\0';
 }
 
+// NasFilioQuickReal of a field in its most common forms, blanks alone (0.0) or blanks, an
+// optional sign, at most seven digits before a point and seven after it, and blanks, its
+// digit runs read a word at a time; false for every other text, which NasFilioQuickReal
+// and the rewriting take. field is a field of the reader, whose room lets a word be read
+// anywhere in its text.
+[[gnu::always_inline]] inline bool NasFilioWordReal(const char* field, double* value)
+{
+  static constexpr uint64_t kPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const char* s = NasFilioFieldStart(field);
+  if (!*s) {
+    *value = 0.0;  // a blank field, the most common of all
+    return true;
+  }
+  const bool neg = *s == '-';
+  s += (*s == '+' || *s == '-');
+  auto digitRun = [](const char* at, uint64_t* run) {
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    const uint64_t nondigits = vsy_CFormatNonDigits(w);
+    const int n = nondigits ? __builtin_ctzll(nondigits) / 8 : 8;
+    *run = vsy_CFormatDigitsValue(w, n);
+    return n;
+  };
+  uint64_t m = 0, fraction = 0;
+  const int whole = digitRun(s, &m);
+  if (whole == 8) return false;
+  s += whole;
+  int scale = 0;
+  if (*s == '.') {
+    const int part = digitRun(++s, &fraction);
+    if (part == 8) return false;
+    m = m * kPowers[part] + fraction;
+    scale = -part;
+    s += part;
+  }
+  if (whole == 0 && scale == 0) return false;
+  while (*s == ' ') ++s;
+  return !*s && vsy_CFormatExactDecimal(m, scale, neg, value);
+}
+
+[[gnu::always_inline]] inline double NasFilioFieldRealAt(vdm_NASFilio* p, int index)
+{
+  if (index < 0 || index >= p->numfields) return 0.0;
+  double v = 0.0;
+  if (NasFilioWordReal(p->fields[index], &v)) return v;
+  return vdm_NASFilioRealText(p->fields[index]);
+}
+
 }  // namespace
 
 double vdm_NASFilioFieldReal(vdm_NASFilio* p, int index)
 {
-  if (index < 0 || index >= p->numfields || NasFilioBlankWord(p->fields[index])) return 0.0;
-  return vdm_NASFilioRealText(p->fields[index]);
+  return NasFilioFieldRealAt(p, index);
 }
 
 void vdm_NASFilioFieldReal3(vdm_NASFilio* p, int index, double values[3])
 {
-  for (int k = 0; k < 3; ++k) values[k] = vdm_NASFilioFieldReal(p, index + k);
+  for (int k = 0; k < 3; ++k) values[k] = NasFilioFieldRealAt(p, index + k);
 }
 
 float vdm_NASFilioFieldFloat(vdm_NASFilio* p, int index)
@@ -1568,6 +1790,7 @@ namespace {
 // blank (-1 when there is none).
 int NasFilioCommandPrepare(vdm_NASFilio* p, char c)
 {
+  p->textlen = -1;
   char* q = std::strchr(p->line, c);
   if (q) *q = ' ';
   char* lf = std::strchr(p->line, '\n');
@@ -1608,6 +1831,7 @@ void vdm_NASFilioCommandText(vdm_NASFilio* p, char* text)
 
 void vdm_NASFilioCommandParen(vdm_NASFilio* p, char* text)
 {
+  p->textlen = -1;
   text[0] = '\0';
   char* open = std::strchr(p->line, '(');
   if (!open) return;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <clocale>
@@ -341,6 +343,129 @@ TEST(NASFilio, RealConversionFollowsTheRule)
   });
 }
 
+// The leading integer of a field as FieldInt reads it: blanks, an optional sign and
+// digits, saturated to the int range; 0 without a digit.
+int NasRuleInt(const std::string& text)
+{
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return 0;
+  const bool neg = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  long long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    v = std::min(v * 10 + (text[i] - '0'), 1LL << 40);
+  v = neg ? -v : v;
+  return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// Random small-field, large-field and free-field lines of random number texts (and
+// letters), each field right-aligned, left-aligned or anywhere in its columns, the lines
+// cut anywhere in their trailing blanks or running on beyond column 80, ended by LF or
+// CRLF (the last one by neither), in a deck that crosses many of the blocks the reader
+// reads ahead: every field reads as the rule of its text says, bit for bit, and every card
+// image is its line as it stands.
+TEST(NASFilio, RandomLinesReadAsTheirTexts)
+{
+  std::mt19937 rng(4238);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string alphabet = "0123456789+-.EeDd ";
+  auto number = [&](int most, bool blanks) {
+    std::string t;
+    for (int n = pick(0, most); n > 0; --n) {
+      char c = alphabet[pick(0, int(alphabet.size()) - (blanks ? 1 : 2))];
+      if (pick(0, 30) == 0) c = "xyzQ"[pick(0, 3)];
+      t += c;
+    }
+    return t;
+  };
+  auto upper = [](std::string t) {
+    for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  };
+  struct Expected {
+    std::string image;
+    std::vector<std::string> fields;  // as they stand, upper case
+  };
+  std::vector<Expected> expected;
+  std::string deck;
+  const char* names[] = {"GRID", "cquad4", "CTRIA3", "Pshell"};
+  for (int i = 0; i < 30000; ++i) {
+    const int form = pick(0, 2);  // small, large, free
+    const std::string name = names[pick(0, 3)];
+    std::string line;
+    Expected e;
+    if (form == 2) {
+      line = name;
+      const int count = pick(0, 8);
+      for (int k = 0; k < count; ++k) {
+        const std::string t = number(k == 0 ? 12 : 8, false);
+        if (line.size() + 1 + t.size() > 80) break;
+        line += "," + t;
+        e.fields.push_back(upper(t));
+      }
+      if (line.find(',') == std::string::npos) line += ",";
+      // a line of whole groups of 8 fields, none when nothing follows its name's comma
+      e.fields.resize(line.size() == name.size() + 1 ? 0 : 8);
+    } else {
+      const int width = form == 0 ? 8 : 16;
+      line = form == 0 ? name : name + "*";
+      line.resize(8, ' ');
+      for (int k = 0; k < 64 / width; ++k) {
+        const std::string t = number(8, true);
+        std::string field(width, ' ');
+        const int where = pick(0, 2);  // right, left, anywhere
+        const int at = where == 0   ? width - int(t.size())
+                       : where == 1 ? 0
+                                    : pick(0, width - int(t.size()));
+        field.replace(size_t(at), t.size(), t);
+        line += field;
+        e.fields.push_back(upper(field));
+      }
+      // cut anywhere in the trailing blanks, or run on to 80 columns and beyond
+      const size_t text = line.find_last_not_of(' ') + 1;
+      if (pick(0, 3) == 0)
+        line = line + std::string(8, ' ') + (pick(0, 1) ? "beyond" : "");
+      else
+        line.resize(size_t(pick(int(text), 72)));
+    }
+    std::string image = upper(line.substr(0, 80));
+    image.erase(image.find_last_not_of(' ') + 1);
+    e.image = image;
+    expected.push_back(e);
+    deck += line + (i == 29999 ? "" : pick(0, 1) ? "\n" : "\r\n");
+  }
+  NasReader d;
+  ASSERT_EQ(d.Open(deck), 0);
+  vdm_NASFilioReadLine(d.r);
+  size_t n = 0;
+  for (; n < expected.size() && !vdm_NASFilioAtEnd(d.r); ++n) {
+    vdm_NASFilioReadCard(d.r);
+    const Expected& e = expected[n];
+    char image[VDM_NASFILIO_IMAGE];
+    vdm_NASFilioGetImage(d.r, image);
+    ASSERT_EQ(image, e.image) << "card " << n;
+    ASSERT_EQ(vdm_NASFilioGetNumFields(d.r), int(e.fields.size())) << e.image;
+    for (int k = 0; k < int(e.fields.size()); ++k) {
+      const std::string& t = e.fields[size_t(k)];
+      ASSERT_EQ(NasTrim(vdm_NASFilioFieldText(d.r, k)), NasTrim(t)) << e.image << " field " << k;
+      EXPECT_EQ(vdm_NASFilioFieldInt(d.r, k), NasRuleInt(t)) << '"' << t << '"';
+      double want = 0.0;
+      if (NasRuleReal(t, &want)) {
+        const double got = vdm_NASFilioFieldReal(d.r, k);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << '"' << t << "\" " << got << " " << want;
+      }
+    }
+    int steps[8] = {};
+    vdm_NASFilioFieldIntStep(d.r, 0, 1, int(e.fields.size()), steps);
+    for (int k = 0; k < int(e.fields.size()); ++k)
+      EXPECT_EQ(steps[k], NasRuleInt(e.fields[size_t(k)])) << e.image << " field " << k;
+    vdm_NASFilioClearFields(d.r);
+  }
+  EXPECT_EQ(n, expected.size());
+  EXPECT_EQ(vdm_NASFilioAtEnd(d.r), 1);
+}
+
 TEST(NASFilio, FieldConversions)
 {
   NasReader d;
@@ -469,6 +594,14 @@ TEST(NASFilio, FixedFieldValues)
       {"      1234567890", 1234567890, 1234567890.0, 0},
       {"       -12345678", -12345678, -12345678.0, 0},
       {"      9999999999", INT_MAX, 9999999999.0, 0},
+      // runs of eight digits and more before and after the point
+      {"     12345678.25", 12345678, 12345678.25, 0},
+      {"      0.12345678", 0, 0.12345678, 0},
+      {"      1.12345678", 1, 1.12345678, 0},
+      {"     -12.3456789", -12, -12.3456789, 0},
+      {"     1.123456789", 1, 1.123456789, 0},
+      {"    1234567.1234", 1234567, 1234567.1234, 0},
+      {"  -.123456789012", 0, -0.123456789012, 0},
       {"                ", 0, 0.0, 1},
   };
   for (const auto& c : cases) {
