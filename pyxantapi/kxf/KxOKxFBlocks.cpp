@@ -483,7 +483,13 @@ bool KxFBlock::ReadBinaryRows(T* values, int columns, int rows, int* ids)
   KxFParser& p = *m_pParser;
   const long long perRow = static_cast<long long>(columns) + (ids ? 1 : 0);
   if (!CheckRowBytes(rows, perRow, "KxFBlock::ReadData()")) return false;
-  // From a data section the rows are taken in sweeps over pieces of about a MiB of its
+  // Rows without IDs in our byte order are the section's bytes as they stand: they go
+  // straight into place.
+  if (!ids && !p.IsSwapBytes() && p.GetDataBlockRemaining() >= rows * perRow * 4) {
+    if (p.ReadDataBlockBytes(values, rows * perRow * 4)) return true;
+    return TakeParserError("KxFBlock::ReadData()");
+  }
+  // Else from a data section the rows are taken in sweeps over pieces of about a MiB of its
   // bytes (a section read from the file passes through a buffer that stays in the
   // cache), swapped on the way when the file's byte order is not ours.
   const int piece = static_cast<int>(std::max(1LL, (1LL << 20) / (perRow * 4)));

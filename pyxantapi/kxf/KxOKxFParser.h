@@ -124,6 +124,12 @@ class KxFParser : public KxObject, public KxErrorBase {
   }
   // A piece of a streamed section, read into the section buffer.
   const unsigned char* TakeStreamedBytes(long long count);
+  // The next `count` bytes of the open data section copied to `dst` as they stand: from
+  // the file straight into place when the section is streamed, without the section
+  // buffer between (a second pass over the bytes, and over fresh memory at that). False
+  // (nothing recorded, nothing moves) outside a data section or when fewer bytes are
+  // left; 1105 when the file gives fewer.
+  bool ReadDataBlockBytes(void* dst, long long count);
   // Outside a data section, gives the section buffers back to the system: after the
   // geometry, whose sections are the file's largest, they would hold its size for nothing.
   void ReleaseDataBuffers()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <filesystem>
 
 #include "KxFTestSupport.h"
 #include "KxVector.h"
@@ -225,6 +226,78 @@ TEST(KxFBlock, BinaryRowsNeverPassTheSection)
   EXPECT_EQ(block->GetErrorCode(), KX_ERR_FILE_READ);
   EXPECT_NE(ErrorText(*block).find("Error reading data section of a block into memory"),
             std::string::npos);
+}
+
+// Binary rows from an uncompressed (streamed) section: without IDs in the file's own
+// byte order they go straight into place, swapped or with IDs through the sweep; every
+// shorter copy of the file fails to read, never reads past what is there.
+TEST(KxFBlock, BinaryRowsFromTheFileWholeAndCut)
+{
+  struct Case {
+    const char* name;
+    bool swap;
+    bool withIDs;
+  };
+  const Case cases[] = {{"plain", false, false},
+                        {"swapped", true, false},
+                        {"with IDs", false, true},
+                        {"swapped with IDs", true, true}};
+  constexpr int kRows = 300, kColumns = 8;
+  std::vector<int> expected;
+  for (int i = 0; i < kRows * kColumns; i++) expected.push_back(i * 7 - 1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string rows;
+    for (int r = 0; r < kRows; r++) {
+      if (c.withIDs) rows += I32(101 + r, c.swap);
+      for (int k = 0; k < kColumns; k++) rows += I32(expected[size_t(r * kColumns + k)], c.swap);
+    }
+    const std::string file =
+        BinaryHeader(1, 0, c.swap) +
+        Ints({1001, 1, 20, int(rows.size()), kRows, kColumns, c.withIDs ? 1 : 0}, c.swap) + rows +
+        I32(-999, c.swap);
+    TempFolder dir;
+    FactoryScope blocks(0, RowBlock::Make);
+    ASSERT_TRUE(WriteBytes(dir.File("r.kxf"), file));
+    {
+      KxFParser parser(nullptr, dir.KxFile("r.kxf"));
+      ASSERT_TRUE(parser.ParseFile(nullptr));
+      auto* block = static_cast<RowBlock*>(parser.GetBlock(0, 1));
+      ASSERT_NE(block, nullptr);
+      ASSERT_TRUE(block->ReadBlock()) << ErrorText(*block);
+      EXPECT_EQ(block->Values(), expected);
+      if (c.withIDs) {
+        ASSERT_EQ(block->IDs().GetCount(), kRows);
+        EXPECT_EQ(block->IDs()[0], 101);
+        EXPECT_EQ(block->IDs()[kRows - 1], 100 + kRows);
+      }
+    }
+    // A copy cut anywhere fails when it opens or when it reads; a file cut after it was
+    // opened (cut inside its rows, at a word boundary and off it, or in the block header)
+    // fails when the rows are read.
+    const size_t rowsAt = file.size() - rows.size() - 4;
+    const size_t cuts[] = {file.size() - 5, rowsAt + rows.size() / 2, rowsAt + rows.size() / 2 + 1,
+                           rowsAt, 30};
+    for (size_t cut : cuts) {
+      SCOPED_TRACE(cut);
+      ASSERT_TRUE(WriteBytes(dir.File("cut.kxf"), file.substr(0, cut)));
+      {
+        KxFParser parser(nullptr, dir.KxFile("cut.kxf"));
+        if (parser.ParseFile(nullptr)) {
+          auto* block = static_cast<RowBlock*>(parser.GetBlock(0, 1));
+          EXPECT_TRUE(!block || !block->ReadBlock());
+        }
+      }
+      ASSERT_TRUE(WriteBytes(dir.File("cut.kxf"), file));
+      KxFParser parser(nullptr, dir.KxFile("cut.kxf"));
+      ASSERT_TRUE(parser.ParseFile(nullptr));
+      auto* block = static_cast<RowBlock*>(parser.GetBlock(0, 1));
+      ASSERT_NE(block, nullptr);
+      std::filesystem::resize_file(dir.File("cut.kxf"), cut);
+      EXPECT_FALSE(block->ReadBlock());
+      EXPECT_EQ(block->GetErrorCode(), KX_ERR_KXF);
+    }
+  }
 }
 
 TEST(KxFBlock, CommaSeparatedData)
