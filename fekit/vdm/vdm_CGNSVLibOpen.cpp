@@ -122,11 +122,18 @@ void CgReadZoneSize(vdm_CGNSVLib* p, int zi)
   p->zoneByName[z.name] = zi;
 }
 
+// The vertices a coordinate array is read in at a time, into a buffer the pieces share: a
+// buffer of the whole array would be new memory to clear and fill, read back from memory
+// rather than the cache as its values are placed.
+constexpr int64_t kCgCoordPiece = int64_t(1) << 16;
+
 // Reads the n coordinate arrays of zone zi into xyz (3 per vertex, each array in its slot,
-// the directions the file lacks zero), settled where asked; false after reporting.
+// the directions the file lacks zero), settled where asked; false after reporting. Each
+// array is checked once and read in slabs of whole rows of its last index (rmax the zone's
+// sizes, dims of them).
 template <typename T>
 bool CgPlaceCoords(vdm_CGNSVLib* p, int zi, int n, const char (*names)[64], const int* slots,
-                   bool settle, int64_t nv, cgsize_t* rmin, cgsize_t* rmax, T* xyz)
+                   bool settle, int64_t nv, int dims, const cgsize_t* rmax, T* xyz)
 {
   // Every value below is written before it is read: the directions the file has from its
   // arrays, the others zero.
@@ -135,21 +142,38 @@ bool CgPlaceCoords(vdm_CGNSVLib* p, int zi, int n, const char (*names)[64], cons
   for (int k = 0; k < 3; ++k)
     if (!given[k])
       for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
-  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
-  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
+  if (nv <= 0) return true;
+  int64_t plane = 1;  // the vertices of one value of the last index
+  for (int k = 0; k + 1 < dims; ++k) plane *= rmax[k];
+  const int64_t rows = rmax[dims - 1];
+  const int64_t perPiece = std::max<int64_t>(1, kCgCoordPiece / std::max<int64_t>(plane, 1));
+  const std::unique_ptr<double[]> buf(new double[size_t(std::min(rows, perPiece) * plane)]);
   for (int c = 0; c < n; ++c) {
-    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.get()) != CG_OK) {
+    auto fail = [&] {
       CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
       return false;
-    }
-    // Stored single precision stays as stored; the conversion after starts from the
-    // values as the file has them.
+    };
+    if (!vdm_CGNSVLib_ZoneArraySound(p->fileIndex, p->base, zi,
+                                     std::string("GridCoordinates/") + names[c]))
+      return fail();
     T* const out = xyz + slots[c];
-    if (settle)
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(0.0 + buf[size_t(v)] * 1.0);
-    else
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(buf[size_t(v)]);
+    for (int64_t row = 1; row <= rows; row += perPiece) {
+      cgsize_t from[3] = {1, 1, 1}, to[3] = {1, 1, 1};
+      for (int k = 0; k + 1 < dims; ++k) to[k] = rmax[k];
+      from[dims - 1] = cgsize_t(row);
+      to[dims - 1] = cgsize_t(std::min(rows, row + perPiece - 1));
+      if (vdm_CGNSVLib_CoordReadSound(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble),
+                                      from, to, buf.get()) != CG_OK)
+        return fail();
+      // Stored single precision stays as stored; the conversion after starts from the
+      // values as the file has them.
+      T* const at = out + 3 * (row - 1) * plane;
+      const int64_t count = (int64_t(to[dims - 1]) - row + 1) * plane;
+      if (settle)
+        for (int64_t v = 0; v < count; ++v) at[3 * v] = T(0.0 + buf[size_t(v)] * 1.0);
+      else
+        for (int64_t v = 0; v < count; ++v) at[3 * v] = T(buf[size_t(v)]);
+    }
   }
   return true;
 }
@@ -183,7 +207,7 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi, bool single)
                   CgText("Invalid coordinate components %s, %s, %s", names[0], names[1], names[2]));
   }
   const int64_t nv = z.numNodes;
-  cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {1, 1, 1};
+  cgsize_t rmax[3] = {1, 1, 1};
   const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
   for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
   z.coords.clear();
@@ -196,11 +220,11 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi, bool single)
     // The mesh would turn the settled values to single precision: they are kept so, half
     // the memory to write and a copy for the mesh to take.
     z.singleCoords.resize(size_t(3 * nv));
-    if (!CgPlaceCoords(p, zi, n, names, slots, true, nv, rmin, rmax, z.singleCoords.data())) return;
+    if (!CgPlaceCoords(p, zi, n, names, slots, true, nv, dims, rmax, z.singleCoords.data())) return;
   } else {
     z.coords.resize(size_t(3 * nv));
     double* const xyz = z.coords.data();
-    if (!CgPlaceCoords(p, zi, n, names, slots, settle, nv, rmin, rmax, xyz)) return;
+    if (!CgPlaceCoords(p, zi, n, names, slots, settle, nv, dims, rmax, xyz)) return;
     vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
   }
   z.coordsSettled = settle;
@@ -809,8 +833,11 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
         piece.resize(size_t(count) * size_t(npe));
         into = piece.data();
       }
-      if (cg_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(e), cgsize_t(last),
-                                   into, nullptr) != CG_OK) {
+      // The section's arrays are checked before its first piece is read, not again for each.
+      if ((e == start &&
+           !vdm_CGNSVLib_SectionArraysSound(p->fileIndex, p->base, zi, section, false, false)) ||
+          vdm_CGNSVLib_ElementsPartialReadSound(p->fileIndex, p->base, zi, section, cgsize_t(e),
+                                                cgsize_t(last), into) != CG_OK) {
         CgFlushRun(p, run);
         CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, section));
         return false;
@@ -1008,9 +1035,12 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
     entries.resize(size_t(size));
     offsets.resize(size_t(count + 1));
     // The library reads the piece's entries by the same offsets.
-    if (cg_poly_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(from),
-                                      cgsize_t(last), entries.data(), offsets.data(),
-                                      nullptr) != CG_OK ||
+    // The section's arrays are checked before its first piece is read, not again for each.
+    if ((from == start &&
+         !vdm_CGNSVLib_SectionArraysSound(p->fileIndex, p->base, zi, section, true, false)) ||
+        vdm_CGNSVLib_PolyElementsPartialReadSound(p->fileIndex, p->base, zi, section,
+                                                  cgsize_t(from), cgsize_t(last), entries.data(),
+                                                  offsets.data()) != CG_OK ||
         offsets[0] != 0 || offsets[size_t(count)] != size) {
       CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, section));
       return false;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <fstream>
 #include <set>
 #include <string>
@@ -409,6 +410,48 @@ TEST(CGNSVLibOpen, StructuredZonesOfOneToThreeDimensions)
     EXPECT_EQ(o.Assoc(8, 1), c.filetype);
     EXPECT_EQ(o.Assoc(3, 1), 1);
     EXPECT_EQ(o.PartName(1), "Block");
+  }
+}
+
+// Zones of more vertices than the open reads of an array at a time: every vertex takes its
+// own coordinates, across the pieces' ends, where a piece holds several rows of the last
+// index and where one row is more than a piece.
+TEST(CGNSVLibOpen, CoordinatesOfLargeZonesReachEveryVertex)
+{
+  TempDir dir;
+  const std::vector<std::vector<int>> cases = {{140000}, {300, 300}, {60, 50, 45}, {300, 300, 2}};
+  int k = 0;
+  for (const std::vector<int>& verts : cases) {
+    SCOPED_TRACE(testing::Message() << verts.size() << " indices, " << verts.back() << " last");
+    const int ni = verts[0], nj = verts.size() > 1 ? verts[1] : 1,
+              nk = verts.size() > 2 ? verts[2] : 1;
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(ni, nj, nk, 0.5, x, y, zz);
+    const std::string path = CgWrite(
+        dir, "large" + std::to_string(k++) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.StructuredZone(b, "Block", verts);
+          f.Coord(b, z, "CoordinateX", x);
+          f.Coord(b, z, "CoordinateY", y);
+          f.Coord(b, z, "CoordinateZ", zz);
+        },
+        int(verts.size()), 3);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const int n = ni * nj * nk;
+    ASSERT_EQ(o.Count(1), n);
+    std::vector<int> ids(static_cast<size_t>(n));
+    std::iota(ids.begin(), ids.end(), 1);
+    std::vector<double> got(size_t(3) * size_t(n));
+    vis_ConnectCoordsdv(o.mesh, n, ids.data(), got.data());
+    int wrong = 0;
+    for (int v = 0; v < n && wrong < 5; ++v) {
+      const double want[3] = {x[size_t(v)], y[size_t(v)], zz[size_t(v)]};
+      if (!std::equal(want, want + 3, got.begin() + 3 * v))
+        ADD_FAILURE() << "vertex " << v + 1 << ": " << got[size_t(3 * v)] << " "
+                      << got[size_t(3 * v + 1)] << " " << got[size_t(3 * v + 2)],
+            ++wrong;
+    }
   }
 }
 
