@@ -1024,7 +1024,8 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
   const int64_t nv = z.numNodes;
   const int* nodeMap = p->nodeMap.data() + z.nodeStart - 1;
   const int nodeOffset = p->nodeOffset, elemOffset = p->elemOffset;
-  std::vector<cgsize_t> entries, offsets;
+  // Each piece's read fills its entries and offsets whole: they are not cleared first.
+  std::vector<cgsize_t, vsy_mem::Uncleared<cgsize_t>> entries, offsets;
   std::vector<int> list, kit, spare;
   for (int64_t from = start; from <= end;) {
     const int64_t first = int64_t(elemOffset) + p->numElems + 1;
@@ -1786,7 +1787,7 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
   p->pieces.clear();
   p->zones.clear();
   p->zoneByName.clear();
-  std::vector<int>().swap(p->nodeMap);
+  decltype(p->nodeMap)().swap(p->nodeMap);
   std::vector<int>().swap(p->nodeUse);
   std::vector<double>().swap(p->nodeSums);
   p->interfacePairs.clear();

@@ -106,7 +106,9 @@ struct vdm_CGNSVLib {
   std::vector<std::string> familyNames, familyBCNames;
   std::vector<int> familyNumGeos, familyNumBCs, familyBCTypes;
   vis_IdTran* nodeIds = nullptr;
-  std::vector<int> nodeMap;  // raw node - 1 -> model node (the classes of nodeIds)
+  // Raw node - 1 -> model node (the classes of nodeIds); each entry is written once it is
+  // sized, so it is not cleared first.
+  std::vector<int, vsy_mem::Uncleared<int>> nodeMap;
   // No vertex merged: raw node r is model node r (plus the offset), and each zone keeps its
   // coordinates until the mesh takes them at the end of the base.
   int identityNodes = 0;
