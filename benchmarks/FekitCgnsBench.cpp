@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -365,9 +366,18 @@ double CgProbeSeconds(const std::string& path)
   return answer == 'O' ? benchfloor::FloorNow() - t0 : -1;
 }
 
+// PX_CGNS_BENCH_KEEP names a folder to write the open rows' files into and keep them
+// (lattice-hexa8.cgns, lattice-mixed.cgns), for the program's own road over the same files.
+std::string CgOpenRowPath(bool mixed)
+{
+  const char* keep = std::getenv("PX_CGNS_BENCH_KEEP");
+  const char* name = mixed ? "lattice-mixed.cgns" : "lattice-hexa8.cgns";
+  return keep && *keep ? std::string(keep) + "/" + name : benchscratch::Path(name);
+}
+
 void CgOpenAgainstHdf5Floor(benchmark::State& state, bool mixed)
 {
-  const std::string path = benchscratch::Path("cgns-fields.cgns");
+  const std::string path = CgOpenRowPath(mixed);
   if (!CgWriteUnstructured(path, mixed) || !CgAddFields(path, {"Density", "Pressure"}))
     return state.SkipWithError("file not written");
   std::vector<double> whole, open, close, bare, probe, fread;
@@ -422,7 +432,8 @@ void CgOpenAgainstHdf5Floor(benchmark::State& state, bool mixed)
   state.counters["probe_ms"] = CgMedian(probe) * 1e3;
   state.counters["fread_ms"] = CgMedian(fread) * 1e3;
   state.counters["hdf5_MB"] = double(bytes) / 1e6;
-  std::remove(path.c_str());
+  const char* keep = std::getenv("PX_CGNS_BENCH_KEEP");
+  if (!keep || !*keep) std::remove(path.c_str());
 }
 
 // The cells in one HEXA_8 section.

@@ -58,6 +58,27 @@ bool vdm_CGNSVLib_PositionNode(double* node)
   return call && call(node) == CG_OK;
 }
 
+int vdm_CGNSVLib_CoordReadSound(int fn, int B, int Z, const char* coordname,
+                                CGNS_ENUMT(DataType_t) type, const cgsize_t* rmin,
+                                const cgsize_t* rmax, void* coord)
+{
+  return CgCall(VDM_CG_ENTRY(cg_coord_read), fn, B, Z, coordname, type, rmin, rmax, coord);
+}
+
+int vdm_CGNSVLib_ElementsPartialReadSound(int fn, int B, int Z, int S, cgsize_t start, cgsize_t end,
+                                          cgsize_t* elements)
+{
+  return CgCall(VDM_CG_ENTRY(cg_elements_partial_read), fn, B, Z, S, start, end, elements,
+                static_cast<cgsize_t*>(nullptr));
+}
+
+int vdm_CGNSVLib_PolyElementsPartialReadSound(int fn, int B, int Z, int S, cgsize_t start,
+                                              cgsize_t end, cgsize_t* elements, cgsize_t* offsets)
+{
+  return CgCall(VDM_CG_ENTRY(cg_poly_elements_partial_read), fn, B, Z, S, start, end, elements,
+                offsets, static_cast<cgsize_t*>(nullptr));
+}
+
 void vdm_CGNSVLib_SetLibraryError(const std::string& text)
 {
   const auto call = VDM_CG_ENTRY(cgi_error);

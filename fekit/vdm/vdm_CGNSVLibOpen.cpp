@@ -15,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vdm/vdm_CGNSVLib_p.h"
@@ -121,11 +122,18 @@ void CgReadZoneSize(vdm_CGNSVLib* p, int zi)
   p->zoneByName[z.name] = zi;
 }
 
+// The vertices a coordinate array is read in at a time, into a buffer the pieces share: a
+// buffer of the whole array would be new memory to clear and fill, read back from memory
+// rather than the cache as its values are placed.
+constexpr int64_t kCgCoordPiece = int64_t(1) << 16;
+
 // Reads the n coordinate arrays of zone zi into xyz (3 per vertex, each array in its slot,
-// the directions the file lacks zero), settled where asked; false after reporting.
+// the directions the file lacks zero), settled where asked; false after reporting. Each
+// array is checked once and read in slabs of whole rows of its last index (rmax the zone's
+// sizes, dims of them).
 template <typename T>
 bool CgPlaceCoords(vdm_CGNSVLib* p, int zi, int n, const char (*names)[64], const int* slots,
-                   bool settle, int64_t nv, cgsize_t* rmin, cgsize_t* rmax, T* xyz)
+                   bool settle, int64_t nv, int dims, const cgsize_t* rmax, T* xyz)
 {
   // Every value below is written before it is read: the directions the file has from its
   // arrays, the others zero.
@@ -134,21 +142,38 @@ bool CgPlaceCoords(vdm_CGNSVLib* p, int zi, int n, const char (*names)[64], cons
   for (int k = 0; k < 3; ++k)
     if (!given[k])
       for (int64_t v = 0; v < nv; ++v) xyz[3 * v + k] = 0.0;
-  const std::unique_ptr<double[]> buf(new double[size_t(std::max<int64_t>(nv, 1))]);
-  vsy_mem::AdviseHuge(buf.get(), sizeof(double) * size_t(nv));
+  if (nv <= 0) return true;
+  int64_t plane = 1;  // the vertices of one value of the last index
+  for (int k = 0; k + 1 < dims; ++k) plane *= rmax[k];
+  const int64_t rows = rmax[dims - 1];
+  const int64_t perPiece = std::max<int64_t>(1, kCgCoordPiece / std::max<int64_t>(plane, 1));
+  const std::unique_ptr<double[]> buf(new double[size_t(std::min(rows, perPiece) * plane)]);
   for (int c = 0; c < n; ++c) {
-    if (nv > 0 && cg_coord_read(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble), rmin,
-                                rmax, buf.get()) != CG_OK) {
+    auto fail = [&] {
       CgFailCgns(p, CgText("Unable to read coords for zone= %d, coord= %d", zi, c + 1));
       return false;
-    }
-    // Stored single precision stays as stored; the conversion after starts from the
-    // values as the file has them.
+    };
+    if (!vdm_CGNSVLib_ZoneArraySound(p->fileIndex, p->base, zi,
+                                     std::string("GridCoordinates/") + names[c]))
+      return fail();
     T* const out = xyz + slots[c];
-    if (settle)
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(0.0 + buf[size_t(v)] * 1.0);
-    else
-      for (int64_t v = 0; v < nv; ++v) out[3 * v] = T(buf[size_t(v)]);
+    for (int64_t row = 1; row <= rows; row += perPiece) {
+      cgsize_t from[3] = {1, 1, 1}, to[3] = {1, 1, 1};
+      for (int k = 0; k + 1 < dims; ++k) to[k] = rmax[k];
+      from[dims - 1] = cgsize_t(row);
+      to[dims - 1] = cgsize_t(std::min(rows, row + perPiece - 1));
+      if (vdm_CGNSVLib_CoordReadSound(p->fileIndex, p->base, zi, names[c], CGNS_ENUMV(RealDouble),
+                                      from, to, buf.get()) != CG_OK)
+        return fail();
+      // Stored single precision stays as stored; the conversion after starts from the
+      // values as the file has them.
+      T* const at = out + 3 * (row - 1) * plane;
+      const int64_t count = (int64_t(to[dims - 1]) - row + 1) * plane;
+      if (settle)
+        for (int64_t v = 0; v < count; ++v) at[3 * v] = T(0.0 + buf[size_t(v)] * 1.0);
+      else
+        for (int64_t v = 0; v < count; ++v) at[3 * v] = T(buf[size_t(v)]);
+    }
   }
   return true;
 }
@@ -182,7 +207,7 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi, bool single)
                   CgText("Invalid coordinate components %s, %s, %s", names[0], names[1], names[2]));
   }
   const int64_t nv = z.numNodes;
-  cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {1, 1, 1};
+  cgsize_t rmax[3] = {1, 1, 1};
   const int dims = z.type == CGNS_ENUMV(Structured) ? z.indexDim : 1;
   for (int k = 0; k < dims; ++k) rmax[k] = cgsize_t(z.sizes[k]);
   z.coords.clear();
@@ -195,11 +220,11 @@ void CgReadCoords(vdm_CGNSVLib* p, int zi, bool single)
     // The mesh would turn the settled values to single precision: they are kept so, half
     // the memory to write and a copy for the mesh to take.
     z.singleCoords.resize(size_t(3 * nv));
-    if (!CgPlaceCoords(p, zi, n, names, slots, true, nv, rmin, rmax, z.singleCoords.data())) return;
+    if (!CgPlaceCoords(p, zi, n, names, slots, true, nv, dims, rmax, z.singleCoords.data())) return;
   } else {
     z.coords.resize(size_t(3 * nv));
     double* const xyz = z.coords.data();
-    if (!CgPlaceCoords(p, zi, n, names, slots, settle, nv, rmin, rmax, xyz)) return;
+    if (!CgPlaceCoords(p, zi, n, names, slots, settle, nv, dims, rmax, xyz)) return;
     vdm_CGNSVLib_ToCartesian(system, p->doublePrecision != 0, xyz, nv);
   }
   z.coordsSettled = settle;
@@ -488,6 +513,15 @@ bool CgInterrupted(vdm_CGNSVLib* p)
   return vdm_LibFrameProgress(&p->frame) != 0;
 }
 
+// At a progress point (every 1000th element set) the progress text names the zone and the
+// elements set so far; true when the progress function then stops the open.
+bool CgStopsAt(vdm_CGNSVLib* p, const vdm_CGNSVLibZone& z)
+{
+  if (p->numElems % 1000 != 0) return false;
+  CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
+  return CgInterrupted(p);
+}
+
 // The most nodes an element of a standard shape has (HEXA_27).
 constexpr int kCgMaxRunNodes = 27;
 
@@ -630,12 +664,9 @@ bool CgStructuredCells(vdm_CGNSVLib* p, int zi, int prop)
         int* nodes = CgRunAdd(p, run, shape, 0, 0, 0, n, dims == 2 && p->axisymmetric == 3 ? 5 : 4,
                               types, values);
         for (int m = 0; m < n; ++m) nodes[m] = CgModelNode(p, raw[m]);
-        if (p->numElems % 1000 == 0) {
-          CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
-          if (CgInterrupted(p)) {
-            CgFlushRun(p, run);
-            return false;
-          }
+        if (CgStopsAt(p, z)) {
+          CgFlushRun(p, run);
+          return false;
         }
       }
   CgFlushRun(p, run);
@@ -686,6 +717,66 @@ bool CgListsAsRead(const vdm_CGNSVLib* p, const vdm_CGNSVLibZone& z, int variant
 {
   return sizeof(cgsize_t) == sizeof(int) && p->identityNodes && variant == 0 &&
          z.nodeStart + p->nodeOffset == 0;
+}
+
+// The elements the open takes next in one step, at most left: up to the next progress point
+// (every 1000th element set), so that each point is still met; 0 where that many would pass
+// the element limit.
+int64_t CgStep(const vdm_CGNSVLib* p, int64_t left)
+{
+  const int64_t step = std::min<int64_t>(left, 1000 - p->numElems % 1000);
+  return int64_t(p->numElems) + p->elemOffset + step > kCgLimit ? 0 : step;
+}
+
+// Whether every one of count node numbers lies in 1..nv. A number x lies there when
+// neither x - 1 nor nv - x is negative, which their sign bits, ored over all numbers, tell
+// at once; the numbers go in blocks of a fixed size, which the compiler turns into vector
+// operations, and every number is looked at, a bad one or not.
+bool CgNodesInside(const cgsize_t* v, int64_t count, int64_t nv)
+{
+  using U = std::make_unsigned_t<cgsize_t>;
+  constexpr U kSign = U(1) << (8 * sizeof(U) - 1);
+  constexpr int kBlock = 16;
+  const U n = U(nv);
+  U lanes[kBlock] = {};
+  int64_t k = 0;
+  for (; k + kBlock <= count; k += kBlock)
+    for (int m = 0; m < kBlock; ++m) {
+      const U x = U(v[k + m]);
+      lanes[m] |= (x - 1) | (n - x);
+    }
+  U bits = 0;
+  for (int m = 0; m < kBlock; ++m) bits |= lanes[m];
+  for (; k < count; ++k) bits |= (U(v[k]) - 1) | (n - U(v[k]));
+  return (bits & kSign) == 0;
+}
+
+// Copies count node lists of n entries (N where N is not 0), the lists stride entries
+// apart, to `to` back to back as the mesh's ints; a list of a constant size is copied as a
+// block where the file's numbers are ints already.
+template <int N>
+void CgCopyListsOf(const cgsize_t* from, int n, int64_t stride, int64_t count, int* to)
+{
+  const int size = N > 0 ? N : n;
+  for (int64_t e = 0; e < count; ++e, from += stride, to += size) {
+    if constexpr (sizeof(cgsize_t) == sizeof(int))
+      std::memcpy(to, from, sizeof(int) * size_t(size));
+    else
+      for (int m = 0; m < size; ++m) to[m] = int(from[m]);
+  }
+}
+
+// CgCopyListsOf with the node counts of the common linear and quadratic shapes constant.
+void CgCopyLists(const cgsize_t* from, int n, int64_t stride, int64_t count, int* to)
+{
+  using Copy = void (*)(const cgsize_t*, int, int64_t, int64_t, int*);
+  static const Copy kCopies[21] = {
+      CgCopyListsOf<0>,  CgCopyListsOf<0>, CgCopyListsOf<2>, CgCopyListsOf<3>, CgCopyListsOf<4>,
+      CgCopyListsOf<5>,  CgCopyListsOf<6>, CgCopyListsOf<0>, CgCopyListsOf<8>, CgCopyListsOf<0>,
+      CgCopyListsOf<10>, CgCopyListsOf<0>, CgCopyListsOf<0>, CgCopyListsOf<0>, CgCopyListsOf<0>,
+      CgCopyListsOf<0>,  CgCopyListsOf<0>, CgCopyListsOf<0>, CgCopyListsOf<0>, CgCopyListsOf<0>,
+      CgCopyListsOf<20>};
+  (n >= 0 && n <= 20 ? kCopies[n] : CgCopyListsOf<0>)(from, n, stride, count, to);
 }
 
 // The elements of a section of one standard type, from its node data (npe values each),
@@ -742,8 +833,11 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
         piece.resize(size_t(count) * size_t(npe));
         into = piece.data();
       }
-      if (cg_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(e), cgsize_t(last),
-                                   into, nullptr) != CG_OK) {
+      // The section's arrays are checked before its first piece is read, not again for each.
+      if ((e == start &&
+           !vdm_CGNSVLib_SectionArraysSound(p->fileIndex, p->base, zi, section, false, false)) ||
+          vdm_CGNSVLib_ElementsPartialReadSound(p->fileIndex, p->base, zi, section, cgsize_t(e),
+                                                cgsize_t(last), into) != CG_OK) {
         CgFlushRun(p, run);
         CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, section));
         return false;
@@ -756,8 +850,34 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
     else
       run.nodes.resize(size_t(last - e + 1) * size_t(npe));
     int* out = asRead ? nullptr : run.nodes.data();
+    int64_t careful = 0;  // elements still to be taken one by one
     for (; e <= last; ++e, out = asRead ? nullptr : out + npe) {
       const cgsize_t* raw = runData + (e - runStart) * npe;
+      if (careful == 0) {
+        // Sound elements are taken a step at a time.
+        const int64_t step = CgStep(p, last - e + 1);
+        if (step > 0 && CgNodesInside(raw, step * npe, nv)) {
+          const int numElems = p->numElems;
+          p->numElems += int(step);
+          run.count += int(step);
+          for (int64_t t = 0; t < step; ++t) {
+            if (anyNface) z.elemMap[size_t(e + t - 1)] = numElems + int(t) + 1 + elemOffset;
+            if (!asRead)
+              CgMapNodes(p, nodeMap, nodeOffset, raw + t * npe, npe, shape, variant, out + t * npe);
+          }
+          e += step - 1;
+          if (!asRead) out += (step - 1) * npe;
+          if (CgStopsAt(p, z)) {
+            CgFlushRun(p, run);
+            return false;
+          }
+          continue;
+        }
+        // A bad node or the element limit lies within the step: its elements are taken one
+        // by one, which finds the first at fault as the read of each element would.
+        careful = std::max<int64_t>(step, 1);
+      }
+      --careful;
       bool sound = true;
       for (int m = 0; m < npe; ++m) sound &= raw[m] >= 1 && raw[m] <= nv;
       const char* what = !sound ? "node" : nullptr;
@@ -773,12 +893,9 @@ bool CgFixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
       ++run.count;
       if (anyNface) z.elemMap[size_t(e - 1)] = numElems + elemOffset;
       if (!asRead) CgMapNodes(p, nodeMap, nodeOffset, raw, npe, shape, variant, out);
-      if (numElems % 1000 == 0) {
-        CgProgress(p, CgText("zonename= %s, elem= %d", z.name, numElems));
-        if (CgInterrupted(p)) {
-          CgFlushRun(p, run);
-          return false;
-        }
+      if (CgStopsAt(p, z)) {
+        CgFlushRun(p, run);
+        return false;
       }
     }
     CgFlushRun(p, run);
@@ -829,11 +946,7 @@ bool CgSetListElem(vdm_CGNSVLib* p, vdm_CGNSVLibZone& z, int64_t e, std::vector<
   CgSetAssoc(p, 0, kind);
   CgSetAssoc(p, 3, p->currentPart);
   CgSetAssoc(p, 2, eprop);
-  if (p->numElems % 1000 == 0) {
-    CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
-    if (CgInterrupted(p)) return false;
-  }
-  return true;
+  return !CgStopsAt(p, z);
 }
 
 // The element type of a MIXED section's element and its shape, orders, node order and node
@@ -911,7 +1024,8 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
   const int64_t nv = z.numNodes;
   const int* nodeMap = p->nodeMap.data() + z.nodeStart - 1;
   const int nodeOffset = p->nodeOffset, elemOffset = p->elemOffset;
-  std::vector<cgsize_t> entries, offsets;
+  // Each piece's read fills its entries and offsets whole: they are not cleared first.
+  std::vector<cgsize_t, vsy_mem::Uncleared<cgsize_t>> entries, offsets;
   std::vector<int> list, kit, spare;
   for (int64_t from = start; from <= end;) {
     const int64_t first = int64_t(elemOffset) + p->numElems + 1;
@@ -922,9 +1036,12 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
     entries.resize(size_t(size));
     offsets.resize(size_t(count + 1));
     // The library reads the piece's entries by the same offsets.
-    if (cg_poly_elements_partial_read(p->fileIndex, p->base, zi, section, cgsize_t(from),
-                                      cgsize_t(last), entries.data(), offsets.data(),
-                                      nullptr) != CG_OK ||
+    // The section's arrays are checked before its first piece is read, not again for each.
+    if ((from == start &&
+         !vdm_CGNSVLib_SectionArraysSound(p->fileIndex, p->base, zi, section, true, false)) ||
+        vdm_CGNSVLib_PolyElementsPartialReadSound(p->fileIndex, p->base, zi, section,
+                                                  cgsize_t(from), cgsize_t(last), entries.data(),
+                                                  offsets.data()) != CG_OK ||
         offsets[0] != 0 || offsets[size_t(count)] != size) {
       CgFailCgns(p, CgText("Unable to read elements for zone= %d, section= %d", zi, section));
       return false;
@@ -991,8 +1108,47 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
       // Where every vertex is the node of its number and the kit's node order is the file's,
       // the file's nodes are the mesh's.
       const bool asRead = CgListsAsRead(p, z, evariant);
+      int64_t careful = 0;  // elements still to be taken one by one
       for (int* out = room; i < j; ++i, out += en) {
         const cgsize_t* raw = entries.data() + offsets[size_t(i)] + 1;
+        if (careful == 0) {
+          // Sound elements are taken a step at a time: the run's lists lie span entries
+          // apart, each after its type.
+          const int64_t step = CgStep(p, j - i);
+          // The types between the lists are looked at with them where they count as nodes
+          // would (all but the smallest meshes), else each list alone.
+          bool inside = step > 0;
+          if (inside && at[0] >= 1 && at[0] <= nv) {
+            inside = CgNodesInside(raw - 1, step * span, nv);
+          } else {
+            for (int64_t t = 0; inside && t < step; ++t)
+              inside = CgNodesInside(raw + t * span, en, nv);
+          }
+          if (inside) {
+            if (asRead) CgCopyLists(raw, en, span, step, out);
+            const int numElems = p->numElems;
+            p->numElems += int(step);
+            set += int(step);
+            for (int64_t t = 0; t < step; ++t) {
+              if (anyNface)
+                z.elemMap[size_t(from + i + t - 1)] = numElems + int(t) + 1 + elemOffset;
+              if (!asRead)
+                CgMapNodes(p, nodeMap, nodeOffset, raw + t * span, en, eshape, evariant,
+                           out + t * en);
+            }
+            i += step - 1;
+            out += (step - 1) * en;
+            if (CgStopsAt(p, z)) {
+              setRun();
+              return false;
+            }
+            continue;
+          }
+          // A bad node or the element limit lies within the step: its elements are taken
+          // one by one, which finds the first at fault as the read of each element would.
+          careful = std::max<int64_t>(step, 1);
+        }
+        --careful;
         bool inside = true;
         for (int m = 0; m < en; ++m) inside &= raw[m] >= 1 && raw[m] <= nv;
         if (!inside) {
@@ -1011,12 +1167,9 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
           for (int m = 0; m < en; ++m) out[m] = int(raw[m]);
         else
           CgMapNodes(p, nodeMap, nodeOffset, raw, en, eshape, evariant, out);
-        if (numElems % 1000 == 0) {
-          CgProgress(p, CgText("zonename= %s, elem= %d", z.name, numElems));
-          if (CgInterrupted(p)) {
-            setRun();
-            return false;
-          }
+        if (CgStopsAt(p, z)) {
+          setRun();
+          return false;
         }
       }
       setRun();
@@ -1239,12 +1392,9 @@ bool CgSections(vdm_CGNSVLib* p, int zi, int prop)
                               values + skip);
         CgMapNodes(p, p->nodeMap.data() + z.nodeStart - 1, p->nodeOffset, raw, en, eshape, evariant,
                    nodes);
-        if (p->numElems % 1000 == 0) {
-          CgProgress(p, CgText("zonename= %s, elem= %d", z.name, p->numElems));
-          if (CgInterrupted(p)) {
-            CgFlushRun(p, run);
-            return false;
-          }
+        if (CgStopsAt(p, z)) {
+          CgFlushRun(p, run);
+          return false;
         }
         continue;
       }
@@ -1637,7 +1787,7 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
   p->pieces.clear();
   p->zones.clear();
   p->zoneByName.clear();
-  std::vector<int>().swap(p->nodeMap);
+  decltype(p->nodeMap)().swap(p->nodeMap);
   std::vector<int>().swap(p->nodeUse);
   std::vector<double>().swap(p->nodeSums);
   p->interfacePairs.clear();

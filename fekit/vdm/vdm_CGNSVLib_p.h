@@ -106,7 +106,9 @@ struct vdm_CGNSVLib {
   std::vector<std::string> familyNames, familyBCNames;
   std::vector<int> familyNumGeos, familyNumBCs, familyBCTypes;
   vis_IdTran* nodeIds = nullptr;
-  std::vector<int> nodeMap;  // raw node - 1 -> model node (the classes of nodeIds)
+  // Raw node - 1 -> model node (the classes of nodeIds); each entry is written once it is
+  // sized, so it is not cleared first.
+  std::vector<int, vsy_mem::Uncleared<int>> nodeMap;
   // No vertex merged: raw node r is model node r (plus the offset), and each zone keeps its
   // coordinates until the mesh takes them at the end of the base.
   int identityNodes = 0;
@@ -208,10 +210,22 @@ std::string vdm_CGNSVLib_ZoneNodePath(int fileIndex, int B, int Z, const std::st
 // the HDF5 library would read past its own buffers on (vdm_CGNSVLibFile.cpp); true for
 // sound arrays, ADF files and arrays the CGNS library will not find itself.
 bool vdm_CGNSVLib_ZoneArraySound(int fileIndex, int B, int Z, const std::string& underZone);
+// cg_coord_read of a coordinate array that vdm_CGNSVLib_ZoneArraySound found sound, without
+// checking it again: for the reads of one array in pieces (vdm_CGNSVLibLoader.cpp).
+int vdm_CGNSVLib_CoordReadSound(int fn, int B, int Z, const char* coordname,
+                                CGNS_ENUMT(DataType_t) type, const cgsize_t* rmin,
+                                const cgsize_t* rmax, void* coord);
 // The arrays a read of section S takes from the file (its connectivity, with offsets its
 // offsets, with parents its parent data) checked as vdm_CGNSVLib_ZoneArraySound checks one.
 bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool offsets,
                                      bool parents);
+// cg_elements_partial_read and cg_poly_elements_partial_read, without parent data, of a
+// section whose arrays vdm_CGNSVLib_SectionArraysSound found sound, without checking them
+// again: for the reads of one section in pieces (vdm_CGNSVLibLoader.cpp).
+int vdm_CGNSVLib_ElementsPartialReadSound(int fn, int B, int Z, int S, cgsize_t start, cgsize_t end,
+                                          cgsize_t* elements);
+int vdm_CGNSVLib_PolyElementsPartialReadSound(int fn, int B, int Z, int S, cgsize_t start,
+                                              cgsize_t end, cgsize_t* elements, cgsize_t* offsets);
 // What cg_conn_info tells of connection I of zone Z of base B; false when the CGNS
 // library cannot tell, its last error saying why (vdm_CGNSVLibFile.cpp).
 struct vdm_CGNSVLibConnInfo {

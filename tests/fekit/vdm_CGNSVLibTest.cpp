@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <fstream>
 #include <set>
 #include <string>
@@ -350,6 +351,15 @@ TEST(CGNSVLibDevice, SettersAndRefusals)
   vdm_CGNSVLibEnd(p);
 }
 
+// The open refused the file for a node outside its zone, naming the element first at fault.
+void CgExpectBadNode(const CgOpened& o, const ErrorRecorder& rec, int zone, int elem)
+{
+  EXPECT_EQ(o.error, SYS_ERROR_FILE);
+  ASSERT_FALSE(rec.All().empty());
+  EXPECT_EQ(rec.All().front().message,
+            "Invalid node for zone= " + std::to_string(zone) + ", elem= " + std::to_string(elem));
+}
+
 // Writes one fixture: the function fills the file's single base.
 template <typename F>
 std::string CgWrite(const TempDir& dir, const std::string& name, F fill, int cellDim = 3,
@@ -400,6 +410,48 @@ TEST(CGNSVLibOpen, StructuredZonesOfOneToThreeDimensions)
     EXPECT_EQ(o.Assoc(8, 1), c.filetype);
     EXPECT_EQ(o.Assoc(3, 1), 1);
     EXPECT_EQ(o.PartName(1), "Block");
+  }
+}
+
+// Zones of more vertices than the open reads of an array at a time: every vertex takes its
+// own coordinates, across the pieces' ends, where a piece holds several rows of the last
+// index and where one row is more than a piece.
+TEST(CGNSVLibOpen, CoordinatesOfLargeZonesReachEveryVertex)
+{
+  TempDir dir;
+  const std::vector<std::vector<int>> cases = {{140000}, {300, 300}, {60, 50, 45}, {300, 300, 2}};
+  int k = 0;
+  for (const std::vector<int>& verts : cases) {
+    SCOPED_TRACE(testing::Message() << verts.size() << " indices, " << verts.back() << " last");
+    const int ni = verts[0], nj = verts.size() > 1 ? verts[1] : 1,
+              nk = verts.size() > 2 ? verts[2] : 1;
+    std::vector<double> x, y, zz;
+    cgnsfix::Lattice(ni, nj, nk, 0.5, x, y, zz);
+    const std::string path = CgWrite(
+        dir, "large" + std::to_string(k++) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.StructuredZone(b, "Block", verts);
+          f.Coord(b, z, "CoordinateX", x);
+          f.Coord(b, z, "CoordinateY", y);
+          f.Coord(b, z, "CoordinateZ", zz);
+        },
+        int(verts.size()), 3);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const int n = ni * nj * nk;
+    ASSERT_EQ(o.Count(1), n);
+    std::vector<int> ids(static_cast<size_t>(n));
+    std::iota(ids.begin(), ids.end(), 1);
+    std::vector<double> got(size_t(3) * size_t(n));
+    vis_ConnectCoordsdv(o.mesh, n, ids.data(), got.data());
+    int wrong = 0;
+    for (int v = 0; v < n && wrong < 5; ++v) {
+      const double want[3] = {x[size_t(v)], y[size_t(v)], zz[size_t(v)]};
+      if (!std::equal(want, want + 3, got.begin() + 3 * v))
+        ADD_FAILURE() << "vertex " << v + 1 << ": " << got[size_t(3 * v)] << " "
+                      << got[size_t(3 * v + 1)] << " " << got[size_t(3 * v + 2)],
+            ++wrong;
+    }
   }
 }
 
@@ -963,10 +1015,7 @@ TEST(CGNSVLibOpen, SectionsLongerThanANodeListBlockGoToTheMeshInRuns)
     ErrorRecorder rec;
     CgOpened o(path);
     if (c.badElement) {
-      EXPECT_EQ(o.error, SYS_ERROR_FILE);
-      ASSERT_FALSE(rec.All().empty());
-      EXPECT_EQ(rec.All().front().message,
-                "Invalid node for zone= 1, elem= " + std::to_string(c.badElement));
+      CgExpectBadNode(o, rec, 1, c.badElement);
       continue;
     }
     ASSERT_EQ(o.error, 0);
@@ -1102,6 +1151,95 @@ TEST(CGNSVLibOpen, MixedSectionsLongerThanANodeListBlockGiveTheMeshOfTheWholeRea
     EXPECT_EQ((std::vector<int>{pieces.Assoc(37, eo + 4), pieces.Assoc(37, eo + 5)}),
               (std::vector<int>{1, 0}));
     EXPECT_EQ(pieces.Assoc(8, eo + 7), int(CGNS_ENUMV(TRI_3)));
+  }
+}
+
+// Node numbers outside the zone, of every kind a sign or width test could let through, at
+// the first, a middle and the last element of the steps sound elements are taken in (a
+// progress point every 1000 elements), in a standard and in a MIXED section: the first
+// element at fault is named, and without one every element is read as given; a MIXED
+// section of fewer vertices than its element type's number is read as well.
+TEST(CGNSVLibOpen, NodesOutsideTheZoneAreFoundWhereverTheyLie)
+{
+  TempDir dir;
+  constexpr int kQuads = 2500;
+  constexpr int kRow = kQuads + 1;  // vertices of each of the strip's two rows
+  constexpr int kVerts = 2 * kRow;
+  struct Case {
+    int element;  // 0: every node sound
+    int entry;    // the entry of its list given the bad number
+    cgsize_t value;
+  } const cases[] = {
+      {0, 0, 0},
+      {1, 0, 0},
+      {1000, 3, -1},
+      {1001, 1, kVerts + 1},
+      {1700, 2, std::numeric_limits<cgsize_t>::max()},
+      {kQuads, 3, std::numeric_limits<cgsize_t>::min()},
+  };
+  auto quadOf = [](int e) { return std::vector<cgsize_t>{e, e + 1, kRow + e + 1, kRow + e}; };
+  int k = 0;
+  for (const bool mixed : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (mixed ? "MIXED" : "QUAD_4") << " element " << c.element
+                                      << " value " << c.value);
+      std::vector<cgsize_t> data, offsets{0};
+      for (int e = 1; e <= kQuads; ++e) {
+        std::vector<cgsize_t> q = quadOf(e);
+        if (e == c.element) q[size_t(c.entry)] = c.value;
+        if (mixed) data.push_back(CGNS_ENUMV(QUAD_4));
+        data.insert(data.end(), q.begin(), q.end());
+        offsets.push_back(cgsize_t(data.size()));
+      }
+      const std::string path = CgWrite(
+          dir, "outside" + std::to_string(k++) + ".cgns",
+          [&](cgnsfix::File& f, int b) {
+            const int z = f.UnstructuredZone(b, "Zone", kVerts, kQuads);
+            std::vector<double> x(static_cast<size_t>(kVerts)), y(x.size());
+            for (int v = 0; v < kVerts; ++v) x[size_t(v)] = v % kRow, y[size_t(v)] = v / kRow;
+            f.Coord(b, z, "CoordinateX", x);
+            f.Coord(b, z, "CoordinateY", y);
+            if (mixed)
+              f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, kQuads, 0, data, offsets);
+            else
+              f.Section(b, z, "Cells", CGNS_ENUMV(QUAD_4), 1, kQuads, 0, data);
+          },
+          2, 2);
+      ErrorRecorder rec;
+      CgOpened o(path);
+      if (c.element) {
+        CgExpectBadNode(o, rec, 1, c.element);
+        continue;
+      }
+      ASSERT_EQ(o.error, 0);
+      ASSERT_EQ(o.Count(4), kQuads);
+      for (int e : {1, 999, 1000, 1001, 1999, 2000, kQuads}) {
+        std::vector<int> want;
+        for (cgsize_t v : quadOf(e)) want.push_back(int(v));
+        EXPECT_EQ(o.Nodes(e), want) << e;
+      }
+    }
+  // One quadrilateral of four vertices: its type's number (7) lies outside the zone.
+  for (const cgsize_t last : {cgsize_t(4), cgsize_t(5)}) {
+    SCOPED_TRACE(testing::Message() << "last node " << last);
+    const std::vector<cgsize_t> data{CGNS_ENUMV(QUAD_4), 1, 2, 3, last}, offsets{0, 5};
+    const std::string path = CgWrite(
+        dir, "one-quad" + std::to_string(last) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.UnstructuredZone(b, "Zone", 4, 1);
+          f.Coord(b, z, "CoordinateX", {0, 1, 1, 0});
+          f.Coord(b, z, "CoordinateY", {0, 0, 1, 1});
+          f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 1, 0, data, offsets);
+        },
+        2, 2);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    if (last == 4) {
+      ASSERT_EQ(o.error, 0);
+      EXPECT_EQ(o.Nodes(1), (std::vector<int>{1, 2, 3, 4}));
+    } else {
+      CgExpectBadNode(o, rec, 1, 1);
+    }
   }
 }
 
