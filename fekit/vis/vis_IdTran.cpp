@@ -1251,4 +1251,23 @@ void SetIdRun(vis_IdTran* p, int index, int count, int first)
   }
 }
 
+void SetIdSame(vis_IdTran* p, int index, int count, int id)
+{
+  if (count <= 0) return;
+  // One by one each call would only move the counts: no array to write, no id that
+  // changes the table's form, no index pages.
+  if (index >= 1 && int64_t(index) + count - 1 <= 2147483647 && p->sorttype == 0 &&
+      id == p->offset && !p->ids && !p->entids && !p->indexflag) {
+    const int last = index + count - 1;
+    if (last > p->nument) p->nument = last;
+    if (last > p->setent) p->setent = last;
+    p->isort = 0;
+    return;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (int64_t(index) + k > 2147483647) return;
+    vis_IdTranSetId(p, index + k, id);
+  }
+}
+
 }  // namespace vis_idtran

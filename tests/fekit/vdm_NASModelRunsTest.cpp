@@ -164,6 +164,54 @@ TEST(NASModelRuns, IdRunsContinueTheirTable)
   }
 }
 
+// One id given to a run of indices leaves the table as the same id given one by one: in one
+// step where the table holds that id everywhere (the zeros a reader keeps beside its ids),
+// one by one where the id changes the table's form.
+TEST(NASModelRuns, SameIdRunsLeaveTheTableOfSingleIds)
+{
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> before;  // (index, id) given first
+    int index, count, id;
+  };
+  const Case cases[] = {
+      {"zeros into an empty table", {}, 1, 5, 0},
+      {"zeros after zeros", {{1, 0}, {2, 0}}, 3, 4, 0},
+      {"zeros past a gap", {{1, 0}}, 6, 3, 0},
+      {"zeros inside the table", {{1, 0}, {8, 0}}, 2, 3, 0},
+      {"another id into an empty table", {}, 1, 3, 7},
+      {"another id after zeros", {{1, 0}, {2, 0}}, 3, 2, 7},
+      {"zeros after ids counting up", {{1, 11}, {2, 12}}, 3, 2, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    vis_IdTran* one = vis_IdTranBegin();
+    vis_IdTran* run = vis_IdTranBegin();
+    for (vis_IdTran* t : {one, run})
+      for (const auto& [index, id] : k.before) vis_IdTranSetId(t, index, id);
+    for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.id);
+    vis_idtran::SetIdSame(run, k.index, k.count, k.id);
+    int n1 = 0, n2 = 0;
+    vis_IdTranInq(one, &n1);
+    vis_IdTranInq(run, &n2);
+    EXPECT_EQ(n2, n1);
+    for (int i = 1; i <= n1 + 1; ++i) {
+      int a = -1, b = -1;
+      vis_IdTranGetId(one, i, &a);
+      vis_IdTranGetId(run, i, &b);
+      EXPECT_EQ(b, a) << i;
+    }
+    for (int id = -1; id <= 13; ++id) {
+      int a = -1, b = -1;
+      vis_IdTranIndex(one, id, &a);
+      vis_IdTranIndex(run, id, &b);
+      EXPECT_EQ(b, a) << id;
+    }
+    vis_IdTranEnd(one);
+    vis_IdTranEnd(run);
+  }
+}
+
 // Node ids of lists spread over two blocks of the store become indices; the first
 // element naming a missing grid is the one reported, a polygon among them keeps its
 // faces, and an element without a list is passed over.
