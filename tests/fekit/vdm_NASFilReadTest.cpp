@@ -239,6 +239,30 @@ TEST(NASFilRead, FixtureDecks)
   }
 }
 
+// The node-list dataset of a deck, read into a block holding other values, holds every
+// node of every list and nothing of what the block held, and nothing is written past it.
+TEST(NASFilRead, NodeListDatasetWrittenWhole)
+{
+  NasDeck f;
+  ASSERT_EQ(f.Open(std::string(kNasReadHead) + NasReadGrids() +
+                   "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCROD,2,1,1,2\nCQUAD4,3,1,1,2,3,4\n"),
+            0);
+  const int ds = f.Dataset("ELEM.NODE.EL");
+  ASSERT_GE(ds, 0);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASFilInqDataset(f.p, ds, name, &lrec, &nrow, &ncol, &type);
+  ASSERT_EQ(lrec, 14);
+  std::vector<int> values(static_cast<size_t>(lrec) + 1, -7);
+  std::vector<int> want(static_cast<size_t>(lrec));
+  vdm_NASFilReadDataset(f.p, ds, values.data());
+  vis_ConnectAllElemNode(f.p->connect, want.data());
+  EXPECT_EQ(std::vector<int>(values.begin(), values.end() - 1), want);
+  EXPECT_EQ(values.back(), -7) << "written past the dataset";
+  for (const int v : want) EXPECT_GT(v, 0);
+}
+
 // Decks that Open refuses, with the code and message of the refusal.
 TEST(NASFilRead, RefusedDecks)
 {
