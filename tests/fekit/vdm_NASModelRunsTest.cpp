@@ -126,21 +126,30 @@ TEST(NASModelRuns, ElementRunsHoldWhatOneByOneHolds)
   }
 }
 
-// Ids given as a run continue a table that counts up, or go one by one when they do not
-// follow its last id; the table answers as one given them one by one.
+// Ids given as a run continue a table that counts up (empty, or given a count by its
+// definition), or go one by one when they do not follow its last id; the table answers as
+// one given them one by one.
 TEST(NASModelRuns, IdRunsContinueTheirTable)
 {
   struct Case {
     const char* what;
-    int index, count, first;
+    int defined, before, index, count, first;
   };
-  for (const Case& k : {Case{"following on", 6, 4, 16}, Case{"a gap in the ids", 6, 4, 30},
-                        Case{"a gap in the indices", 8, 3, 18}}) {
+  for (const Case& k :
+       {Case{"following on", 0, 5, 6, 4, 16}, Case{"a gap in the ids", 0, 5, 6, 4, 30},
+        Case{"a gap in the indices", 0, 5, 8, 3, 18},
+        Case{"from the start of a defined table", 20, 0, 1, 12, 16},
+        Case{"past the count of a defined table", 8, 0, 1, 12, 16},
+        Case{"following on inside a defined table", 20, 5, 6, 4, 16},
+        Case{"a gap in the ids of a defined table", 20, 5, 6, 4, 30},
+        Case{"ids from 0 into a defined table", 20, 0, 1, 4, 0}}) {
     SCOPED_TRACE(k.what);
     vis_IdTran* one = vis_IdTranBegin();
     vis_IdTran* run = vis_IdTranBegin();
-    for (vis_IdTran* t : {one, run})
-      for (int i = 1; i <= 5; ++i) vis_IdTranSetId(t, i, 10 + i);
+    for (vis_IdTran* t : {one, run}) {
+      if (k.defined) vis_IdTranDef(t, k.defined);
+      for (int i = 1; i <= k.before; ++i) vis_IdTranSetId(t, i, 10 + i);
+    }
     for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.first + i);
     vis_idtran::SetIdRun(run, k.index, k.count, k.first);
     int n1 = 0, n2 = 0;
@@ -158,6 +167,17 @@ TEST(NASModelRuns, IdRunsContinueTheirTable)
       vis_IdTranIndex(one, id, &a);
       vis_IdTranIndex(run, id, &b);
       EXPECT_EQ(b, a) << id;
+    }
+    // and the table goes on as the same table: one more id after the run, one inside it
+    for (vis_IdTran* t : {one, run}) {
+      vis_IdTranSetId(t, k.index + k.count, k.first + k.count);
+      vis_IdTranSetId(t, k.index, 99);
+    }
+    for (int i = 1; i <= n1 + 2; ++i) {
+      int a = -1, b = -1;
+      vis_IdTranGetId(one, i, &a);
+      vis_IdTranGetId(run, i, &b);
+      EXPECT_EQ(b, a) << "after, " << i;
     }
     vis_IdTranEnd(one);
     vis_IdTranEnd(run);
