@@ -126,9 +126,31 @@ TEST(NASModelRuns, ElementRunsHoldWhatOneByOneHolds)
   }
 }
 
+// Two id tables answer alike: their counts, the ids at every index up to one past the
+// count (and `extra` beyond), the index of every id from `low` to `high`.
+void NasRunsExpectSameTable(vis_IdTran* one, vis_IdTran* run, int extra, int low, int high)
+{
+  int n1 = 0, n2 = 0;
+  vis_IdTranInq(one, &n1);
+  vis_IdTranInq(run, &n2);
+  EXPECT_EQ(n2, n1);
+  for (int i = 1; i <= n1 + 1 + extra; ++i) {
+    int a = -1, b = -1;
+    vis_IdTranGetId(one, i, &a);
+    vis_IdTranGetId(run, i, &b);
+    EXPECT_EQ(b, a) << "index " << i;
+  }
+  for (int id = low; id <= high; ++id) {
+    int a = -1, b = -1;
+    vis_IdTranIndex(one, id, &a);
+    vis_IdTranIndex(run, id, &b);
+    EXPECT_EQ(b, a) << "id " << id;
+  }
+}
+
 // Ids given as a run continue a table that counts up (empty, or given a count by its
 // definition), or go one by one when they do not follow its last id; the table answers as
-// one given them one by one.
+// one given them one by one, and goes on as that table.
 TEST(NASModelRuns, IdRunsContinueTheirTable)
 {
   struct Case {
@@ -152,33 +174,13 @@ TEST(NASModelRuns, IdRunsContinueTheirTable)
     }
     for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.first + i);
     vis_idtran::SetIdRun(run, k.index, k.count, k.first);
-    int n1 = 0, n2 = 0;
-    vis_IdTranInq(one, &n1);
-    vis_IdTranInq(run, &n2);
-    EXPECT_EQ(n2, n1);
-    for (int i = 1; i <= n1 + 1; ++i) {
-      int a = -1, b = -1;
-      vis_IdTranGetId(one, i, &a);
-      vis_IdTranGetId(run, i, &b);
-      EXPECT_EQ(b, a) << i;
-    }
-    for (int id = 0; id <= 40; ++id) {
-      int a = -1, b = -1;
-      vis_IdTranIndex(one, id, &a);
-      vis_IdTranIndex(run, id, &b);
-      EXPECT_EQ(b, a) << id;
-    }
-    // and the table goes on as the same table: one more id after the run, one inside it
+    NasRunsExpectSameTable(one, run, 0, 0, 40);
+    // one more id after the run, one inside it
     for (vis_IdTran* t : {one, run}) {
       vis_IdTranSetId(t, k.index + k.count, k.first + k.count);
       vis_IdTranSetId(t, k.index, 99);
     }
-    for (int i = 1; i <= n1 + 2; ++i) {
-      int a = -1, b = -1;
-      vis_IdTranGetId(one, i, &a);
-      vis_IdTranGetId(run, i, &b);
-      EXPECT_EQ(b, a) << "after, " << i;
-    }
+    NasRunsExpectSameTable(one, run, 1, 0, 100);
     vis_IdTranEnd(one);
     vis_IdTranEnd(run);
   }
@@ -211,22 +213,7 @@ TEST(NASModelRuns, SameIdRunsLeaveTheTableOfSingleIds)
       for (const auto& [index, id] : k.before) vis_IdTranSetId(t, index, id);
     for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.id);
     vis_idtran::SetIdSame(run, k.index, k.count, k.id);
-    int n1 = 0, n2 = 0;
-    vis_IdTranInq(one, &n1);
-    vis_IdTranInq(run, &n2);
-    EXPECT_EQ(n2, n1);
-    for (int i = 1; i <= n1 + 1; ++i) {
-      int a = -1, b = -1;
-      vis_IdTranGetId(one, i, &a);
-      vis_IdTranGetId(run, i, &b);
-      EXPECT_EQ(b, a) << i;
-    }
-    for (int id = -1; id <= 13; ++id) {
-      int a = -1, b = -1;
-      vis_IdTranIndex(one, id, &a);
-      vis_IdTranIndex(run, id, &b);
-      EXPECT_EQ(b, a) << id;
-    }
+    NasRunsExpectSameTable(one, run, 0, -1, 13);
     vis_IdTranEnd(one);
     vis_IdTranEnd(run);
   }
