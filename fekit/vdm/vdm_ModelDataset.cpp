@@ -91,6 +91,9 @@ bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes)
   // has cleared already.
   void* p = vsy_mem::Zeroed(n);
   if (!p) return false;
+  // A load reads its datasets into the block one after another, each written
+  // once from its start: whole huge pages fault once per 2 MiB, not per page.
+  vsy_mem::AdviseHuge(p, n);
   b->data = p;
   b->capacity = int64_t(n);
   b->written = 0;

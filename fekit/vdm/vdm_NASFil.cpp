@@ -13,6 +13,7 @@
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -54,6 +55,20 @@ struct vdm_NASFilCard {
 };
 
 namespace {
+
+// Whether the copy of a mesh's node lists writes every value of a node-list dataset of lrec
+// values: a mesh that keeps its lists in its own store gives them one after another, as
+// many values as they hold.
+bool NasFilListsFillWhole(vis_Connect* c, int64_t lrec)
+{
+  if (!c || !vis_connect::ListsInStore(c)) return false;
+  int numelem = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  if (numelem != c->numelem) return false;
+  int64_t total = 0;
+  for (int e = 1; e <= numelem; ++e) total += c->elnosize[e];
+  return total == lrec;
+}
 
 constexpr int kNasFilType = 18;
 constexpr const char* kNasFilIncludeName = "INCLUDE file name";
@@ -717,7 +732,10 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
   vdm_DatasetGetKind(ds, &kind);
   vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
-  vdm_DatasetDataInit(data, lrec, type, 0);
+  // The node lists go out whole, every value written: no clear of the caller's block first
+  // (for a deck of millions of elements that clear is a pass over as many bytes).
+  if (!(kind == 1004 && type == 1 && NasFilListsFillWhole(p->connect, lrec)))
+    vdm_DatasetDataInit(data, lrec, type, 0);
   if (NasFilReadElemData(p, kind, lrec, type, data)) return;
   vdm_ModelObjects objects{};
   objects.connect = p->connect;

@@ -222,7 +222,7 @@ void NasElemRegistered(vdm_NASFil* p, const vdm_NASElemRow* r, int first, int co
   for (int k = 1; k < count && ascending; ++k) ascending = int64_t(eids[k]) == int64_t(eids[0]) + k;
   if (ascending && count > 1) {
     vis_idtran::SetIdRun(p->elemids, first, count, eids[0]);
-    for (int k = 0; k < count; ++k) vis_IdTranSetId(p->auxelemids, first + k, 0);
+    vis_idtran::SetIdSame(p->auxelemids, first, count, 0);
   } else {
     for (int k = 0; k < count; ++k) {
       vis_IdTranSetId(p->elemids, first + k, idless ? 0 : eids[k]);

@@ -571,19 +571,23 @@ bool NasReadHoldElement(NasReadPass& s, const NasReadLayoutFacts& facts, const v
       m.plain = m.plain && m.plainn > 0 && m.plainn <= 32;
     }
   }
+  // the list as held: the card's own, or its compacted copy
+  const int* held = nodes;
   int list[32];
-  std::memcpy(list, nodes, sizeof list);
   int n = 0;
   if (m.compact) {
     // the list the mesh definition makes of a solid or shell without its
     // mid-edge nodes
     if (m.full <= 0 || m.full > 32) return false;
-    bool bare = m.bare;
-    for (int k = m.corners; bare && k < m.full; ++k) bare = list[k] <= 0;
-    if (bare) {
+    // (tested without a branch per node: most decks give every mid-edge field or none)
+    int given = 0;
+    for (int k = m.corners; k < m.full; ++k) given |= nodes[k] > 0;
+    if (m.bare && !given) {
       maxi = 2;
       n = m.corners;
     } else {
+      std::memcpy(list, nodes, sizeof list);
+      held = list;
       n = m.full;
       vis_ShapeSerCompact(shape, &n, &maxi, &maxj, list);
       if (!vis_shape::LinearCornersOnly(shape, maxi, maxj, maxk)) return false;
@@ -615,7 +619,7 @@ bool NasReadHoldElement(NasReadPass& s, const NasReadLayoutFacts& facts, const v
     e.eids.push_back(eid);
     e.mids.push_back(mid);
     e.pids.push_back(pid);
-    e.nodes.insert(e.nodes.end(), list, list + n);
+    e.nodes.insert(e.nodes.end(), held, held + n);
     if (details) e.details.push_back(d);
   } catch (const std::bad_alloc&) {
     vdm_LibFrameFail(&s.p->frame, kNasReadFn, SYS_ERROR_MEMORY, "");
@@ -654,10 +658,19 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
   const int row = facts.row;
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r) return;
-  int nodes[32] = {};
+  // the card's node fields, then zeros up to the longest list (what reads the list past
+  // the card's fields reads no node)
+  int nodes[32];
+  static_assert(std::size(nodes) >= 20, "the longest card list fits");
   vdm_NASFilioFieldIntStep(p->reader, l.first, l.step, l.count, nodes);
-  // a saturated value is an id beyond the 32-bit range, or the largest one
-  for (int k = 0; k < l.count; ++k)
+  std::memset(nodes + l.count, 0, sizeof(int) * (std::size(nodes) - size_t(l.count)));
+  // a saturated value is an id beyond the 32-bit range, or the largest one: INT_MAX and
+  // INT_MIN are the two values that the shift by INT_MAX + 2 wraps to 0 and 1 (one test of
+  // the whole list, zeros included, of a fixed length the compiler can test a vector at a
+  // time, as almost every card has none)
+  unsigned saturated = 0;
+  for (const int node : nodes) saturated |= unsigned(node) + 0x80000001u <= 1u ? 1u : 0u;
+  for (int k = 0; saturated && k < l.count; ++k)
     if (nodes[k] == INT_MAX || nodes[k] == INT_MIN) nodes[k] = NasReadId(s, l.first + k * l.step);
   const int eid = NasReadId(s, 0);
   if (p->frame.ierr) return;

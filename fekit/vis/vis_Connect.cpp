@@ -17,6 +17,7 @@
 #include "vsy/vsy_HeapInd.h"
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Mem_p.h"
 #include "vsy/vsy_Str.h"
 #include "vsy/vsy_HashTable_p.h"
 
@@ -93,11 +94,16 @@ T* Alloc(int64_t n)
   return static_cast<T*>(vsy_Malloc(sizeof(T) * size_t(n)));
 }
 
+// Cleared by the allocator: a large block then comes as pages the system cleared, touched
+// only where the mesh writes them, instead of every byte written once more here. A large
+// array of the mesh is written once from its start (a reader's elements, a load's
+// arrays): it is asked to take huge pages, which fault once per 2 MiB.
 template <typename T>
 T* AllocZero(int64_t n)
 {
-  T* a = Alloc<T>(n);
-  if (a) std::memset(a, 0, sizeof(T) * size_t(n));
+  if (n <= 0) return Alloc<T>(n);
+  T* a = static_cast<T*>(vsy_mem::Zeroed(sizeof(T) * size_t(n)));
+  if (a) vsy_mem::AdviseHuge(a, sizeof(T) * size_t(n));
   return a;
 }
 
@@ -564,6 +570,8 @@ bool ReallocTopology(vis_Connect* p, int need)
       cc = old;
     } else if (cc > old) {
       using T = typename std::remove_pointer<typename std::remove_pointer<decltype(a)>::type>::type;
+      // (the entries to come are written once, in order, as the elements arrive)
+      vsy_mem::AdviseHuge(*a, sizeof(T) * (size_t(cc) + 1));
       std::memset(*a + old + 1, fill, sizeof(T) * size_t(cc - old));
     }
     if (cc < low) low = cc;
@@ -580,8 +588,10 @@ bool ReallocTopology(vis_Connect* p, int need)
     int cc = p->elnoindcap, st = 0;
     vis_ArrayGrow4(low + 1, &cc, &p->elnoind, &st);
     if (st == 0) {
-      if (cc > p->elnoindcap)
+      if (cc > p->elnoindcap) {
+        vsy_mem::AdviseHuge(p->elnoind, sizeof(int) * (size_t(cc) + 2));
         std::memset(p->elnoind + p->elnoindcap + 1, 0, sizeof(int) * size_t(cc - p->elnoindcap));
+      }
       p->elnoindcap = cc;
     } else {
       status = st;
@@ -605,7 +615,10 @@ bool ReallocElemNode(vis_Connect* p, int size, int b)
     Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
     return false;
   }
-  if (cap > c) std::memset(p->elnoix[b] + c + 1, 0, sizeof(int) * size_t(cap - c));
+  if (cap > c) {
+    vsy_mem::AdviseHuge(p->elnoix[b], sizeof(int) * (size_t(cap) + 1));
+    std::memset(p->elnoix[b] + c + 1, 0, sizeof(int) * size_t(cap - c));
+  }
   if (c == 0 && p->elnoix[b]) p->elnoix[b][0] = 0;
   p->blockcap[b] = cap;
   p->elnocap += cap - c;
@@ -633,12 +646,15 @@ bool OpenBlock(vis_Connect* p, int b, int64_t size, int64_t written = 0)
   }
   int* storage = nullptr;
   if (size > 0) {
-    if (!(storage = Alloc<int>(size + 1))) {
+    // A block the caller fills only in part now (room for the lists to come) is cleared by
+    // the allocator, so that its pages are first touched when lists are written there.
+    const int64_t from = std::min(std::max<int64_t>(written, 0), size);
+    storage = 2 * from < size ? AllocZero<int>(size + 1) : Alloc<int>(size + 1);
+    if (!storage) {
       Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
       return false;
     }
-    const int64_t from = std::min(std::max<int64_t>(written, 0), size);
-    std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
+    if (2 * from >= size) std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
   }
   if (!Resize(&p->elnoix, p->numblock, b + 1) || !Resize(&p->blockused, p->numblock, b + 1) ||
       !Resize(&p->blockcap, p->numblock, b + 1) ||
@@ -667,10 +683,16 @@ bool OpenBlock(vis_Connect* p, int b, int64_t size, int64_t written = 0)
 // Room for a node-list block opened at element id for lists of n nodes: the
 // declared elements it will hold, at least size entries. A declared mesh
 // fills its blocks without moving them; what is left over is trimmed when
-// the next block opens or the kernel is built.
+// the next block opens or the kernel is built. A mesh that was not declared
+// but has filled a whole block already is taken to fill the next one as well:
+// the block gets room for all of its elements at once (pages the allocator
+// cleared, touched only as lists arrive) instead of doubling its room a
+// dozen times, each time moving the lists it holds into memory new to it.
 int64_t BlockRoom(const vis_Connect* p, int id, int n, int64_t size)
 {
-  const int64_t declared = std::min<int64_t>(kConnectBlock, int64_t(p->defelem) - id + 1) * n;
+  int64_t ahead = int64_t(p->defelem) - id + 1;
+  if (ahead <= 0 && id > kConnectBlock) ahead = kConnectBlock;
+  const int64_t declared = std::min<int64_t>(kConnectBlock, ahead) * n;
   return std::max(size, std::min<int64_t>(declared, int64_t(1) << 24));
 }
 
@@ -732,6 +754,7 @@ bool FirstUse(vis_Connect* p, const char* fn, int shape, int maxi, int maxj, int
       Fail(p, fn, SYS_ERROR_MEMORY, "Malloc elemshap");
       return false;
     }
+    vsy_mem::AdviseHuge(s, size_t(n));
     std::memset(s, 0xff, size_t(n));
     // A switch to static mode may have made the (empty) store already.
     if (p->mode == 0 && !p->elnoix) {
@@ -769,12 +792,11 @@ bool FirstUse(vis_Connect* p, const char* fn, int shape, int maxi, int maxj, int
        "Malloc elemmaxk"}};
   for (const auto& a : arrays) {
     if (!a.want || *a.array) continue;
-    void* m = vsy_Malloc(a.size * size_t(n));
+    void* m = AllocZero<unsigned char>(int64_t(a.size) * n);
     if (!m) {
       Fail(p, fn, SYS_ERROR_MEMORY, "%s", a.msg);
       return false;
     }
-    std::memset(m, 0, a.size * size_t(n));
     *a.array = m;
   }
   return true;

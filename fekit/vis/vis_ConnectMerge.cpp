@@ -4,6 +4,7 @@
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_IdTran_p.h"
 #include "vis/vis_PntLoc.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -368,9 +369,27 @@ void vis_ConnectNodeIdTran(vis_Connect* p, int oper, vis_Group* ingroup, vis_IdT
     return Fail(p, kNodeIdFn, SYS_ERROR_VALUE, "%s", "");
   if (oper == 52) return ExtremeNodes(p, ingroup, idtran);
   vis_IdTranDef(idtran, p->numnode);
-  for (int v = 1; v <= p->numnode; ++v)
-    if (NodeInGroup(ingroup, v) && NodeLive(p, v))
-      vis_IdTranSetId(idtran, v, NodeAssocValue(p, VIS_USERID, v));
+  // Whether the mesh tells live nodes by their feature type is asked once, not per node;
+  // the user ids of consecutive nodes that count up by one (most meshes) go in as runs.
+  int typed = 0;
+  vis_ConnectAnyNodeAssoc(p, VIS_FEATYPE, &typed);
+  const auto taken = [&](int v) {
+    return NodeInGroup(ingroup, v) && (!typed || NodeAssocValue(p, VIS_FEATYPE, v) != 0);
+  };
+  const int n = p->numnode;
+  for (int v = 1; v <= n;) {
+    if (!taken(v)) {
+      ++v;
+      continue;
+    }
+    const int id = NodeAssocValue(p, VIS_USERID, v);
+    int w = v + 1;
+    while (w <= n && int64_t(id) + (w - v) <= 2147483647 && taken(w) &&
+           NodeAssocValue(p, VIS_USERID, w) == id + (w - v))
+      ++w;
+    vis_idtran::SetIdRun(idtran, v, w - v, id);
+    v = w;
+  }
 }
 
 void vis_ConnectMerge(vis_Connect* p, vis_Group* ingroup)

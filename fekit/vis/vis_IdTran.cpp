@@ -510,12 +510,13 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
     vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
     return;
   }
-  // The next id of a run counting up by one, appended: only the counts
-  // move, which is all the general path below would do for it.
-  if (p->sorttype == 1 && !p->ids && !p->entids && !p->indexflag && index == p->nument + 1 &&
-      index == p->setent + 1 &&
+  // The next id of a run counting up by one, after the last one set (appended, or inside
+  // the count a definition gave): only the counts move, which is all the general path
+  // below would do for it.
+  if (p->sorttype == 1 && !p->ids && !p->entids && !p->indexflag && index == p->setent + 1 &&
       static_cast<int64_t>(id) == static_cast<int64_t>(index) + p->offset - 1) {
-    p->nument = p->setent = index;
+    p->setent = index;
+    if (index > p->nument) p->nument = index;
     p->isort = 0;
     return;
   }
@@ -1226,28 +1227,49 @@ namespace vis_idtran {
 void SetIdRun(vis_IdTran* p, int index, int count, int first)
 {
   if (count <= 0) return;
-  // The calls one by one leave such a table counting up from its first id, with no array.
-  if (index == 1 && first >= 1 && int64_t(first) + count - 1 <= 2147483647 && p->nument == 0 &&
-      p->setent == 0 && p->sorttype == 0 && p->offset == 0 && !p->ids && !p->entids &&
-      !p->indexflag) {
+  // The calls one by one leave such a table counting up from its first id, with no array
+  // (an empty one, or one a definition gave a count and nothing else).
+  if (index == 1 && first >= 1 && int64_t(first) + count - 1 <= 2147483647 && p->setent == 0 &&
+      p->sorttype == 0 && p->offset == 0 && !p->ids && !p->entids && !p->indexflag) {
     p->sorttype = 1;
     p->offset = first;
-    p->nument = count;
     p->setent = count;
+    if (count > p->nument) p->nument = count;
     p->isort = 0;
     return;
   }
-  // Appended to a table counting up to just before them: as in SetId, only the counts move.
-  if (p->sorttype == 1 && !p->ids && !p->entids && !p->indexflag && index == p->nument + 1 &&
-      index == p->setent + 1 && static_cast<int64_t>(first) == int64_t(index) + p->offset - 1 &&
+  // After the last id of a table counting up to just before them: as in SetId, only the
+  // counts move.
+  if (p->sorttype == 1 && !p->ids && !p->entids && !p->indexflag && index == p->setent + 1 &&
+      static_cast<int64_t>(first) == int64_t(index) + p->offset - 1 &&
       int64_t(index) + count - 1 <= 2147483647 && int64_t(first) + count - 1 <= 2147483647) {
-    p->nument = p->setent = index + count - 1;
+    p->setent = index + count - 1;
+    if (p->setent > p->nument) p->nument = p->setent;
     p->isort = 0;
     return;
   }
   for (int k = 0; k < count; ++k) {
     if (int64_t(index) + k > 2147483647 || int64_t(first) + k > 2147483647) return;
     vis_IdTranSetId(p, index + k, first + k);
+  }
+}
+
+void SetIdSame(vis_IdTran* p, int index, int count, int id)
+{
+  if (count <= 0) return;
+  // One by one each call would only move the counts: no array to write, no id that
+  // changes the table's form, no index pages.
+  if (index >= 1 && int64_t(index) + count - 1 <= 2147483647 && p->sorttype == 0 &&
+      id == p->offset && !p->ids && !p->entids && !p->indexflag) {
+    const int last = index + count - 1;
+    if (last > p->nument) p->nument = last;
+    if (last > p->setent) p->setent = last;
+    p->isort = 0;
+    return;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (int64_t(index) + k > 2147483647) return;
+    vis_IdTranSetId(p, index + k, id);
   }
 }
 

@@ -12,6 +12,11 @@ namespace vis_idtran {
 // one step.
 void SetIdRun(vis_IdTran* p, int index, int count, int first);
 
+// The one id `id` at indices index ... index + count - 1, leaving the table as that many
+// vis_IdTranSetId calls do; a table holding no array, whose every entry is that id (a table
+// of zeros kept beside another), takes them in one step.
+void SetIdSame(vis_IdTran* p, int index, int count, int id);
+
 }  // namespace vis_idtran
 
 #endif

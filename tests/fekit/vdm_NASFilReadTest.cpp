@@ -188,6 +188,16 @@ TEST(NASFilRead, FixtureDecks)
          EXPECT_NEAR(x[1], 2.0, 1e-6);
          EXPECT_NEAR(x[2], 3.0, 1e-6);
        }},
+      // the largest id reads like the saturated value of an id beyond 32 bits
+      {"an element on the grid of the largest id",
+       head + grids + "GRID,2147483647,,1.,1.,1.\nCHEXA,1,1,1,2,3,4,5,6\n,7,2147483647\n", 9, 1,
+       [](NasDeck& f) {
+         int n = 0, hex[20] = {};
+         vis_ConnectElemNode(f.p->connect, 1, &n, hex);
+         ASSERT_EQ(n, 8);
+         EXPECT_EQ(hex[7], f.NodeIndex(2147483647));
+         EXPECT_EQ(hex[7], 9);
+       }},
       {"a CEND among the cards of a bulk-only deck: no second restart",
        grids + "CROD,1,1,1,2\nCEND\nGRID,9,,0.,0.,0.\n", 8, 1,
        [](NasDeck& f) { EXPECT_GT(f.NodeIndex(8), 0); }},
@@ -229,6 +239,30 @@ TEST(NASFilRead, FixtureDecks)
   }
 }
 
+// The node-list dataset of a deck, read into a block holding other values, holds every
+// node of every list and nothing of what the block held, and nothing is written past it.
+TEST(NASFilRead, NodeListDatasetWrittenWhole)
+{
+  NasDeck f;
+  ASSERT_EQ(f.Open(std::string(kNasReadHead) + NasReadGrids() +
+                   "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCROD,2,1,1,2\nCQUAD4,3,1,1,2,3,4\n"),
+            0);
+  const int ds = f.Dataset("ELEM.NODE.EL");
+  ASSERT_GE(ds, 0);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASFilInqDataset(f.p, ds, name, &lrec, &nrow, &ncol, &type);
+  ASSERT_EQ(lrec, 14);
+  std::vector<int> values(static_cast<size_t>(lrec) + 1, -7);
+  std::vector<int> want(static_cast<size_t>(lrec));
+  vdm_NASFilReadDataset(f.p, ds, values.data());
+  vis_ConnectAllElemNode(f.p->connect, want.data());
+  EXPECT_EQ(std::vector<int>(values.begin(), values.end() - 1), want);
+  EXPECT_EQ(values.back(), -7) << "written past the dataset";
+  for (const int v : want) EXPECT_GT(v, 0);
+}
+
 // Decks that Open refuses, with the code and message of the refusal.
 TEST(NASFilRead, RefusedDecks)
 {
@@ -253,6 +287,9 @@ TEST(NASFilRead, RefusedDecks)
        "Repeat count above 1000000"},
       {"a grid id beyond 32 bits", head + "GRID,80000000001,,0.,0.,0.\n", SYS_ERROR_VALUE,
        "Id out of range, GRID= 80000000001"},
+      {"an element on a grid id beyond 32 bits",
+       head + grids + "CHEXA,1,1,1,2,3,4,5,6\n,7,80000000001\n", SYS_ERROR_VALUE,
+       "Id out of range, CHEXA= 80000000001"},
       {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",
        SYS_ERROR_OPERATION, "Resolve coordinate systems"},
   };

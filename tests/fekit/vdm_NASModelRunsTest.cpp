@@ -126,39 +126,94 @@ TEST(NASModelRuns, ElementRunsHoldWhatOneByOneHolds)
   }
 }
 
-// Ids given as a run continue a table that counts up, or go one by one when they do not
-// follow its last id; the table answers as one given them one by one.
+// Two id tables answer alike: their counts, the ids at every index up to one past the
+// count (and `extra` beyond), the index of every id from `low` to `high`.
+void NasRunsExpectSameTable(vis_IdTran* one, vis_IdTran* run, int extra, int low, int high)
+{
+  int n1 = 0, n2 = 0;
+  vis_IdTranInq(one, &n1);
+  vis_IdTranInq(run, &n2);
+  EXPECT_EQ(n2, n1);
+  for (int i = 1; i <= n1 + 1 + extra; ++i) {
+    int a = -1, b = -1;
+    vis_IdTranGetId(one, i, &a);
+    vis_IdTranGetId(run, i, &b);
+    EXPECT_EQ(b, a) << "index " << i;
+  }
+  for (int id = low; id <= high; ++id) {
+    int a = -1, b = -1;
+    vis_IdTranIndex(one, id, &a);
+    vis_IdTranIndex(run, id, &b);
+    EXPECT_EQ(b, a) << "id " << id;
+  }
+}
+
+// Ids given as a run continue a table that counts up (empty, or given a count by its
+// definition), or go one by one when they do not follow its last id; the table answers as
+// one given them one by one, and goes on as that table.
 TEST(NASModelRuns, IdRunsContinueTheirTable)
 {
   struct Case {
     const char* what;
-    int index, count, first;
+    int defined, before, index, count, first;
   };
-  for (const Case& k : {Case{"following on", 6, 4, 16}, Case{"a gap in the ids", 6, 4, 30},
-                        Case{"a gap in the indices", 8, 3, 18}}) {
+  for (const Case& k :
+       {Case{"following on", 0, 5, 6, 4, 16}, Case{"a gap in the ids", 0, 5, 6, 4, 30},
+        Case{"a gap in the indices", 0, 5, 8, 3, 18},
+        Case{"from the start of a defined table", 20, 0, 1, 12, 16},
+        Case{"past the count of a defined table", 8, 0, 1, 12, 16},
+        Case{"following on inside a defined table", 20, 5, 6, 4, 16},
+        Case{"a gap in the ids of a defined table", 20, 5, 6, 4, 30},
+        Case{"ids from 0 into a defined table", 20, 0, 1, 4, 0}}) {
+    SCOPED_TRACE(k.what);
+    vis_IdTran* one = vis_IdTranBegin();
+    vis_IdTran* run = vis_IdTranBegin();
+    for (vis_IdTran* t : {one, run}) {
+      if (k.defined) vis_IdTranDef(t, k.defined);
+      for (int i = 1; i <= k.before; ++i) vis_IdTranSetId(t, i, 10 + i);
+    }
+    for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.first + i);
+    vis_idtran::SetIdRun(run, k.index, k.count, k.first);
+    NasRunsExpectSameTable(one, run, 0, 0, 40);
+    // one more id after the run, one inside it
+    for (vis_IdTran* t : {one, run}) {
+      vis_IdTranSetId(t, k.index + k.count, k.first + k.count);
+      vis_IdTranSetId(t, k.index, 99);
+    }
+    NasRunsExpectSameTable(one, run, 1, 0, 100);
+    vis_IdTranEnd(one);
+    vis_IdTranEnd(run);
+  }
+}
+
+// One id given to a run of indices leaves the table as the same id given one by one: in one
+// step where the table holds that id everywhere (the zeros a reader keeps beside its ids),
+// one by one where the id changes the table's form.
+TEST(NASModelRuns, SameIdRunsLeaveTheTableOfSingleIds)
+{
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> before;  // (index, id) given first
+    int index, count, id;
+  };
+  const Case cases[] = {
+      {"zeros into an empty table", {}, 1, 5, 0},
+      {"zeros after zeros", {{1, 0}, {2, 0}}, 3, 4, 0},
+      {"zeros past a gap", {{1, 0}}, 6, 3, 0},
+      {"zeros inside the table", {{1, 0}, {8, 0}}, 2, 3, 0},
+      {"another id into an empty table", {}, 1, 3, 7},
+      {"another id after zeros", {{1, 0}, {2, 0}}, 3, 2, 7},
+      {"zeros after ids counting up", {{1, 11}, {2, 12}}, 3, 2, 0},
+  };
+  for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     vis_IdTran* one = vis_IdTranBegin();
     vis_IdTran* run = vis_IdTranBegin();
     for (vis_IdTran* t : {one, run})
-      for (int i = 1; i <= 5; ++i) vis_IdTranSetId(t, i, 10 + i);
-    for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.first + i);
-    vis_idtran::SetIdRun(run, k.index, k.count, k.first);
-    int n1 = 0, n2 = 0;
-    vis_IdTranInq(one, &n1);
-    vis_IdTranInq(run, &n2);
-    EXPECT_EQ(n2, n1);
-    for (int i = 1; i <= n1 + 1; ++i) {
-      int a = -1, b = -1;
-      vis_IdTranGetId(one, i, &a);
-      vis_IdTranGetId(run, i, &b);
-      EXPECT_EQ(b, a) << i;
-    }
-    for (int id = 0; id <= 40; ++id) {
-      int a = -1, b = -1;
-      vis_IdTranIndex(one, id, &a);
-      vis_IdTranIndex(run, id, &b);
-      EXPECT_EQ(b, a) << id;
-    }
+      for (const auto& [index, id] : k.before) vis_IdTranSetId(t, index, id);
+    for (int i = 0; i < k.count; ++i) vis_IdTranSetId(one, k.index + i, k.id);
+    vis_idtran::SetIdSame(run, k.index, k.count, k.id);
+    NasRunsExpectSameTable(one, run, 0, -1, 13);
     vis_IdTranEnd(one);
     vis_IdTranEnd(run);
   }

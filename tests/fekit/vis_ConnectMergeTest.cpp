@@ -317,6 +317,39 @@ TEST(vis_ConnectIdTran, UserIdsAndExtremeNodes)
   EXPECT_EQ(t.Ids(3), (std::vector<int>{2, 3, 5}));
 }
 
+// Runs of user ids counting up, ids that break them (down, repeated, dead nodes, nodes
+// outside the group, the top of the int range, an id below the last) give the table one node at a
+// time gives: the ids at their indices and the indices of the ids.
+TEST(vis_ConnectIdTran, UserIdRunsAndTheirBreaks)
+{
+  ConnectPtr c;
+  MakeBlock(c, 2);
+  std::vector<int> ids = {101, 102, 103, 104, 105,        300,        299, 299,
+                          400, 401, 402, 403, 2147483646, 2147483647, 7,   8};
+  for (int v = int(ids.size()) + 1; v <= 27; ++v) ids.push_back(500 + v);
+  for (int v = 1; v <= 27; ++v) vis_ConnectSetNodeAssoc(c, VIS_USERID, v, ids[size_t(v - 1)]);
+  vis_ConnectSetNodeAssoc(c, VIS_FEATYPE, 10, 0);
+  GroupPtr most(27, SYS_NODE, 0);
+  for (int v = 1; v <= 27; ++v)
+    if (v != 3 && v != 20) vis_GroupSetIndex(most, v, 1);
+  for (vis_Group* group : {static_cast<vis_Group*>(nullptr), static_cast<vis_Group*>(most)}) {
+    SCOPED_TRACE(group ? "in a group" : "every node");
+    std::vector<int> want = ids;
+    want[9] = 0;  // the dead node
+    if (group) want[2] = want[19] = 0;
+    IdTranPtr t;
+    vis_ConnectNodeIdTran(c, 54, group, t);
+    EXPECT_EQ(t.Ids(27), want);
+    for (int v = 1; v <= 27; ++v) {
+      const int id = want[size_t(v - 1)];
+      if (id == 0 || id == 299) continue;
+      int index = -1;
+      vis_IdTranIndex(t, id, &index);
+      EXPECT_EQ(index, v) << id;
+    }
+  }
+}
+
 // ---- Extent -------------------------------------------------------------------
 
 TEST(vis_ConnectExtent, ExtremesTiesGroupsAndNothingToMeasure)

@@ -1239,6 +1239,52 @@ TEST(vis_ConnectRun, ListsPlacedAheadHoldWhatARunFromElsewhereHolds)
   }
 }
 
+// A mesh given no element count that grows past its first block (a reader's runs, lists
+// placed ahead, elements one by one, a list length changing and a list rewritten in the
+// later blocks) holds what a mesh declared at its size holds, and its blocks keep no room
+// beyond their lists once the kernel is built.
+TEST(vis_ConnectRun, UndeclaredMeshesPastOneBlockHoldWhatDeclaredOnesHold)
+{
+  constexpr int kNodes = 5001, kRun = 1024;
+  const int total = 2 * kConnectBlock + 3000;
+  std::vector<int> lists(size_t(kRun) * 8);
+  for (size_t q = 0; q < lists.size(); ++q) lists[q] = int(1 + (q * 7919 + q / 5) % kNodes);
+  ConnectPtr undeclared, declared;
+  vis_ConnectDef(undeclared, 0, 0);
+  vis_ConnectDef(declared, 0, total);
+  for (vis_Connect* p : {undeclared.p, declared.p}) {
+    int e = 1;
+    // hexahedra in runs up into the second block, one run across the block's start
+    for (; e + kRun - 1 <= kConnectBlock + 5000; e += kRun)
+      vis_connect::SetElemRun(p, e, kRun, 7, 0, 0, 0, lists.data());
+    // lists placed ahead where the store can, inside one block
+    int* at = vis_connect::ElemRunLists(p, e, 500, 7, 0, 0, 0);
+    ASSERT_NE(at, nullptr);
+    std::copy(lists.begin(), lists.begin() + 500 * 8, at);
+    vis_connect::SetElemRunPlaced(p, e, 500, 500, 7, 0, 0, 0);
+    e += 500;
+    // quadrilaterals one by one into the third block, then hexahedra as runs to the end
+    for (; e <= 2 * kConnectBlock + 100; ++e) {
+      vis_ConnectSetTopology(p, e, 3, 0, 0, 0);
+      vis_ConnectSetElemNode(p, e, lists.data() + (e % 1000) * 4);
+    }
+    for (; e <= total; e += kRun) {
+      const int count = std::min(kRun, total - e + 1);
+      vis_connect::SetElemRun(p, e, count, 7, 0, 0, 0, lists.data());
+    }
+    // a list rewritten in place in the second block
+    const int hex[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    vis_ConnectSetElemNode(p, kConnectBlock + 70, hex);
+    ASSERT_EQ(NumberOf(p, SYS_ELEM), total);
+  }
+  EXPECT_EQ(connrun_State(undeclared), connrun_State(declared));
+  for (vis_Connect* p : {undeclared.p, declared.p}) {
+    SCOPED_TRACE(p == undeclared.p ? "undeclared" : "declared");
+    EXPECT_EQ(vis_ConnectError(p), 0);
+    EXPECT_EQ(p->elnocap, p->lngelemnode);
+  }
+}
+
 // Runs the store cannot place are refused with nothing changed: the reader then reads the
 // lists elsewhere.
 TEST(vis_ConnectRun, ListsThatCannotBePlacedAreRefused)
