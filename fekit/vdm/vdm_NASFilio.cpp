@@ -1191,8 +1191,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   if ((p->linelen >= 6 && std::memcmp(p->line + 1, "UGSPE", 5) == 0) ||
       (p->linelen >= 12 && std::memcmp(p->line + 1, "HMNAME COMP", 11) == 0)) {
     p->line[0] = 'V';
-    freeform = false;  // (its first column changed: tested again below)
-    plain = false;
+    plain = false;  // (its first column changed: the free-field test runs again below)
   }
   if (p->linelen >= 7 && (std::memcmp(p->line, "ENDDATA", 7) == 0 ||
                           (p->linelen >= 8 && std::memcmp(p->line, " ENDDATA", 8) == 0))) {
