@@ -1036,9 +1036,10 @@ bool CgMixedSection(vdm_CGNSVLib* p, int zi, int section, int64_t start, int64_t
     entries.resize(size_t(size));
     offsets.resize(size_t(count + 1));
     // The library reads the piece's entries by the same offsets.
-    // The section's arrays are checked before its first piece is read, not again for each.
+    // The section's connectivity is checked before its first piece is read, not again for
+    // each; its offsets CgSectionStarts found sound as it read them.
     if ((from == start &&
-         !vdm_CGNSVLib_SectionArraysSound(p->fileIndex, p->base, zi, section, true, false)) ||
+         !vdm_CGNSVLib_SectionArraysSound(p->fileIndex, p->base, zi, section, false, false)) ||
         vdm_CGNSVLib_PolyElementsPartialReadSound(p->fileIndex, p->base, zi, section,
                                                   cgsize_t(from), cgsize_t(last), entries.data(),
                                                   offsets.data()) != CG_OK ||
