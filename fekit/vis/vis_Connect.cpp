@@ -86,6 +86,9 @@ namespace {
 
 const int64_t kOne = 1;
 
+// A node-list block of this many bytes or more is placed on huge pages.
+constexpr size_t kHugeBlock = size_t(2) << 20;
+
 // ---- Allocation helpers --------------------------------------------------
 
 template <typename T>
@@ -168,9 +171,11 @@ double**& Store<double>(vis_Connect* p)
   return p->coordd;
 }
 
-// Appends zeroed blocks up to block b.
+// Appends zeroed blocks up to block b. The nodes first..last are written by the caller at
+// once: a block wholly among them is left uncleared, as clearing it would be one more pass
+// over memory new to the process.
 template <typename T>
-bool ReallocCoords(vis_Connect* p, int b)
+bool ReallocCoords(vis_Connect* p, int b, int64_t first = 1, int64_t last = 0)
 {
   const char* fn = "vis_Connect_ReallocCoords";
   T**& store = Store<T>(p);
@@ -188,7 +193,10 @@ bool ReallocCoords(vis_Connect* p, int b)
     return false;
   }
   for (int k = p->numcoordblock; k <= b; ++k) {
-    store[k] = AllocZero<T>(int64_t(p->coordblock) * 3);
+    const int64_t from = int64_t(k) * p->coordblock + 1, to = from + p->coordblock - 1;
+    const bool written = first <= from && to <= last;
+    store[k] =
+        written ? Alloc<T>(int64_t(p->coordblock) * 3) : AllocZero<T>(int64_t(p->coordblock) * 3);
     if (!store[k]) {
       // Blocks made so far stay attached: the next growth keeps them.
       Fail(p, fn, SYS_ERROR_MEMORY, "%s", "");
@@ -200,9 +208,10 @@ bool ReallocCoords(vis_Connect* p, int b)
   return true;
 }
 
-// Enlarges block 0 for node id while it is the only block.
+// Enlarges block 0 for node id while it is the only block. The nodes first..last are
+// written by the caller at once (see ReallocCoords): their entries are not cleared.
 template <typename T>
-bool ResizeCoords(vis_Connect* p, int id)
+bool ResizeCoords(vis_Connect* p, int id, int64_t first = 1, int64_t last = 0)
 {
   const char* fn = "vis_Connect_ResizeCoords";
   int s = p->coordshift;
@@ -214,16 +223,27 @@ bool ResizeCoords(vis_Connect* p, int id)
       return false;
     }
     T**& store = Store<T>(p);
-    if (!Resize(&store[0], int64_t(p->coordblock) * 3, int64_t(block) * 3)) {
+    const int64_t old = int64_t(p->coordblock) * 3, cap = int64_t(block) * 3;
+    T* grown = static_cast<T*>(vsy_Realloc(store[0], sizeof(T) * size_t(cap)));
+    if (!grown) {
       Fail(p, fn, SYS_ERROR_MEMORY, "%s", "");
       return false;
     }
+    // Cleared: the new entries outside the nodes the caller writes.
+    const int64_t skipFrom = std::max(old, 3 * (first - 1)), skipTo = std::min(cap, 3 * last);
+    if (skipFrom < skipTo) {
+      std::memset(grown + old, 0, sizeof(T) * size_t(skipFrom - old));
+      std::memset(grown + skipTo, 0, sizeof(T) * size_t(cap - skipTo));
+    } else {
+      std::memset(grown + old, 0, sizeof(T) * size_t(cap - old));
+    }
+    store[0] = grown;
     p->coordshift = s;
     p->coordblock = block;
     p->nodecap = block;
   }
   const int b = (id - 1) >> kConnectCoordShiftMax;
-  if (b != 0) return ReallocCoords<T>(p, b);
+  if (b != 0) return ReallocCoords<T>(p, b, first, last);
   return true;
 }
 
@@ -648,13 +668,20 @@ bool OpenBlock(vis_Connect* p, int b, int64_t size, int64_t written = 0)
   if (size > 0) {
     // A block the caller fills only in part now (room for the lists to come) is cleared by
     // the allocator, so that its pages are first touched when lists are written there.
+    // A block of whole huge pages (a full block of hexahedra is 2 MiB and one entry) starts
+    // on a huge-page boundary, so that its lists fault once per 2 MiB, not once per page;
+    // its part beyond what the caller fills is cleared here.
     const int64_t from = std::min(std::max<int64_t>(written, 0), size);
-    storage = 2 * from < size ? AllocZero<int>(size + 1) : Alloc<int>(size + 1);
+    const bool huge = sizeof(int) * size_t(size) >= kHugeBlock;
+    storage = huge ? static_cast<int*>(vsy_mem::HugeAligned(sizeof(int) * size_t(size + 1)))
+              : 2 * from < size ? AllocZero<int>(size + 1)
+                                : Alloc<int>(size + 1);
     if (!storage) {
       Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
       return false;
     }
-    if (2 * from >= size) std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
+    if (huge || 2 * from >= size)
+      std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
   }
   if (!Resize(&p->elnoix, p->numblock, b + 1) || !Resize(&p->blockused, p->numblock, b + 1) ||
       !Resize(&p->blockcap, p->numblock, b + 1) ||
@@ -925,8 +952,8 @@ bool CoordsRun(vis_Connect* p, int first, int last, const S* xyz)
   T**& store = Store<T>(p);
   const int b = (last - 1) >> p->coordshift;
   if (b >= p->numcoordblock) {
-    const bool ok =
-        p->coordshift == kConnectCoordShiftMax ? ReallocCoords<T>(p, b) : ResizeCoords<T>(p, last);
+    const bool ok = p->coordshift == kConnectCoordShiftMax ? ReallocCoords<T>(p, b, first, last)
+                                                           : ResizeCoords<T>(p, last, first, last);
     if (!ok) return false;
   }
   for (int id = first; id <= last;) {

@@ -95,4 +95,22 @@ void AdviseHuge(void* block, size_t bytes)
 #endif
 }
 
+void* HugeAligned(size_t bytes)
+{
+  const size_t n = bytes == 0 ? 1 : bytes;
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kHuge = size_t(2) << 20;
+  // An aligned block is one free() and realloc() take: only so while every hook is the
+  // standard one.
+  if (n >= kHuge && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
+      g_free == DefaultFree) {
+    void* block = nullptr;
+    if (posix_memalign(&block, kHuge, n) != 0) return nullptr;
+    (void)madvise(block, n & ~(kHuge - 1), MADV_HUGEPAGE);
+    return block;
+  }
+#endif
+  return g_malloc(n);
+}
+
 }  // namespace vsy_mem

@@ -22,6 +22,13 @@ void* Zeroed(size_t bytes);
 // Where the advice is refused, or the system has none, the block stays as it is.
 void AdviseHuge(void* block, size_t bytes);
 
+// bytes uncleared bytes (at least one byte allocated), released with vsy_Free, grown or
+// trimmed with vsy_Realloc; NULL on failure. A block of a whole huge page or more, with the
+// standard hooks, starts on a 2 MiB boundary and its whole 2 MiB pages are advised as huge
+// pages: a block just over 2 MiB, written once from its start, then faults once or twice
+// instead of 513 times. Installed hooks get a plain malloc.
+void* HugeAligned(size_t bytes);
+
 // Storage whose new entries are not cleared, for vectors whose entries are all written once
 // they are sized: clearing them first would be one more pass over new memory. With huge set
 // the large blocks are advised as huge pages (see AdviseHuge).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -1007,6 +1008,20 @@ std::vector<double> connrun_Nodes(vis_Connect* p)
   return out;
 }
 
+// Blocks handed out full of junk, so that a store that stays uncleared where no node was
+// set shows it (the standard allocator's large blocks come zero from the system).
+void* connrun_JunkMalloc(size_t size)
+{
+  void* p = std::malloc(size);
+  if (p) std::memset(p, 0xab, size);
+  return p;
+}
+
+struct connrun_JunkHooks {
+  connrun_JunkHooks() { vsy_MemSetFunc(connrun_JunkMalloc, nullptr, nullptr); }
+  ~connrun_JunkHooks() { vsy_MemSetFunc(nullptr, nullptr, nullptr); }
+};
+
 }  // namespace
 
 TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
@@ -1019,6 +1034,8 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
       {"single precision, block 0 growing into further blocks", 2, 0, 0, 10, 0, 200000, 0},
       {"double precision into a declared mesh", 4, 0, 150000, 0, 0, 150000, 0},
       {"a run after a gap", 2, 0, 0, 5, 3, 70000, 0},
+      {"a gap in the room block 0 grows into", 2, 0, 0, 5, 100, 70000, 0},
+      {"a run from inside a later block", 4, 0, 0, 10, kConnectBlock + 50, 70000, 0},
       {"dynamic mode", 2, 1, 0, 20, 0, 3000, 0},
       {"coordinates all zero (no store)", 2, 0, 0, 0, 0, 5000, 5000},
       {"first nodes at the origin, then the store", 2, 0, 0, 0, 0, 3000, 3},
@@ -1031,6 +1048,7 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
       for (size_t q = 0; q < xyz.size(); ++q)
         xyz[q] = q < size_t(3 * c.zeros) ? 0.0 : 0.1 * double(q % 1013) + 1e-9;
       const std::vector<float> fxyz(xyz.begin(), xyz.end());
+      const connrun_JunkHooks junk;
       ConnectPtr run, road;
       for (vis_Connect* p : {run.p, road.p}) {
         vis_ConnectPre(p, c.precision);
@@ -1054,6 +1072,10 @@ TEST(vis_ConnectRun, CoordinatesInRunsAreStoredAsNodeByNode)
       }
       EXPECT_EQ(NumberOf(run, SYS_NODE), first + c.count - 1);
       EXPECT_EQ(connrun_Nodes(run), connrun_Nodes(road));
+      // A node set after a gap behind the run: the gap's nodes read as zeros.
+      const double behind[3] = {7, 8, 9};
+      for (vis_Connect* p : {run.p, road.p}) vis_ConnectSetCoordsdv(p, first + c.count + 5, behind);
+      EXPECT_EQ(connrun_Nodes(run), connrun_Nodes(road)) << "after a node behind the run";
     }
 }
 

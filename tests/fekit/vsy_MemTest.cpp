@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -347,6 +348,32 @@ TEST(MemHooks, ZeroedBlocksAreZeroThroughAnyHooks)
       vsy_Free(p);
     }
     EXPECT_EQ(g_hooks.mallocs, hooked ? 3 : 0);
+    EXPECT_TRUE(g_hooks.live.empty());
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  }
+}
+
+// Blocks on huge-page boundaries: only the standard allocator's blocks may be aligned by
+// the system (installed hooks must see every block they free), and an aligned block is
+// grown, trimmed and freed as any other.
+TEST(MemHooks, HugeAlignedBlocksGoThroughInstalledHooks)
+{
+  const size_t huge = size_t(2) << 20;
+  for (bool hooked : {true, false}) {
+    SCOPED_TRACE(hooked);
+    g_hooks = HookState();
+    if (hooked) vsy_MemSetFunc(CountingMalloc, CountingRealloc, CountingFree);
+    for (size_t n : {size_t(0), size_t(4096), huge + 4, 3 * huge}) {
+      auto* p = static_cast<unsigned char*>(vsy_mem::HugeAligned(n));
+      ASSERT_NE(p, nullptr) << n;
+      if (!hooked && n >= huge) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % huge, 0u) << n;
+      std::memset(p, 7, n ? n : 1);
+      p = static_cast<unsigned char*>(vsy_Realloc(p, n / 2 + 1));
+      ASSERT_NE(p, nullptr) << n;
+      EXPECT_EQ(p[n / 2], 7) << n;
+      vsy_Free(p);
+    }
+    EXPECT_EQ(g_hooks.mallocs, hooked ? 4 : 0);
     EXPECT_TRUE(g_hooks.live.empty());
     vsy_MemSetFunc(nullptr, nullptr, nullptr);
   }
