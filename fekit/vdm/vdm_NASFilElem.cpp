@@ -218,17 +218,8 @@ void NasElemRegistered(vdm_NASFil* p, const vdm_NASElemRow* r, int first, int co
 {
   // boundary surfaces number their cards in a space of their own
   const bool idless = r->kittype == 14;
-  bool ascending = !idless;
-  for (int k = 1; k < count && ascending; ++k) ascending = int64_t(eids[k]) == int64_t(eids[0]) + k;
-  if (ascending && count > 1) {
-    vis_idtran::SetIdRun(p->elemids, first, count, eids[0]);
-    vis_idtran::SetIdSame(p->auxelemids, first, count, 0);
-  } else {
-    for (int k = 0; k < count; ++k) {
-      vis_IdTranSetId(p->elemids, first + k, idless ? 0 : eids[k]);
-      vis_IdTranSetId(p->auxelemids, first + k, idless ? eids[k] : 0);
-    }
-  }
+  vis_idtran::SetIds(idless ? p->auxelemids : p->elemids, first, count, eids);
+  vis_idtran::SetIdSame(idless ? p->elemids : p->auxelemids, first, count, 0);
   if (idless) p->numauxelem += count;
   int tshape = 0, ti = 0, tj = 0, tk = 0;
   vis_ConnectTopology(p->connect, first, &tshape, &ti, &tj, &tk);

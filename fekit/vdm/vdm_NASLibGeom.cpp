@@ -160,19 +160,6 @@ void GeomAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3],
   if (cd > 0) lib->nodesys = 1;
 }
 
-// Ids ids[0 .. count - 1] at indices first on: as one run where they count up, as a
-// solver numbers its grids and elements mostly, else one by one.
-void GeomSetIds(vis_IdTran* table, int first, int count, const int* ids)
-{
-  bool counting = ids[0] >= 1;
-  for (int k = 1; k < count && counting; ++k) counting = int64_t(ids[k]) == int64_t(ids[0]) + k;
-  if (counting) {
-    vis_idtran::SetIdRun(table, first, count, ids[0]);
-    return;
-  }
-  for (int k = 0; k < count; ++k) vis_IdTranSetId(table, first + k, ids[k]);
-}
-
 // GeomAddNode of count grids (kind 1, no location system) after the last:
 // the coordinates as one run, the ids as one where they count up.
 void GeomAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xyz, const int* cds,
@@ -181,7 +168,7 @@ void GeomAddNodeRun(vdm_NASLib* lib, int count, const int* ids, const double* xy
   if (count <= 0) return;
   const int first = lib->frame.numnode + 1;
   lib->frame.numnode += count;
-  GeomSetIds(lib->nodeidtran, first, count, ids);
+  vis_idtran::SetIds(lib->nodeidtran, first, count, ids);
   vis_Connect* c = lib->frame.connect;
   vis_connect::SetCoordsRun(c, first, count, xyz);
   for (int k = 0; k < count; ++k) {
@@ -506,8 +493,8 @@ bool GeomDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, const 
   }
   for (int k = 0; k < count; ++k) run->Add(lib->frame.connect, row, first + k, pids[k]);
   lib->frame.numelem = first + count - 1;
-  GeomSetIds(lib->elemidtran, first, count, eids);
-  GeomSetIds(lib->elemidtran2, first, count, eids);
+  vis_idtran::SetIds(lib->elemidtran, first, count, eids);
+  vis_idtran::SetIds(lib->elemidtran2, first, count, eids);
   GeomCountElems(lib, r, count);
   if (lib->planetype) vis_connect::SetElemAssocRun(lib->frame.connect, 25, first, count, r->twod);
   return true;

@@ -1273,4 +1273,16 @@ void SetIdSame(vis_IdTran* p, int index, int count, int id)
   }
 }
 
+void SetIds(vis_IdTran* p, int index, int count, const int* ids)
+{
+  if (count <= 0) return;
+  bool counting = true;
+  for (int k = 1; k < count && counting; ++k) counting = int64_t(ids[k]) == int64_t(ids[0]) + k;
+  if (counting) {
+    SetIdRun(p, index, count, ids[0]);
+    return;
+  }
+  for (int k = 0; k < count; ++k) vis_IdTranSetId(p, index + k, ids[k]);
+}
+
 }  // namespace vis_idtran

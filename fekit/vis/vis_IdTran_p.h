@@ -17,6 +17,11 @@ void SetIdRun(vis_IdTran* p, int index, int count, int first);
 // of zeros kept beside another), takes them in one step.
 void SetIdSame(vis_IdTran* p, int index, int count, int id);
 
+// Ids ids[0 .. count - 1] at indices index on, leaving the table as that many
+// vis_IdTranSetId calls do: as one run (SetIdRun) where they count up, as a solver numbers
+// its grids and elements mostly, else one by one.
+void SetIds(vis_IdTran* p, int index, int count, const int* ids);
+
 }  // namespace vis_idtran
 
 #endif
