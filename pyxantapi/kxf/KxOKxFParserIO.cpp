@@ -561,15 +561,8 @@ const unsigned char* KxFParser::TakeStreamedBytes(long long count)
 bool KxFParser::ReadDataBlockBytes(void* dst, long long count)
 {
   if (!m_bInDataBlock || count < 0 || count > GetDataBlockRemaining()) return false;
-  // A section fits an int; the pieces keep each read within one all the same.
-  unsigned char* at = static_cast<unsigned char*>(dst);
-  while (count > 0) {
-    const int piece = count > (1 << 30) ? (1 << 30) : static_cast<int>(count);
-    if (!ReadRaw(at, piece, nullptr, nullptr)) return false;
-    at += piece;
-    count -= piece;
-  }
-  return true;
+  // What is left of a section fits an int, as the section's size does.
+  return ReadRaw(dst, static_cast<int>(count), nullptr, nullptr);
 }
 
 bool KxFParser::FinishReadDataBlock()
