@@ -158,22 +158,19 @@ void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
   std::memset(static_cast<void*>(d), 0, sizeof *d);
   d->nodemap = vdm_ABAFilIdMapBegin();
   d->elemmap = vdm_ABAFilIdMapBegin();
-  if (!d->nodemap || !d->elemmap) {
-    vdm_ABAFilIdMapEnd(d->nodemap);
-    vdm_ABAFilIdMapEnd(d->elemmap);
-    vsy_Free(d);
-    return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+  if (d->nodemap && d->elemmap) {
+    std::strcpy(d->name, key);
+    for (int i = 0; i < 3; ++i) d->rotation[i][i] = 1.0;
+    vsy_DictionaryInsert(p->domains, key, d);
+    if (!vsy_DictionaryError(p->domains)) {
+      *result = d;
+      return;
+    }
   }
-  std::strcpy(d->name, key);
-  for (int i = 0; i < 3; ++i) d->rotation[i][i] = 1.0;
-  vsy_DictionaryInsert(p->domains, key, d);
-  if (vsy_DictionaryError(p->domains)) {
-    vdm_ABAFilIdMapEnd(d->nodemap);
-    vdm_ABAFilIdMapEnd(d->elemmap);
-    vsy_Free(d);
-    return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
-  }
-  *result = d;
+  vdm_ABAFilIdMapEnd(d->nodemap);
+  vdm_ABAFilIdMapEnd(d->elemmap);
+  vsy_Free(d);
+  vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
 }
 
 vdm_ABAFilIdMap* vdm_ABAFilIdMapBegin(void)

@@ -565,6 +565,14 @@ bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor
   return CgPointSetsSound(fileIndex, B, Z, "ZoneGridConnectivity_t", info.name, expected, -1);
 }
 
+int64_t vdm_CGNSVLib_ArrayValues(int ndims, const cgsize_t* dims)
+{
+  uint64_t values = 1;
+  for (int k = 0; k < ndims; ++k)
+    if (!CgTimes(values, uint64_t(std::max<cgsize_t>(dims[k], 0)), &values)) return -1;
+  return values > uint64_t(INT64_MAX) ? -1 : int64_t(values);
+}
+
 bool vdm_CGNSVLib_ArraySound(int A)
 {
   int fileIndex = 0, B = 0, depth = 0;
@@ -585,10 +593,11 @@ bool vdm_CGNSVLib_ArraySound(int A)
       !vdm_CGNSVLib_PositionNode(&parent) || cgio_get_node_id(cgio, parent, name, &node) != 0)
     return true;
   const CgNodeHeld held(cgio, node);
-  int64_t expected = 1;
-  for (int k = 0; k < ndims; ++k) expected *= std::max<cgsize_t>(dims[k], 0);
+  const int64_t expected = vdm_CGNSVLib_ArrayValues(ndims, dims);
   const std::string fault =
-      CgWholeReadFault(hdf5, held.Id(), CgNodeValues(cgio, hdf5, held.Id()), expected);
+      expected < 0
+          ? std::string("its dimensions cannot be read")
+          : CgWholeReadFault(hdf5, held.Id(), CgNodeValues(cgio, hdf5, held.Id()), expected);
   if (fault.empty()) return true;
   char parentName[CGIO_MAX_NAME_LENGTH + 1] = {0};
   cgio_get_name(cgio, parent, parentName);

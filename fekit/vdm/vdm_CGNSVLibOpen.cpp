@@ -1919,10 +1919,9 @@ void vdm_CGNSVLib_Open(vdm_CGNSVLib* p)
   if (p->numSteps > 0 && cg_goto(p->fileIndex, p->base, "BaseIterativeData_t", 1, "end") == CG_OK) {
     CgEachArray([&](int a, const std::string& an, CGNS_ENUMT(DataType_t) dtype, int ndim,
                     const cgsize_t* dims) {
-      int64_t total = 1;
-      for (int d = 0; d < ndim; ++d) total *= std::max<int64_t>(dims[d], 0);
+      const int64_t total = vdm_CGNSVLib_ArrayValues(ndim, dims);
       // Each value takes a byte of the file at least.
-      if (total > p->fileSize) return;
+      if (total < 0 || total > p->fileSize) return;
       if (an == "TimeValues" && total >= p->numSteps && total < (1 << 24)) {
         std::vector<float> v(static_cast<size_t>(total));
         if (cg_array_read_as(a, CGNS_ENUMV(RealSingle), v.data()) == CG_OK)

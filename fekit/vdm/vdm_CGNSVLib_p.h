@@ -247,6 +247,10 @@ bool vdm_CGNSVLib_BCPointsSound(int fileIndex, int B, int Z, int BC, bool normal
 bool vdm_CGNSVLib_HolePointsSound(int fileIndex, int B, int Z, int I);
 bool vdm_CGNSVLib_ConnPointsSound(int fileIndex, int B, int Z, int I, bool donor);
 bool vdm_CGNSVLib_ArraySound(int A);
+
+// The values an array of these dimensions counts (a negative dimension counts none); -1
+// when the count does not fit in 64 bits, as a damaged file's dimensions may make it.
+int64_t vdm_CGNSVLib_ArrayValues(int ndims, const cgsize_t* dims);
 // The node cg_goto reached, the CGNS library's own identifier (not to be released); false
 // when there is none (vdm_CGNSVLibLoader.cpp).
 bool vdm_CGNSVLib_PositionNode(double* node);

@@ -1792,6 +1792,35 @@ TEST(CGNSVLibOpen, PointListsLargerThanTheirCountsAreRefused)
   }
 }
 
+// The values an array's dimensions count, checked against what its node holds before the
+// CGNS library reads it: dimensions a damaged file makes too large to count are refused as
+// uncountable (their product once overflowed, undefined), a negative one counts nothing.
+TEST(CGNSVLibArrays, DimensionsCountTheirValuesOrAreRefused)
+{
+  const cgsize_t m = 2147483647;  // the largest dimension a 32-bit count holds
+  struct Case {
+    std::vector<cgsize_t> dims;
+    int64_t values;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1},
+      {{3213}, 3213},
+      {{2, 3, 4}, 24},
+      {{5, -1}, 0},
+      {{m, m}, int64_t(4611686014132420609)},
+      {{m, m, 2}, int64_t(9223372028264841218)},
+      {{m, m, 4}, -1},  // past the largest count, though not past 64 unsigned bits
+      {{m, m, m}, -1},
+      {{m, m, m, 0}, -1},  // refused before the zero is reached
+  };
+  for (const Case& c : cases) {
+    std::vector<cgsize_t> dims = c.dims;
+    dims.resize(12, 0);
+    EXPECT_EQ(vdm_CGNSVLib_ArrayValues(int(c.dims.size()), dims.data()), c.values)
+        << ::testing::PrintToString(c.dims);
+  }
+}
+
 // The CGNS library reads an array that cg_goto reached from the file when it is asked for
 // its values (user data, moving grids, solution arrays): a chunk recorded smaller than a
 // chunk made the HDF5 library copy past its own buffer there too. The read is refused,
