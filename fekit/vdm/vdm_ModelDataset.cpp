@@ -159,7 +159,7 @@ int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type)
     return 0;
   }
   const int64_t bytes = num * size;
-  if ((b->capacity < bytes || b->capacity == 0) && !vdm_model::BufferReserve(b, bytes)) return 0;
+  if (!vdm_model::BufferReserve(b, bytes)) return 0;
   // Only what earlier uses may have written needs clearing: a block comes zero from the
   // allocator, and a use writes inside its own values.
   const int64_t dirty = bytes < b->written ? bytes : b->written;
