@@ -87,7 +87,7 @@ namespace {
 const int64_t kOne = 1;
 
 // A node-list block of this many bytes or more is placed on huge pages.
-constexpr size_t kHugeBlock = size_t(2) << 20;
+constexpr size_t kHugeBlock = vsy_mem::kHugePage;
 
 // ---- Allocation helpers --------------------------------------------------
 

@@ -9,6 +9,9 @@
 
 namespace vsy_mem {
 
+// The size of a huge page, and the boundary the huge-page blocks below start on.
+constexpr size_t kHugePage = size_t(2) << 20;
+
 // bytes zero bytes (at least one byte allocated), released with vsy_Free;
 // NULL on failure. With the standard hooks the C library's calloc gives
 // them, which for large blocks takes pages the system has already cleared
