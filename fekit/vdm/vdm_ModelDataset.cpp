@@ -88,12 +88,11 @@ bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes)
   vdm_ModelBufferFree(b);
   const size_t n = static_cast<size_t>(bytes ? bytes : 1);
   // Cleared by the allocator, which for a large block takes pages the system
-  // has cleared already.
-  void* p = vsy_mem::Zeroed(n);
+  // has cleared already. A load reads its datasets into the block one after
+  // another, each written once from its start: whole huge pages fault once
+  // per 2 MiB, not per page.
+  void* p = vsy_mem::Zeroed(n, true);
   if (!p) return false;
-  // A load reads its datasets into the block one after another, each written
-  // once from its start: whole huge pages fault once per 2 MiB, not per page.
-  vsy_mem::AdviseHuge(p, n);
   b->data = p;
   b->capacity = int64_t(n);
   b->written = 0;

@@ -105,9 +105,7 @@ template <typename T>
 T* AllocZero(int64_t n)
 {
   if (n <= 0) return Alloc<T>(n);
-  T* a = static_cast<T*>(vsy_mem::Zeroed(sizeof(T) * size_t(n)));
-  if (a) vsy_mem::AdviseHuge(a, sizeof(T) * size_t(n));
-  return a;
+  return static_cast<T*>(vsy_mem::Zeroed(sizeof(T) * size_t(n), true));
 }
 
 // Resizes an array of n entries to m entries, zeroing entries n..m-1; false

@@ -70,14 +70,18 @@ void vsy_MemFree(void* ptr)
 
 namespace vsy_mem {
 
-void* Zeroed(size_t bytes)
+void* Zeroed(size_t bytes, bool huge)
 {
   const size_t n = bytes == 0 ? 1 : bytes;
+  void* a = nullptr;
   // calloc's block is one free() releases: only so while the free hook is
   // the standard one as well.
-  if (g_malloc == DefaultMalloc && g_free == DefaultFree) return std::calloc(n, 1);
-  void* a = g_malloc(n);
-  if (a) std::memset(a, 0, n);
+  if (g_malloc == DefaultMalloc && g_free == DefaultFree) {
+    a = std::calloc(n, 1);
+  } else if ((a = g_malloc(n))) {
+    std::memset(a, 0, n);
+  }
+  if (a && huge) AdviseHuge(a, n);
   return a;
 }
 
