@@ -88,12 +88,11 @@ bool BufferReserve(vdm_ModelBuffer* b, int64_t bytes)
   vdm_ModelBufferFree(b);
   const size_t n = static_cast<size_t>(bytes ? bytes : 1);
   // Cleared by the allocator, which for a large block takes pages the system
-  // has cleared already.
-  void* p = vsy_mem::Zeroed(n);
+  // has cleared already. A load reads its datasets into the block one after
+  // another, each written once from its start: whole huge pages fault once
+  // per 2 MiB, not per page.
+  void* p = vsy_mem::Zeroed(n, true);
   if (!p) return false;
-  // A load reads its datasets into the block one after another, each written
-  // once from its start: whole huge pages fault once per 2 MiB, not per page.
-  vsy_mem::AdviseHuge(p, n);
   b->data = p;
   b->capacity = int64_t(n);
   b->written = 0;
@@ -159,7 +158,7 @@ int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type)
     return 0;
   }
   const int64_t bytes = num * size;
-  if ((b->capacity < bytes || b->capacity == 0) && !vdm_model::BufferReserve(b, bytes)) return 0;
+  if (!vdm_model::BufferReserve(b, bytes)) return 0;
   // Only what earlier uses may have written needs clearing: a block comes zero from the
   // allocator, and a use writes inside its own values.
   const int64_t dirty = bytes < b->written ? bytes : b->written;

@@ -87,7 +87,7 @@ namespace {
 const int64_t kOne = 1;
 
 // A node-list block of this many bytes or more is placed on huge pages.
-constexpr size_t kHugeBlock = size_t(2) << 20;
+constexpr size_t kHugeBlock = vsy_mem::kHugePage;
 
 // ---- Allocation helpers --------------------------------------------------
 
@@ -105,9 +105,7 @@ template <typename T>
 T* AllocZero(int64_t n)
 {
   if (n <= 0) return Alloc<T>(n);
-  T* a = static_cast<T*>(vsy_mem::Zeroed(sizeof(T) * size_t(n)));
-  if (a) vsy_mem::AdviseHuge(a, sizeof(T) * size_t(n));
-  return a;
+  return static_cast<T*>(vsy_mem::Zeroed(sizeof(T) * size_t(n), true));
 }
 
 // Resizes an array of n entries to m entries, zeroing entries n..m-1; false
@@ -673,15 +671,15 @@ bool OpenBlock(vis_Connect* p, int b, int64_t size, int64_t written = 0)
     // its part beyond what the caller fills is cleared here.
     const int64_t from = std::min(std::max<int64_t>(written, 0), size);
     const bool huge = sizeof(int) * size_t(size) >= kHugeBlock;
-    storage = huge ? static_cast<int*>(vsy_mem::HugeAligned(sizeof(int) * size_t(size + 1)))
-              : 2 * from < size ? AllocZero<int>(size + 1)
-                                : Alloc<int>(size + 1);
+    const bool cleared = !huge && 2 * from < size;
+    storage = huge      ? static_cast<int*>(vsy_mem::HugeAligned(sizeof(int) * size_t(size + 1)))
+              : cleared ? AllocZero<int>(size + 1)
+                        : Alloc<int>(size + 1);
     if (!storage) {
       Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
       return false;
     }
-    if (huge || 2 * from >= size)
-      std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
+    if (!cleared) std::memset(storage + from, 0, sizeof(int) * size_t(size + 1 - from));
   }
   if (!Resize(&p->elnoix, p->numblock, b + 1) || !Resize(&p->blockused, p->numblock, b + 1) ||
       !Resize(&p->blockcap, p->numblock, b + 1) ||

@@ -70,21 +70,25 @@ void vsy_MemFree(void* ptr)
 
 namespace vsy_mem {
 
-void* Zeroed(size_t bytes)
+void* Zeroed(size_t bytes, bool huge)
 {
   const size_t n = bytes == 0 ? 1 : bytes;
+  void* a = nullptr;
   // calloc's block is one free() releases: only so while the free hook is
   // the standard one as well.
-  if (g_malloc == DefaultMalloc && g_free == DefaultFree) return std::calloc(n, 1);
-  void* a = g_malloc(n);
-  if (a) std::memset(a, 0, n);
+  if (g_malloc == DefaultMalloc && g_free == DefaultFree) {
+    a = std::calloc(n, 1);
+  } else if ((a = g_malloc(n))) {
+    std::memset(a, 0, n);
+  }
+  if (a && huge) AdviseHuge(a, n);
   return a;
 }
 
 void AdviseHuge(void* block, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  constexpr uintptr_t kHuge = kHugePage;
   if (bytes < 2 * kHuge) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
@@ -99,14 +103,13 @@ void* HugeAligned(size_t bytes)
 {
   const size_t n = bytes == 0 ? 1 : bytes;
 #ifdef MADV_HUGEPAGE
-  constexpr size_t kHuge = size_t(2) << 20;
   // An aligned block is one free() and realloc() take: only so while every hook is the
   // standard one.
-  if (n >= kHuge && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
+  if (n >= kHugePage && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
       g_free == DefaultFree) {
     void* block = nullptr;
-    if (posix_memalign(&block, kHuge, n) != 0) return nullptr;
-    (void)madvise(block, n & ~(kHuge - 1), MADV_HUGEPAGE);
+    if (posix_memalign(&block, kHugePage, n) != 0) return nullptr;
+    (void)madvise(block, n & ~(kHugePage - 1), MADV_HUGEPAGE);
     return block;
   }
 #endif

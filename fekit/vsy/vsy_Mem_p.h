@@ -9,12 +9,15 @@
 
 namespace vsy_mem {
 
+// The size of a huge page, and the boundary the huge-page blocks below start on.
+constexpr size_t kHugePage = size_t(2) << 20;
+
 // bytes zero bytes (at least one byte allocated), released with vsy_Free;
 // NULL on failure. With the standard hooks the C library's calloc gives
 // them, which for large blocks takes pages the system has already cleared
 // instead of writing every byte once more; installed hooks get a malloc and
-// a fill.
-void* Zeroed(size_t bytes);
+// a fill. With huge set the block is advised as huge pages (see AdviseHuge).
+void* Zeroed(size_t bytes, bool huge = false);
 
 // Asks for the whole 2 MiB pages inside a large block not touched yet to be
 // huge pages: a block written once, page by page, or a table probed at random,
