@@ -587,9 +587,13 @@ bool vdm_CGNSVLib_ArraySound(int A)
   double parent = 0, node = 0;
   int cgio = 0;
   bool hdf5 = false;
+  // An ADF array's dimensions are the ones the CGNS library read from its node at the open,
+  // and its data is read as a whole, as recorded: nothing to check there. Its node is not
+  // looked up by name either: the lookup reads the parent's table of children again, and
+  // the CGNS library writes past its own buffer on a damaged one.
   if (cg_where(&fileIndex, &B, &depth, labels, indices) != CG_OK ||
       cg_array_info(A, name, &type, &ndims, dims) != CG_OK || ndims < 0 ||
-      ndims > CGIO_MAX_DIMENSIONS || !CgFileOf(fileIndex, &cgio, &hdf5) ||
+      ndims > CGIO_MAX_DIMENSIONS || !CgFileOf(fileIndex, &cgio, &hdf5) || !hdf5 ||
       !vdm_CGNSVLib_PositionNode(&parent) || cgio_get_node_id(cgio, parent, name, &node) != 0)
     return true;
   const CgNodeHeld held(cgio, node);
