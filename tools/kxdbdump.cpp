@@ -22,7 +22,9 @@
 // Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests, the kit
 // exchange reader of the tests (the generic kit reader over the exchange files the FE kit
 // writes) and the application's direct readers, as the application registers them. On failure the error
-// chain goes to standard output and the exit status is 1.
+// chain goes to standard output and the exit status is 1. A result that cannot be read is
+// refused on its own ("Result refused (scalar): " and its error chain), the others are shown,
+// and the exit status is 1.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +177,59 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
   }
 }
 
+void RemoveAllStates(KxDatabase& database)
+{
+  while (database.GetNumStates() > 0) database.RemoveState(database.GetNumStates() - 1);
+}
+
+// Keeps of keys those that load alone; each one that does not is printed with the reason.
+int KeyAt(const KxIntArray& keys, int k)
+{
+  return keys[k];
+}
+KxIntCoord2D KeyAt(const KxIntPairArray& keys, int k)
+{
+  return keys.Get(k);
+}
+
+template <class Array>
+void KeepLoadable(KxDatabase& database, const KxIntArray& ids, Array& keys,
+                  const Array* KxStateLoadSpec::*field, const char16_t* kind)
+{
+  Array kept;
+  for (int k = 0; k < keys.GetCount(); k++) {
+    Array one;
+    one.Add(KeyAt(keys, k));
+    KxStateLoadSpec alone;
+    alone.*field = &one;
+    const bool loaded = database.AddStates(ids, &alone, false, nullptr);
+    RemoveAllStates(database);
+    if (loaded) {
+      kept.Add(KeyAt(keys, k));
+      continue;
+    }
+    const KxError* error = database.GetErrorRecord();
+    Print(KxString(u"Result refused (") + kind + u"): " +
+          (error ? error->GetText(false, -1) : KxString(u"Unknown error")));
+    database.ClearError();
+  }
+  keys = kept;
+}
+
+void DropUnreadableResults(KxDatabase& database, const KxIntArray& ids, KxIntPairArray& scalars,
+                           KxIntPairArray& vectors, KxIntArray& displacements,
+                           KxIntArray& transformations, KxIntArray& visibility)
+{
+  RemoveAllStates(database);
+  KeepLoadable(database, ids, scalars, &KxStateLoadSpec::m_paScalarKeys, u"scalar");
+  KeepLoadable(database, ids, vectors, &KxStateLoadSpec::m_paVectorKeys, u"vector");
+  KeepLoadable(database, ids, displacements, &KxStateLoadSpec::m_paiDisplacementIDs,
+               u"displacement");
+  KeepLoadable(database, ids, transformations, &KxStateLoadSpec::m_paiTransformationIDs,
+               u"transformation");
+  KeepLoadable(database, ids, visibility, &KxStateLoadSpec::m_paiVisibilityIDs, u"visibility");
+}
+
 KxString Utf8Argument(const char* text)
 {
   return KxStringFromUTF8(text, int(std::strlen(text)));
@@ -302,10 +357,19 @@ int main(int argc, char** argv)
   spec.m_paiDisplacementIDs = &displacements;
   spec.m_paiTransformationIDs = &transformations;
   spec.m_paiVisibilityIDs = &visibility;
-  if (!database->AddStates(ids, &spec, false, nullptr)) return Fail(*database);
+  bool refused = false;
+  if (!database->AddStates(ids, &spec, false, nullptr)) {
+    // A result the file cannot give is refused on its own, with its reason; the others
+    // are read and shown as they are.
+    refused = true;
+    database->ClearError();
+    DropUnreadableResults(*database, ids, scalars, vectors, displacements, transformations,
+                          visibility);
+    if (!database->AddStates(ids, &spec, false, nullptr)) return Fail(*database);
+  }
   for (int i = 0; i < database->GetNumStates(); i++)
     if (const KxDataState* state = database->GetStateAt(i)) PrintState(*database, *state);
   // Recorded but not fatal: displacement and transformation IDs the metadata lacks.
   if (database->HasError()) return Fail(*database);
-  return 0;
+  return refused ? 1 : 0;
 }

@@ -124,7 +124,7 @@ bool MqLSDYNAReader::GetVisibility(const KxFRResultSpec& spec, KxFRVisibilityDat
     return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_NO_DATA, u"");
   KxFloatArray values;
   if (!m_accessLayer.ReadArrayDataset(info->sDatasetName, values))
-    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_FILE_READ, u"");
+    return LayerFail(function, info->sContent + u" cannot be read");
   auto block = std::make_unique<KxFRVisibilityBlock>();
   const int count = values.GetCount();
   if (!block->Allocate(count))

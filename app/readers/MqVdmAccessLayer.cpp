@@ -16,6 +16,7 @@
 
 #include "KxArray.h"
 #include "KxFile.h"
+#include "KxOUtils.h"
 #include "MqVdmElementResults.h"
 #include "MqVdmLibraryBindings.h"
 #include "VdmResultInfo.h"
@@ -112,14 +113,17 @@ long long VdmComponentCount(long long total, int stride, int component)
 void MqVdmAccessLayer::KitErrorHandler(const char* functionName, int code, const char* message)
 {
   VdmKitCapture& capture = VdmCapture();
+  // The kit's texts are UTF-8 (paths and names beyond ASCII among them).
+  const KxString text =
+      message ? KxStringFromUTF8(message, int(std::strlen(message))) : KxString(u"");
   // A warning fails nothing; the follow-up lines of an error come without a name.
   if (code == 0 && functionName && *functionName) {
-    capture.warnings.push_back(KxString(message ? message : ""));
+    capture.warnings.push_back(text);
     return;
   }
   capture.pending = 1;
   // Stored as plain text: a percent sign in it means nothing.
-  capture.message = KxString(message ? message : "");
+  capture.message = text;
 }
 
 bool MqVdmAccessLayer::TakeKitErrorMessage(KxString* message)
@@ -130,6 +134,19 @@ bool MqVdmAccessLayer::TakeKitErrorMessage(KxString* message)
   capture.pending = 0;
   capture.message = u"";
   if (message) *message = text;
+  return true;
+}
+
+bool MqVdmAccessLayer::FailedKitRead(const char* location, const KxString& dataset)
+{
+  KxString message;
+  if (!TakeKitErrorMessage(&message)) return false;
+  // The kit's follow-up lines (the library's own word) continue the one line.
+  message.Replace(u"\n", u"; ");
+  message.Trim();
+  if (message.IsEmpty()) message = u"the FE kit could not read it";
+  SetError(KX_LOC(location), KX_ERR_FILE_READ, u"Dataset %s of %s cannot be read: %s", ~dataset,
+           ~m_sPath, ~message);
   return true;
 }
 
@@ -278,6 +295,7 @@ bool MqVdmAccessLayer::Open(int libraryType, KxString path)
   if (!dataFun || !m_pModel)
     return SetError(KX_LOC("MqVdmAccessLayer::Open()"), KX_ERR_FILE_OPEN, u"");
   m_bCaseDirectory = libraryType == 40;
+  m_sPath = path;
   KxString working = path;
   if (m_bCaseDirectory) {
     working = KxFile::GetPath(path, true);
@@ -621,8 +639,16 @@ void* MqVdmAccessLayer::ReadDatasetValues(const KxString& name)
   else
     return nullptr;
   if (!block) return nullptr;
-  // Kit errors of the read stay pending for the next check.
+  TakeKitErrorMessage(nullptr);
   vdm_DataFunReadDataset(dataFun, index, block);
+  // A read the kit could not finish leaves the block undefined: nothing of it is handed on.
+  if (FailedKitRead("MqVdmAccessLayer::ReadDatasetValues()", name)) {
+    if (type == 4)
+      KxArrayRelease(static_cast<double*>(block));
+    else
+      KxArrayRelease(static_cast<int*>(block));
+    return nullptr;
+  }
   return block;
 }
 
@@ -665,6 +691,7 @@ template <class T>
 bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count,
                                             void* scratch, size_t scratchBytes)
 {
+  ClearError();
   int index = -1;
   vdm_Dataset* dataset = FindDataset(name, &index);
   vdm_DataFun* dataFun = GetDataFun();
@@ -688,7 +715,7 @@ bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long l
     vdm_DataFunReadDataset(dataFun, index, out);
   }
   // A read the kit could not finish leaves the block undefined.
-  return !TakeKitErrorMessage(nullptr);
+  return !FailedKitRead("MqVdmAccessLayer::ReadDatasetInto()", name);
 }
 
 bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, int* out, long long count)
@@ -709,6 +736,7 @@ bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values
 
 bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values)
 {
+  ClearError();
   long long length = 0;
   int type = 0;
   if (!InquireDataset(name, &length, nullptr, nullptr, &type) || length < 1 || length > INT_MAX)
@@ -751,6 +779,7 @@ bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxFloatArray& valu
 
 bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxFloatArray& values)
 {
+  ClearError();
   const int kind = GetDatasetEntityKind(name);
   if (GetDatasetNumRows(name) == 6 && (name.StartsWith(u"S.") || name.StartsWith(u"E.")) &&
       (kind == 2 || kind == 3))
@@ -1032,8 +1061,14 @@ bool MqVdmAccessLayer::LoadState(KxString datasetName)
   vis_StateSetObject(m_pState, 2070, GetGridFun());
   vis_RPropDef(m_pResultRequest, entityType, subtype);
   vis_RPropSetDatasetIndex(m_pResultRequest, index);
-  // Kit errors of the load stay pending for the next check.
+  // A load the kit could not finish leaves the state's values undefined (zeros where the
+  // library read nothing): it fails, with the kit's word for why.
+  TakeKitErrorMessage(nullptr);
   vdm_LManLoadState(m_pLMan, m_pState, m_pResultRequest);
+  if (FailedKitRead("MqVdmAccessLayer::LoadState()", datasetName)) {
+    FreeResultState();
+    return false;
+  }
   return true;
 }
 
@@ -1166,6 +1201,7 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   // One component of each item is picked from the stream only where no entity positions
   // are asked for.
   if (offsets || stride < 1 || component >= stride) component = -1;
+  ClearError();
   if (!LoadState(info.sDatasetName))
     return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
                     u"Error loading state from dataset %s", ~info.sContent);
@@ -1351,6 +1387,7 @@ bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& inf
 
 bool MqVdmAccessLayer::ReadElementNodeResultAtNodes(const KxString& name, KxFloatArray& values)
 {
+  ClearError();
   if (GetDatasetEntityKind(name) != 3 || !m_pElementResults) return false;
   return m_pElementResults->ReadResultAtNodes(name, values);
 }

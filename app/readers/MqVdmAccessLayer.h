@@ -111,6 +111,9 @@ class MqVdmAccessLayer : public KxErrorBase {
   static bool TakeKitErrorMessage(KxString* message);
   // The kit's error handler while any layer exists.
   static void KitErrorHandler(const char* functionName, int code, const char* message);
+  // When the kit reported an error since the capture was last emptied: records it as the
+  // failed read of the dataset (naming it and the file) and answers true.
+  bool FailedKitRead(const char* location, const KxString& dataset);
   // The warnings the last Open's library reported (code 0): the file opened, and these say
   // what of it was passed over.
   const std::vector<KxString>& GetOpenWarnings() const { return m_openWarnings; }
@@ -148,10 +151,13 @@ class MqVdmAccessLayer : public KxErrorBase {
   // release with KxArrayRelease<int>) or 8 bytes (type 4, KxArrayRelease<double>); null
   // when nothing matches, for another type, an empty dataset or one of more values than
   // an array can count.
+  // Null too, with the kit's reason recorded, when the kit cannot read it: a failed
+  // read never hands on the block.
   void* ReadDatasetValues(const KxString& name);
   // The dataset's values into the caller's storage of exactly its record length, 4-byte
   // values as they are and doubles converted; false (nothing recorded) when the dataset is
-  // missing, of another length or type, or the kit cannot read it.
+  // missing or of another length or type; false with the kit's reason recorded when the kit
+  // cannot read it.
   bool ReadDatasetInto(const KxString& name, int* out, long long count);
   // A dataset of doubles is read into the scratch when it holds them (count doubles),
   // else into memory of its own, and narrowed into out.
@@ -293,6 +299,7 @@ class MqVdmAccessLayer : public KxErrorBase {
   // The model's mesh is the open library's (handed over when the library closes).
   bool m_bModelHasLibraryMesh = false;
   std::vector<KxString> m_openWarnings;
+  KxString m_sPath;  // the file the last Open was given
 };
 
 // Opens a file by its path for the thin readers' file tests; mode as for fopen ("rb").

@@ -106,7 +106,9 @@ bool MqVdmElementResults::LoadResult(const KxString& datasetName, int* entityTyp
   vdm_DatasetGetEntType(dataset, entityType, subtype);
   vis_RPropDef(m_pResultRequest, *entityType, *subtype);
   vis_RPropSetDatasetIndex(m_pResultRequest, index);
+  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
   vdm_LManLoadState(m_pLMan, m_pState, m_pResultRequest);
+  if (m_pLayer->FailedKitRead("MqVdmElementResults::LoadResult()", datasetName)) return false;
   vis_StateSetDerive(m_pState, 2);
   vis_StateSetSection(m_pState, 0);
   const MqVdmSystems systems = {m_pGridFun, m_pCoordSystems, m_pElemDataTable, m_pElemSystemIds};

@@ -647,6 +647,14 @@ bool MqVdmReader::SectionFail(const char* function, const KxString& message)
   return SetError(KX_LOC(function), KX_ERR_FILE_READ, message);
 }
 
+bool MqVdmReader::LayerFail(const char* function, const KxString& message)
+{
+  // The layer's record says what of the file failed and the kit's reason: it is the cause.
+  if (m_accessLayer.HasError())
+    return SetErrorFrom(KX_LOC(function), m_accessLayer, KX_ERR_FILE_READ, message);
+  return SetError(KX_LOC(function), KX_ERR_FILE_READ, message);
+}
+
 VdmResultSectionSet* MqVdmReader::FindResultSectionSet(int linkDataset) const
 {
   for (VdmResultSectionSet* set : m_apResultSectionSets)
@@ -1018,8 +1026,7 @@ bool MqVdmReader::GetSet(int setID, KxFRSet& set, KxProgress*)
   KxIntArray values;
   if (!m_accessLayer.FindDataset(name, nullptr) ||
       (m_accessLayer.GetDatasetLength(name) > 0 && !m_accessLayer.ReadArrayDataset(name, values)))
-    return SetError(KX_LOC("MqVdmReader::GetSet()"), KX_ERR_FILE_READ,
-                    u"Error reading dataset " + name);
+    return LayerFail("MqVdmReader::GetSet()", u"Error reading dataset " + name);
   const int n = values.GetCount();
   KxFRSetItem* items = n > 0 ? new KxFRSetItem[n] : nullptr;
   for (int i = 0; i < n; i++) {
@@ -1093,7 +1100,7 @@ bool MqVdmReader::GetNodes(KxFRGeometryData& geometry, KxProgress*)
       !m_accessLayer.ReadDatasetInto(u"X.N", coordinates.get(), 3 * n, m_pGeometryNodeBlock.get(),
                                      scratchBytes) ||
       !m_accessLayer.ReadDatasetInto(u"NID.N", ids.get(), n))
-    return SetError(KX_LOC("MqVdmReader::GetNodes()"), KX_ERR_FILE_READ, u"Error reading nodes");
+    return LayerFail("MqVdmReader::GetNodes()", u"Error reading nodes");
   auto group = std::make_unique<KxFRNodeGroup>();
   if (!group->Allocate(m_iNumNodes, false)) return false;
   group->SetCoordinates(coordinates.release());
@@ -1162,7 +1169,8 @@ bool MqVdmReader::GetElements(KxFRGeometryData& geometry, KxProgress*)
 
 bool MqVdmReader::GetElementNodes(KxIntArray& nodes, KxIntArray& offsets)
 {
-  if (!m_accessLayer.ReadArrayDataset(u"ELEM.NODE.EL", nodes)) return false;
+  if (!m_accessLayer.ReadArrayDataset(u"ELEM.NODE.EL", nodes))
+    return LayerFail("MqVdmReader::GetElementNodes()", u"Error reading element nodes");
   if (!GetElementNodeOffsets(offsets)) return false;
   int* data = nodes.GetData();
   // A position outside the node group would be read past by whoever draws the elements.
@@ -1228,7 +1236,8 @@ bool MqVdmReader::GetElementNodeOffsets(KxIntArray& offsets)
 
 bool MqVdmReader::GetElementIDs(KxIntArray& ids)
 {
-  return m_accessLayer.ReadArrayDataset(u"EID.E", ids);
+  return m_accessLayer.ReadArrayDataset(u"EID.E", ids) ||
+         LayerFail("MqVdmReader::GetElementIDs()", u"Error reading element ids");
 }
 
 bool MqVdmReader::GetElementTypes(int* types)
@@ -1319,7 +1328,7 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
                         ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
                         : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr,
                                                    nullptr, false, false, component, components);
-  if (!read) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+  if (!read) return LayerFail(where, info->sContent + u" cannot be read");
   auto block = std::make_unique<KxFRResultBlock>();
   if (count > 0) {
     const bool inPlace = values.GetData() == storage.get();
@@ -1367,7 +1376,7 @@ bool MqVdmReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementD
   KxIntArray offsets;
   if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr, &offsets, false,
                                 false))
-    return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+    return LayerFail(where, info->sContent + u" cannot be read");
   const int n = m_iNumNodes;
   float* vectors = VdmNewBlock<float>(3LL * n);
   if (n > 0 && !vectors) return false;
@@ -1445,7 +1454,7 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
       KxIntArray offsets;
       if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, &entities, &offsets,
                                     true, derived))
-        return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+        return LayerFail(where, info->sContent + u" cannot be read");
       k = 0;
       for (const auto& entry : codes) {
         const int start = k < offsets.GetCount() ? offsets[k] : values.GetCount();

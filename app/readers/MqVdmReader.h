@@ -166,6 +166,8 @@ class MqVdmReader : public KxFEMReader {
                                     const KxFloatArray& values, KxFloatArray& out);
 
  protected:
+  // A failed read of the access layer, with the layer's record (when it has one) as cause.
+  bool LayerFail(const char* function, const KxString& message);
   MqVdmAccessLayer m_accessLayer;
   int m_iNumNodes = 0;
   int m_iNumElements = 0;

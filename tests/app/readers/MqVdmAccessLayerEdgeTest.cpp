@@ -139,6 +139,10 @@ TEST_F(VdmScripted, KitMessagesOfAnOpen)
       // Compared in lower case, kept as written (names in it keep their case), and a
       // percent sign is text.
       {"Cannot open File= %s at 100%", false, KX_ERR_FILE_OPEN, u"Cannot open File= %s at 100%"},
+      // The kit's text is UTF-8: a folder beyond ASCII reaches the refusal unchanged.
+      {"filename= /data/Pr\xc3\xbc"
+       "fstand_\xce\xb4/m.cgns\nNot readable",
+       false, KX_ERR_FILE_OPEN, u"filename= /data/Pr\u00fcfstand_\u03b4/m.cgns\nNot readable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "VdmAccessFixture.h"
 #include "VdmResultInfo.h"
 #include "VdmResultSection.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Library.h"
+#include "vsy/vsy_Error.h"
 
 namespace {
 
@@ -410,6 +414,99 @@ TEST_F(VdmAccessOpen, ResultReadingEdges)
     ASSERT_NE(other.GetErrorRecord(), nullptr);
     EXPECT_EQ(other.GetErrorRecord()->GetCode(), KX_ERR_FILE_READ);
     EXPECT_EQ(other.GetErrorRecord()->GetMessage(), KxString(r.text));
+  }
+}
+
+// The datasets the library cannot read: it reports the failure as a library does that
+// finds a damaged block, and leaves the caller's block as it was.
+std::vector<std::string>& VdmUnreadable()
+{
+  static std::vector<std::string> names;
+  return names;
+}
+
+void VdmFailingRead(void* obj, int idst, void* data)
+{
+  auto* lib = static_cast<kittest::KitTestLibrary*>(obj);
+  char name[256] = "";
+  int64_t lrec = 0;
+  int rows = 0, cols = 0, type = 0;
+  vdm_LibraryInqDataset(lib->dir, idst, name, &lrec, &rows, &cols, &type);
+  for (const std::string& unreadable : VdmUnreadable())
+    if (unreadable == name) {
+      const std::string message = "Unable to read " + unreadable + " for zone= 3\nBoundary tag bad";
+      vsy_ErrorReport("VdmFailingRead", SYS_ERROR_FILE, message.c_str());
+      return;
+    }
+  kittest::KitLibReadDataset(obj, idst, data);
+}
+
+void VdmFailingReadCols(void* obj, int idst, int, const int*, void* data, int64_t* offsets)
+{
+  offsets[0] = -2;
+  VdmFailingRead(obj, idst, data);
+}
+
+// Each read path of the layer: a dataset the kit fails to read is refused with the
+// dataset, the file and the kit's reason, never handed on as values; the file's other
+// datasets read as before.
+TEST_F(VdmAccessOpen, AFailedKitReadIsRefusedNeverValues)
+{
+  vdm_DataFunSetFnReadDataset(layer.GetDataFun(), VdmFailingRead);
+  vdm_DataFunSetFnReadDatasetCols(layer.GetDataFun(), VdmFailingReadCols);
+  struct Path {
+    const char* dataset;
+    const char* label;
+    std::function<bool(MqVdmAccessLayer&)> read;
+  };
+  KxFloatArray floats;
+  KxIntArray ints;
+  KxVectorArray vectors;
+  std::vector<float> intoFloats(3 * vdmtest::kNodes);
+  std::vector<int> intoInts(vdmtest::kNodes);
+  const Path paths[] = {
+      {"D.N:1", "a result",
+       [&](MqVdmAccessLayer& l) {
+         return l.ReadResult(-1, Info("D.N:1"), nullptr, floats, nullptr, nullptr, false, false);
+       }},
+      {"S.E:1", "a result averaged to the nodes",
+       [&](MqVdmAccessLayer& l) {
+         return l.ReadResult(-1, Info("S.E:1"), nullptr, floats, nullptr, nullptr, false, true);
+       }},
+      {"S.E:1", "element tensors",
+       [&](MqVdmAccessLayer& l) { return l.ReadArrayDataset(u"S.E:1", floats); }},
+      {"S.EL:3", "element-node tensors at the nodes",
+       [&](MqVdmAccessLayer& l) { return l.ReadElementNodeResultAtNodes(u"S.EL:3", floats); }},
+      {"D.N:1", "a float array",
+       [&](MqVdmAccessLayer& l) { return l.ReadArrayDataset(u"D.N:1", floats); }},
+      {"X.N", "a vector array",
+       [&](MqVdmAccessLayer& l) { return l.ReadArrayDataset(u"X.N", vectors); }},
+      {"NID.N", "an integer array",
+       [&](MqVdmAccessLayer& l) { return l.ReadArrayDataset(u"NID.N", ints); }},
+      {"X.N", "floats into the caller's storage",
+       [&](MqVdmAccessLayer& l) {
+         return l.ReadDatasetInto(u"X.N", intoFloats.data(), 3 * vdmtest::kNodes);
+       }},
+      {"NID.N", "integers into the caller's storage",
+       [&](MqVdmAccessLayer& l) {
+         return l.ReadDatasetInto(u"NID.N", intoInts.data(), vdmtest::kNodes);
+       }},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.label);
+    layer.ClearError();
+    VdmUnreadable() = {p.dataset};
+    EXPECT_FALSE(p.read(layer));
+    ASSERT_NE(layer.GetErrorRecord(), nullptr);
+    EXPECT_EQ(layer.GetErrorRecord()->GetCode(), KX_ERR_FILE_READ);
+    const KxString message = layer.GetErrorRecord()->GetMessage();
+    for (const KxString& part : {KxString(p.dataset), KxString(path.c_str()),
+                                 KxString(u"Unable to read"), KxString(u"Boundary tag bad")})
+      EXPECT_GE(message.Find(part), 0) << ~message;
+    // The same path reads when the library can.
+    VdmUnreadable().clear();
+    EXPECT_TRUE(p.read(layer));
+    EXPECT_FALSE(layer.HasError());
   }
 }
 
