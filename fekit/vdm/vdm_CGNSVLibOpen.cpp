@@ -2126,7 +2126,6 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
     if (cid == 0) vis_ConnectSetNodeAssoc(p->connect, 4, 1, 1);
     vdm_LibraryDefConnect(p->connect, p->library, (p->doublePrecision ? 16 : 0) | 1, 0x10 | 0x400);
     if (cid == 0) vis_ConnectSetNodeAssoc(p->connect, 4, 1, 0);
-    vdm_LibraryDefPartName(p->connect, p->library);
   }
   int nn = 0, ne = 0;
   if (p->connect) vis_ConnectGetDef(p->connect, &nn, &ne);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,10 @@ TEST(CGNSVLibModel, EveryFileBuildsTheRecordedModel)
         flags & 8 ? 1 : 0);
     lines.insert(lines.end(), more.begin(), more.end());
   }
+  // A library lists each dataset once: a second entry of a name is a dataset the reader
+  // defined twice.
+  std::set<std::string> seen;
+  for (const std::string& l : lines) EXPECT_TRUE(seen.insert(l).second) << "listed twice: " << l;
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
   if (std::getenv("PX_WRITE_FIXTURES")) {
