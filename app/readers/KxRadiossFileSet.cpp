@@ -142,8 +142,9 @@ std::unique_ptr<float[]> KxRadiossFileSet::GetResultValues(int resultID, int sta
   const KxRadiossResultEntry* entry = parser ? parser->GetEntry(resultID) : nullptr;
   if (!entry) return nullptr;
   if (entry->m_iType <= 1000) return parser->ReadResult(resultID, numComponents, numValues);
+  // A vector holds three values per node: the value count is theirs, as a tensor's is.
   if (numComponents) *numComponents = 3;
-  if (numValues) *numValues = parser->GetNumNodes();
+  if (numValues) *numValues = 3 * parser->GetNumNodes();
   if (entry->m_iType <= 10000) return parser->ReadVector(resultID, nullptr, 0);
   KxRadiossParser* reference = GetParser(FindReferenceFile(state));
   if (!reference) return nullptr;

@@ -33,8 +33,9 @@ class KxRadiossFileSet {
   bool MeshDiffers(int i, int j);
   // The last file at or before the state that starts a new mesh; -1 when none.
   int FindReferenceFile(int state) const;
-  // The values of a result of a state; null when the state or the result is unknown or
-  // the values cannot be read.
+  // The values of a result of a state, with their components per item and their count
+  // (items times components); null when the state or the result is unknown or the values
+  // cannot be read.
   std::unique_ptr<float[]> GetResultValues(int resultID, int state, int* numComponents,
                                            int* numValues);
 

@@ -1072,6 +1072,12 @@ const int kVdmTypeByShape[8][3] = {
 
 int MqVdmReader::GetElementTypeCode(int shape, int maxi, int maxj, int maxk)
 {
+  // A quadratic element whose midside nodes are partly missing carries a mask of the
+  // missing ones in the upper half of its second order, and lists its corners first: it
+  // is drawn by its corners, as the linear element of its shape.
+  const bool missingMidsides = shape >= 1 && shape <= 7 && maxi == 3 && maxj != 0 &&
+                               (unsigned(maxj) & 0xFFFFu) == 0 && (shape < 4 || maxk == 0);
+  if (missingMidsides) return kVdmTypeByShape[shape][1];
   if (shape < 0 || shape > 7 || maxj != 0 || (shape >= 4 && maxk != 0)) return 21;
   if (maxi == 0) maxi = 2;
   if (maxi < 1 || maxi > 3) return 21;
@@ -1435,10 +1441,13 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
             const int index = m_accessLayer.GetElementIndex(item.m_iValue);
             // An element the model lacks has no nodes to answer for.
             if (index < 1 || index > m_iNumElements) continue;
+            // The values follow the element's nodes as the file lists them, which an
+            // element drawn by its corners has more of than its type.
+            count = m_accessLayer.GetElementNumNodes(index - 1);
             const int type = types[size_t(index - 1)];
-            count =
-                type >= 0 && type < KX_ELEMENT_TYPE_COUNT ? KxElementTypeTable[type].numNodes : 0;
-            if (count < 1) count = m_accessLayer.GetElementNumNodes(index - 1);
+            if (count < 1)
+              count =
+                  type >= 0 && type < KX_ELEMENT_TYPE_COUNT ? KxElementTypeTable[type].numNodes : 0;
             if (count < 1) continue;
           }
         }

@@ -384,8 +384,13 @@ KxDataFEMInterfaceElements* KxDataFEMInterface::BuildPartElements(const KxFRElem
         faceNodeCounter += faceNodeCounts ? faceNodeCounts[unknownFaceNodes++] : 0;
     } else {
       const KxElementTypeInfo& info = KxElementTypeTable[type];
-      for (int k = 0; k < info.numNodes; k++, nodeCounter++)
-        if (isListed && nodeIndices) (*nodeIndices)[nodeOut++] = nodeCounter;
+      for (int k = 0; k < info.numNodes; k++)
+        if (isListed && nodeIndices) (*nodeIndices)[nodeOut++] = nodeCounter + k;
+      // An element drawn by its corners (its midside nodes partly missing) lists more
+      // nodes than its type: its element-node values follow all it lists, the corners first.
+      const int end =
+          e + 1 < group.m_iNumElements ? group.GetStartIndex(e + 1) : group.m_iConnectivityLength;
+      nodeCounter += std::max(int(info.numNodes), end - group.GetStartIndex(e));
       for (int f = 0; f < info.numSurfaces; f++, faceCounter++) {
         if (isListed && faceIndices) (*faceIndices)[faceOut++] = faceCounter;
         for (int k = 0; k < info.surfaces[f].numNodes; k++, faceNodeCounter++)

@@ -474,6 +474,43 @@ KxFExKxFExport::KxFExKxFExport()
   SetBinary(true);
 }
 
+bool KxFExport::CheckNodeVectorsDefined(const KxDatabase& database, const KxDataState& state,
+                                        const KxDataFEMModel& model)
+{
+  // A KxF file holds no displacement blocks of its own: its reader offers the node vectors
+  // as the displacements, which must be defined at every node to be loaded. A copy with an
+  // undefined node vector would be written, and refused when its state is read.
+  for (int r = 0; r < model.GetNumVectorResults(); r++) {
+    const KxDataVectorResult* result = model.GetVectorResultAt(r);
+    for (int p = 0; result && p < result->GetNumPartResults(); p++) {
+      const KxDataPartVectorResult* part = result->GetPartResult(p);
+      const KxVectorArray* values = part ? part->GetVectors() : nullptr;
+      if (!values || KxFResultMappingOf(part->GetResultMapping()) != KXF_PER_NODE) continue;
+      for (int i = 0; i < values->GetCount(); i++) {
+        if (!(*values)[i].IsUndefined()) continue;
+        KxString name = KxString::Formatted(u"%d", result->GetResultID().first);
+        const KxDatabaseMetaData* meta = database.GetMetaData();
+        const KxDataResultInfo* info =
+            meta ? meta->m_apVectorInfo.GetByID(result->GetResultID().first) : nullptr;
+        if (info) name = info->m_sName;
+        // The node by its ID where the part keeps them, else by its place in the part.
+        const KxDataFEMGeometry* geometry = model.GetGeometry();
+        const KxDataFEMPart* owner = geometry ? geometry->GetPart(p) : nullptr;
+        const KxIntArray* ids =
+            owner && owner->GetNodes() ? owner->GetNodes()->GetIDArray() : nullptr;
+        const KxString node = ids && i < ids->GetCount()
+                                  ? KxString::Formatted(u"node ID %d", (*ids)[i])
+                                  : KxString::Formatted(u"node %d of part %d", i, p);
+        return SetError(KX_LOC(kxfexp_Export), KX_ERR_INCONSISTENT_DATA,
+                        u"Vector result \"%s\" of state %d is undefined at %s: a KxF file offers "
+                        u"its node vectors as displacements, which must be defined at every node",
+                        ~name, state.GetID(), ~node);
+      }
+    }
+  }
+  return true;
+}
+
 bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
 {
   if (!database) return SetError(KX_LOC(kxfexp_Export), KX_ERR_ILLEGAL_PARAMS, u"No database");
@@ -531,6 +568,7 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
       if (model->GetVectorResultAt(r) &&
           !vectorKeys.AddUnique(model->GetVectorResultAt(r)->GetResultID()))
         return SetAllocError(KX_LOC(kxfexp_Export));
+    if (!CheckNodeVectorsDefined(*database, *state, *model)) return false;
   }
   KxDataManager* manager = database->GetDataManager();
   KxFParser parser(manager ? manager->GetAPIInstance() : nullptr, KxString(u""));

@@ -14,6 +14,8 @@
 #include "KxObject.h"
 #include "KxString.h"
 
+class KxDataFEMModel;
+class KxDataState;
 class KxDatabase;
 class KxProgress;
 class KxView;
@@ -94,7 +96,8 @@ class KxFExport : public KxFExExporter {
   // vector results, under the file name. False with the error recorded on the writer:
   // 1004 without a database, 1103 without a file name, 1006 when the database holds no
   // state, 1007 for a state without model or geometry, an element of the "Unknown" type
-  // (no KxF element group holds it) or a node reference outside its part, 1102 / 1106
+  // (no KxF element group holds it), a node reference outside its part or a node vector
+  // undefined at a node (the copy's reader takes node vectors for displacements), 1102 / 1106
   // with the parser's error when the file cannot be created or closed, 1209 with the
   // block's error as cause when a block cannot be built or written. Results per polygon
   // node or of an undefined mapping are left out. A failed export removes the file it
@@ -102,6 +105,11 @@ class KxFExport : public KxFExExporter {
   bool ExportDatabase(KxDatabase* database, KxProgress* progress) override;
 
  private:
+  // False (1007, naming the result, the state, the node and the part) when a node vector
+  // of the state's model is undefined at a node.
+  bool CheckNodeVectorsDefined(const KxDatabase& database, const KxDataState& state,
+                               const KxDataFEMModel& model);
+
   KxString m_sFileName;
   KxIntPairArray m_aScalarResultKeys;
 };

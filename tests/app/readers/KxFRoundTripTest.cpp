@@ -29,6 +29,8 @@
 #include "MqLSDYNAReader.h"
 #include "MqMARCReader.h"
 #include "MqReaderRegistration.h"
+#include "FileBytes.h"
+#include "RadiossFixtureWriter.h"
 
 namespace {
 
@@ -63,6 +65,20 @@ bool RoundTripLoad(KxDatabase& database, RoundTripSummary* summary)
 {
   if (!kxfroundtrip::LoadStates(database, -1)) return false;
   const KxDatabaseMetaData& meta = *database.GetMetaData();
+  // The displacements a view loads when it shows the first state: a copy whose node
+  // vectors serve as its displacements must have them defined.
+  KxIntPairArray pairs;
+  meta.GetDisplacementResultSections(pairs);
+  KxIntArray displacements, first;
+  for (int i = 0; i < pairs.GetCount(); i++) displacements.AddUnique(pairs.first[i]);
+  KxIntArray states;
+  meta.GetStateIDs(states);
+  if (states.GetCount() > 0 && displacements.GetCount() > 0) {
+    KxStateLoadSpec spec;
+    spec.m_paiDisplacementIDs = &displacements;
+    first.Add(states[0]);
+    if (!database.AddStates(first, &spec, true, nullptr)) return false;
+  }
   summary->states = database.GetNumStates();
   const KxDataFEMModel* model = kxfroundtrip::WrittenModel(database);
   if (!model) return true;
@@ -195,4 +211,51 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
               skipped.empty() ? "" : "; not opened:", skipped.c_str(),
               refused.empty() ? "" : "; export refused:", refused.c_str());
   EXPECT_EQ(opened - openedReal, static_cast<int>(fixtures));
+}
+
+// A node vector that the file leaves undefined at a node cannot be written: the copy's
+// reader would offer it as a displacement and refuse it. The export says so, naming the
+// result, the state and the node, and leaves no file; the same run with the vector
+// defined everywhere reads back.
+TEST(KxFRoundTrip, AnUndefinedNodeVectorIsRefusedWithItsReason)
+{
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance()));
+  apptest::ScratchFolder folder;
+  for (bool undefined : {true, false}) {
+    SCOPED_TRACE(undefined ? "undefined at a node" : "defined everywhere");
+    radfixture::File file = radfixture::Plate(2, 1);
+    file.ids = true;
+    file.vectors.push_back({"Contact Forces", std::vector<float>(18, 1.5f)});
+    if (undefined) file.vectors[1].values[3 * 4 + 1] = 3.40282347e38f;
+    const std::string run = folder.File(undefined ? "gapA001" : "fullA001");
+    const std::string bytes = radfixture::Write(file);
+    ASSERT_TRUE(testfiles::WriteBytes(run, bytes.data(), bytes.size()));
+    KxDatabase* source = manager.OpenDatabase(0, KxString(run.c_str()), nullptr);
+    ASSERT_NE(source, nullptr) << RoundTripError(manager);
+    ASSERT_TRUE(kxfroundtrip::LoadStates(*source, -1)) << RoundTripError(*source);
+    const std::string copy = folder.File(undefined ? "gap.kxf" : "full.kxf");
+    KxFExport exporter;
+    exporter.SetFileName(KxString(copy.c_str()));
+    exporter.SetBinary(false);
+    if (undefined) {
+      EXPECT_FALSE(exporter.ExportDatabase(source, nullptr));
+      const std::string error = RoundTripError(exporter);
+      EXPECT_NE(
+          error.find("Vector result \"Contact Forces\" of state 0 is undefined at node ID 104"),
+          std::string::npos)
+          << error;
+      EXPECT_FALSE(fs::exists(copy));
+    } else {
+      ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << RoundTripError(exporter);
+      KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
+      ASSERT_NE(again, nullptr) << RoundTripError(manager);
+      RoundTripSummary after;
+      EXPECT_TRUE(RoundTripLoad(*again, &after)) << RoundTripError(*again);
+      EXPECT_EQ(after.vectors.size(), size_t(4));
+      manager.DeleteDatabase(again->GetID());
+    }
+    manager.DeleteDatabase(source->GetID());
+  }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -179,8 +181,8 @@ TEST(KxRadiossFileSet, MeshChangeDecidesMarksTablesAndReferences)
   std::unique_ptr<float[]> values = set.GetResultValues(computed, 1, &components, &count);
   ASSERT_NE(values, nullptr);
   EXPECT_EQ(components, 3);
-  EXPECT_EQ(count, 6);
-  EXPECT_FLOAT_EQ(values[5], 0.25f);
+  EXPECT_EQ(count, 18);
+  for (int i = 0; i < 6; i++) EXPECT_FLOAT_EQ(values[size_t(3 * i + 2)], 0.25f) << i;
   EXPECT_EQ(set.GetResultValues(computed + 1, 1, &components, &count), nullptr);
   EXPECT_EQ(set.GetResultValues(0, 7, &components, &count), nullptr);
 }
@@ -327,6 +329,148 @@ TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
     }
   }
   KxSetDebugMode(true);
+}
+
+// A plate with a brick and a beam carrying every kind of result the files hold, each with
+// its own value at every node and element: a nodal function and masses, element functions
+// of the three sections (one name shared by the shells and the brick), element masses, the
+// 2D, 3D and 1D tensors and two nodal vectors.
+radfixture::File RadEveryKind(float dz)
+{
+  radfixture::File file = radfixture::Plate(2, 1, dz);
+  radfixture::AddBrickAndBeam(file, "Plastic Strain");
+  file.ids = file.masses = true;
+  const int n = file.Nodes();
+  radfixture::Function temperature{"Temperature", {}}, velocity{"Velocity", {}};
+  radfixture::Function acceleration{"Acceleration", {}};
+  file.nodeMasses.clear();
+  for (int i = 0; i < n; i++) {
+    temperature.values.push_back(100.0f + float(i));
+    file.nodeMasses.push_back(0.5f + float(i));
+    for (int c = 0; c < 3; c++) {
+      velocity.values.push_back(float(1000 * c + i + 1));
+      acceleration.values.push_back(-float(1000 * c + 2 * i + 1));
+    }
+  }
+  file.nodalFunctions = {temperature};
+  file.vectors = {velocity, acceleration};
+  file.facets.functions = {{"Plastic Strain", {0.25f, 0.5f}}};
+  file.facets.tensors = {{"Shell Stress", {1, 2, 3, 11, 12, 13}}};
+  file.facets.masses = {2.0f, 3.0f};
+  file.bricks.functions = {{"Plastic Strain", {7.5f}}};
+  file.bricks.tensors = {{"Solid Stress", {201, 202, 203, 204, 205, 206}}};
+  file.bricks.masses = {4.0f};
+  file.beams.functions = {{"Beam Energy", {42.0f}}};
+  file.beams.tensors = {{"Beam Forces", {301, 302, 303, 304, 305, 306, 307, 308, 309}}};
+  file.beams.masses = {1.5f};
+  return file;
+}
+
+// Every result of a run of two such files, read through the reader, holds the file's
+// value at every node and element (the no-value marker where a section has none); the
+// vectors reach every node of the program's model, not the first third of them.
+TEST(MqRadiossReader, EveryResultKindHoldsTheFileValuesAtEveryNodeAndElement)
+{
+  ScratchFolder folder;
+  const radfixture::File first = RadEveryKind(0.0f), second = RadEveryKind(0.5f);
+  RadPut(folder, "allA001", first);
+  RadPut(folder, "allA002", second);
+  RadOpened o;
+  ASSERT_TRUE(o.Init(folder.File("allA001")));
+  ASSERT_TRUE(o.reader.GetMetaData(o.meta, nullptr));
+  const int n = first.Nodes();
+  const float none = FLT_MAX;
+  struct Expected {
+    int kind, mapping, components;
+    std::vector<float> values;  // state 0, items after items
+  };
+  std::map<std::string, Expected> expected;
+  expected["Temperature"] = {1, 1, 1, first.nodalFunctions[0].values};
+  expected["Node Mass"] = {1, 1, 1, first.nodeMasses};
+  expected["Velocity"] = {2, 1, 3, first.vectors[0].values};
+  expected["Acceleration"] = {2, 1, 3, first.vectors[1].values};
+  expected["Displacement"] = {3, 1, 3, std::vector<float>(size_t(3 * n), 0.0f)};
+  // Elements: the two shells, the brick, the beam.
+  expected["Plastic Strain"] = {1, 2, 1, {0.25f, 0.5f, 7.5f, none}};
+  expected["Beam Energy"] = {1, 2, 1, {none, none, none, 42.0f}};
+  expected["Element Mass"] = {1, 2, 1, {2.0f, 3.0f, 4.0f, 1.5f}};
+  expected["Shell Stress"] = {4, 2, 3, {1, 2, 3, 11, 12, 13, none, none, none, none, none, none}};
+  std::vector<float> solid(12, none);
+  solid.insert(solid.end(), {201, 202, 203, 204, 205, 206});
+  solid.insert(solid.end(), 6, none);
+  expected["Solid Stress"] = {4, 2, 6, solid};
+  const char* const components[9] = {"Axial Force", "XY Shear Force", "XZ Shear Force",
+                                     "Moment 1",    "Moment 2",       "Moment 3",
+                                     "Moment 4",    "Moment 5",       "Moment 6"};
+  for (int c = 0; c < 9; c++)
+    expected[std::string(components[c]) + " Beam Forces"] = {
+        1, 2, 1, {none, none, none, float(301 + c)}};
+
+  std::map<std::string, int> ids;
+  for (int r = 0; r < o.meta.m_apResults.GetSize(); r++) {
+    const KxFRResult& info = *o.meta.m_apResults[r];
+    ids[Utf8(info.m_sName)] = info.m_iID;
+    const auto want = expected.find(Utf8(info.m_sName));
+    ASSERT_NE(want, expected.end()) << Utf8(info.m_sName);
+    EXPECT_EQ(info.m_iKind, want->second.kind) << want->first;
+    EXPECT_EQ(info.m_iMapping, want->second.mapping) << want->first;
+    EXPECT_EQ(info.m_iNumComponents, want->second.components) << want->first;
+  }
+  ASSERT_EQ(ids.size(), expected.size());
+  for (int state = 0; state < 2; state++)
+    for (const auto& [name, want] : expected) {
+      SCOPED_TRACE(name + " of state " + std::to_string(state));
+      std::vector<float> values = want.values;
+      // The computed displacement of the second file: its coordinates less the first's.
+      if (name == "Displacement" && state == 1)
+        for (size_t k = 0; k < values.size(); k++)
+          values[k] = second.coordinates[k] - first.coordinates[k];
+      KxFRResultSpec spec;
+      spec.m_iStateID = state;
+      spec.m_iResultID = ids[name];
+      KxFRResultData data;
+      ASSERT_TRUE(o.reader.GetResults(spec, data, nullptr));
+      const KxFRResultBlock& block = *data.GetBlock(0);
+      EXPECT_EQ(block.m_iFloatsPerItem, want.components);
+      EXPECT_EQ(size_t(block.m_iNumItems) * size_t(want.components), values.size());
+      EXPECT_EQ(std::vector<float>(block.GetValues(),
+                                   block.GetValues() + block.m_iNumItems * block.m_iFloatsPerItem),
+                values);
+    }
+
+  // Through the data manager: the x velocities of the program's model are the file's, at
+  // every node of every part.
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(folder.File("allA001")), nullptr);
+  ASSERT_NE(database, nullptr);
+  KxIntArray states;
+  database->GetMetaData()->GetStateIDs(states);
+  KxIntPairArray scalars, vectors;
+  database->GetMetaData()->GetVectorResultSections(vectors);
+  KxStateLoadSpec load;
+  load.m_paScalarKeys = &scalars;
+  load.m_paVectorKeys = &vectors;
+  KxIntArray firstState(states[0]);
+  ASSERT_TRUE(database->AddStates(firstState, &load, false, nullptr));
+  const KxDataFEMModel* model = database->GetStateAt(0)->GetModelAt(0);
+  const KxDataFEMGeometry* geometry = model->GetGeometry();
+  std::set<float> shown, written;
+  for (int i = 0; i < n; i++) written.insert(first.vectors[0].values[size_t(3 * i)]);
+  const KxDataVectorResult* velocity = nullptr;
+  for (int r = 0; r < model->GetNumVectorResults(); r++) {
+    const KxDataResultInfo* info = database->GetMetaData()->m_apVectorInfo.GetByID(
+        model->GetVectorResultAt(r)->GetResultID().first);
+    if (info && Utf8(info->m_sName) == "Velocity") velocity = model->GetVectorResultAt(r);
+  }
+  ASSERT_NE(velocity, nullptr);
+  for (int p = 0; p < geometry->GetNumParts() && p < velocity->GetNumPartResults(); p++) {
+    const KxVectorArray* part = velocity->GetPartResult(p)->GetVectors();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetCount(), geometry->GetPart(p)->GetNumNodes());
+    for (int i = 0; i < part->GetCount(); i++) shown.insert((*part)[i].x);
+  }
+  EXPECT_EQ(shown, written);
 }
 
 // A run whose files end with their materials and properties, as the solver writes runs

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMModel.h"
 #include "KxDataFEMPart.h"
+#include "KxElementType.h"
 #include "KxDataManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataState.h"
@@ -629,6 +631,35 @@ TEST(MqThinReaders, DeckElementsWithoutADrawnTypeStayOutOfTheParts)
   EXPECT_EQ(geometry.GetPart(0)->GetID(), solid);
   EXPECT_EQ(geometry.GetPart(0)->GetNumNodes(), 8);
   EXPECT_EQ(geometry.GetPart(0)->GetNumElements(), 1);
+}
+
+// Quadratic elements of an archive that lack some of their midside nodes (tetrahedra with
+// one missing, bricks collapsed to pyramids without the four of their base) are drawn by
+// their corners: every element the archive holds is in the model, in its own part.
+TEST(MqThinReaders, ElementsMissingMidsideNodesAreDrawnByTheirCorners)
+{
+  const std::string path = realfiles::Folder("ansys_cdb") + "mixed_missing_midside.cdb";
+  if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* database = manager.OpenDatabase(0, Kx(path), nullptr);
+  ASSERT_NE(database, nullptr);
+  ASSERT_TRUE(database->AddFirstState());
+  const KxDataFEMGeometry& geometry = *database->GetStateAt(0)->GetModelAt(0)->GetGeometry();
+  ASSERT_EQ(geometry.GetNumParts(), 4);
+  int elements = 0;
+  for (int p = 0; p < geometry.GetNumParts(); p++) {
+    const KxDataFEMPart& part = *geometry.GetPart(p);
+    SCOPED_TRACE(part.GetID());
+    EXPECT_GT(part.GetNumElements(), 0);
+    EXPECT_GT(part.GetNumNodes(), 0);
+    const KxDataFEMElements* block = part.GetElements();
+    ASSERT_NE(block, nullptr);
+    for (int e = 0; e < block->GetNumElements(); e++)
+      EXPECT_NE(block->GetElementType(e), KX_ELEMENT_TYPE_UNKNOWN) << e;
+    elements += part.GetNumElements();
+  }
+  EXPECT_EQ(elements, 287);
 }
 
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
