@@ -62,12 +62,21 @@ int MqCMProject::Open(const KxString& fileName)
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100003);
   MqApplicationCore* application = GetApplication();
+  // A workspace that cannot be read, or whose database files are gone, leaves the open
+  // project as it is: the check comes before the close.
+  if (MqProject* current = application ? application->GetProject() : nullptr)
+    if (!current->CheckWorkspace(fileName)) {
+      const int code = ReportError(current, u"Error opening project file %s", ~fileName);
+      current->ClearError();
+      return code;
+    }
   if (application) application->CloseProject();
   if (GetUILink()) GetUILink()->ProjectClosed();
   if (!application || !application->CreateNewProject(false))
     return ReportError(u"Error creating project object");
   MqProject* project = application->GetProject();
-  if (!project->Open(fileName)) return ReportError(project, u"Error opening project file");
+  if (!project->Open(fileName))
+    return ReportError(project, u"Error opening project file %s", ~fileName);
   RefreshMainWindow(true);
   MqUILink* link = GetUILink();
   if (link) link->ShowProjectWorkspacePage(3);

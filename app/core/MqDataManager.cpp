@@ -182,6 +182,35 @@ bool MqDataManager::SaveDatabases(const KxString& workspaceFile, TiXmlElement* r
   return true;
 }
 
+namespace {
+
+// The files of a workspace's database element under the child name, resolved against the
+// workspace file.
+KxStringArray DmWorkspaceFiles(TiXmlElement* element, const char* childName,
+                               const KxString& workspaceFile)
+{
+  KxStringArray files;
+  for (TiXmlElement* file = element->FirstChildElement(childName); file;
+       file = file->NextSiblingElement(childName))
+    files.Add(KxFile::ResolveRelativePath(KxXmlElement::GetAttribute(file, u"Filename", u""),
+                                          workspaceFile));
+  return files;
+}
+
+}  // namespace
+
+KxString MqDataManager::FindMissingDatabaseFile(const KxString& workspaceFile, TiXmlElement* root)
+{
+  for (TiXmlElement* element = root ? root->FirstChildElement("Database") : nullptr; element;
+       element = element->NextSiblingElement("Database"))
+    for (const char* childName : {"File", "SecondaryFile"}) {
+      const KxStringArray files = DmWorkspaceFiles(element, childName, workspaceFile);
+      for (int i = 0; i < files.GetCount(); i++)
+        if (!KxFile::Access(~files[i], 3)) return files[i];
+    }
+  return KxString(u"");
+}
+
 bool MqDataManager::LoadDatabases(const KxString& workspaceFile, TiXmlElement* root,
                                   KxZipArchive* archive, KxProgress* progress)
 {
@@ -197,16 +226,8 @@ bool MqDataManager::LoadDatabases(const KxString& workspaceFile, TiXmlElement* r
       return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"No database name specified");
     int interfaceType = KxXmlElement::GetAttribute(element, u"InterfaceType", 0);
     if (interfaceType < 0) interfaceType = 0;
-    auto readFiles = [&](const char* childName) {
-      KxStringArray files;
-      for (TiXmlElement* file = element->FirstChildElement(childName); file;
-           file = file->NextSiblingElement(childName))
-        files.Add(KxFile::ResolveRelativePath(KxXmlElement::GetAttribute(file, u"Filename", u""),
-                                              workspaceFile));
-      return files;
-    };
-    const KxStringArray files = readFiles("File");
-    const KxStringArray secondaryFiles = readFiles("SecondaryFile");
+    const KxStringArray files = DmWorkspaceFiles(element, "File", workspaceFile);
+    const KxStringArray secondaryFiles = DmWorkspaceFiles(element, "SecondaryFile", workspaceFile);
     KxDatabase* database = AddCreateDatabase(files, id, interfaceType);
     if (!database) return SetAllocError(loc);
     if (!database->Open(progress)) return SetErrorFrom(loc, *database, KX_ERR_FILE_OPEN, u"");

@@ -29,6 +29,9 @@ class MqDataManager : public KxDataManager {
   // items, each set's items as a member "<database id>-<set id>.set" of little-endian
   // 32-bit integers: set ID, item type, count, then six integers per item.
   bool SaveDatabases(const KxString& workspaceFile, TiXmlElement* root, KxZipArchive* archive);
+  // The first file a "Database" element of the root names that does not exist, resolved
+  // as the load resolves it; empty when every one is there.
+  static KxString FindMissingDatabaseFile(const KxString& workspaceFile, TiXmlElement* root);
   // Creates, opens and fills the databases of the root's "Database" elements; the progress
   // object is handed to every open. The first failure ends the load (databases loaded
   // before it stay).

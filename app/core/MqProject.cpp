@@ -422,6 +422,53 @@ bool MqProject::Save()
   return true;
 }
 
+KxString MqProject::GetWorkspacePath(const KxString& fileName)
+{
+  KxString full;
+  return KxFile::GetFullPathName(fileName, full) ? full : fileName;
+}
+
+TiXmlElement* MqProject::ReadWorkspace(const KxString& fullName, KxZipArchive& archive,
+                                       KxXmlDocument& document)
+{
+  const KxString loc = KX_LOC("MqProject::ReadWorkspace");
+  if (!archive.Open(fullName, 1)) {
+    SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(archive));
+    return nullptr;
+  }
+  if (archive.FindFile(KxString(kProjectMember)) < 0) {
+    SetError(loc, KX_ERR_INCONSISTENT_DATA, u"%s not found in archive", u"Project.xml");
+    return nullptr;
+  }
+  if (!archive.ReadXmlFile(KxString(kProjectMember), &document)) {
+    if (archive.IsClosed())
+      SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(archive));
+    else
+      SetErrorFrom(loc, archive, KX_ERR_FILE_READ, u"");
+    return nullptr;
+  }
+  TiXmlElement* root = document.FirstChildElement();
+  if (!root || KxString(root->Value()) != KxString(u"PyxantQuarnProject")) {
+    SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Missing root node from project file");
+    return nullptr;
+  }
+  return root;
+}
+
+bool MqProject::CheckWorkspace(const KxString& fileName)
+{
+  const KxString fullName = GetWorkspacePath(fileName);
+  KxZipArchive archive;
+  KxXmlDocument document(false);
+  TiXmlElement* root = ReadWorkspace(fullName, archive, document);
+  if (!root) return false;
+  const KxString missing = MqDataManager::FindMissingDatabaseFile(fullName, root);
+  if (!missing.IsEmpty())
+    return SetError(KX_LOC("MqProject::CheckWorkspace"), KX_ERR_FILE_NOT_FOUND,
+                    u"The database file %s of the workspace is missing", ~missing);
+  return true;
+}
+
 bool MqProject::Open(const KxString& fileName)
 {
   const KxString loc = KX_LOC("MqProject::Open");
@@ -430,26 +477,14 @@ bool MqProject::Open(const KxString& fileName)
   MqViewCaseManager* cases = m_pApplication ? m_pApplication->GetFrameSetManager() : nullptr;
   if (!data || !views || !cases || !m_pGlobalOCManager)
     return SetError(loc, KX_ERR_ILLEGAL_PARAMS, u"");
-  KxString fullName = fileName;
-  KxString full;
-  if (KxFile::GetFullPathName(fileName, full)) fullName = full;
+  const KxString fullName = GetWorkspacePath(fileName);
 
   KxZipArchive archive;
-  if (!archive.Open(fullName, 1))
-    return SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(archive));
-  if (archive.FindFile(KxString(kProjectMember)) < 0)
-    return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"%s not found in archive", u"Project.xml");
   KxXmlDocument document(false);
-  if (!archive.ReadXmlFile(KxString(kProjectMember), &document)) {
-    if (archive.IsClosed()) return SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(archive));
-    return SetErrorFrom(loc, archive, KX_ERR_FILE_READ, u"");
-  }
+  TiXmlElement* root = ReadWorkspace(fullName, archive, document);
+  if (!root) return false;
   KxFile::SetCurrentDirectoryFromFile(~fullName);
   KxQBusyGuard busy;
-
-  TiXmlElement* root = document.FirstChildElement();
-  if (!root || KxString(root->Value()) != KxString(u"PyxantQuarnProject"))
-    return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Missing root node from project file");
 
   if (!data->LoadDatabases(fullName, root, &archive, busy.GetProgress()))
     return SetErrorFrom(loc, *data, KX_ERR_FILE_READ, u"Error loading databases");

@@ -7,9 +7,12 @@
 #include "KxObject.h"
 #include "KxString.h"
 
+class KxXmlDocument;
+class KxZipArchive;
 class MqApplicationCore;
 class MqGlobalOCManager;
 class MqPlotManager;
+class TiXmlElement;
 
 class MqProject : public KxObject, public KxErrorBase {
  public:
@@ -31,6 +34,11 @@ class MqProject : public KxObject, public KxErrorBase {
   // success the file name becomes `fileName`. What was made before a failure stays in
   // the managers (the caller closes the project).
   bool Open(const KxString& fileName);
+  // Whether the workspace file can be opened as far as can be told without loading it:
+  // the archive and its project document read, and every database file it names exists.
+  // False with the read's error, or 1101 naming the missing database file; nothing of the
+  // project changes, so a caller checks before it closes the open project.
+  bool CheckWorkspace(const KxString& fileName);
 
   void SetFileName(const KxString& name) { m_sFileName = name; }
   const KxString& GetFileName() const { return m_sFileName; }
@@ -39,6 +47,11 @@ class MqProject : public KxObject, public KxErrorBase {
   MqPlotManager* GetPlotManager() const { return m_pPlotManager; }
 
  private:
+  static KxString GetWorkspacePath(const KxString& fileName);
+  // The project document's root, read from the workspace archive; null with the error.
+  TiXmlElement* ReadWorkspace(const KxString& fullName, KxZipArchive& archive,
+                              KxXmlDocument& document);
+
   MqApplicationCore* m_pApplication;
   KxString m_sFileName;
   KxString m_sDescription;

@@ -1164,8 +1164,14 @@ KxString MqViewCase::MakeNodeReport(const KxSelectItem* item, bool withTitle, bo
       if (!description || !values) continue;
       const KxNodes* moved = values->GetDisplacements();
       const float scale = values->GetScaleFactor();
+      // The displacement as the source gave it when it is kept: the difference of the
+      // positions has lost the digits beyond the coordinate's.
+      const KxVectorArray* kept = values->GetUnscaledDisplacements();
       KxString value = RptTr("Undefined");
-      if (moved && own && moved->IsValidIndex(node) && own->IsValidIndex(node) && scale != 0.0f) {
+      if (kept && node < kept->GetCount()) {
+        if (!RptUndefined((*kept)[node])) value = FormatVector((*kept)[node]);
+      } else if (moved && own && moved->IsValidIndex(node) && own->IsValidIndex(node) &&
+                 scale != 0.0f) {
         KxNodeInfo a, b;
         moved->GetNode(node, a);
         own->GetNode(node, b);

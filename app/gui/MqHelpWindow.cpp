@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +25,17 @@ MqHelpWindow::MqHelpWindow(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_pBrowser);
   resize(760, 600);
+  // The window closes as other windows of a desktop do: Escape, or the close keys.
+  // The same keys twice would be an ambiguous shortcut that fires neither.
+  QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    if (!closing.contains(keys)) closing.append(keys);
+  for (const QKeySequence& keys : closing) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
 }
 
 MqHelpWindow::~MqHelpWindow() = default;

@@ -4,6 +4,7 @@
 // value or direction) item by item.
 #include <cmath>
 #include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -428,6 +429,17 @@ bool KxDataFEMInterface::GetDisplacement(const KxFEMResultSpec& spec, KxDataDisp
     const KxIntArray* sources = nodes->GetSourceIndexArray();
     float* positions = KxArrayAllocate<float>(n > 0 ? 3 * n : 3);
     if (!positions) return SetAllocError(KX_LOC(function));
+    // Relative vectors are kept as read: the difference of the positions keeps only the
+    // digits a float has beyond the coordinate, and the pick report shows the file's value.
+    const bool relative = !block.m_iAbsolute && block.m_iNumItems > 0 && block.GetVectors();
+    std::unique_ptr<KxVectorArray> kept;
+    if (relative && n > 0) {
+      kept.reset(KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxVectorArray);
+      if (!kept || !kept->Alloc(n, -1, true)) {
+        KxArrayRelease(positions);
+        return SetAllocError(KX_LOC(function));
+      }
+    }
     for (int i = 0; i < n; i++) {
       const KxVector& x = (*nodes->GetCoordinates())[i];
       KxVector p = x;
@@ -437,8 +449,11 @@ bool KxDataFEMInterface::GetDisplacement(const KxFEMResultSpec& spec, KxDataDisp
           const float* v = block.GetVectors() + 3 * size_t(f);
           p = block.m_iAbsolute ? KxVector(v[0], v[1], v[2])
                                 : KxVector(x.x + v[0], x.y + v[1], x.z + v[2]);
-        } else
+          if (kept) (*kept)[i] = KxVector(v[0], v[1], v[2]);
+        } else {
           p = KxUndefinedVector();
+          if (kept) (*kept)[i] = p;
+        }
       }
       positions[3 * i] = p.x;
       positions[3 * i + 1] = p.y;
@@ -453,6 +468,7 @@ bool KxDataFEMInterface::GetDisplacement(const KxFEMResultSpec& spec, KxDataDisp
       return SetAllocError(KX_LOC(function));
     }
     partResult->SetDisplacements(displaced);
+    partResult->SetUnscaledDisplacements(kept.release());
     result->SetPartDisplacements(j, partResult);
   }
   KxProgressSetPercent(progress, 100);

@@ -601,6 +601,13 @@ void KxDataPartDisplacements::SetDisplacements(KxNodes* nodes)
   m_pUnscaled = nullptr;
 }
 
+void KxDataPartDisplacements::SetUnscaledDisplacements(KxVectorArray* kept)
+{
+  if (kept == m_pUnscaled) return;
+  delete m_pUnscaled;
+  m_pUnscaled = kept;
+}
+
 void KxDataPartDisplacements::SetScaleFactor(float s)
 {
   m_fScaleFactor = s;

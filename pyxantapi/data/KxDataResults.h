@@ -241,8 +241,13 @@ class KxDataPartDisplacements : public KxRefCountClass {
   // States the factor the positions were computed with; forgets the kept displacement.
   void SetScaleFactor(float s);
   const KxFloatRangeID& GetRange() const { return m_range; }
-  // The kept displacement for factor 1; null until a factor was applied without vectors.
+  // The kept displacement for factor 1; null until a factor was applied without vectors,
+  // unless the source gave it (then it holds the source's values, not a difference of
+  // positions that loses the digits a small displacement of a far node has).
   const KxVectorArray* GetUnscaledDisplacements() const { return m_pUnscaled; }
+  // Takes ownership of the displacement for factor 1 as the source gave it, one vector per
+  // displaced node (null forgets it). Set after the positions, which forget it.
+  void SetUnscaledDisplacements(KxVectorArray* kept);
 
   // Factor, range, a deep copy of the positions and the kept displacement. False when a
   // copy cannot be allocated (the record is then left without displaced nodes).

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "KxDataElementResult.h"
@@ -462,14 +463,26 @@ bool KxDataKxFInterface::ApplyDisplacementResultBlock(KxDataFEMGeometry& geometr
       return SetAllocError(location);
     }
     KxVectorArray& xyz = *moved->GetCoordinates();
+    // Relative vectors are kept as read (see the FEM interface): the pick report shows
+    // them, not a difference of float positions.
+    std::unique_ptr<KxVectorArray> kept;
+    if (relative) {
+      kept.reset(KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxVectorArray);
+      if (!kept || (xyz.GetCount() > 0 && !kept->Alloc(xyz.GetCount(), -1, true))) {
+        KxRefCountClass::Release(moved);
+        return SetAllocError(location);
+      }
+    }
     kxfdires::ValueIndex index(*part, block, KXF_PER_NODE);
     for (int j = 0; j < xyz.GetCount(); j++) {
       const int k = index(j);
+      if (kept) (*kept)[j] = k < 0 || k >= n ? KxVector(0.0f, 0.0f, 0.0f) : vectors[k];
       if (k < 0 || k >= n) continue;
       xyz[j] = relative ? xyz[j] + vectors[k] : vectors[k];
     }
     moved->ComputeBoundingBox();
     target->SetDisplacements(moved);
+    target->SetUnscaledDisplacements(kept.release());
   }
   return true;
 }

@@ -228,12 +228,13 @@ bool KxColorLegend::SetRange(const KxFloatRange& range, bool remapLevels)
 {
   float lo = range.min, hi = range.max;
   if (KxFloatEqual(lo, hi)) {
-    if (KxIsZero(lo))
-      lo = 0.0f, hi = 1.0f;
-    else if (lo > 0.0f)
-      hi = 2.0f * lo;
-    else
-      hi = 0.5f * lo;
+    // A field of one value gets a narrow band around it, so that the labels read that
+    // value: a range to twice it or to 1 would show values that occur nowhere. The band
+    // is just wide enough that the two ends no longer compare equal.
+    const float v = 0.5f * lo + 0.5f * hi;
+    const float d = KxIsZero(v) ? 1e-6f : std::fabs(v) * 1e-5f;
+    lo = v - d;
+    hi = v + d;
   }
   if (m_bLogarithmicMode && lo < 1e-30f) {
     if (hi < 1e-30f)

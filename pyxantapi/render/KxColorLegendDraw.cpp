@@ -19,6 +19,7 @@ namespace {
 const float kLegendBarT = 0.0125f;
 const float kLegendBoxSlot = 20.0f;    // height taken by one box, gap included
 const float kLegendBoxHeight = 16.0f;  // height of the box itself
+const float kLegendRowGap = 2.0f;      // between the labels of two named rows
 const int kLegendBaselineAlign = 3;    // vertical alignment on the baseline
 const unsigned char kLegendWhite[3] = {255, 255, 255};
 
@@ -318,9 +319,28 @@ bool KxColorLegend::DrawAt(KxDrawContext* context, const float* position, const 
     if (filterSettings) DrawFilterRange(context, bar, filterSettings, 1.0f);
     if (m_bDrawTickMarks) DrawTickMarks(context, bar, textColor, 1.0f, textRight);
   } else {
-    const bool cut = !IsScalar() && count > m_iMaxNumDrawLevels;
-    const int m = cut ? (m_iMaxNumDrawLevels > 0 ? m_iMaxNumDrawLevels : 0) : count;
-    const float total = GetTotalLevelSize(!IsScalar());
+    int m = !IsScalar() && count > m_iMaxNumDrawLevels
+                ? (m_iMaxNumDrawLevels > 0 ? m_iMaxNumDrawLevels : 0)
+                : count;
+    float total = 0.0f;
+    if (IsScalar()) {
+      total = GetTotalLevelSize(false);
+    } else {
+      // A named row is as tall as its label and a gap, or it is not drawn: the rows that
+      // do not fit are summed up in the last one drawn.
+      const float pitch = font ? float(font->GetTextHeight(KxString(u"X"))) + kLegendRowGap : 0.0f;
+      int fit = 0;
+      float smallest = 0.0f;
+      for (int i = 0; i < m; i++) {
+        const float s = GetLevelSize(i);
+        smallest = i == 0 || s < smallest ? s : smallest;
+        if (i > 0 && smallest / (total + s) * height < pitch) break;
+        total += s;
+        fit = i + 1;
+      }
+      m = fit;
+    }
+    const bool cut = m < count && !IsScalar();
     const kxcld_TickPlace place(bar, textRight);
 
     context->SetTexturing(false);

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTest>
 #include <filesystem>
 #include <QLineEdit>
 #include <QMenu>
@@ -309,6 +310,16 @@ void ExpectThePageInTheHelpWindow(const std::string& doc)
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find("Trying: " + doc + "/no_such_page.html")) << err;
   EXPECT_EQ(doc + "/index.html", help->GetPage().toLocalFile().toStdString());
+  // Escape and Ctrl+W close it, as they close other windows.
+  for (const QKeySequence keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    SCOPED_TRACE(keys.toString().toStdString());
+    ASSERT_TRUE(help->ShowPage(help->GetPage()));
+    ASSERT_TRUE(help->isVisible());
+    QApplication::setActiveWindow(help);
+    QTest::keySequence(help, keys);
+    EXPECT_FALSE(help->isVisible());
+  }
   help->close();
 }
 

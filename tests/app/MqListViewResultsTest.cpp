@@ -21,6 +21,7 @@
 #include "KxCutPlaneManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
+#include "KxFrameGenerator.h"
 #include "KxDatabaseMetaData.h"
 #include "KxQString.h"
 #include "MqBrowserIcons.h"
@@ -442,3 +443,29 @@ TEST_F(ResultBrowserTest, RowsWithoutADescriptionAreIgnored)
 }
 
 }  // namespace
+
+// The open shows a displacement: its entry is checked, and choosing it turns it off.
+TEST_F(ResultBrowserTest, TheDisplacementEntryShowsWhatTheOpenShows)
+{
+  // Opened as a new user opens a file, not by the commands of the set-up.
+  m_list.reset();
+  App()->CloseProject();
+  ASSERT_TRUE(App()->OpenFile(apptest::Kx(m_folder.File("two.kxf")), 0));
+  m_case = MqGetActiveViewCase();
+  ASSERT_TRUE(m_case && m_case->GetDatabase());
+  m_list = std::make_unique<MqListViewResults>(m_case->GetID(), nullptr, "results");
+  m_list->BuildTree(m_case->GetDatabase()->GetMetaData(), nullptr);
+  const KxFrameGenerator* generator = m_case->GetFrameGenerator();
+  ASSERT_TRUE(generator);
+  const int shown = generator->GetDisplacementResultID();
+  ASSERT_GE(shown, 0);
+  MqResultItem* row = FindRow(*m_list, 2, shown);
+  ASSERT_TRUE(row);
+  std::unique_ptr<QMenu> menu(m_list->CreateContextMenu(row));
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(1, menu->actions().size());
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  m_list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, menu->actions()[0]->isChecked());
+  EXPECT_LT(generator->GetDisplacementResultID(), 0);
+  EXPECT_LT(m_case->GetDisplacementID(), 0);
+}

@@ -28,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
@@ -40,6 +42,7 @@
 #include "KxQAction.h"
 #include "KxQPrintDialog.h"
 #include "KxQRecentFileList.h"
+#include "KxQStatusBar.h"
 #include "KxQString.h"
 #include "KxQToolBar.h"
 #include "KxString.h"
@@ -60,6 +63,7 @@
 #include "MqViewCase.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
+#include "readers/RealFiles.h"
 
 namespace {
 
@@ -391,6 +395,76 @@ TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
     AnswerFile(bad, [&] { Action(6)->trigger(); });
     EXPECT_EQ(nullptr, App()->GetProject());
   }
+}
+
+// An open that is refused part way ends as every open does: the status bar's progress bar
+// goes. A truncated binary model is refused after its reading began.
+TEST_F(FileMenuTest, TheProgressBarGoesWhenAnOpenIsRefused)
+{
+  apptest::ScratchFolder folder;
+  std::string text = apptest::TwoStateKxF();
+  const std::string cut = folder.File("cut.kxf");
+  ASSERT_TRUE(apptest::WriteText(cut, text.substr(0, text.find("*RESULTS 5") + 30)));
+  std::vector<std::string> refused = {cut};
+  for (const char* real : {"tecplot/tecplot_ascii.dat", "nastran_op2/static_elements.op2"}) {
+    const std::string path = realfiles::Folder("") + real;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) continue;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string copy = folder.File(std::filesystem::path(real).filename().string());
+    std::ofstream(copy, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    refused.push_back(copy);
+  }
+  for (const std::string& path : refused)
+    for (bool withProject : {true, false}) {
+      SCOPED_TRACE(path + (withProject ? " over a project" : " without a project"));
+      if (withProject)
+        OpenModel(folder, "plate.kxf");
+      else
+        App()->CloseProject();
+      // The refusal's message box is shown and closed, as a user would.
+      App()->GetUILink()->SetShowDialogs(true);
+      bool opened = true;
+      apptest::AnswerModal(
+          [](QWidget* window) {
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+              dialog->reject();
+            else
+              window->close();
+          },
+          [&] { opened = App()->OpenFile(apptest::Kx(path), 0); });
+      App()->GetUILink()->SetShowDialogs(false);
+      EXPECT_FALSE(opened);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(m_window->GetStatusBar()->GetProgressBar()->isVisible());
+      EXPECT_FALSE(m_window->GetStatusBar()->GetCancelButton()->isVisible());
+    }
+}
+
+// A workspace whose database file is gone leaves the open project as it was, and the
+// message names the missing file.
+TEST_F(FileMenuTest, AWorkspaceWithAMissingDatabaseLeavesTheOpenProject)
+{
+  apptest::ScratchFolder folder;
+  const std::string gone = OpenModel(folder, "gone.kxf");
+  const std::string workspace = folder.File("gone.jxp");
+  ASSERT_EQ(256, Run("project saveas " + workspace));
+  ASSERT_TRUE(std::filesystem::remove(gone));
+  OpenModel(folder, "plate.kxf");
+  MqProject* project = App()->GetProject();
+  MqViewCase* viewCase = App()->GetActiveViewCase();
+  ASSERT_NE(nullptr, viewCase);
+  KxDatabase* database = viewCase->GetDatabase();
+  ASSERT_NE(nullptr, database);
+  m_window->GetCommandWindow()->clear();
+  AnswerFile(workspace, [&] { Action(2)->trigger(); });
+  EXPECT_EQ(project, App()->GetProject());
+  EXPECT_EQ(viewCase, App()->GetActiveViewCase());
+  EXPECT_EQ(database, viewCase->GetDatabase());
+  EXPECT_EQ(1, MqGetDataManager()->GetNumDatabases());
+  const std::string reported = m_window->GetCommandWindow()->toPlainText().toStdString();
+  EXPECT_NE(std::string::npos, reported.find(gone)) << reported;
+  EXPECT_FALSE(m_window->GetStatusBar()->GetProgressBar()->isVisible());
 }
 
 TEST_F(FileMenuTest, DropsOpenAddOrRunFilesAndPlaceViewsAndCases)

@@ -28,6 +28,7 @@
 #include "MqTextBrowser.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
+#include "readers/RealFiles.h"
 
 namespace apptest {
 namespace {
@@ -316,6 +317,57 @@ TEST_F(SelectionPaneTest, AFloatingPaneStandsUprightWhenTall)
   QCoreApplication::processEvents();
   EXPECT_EQ(Qt::Horizontal, Pane()->GetSplitter()->orientation());
   m_window->hide();
+}
+
+// A node far from the origin moved by displacements smaller than a float's step there: the
+// report shows the values the file holds, not the difference of the displaced and the
+// undeformed positions.
+TEST_F(SelectionPaneTest, APickedNodesDisplacementIsTheFilesValue)
+{
+  const std::string model =
+      "*KxF-1.00\n\n*NODES 1\n%WITH_ID\n"
+      "1 1000 0 0\n2 1001 0 0\n3 1001 1 0\n4 1000 1 0\n"
+      "\n*ELEMENTS 2\n%NODES #1\n%NAME \"plate\"\n%WITH_ID\n%MAP_NODE_IDS\n%PART_ID 1\n"
+      "%QUADS\n1 1 2 3 4\n"
+      "\n*PYXANTGEOMETRY 1\n%NAME \"model\"\n%STEP 1\n%ELEMENTS\n2\n"
+      "\n*RESULTS 4\n%WITH_ID\n%DIMENSION 3\n%PER_NODE #1\n"
+      "1 0 0 0\n2 1.63745e-13 7.68518e-05 0.0874637\n3 0 0 0\n4 0 0 0\n"
+      "\n*PYXANTDISPLACEMENT 5\n%NAME \"Displacement\"\n%RELATIVE\n%STEP 1\n4\n"
+      "\n*PYXANTSTATEINFO 6\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"S1\"\n%REF_VALUE 0\n"
+      "%REF_TIME\n\n";
+  ASSERT_TRUE(WriteText(m_folder.File("far.kxf"), model));
+  struct Case {
+    std::string path, state;
+    int node, part;
+    const char* shown;
+  } cases[] = {
+      {m_folder.File("far.kxf"), "", 2, 1, "Displacement\n1.63745e-013, 7.68518e-005, 0.0874637"},
+      // The real plate's mode 3 (read by the universal reader, not as KxF).
+      {realfiles::Folder("ideas_unv") + "2411_and_2414.uff", "Frequency (1, 3)", 282, 0,
+       "Displacement\n1.63745e-013, 2.54159e-013, 0.0874637"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!realfiles::Exists(c.path)) continue;
+    std::string out, err;
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + c.path, &out, &err)) << out << err;
+    const std::string name = c.path.substr(c.path.rfind('/') + 1);
+    ASSERT_EQ(256, Run("case database " + name, &out, &err)) << out << err;
+    m_case = MqGetActiveViewCase();
+    ASSERT_TRUE(m_case);
+    if (!c.state.empty())
+      ASSERT_EQ(256, Run("result state \"" + c.state + "\"", &out, &err)) << out << err;
+    ASSERT_EQ(256, Run("selection node " + std::to_string(c.node) + "," + std::to_string(c.part),
+                       &out, &err))
+        << out << err;
+    Pane()->Rebuild();
+    ASSERT_EQ(1, List()->topLevelItemCount());
+    ChooseRows({0});
+    Pane()->ShowDetails();
+    const std::string report = Pane()->GetTextBrowser()->toPlainText().toStdString();
+    EXPECT_NE(std::string::npos, report.find(c.shown)) << report;
+  }
 }
 
 TEST_F(SelectionPaneTest, TheDetailsSwitchIsKeptInTheSettings)

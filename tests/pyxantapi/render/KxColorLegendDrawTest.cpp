@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "KxBitmapFont.h"
@@ -273,30 +275,82 @@ TEST_F(KxColorLegendDrawTest, CloseLabelsAreSkipped)
 
 TEST_F(KxColorLegendDrawTest, CutSetsLegendShowsItsCount)
 {
-  KxColorLegend legend;
-  legend.SetLegendType(KxColorLegend::TYPE_SETS);
-  legend.SetLevelMode(KxColorLegend::MODE_LEVELS);
-  legend.SetNumLevels(0, false);
-  const unsigned char colour[3] = {0, 200, 0};
-  for (int i = 0; i < 30; i++) ASSERT_TRUE(legend.AddLevel(i + 1, KxString(), colour));
-  // Level 25, the last drawn, takes the upper half of the bar so its label stands alone.
-  legend.GetLevel(24).SetSize(24);
-  legend.SetMaxNumDrawLevels(25);
-  Prepare(legend);
-  ASSERT_TRUE(Draw(legend));
-  std::vector<uint8_t> rgba = Pixels();
-  EXPECT_TRUE(Is(rgba, 60, 300, 0, 200, 0));
-  const pxtest::PixelBox cut = BoxIn(rgba, 95, 250, kLegendViewWidth - 1, 280);
-  ASSERT_FALSE(cut.Empty());
-  EXPECT_GE(cut.x1 - cut.x0 + 1, TextWidth("... #30") - 2);
-  // Uncut, the same level is labelled with its ID.
-  legend.SetMaxNumDrawLevels(30);
-  legend.GetLevel(24).SetSize(30);
-  ASSERT_TRUE(Draw(legend));
-  rgba = Pixels();
-  const pxtest::PixelBox id = BoxIn(rgba, 95, 140, kLegendViewWidth - 1, 340);
-  ASSERT_FALSE(id.Empty());
-  EXPECT_LT(id.x1 - id.x0 + 1, TextWidth("... #30") - 2);
+  // Ten rows of 30 px: the tenth, the last drawn, sums up the 30 levels; with ten levels
+  // the same row is labelled with its ID.
+  for (const int levels : {30, 10}) {
+    SCOPED_TRACE(levels);
+    KxColorLegend legend;
+    legend.SetLegendType(KxColorLegend::TYPE_SETS);
+    legend.SetLevelMode(KxColorLegend::MODE_LEVELS);
+    legend.SetNumLevels(0, false);
+    const unsigned char colour[3] = {0, 200, 0};
+    for (int i = 0; i < levels; i++) ASSERT_TRUE(legend.AddLevel(i + 1, KxString(), colour));
+    legend.SetMaxNumDrawLevels(10);
+    Prepare(legend);
+    ASSERT_TRUE(Draw(legend));
+    const std::vector<uint8_t> rgba = Pixels();
+    EXPECT_TRUE(Is(rgba, 60, 300, 0, 200, 0));
+    const pxtest::PixelBox top = BoxIn(rgba, 95, 312, kLegendViewWidth - 1, 338);
+    ASSERT_FALSE(top.Empty());
+    if (levels == 30)
+      EXPECT_GE(top.x1 - top.x0 + 1, TextWidth("... #30") - 2);
+    else
+      EXPECT_LT(top.x1 - top.x0 + 1, TextWidth("... #30") - 2);
+  }
+}
+
+// The parts legend in the room a quarter view leaves it (200 px) and in a taller one: each
+// label stands in its own rows of pixels, as many rows as the text height lets fit, and the
+// last one drawn sums up the rest with the number of parts.
+TEST_F(KxColorLegendDrawTest, PartsLegendRowsFollowTheTextHeight)
+{
+  struct Case {
+    int parts;
+    float height;
+    bool cut;
+  };
+  const Case cases[] = {{29, 200, true}, {60, 200, true}, {29, 300, true}, {12, 300, false}};
+  const int textHeight = m_dc.GetBitmapFont(0)->GetTextHeight(KxString(u"X"));
+  ASSERT_GT(textHeight, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.parts << " parts in " << c.height << " px");
+    KxColorLegend legend;
+    legend.SetLegendType(KxColorLegend::TYPE_PARTS);
+    legend.SetLevelMode(KxColorLegend::MODE_LEVELS);
+    legend.SetDescription(KxString(u"Parts"));
+    ASSERT_TRUE(legend.SetNumLevels(c.parts, true));
+    const unsigned char colour[3] = {0, 200, 0};
+    for (int i = 0; i < c.parts; i++) {
+      legend.SetLevel(i, i + 1, KxString::Formatted(u"Part %d", i + 1), colour);
+      legend.GetLevel(i).SetColor(colour, 255);
+    }
+    Prepare(legend);
+    const float size[2] = {40, c.height};
+    ASSERT_TRUE(Draw(legend, nullptr, size));
+    const std::vector<uint8_t> rgba = Pixels();
+    // The bar's top lies one description line below the rectangle's.
+    const int barTop = int(kLegendPos[1] + c.height) - (textHeight + 3) - 1;
+    std::vector<std::pair<int, int>> runs;  // lowest and highest row of each label
+    for (int y = int(kLegendPos[1]); y <= barTop; y++) {
+      const bool text = !BoxIn(rgba, 95, y, kLegendViewWidth - 1, y).Empty();
+      const bool open = !runs.empty() && runs.back().second == y - 1;
+      if (text && open) runs.back().second = y;
+      if (text && !open) runs.emplace_back(y, y);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    for (const auto& run : runs) EXPECT_LE(run.second - run.first + 1, textHeight);
+    const int room = barTop - int(kLegendPos[1]);
+    if (c.cut) {
+      EXPECT_GE(int(runs.size()), room / (textHeight + 2) - 1);
+      EXPECT_LT(int(runs.size()), c.parts);
+      const pxtest::PixelBox last =
+          BoxIn(rgba, 95, runs.back().first, kLegendViewWidth - 1, runs.back().second);
+      const std::string summary = "... #" + std::to_string(c.parts);
+      EXPECT_GE(last.x1 - last.x0 + 1, TextWidth(summary.c_str()) - 2);
+    } else {
+      EXPECT_EQ(int(runs.size()), c.parts);
+    }
+  }
 }
 
 TEST_F(KxColorLegendDrawTest, FilterShading)

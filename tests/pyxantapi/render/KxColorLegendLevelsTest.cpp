@@ -74,8 +74,14 @@ TEST(KxColorLegendLevels, SetRangeCorrectsDegenerateRanges)
     bool logarithmic;
     float lo, hi, wantLo, wantHi;
   } cases[] = {
-      {false, 0, 0, 0, 1},         {false, 5, 5, 5, 10},    {false, -4, -4, -4, -2},
-      {true, 0, 100, 1e-30f, 100}, {true, 0, 0, 1e-30f, 1}, {true, -5, -1, 1e-10f, 1},
+      // One value: a narrow band around it, never a range to twice it.
+      {false, 0, 0, -1e-6f, 1e-6f},
+      {false, 5, 5, 5 - 5e-5f, 5 + 5e-5f},
+      {false, -4, -4, -4 - 4e-5f, -4 + 4e-5f},
+      {false, 1423.15f, 1423.15f, 1423.15f - 0.0142315f, 1423.15f + 0.0142315f},
+      {true, 0, 100, 1e-30f, 100},
+      {true, 0, 0, 1e-30f, 1e-6f},
+      {true, -5, -1, 1e-10f, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lo << " " << c.hi << " log " << c.logarithmic);
@@ -83,8 +89,10 @@ TEST(KxColorLegendLevels, SetRangeCorrectsDegenerateRanges)
     legend.SetRange(KxFloatRange(7, 8), false);
     legend.SetLogarithmicMode(c.logarithmic, false);
     EXPECT_TRUE(legend.SetRange(KxFloatRange(c.lo, c.hi), true));
-    EXPECT_EQ(c.wantLo, legend.GetRange().min);
-    EXPECT_EQ(c.wantHi, legend.GetRange().max);
+    EXPECT_FLOAT_EQ(c.wantLo, legend.GetRange().min);
+    EXPECT_FLOAT_EQ(c.wantHi, legend.GetRange().max);
+    // Set again, the band stays as it is.
+    EXPECT_FALSE(legend.SetRange(legend.GetRange(), true));
   }
 }
 
