@@ -276,6 +276,32 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
   }
 }
 
+// A model written as Abaqus or ANSYS input keeps the title of the NASTRAN model it came
+// from: the deck opens as what its keywords say.
+TEST_F(OpenRefusalTest, DecksTitledAfterAnotherSolverOpenAsTheirKeywordsSay)
+{
+  ScratchFolder folder;
+  const std::string abaqus = folder.File("job.inp");
+  ASSERT_TRUE(apptest::WriteText(
+      abaqus,
+      "*HEADING\nMSC.Nastran job\n*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+      "3, 1., 1., 0.\n4, 0., 1., 0.\n*ELEMENT, TYPE=S4, ELSET=PLATE\n1, 1, 2, 3, 4\n"
+      "*SHELL SECTION, ELSET=PLATE, MATERIAL=STEEL\n0.1\n*MATERIAL, NAME=STEEL\n"
+      "*ELASTIC\n2.1e11, 0.3\n"));
+  const std::string ansys = folder.File("job.cdb");
+  ASSERT_TRUE(
+      apptest::WriteText(ansys,
+                         "/TITLE,MSC.Nastran job\n/PREP7\nET,1,181\nN,1,0.,0.,0.\nN,2,1.,0.,0.\n"
+                         "N,3,1.,1.,0.\nN,4,0.,1.,0.\nE,1,2,3,4\nFINISH\n"));
+  for (const std::string& deck : {abaqus, ansys}) {
+    SCOPED_TRACE(deck);
+    App()->CloseProject();
+    m_recorder.m_boxes.clear();
+    EXPECT_TRUE(App()->OpenFile(Kx(deck), 0));
+    EXPECT_TRUE(m_recorder.m_boxes.empty()) << m_recorder.m_boxes.front();
+  }
+}
+
 TEST(OpenRefusalRun, ACommandFileStopsOnTheRefusalWithItsLine)
 {
   ScratchFolder folder;
