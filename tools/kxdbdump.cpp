@@ -280,16 +280,24 @@ int KitDump(int argc, char** argv)
   return 0;
 }
 
+// The two forms of the command line, to `out`; `status` is the exit status to return.
+int DumpUsage(std::FILE* out, int status)
+{
+  std::fprintf(out,
+               "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n"
+               "       kxdbdump --kit-dump CODE FILE [--output NAME] [--attributes] [--export]\n"
+               "                [--patterns \"WORDS\"] [--sublib N]\n");
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
   if (argc > 1 && std::string(argv[1]) == "--kit-dump") return KitDump(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n");
-    return 2;
-  }
+  if (argc < 2) return DumpUsage(stderr, 2);
+  // Asked for its usage, it prints it and opens nothing.
+  if (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") return DumpUsage(stdout, 0);
   // Errors are printed once, as a chain, at the end; no trace file.
   KxError::SetReporting(false);
   KxAPISetTraceFileName(KxString());

@@ -97,6 +97,15 @@ class MqView : public KxView {
   void SetFastSingleFrame(bool own, bool value);
   bool GetFastSingleFrame() const;
   bool IsFastSingleFrameOwn() const { return m_bFastSingleFrameOwn; }
+  // Whether the view draws with fragment shaders: the renderer's capability as the view
+  // manager hands it on, unless `own` marks the value as chosen for this view.
+  void SetShaderSupport(bool own, bool value)
+  {
+    m_bShaderSupportOwn = own;
+    m_bShaderSupport = value;
+  }
+  bool GetShaderSupport() const { return m_bShaderSupport; }
+  bool IsShaderSupportOwn() const { return m_bShaderSupportOwn; }
   void SetTwoSidedLighting(bool on);
   bool GetTwoSidedLighting() const { return IsTwoSidedLighting(); }
   // Quad-buffer stereo: a stereo render context and the stereo settings switched on.
@@ -250,6 +259,8 @@ class MqView : public KxView {
   bool m_bUpdatingCameraCutPlane = false;
   bool m_bShowDimensions = false;
   bool m_bFastSingleFrameOwn = false;
+  bool m_bShaderSupport = false;
+  bool m_bShaderSupportOwn = false;
   bool m_bScaledRealTime = false;
   KxString m_sCustomDescription = u"";
   bool m_bUseCustomDescription = false;

@@ -169,7 +169,14 @@ int MqViewManager::ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArr
   return count;
 }
 
-void MqViewManager::ApplyShaderSupport() {}
+void MqViewManager::ApplyShaderSupport()
+{
+  if (!IsShaderSupportKnown()) return;
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = GetView(i);
+    if (view && !view->IsShaderSupportOwn()) view->SetShaderSupport(false, GetShaderSupport());
+  }
+}
 
 void MqViewManager::DetectFastDrawingDefault(KxDrawContext* drawContext)
 {
@@ -182,6 +189,7 @@ void MqViewManager::DetectFastDrawingDefault(KxDrawContext* drawContext)
   for (int i = 0; i < words.GetCount() && !fragmentShader; i++)
     fragmentShader = words[i] == "GL_ARB_fragment_shader";
   const bool shaders = KxOGLExtensions::IsGL20Supported(extensions) || fragmentShader;
+  SetShaderSupport(shaders);
   SetFastDrawingDefault(KxOGLExtensions::IsVBOSupported(extensions) && shaders);
 }
 

@@ -46,8 +46,13 @@ class MqViewManager : public KxViewManager {
   // Every view whose main case has the ID shows the frame set alone (null: nothing);
   // `indices` (emptied) receives their positions. The number of such views.
   int ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArray* indices);
-  // The views draw through the off-screen path, which sets up its shaders per picture:
-  // there is no on-screen renderer capability to hand to them.
+  // The renderer's fragment-shader capability: undecided until a view's render context
+  // tells it (DetectFastDrawingDefault), or set.
+  bool IsShaderSupportKnown() const { return m_ucShaderSupport <= 1; }
+  bool GetShaderSupport() const { return m_ucShaderSupport == 1; }
+  void SetShaderSupport(bool on) { m_ucShaderSupport = on ? 1 : 0; }
+  void ResetShaderSupport() { m_ucShaderSupport = 255; }
+  // Once the capability is known, every view that has not chosen otherwise takes it.
   void ApplyShaderSupport();
 
   // Synchronous navigation: every other shown view with the same projection and
@@ -67,7 +72,8 @@ class MqViewManager : public KxViewManager {
   bool GetFastDrawingDefault() const { return m_ucFastSingleFrame == 1; }
   void SetFastDrawingDefault(bool on) { m_ucFastSingleFrame = on ? 1 : 0; }
   // From the render context the view draws with: on with vertex buffers and OpenGL 2.0 or
-  // fragment shaders, else off; undecided without a draw or render context.
+  // fragment shaders, else off; undecided without a draw or render context. The shader
+  // capability is decided with it.
   void DetectFastDrawingDefault(KxDrawContext* drawContext);
   // Views without a value of their own take the decided default.
   void ApplyFastDrawingDefault();
@@ -139,4 +145,5 @@ class MqViewManager : public KxViewManager {
   int m_iPickItemType = 0;
   bool m_bSyncNavigation = false;
   unsigned char m_ucFastSingleFrame = 255;
+  unsigned char m_ucShaderSupport = 255;
 };

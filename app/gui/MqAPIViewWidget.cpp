@@ -146,6 +146,7 @@ bool MqAPIViewWidget::SetView(KxView* view)
     if (!mqView->IsFastSingleFrameOwn())
       mqView->SetFastSingleFrame(false, manager->GetFastDrawingDefault());
     manager->ApplyFastDrawingDefault();
+    manager->ApplyShaderSupport();
   }
   return attached;
 }

@@ -344,7 +344,8 @@ bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& pa
   if (!special.IsEmpty()) {
     database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_FILE_OPEN, special);
   } else if (!detected) {
-    database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_DETECT, "");
+    database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_DETECT,
+                       KxDataManager::DescribeUnknownFiles(asked));
   } else if (!reader) {
     database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_CREATE, "");
   } else {

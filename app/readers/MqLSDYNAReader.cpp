@@ -1,6 +1,8 @@
 #include "MqLSDYNAReader.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -9,12 +11,34 @@
 #include "KxErrorCodes.h"
 #include "KxFRRecords.h"
 #include "MqDynaReader.h"
+#include "MqVdmAccessLayer.h"
 #include "MqVdmLibraryBindings.h"
 #include "MqVdmThinReader.h"
 
 namespace {
 bool g_legacyLSDYNAReader = false;
 constexpr int kMqLSDYNAReaderLibraryType = 7;
+
+// Whether the control block's dimension word (word 16, in words of 4 or 8 bytes, either
+// byte order) is 3: the layout of older solvers, which only the direct reader reads.
+bool HasDynaDimensionThree(const KxString& path)
+{
+  FILE* f = MqVdmOpenFile(path, u"rb");
+  if (!f) return false;
+  unsigned char head[16 * 8 + 8];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  const auto isThree = [&head, n](size_t at) {
+    if (at + 4 > n) return false;
+    const unsigned char* w = head + at;
+    const uint32_t little =
+        uint32_t(w[0]) | uint32_t(w[1]) << 8 | uint32_t(w[2]) << 16 | uint32_t(w[3]) << 24;
+    const uint32_t big =
+        uint32_t(w[3]) | uint32_t(w[2]) << 8 | uint32_t(w[1]) << 16 | uint32_t(w[0]) << 24;
+    return little == 3 || big == 3;
+  };
+  return isThree(15 * 4) || isThree(15 * 8) || isThree(15 * 8 + 4);
+}
 }  // namespace
 
 MqLSDYNAReader::MqLSDYNAReader()
@@ -62,8 +86,18 @@ bool MqLSDYNAReader::Init(const KxStringArray& fileNames, KxProgress* progress)
                     u"\"internal lsdyna legacy on\"",
                     ~path);
   }
-  return MqThinReaderInit(*this, &m_pLibrary, kMqLSDYNAReaderLibraryType, fileNames, progress,
-                          "MqLSDYNAReader", "MqLSDYNAReader::Init()", KX_ERR_FILE_OPEN);
+  if (MqThinReaderInit(*this, &m_pLibrary, kMqLSDYNAReaderLibraryType, fileNames, progress,
+                       "MqLSDYNAReader", "MqLSDYNAReader::Init()", KX_ERR_FILE_OPEN))
+    return true;
+  // The kit's library reads the layouts of dimension words 4, 5 and 7; the older one of 3
+  // only the direct reader does.
+  const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
+  if (!HasDynaDimensionThree(path)) return false;
+  ClearError();
+  return SetError(KxMakeLocation("MqLSDYNAReader", "MqLSDYNAReader::Init()", __LINE__),
+                  KX_ERR_FILE_OPEN,
+                  u"a d3plot family of an older solver (dimension word 3), which the direct "
+                  u"reader opens after the command \"internal lsdyna legacy on\"");
 }
 
 void MqLSDYNAReader::SetUseLegacyReader(bool on)

@@ -53,18 +53,32 @@ bool MqNASFilReader::IsInterfaceFile(KxString fileName)
   FILE* f = MqThinReaderOpenText(*this, fileName, "MqNASFilReader",
                                  "MqNASFilReader::IsInterfaceFile()", __LINE__);
   if (!f) return false;
-  static const char* const kMarkers[] = {"MSC/NASTRAN", "BEGIN BULK", "PARAM, POST,", "PARAM,POST,",
-                                         "MSC.NASTRAN"};
+  // Cards a deck holds, and the solver's name, which may stand in any title or comment:
+  // a deck that names the solver is one only when no keyword of another solver's input
+  // comes before its first card (a model written as Abaqus or ANSYS input keeps the
+  // title of the NASTRAN model it came from).
+  static const char* const kCards[] = {"BEGIN BULK", "PARAM, POST,", "PARAM,POST,"};
+  static const char* const kNames[] = {"MSC/NASTRAN", "MSC.NASTRAN"};
+  static const char* const kOtherKeywords[] = {"*HEADING", "*NODE", "/PREP7",     "NBLOCK,",
+                                               "EBLOCK,",  "ET,",   "/COM,ANSYS", "*IF,_CDRDOFF"};
+  bool named = false;
+  bool other = false;
   char line[1023];
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 200 && !other; ++i) {
     if (!MqReadNarrowLine(f, line, sizeof(line))) break;
     for (char* c = line; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
-    for (const char* marker : kMarkers)
-      if (std::strstr(line, marker)) {
+    for (const char* card : kCards)
+      if (std::strstr(line, card)) {
         std::fclose(f);
         return true;
       }
+    for (const char* name : kNames) named = named || std::strstr(line, name) != nullptr;
+    // A keyword starts its line; blanks within it do not count.
+    std::string head;
+    for (const char* c = line; *c && *c != '\n' && *c != '\r' && head.size() < 16; ++c)
+      if (*c != ' ' && *c != '\t') head += *c;
+    for (const char* keyword : kOtherKeywords) other = other || head.rfind(keyword, 0) == 0;
   }
   std::fclose(f);
-  return false;
+  return named && !other;
 }

@@ -21,6 +21,8 @@
 #include "MqNastranReader.h"
 #include "MqNastranXdbReader.h"
 #include "MqRadiossReader.h"
+#include "MqUnshownFormats.h"
+#include "KxDataManager.h"
 #include "MqVdmLibraryBindings.h"
 
 namespace {
@@ -92,5 +94,7 @@ bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIIns
   MqVdmLibraryBindings::RegisterKitLibraries();
   for (const ReaderRow& row : kReaderRows)
     if (!AddReader(directory, row.make(), row.type, instance)) return false;
+  // A file none of them takes is named when it is of a format the program knows of.
+  KxDataManager::SetUnknownFileDescriber(MqDescribeUnshownFiles);
   return true;
 }

@@ -354,7 +354,13 @@ bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nu
     }
     std::memcpy(lib->keyword, k, sizeof lib->keyword);
     if (pass == 1) {
-      if (!AnsFilPass1(lib, k) && passedOver && AnsFilMeshCommand(k)) passedOver->Add(k, line);
+      if (!AnsFilPass1(lib, k) && passedOver && AnsFilMeshCommand(k)) {
+        passedOver->Add(k, line);
+        if (!lib->meshBuiltBy[0]) {
+          std::memcpy(lib->meshBuiltBy, k, sizeof lib->meshBuiltBy);
+          lib->meshBuiltByLine = line;
+        }
+      }
     } else
       AnsFilPass2(lib, k, line);
     if (f->ierr) return false;
@@ -807,9 +813,22 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
     return;
   }
   AnsFilPassedOver passedOver;
+  lib->meshBuiltBy[0] = '\0';
+  lib->meshBuiltByLine = 0;
   if (!AnsFilReadPass(lib, 1, &passedOver)) return;
   // A warning (code 0, nothing stored): the rest of the deck is read as it stands.
   passedOver.Report();
+  if ((lib->nodeCount == 0 || lib->elementCount == 0) && lib->meshBuiltBy[0]) {
+    char name[VDM_ANSFIL_PATH];
+    vdm_ANSCardFileName(lib->cards, name);
+    char message[VDM_ANSFIL_PATH + 2 * VDM_ANSFIL_KEYWORD + 128];
+    std::snprintf(message, sizeof message,
+                  "No nodes or elements defined: the mesh is built by commands this reader "
+                  "does not run (%s at line %d), filename= %s",
+                  lib->meshBuiltBy, lib->meshBuiltByLine, name);
+    vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, message);
+    return;
+  }
   if (lib->nodeCount == 0 || lib->elementCount == 0) {
     vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return;

@@ -144,6 +144,10 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   char subtitle2[VDM_ANSFIL_TITLE + 1] = {};
   char keyword[VDM_ANSFIL_KEYWORD] = {};
   char badParameter[VDM_ANSFIL_KEYWORD] = {};
+  /* The first command pass 1 passed over that builds nodes or elements, and its line;
+     a selection from an empty mesh names it. */
+  char meshBuiltBy[VDM_ANSFIL_KEYWORD] = {};
+  int meshBuiltByLine = 0;
   /* Blocks met in pass 1, in file order. */
   vdm_ANSFilBlockEnd* blockEnds = nullptr;
   int blockCount = 0, blockCapacity = 0;

@@ -168,7 +168,21 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
 void vdm_ANSFilSelect(vdm_ANSFil* lib, vis_Group* group, vis_IdTran* ids, int enttype)
 {
   const int total = AnsSetsCount(lib, enttype);
-  // A selection of entities that do not exist yet.
+  // A selection of entities that do not exist yet: from a mesh that commands the reader
+  // does not run would have built, or out of place.
+  if (total == 0 && lib->meshBuiltBy[0]) {
+    char name[VDM_ANSFIL_PATH];
+    vdm_ANSCardFileName(lib->cards, name);
+    int line = 0;
+    vdm_ANSCardLineNumber(lib->cards, 1, &line);
+    char message[VDM_ANSFIL_PATH + 2 * VDM_ANSFIL_KEYWORD + 128];
+    std::snprintf(message, sizeof message,
+                  "the mesh is built by commands this reader does not run (%s at line %d): "
+                  "%s at line %d has nothing to select, filename= %s",
+                  lib->meshBuiltBy, lib->meshBuiltByLine, lib->keyword, line, name);
+    vdm_LibFrameFail(&lib->frame, "vdm_ANSFilOpen", SYS_ERROR_OPERATION, message);
+    return;
+  }
   if (total == 0) {
     vdm_ANSFilKeywordError(lib, 4);
     return;

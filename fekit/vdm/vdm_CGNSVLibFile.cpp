@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -50,6 +51,9 @@ namespace {
 // library's text refused.
 constexpr char kCgChildOpened = 'O';
 constexpr char kCgChildRefused = 'E';
+constexpr char kCgChildNewer = 'N';
+// The newest version whose files the installed CGNS library reads.
+const char* const kCgReadVersion = "3.4";
 // A child that has not answered by then is taken to hang inside the library.
 constexpr int kCgChildSeconds = 120;
 // The status of a child that a sanitizer stopped (its report goes nowhere).
@@ -91,6 +95,28 @@ void CgChildDeath()
 
 // The child's part: open and close the file, answer, and leave without running anything
 // of the parent's (no exit handlers, no buffered output flushed twice).
+// The version of the CGNS library that wrote the file, from its root's version node, read
+// below the CGNS library's own check (which refuses files of newer versions); 0 when the
+// node cannot be read.
+float CgFileVersion(const std::string& shortName)
+{
+  int cgio = 0;
+  if (cgio_open_file(shortName.c_str(), CGIO_MODE_READ, CGIO_FILE_NONE, &cgio) != 0) return 0.0f;
+  double root = 0, node = 0;
+  float version = 0.0f;
+  int ndims = 0;
+  cgsize_t dims[CGIO_MAX_DIMENSIONS] = {0};
+  char type[CGIO_MAX_DATATYPE_LENGTH + 1] = {0};
+  if (cgio_get_root_id(cgio, &root) == 0 &&
+      cgio_get_node_id(cgio, root, "CGNSLibraryVersion", &node) == 0 &&
+      cgio_get_data_type(cgio, node, type) == 0 && std::strcmp(type, "R4") == 0 &&
+      cgio_get_dimensions(cgio, node, &ndims, dims) == 0 && ndims == 1 && dims[0] == 1 &&
+      cgio_read_all_data_type(cgio, node, "R4", &version) != 0)
+    version = 0.0f;
+  cgio_close_file(cgio);
+  return version > 0.0f && version < 100.0f ? version : 0.0f;
+}
+
 [[noreturn]] void CgChild(int answer, const std::string& shortName)
 {
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) signal(sig, SIG_DFL);
@@ -105,8 +131,20 @@ void CgChildDeath()
   int fn = 0;
   std::string reply(1, kCgChildOpened);
   if (cg_open(shortName.c_str(), CG_MODE_READ, &fn) != CG_OK) {
-    reply.assign(1, kCgChildRefused);
-    reply += cg_get_error();
+    const std::string refused = cg_get_error();
+    const float newer =
+        std::strstr(refused.c_str(), "more recent version") ? CgFileVersion(shortName) : 0.0f;
+    if (newer > 0.0f) {
+      reply.assign(1, kCgChildNewer);
+      char version[32];
+      std::snprintf(version, sizeof version, "%.2f", double(newer));
+      std::string shown = version;
+      while (shown.size() > 3 && shown.back() == '0') shown.pop_back();
+      reply += shown;
+    } else {
+      reply.assign(1, kCgChildRefused);
+      reply += refused;
+    }
   } else if (cg_close(fn) != CG_OK) {
     reply.assign(1, kCgChildRefused);
     reply += cg_get_error();
@@ -120,10 +158,11 @@ void CgChildDeath()
   _exit(0);
 }
 
-enum class CgTrial { kOpened, kRefused, kFailed, kNotTried };
+enum class CgTrial { kOpened, kRefused, kNewer, kFailed, kNotTried };
 
-// Opens the file in a child: kOpened, kRefused with the library's text, kFailed when the
-// child died or hung, kNotTried when no child could be made.
+// Opens the file in a child: kOpened, kRefused with the library's text, kNewer with the
+// version that wrote a file of a newer library, kFailed when the child died or hung,
+// kNotTried when no child could be made.
 CgTrial CgTryInChild(const std::string& shortName, std::string* text)
 {
   int fds[2];
@@ -165,9 +204,9 @@ CgTrial CgTryInChild(const std::string& shortName, std::string* text)
   const bool clean = waited != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
   if (hung || !clean || reply.empty()) return CgTrial::kFailed;
   if (reply[0] == kCgChildOpened) return CgTrial::kOpened;
-  if (reply[0] != kCgChildRefused) return CgTrial::kFailed;
+  if (reply[0] != kCgChildRefused && reply[0] != kCgChildNewer) return CgTrial::kFailed;
   *text = reply.substr(1);
-  return CgTrial::kRefused;
+  return reply[0] == kCgChildNewer ? CgTrial::kNewer : CgTrial::kRefused;
 }
 
 // An HDF5 identifier closed at the end of its scope.
@@ -656,6 +695,13 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
   if (trial == CgTrial::kRefused) {
     close(fd);
     return fail("CGNS Error: " + CgRenamed(text, shortName, path));
+  }
+  if (trial == CgTrial::kNewer) {
+    close(fd);
+    // The installed library refuses what newer ones wrote; its advice to update it is no
+    // step a user of this program can take.
+    return fail("the file was written by CGNS " + text + "; this program reads files of CGNS " +
+                kCgReadVersion + " and older");
   }
   // Opened cleanly in the child (or no child could be made): the same open here. The
   // library keeps descriptors of its own, so the one held for the name can go.

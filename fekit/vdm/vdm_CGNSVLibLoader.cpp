@@ -284,6 +284,16 @@ int cg_get_cgio(int fn, int* cgio_num)
   return CgCall(VDM_CG_ENTRY(cg_get_cgio), fn, cgio_num);
 }
 
+int cgio_open_file(const char* filename, int file_mode, int file_type, int* cgio_num)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_open_file), filename, file_mode, file_type, cgio_num);
+}
+
+int cgio_close_file(int cgio_num)
+{
+  return CgCall(VDM_CG_ENTRY(cgio_close_file), cgio_num);
+}
+
 int cgio_get_file_type(int cgio_num, int* file_type)
 {
   return CgCall(VDM_CG_ENTRY(cgio_get_file_type), cgio_num, file_type);

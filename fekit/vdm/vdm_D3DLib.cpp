@@ -2881,11 +2881,14 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   if (!vdm_LibFrameOpenDomain(f, fn, idomain)) return;
   if (f->open) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
   if (type == 45)
-    return vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "QOZ_LIBAPI_FEMZIP support not compiled");
+    return vdm_LibFrameFail(f, fn, SYS_ERROR_FILE,
+                            "a compressed (FEMZIP) d3plot family, which is not supported");
   if (!path) path = "";
   vdm_LibraryDef(p->library, path, type);
   if (vdm_D3DLibioCompressed(path))
-    return vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "QOZ_LIBAPI_FEMZIP support not compiled");
+    return vdm_LibFrameFailText(
+        f, fn, SYS_ERROR_FILE,
+        "a compressed (FEMZIP) d3plot family, which is not supported, filename= %s", path);
   const int opened = vdm_D3DLibioOpen(p->io, path, p->search[0], p->search[1]);
   if (opened & 1)
     return vdm_LibFrameFailText(

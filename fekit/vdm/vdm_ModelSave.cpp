@@ -6,10 +6,12 @@
 #include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
@@ -349,9 +351,23 @@ void vdm_DataFunSaveModel(vis_Model* model, int precision, int groupflag, vdm_Da
 
 void vdm_SaveConnectNative(vis_Connect* connect, const char* path)
 {
-  (void)connect;
-  (void)path;
-  vsy_ErrorReport("vdm_SaveConnectNative", SYS_ERROR_OPERATION, "Native library not available");
+  // A model that holds the mesh alone, saved into a new native library; the failures on
+  // the way are reported by the calls that meet them. The mesh stays the caller's.
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, VIS_CONNECT, connect);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NatLib* lib = vdm_NatLibBegin();
+  vdm_NatLibDataFun(lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vdm_DataFunSetStatus(df, 2);
+  vdm_DataFunOpen(df, 0, path, 1);
+  vdm_LManSaveModel(lman, model);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_NatLibEnd(lib);
+  vis_ModelEnd(model);
+  vdm_LManEnd(lman);
 }
 
 }  // extern "C"

@@ -22,9 +22,9 @@ typedef struct vis_Connect vis_Connect;
 
 void vdm_DataFunSaveModel(vis_Model* model, int precision, int groupflag, vdm_DataFun* df,
                           const char* caller, int* ierr);
-/* A connectivity alone into a new native library file at path. The native
- * library is not part of this kit: the call reports SYS_ERROR_OPERATION
- * "Native library not available" and writes nothing. */
+/* A connectivity alone into a new native library file at path, as the model
+ * save writes a model's mesh; what fails is reported by the calls that meet it
+ * (the open of the path, the save). The connectivity stays the caller's. */
 void vdm_SaveConnectNative(vis_Connect* connect, const char* path);
 
 #ifdef __cplusplus

@@ -309,6 +309,9 @@ void vdm_PLOT3DLibioOpen(vdm_PLOT3DLibio* io, const char* path, int* err)
   vdm_PLOT3DLibioClose(io);
   io->file = path ? std::fopen(path, "rb") : nullptr;
   if (!io->file) *err = 1;
+  // A text grid or solution an editor saved may begin with a byte-order mark, no part of
+  // its numbers; no binary file begins so (its first word would be no count).
+  io->start = io->file ? int(vsy_FileTextStart(io->file)) : 0;
   vdm_PLOT3DLibioRewind(io);
 }
 
@@ -320,7 +323,7 @@ void vdm_PLOT3DLibioClose(vdm_PLOT3DLibio* io)
 
 void vdm_PLOT3DLibioRewind(vdm_PLOT3DLibio* io)
 {
-  if (io->file) vsy_FileSeek64(io->file, 0, SEEK_SET);
+  if (io->file) vsy_FileSeek64(io->file, io->start, SEEK_SET);
   io->repeat = 0;
   io->repeatint = 0;
   io->repeatreal = 0.0f;

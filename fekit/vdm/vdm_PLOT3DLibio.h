@@ -50,6 +50,7 @@ typedef struct vdm_PLOT3DLibio {
   int consumed; /* record forms: bytes of the current record read */
   int reclen;   /* and its length; both 0 at a record boundary */
   vdm_PLOT3DLibioMarkRec mark;
+  int start; /* where the content starts: 3 past a UTF-8 byte-order mark, else 0 */
 } vdm_PLOT3DLibio;
 
 /* The closed reader: no file, plain binary, single precision. */

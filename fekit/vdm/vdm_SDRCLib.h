@@ -295,8 +295,9 @@ void vdm_SDRCLibLibDataset(vdm_SDRCLib* p, int oper, int idst);
 void vdm_SDRCLibOpen(vdm_SDRCLib* p, int domain, const char* filename, int type);
 void vdm_SDRCLibClose(vdm_SDRCLib* p);
 void vdm_SDRCLibAppend(vdm_SDRCLib* p, const char* filename, int type);
-/* The universal-file writer is not part of this build: both answer 4 and
- * leave the file unwritten, so no caller takes it for written. */
+/* Write the model, or one state with its result property, as a universal file
+ * into the file given to Open (the universal-file writer); on failure the
+ * writer's nonzero code is recorded with an empty message. */
 void vdm_SDRCLibWriteModel(vdm_SDRCLib* p, vis_Model* model);
 void vdm_SDRCLibWriteState(vdm_SDRCLib* p, vis_RProp* rprop, vis_State* state);
 /* Model datasets, the colour map and the declared results (read from the

@@ -922,7 +922,9 @@ void TecRead(vdm_TecplotLib* p)
   // Step 2: the header.
   int ierr = 0;
   vdm_TecplotFileReadHeader(p->file, p->versiontext, &ierr);
-  if (ierr) TecFail(p, SYS_ERROR_FORMAT, "");
+  if (ierr)
+    TecFail(p, SYS_ERROR_FORMAT,
+            "not a binary Tecplot file (no #!TDV header); text Tecplot files are not read");
   vdm_TecplotFileGetInteger(p->file, 3, &p->version);
   vdm_TecplotFileGetSize(p->file, &p->filesize);
   vis_GPropSetValuec(p->gprop, 6, p->versiontext);

@@ -54,6 +54,20 @@ KxString KxDataManager::GetSpecialFileError(const KxStringArray& fileNames)
   return KxString();
 }
 
+namespace {
+KxDataManager::UnknownFileDescriber g_unknownFileDescriber = nullptr;
+}  // namespace
+
+void KxDataManager::SetUnknownFileDescriber(UnknownFileDescriber describer)
+{
+  g_unknownFileDescriber = describer;
+}
+
+KxString KxDataManager::DescribeUnknownFiles(const KxStringArray& fileNames)
+{
+  return g_unknownFileDescriber ? g_unknownFileDescriber(fileNames) : KxString();
+}
+
 int KxDataManager::DetectInterfaceType(const KxString& fileName) const
 {
   KxStringArray names;
@@ -91,7 +105,8 @@ KxDatabase* KxDataManager::AddCreateDatabase(const KxStringArray& fileNames, int
   if (interfaceType == 0 && fileNames.GetCount() > 0)
     interfaceType = DetectInterfaceType(fileNames);
   if (interfaceType == 0) {
-    SetError(KX_LOC("KxDataManager::AddCreateDatabase()"), KX_ERR_INTERFACE_DETECT, "");
+    SetError(KX_LOC("KxDataManager::AddCreateDatabase()"), KX_ERR_INTERFACE_DETECT,
+             DescribeUnknownFiles(fileNames));
     return nullptr;
   }
   KxDataInterface* dataInterface = CreateInterface(interfaceType);

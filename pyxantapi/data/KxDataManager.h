@@ -75,6 +75,12 @@ class KxDataManager : public KxObject, public KxErrorBase {
   // file nor a folder ("... is a named pipe, not a regular file"), which no reader opens
   // since the open of a pipe waits for a writer; empty when there is none.
   static KxString GetSpecialFileError(const KxStringArray& fileNames);
+  // What the files are when no prototype knows them, from the describer the program
+  // installs (formats it recognises without reading them); empty without a describer or
+  // for files it does not know either. The text of the refusal with 1302.
+  using UnknownFileDescriber = KxString (*)(const KxStringArray& fileNames);
+  static void SetUnknownFileDescriber(UnknownFileDescriber describer);
+  static KxString DescribeUnknownFiles(const KxStringArray& fileNames);
   // A new interface of the type, owned by the caller; null when none could be made.
   KxDataInterface* CreateInterface(int interfaceType) const;
 

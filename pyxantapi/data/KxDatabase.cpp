@@ -100,7 +100,9 @@ bool KxDatabase::Open(KxProgress* progress)
   if (!special.IsEmpty()) return SetError(KX_LOC("KxDatabase::Open()"), KX_ERR_FILE_OPEN, special);
   if (!m_pInterface) {
     const int type = m_pParent ? m_pParent->DetectInterfaceType(m_asFileNames) : 0;
-    if (type == 0) return SetError(KX_LOC("KxDatabase::Open()"), KX_ERR_INTERFACE_DETECT, "");
+    if (type == 0)
+      return SetError(KX_LOC("KxDatabase::Open()"), KX_ERR_INTERFACE_DETECT,
+                      KxDataManager::DescribeUnknownFiles(m_asFileNames));
     m_pInterface = m_pParent->CreateInterface(type);
     if (!m_pInterface) return SetAllocError(KX_LOC("KxDatabase::Open()"));
     Detail(u"Interface created. Type: %d", m_pInterface->GetInterfaceType());

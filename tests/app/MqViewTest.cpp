@@ -232,6 +232,24 @@ TEST_F(ViewFitTest, LogoPreferencesAndTheFastDrawingDefault)
   EXPECT_FALSE(m_view->IsFastSingleFrameOwn());
   EXPECT_FALSE(other->GetFastSingleFrame());
   views->SetFastSingleFrameDrawing(before);
+
+  // The renderer's fragment-shader capability, once known, reaches every view that has not
+  // chosen; a view that has keeps its choice, and nothing is pushed while it is undecided.
+  views->ResetShaderSupport();
+  other->SetShaderSupport(true, false);
+  views->ApplyShaderSupport();
+  EXPECT_FALSE(m_view->GetShaderSupport());
+  views->SetShaderSupport(true);
+  views->ApplyShaderSupport();
+  EXPECT_TRUE(m_view->GetShaderSupport());
+  EXPECT_FALSE(m_view->IsShaderSupportOwn());
+  EXPECT_FALSE(other->GetShaderSupport());
+  EXPECT_TRUE(other->IsShaderSupportOwn());
+  views->SetShaderSupport(false);
+  views->ApplyShaderSupport();
+  EXPECT_FALSE(m_view->GetShaderSupport());
+  views->ResetShaderSupport();
+  other->SetShaderSupport(false, false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -134,8 +134,16 @@ TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
       {"mixed_missing_midside.cdb", 0, 584, 287, {}},
       // a node block alone
       {"workbench_193.cdb", 8, 3, 0, {"vdm_ANSFil_ReadInput", 8, "No nodes or elements defined"}},
-      // the solver meshes it: no N, no E, and its node selections come first
-      {"vm273.dat", 8, 0, 0, {"vdm_ANSFilOpen", 8, "Command out of place, keyword= NSEL"}},
+      // the solver meshes it: no N, no E, and its node selections come first; the refusal
+      // names the meshing command the reader does not run
+      {"vm273.dat",
+       8,
+       0,
+       0,
+       {"vdm_ANSFilOpen", 8,
+        "the mesh is built by commands this reader does not run (VMESH at line 36): NSEL at "
+        "line 38 has nothing to select, filename= " +
+            AnsFilRealDir() + "vm273.dat"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1903,10 +1903,12 @@ TEST(CGNSVLibReal, FileOfANewerVersionIsRefusedWhateverItsPath)
       vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
       vdm_CGNSVLibOpen(p, 0, path.c_str(), 26);
       EXPECT_EQ(vdm_CGNSVLibError(p), SYS_ERROR_FILE) << path;
-      EXPECT_EQ(rec.Last().message.rfind("filename= " + path + "\nCGNS Error: The file " + path +
-                                             " was written with a more recent version",
-                                         0),
-                0u)
+      // The version its version node gives, and the versions this program reads, without
+      // the library's advice to update itself.
+      EXPECT_EQ(rec.Last().message,
+                "filename= " + path +
+                    "\nthe file was written by CGNS 4.4; this program reads files of CGNS 3.4 "
+                    "and older")
           << rec.Last();
       EXPECT_EQ(path.size() == 200 || path.find("\xc3\xb6") != std::string::npos ||
                     path == dir.File("v.cgns"),

@@ -236,8 +236,9 @@ TEST(D3DLib, OpenRefusals)
   const Case cases[] = {
       {"second domain", 1, good, 7, 8, "Multiple domains not supported"},
       {"compressed type, no file", 0, dir.File("none"), 45, 6,
-       "QOZ_LIBAPI_FEMZIP support not compiled"},
-      {"compressed file", 0, compressed, 7, 6, "QOZ_LIBAPI_FEMZIP support not compiled"},
+       "a compressed (FEMZIP) d3plot family, which is not supported"},
+      {"compressed file", 0, compressed, 7, 6,
+       "a compressed (FEMZIP) d3plot family, which is not supported, filename= " + compressed},
       {"missing file", 0, dir.File("none"), 7, 6, "filename= " + dir.File("none")},
       {"missing file without a folder", 0, "no-such-d3plot", 7, 6, "filename= no-such-d3plot"},
       {"not a database", 0, other, 7, 12, ""},

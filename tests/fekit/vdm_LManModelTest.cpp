@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "DeclaredDatasets.h"
 #include "KitTestSupport.h"
 #include "LManTestSupport.h"
+#include "TempDir.h"
 #include "WholeModelFixture.h"
 #include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_CaseData.h"
@@ -23,6 +25,7 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelSave.h"
 #include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_PropData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemDat.h"
@@ -209,14 +212,57 @@ TEST(vdm_LManModel, LoadAndSaveRefusals)
   vdm_DataFunEnd(df);
   kittest::KitTestLibraryEnd(lib);
   vis_ModelEnd(model);
+}
 
-  // No native library to write a mesh alone into: refused, nothing made.
-  const std::string path = ::testing::TempDir() + "/native_mesh.lib";
-  vdm_SaveConnectNative(nullptr, path.c_str());
-  EXPECT_EQ(rec.Last(), (Report{"vdm_SaveConnectNative", 8, "Native library not available"}));
-  std::FILE* made = std::fopen(path.c_str(), "rb");
-  EXPECT_EQ(made, nullptr);
-  if (made) std::fclose(made);
+// A mesh saved alone into a new native library loads back as the model that holds it;
+// a path that cannot be made is refused by the open and leaves no file.
+TEST(vdm_LManModel, AMeshSavedAloneIntoANativeLibraryLoadsBack)
+{
+  kittest::TempDir dir;
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, kittest::WholeModelMesh());
+  const std::string path = dir.File("mesh.vdm");
+  vis_Connect* mesh = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&mesh));
+  {
+    ErrorRecorder rec;
+    vdm_SaveConnectNative(mesh, path.c_str());
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+  }
+  vdm_NatLib* lib = vdm_NatLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NatLibDataFun(lib, df);
+  vdm_DataFunSetStatus(df, 1);
+  vdm_DataFunOpen(df, 0, path.c_str(), 1);
+  ASSERT_EQ(vdm_DataFunError(df), 0);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(lman, back);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  // The load gives every model an element data table, here an empty one.
+  std::string loaded = ModelText(back);
+  const std::string emptyElemDat = "\nNumber of ElemDat= 0\n";
+  ASSERT_GE(loaded.size(), emptyElemDat.size());
+  EXPECT_EQ(loaded.substr(loaded.size() - emptyElemDat.size()), emptyElemDat);
+  loaded.resize(loaded.size() - emptyElemDat.size());
+  EXPECT_EQ(loaded, ModelText(model));
+  vdm_LManEnd(lman);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_NatLibEnd(lib);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+
+  const std::string unmade = dir.File("no-such-folder/mesh.vdm");
+  {
+    ErrorRecorder rec;
+    vdm_SaveConnectNative(mesh, unmade.c_str());
+    EXPECT_GT(rec.Count(), 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(unmade));
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
 }
 
 // The switches of the manager leave kinds out; the rest still loads.

@@ -723,6 +723,29 @@ TEST(Plot3dLib, RealFilesInPlace)
   }
 }
 
+// A text grid and solution an editor saved with a UTF-8 byte-order mark before their first
+// line read as they do without it.
+TEST(Plot3dLib, TextFilesAfterAByteOrderMarkReadAsWithoutIt)
+{
+  TempDir dir;
+  const std::string grid = P3Real("multi-ascii.xyz"), q = P3Real("multi-ascii.q");
+  const std::string gridText = TempDir::Read(grid), qText = TempDir::Read(q);
+  ASSERT_FALSE(gridText.empty());
+  ASSERT_FALSE(qText.empty());
+  P3Appended plain(grid, q);
+  ASSERT_EQ(plain.error, 0);
+  const std::string mark = "\xEF\xBB\xBF";
+  P3Appended marked(dir.Write("marked.xyz", mark + gridText), dir.Write("marked.q", mark + qText));
+  ASSERT_EQ(marked.error, 0);
+  EXPECT_EQ(marked.lib->io.form, plain.lib->io.form);
+  EXPECT_EQ(marked.Names(), plain.Names());
+  for (const std::string& name : plain.Names())
+    EXPECT_EQ(marked.Read<char>(name), plain.Read<char>(name)) << name;
+  // The grid alone, too.
+  P3Lib gridOnly(dir.Write("alone.xyz", mark + gridText));
+  EXPECT_EQ(gridOnly.error, 0);
+}
+
 TEST(Plot3dLib, TruncatedCopiesFailOrHoldWhatTheFileHas)
 {
   TempDir dir{TempDir::InMemory{}};

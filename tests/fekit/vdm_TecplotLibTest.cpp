@@ -191,7 +191,11 @@ TEST(TecplotLibReal, FilesOpenWithTheirCounts)
     ErrorRecorder errors;
     TecOpened o(kittest::RealDataFolder("tecplot") + "/" + ascii);
     EXPECT_EQ(o.ierr, 12);
-    EXPECT_EQ(errors.Last(), (Report{"vdm_TecplotLib_Open", 12, ""}));
+    // Refused with what the file is, not with an empty message.
+    EXPECT_EQ(errors.Last(),
+              (Report{"vdm_TecplotLib_Open", 12,
+                      "not a binary Tecplot file (no #!TDV header); text Tecplot files are not "
+                      "read"}));
     ErrorRecorder again;
     vdm_TecplotLibClose(o.lib);
     EXPECT_EQ(again.Last(), (Report{"vdm_TecplotLibClose", 8, "Library not open"}));

@@ -84,7 +84,8 @@ TEST(CgnsPicture, ANewerFileIsRefusedWhateverItsPath)
   const std::string wideDir = root + "/Str\xc3\xb6m-\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf";
   const std::string kxdbdump =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kxdbdump").string();
-  const std::string refusal = "was written with a more recent version of the cgns library";
+  const std::string refusal =
+      "the file was written by cgns 4.4; this program reads files of cgns 3.4 and older";
   // One run adds the file from both folders; each add is refused and the file goes on.
   std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n";
   const std::vector<std::string> paths = {longDir + "/newer.cgns", wideDir + "/newer.cgns"};

@@ -985,13 +985,16 @@ TEST(MqDynaReader, CompressedFamiliesAreRefusedForTheirCompression)
     const KxError* error = manager.GetErrorRecord();
     ASSERT_NE(error, nullptr);
     const std::string text = Utf8(error->GetText(false, -1));
+    // Both roads in the same plain words, with no build switch quoted.
     EXPECT_NE(text.find(legacy ? folder.File("d3plot") +
                                      " is a compressed (FEMZIP) d3plot family, which is not "
                                      "supported"
-                               // The kit's message, in lower case.
-                               : std::string("FEMZIP support not compiled")),
+                               : "a compressed (FEMZIP) d3plot family, which is not supported, "
+                                 "filename= " +
+                                     folder.File("d3plot")),
               std::string::npos)
         << text;
+    EXPECT_EQ(text.find("not compiled"), std::string::npos) << text;
     EXPECT_EQ(text.find("Expected #states"), std::string::npos) << text;
   }
   MqLSDYNAReader::SetUseLegacyReader(false);

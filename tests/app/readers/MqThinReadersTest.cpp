@@ -402,6 +402,14 @@ std::vector<ByteCase> ByteCases()
       {"nasbulk", "b.bdf", "begin bulk\n", true},
       {"nasbulk", "c.bdf", Repeat("$\n", 200) + "BEGIN BULK\n", false},
       {"nasbulk", "d.dat", "(0 \"fluent\")\n", false},
+      // The solver's name in a title makes no deck of another solver's input: the keywords
+      // before the first card tell.
+      {"nasbulk", "e.dat", "$ MSC.NASTRAN job\nSOL 101\nCEND\n", true},
+      {"nasbulk", "f.inp", "*HEADING\nMSC.Nastran job\n*NODE\n", false},
+      {"nasbulk", "g.cdb", "/TITLE,MSC.Nastran job\n/PREP7\nET,1,181\n", false},
+      {"nasbulk", "h.bdf", "$ MSC.NASTRAN\nBEGIN BULK\n*NODE1   1\n", true},
+      {"abainp", "g.inp", "*HEADING\nMSC.Nastran job\n*NODE\n", true},
+      {"cdb", "g.cdb", "/TITLE,MSC.Nastran job\n/PREP7\nET,1,181\n", true},
       {"nastran", "a.op2", Padded(littleA, 80), true},
       {"nastran", "b.op2", Padded(bigA, 80), true},
       {"nastran", "c.op2", Padded(mixed, 80), false},

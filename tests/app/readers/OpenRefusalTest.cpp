@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../AppKxFFixture.h"
@@ -15,6 +17,8 @@
 #include "KxString.h"
 #include "MqMainWindowUILink.h"
 #include "MqUILink.h"
+#include "RealFiles.h"
+#include "common/D3plotFixtureWriter.h"
 #include "fekit/StateMeshSupport.h"
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_DataFun.h"
@@ -163,6 +167,50 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
   ASSERT_TRUE(apptest::WriteText(h5, h5bytes));
   const std::string kxf = folder.File("plate.kxf");
   ASSERT_TRUE(apptest::WriteText(kxf, apptest::TwoStateKxF()));
+  // Formats the FE kit reads and the program does not show, and formats nothing here
+  // reads: each is named, with why it does not open.
+  const std::string permas = folder.File("frame.dat");
+  ASSERT_TRUE(apptest::WriteText(permas,
+                                 "$ENTER COMPONENT NAME = FRAME\n  $STRUCTURE\n"
+                                 "    $COOR\n      1 0. 0. 0.\n  $END STRUCTURE\n"
+                                 "$EXIT COMPONENT\n$FIN\n"));
+  const std::string tecplot = folder.File("flow.plt");
+  ASSERT_TRUE(apptest::WriteText(tecplot, std::string("#!TDV112") + std::string(64, '\0')));
+  const std::string tecplotText = folder.File("flow-text.plt");
+  ASSERT_TRUE(apptest::WriteText(tecplotText,
+                                 "# written by hand\nTITLE = \"flow\"\n"
+                                 "VARIABLES = X, Y\nZONE I=2\n0 0\n1 1\n"));
+  const std::string neutral = folder.File("part.pat");
+  ASSERT_TRUE(apptest::WriteText(
+      neutral,
+      "25       0       0       1       0       0       0       0       0\nPART\n"
+      "26       0       0       1       1       0       0       0       0\n"
+      "01-JAN-24   12:00:00     2.4\n99       0       0       1       0       0"
+      "       0       0       0\n"));
+  const std::string nodal = folder.File("normals.nod");
+  ASSERT_TRUE(apptest::WriteText(nodal,
+                                 "KEY\n    1    0   0.000000E+00     0     3\n\n\n"
+                                 "       10.9126140E+00-.1825228E+00-.3658157E+00\n"));
+  const std::string grid = folder.File("wing.xyz");
+  ASSERT_TRUE(apptest::WriteText(grid, "1\n2 2 1\n0 1 0 1\n0 0 1 1\n0 0 0 0\n"));
+  const std::string solution = folder.File("wing.q");
+  ASSERT_TRUE(apptest::WriteText(solution, "1\n2 2 1\n0.5 0 0 0\n"));
+  const std::string hdf5Head("\x89HDF\r\n\x1a\n", 8);
+  const std::string nastranH5 = folder.File("model.h5");
+  ASSERT_TRUE(apptest::WriteText(
+      nastranH5, hdf5Head + std::string(200, '\0') + "NASTRAN" + std::string(200, '\0')));
+  const std::string fluentData = folder.File("flow.dat.h5");
+  ASSERT_TRUE(apptest::WriteText(fluentData, hdf5Head + std::string(400, '\0')));
+  // A d3plot family of an older solver, whose dimension word is 3.
+  d3fixture::Model older = d3fixture::Cube();
+  older.ndim = 3;
+  std::vector<d3fixture::Word> words = d3fixture::Header(older, false);
+  d3fixture::Append(words, d3fixture::State(older, 0.5f));
+  words.push_back(d3fixture::F(-999999.0));
+  ASSERT_TRUE(std::filesystem::create_directory(folder.File("older")));
+  const std::string d3plot = folder.File("older/d3plot");
+  ASSERT_TRUE(d3fixture::WriteFile(d3plot, d3fixture::Bytes(words, 0, false)));
+  const std::string kitOnly = ": read by the FE kit, not shown by this program";
 
   const struct {
     std::string file;
@@ -181,8 +229,29 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
       {functions, 0, "the file holds no model, only function data: dataset 58 (1)"},
       {kitFunctions, 1004, "the file holds no model, only function data: dataset 58 (1)"},
       {h5, 1011, "this reader does not take the HDF5 form of case and data files"},
+      {permas, 0, "a PERMAS deck" + kitOnly},
+      {tecplot, 0, "a Tecplot file" + kitOnly},
+      {tecplotText, 0, "a Tecplot text file, a form nothing here reads"},
+      {neutral, 0, "a Patran neutral file" + kitOnly},
+      {nodal, 0, "a Patran nodal result file" + kitOnly},
+      {grid, 0, "a PLOT3D grid" + kitOnly},
+      {solution, 0, "a PLOT3D solution" + kitOnly},
+      {nastranH5, 0, "a NASTRAN HDF5 result file, which nothing here reads"},
+      {h5, 0, "a Fluent case file in the HDF5 form, which nothing here reads"},
+      {fluentData, 0, "a Fluent data file in the HDF5 form, which nothing here reads"},
+      {d3plot, 0,
+       "a d3plot family of an older solver (dimension word 3), which the direct reader opens "
+       "after the command \"internal lsdyna legacy on\""},
   };
-  for (const auto& c : cases) {
+  std::vector<std::remove_cv_t<std::remove_reference_t<decltype(cases[0])>>> rows(std::begin(cases),
+                                                                                  std::end(cases));
+  // An ANSYS input whose mesh is made by meshing commands the reader does not run.
+  const std::string vm273 = realfiles::Folder("ansys_cdb") + "vm273.dat";
+  if (realfiles::Exists(vm273))
+    rows.push_back({vm273, 0,
+                    "the mesh is built by commands this reader does not run (VMESH at line 36): "
+                    "NSEL at line 38 has nothing to select"});
+  for (const auto& c : rows) {
     // Without a project the file's "database add" refuses it; with one, the trial that
     // keeps the project does.
     for (const bool withProject : {false, true}) {
@@ -204,6 +273,32 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
       EXPECT_EQ(box, m_recorder.m_lines[0]);
       EXPECT_EQ(box + "\n", err);
     }
+  }
+}
+
+// A model written as Abaqus or ANSYS input keeps the title of the NASTRAN model it came
+// from: the deck opens as what its keywords say.
+TEST_F(OpenRefusalTest, DecksTitledAfterAnotherSolverOpenAsTheirKeywordsSay)
+{
+  ScratchFolder folder;
+  const std::string abaqus = folder.File("job.inp");
+  ASSERT_TRUE(apptest::WriteText(
+      abaqus,
+      "*HEADING\nMSC.Nastran job\n*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+      "3, 1., 1., 0.\n4, 0., 1., 0.\n*ELEMENT, TYPE=S4, ELSET=PLATE\n1, 1, 2, 3, 4\n"
+      "*SHELL SECTION, ELSET=PLATE, MATERIAL=STEEL\n0.1\n*MATERIAL, NAME=STEEL\n"
+      "*ELASTIC\n2.1e11, 0.3\n"));
+  const std::string ansys = folder.File("job.cdb");
+  ASSERT_TRUE(
+      apptest::WriteText(ansys,
+                         "/TITLE,MSC.Nastran job\n/PREP7\nET,1,181\nN,1,0.,0.,0.\nN,2,1.,0.,0.\n"
+                         "N,3,1.,1.,0.\nN,4,0.,1.,0.\nE,1,2,3,4\nFINISH\n"));
+  for (const std::string& deck : {abaqus, ansys}) {
+    SCOPED_TRACE(deck);
+    App()->CloseProject();
+    m_recorder.m_boxes.clear();
+    EXPECT_TRUE(App()->OpenFile(Kx(deck), 0));
+    EXPECT_TRUE(m_recorder.m_boxes.empty()) << m_recorder.m_boxes.front();
   }
 }
 
