@@ -170,17 +170,17 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
     std::string cause;
   } cases[] = {
       {op2, 0,
-       "file ends early at byte " + std::to_string(std::filesystem::file_size(op2)) +
+       "File ends early at byte " + std::to_string(std::filesystem::file_size(op2)) +
            " inside block "},
-      {rst, 0, "file ends early at byte 1000, before "},
+      {rst, 0, "File ends early at byte 1000, before "},
       {cgns, 0, "the file is empty"},
       {cgns, 1013, "the file is empty"},
-      {fil, 1002, "not a file of this type"},
+      {fil, 1002, "Not a file of this type"},
       {fil, 0, "not a file of any type this program reads"},
       {folder.File("none.op2"), 1001, "no such file"},
-      {functions, 0, "the file holds no model, only function data: dataset 58 (1)"},
-      {kitFunctions, 1004, "the file holds no model, only function data: dataset 58 (1)"},
-      {h5, 1011, "this reader does not take the HDF5 form of case and data files"},
+      {functions, 0, "The file holds no model, only function data: dataset 58 (1)"},
+      {kitFunctions, 1004, "The file holds no model, only function data: dataset 58 (1)"},
+      {h5, 1011, "This reader does not take the HDF5 form of case and data files"},
   };
   for (const auto& c : cases) {
     // Without a project the file's "database add" refuses it; with one, the trial that
