@@ -3,6 +3,7 @@
 // stops on it ends with status 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -204,6 +205,66 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
       EXPECT_EQ(box, m_recorder.m_lines[0]);
       EXPECT_EQ(box + "\n", err);
     }
+  }
+}
+
+// The real file of the shared data folder (PX_REAL_DATA moves it).
+std::string RefusalRealFile(const std::string& name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/" + name;
+}
+
+// Damaged copies of files of each kind: the line says where a cut file ends and in which
+// block, table or dataset, or the cause the reader's code states, as the reader put it.
+TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
+{
+  ScratchFolder folder;
+  std::string newer = apptest::TwoStateKxF();
+  newer.replace(0, 9, "*KxF-3.00");
+  const struct {
+    std::string source;  // empty: the bytes below
+    std::string bytes;
+    std::string name;
+    long long keep;
+    std::string cause;
+  } cases[] = {
+      {std::string(PxTestSourceDir()) + "/tests/data/kxf/grid.kxf", "", "grid.kxf", 1000,
+       "The file ends at byte 1000 inside block *ELEMENTS, ID 2"},
+      {"", newer, "newer.kxf", -1,
+       "The KxF file uses a newer version of the KxF format than this program supports"},
+      {RefusalRealFile("nastran_op2/static_elements.op2"), "", "head.op2", 16060,
+       "File ends early at byte 16060 inside the head of the block at byte 16036"},
+      {RefusalRealFile("nastran_op2/static_elements.op2"), "", "name.op2", 16219,
+       "File ends early at byte 16219 inside the head of block OQG1"},
+      {RefusalRealFile("nastran_op2/static_elements.op2"), "", "table.op2", 20000,
+       "File ends early at byte 20000 inside block OQMG1"},
+      {RefusalRealFile("lsdyna_d3plot/simple_d3plot/d3plot"), "", "d3plot", 38502,
+       "File d3plot ends early at byte 38502 inside the geometry"},
+      {RefusalRealFile("ansys_rst/hex_201.rst"), "", "hex.rst", 78643,
+       "File ends early at byte 78643, before the geometry (at byte 282272)"},
+      {RefusalRealFile("ideas_unv/mesh.unv"), "", "mesh.unv", 3789,
+       "Read: the file ends inside dataset 2412"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    if (c.source.empty()) {
+      ASSERT_TRUE(apptest::WriteText(path, c.bytes));
+    } else {
+      if (!std::filesystem::exists(c.source)) continue;
+      std::filesystem::copy_file(c.source, path);
+      std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+      CutFile(path, c.keep);
+    }
+    App()->CloseProject();
+    m_recorder.m_boxes.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(App()->OpenFile(Kx(path), 0));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(1u, m_recorder.m_boxes.size()) << err;
+    EXPECT_EQ(m_recorder.m_boxes[0], "database add: Cannot open " + path + ": " + c.cause);
   }
 }
 
