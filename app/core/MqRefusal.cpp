@@ -26,16 +26,18 @@ QString MqRefusalFileState(const QString& file)
   return QString();
 }
 
-// A recorded message without the file name the line already gives ("filename= <file>"
-// and the separators around it); what remains may be nothing.
+// A recorded message without the mention of the file that the line already gives
+// ("filename= <file>", with the separators around it), else as it was recorded: the
+// line quotes the reader. What remains may be nothing.
 QString MqRefusalCleanMessage(QString message, const QString& file)
 {
-  static const QRegularExpression kNamed(QStringLiteral("[,;]?\\s*file ?name\\s*=\\s*"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  message.replace(file, QString());
-  message.replace(kNamed, QStringLiteral(" "));
+  const QRegularExpression named(
+      QStringLiteral("[,;]?\\s*file ?name\\s*=\\s*") + QRegularExpression::escape(file),
+      QRegularExpression::CaseInsensitiveOption);
+  message.replace(named, QStringLiteral(" "));
   message.replace(QLatin1Char('\n'), QStringLiteral("; "));
   message = message.trimmed();
+  if (message == file) return QString();
   while (message.startsWith(QLatin1Char(';')) || message.startsWith(QLatin1Char(',')))
     message = message.mid(1).trimmed();
   while (message.endsWith(QLatin1Char(';')) || message.endsWith(QLatin1Char(','))) message.chop(1);
@@ -49,6 +51,14 @@ bool MqRefusalIsWrapper(const QString& message)
          message == QLatin1String("File open error");
 }
 
+// Codes whose text names only the kind of failure (a file error, a KxF error), not its
+// cause; the others' texts state a cause of their own (a newer version, no blocks).
+bool MqRefusalIsGenericCode(int code)
+{
+  return code == 0 || code % 100 == 0 || code == KX_ERR_GENERAL || code == KX_ERR_FILE_OPEN ||
+         code == KX_ERR_FILE_READ || code == KX_ERR_FILE_IO;
+}
+
 }  // namespace
 
 KxString MqOpenRefusal(const KxString& fileName, const KxError& error)
@@ -56,12 +66,17 @@ KxString MqOpenRefusal(const KxString& fileName, const KxError& error)
   const QString file = KxQToQString(fileName);
   QString cause = MqRefusalFileState(file);
   if (cause.isEmpty()) {
-    // The innermost link that says something: the reader's own record.
+    // The innermost link that says something: the reader's own record, or the text of a
+    // code that states a cause, as the link holds it.
     int innermostCode = error.GetCode();
     for (const KxError* link = &error; link; link = link->GetCause()) {
-      if (link->GetCode() != 0) innermostCode = link->GetCode();
+      const int code = link->GetCode();
+      if (code != 0) innermostCode = code;
       const QString message = MqRefusalCleanMessage(KxQToQString(link->GetMessage()), file);
-      if (!message.isEmpty() && !MqRefusalIsWrapper(message)) cause = message;
+      if (!message.isEmpty() && !MqRefusalIsWrapper(message))
+        cause = message;
+      else if (!MqRefusalIsGenericCode(code) && code != KX_ERR_INTERFACE_DETECT)
+        cause = KxQToQString(KxError::GetErrorCodeText(code));
     }
     if (cause.isEmpty()) {
       cause = innermostCode == KX_ERR_INTERFACE_DETECT
@@ -69,7 +84,5 @@ KxString MqOpenRefusal(const KxString& fileName, const KxError& error)
                   : KxQToQString(KxError::GetErrorCodeText(innermostCode));
     }
   }
-  // A sentence's first word reads on after the colon; names in capitals stay as they are.
-  if (cause.size() > 1 && cause[0].isUpper() && cause[1].isLower()) cause[0] = cause[0].toLower();
   return KxQToKxString(QStringLiteral("Cannot open %1: %2").arg(file, cause));
 }

@@ -204,21 +204,30 @@ struct D3Reader {
       invalid = true;
       return Fail(SYS_ERROR_FORMAT, msg);
     }
-    if (count > D3WordsLeft(p)) return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    if (count > D3WordsLeft(p)) return Ended();
     return true;
+  }
+  // The member ends before what the geometry still needs: where it ends, in which file.
+  bool Ended()
+  {
+    char msg[160];
+    vsy_CFormatString(msg, sizeof msg, "File %s ends early at byte %lld inside the geometry",
+                      vdm_D3DLibioShortName(p->io),
+                      static_cast<long long>(vdm_D3DLibioMemberSize(p->io)));
+    return Fail(SYS_ERROR_FORMAT, msg);
   }
   bool Read(int64_t count, int type, void* values)
   {
     if (failed) return false;
     if (count <= 0) return true;
     if (vdm_D3DLibioRead(p->io, count, type, values) != 0)
-      return Fail(SYS_ERROR_FORMAT, "Read geometry");
+      return count > D3WordsLeft(p) ? Ended() : Fail(SYS_ERROR_FORMAT, "Read geometry");
     return true;
   }
   bool Ints(int64_t count, std::vector<int>& out)
   {
     if (failed) return false;
-    if (count > D3WordsLeft(p)) return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    if (count > D3WordsLeft(p)) return Ended();
     // Every word is read over what the vector held.
     out.resize(size_t(count > 0 ? count : 0));
     return Read(count, 1, out.data());
@@ -232,8 +241,8 @@ struct D3Reader {
   {
     if (failed) return false;
     if (count <= 0) return true;
-    if (count > D3WordsLeft(p) || vdm_D3DLibioSkip(p->io, count) != 0)
-      return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    if (count > D3WordsLeft(p)) return Ended();
+    if (vdm_D3DLibioSkip(p->io, count) != 0) return Fail(SYS_ERROR_FORMAT, "Read geometry");
     return true;
   }
 };
@@ -611,7 +620,7 @@ bool D3Nodes(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect, int first, int co
     if (!r.Read(3 * n, 2, xyz.data())) return false;
     vis_connect::SetCoordsRun(connect, first + int(k), int(n), xyz.data());
   }
-  return whole == count || r.Fail(SYS_ERROR_FORMAT, "Read geometry");
+  return whole == count || r.Ended();
 }
 
 // One element record of a class; false after the report.

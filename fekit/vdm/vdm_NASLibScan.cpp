@@ -153,24 +153,34 @@ void NASScanFail(vdm_NASLib* lib, int code, const char* message)
   vdm_LibFrameFail(&lib->frame, kScanName, code, message);
 }
 
+// A file that ends early: where it ends and in which block, named by name8 (blank padded)
+// when that was read, else placed by where it starts (blockpos >= 0).
+void NASScanEnded(vdm_NASLib* lib, int code, const char* where, const char* name8, int64_t blockpos)
+{
+  int64_t size = 0;
+  vdm_NASLibioEnded(lib->io, &size);
+  char text[128];
+  int name = int(strnlen(name8, 8));
+  while (name > 0 && name8[name - 1] == ' ') --name;
+  if (name > 0)
+    std::snprintf(text, sizeof text, "File ends early at byte %lld inside %sblock %.*s",
+                  static_cast<long long>(size), where, name, name8);
+  else if (blockpos >= 0)
+    std::snprintf(text, sizeof text, "File ends early at byte %lld inside %sthe block at byte %lld",
+                  static_cast<long long>(size), where, static_cast<long long>(blockpos));
+  else
+    std::snprintf(text, sizeof text, "File ends early at byte %lld", static_cast<long long>(size));
+  NASScanFail(lib, code, text);
+}
+
 // A read that failed: a cut file says where it ends and in which block, anything else
 // keeps the message given.
 void NASScanReadFail(vdm_NASLib* lib, int code, const char* message)
 {
-  int64_t size = 0;
-  if (!vdm_NASLibioEnded(lib->io, &size)) {
-    NASScanFail(lib, code, message);
-    return;
-  }
-  char text[96];
-  int name = int(strnlen(lib->blockname, 8));
-  while (name > 0 && lib->blockname[name - 1] == ' ') --name;
-  if (name > 0)
-    std::snprintf(text, sizeof text, "File ends early at byte %lld inside block %.*s",
-                  static_cast<long long>(size), name, lib->blockname);
+  if (vdm_NASLibioEnded(lib->io, nullptr))
+    NASScanEnded(lib, code, "", lib->blockname, -1);
   else
-    std::snprintf(text, sizeof text, "File ends early at byte %lld", static_cast<long long>(size));
-  NASScanFail(lib, code, text);
+    NASScanFail(lib, code, message);
 }
 
 // Passes over the rest of the current data block. 0 when the reader
@@ -479,6 +489,10 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     char name[9];
     int trailer[7], recno = 0, header[4], end = 0;
     vdm_NASLibioReadHeader(lib->io, name, trailer, &recno, header, &end);
+    if (end == 2) {
+      NASScanEnded(lib, SYS_ERROR_FORMAT, "the head of ", name, blockpos);
+      return;
+    }
     if (end) {
       if (pass == 1 && !lib->modeldone) {
         if (!NASModelGate(lib)) return;
@@ -599,7 +613,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       }
       if (error) {
         const int code = vdm_NASLibioError(lib->io);
-        NASScanFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
+        NASScanReadFail(lib, code ? code : SYS_ERROR_MEMORY, "IO error");
         return;
       }
       continue;

@@ -796,11 +796,17 @@ void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* 
   *recordnumber = 0;
   IoLoaded(p, 0);
   p->flag = 0;
+  const int endedbefore = p->pastend;
+  p->pastend = 0;
+  const int64_t start = p->fpos;
   *end = !(p->fp && p->ierr == 0 && IoHeader(p, name, trailer, recordnumber, header));
   if (*end) {
+    // The file may end between two blocks; a header it ends inside was cut.
+    if (p->pastend && start < p->fsize) *end = 2;
     p->ierr = 0;
     IoLoaded(p, 0);
   }
+  p->pastend |= endedbefore;
 }
 
 void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, int* status,

@@ -58,8 +58,8 @@ void vdm_NASLibioReadLabel(vdm_NASLibio* p, int date[3], char code[29], char lab
  * trailer[7], recordnumber (the word after keys -2 and 1; -1 for the compact
  * 8-word header of label-less files, whose four integers become trailer words
  * 1-4), header the first min(n, 4) words of the header record (zeros first).
- * end 1 when no header follows (end of data or a damaged block), with the
- * error code cleared. */
+ * end 1 when no header follows (end of data or a damaged block), 2 when the file
+ * ends inside the header (it was cut there), with the error code cleared. */
 void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* recordnumber,
                             int header[4], int* end);
 

@@ -199,7 +199,8 @@ void vdm_TecplotLibOpen(vdm_TecplotLib* p, int idomain, const char* path, int ty
   vdm_LibFrame* f = &p->frame;
   if (!vdm_LibFrameOpenDomain(f, fn, idomain)) return;
   if (f->open) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
-  p->path.assign(path ? path : "", path ? strnlen(path, 1023) : 0);
+  // The whole path: a cut one would name another file.
+  p->path.assign(path ? path : "");
   if (p->library) vdm_LibraryDef(p->library, p->path.c_str(), type > 0 ? type : kTecLibType);
   if (f->status != 1) {
     // The output is made only for the right type: a refused Open truncates

@@ -166,6 +166,7 @@ void KxFParser::Reset()
 bool KxFParser::OpenReadFile()
 {
   CloseReadFile();
+  m_bEndedEarly = false;
   if (!m_file.Open(m_sFileName, KxFile::READ)) {
     m_file.ClearError();
     return false;
@@ -585,7 +586,7 @@ bool KxFParser::ParseBlocks(KxProgress* progress)
   int type = 0;
   int id = 0;
   bool eof = false;
-  if (!FindNextBlock(&type, &id, &eof)) return false;
+  if (!FindNextBlock(&type, &id, &eof)) return EndedInsideBlock("KxFParser::ParseBlocks()", -1, 0);
   if (eof) return SetError(KX_LOC("KxFParser::ParseBlocks()"), KX_ERR_KXF_NO_BLOCKS, u"");
   if (!m_pBlockDB) return SetAllocError(KX_LOC("KxFParser::ParseBlocks()"));
   const long long total = m_file.GetFileSize();
@@ -610,7 +611,7 @@ bool KxFParser::ParseBlocks(KxProgress* progress)
     if (!block->ParseBlock()) {
       SetErrorFrom(KX_LOC("KxFParser::ParseBlocks()"), *block, u"");
       delete block;
-      return false;
+      return EndedInsideBlock("KxFParser::ParseBlocks()", type, id);
     }
     bool replaced = false;
     if (!m_pBlockDB->AddBlock(block, &replaced)) {
@@ -622,12 +623,26 @@ bool KxFParser::ParseBlocks(KxProgress* progress)
       ShowInfo(KxString::Formatted(u"Duplicate block replaced: Blocktype: %s, ID: %d",
                                    ~KxFBlock::GetKeyword(block->GetBlockType()), block->GetID()),
                KxString(u""));
-    if (!FindNextBlock(&type, &id, &eof)) return false;
+    if (!FindNextBlock(&type, &id, &eof))
+      return EndedInsideBlock("KxFParser::ParseBlocks()", -1, 0);
     if (eof) {
       KxProgressSetPercent(progress, 100);
       return true;
     }
   }
+}
+
+bool KxFParser::EndedInsideBlock(const char* function, int type, int id)
+{
+  if (!m_bEndedEarly || !m_bBinary) return false;
+  const long long size = GetReadFileSize();
+  ClearError();
+  if (type < 0)
+    return SetError(KX_LOC(function), KX_ERR_FILE_READ,
+                    u"The file ends at byte %lld inside the head of a block", size);
+  return SetError(KX_LOC(function), KX_ERR_FILE_READ,
+                  u"The file ends at byte %lld inside block %s, ID %d", size,
+                  ~KxFBlock::GetKeyword(type), id);
 }
 
 bool KxFParser::CheckBlockIDs()
@@ -717,10 +732,12 @@ bool KxFParser::ReadBlocks()
     if (!block)
       return SetError(KX_LOC("KxFParser::ReadBlocks()"), KX_ERR_FILE_READ,
                       u"Error reading block. %s", ~GetPositionText());
-    if (!block->ReadBlock())
-      return SetErrorFrom(KX_LOC("KxFParser::ReadBlocks()"), *block, KX_ERR_FILE_READ,
-                          u"Error reading block. %s", ~GetPositionText());
-    if (!FindNextBlock(&type, &id, &eof)) return false;
+    if (!block->ReadBlock()) {
+      SetErrorFrom(KX_LOC("KxFParser::ReadBlocks()"), *block, KX_ERR_FILE_READ,
+                   u"Error reading block. %s", ~GetPositionText());
+      return EndedInsideBlock("KxFParser::ReadBlocks()", type, id);
+    }
+    if (!FindNextBlock(&type, &id, &eof)) return EndedInsideBlock("KxFParser::ReadBlocks()", -1, 0);
   }
   return true;
 }

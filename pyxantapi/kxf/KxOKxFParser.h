@@ -269,6 +269,9 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool WriteRaw(const void* bytes, int count);
   bool PushHeaderError(const char* function, const KxString& fileName);
   bool DataSectionError(const char* function);
+  // A binary file that ended inside a block (type and id; type -1 inside a block's head)
+  // is refused with where it ends, which says more than the read that failed there.
+  bool EndedInsideBlock(const char* function, int type, int id);
   // Makes the data section `size` bytes, reusing the buffer when it is large enough;
   // false (section empty) when it cannot grow. The contents are undefined.
   bool SizeDataBlock(int size);
@@ -289,6 +292,8 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool m_bUnicode = false;
   bool m_bSwapBytes = false;
   long long m_iBytesRead = 0;
+  // Set once a binary read ran out of file: the file was cut.
+  bool m_bEndedEarly = false;
   KxFBlockDB* m_pBlockDB = nullptr;
   KxString m_sCurrentLine;
   int m_iLineNumber = 0;

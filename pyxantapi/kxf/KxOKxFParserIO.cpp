@@ -274,6 +274,7 @@ bool KxFParser::ReadRaw(void* buffer, int count, bool* eof, bool* shortRead)
       m_iBytesRead += static_cast<long long>(n);
       if (n != static_cast<size_t>(count)) {
         if (shortRead) *shortRead = true;
+        if (f && std::feof(f)) m_bEndedEarly = true;
         return DataSectionError("KxFParser::ReadBytes()");
       }
     } else {
@@ -293,6 +294,7 @@ bool KxFParser::ReadRaw(void* buffer, int count, bool* eof, bool* shortRead)
     return false;
   }
   if (shortRead) *shortRead = true;
+  if (std::feof(f)) m_bEndedEarly = true;
   return SetError(KX_LOC("KxFParser::ReadBytes()"), KX_ERR_FILE_READ, GetPositionText());
 }
 
@@ -507,7 +509,10 @@ bool KxFParser::StartReadDataBlock(int dataSize, int* available)
   const long long remaining = KxFile::GetStreamLength(f) - pos;
   if (dataSize > 0) {
     // Sizes are checked against what the file still holds before anything is allocated.
-    if (dataSize > remaining) return DataSectionError("KxFParser::StartReadDataBlock()");
+    if (dataSize > remaining) {
+      m_bEndedEarly = true;
+      return DataSectionError("KxFParser::StartReadDataBlock()");
+    }
     if (m_iCompression != 0) {
       if (dataSize < 4) return DataSectionError("KxFParser::StartReadDataBlock()");
       int uncompressed = 0;

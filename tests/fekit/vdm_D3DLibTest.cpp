@@ -655,8 +655,8 @@ TEST(D3DLib, DamagedControlWordsAndGeometry)
        },
        8, "Number of elements is zero", true},
       {"negative globals", [](Model& m) { m.nglbv = -1; }, 12, "Control word= 19", false},
-      {"more nodes than the file holds", [](Model& m) { m.numnp = 4000000; }, 12, "Read geometry",
-       true},
+      {"more nodes than the file holds", [](Model& m) { m.numnp = 4000000; }, 12,
+       "File d3plot ends early at byte ", true},
       {"node outside the mesh", [](Model& m) { m.shells[1][2] = 9; }, 8,
        "Undefined element connection, element= 0, index= 5, node= 9", true},
       {"negative material count",
@@ -676,7 +676,8 @@ TEST(D3DLib, DamagedControlWordsAndGeometry)
     EXPECT_EQ(o.Error(), c.code);
     ASSERT_GE(errors.Count(), 1u);
     EXPECT_EQ(errors.All()[0].name, "vdm_D3DLib_OpenLSTC3D");
-    EXPECT_EQ(errors.All()[0].message, c.message);
+    // A cut file's message goes on with its size.
+    EXPECT_EQ(errors.All()[0].message.rfind(c.message, 0), 0u) << errors.All()[0].message;
     errors.Clear();
     vdm_D3DLibClose(o.lib);
     EXPECT_EQ(o.Error(), c.open ? 0 : 8);
@@ -734,7 +735,8 @@ TEST(D3DLib, TruncatedCopiesFailCleanly)
     // Cut inside the element records: the nodes were read and stay, the Open says why.
     if (len >= nodesEnd + 4 && len < nodesEnd + 4 * elementWords) {
       EXPECT_EQ(code, 12) << len;
-      EXPECT_EQ(errors.Last().message, "Read geometry") << len;
+      EXPECT_EQ(errors.Last().message,
+                "File cut ends early at byte " + std::to_string(len) + " inside the geometry");
       vis_Connect* c = nullptr;
       vdm_D3DLibGetConnect(o.lib, &c);
       ASSERT_NE(c, nullptr) << len;
@@ -774,7 +776,8 @@ TEST(D3DLib, TimeHistoryDatabaseOpensWithItsMesh)
   ErrorRecorder errors;
   D3LibOpened cut(dir.Write("d3thdt", d3fixture::Bytes(words, 0, false)), 32);
   EXPECT_EQ(cut.Error(), 12);
-  EXPECT_EQ(errors.All()[0].message, "Read geometry");
+  EXPECT_EQ(errors.All()[0].message.rfind("File d3thdt ends early at byte ", 0), 0u)
+      << errors.All()[0].message;
 }
 
 void D3LibCount(void*, void* data)

@@ -192,6 +192,56 @@ TEST(NASLibRealFiles, HeadersBlockNamesAndModels)
   }
 }
 
+// Cuts of a real file: one inside a record of a model table, of a result table's head
+// (before and after its name record) and of its data is refused with where the file
+// ends and in which block; a cut between two blocks, or before the file's closing
+// record, opens with the blocks before it.
+TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
+{
+  const std::string whole = NASLibRealDir() + "/static_elements.op2";
+  if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
+  const std::string bytes = TempDir::Read(whole);
+  ASSERT_EQ(bytes.size(), 106096u);
+  struct Cut {
+    size_t length;
+    const char* message;  // null: the cut copy opens
+  };
+  // The first result table, OQG1, starts at byte 16,036 with the key of its name record.
+  const Cut cuts[] = {
+      {5000, "inside block GEOM2S"},
+      {16040, "inside the head of the block at byte 16036"},
+      {16060, "inside the head of the block at byte 16036"},
+      {16219, "inside the head of block OQG1"},
+      {16220, "inside block OQG1"},
+      {20000, "inside block OQMG1"},
+      {60000, "inside block OEF1X"},
+      {106072, "inside block OPG1"},
+      {16036, nullptr},
+      {106084, nullptr},
+  };
+  TempDir dir;
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.length);
+    const std::string path = dir.Write("cut.op2", bytes.substr(0, cut.length));
+    ErrorRecorder rec;
+    NASLibOpened o = NASLibOpenFile(path);
+    if (cut.message) {
+      EXPECT_NE(o.error, 0);
+      EXPECT_EQ(rec.Last().message,
+                "File ends early at byte " + std::to_string(cut.length) + " " + cut.message);
+    } else {
+      EXPECT_EQ(o.error, 0);
+      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      int n = 0;
+      vdm_NASLibGetNumEntities(o.lib, 1, &n);
+      EXPECT_EQ(n, 42);
+    }
+    if (o.lib->frame.open) vdm_NASLibClose(o.lib);
+    vdm_NASLibError(o.lib);
+    vdm_NASLibEnd(o.lib);
+  }
+}
+
 // The fixture in every word size and byte order, with and without a label:
 // the names seen, the failure at the gate, and the pass of a caller's
 // connectivity with its stages.

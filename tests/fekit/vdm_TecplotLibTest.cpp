@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,22 @@ TEST(TecplotLibReal, FilesOpenWithTheirCounts)
     vdm_TecplotLibClose(o.lib);
     EXPECT_EQ(again.Last(), (Report{"vdm_TecplotLibClose", 8, "Library not open"}));
   }
+}
+
+// A path longer than 1,024 characters opens the file it names, not the one its first
+// 1,023 characters would name.
+TEST(TecplotLibReal, ALongPathOpensItsFile)
+{
+  TempDir dir;
+  std::filesystem::path folder = dir.Path();
+  while (folder.string().size() < 1030) folder /= std::string(200, 'd');
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "bullet.i.plt").string();
+  std::filesystem::copy_file(kittest::RealDataFolder("tecplot") + "/bullet.i.plt", path);
+  ASSERT_GT(path.size(), 1025u);
+  TecOpened o(path);
+  ASSERT_EQ(o.ierr, 0);
+  EXPECT_EQ(o.Count(1), 831 + 1488 + 252);
 }
 
 // The library manager loads the real file's model: its mesh and the global

@@ -3,6 +3,7 @@
 // stops on it ends with status 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -218,17 +219,17 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
     std::string cause;
   } cases[] = {
       {op2, 0,
-       "file ends early at byte " + std::to_string(std::filesystem::file_size(op2)) +
+       "File ends early at byte " + std::to_string(std::filesystem::file_size(op2)) +
            " inside block "},
-      {rst, 0, "file ends early at byte 1000, before "},
+      {rst, 0, "File ends early at byte 1000, before "},
       {cgns, 0, "the file is empty"},
       {cgns, 1013, "the file is empty"},
-      {fil, 1002, "not a file of this type"},
+      {fil, 1002, "Not a file of this type"},
       {fil, 0, "not a file of any type this program reads"},
       {folder.File("none.op2"), 1001, "no such file"},
-      {functions, 0, "the file holds no model, only function data: dataset 58 (1)"},
-      {kitFunctions, 1004, "the file holds no model, only function data: dataset 58 (1)"},
-      {h5, 1011, "this reader does not take the HDF5 form of case and data files"},
+      {functions, 0, "The file holds no model, only function data: dataset 58 (1)"},
+      {kitFunctions, 1004, "The file holds no model, only function data: dataset 58 (1)"},
+      {h5, 1011, "This reader does not take the HDF5 form of case and data files"},
       {permas, 0, "a PERMAS deck" + kitOnly},
       {tecplot, 0, "a Tecplot file" + kitOnly},
       {tecplotText, 0, "a Tecplot text file, a form nothing here reads"},
@@ -299,6 +300,59 @@ TEST_F(OpenRefusalTest, DecksTitledAfterAnotherSolverOpenAsTheirKeywordsSay)
     m_recorder.m_boxes.clear();
     EXPECT_TRUE(App()->OpenFile(Kx(deck), 0));
     EXPECT_TRUE(m_recorder.m_boxes.empty()) << m_recorder.m_boxes.front();
+  }
+}
+
+// Damaged copies of files of each kind: the line says where a cut file ends and in which
+// block, table or dataset, or the cause the reader's code states, as the reader put it.
+TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
+{
+  ScratchFolder folder;
+  std::string newer = apptest::TwoStateKxF();
+  newer.replace(0, 9, "*KxF-3.00");
+  const struct {
+    std::string source;  // empty: the bytes below
+    std::string bytes;
+    std::string name;
+    long long keep;
+    std::string cause;
+  } cases[] = {
+      {std::string(PxTestSourceDir()) + "/tests/data/kxf/grid.kxf", "", "grid.kxf", 1000,
+       "The file ends at byte 1000 inside block *ELEMENTS, ID 2"},
+      {"", newer, "newer.kxf", -1,
+       "The KxF file uses a newer version of the KxF format than this program supports"},
+      {realfiles::Folder("nastran_op2") + "static_elements.op2", "", "head.op2", 16060,
+       "File ends early at byte 16060 inside the head of the block at byte 16036"},
+      {realfiles::Folder("nastran_op2") + "static_elements.op2", "", "name.op2", 16219,
+       "File ends early at byte 16219 inside the head of block OQG1"},
+      {realfiles::Folder("nastran_op2") + "static_elements.op2", "", "table.op2", 20000,
+       "File ends early at byte 20000 inside block OQMG1"},
+      {realfiles::Folder("lsdyna_d3plot") + "simple_d3plot/d3plot", "", "d3plot", 38502,
+       "File d3plot ends early at byte 38502 inside the geometry"},
+      {realfiles::Folder("ansys_rst") + "hex_201.rst", "", "hex.rst", 78643,
+       "File ends early at byte 78643, before the geometry (at byte 282272)"},
+      {realfiles::Folder("ideas_unv") + "mesh.unv", "", "mesh.unv", 3789,
+       "Read: the file ends inside dataset 2412"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    if (c.source.empty()) {
+      ASSERT_TRUE(apptest::WriteText(path, c.bytes));
+    } else {
+      if (!std::filesystem::exists(c.source)) continue;
+      std::filesystem::copy_file(c.source, path);
+      std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+      CutFile(path, c.keep);
+    }
+    App()->CloseProject();
+    m_recorder.m_boxes.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(App()->OpenFile(Kx(path), 0));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(1u, m_recorder.m_boxes.size()) << err;
+    EXPECT_EQ(m_recorder.m_boxes[0], "database add: Cannot open " + path + ": " + c.cause);
   }
 }
 
