@@ -123,7 +123,14 @@ std::string UnshownKind(const std::string& name, const std::string& head)
     return std::string(UnshownEndsWith(name, ".nod") ? "a Patran nodal result file"
                                                      : "a Patran element result file") +
            kKitOnly;
-  // PLOT3D grids and solutions are known by their names.
+  // PLOT3D grids and solutions are known by their names, and hold numbers: binary
+  // records, or text that starts with a line of numbers.
+  bool text = true;
+  for (size_t i = 0; i < head.size() && i < 512 && text; ++i) {
+    const unsigned char c = static_cast<unsigned char>(head[i]);
+    text = c >= 32 || c == '\n' || c == '\r' || c == '\t';
+  }
+  if (text && !UnshownNumbers(first, 1)) return std::string();
   for (const char* ext : {".xyz", ".p3d", ".grd", ".x"})
     if (UnshownEndsWith(name, ext)) return std::string("a PLOT3D grid") + kKitOnly;
   if (UnshownEndsWith(name, ".q")) return std::string("a PLOT3D solution") + kKitOnly;

@@ -11,6 +11,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_HashTable_p.h"
+#include "vsy/vsy_Error.h"
 
 #include <cstdio>
 #include <cstring>

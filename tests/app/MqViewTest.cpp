@@ -236,6 +236,8 @@ TEST_F(ViewFitTest, LogoPreferencesAndTheFastDrawingDefault)
   // The renderer's fragment-shader capability, once known, reaches every view that has not
   // chosen; a view that has keeps its choice, and nothing is pushed while it is undecided.
   views->ResetShaderSupport();
+  // What a view holds from an earlier draw is its own business here: start undecided.
+  m_view->SetShaderSupport(false, false);
   other->SetShaderSupport(true, false);
   views->ApplyShaderSupport();
   EXPECT_FALSE(m_view->GetShaderSupport());
