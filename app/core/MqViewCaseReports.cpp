@@ -284,7 +284,8 @@ const char16_t* const kRptTableEnd = u"</tr>\n</table>\n";
 
 KxString MqViewCase::MakeTableStart()
 {
-  return KxString(u"<table border=0 cellpadding=0 cellspacing=0>");
+  // The padding keeps a value clear of the column before it.
+  return KxString(u"<table border=0 cellpadding=2 cellspacing=0>");
 }
 
 KxString MqViewCase::MakeHeading(const KxString& text)

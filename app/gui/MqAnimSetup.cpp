@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
@@ -159,6 +160,17 @@ void MqAnimSetupApplyFPS(const QLineEdit* edit)
     view->GetAnimationControl()->SetFramesPerSecond(float(fps), true);
 }
 
+// The bytes one frame of the case takes: the positions, normals and one value of each
+// node drawn, and the node indices of the polygons. Zero before the case has a frame.
+double MqAnimSetupFrameBytes(const MqViewCase* viewCase)
+{
+  const KxFrame* frame = viewCase && viewCase->GetNumFrames() > 0 ? viewCase->GetFrame(0) : nullptr;
+  if (!frame) return 0.0;
+  const double perNode = 3.0 * sizeof(float) + 3.0 * sizeof(float) + sizeof(float);
+  return double(frame->GetNumDisplayNodes()) * perNode +
+         double(frame->GetNumPolygonNodeIndices()) * sizeof(int);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -202,6 +214,14 @@ MqAnimSetup::MqAnimSetup(QWidget* parent, const char* name, bool modal, Qt::Wind
   connect(m_pComboTo, QOverload<int>::of(&QComboBox::activated), this,
           [this](int index) { m_pTo->setValue(index + 1); });
   slotManualToggled(false);
+  m_dFrameBytes = MqAnimSetupFrameBytes(viewCase);
+  connect(m_pSkipBy, QOverload<int>::of(&QSpinBox::valueChanged), this,
+          [this](int) { UpdateMemoryEstimate(); });
+  connect(m_pCheckBoxSelectStatesManually, &QCheckBox::toggled, this,
+          [this](bool) { UpdateMemoryEstimate(); });
+  connect(m_pListViewStates, &QTreeWidget::itemSelectionChanged, this,
+          [this]() { UpdateMemoryEstimate(); });
+  UpdateMemoryEstimate();
 
   MqAnimSetupFillFPS(m_pMaxFPS);
   KxIntArray candidates;
@@ -263,12 +283,30 @@ void MqAnimSetup::slotFromChanged(int value)
 {
   m_pComboFrom->setCurrentIndex(value - 1);
   if (m_pTo->value() < value) m_pTo->setValue(value);
+  UpdateMemoryEstimate();
 }
 
 void MqAnimSetup::slotToChanged(int value)
 {
   m_pComboTo->setCurrentIndex(value - 1);
   if (m_pFrom->value() > value) m_pFrom->setValue(value);
+  UpdateMemoryEstimate();
+}
+
+void MqAnimSetup::UpdateMemoryEstimate()
+{
+  int frames = 0;
+  if (m_pCheckBoxSelectStatesManually->isChecked()) {
+    frames = m_pListViewStates->selectedItems().size();
+  } else if (m_iNumOccurrences > 0) {
+    const int skip = std::max(1, m_pSkipBy->value());
+    frames = std::max(0, m_pTo->value() - m_pFrom->value()) / skip + 1;
+  }
+  const double megabytes = double(frames) * m_dFrameBytes / (1024.0 * 1024.0);
+  // Three significant digits, never an exponent: a small model shows its fraction of a MB.
+  const int digits =
+      megabytes > 0.0 ? std::clamp(2 - int(std::floor(std::log10(megabytes))), 0, 9) : 0;
+  m_pEstMemUsageEdit->setText(QString::number(megabytes, 'f', digits));
 }
 
 // ---------------------------------------------------------------------------------------

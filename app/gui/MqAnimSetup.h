@@ -36,7 +36,11 @@ class MqAnimSetup : public MqAnimSetup_base {
   void slotToChanged(int value);
 
  private:
+  // The estimate of the memory the chosen frames take, in the disabled field.
+  void UpdateMemoryEstimate();
+
   int m_iNumOccurrences = 0;
+  double m_dFrameBytes = 0.0;
 };
 
 class MqAnimSetupModeShape : public MqAnimSetupModeShape_base {

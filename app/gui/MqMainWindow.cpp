@@ -1,5 +1,7 @@
 #include "MqMainWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -97,7 +99,9 @@ void MqMainWindow::CreateDockWindows()
   m_pDockWorkspace = new QDockWidget(this);
   m_pDockWorkspace->setObjectName(QStringLiteral("m_pDockWnd_Workspace"));
   m_pWorkspace = new MqProjectWorkspace(m_pDockWorkspace, "Project Workspace");
-  m_pWorkspace->setMinimumWidth(200);
+  // Never narrower than its tab row: a narrower dock would cut the pages' right edges
+  // (the occurrence count among them) rather than fit them.
+  m_pWorkspace->setMinimumWidth(std::max(200, m_pWorkspace->minimumSizeHint().width()));
   m_pDockWorkspace->setWidget(m_pWorkspace);
   m_pDockWorkspace->setWindowTitle(m_pWorkspace->windowTitle());
   m_pDockWorkspace->setFeatures(features);

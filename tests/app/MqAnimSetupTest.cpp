@@ -68,6 +68,30 @@ TEST_F(MqAnimSetupTest, HandPickedOccurrences)
   EXPECT_EQ("animation setupman State_1 State_3, off, \n", StopLog());
 }
 
+// The memory estimate follows the number of frames chosen, by range or by hand.
+TEST_F(MqAnimSetupTest, MemoryEstimateFollowsTheChosenFrames)
+{
+  OpenModel(3);
+  MqAnimSetup dialog(m_window, "pAnimSetup", true, Qt::WindowFlags());
+  auto estimate = [&dialog]() {
+    bool ok = false;
+    const double mb = dialog.m_pEstMemUsageEdit->text().toDouble(&ok);
+    EXPECT_TRUE(ok) << dialog.m_pEstMemUsageEdit->text().toStdString();
+    return mb;
+  };
+  const double all = estimate();
+  ASSERT_GT(all, 0.0);
+  dialog.m_pFrom->setValue(3);
+  EXPECT_NEAR(all / 3.0, estimate(), all * 0.01);
+  dialog.m_pFrom->setValue(1);
+  dialog.m_pSkipBy->setValue(2);
+  EXPECT_NEAR(all * 2.0 / 3.0, estimate(), all * 0.01);
+  dialog.m_pCheckBoxSelectStatesManually->setChecked(true);
+  EXPECT_EQ(0.0, estimate());
+  dialog.m_pListViewStates->topLevelItem(1)->setSelected(true);
+  EXPECT_NEAR(all / 3.0, estimate(), all * 0.01);
+}
+
 TEST_F(MqAnimSetupTest, TheMenuAppliesAnAcceptedSetupOnly)
 {
   OpenModel(3);

@@ -311,7 +311,7 @@ void ExpectThePageInTheHelpWindow(const std::string& doc)
   EXPECT_NE(std::string::npos, err.find("Trying: " + doc + "/no_such_page.html")) << err;
   EXPECT_EQ(doc + "/index.html", help->GetPage().toLocalFile().toStdString());
   // Escape and Ctrl+W close it, as they close other windows.
-  for (const QKeySequence keys :
+  for (const QKeySequence& keys :
        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     SCOPED_TRACE(keys.toString().toStdString());
     ASSERT_TRUE(help->ShowPage(help->GetPage()));

@@ -163,16 +163,16 @@ TEST_F(MainWindowSettingsTest, BesideTheReportBuilderTheEarlierGeometryIsKept)
   auto* window = new MqMainWindow(nullptr);
   App()->SetMainWidget(window);
   window->showNormal();
-  window->resize(640, 480);
+  window->resize(800, 480);
   window->move(30, 40);
   KxQReporterClientInterface* client = App()->GetReporterClient();
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(client->Connect(nullptr));
   ASSERT_TRUE(client->IsConnected());
-  window->resize(600, 400);  // the place beside the builder, or the user's own moves
+  window->resize(760, 400);  // the place beside the builder, or the user's own moves
   delete window;
   App()->SetMainWidget(nullptr);  // the builder's exit must not reach the window
-  EXPECT_EQ(640, Int("Layout/MainWindowWidth"));
+  EXPECT_EQ(800, Int("Layout/MainWindowWidth"));
   EXPECT_EQ(480, Int("Layout/MainWindowHeight"));
   bool maximized = true;
   EXPECT_TRUE(Settings()->ReadBool(Kx("Layout/MainWindowMaximized"), &maximized));
@@ -185,9 +185,9 @@ TEST_F(MainWindowSettingsTest, BesideTheReportBuilderTheEarlierGeometryIsKept)
   window = new MqMainWindow(nullptr);
   App()->SetMainWidget(window);
   window->showNormal();
-  window->resize(610, 410);
+  window->resize(780, 410);
   delete window;
-  EXPECT_EQ(610, Int("Layout/MainWindowWidth"));
+  EXPECT_EQ(780, Int("Layout/MainWindowWidth"));
   EXPECT_EQ(410, Int("Layout/MainWindowHeight"));
 }
 

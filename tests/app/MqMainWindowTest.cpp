@@ -82,12 +82,12 @@ TEST_F(MainWindowTest, StatusBarAndSettingsOfTheMainWindowBase)
   EXPECT_TRUE(window->GetStatusBar()->GetProgressBar()->isHidden());
 
   window->move(12, 34);
-  window->resize(640, 480);
+  window->resize(800, 480);
   const KxString prefix = App()->GetSettings()->GetSearchPath() + KxString(u"Base/");
   window->WriteGeometry(prefix);
   int value = 0;
   EXPECT_TRUE(App()->GetSettings()->ReadInt(KxString(u"Base/MainWindowWidth"), &value));
-  EXPECT_EQ(640, value);
+  EXPECT_EQ(800, value);
   bool maximized = true;
   EXPECT_TRUE(App()->GetSettings()->ReadBool(KxString(u"Base/MainWindowMaximized"), &maximized));
   EXPECT_FALSE(maximized);

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 #include <filesystem>
 #include <string>
@@ -438,7 +443,7 @@ TEST_F(ReportsTest, SelectionTablesListTheSelectedItems)
   const std::string brief = Str(m_case->MakeSelectionReport(all, false));
   EXPECT_TRUE(Has(brief, "<b>3 Nodes</b></font></td> <td ALIGN=\"right\"><a href=\"#details\">"));
   EXPECT_TRUE(Has(brief,
-                  "<table border=0 cellpadding=0 cellspacing=0><tr> <td><b>ID</b></td> "
+                  "<table border=0 cellpadding=2 cellspacing=0><tr> <td><b>ID</b></td> "
                   "<td><b>Part</b></td> <td><b>X</b> <td><b>Y</b> <td><b>Z</b></td></tr>"
                   "<tr> <td>102</td> <td>Block</td> <td>1</td> <td>0</td> <td>0</td>"
                   "<tr> <td>204</td> <td>Skin</td> <td>0</td> <td>1</td> <td>5</td>"
@@ -459,6 +464,29 @@ TEST_F(ReportsTest, SelectionTablesListTheSelectedItems)
                   "<td>0</td> <td>0</td><td>2</td></tr>"));
   // The shell has no values of the result.
   EXPECT_TRUE(Has(detailed, "<td>5</td><td>N/A</td></tr>"));
+  // Laid out as the pane shows it, no text runs into the column after it.
+  QTextDocument laid;
+  laid.setHtml(QString::fromStdString(detailed));
+  laid.setTextWidth(2000);
+  int tables = 0;
+  for (QTextFrame* frame : laid.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table || table->columns() < 3) continue;
+    tables++;
+    for (int row = 0; row < table->rows(); row++)
+      for (int column = 0; column + 1 < table->columns(); column++) {
+        auto textRect = [&laid, table, row](int c) {
+          const QTextBlock block = table->cellAt(row, c).firstCursorPosition().block();
+          if (!block.layout() || block.layout()->lineCount() == 0) return QRectF();
+          return block.layout()->lineAt(0).naturalTextRect().translated(
+              laid.documentLayout()->blockBoundingRect(block).topLeft());
+        };
+        const QRectF left = textRect(column), right = textRect(column + 1);
+        if (left.isEmpty() || right.isEmpty()) continue;
+        EXPECT_GE(right.left() - left.right(), 2.0) << "row " << row << " column " << column;
+      }
+  }
+  EXPECT_GT(tables, 0);
 
   // Elements: the index counts in the item's own part.
   selection->Clear();
@@ -560,11 +588,11 @@ TEST_F(ReportsTest, ItemReportsDescribeOnePickedItem)
       Cell("Coordinate:", "1, 0, 0") + Cell("Intersection Point:", "1, 0, 0") +
       Cell("Displaced coord:", "1, 0, 0.5") + "</tr><tr>" +
       "<td><font color=#888888>Part:</font></td><td><a href=\"#PART,Block\">Block</a></td>"
-      "</tr></table><table border=0 cellpadding=0 cellspacing=0><tr><td><b>Result name</b></td> "
+      "</tr></table><table border=0 cellpadding=2 cellspacing=0><tr><td><b>Result name</b></td> "
       "<td><b>Value</b></td></tr><tr><td>Scl: Stress</td> <td>150 (interpolated)</td></tr>"
       "<tr><td>Displacement</td> <td>0, 0, 0.5</td></tr></table>" +
       kHeading + "Elements using node 102" + kHeadingEnd +
-      "<table border=0 cellpadding=0 cellspacing=0><tr><td>Element <a "
+      "<table border=0 cellpadding=2 cellspacing=0><tr><td>Element <a "
       "href=\"#ELEMENT,11$7\">11</a> (local index: 2 of 8)</td> <td>100</td></tr><tr><td>Element "
       "<a href=\"#ELEMENT,12$7\">12</a> (local index: 1 of 8)</td> <td>200</td></tr></table>";
   EXPECT_EQ(Str(MqViewCase::MakeTitleWithDetailsLink(Kx("Node: 102"), false)) + nodePart, report);

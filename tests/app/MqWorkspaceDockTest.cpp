@@ -1,6 +1,7 @@
 // The project workspace dock: its tabs and their enabling, the results pages per case
 // (occurrences, load cases, shared lists, sections, rebuilds), the refresh coalescing and
 // the plots page with its menus.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -193,6 +194,23 @@ TEST_F(WorkspaceDockTest, TopLevelStatesShowSliderAndCountFromTwoOccurrencesOn)
     EXPECT_EQ("pListViewAllResults", page->GetOccurrenceList(0)->objectName().toStdString());
     App()->CloseProject();
   }
+}
+
+// At the dock's default width the count beside the occurrence box is whole and inside it.
+TEST_F(WorkspaceDockTest, OccurrenceCountFitsTheDefaultDock)
+{
+  m_window->show();
+  OpenModel(250);
+  MqWSPageResults* page = ShowResultsPage();
+  ASSERT_TRUE(page);
+  QApplication::processEvents();
+  const QLabel* count = page->m_pL2CountText;
+  ASSERT_EQ("of 250", count->text().toStdString());
+  QWidget* dock = Workspace()->parentWidget();
+  const QPoint right = count->mapTo(dock, QPoint(count->width(), 0));
+  EXPECT_LE(right.x(), dock->width());
+  EXPECT_GE(count->width(), count->sizeHint().width());
+  EXPECT_GE(Workspace()->width(), Tabs()->minimumWidth());
 }
 
 TEST_F(WorkspaceDockTest, StatesWithEqualResultListsShareOneList)
