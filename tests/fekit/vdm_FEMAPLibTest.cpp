@@ -324,7 +324,6 @@ TEST(FEMAPLib, ModelBlocksThroughTheDatasets)
         .Group(3, "left side", {101, 102, 999}, {8})
         .Constraints(1, {{101, 1, 1, 1, 0, 0, 0}, {104, 0, 0, 0, 1, 1, 1}})
         .NodeList(1, 42, {{102, 103}, {101, 0}});
-    w.unclosed = true;
     FemapOpen o(tmp.Write("m.neu", w.Text()));
     ASSERT_EQ(o.err, 0);
     int nn = 0, ne = 0;
@@ -490,25 +489,37 @@ TEST(FEMAPLib, ACutInsideAResultBlockIsRefusedNamingItAndACutAfterItOpens)
 }
 
 // A value whose exponent is cut off is not a number: it is not read as its mantissa (a
-// thousand times the value written), and a whole one with a 'D' exponent still reads.
+// thousand times the value written) nor as 0, the read of its vector is refused naming the
+// file, the line and the field; a whole one with a 'D' exponent still reads.
 TEST(FEMAPLib, AValueWithACutExponentIsNotANumber)
 {
   TempDir tmp;
   ResultFile f;
   f.w.OutputSet(1, "s", 1, 0).Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
   std::string text = f.w.Text();
-  const size_t at = text.find("101,2,");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 6, "101,-1.6822835417413664D-,");
   const size_t other = text.find("102,3,");
   ASSERT_NE(other, std::string::npos);
   text.replace(other, 6, "102,-1.6822835417413664D-02,");
+  {
+    ErrorRecorder errors;
+    FemapOpen o(tmp.Write("whole.neu", text));
+    ASSERT_EQ(o.err, 0) << errors.Last().message;
+    const std::vector<float> t = o.Floats("TEMP.N:1");
+    EXPECT_FLOAT_EQ(t.at(0), 2.f);
+    EXPECT_FLOAT_EQ(t.at(1), -0.016822835f);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+  }
+  const size_t at = text.find("101,2,");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 6, "101,-1.6822835417413664D-,");
+  const int line = int(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
   ErrorRecorder errors;
   FemapOpen o(tmp.Write("number.neu", text));
   ASSERT_EQ(o.err, 0) << errors.Last().message;
-  const std::vector<float> t = o.Floats("TEMP.N:1");
-  EXPECT_EQ(t.at(0), 0.f);
-  EXPECT_FLOAT_EQ(t.at(1), -0.016822835f);
+  o.Floats("TEMP.N:1");
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibReadDataset", 12,
+                                   "Not a number, file= number.neu, line= " + std::to_string(line) +
+                                       ", field 2= -1.6822835417413664D-"}));
 }
 
 TEST(FEMAPLib, OutputVectorsBecomeDatasets)
