@@ -160,6 +160,10 @@ void FemapHeader(vdm_FEMAPLib* p)
   }
   double v = 0.0;
   vdm_FEMAPLibioGetDouble(p->io, 2, 0, &v);
+  // The version line is a label of the writer's: one that is no number is left empty.
+  int kind = 0, line = 0, field = 0;
+  char bad[40];
+  if (vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, bad)) return;
   p->versionvalue = v;
   char buf[64];
   vsy_CFormatString(buf, sizeof buf, "%f", v);
@@ -748,8 +752,10 @@ void vdm_FEMAPLibOpen(vdm_FEMAPLib* p, int idomain, const char* path, int type)
       default:
         break;
     }
-    // A cut comes first: a field the end of the file cut short is the cut's, not a field
-    // written wrong.
+    // A block whose reader stopped is read to its end: a file that ends inside it is a cut,
+    // whatever stopped the reader. A cut comes first: a field the end of the file cut short
+    // is the cut's, not a field written wrong.
+    if (!reading) vdm_FEMAPLibioSkipBlock(p->io);
     if (FemapBlockCut(p) || vdm_FEMAPLib_FailBadField(p, kFemapOpenFn)) return;
     if (vdm_LibFrameProgress(f)) return;
   }

@@ -378,6 +378,13 @@ int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p)
   return p->cutblock;
 }
 
+void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p)
+{
+  int delim = 0;
+  while (p->inside && vdm_FEMAPLibioReadLine(p, &delim) && !delim) {}
+  p->blockline = -1;
+}
+
 int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, char* text)
 {
   const int k = p->badkind;

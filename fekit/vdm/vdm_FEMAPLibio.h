@@ -50,6 +50,8 @@ int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p);
 /* The block id the end of the file came inside (after its id line, before its closing
  * delimiter), else 0. A comment line between blocks is no block. */
 int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p);
+/* The lines of the block read last up to its closing delimiter (or the end of the file). */
+void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
 /* The first field a getter noted since the last take: 1 with its kind (1 not a number, 2
  * an integer beyond the int range), the file line (counted from 1), the field (0-based)
  * and its text as written (at most 39 characters, 40 bytes); else 0. Clears the note. */

@@ -263,7 +263,8 @@ bool SdrcDatasetNumber(const char* line, int* number, bool* binaryData)
   int v = 0;
   while (d < stop && *d >= '0' && *d <= '9' && d - s < 6) v = v * 10 + (*d++ - '0');
   if (d == s) return false;
-  *binaryData = d < stop && (*d == 'b' || *d == 'B');
+  // The mark may stand in the seventh column, right behind a six-column number.
+  *binaryData = d < line + std::strlen(line) && (*d == 'b' || *d == 'B');
   *number = v;
   return true;
 }
