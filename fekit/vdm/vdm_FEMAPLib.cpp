@@ -160,6 +160,10 @@ void FemapHeader(vdm_FEMAPLib* p)
   }
   double v = 0.0;
   vdm_FEMAPLibioGetDouble(p->io, 2, 0, &v);
+  // The version line is a label of the writer's: one that is no number is left empty.
+  int kind = 0, line = 0, field = 0;
+  char bad[40];
+  if (vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, bad)) return;
   p->versionvalue = v;
   char buf[64];
   vsy_CFormatString(buf, sizeof buf, "%f", v);
@@ -477,20 +481,40 @@ void FemapReleaseModel(vdm_FEMAPLib* p)
 }
 
 // Steps 6 to 11 at the end of the file. 0 when Open stops.
-// A result block that the end of the file closes instead of its delimiter was cut short:
-// its last vector would open with values missing, so the file is refused naming the block.
-bool FemapResultBlockCut(vdm_FEMAPLib* p, int id)
+// A block that the end of the file closes instead of its delimiter was cut short: its
+// last records would open with values missing, so the file is refused naming the block.
+// Cuts between blocks open.
+bool FemapBlockCut(vdm_FEMAPLib* p)
 {
-  if (!vdm_FEMAPLibioAtEnd(p->io)) return false;
+  const int id = vdm_FEMAPLibioCutBlock(p->io);
+  if (!id) return false;
   vdm_LibFrameFailInt(&p->frame, kFemapOpenFn, SYS_ERROR_FORMAT, "End of file inside blockid= %d",
                       id);
   return true;
 }
 
+}  // namespace
+
+bool vdm_FEMAPLib_FailBadField(vdm_FEMAPLib* p, const char* fn)
+{
+  int kind = 0, line = 0, field = 0;
+  char text[40];
+  if (!p->io || !vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, text)) return false;
+  char name[24];
+  std::snprintf(name, sizeof name, "field %d", field + 1);
+  vdm_LibFrameFailField(&p->frame, fn, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
+                        kind == 2 ? "Id out of range" : "Not a number",
+                        p->results ? p->results->path.c_str() : "", line, name, text);
+  return true;
+}
+
+namespace {
+
 int FemapCompleteModel(vdm_FEMAPLib* p)
 {
   vis_Connect* c = FemapMesh(p);
   for (const auto& b : p->results->constraints) FemapConstraints(p, b.first, b.second);
+  if (vdm_FEMAPLib_FailBadField(p, kFemapOpenFn)) return 0;
   if (p->frame.numnode == 0 || p->frame.numelem == 0) {
     vdm_LibFrameFail(&p->frame, kFemapOpenFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return 0;
@@ -665,6 +689,7 @@ void vdm_FEMAPLibOpen(vdm_FEMAPLib* p, int idomain, const char* path, int type)
     vdm_LibFrameFail(f, kFemapOpenFn, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
+  p->results->path = path ? path : "";
   vis_GPropSetValuec(p->gprop, 5, "FEMAP");
   vis_GPropSetValuei(p->gprop, 2, kFemapType);
   p->io = vdm_FEMAPLibioBegin();
@@ -709,11 +734,9 @@ void vdm_FEMAPLibOpen(vdm_FEMAPLib* p, int idomain, const char* path, int type)
         break;
       case 450:
         reading = vdm_FEMAPLib_ReadOutputSets(p) != 0;
-        if (FemapResultBlockCut(p, id)) return;
         break;
       case 451:
         reading = vdm_FEMAPLib_ReadOutputVectors(p) != 0;
-        if (FemapResultBlockCut(p, id)) return;
         break;
       case 506: {
         int64_t pos = 0;
@@ -729,8 +752,14 @@ void vdm_FEMAPLibOpen(vdm_FEMAPLib* p, int idomain, const char* path, int type)
       default:
         break;
     }
+    // A block whose reader stopped is read to its end: a file that ends inside it is a cut,
+    // whatever stopped the reader. A cut comes first: a field the end of the file cut short
+    // is the cut's, not a field written wrong.
+    if (!reading) vdm_FEMAPLibioSkipBlock(p->io);
+    if (FemapBlockCut(p) || vdm_FEMAPLib_FailBadField(p, kFemapOpenFn)) return;
     if (vdm_LibFrameProgress(f)) return;
   }
+  if (FemapBlockCut(p)) return;
   if (p->title[0]) vis_GPropSetValuec(p->gprop, 3, p->title);
   if (p->version[0]) vis_GPropSetValuec(p->gprop, 6, p->version);
   if (!FemapCompleteModel(p)) return;

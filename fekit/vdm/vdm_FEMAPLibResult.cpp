@@ -805,6 +805,10 @@ struct FemapReader {
       if (vdm_FEMAPLibioGetInt(io, line, 0, &id)) return;
       if (id == -1) return;
       vdm_FEMAPLibioGetDouble(io, line, 1, &value);
+      if (vdm_FEMAPLib_FailBadField(p, kFemapRead)) {
+        reported = true;
+        return;
+      }
       int index = 0;
       vis_IdTranIndex(nodal ? p->nodeids : p->elemids, id, &index);
       if (index <= 0) continue;

@@ -60,6 +60,7 @@ struct vdm_FEMAPLibResults {
   std::vector<vdm_FEMAPLibSource*> sources;          // every private record, for Close
   std::vector<std::u16string> widetitles;            // distinct wide titles in order met
   std::vector<std::pair<int64_t, int>> constraints;  // blocks 506: position, line
+  std::string path;                                  // the file, named by refusals
   // Node lists of block 514 by list type: first and last node id, value; a
   // later range wins over an earlier one.
   struct NodeRange {
@@ -77,3 +78,8 @@ int vdm_FEMAPLib_BuildResults(vdm_FEMAPLib* p);
 // Fills a result dataset; 0 when the dataset is not a result of this library.
 int vdm_FEMAPLib_ReadResult(vdm_FEMAPLib* p, vdm_Dataset* ds, void* data);
 void vdm_FEMAPLib_FreeResults(vdm_FEMAPLib* p);
+
+// A field a getter of the file's reader could not take (vdm_FEMAPLibioTakeBadField) reported
+// under fn with the file, the line and the field: "Id out of range" for an integer beyond the
+// int range, else "Not a number". True when one was reported.
+bool vdm_FEMAPLib_FailBadField(vdm_FEMAPLib* p, const char* fn);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -24,11 +25,23 @@ struct vdm_FEMAPLibio {
   // The parsed line: a copy of it with each field's end set to zero.
   char fieldtext[kLine + 3];
   const char* fields[kFields];
+  int origins[kFields];  // where each field starts in line
   int nfields;
   int parsed;
   int blockline;
   // Set when a line was asked for and the file held no more bytes.
   int ended;
+  // The block whose id line was read last, while its closing delimiter is still to come;
+  // the block the end of the file came inside (0 for none).
+  int block;
+  int inside;
+  int cutblock;
+  // The first field a getter could not take: kind 1 not a number, 2 an integer beyond the
+  // int range; the file line, the field (0-based) and its text.
+  int badkind;
+  int badline;
+  int badfield;
+  char badtext[40];
   // Bytes read ahead of the line: buffer[pos, end) stands at file offset base + pos.
   int64_t base;
   size_t pos, end;
@@ -52,6 +65,7 @@ void Parse(FemapIo* p)
   while (p->nfields < kFields) {
     while (separator(*s)) ++s;
     if (!*s) break;
+    p->origins[p->nfields] = int(s - p->line);
     p->fields[p->nfields++] = out;
     for (; *s && !separator(*s); ++s) *out++ = (*s == 'D' || *s == 'd') ? 'e' : *s;
     *out++ = 0;
@@ -76,6 +90,36 @@ int ScanWholeDouble(const char* field, double* value)
   return 1;
 }
 
+// An integer field is one only when all of it is, and it fits an int: "12X" is not 12, and
+// an id past the int range is never folded onto the largest one.
+int ScanWholeInt(const char* field, int* value, bool* large)
+{
+  const char* from = field[0] == '+' && field[1] != '-' ? field + 1 : field;
+  const char* end = from + std::strlen(from);
+  long long v = 0;
+  const auto r = std::from_chars(from, end, v);
+  if (r.ptr != end || r.ptr == from) return 0;
+  if (r.ec == std::errc::result_out_of_range || v > INT_MAX || v < INT_MIN) {
+    *large = true;
+    return 0;
+  }
+  if (r.ec != std::errc()) return 0;
+  *value = int(v);
+  return 1;
+}
+
+void NoteBad(FemapIo* p, int kind, int f)
+{
+  if (p->badkind) return;
+  p->badkind = kind;
+  p->badline = p->lineno;
+  p->badfield = f;
+  const char* text = p->line + p->origins[f];
+  const size_t n = std::min(std::strlen(p->fields[f]), sizeof p->badtext - 1);
+  std::memcpy(p->badtext, text, n);
+  p->badtext[n] = 0;
+}
+
 template <typename T>
 int Get(FemapIo* p, int line, int first, int n, T* values)
 {
@@ -87,11 +131,15 @@ int Get(FemapIo* p, int line, int first, int n, T* values)
     if (f < 0 || f >= p->nfields) continue;
     const char* field = p->fields[f];
     int got = 0;
+    bool large = false;
     if constexpr (std::is_same_v<T, int>)
-      got = vsy_CFormatScanInt(field, &values[i]);
+      got = ScanWholeInt(field, &values[i], &large);
     else
       got = ScanWholeDouble(field, &values[i]);
-    if (got != 1) values[i] = T();
+    if (got != 1) {
+      values[i] = T();
+      NoteBad(p, large ? 2 : 1, f);
+    }
   }
   return 0;
 }
@@ -119,6 +167,7 @@ void Restart(FemapIo* p, int64_t where)
   p->base = where;
   p->pos = p->end = 0;
   p->ended = 0;
+  p->inside = p->cutblock = 0;
 }
 
 }  // namespace
@@ -195,6 +244,7 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   }
   if (n == 0) {
     p->ended = 1;
+    if (p->inside && !p->cutblock) p->cutblock = p->block;
     return nullptr;
   }
   if (n == kLine && c != '\n')
@@ -209,6 +259,7 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   p->len = len;
   p->lineno += 1;
   *delimiter = vdm_FEMAPLibioIsDelimiter(p->line);
+  if (*delimiter) p->inside = 0;
   return p->line;
 }
 
@@ -225,6 +276,9 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
   // unknown block; only the end of the file gives 0.
   if (vsy_CFormatScan(p->line, "%d", id) != 1 || *id == 0) *id = -1;
   p->blockline = 0;
+  // A comment line between blocks (no id) is no block a cut could fall inside.
+  p->block = *id;
+  p->inside = *id > 0;
 }
 
 int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n)
@@ -317,6 +371,30 @@ void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos)
 int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p)
 {
   return p->ended;
+}
+
+int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p)
+{
+  return p->cutblock;
+}
+
+void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p)
+{
+  int delim = 0;
+  while (p->inside && vdm_FEMAPLibioReadLine(p, &delim) && !delim) {}
+  p->blockline = -1;
+}
+
+int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, char* text)
+{
+  const int k = p->badkind;
+  p->badkind = 0;
+  if (!k) return 0;
+  *kind = k;
+  *line = p->badline;
+  *field = p->badfield;
+  std::memcpy(text, p->badtext, sizeof p->badtext);
+  return 1;
 }
 
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n)

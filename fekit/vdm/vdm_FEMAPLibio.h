@@ -30,8 +30,9 @@ int vdm_FEMAPLibioIsDelimiter(const char* line);
 int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n);
 /* Fields of block line `line` from field `first` (0-based) by "%d" / "%le"
  * (in the C locale; a 'D' or 'd' exponent reads as 'e'); fields the line
- * does not have read as 0, and so does a real field that is not a number
- * as a whole (a cut exponent such as "1.5D-"). */
+ * does not have read as 0. A field that is not a number as a whole (a cut
+ * exponent such as "1.5D-", "12X") or an integer beyond the int range reads
+ * as 0 and is noted (vdm_FEMAPLibioTakeBadField). */
 int vdm_FEMAPLibioGetInt(vdm_FEMAPLibio* p, int line, int first, int* value);
 int vdm_FEMAPLibioGetInts(vdm_FEMAPLibio* p, int line, int first, int n, int* values);
 int vdm_FEMAPLibioGetDouble(vdm_FEMAPLibio* p, int line, int first, double* value);
@@ -46,6 +47,15 @@ void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos);
 /* 1 once a read found the end of the file (until the next Open, Rewind or
  * Seek), else 0: a block that ends there was never closed. */
 int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p);
+/* The block id the end of the file came inside (after its id line, before its closing
+ * delimiter), else 0. A comment line between blocks is no block. */
+int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p);
+/* The lines of the block read last up to its closing delimiter (or the end of the file). */
+void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
+/* The first field a getter noted since the last take: 1 with its kind (1 not a number, 2
+ * an integer beyond the int range), the file line (counted from 1), the field (0-based)
+ * and its text as written (at most 39 characters, 40 bytes); else 0. Clears the note. */
+int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, char* text);
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n);
 void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n);
 void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n);

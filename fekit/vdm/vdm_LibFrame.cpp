@@ -140,6 +140,18 @@ void vdm_LibFrameFailText(vdm_LibFrame* f, const char* fn, int code, const char*
   vdm_LibFrameFail(f, fn, code, msg);
 }
 
+void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char* cause,
+                           const char* path, int64_t line, const char* field, const char* text)
+{
+  const char* base = path ? path : "";
+  for (const char* c = base; *c; ++c)
+    if (*c == '/' || *c == '\\') base = c + 1;
+  char msg[640];
+  vsy_CFormatString(msg, sizeof msg, "%s, file= %.300s, line= %lld, %s= %.100s", cause, base,
+                    static_cast<long long>(line), field, text ? text : "");
+  vdm_LibFrameFail(f, fn, code, msg);
+}
+
 int vdm_LibFrameIsOpen(vdm_LibFrame* f, const char* fn)
 {
   if (f->open) return 1;

@@ -111,6 +111,11 @@ void vdm_LibFrameFail(vdm_LibFrame* f, const char* fn, int code, const char* mes
 void vdm_LibFrameFailInt(vdm_LibFrame* f, const char* fn, int code, const char* format, int value);
 void vdm_LibFrameFailText(vdm_LibFrame* f, const char* fn, int code, const char* format,
                           const char* text);
+/* A field of a text file that the reader cannot take as the value it stands for:
+ * "<cause>, file= <base name of path>, line= <line>, <field>= <text>", as
+ * "Not a number, file= a.unv, line= 12, field= 1X.5". */
+void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char* cause,
+                           const char* path, int64_t line, const char* field, const char* text);
 /* A writing slot whose writer this build cannot make: fails with the writer-creation
  * code (4) and an empty message, so the caller never takes a file left unwritten for
  * a written one. */

@@ -34,25 +34,80 @@ bool SdrcField(const char** text, const char* stop, int width, const char** begi
   return true;
 }
 
-// The longest leading integer of [s, e); false when there is no digit. Saturates.
+// The first field of the scans that did not convert, and the line it came from.
+struct SdrcBadField {
+  const vdm_SDRCFile* file = nullptr;
+  int64_t lineStart = 0;
+  int kind = 0;  // 0 none, 1 not a number, 2 an integer beyond the int range
+  char text[40] = {};
+};
+thread_local SdrcBadField tSdrcBad;
+// The file and position of the line read last, kept by value: the file is only compared
+// with, never reached through, so a file ended since leaves nothing to follow.
+thread_local const vdm_SDRCFile* tSdrcLastFile = nullptr;
+thread_local int64_t tSdrcLastLine = 0;
+thread_local int tSdrcLenient = 0;
+
+void SdrcNoteLine(vdm_SDRCFile* f)
+{
+  tSdrcLastFile = f;
+  tSdrcLastLine = f->bufstart + f->bufat;
+}
+
+void SdrcNoteBad(int kind, const char* s, const char* e)
+{
+  if (tSdrcLenient > 0 || tSdrcBad.kind != 0) return;
+  tSdrcBad.kind = kind;
+  tSdrcBad.file = tSdrcLastFile;
+  tSdrcBad.lineStart = tSdrcLastLine;
+  const size_t n = std::min(size_t(e - s), sizeof tSdrcBad.text - 1);
+  std::memcpy(tSdrcBad.text, s, n);
+  tSdrcBad.text[n] = 0;
+}
+
+// The integer that is all of [s, e); false (the field noted) when it is not one or lies
+// beyond the int range.
 bool SdrcParseInt(const char* s, const char* e, int* value)
 {
+  const char* const from = s;
   bool negative = false;
   if (s < e && (*s == '+' || *s == '-')) negative = *s++ == '-';
-  if (s >= e || *s < '0' || *s > '9') return false;
+  if (s >= e || *s < '0' || *s > '9') {
+    SdrcNoteBad(1, from, e);
+    return false;
+  }
   long long v = 0;
-  for (; s < e && *s >= '0' && *s <= '9'; ++s)
-    if (v <= LLONG_MAX / 100) v = v * 10 + (*s - '0');
+  bool large = false;
+  for (; s < e && *s >= '0' && *s <= '9'; ++s) {
+    if (v <= LLONG_MAX / 100)
+      v = v * 10 + (*s - '0');
+    else
+      large = true;
+  }
+  if (s != e) {
+    SdrcNoteBad(1, from, e);
+    return false;
+  }
   if (negative) v = -v;
-  *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+  if (large || v > INT_MAX || v < INT_MIN) {
+    SdrcNoteBad(2, from, e);
+    return false;
+  }
+  *value = int(v);
   return true;
 }
 
-// The longest leading real of [s, e), "D" exponents read as "E"; false when none.
+// The real that is all of [s, e), "D" exponents read as "E"; false (the field noted) when
+// it is not one.
 bool SdrcParseReal(const char* s, const char* e, bool dExponent, double* value)
 {
+  const char* const from = s;
+  const char* const to = e;
   if (s < e && *s == '+') ++s;
-  if (e - s > 63) e = s + 63;
+  if (e - s > 63) {
+    SdrcNoteBad(1, from, to);
+    return false;
+  }
   // Most fields carry an "E" exponent or none and are read where they stand; a "D" exponent
   // is read from a copy with an "E" in its place.
   char buf[64];
@@ -66,6 +121,10 @@ bool SdrcParseReal(const char* s, const char* e, bool dExponent, double* value)
   }
   double v = 0;
   const std::from_chars_result r = std::from_chars(t, te, v);
+  if (r.ptr != te) {
+    SdrcNoteBad(1, from, to);
+    return false;
+  }
   if (r.ec == std::errc::result_out_of_range) {
     // A magnitude past the double range reads as the largest one of its sign; an underflow
     // as 0.
@@ -76,7 +135,10 @@ bool SdrcParseReal(const char* s, const char* e, bool dExponent, double* value)
     *value = large ? (negative ? -1.7976931348623157e308 : 1.7976931348623157e308) : 0.0;
     return true;
   }
-  if (r.ec != std::errc() || r.ptr == t) return false;
+  if (r.ec != std::errc() || r.ptr == t) {
+    SdrcNoteBad(1, from, to);
+    return false;
+  }
   *value = v;
   return true;
 }
@@ -236,6 +298,49 @@ int vdm_SDRCScanReals(const char* text, int width, int n, double* values)
   return vdm_SDRCScanRealsN(text, int(std::strlen(text)), width, n, values);
 }
 
+int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, char* text)
+{
+  const SdrcBadField bad = tSdrcBad;
+  tSdrcBad = SdrcBadField();
+  if (bad.kind == 0 || bad.file != f || !f->stream) return 0;
+  *kind = bad.kind;
+  std::memcpy(text, bad.text, sizeof bad.text);
+  // The line's number is counted only for the refusal: the file's line ends before it,
+  // read past the buffer, which stays as it was.
+  int64_t lines = 1;
+  if (vsy_FileSeek64(f->stream, 0, SEEK_SET) == 0) {
+    char block[1 << 14];
+    for (int64_t at = 0; at < bad.lineStart;) {
+      const size_t want = size_t(std::min<int64_t>(bad.lineStart - at, int64_t(sizeof block)));
+      const size_t got = std::fread(block, 1, want, f->stream);
+      if (got == 0) break;
+      lines += std::count(block, block + got, '\n');
+      at += int64_t(got);
+    }
+  }
+  // A field on a line the end of the file cuts is a cut, not a field written wrong: the
+  // reader names the cut instead.
+  bool lineEnds = false;
+  if (vsy_FileSeek64(f->stream, bad.lineStart, SEEK_SET) == 0) {
+    char block[1 << 10];
+    for (size_t got; !lineEnds && (got = std::fread(block, 1, sizeof block, f->stream)) > 0;)
+      lineEnds = std::memchr(block, '\n', got) != nullptr;
+  }
+  vsy_FileSeek64(f->stream, f->bufstart + f->buflen, SEEK_SET);
+  *line = lines;
+  return lineEnds ? 1 : 0;
+}
+
+void vdm_SDRCFileForgetBadField(void)
+{
+  tSdrcBad = SdrcBadField();
+}
+
+void vdm_SDRCFileLenient(int on)
+{
+  tSdrcLenient += on > 0 ? 1 : -1;
+}
+
 void vdm_SDRCFileInit(vdm_SDRCFile* f)
 {
   std::memset(f, 0, sizeof *f);
@@ -342,6 +447,7 @@ void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr)
 {
   *ierr = 0;
   std::memset(line, 0, 81);
+  SdrcNoteLine(f);
   size_t n = 0;
   while (f->stream && SdrcAvailable(f)) {
     const char* b = f->iobuf + f->bufat;
@@ -365,6 +471,7 @@ void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr)
 const char* vdm_SDRCFileReadLineView(vdm_SDRCFile* f, char* line, int* len, int* ierr)
 {
   *ierr = 0;
+  SdrcNoteLine(f);
   if (f->stream && SdrcAvailable(f)) {
     // A line wholly inside the block held is handed out where it stands.
     const char* b = f->iobuf + f->bufat;

@@ -73,14 +73,31 @@ void vdm_SDRCFileReadDoubles(vdm_SDRCFile* f, int n, double* values, int* ierr);
 void vdm_SDRCFileReadText(vdm_SDRCFile* f, int n, char* text, int* ierr);
 
 /* Up to n fields of the scanf forms "%<width>d" and "%<width>f" (blanks
- * before a field are passed over and not counted in its width) from text;
- * the number of fields converted, the scan stopping at the first that does
- * not convert. Integers beyond the int range saturate. */
+ * before a field are passed over and not counted in its width; a field ends
+ * at a blank or its width) from text; the number of fields converted, the
+ * scan stopping at the first that does not convert. A field converts only
+ * when all of it is one number ("D" exponents read as "E" for reals); an
+ * integer beyond the int range does not convert. Either is noted as the
+ * scan's bad field (vdm_SDRCFileTakeBadField), unless lenient scans are on.
+ * A real beyond the double range reads as the largest of its sign. */
 int vdm_SDRCScanInts(const char* text, int width, int n, int* values);
 int vdm_SDRCScanReals(const char* text, int width, int n, double* values);
 /* The same over the len characters of text (no terminator needed). */
 int vdm_SDRCScanIntsN(const char* text, int len, int width, int n, int* values);
 int vdm_SDRCScanRealsN(const char* text, int len, int width, int n, double* values);
+
+/* The bad field the scans of this thread noted since the last take: 1 when
+ * it came from a line of f, with its kind (1 not a number, 2 an integer
+ * beyond the int range), the line's number in the file (counted from 1)
+ * and the field's text (at most 39 characters, terminated, 40 bytes); 0
+ * when there is none for f. The note is cleared either way. */
+int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, char* text);
+/* Forgets a noted bad field. */
+void vdm_SDRCFileForgetBadField(void);
+/* Lenient scans (on > 0 adds one level, else removes one): a field that does
+ * not convert ends the scan unnoted, for texts where words may stand in
+ * number columns (dates, names). */
+void vdm_SDRCFileLenient(int on);
 
 #ifdef __cplusplus
 }

@@ -485,11 +485,10 @@ void vdm_SDRCLibOpen(vdm_SDRCLib* p, int domain, const char* filename, int type)
   if (!vdm_LibFrameOpenBegin(&p->frame, fn, domain, filename, type, kTypes, 1)) return;
   p->appendIndex = domain < 0 ? -1 - domain : 0;
   p->frame.open = 14;
-  if (p->frame.status != 1) {
-    std::strncpy(p->fileName, filename ? filename : "", VDM_SDRCLIB_PATH - 1);
-    p->fileName[VDM_SDRCLIB_PATH - 1] = 0;
-    return;
-  }
+  // The name is kept for the writer, and for the reader's refusals that name the file.
+  std::strncpy(p->fileName, filename ? filename : "", VDM_SDRCLIB_PATH - 1);
+  p->fileName[VDM_SDRCLIB_PATH - 1] = 0;
+  if (p->frame.status != 1) return;
   int ierr = 0;
   vdm_SDRCFileOpen(&p->file, filename, &ierr);
   if (ierr) return vdm_LibFrameFailText(&p->frame, fn, SYS_ERROR_FILE, "filename= %s", filename);

@@ -375,7 +375,9 @@ void vdm_SDRCLibReadUnits(vdm_SDRCLib* p, int* eof)
     vdm_SDRCFieldInt(t.line, 0, 10, &code);
     char columns[11] = {};
     if (std::strlen(t.line) > 30) vsy_StrCopyN(t.line + 30, 10, columns);
+    vdm_SDRCFileLenient(1);
     if (vdm_SDRCScanInts(columns, 10, 1, &mode) != 1) mode = 2;
+    vdm_SDRCFileLenient(0);
     if (!t.Reals(25, 3, factor) || !t.Reals(25, 1, &offset)) return;
     t.SkipToDelimiter();
     if (*eof) return;

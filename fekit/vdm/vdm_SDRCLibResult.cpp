@@ -1036,6 +1036,15 @@ void vdm_SDRCLibRegisterResult(vdm_SDRCLib* p, int dataset, int64_t position, in
 void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, void* data,
                            int64_t* offset)
 {
+  // A value field that is no number is refused however the read ends: the values read
+  // are never handed on as the file's.
+  struct BadFieldCheck {
+    vdm_SDRCLib* p;
+    const char* fn;
+    ~BadFieldCheck() { vdm_SDRCLibFailBadField(p, fn); }
+  };
+  vdm_SDRCFileForgetBadField();
+  const BadFieldCheck check{p, ncol > 0 ? "vdm_SDRCLibReadDatasetCols" : "vdm_SDRCLibReadDataset"};
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(p->library, idst, &ds);
   void* ptr = nullptr;

@@ -246,9 +246,52 @@ struct SdrcScan {
   vdm_SDRCLib* p;
   vdm_SDRCFile* f;
   int dataset = 0;
-  int64_t position = 0;  // just after the dataset number
-  int64_t length = 0;    // binary: the length word
+  int64_t position = 0;     // just after the dataset number
+  int64_t length = 0;       // binary: the length word
+  bool binaryData = false;  // a text file's dataset of binary values ("58b")
 };
+
+// The dataset number of the line after the opening delimiters, in its first six columns;
+// a "b" behind the digits marks a dataset whose values are binary bytes in a text file.
+// False when the columns hold no number.
+bool SdrcDatasetNumber(const char* line, int* number, bool* binaryData)
+{
+  const char* s = line;
+  const char* const stop = line + std::min<size_t>(std::strlen(line), 6);
+  while (s < stop && *s == ' ') ++s;
+  const char* d = s;
+  int v = 0;
+  while (d < stop && *d >= '0' && *d <= '9' && d - s < 6) v = v * 10 + (*d++ - '0');
+  if (d == s) return false;
+  // The mark may stand in the seventh column, right behind a six-column number.
+  *binaryData = d < line + std::strlen(line) && (*d == 'b' || *d == 'B');
+  *number = v;
+  return true;
+}
+
+// A dataset of binary values in a text file ("58b"): the line that names it counts the
+// header lines that follow and the bytes after them, and the dataset ends with its closing
+// line behind those bytes. The bytes are passed over by that count, never searched for the
+// closing line, which they may hold by chance.
+void SdrcSkipBinaryData(SdrcScan& s, const char* numberLine, int* ierr)
+{
+  *ierr = 0;
+  const char* b = std::strpbrk(numberLine, "bB");
+  int v[4] = {0, 0, 0, 0};
+  if (!b || vdm_SDRCScanInts(b + 1, 12, 4, v) != 4 || v[2] < 0 || v[3] < 0) {
+    *ierr = 1;
+    return;
+  }
+  vdm_SDRCFileSkipLines(s.f, v[2], ierr);
+  if (*ierr) return;
+  int64_t here = 0;
+  vdm_SDRCFileTell(s.f, &here);
+  vdm_SDRCFileSkipBinary(s.f, here, v[3], ierr);
+  if (*ierr) return;
+  char line[VDM_SDRCFILE_LINE];
+  vdm_SDRCFileReadLine(s.f, line, ierr);
+  if (!*ierr && std::strncmp(line, "    -1", 6) != 0) *ierr = 1;
+}
 
 bool SdrcDelimiter(const char* line)
 {
@@ -330,8 +373,12 @@ void SdrcHeader(SdrcScan& s, int* ierr)
     SdrcCopyColumns(lines[6], 0, 10, p->date);
     SdrcCopyColumns(lines[6], 10, 10, p->time);
     SdrcCopyColumns(lines[6], 20, 5, p->release);
+    // The release columns are text that writers fill as they like: what reads as a
+    // number is taken.
+    vdm_SDRCFileLenient(1);
     if (std::strlen(lines[6]) > 20) vdm_SDRCScanInts(lines[6] + 20, 10, 1, &p->releaseNumber);
     if (std::strlen(lines[6]) > 25) vdm_SDRCScanInts(lines[6] + 25, 10, 1, &p->version);
+    vdm_SDRCFileLenient(0);
     if (lines[6][0]) vdm_SDRCFileSkipDataset(s.f, ierr);
   } else {
     char text[81];
@@ -971,7 +1018,6 @@ void SdrcScanStart(vdm_SDRCLib* p)
   if (p->timeStepIds) p->timeStepIds->clear();
   if (p->elemVariant) p->elemVariant->clear();
   vdm_SDRCLibClearResultSets(p);
-  p->fileName[0] = 0;
   SdrcBlankText(p->title, 80);
   SdrcBlankText(p->description, 80);
   SdrcBlankText(p->program, 80);
@@ -1178,6 +1224,25 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
   SdrcSkip(s, ierr);
 }
 
+}  // namespace
+
+extern "C" int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn)
+{
+  int kind = 0;
+  int64_t line = 0;
+  char text[40];
+  if (!vdm_SDRCFileTakeBadField(&p->file, &kind, &line, text)) return 0;
+  if (kind == 2)
+    vdm_LibFrameFailField(&p->frame, fn, SYS_ERROR_VALUE, "Id out of range", p->fileName, line,
+                          "field", text);
+  else
+    vdm_LibFrameFailField(&p->frame, fn, SYS_ERROR_FORMAT, "Not a number", p->fileName, line,
+                          "field", text);
+  return 1;
+}
+
+namespace {
+
 // A dataset that could not be read: "Read", naming the dataset when the file ends inside
 // it (a cut copy), so that a result cut short is never taken for a whole one.
 void SdrcFailInside(SdrcScan& s)
@@ -1200,6 +1265,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
 {
   SdrcScan s{p, &p->file};
   int ierr = 0;
+  vdm_SDRCFileForgetBadField();
   vdm_SDRCFileCheck(s.f, &ierr);
   if (ierr) return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "");
   SdrcScanStart(p);
@@ -1235,7 +1301,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       while (!ierr && SdrcDelimiter(line));
       if (ierr) break;
       int number = 0;
-      if (vdm_SDRCScanInts(line, 6, 1, &number) != 1) continue;
+      if (!SdrcDatasetNumber(line, &number, &s.binaryData)) continue;
       s.dataset = number;
     }
     char text[VDM_LIBFRAME_TEXT];
@@ -1253,7 +1319,12 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       p->modelBuilt = 1;
       if (p->frame.phase == 2) return;  // interrupted by the build's last poll
     }
-    SdrcDispatch(s, &ierr);
+    if (s.binaryData) {
+      SdrcSkipBinaryData(s, line, &ierr);
+    } else {
+      SdrcDispatch(s, &ierr);
+    }
+    if (vdm_SDRCLibFailBadField(p, kSdrcOpen)) return;
     if (ierr == 3)
       return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT,
                               "Multiple models not supported");

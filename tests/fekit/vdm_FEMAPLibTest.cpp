@@ -324,7 +324,6 @@ TEST(FEMAPLib, ModelBlocksThroughTheDatasets)
         .Group(3, "left side", {101, 102, 999}, {8})
         .Constraints(1, {{101, 1, 1, 1, 0, 0, 0}, {104, 0, 0, 0, 1, 1, 1}})
         .NodeList(1, 42, {{102, 103}, {101, 0}});
-    w.unclosed = true;
     FemapOpen o(tmp.Write("m.neu", w.Text()));
     ASSERT_EQ(o.err, 0);
     int nn = 0, ne = 0;
@@ -449,66 +448,111 @@ TEST(FEMAPLib, AnUnreadableVectorTitleStopsTheReading)
   EXPECT_EQ(nn, 8);  // the nodes after the cut are not read
 }
 
-// A file that ends inside an output-set or output-vector block is refused naming the
-// block, at every byte from its id line to its closing delimiter; one that ends after the
-// block closed (before the next block's id) opens with its vectors.
-TEST(FEMAPLib, ACutInsideAResultBlockIsRefusedNamingItAndACutAfterItOpens)
+// A file that ends inside any block (header, unknown blocks such as properties and
+// materials, systems, nodes, elements, groups, constraints, node lists, output sets and
+// vectors) is refused naming the block, at every byte from its id line to its closing
+// delimiter; one that ends after a block closed (before the next block's id) is no cut: it
+// opens, or says that it holds no elements yet.
+TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNot)
 {
   TempDir tmp{TempDir::InMemory{}};
-  ResultFile f;
-  f.w.OutputSet(1, "s", 1, 0)
-      .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}},
-                {1, 2, "T1 Translation", {}, 7, 0, {{103, -1.6822835417413664e-02}}}});
-  const std::string whole = f.w.Text();
-  const auto blockAt = [&](int id) { return whole.find("   -1\n   " + std::to_string(id) + "\n"); };
-  int refused = 0, opened = 0;
-  for (int id : {450, 451}) {
-    SCOPED_TRACE(id);
-    const size_t begin = blockAt(id);
-    ASSERT_NE(begin, std::string::npos);
-    const size_t inside = begin + std::string("   -1\n   451\n").size();
-    const size_t close = whole.find("\n   -1\n", inside) + 1;
-    const size_t next = id == 450 ? blockAt(451) + 6 : whole.size();
-    for (size_t len = inside; len <= next; ++len) {
+  NeuWriter w;
+  const double none[3] = {0, 0, 0};
+  w.Header("Cut", "8.2")
+      .Unknown(402)
+      .CoordSys(5, 1, "cyl", none, none)
+      .Nodes(LineOfNodes(4))
+      .Unknown(601)
+      .Elements({{7, 3, 17, 4, {101, 102, 103, 104}, {}, {}}})
+      .Group(3, "left side", {101, 102}, {7})
+      .Constraints(1, {{101, 1, 1, 1, 0, 0, 0}})
+      .NodeList(1, 42, {{102, 103}})
+      .OutputSet(1, "s", 1, 0)
+      .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
+  const std::string whole = w.Text();
+  struct Block {
+    int id;
+    size_t inside, close;  // after the id line; the closing delimiter
+  };
+  std::vector<Block> blocks;
+  for (size_t at = whole.find("   -1\n"); at != std::string::npos;) {
+    const size_t idLine = at + 6;
+    const size_t idEnd = whole.find('\n', idLine);
+    if (idEnd == std::string::npos) break;
+    const int id = std::atoi(whole.c_str() + idLine);
+    const size_t close = whole.find("\n   -1\n", idEnd) + 1;
+    blocks.push_back({id, idEnd + 1, close});
+    at = whole.find("   -1\n", close + 6);
+  }
+  std::vector<int> ids;
+  for (const Block& b : blocks) ids.push_back(b.id);
+  ASSERT_EQ(ids, (std::vector<int>{100, 402, 405, 403, 601, 404, 408, 506, 514, 450, 451}));
+  std::map<int, int> refused;
+  int between = 0;
+  bool elementsRead = false;
+  for (const Block& b : blocks) {
+    SCOPED_TRACE(b.id);
+    for (size_t len = b.inside; len < b.close + 5; ++len) {
       SCOPED_TRACE(len);
       ErrorRecorder errors;
       FemapOpen o(tmp.Write("cut.neu", whole.substr(0, len)));
-      if (len < close + 5) {
-        ASSERT_EQ(o.err, 12);
-        EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 12,
-                                         "End of file inside blockid= " + std::to_string(id)}));
-        ++refused;
-      } else {
+      ASSERT_EQ(o.err, 12) << errors.Last().message;
+      ASSERT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 12,
+                                       "End of file inside blockid= " + std::to_string(b.id)}));
+      ++refused[b.id];
+    }
+    elementsRead |= b.id == 404;
+    // Cut after the closing delimiter (its line end or not) and the next block's opening
+    // one: the blocks read so far are the model.
+    const size_t last = std::min(whole.size(), b.close + 12);
+    for (size_t len = b.close + 5; len <= last; ++len) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      FemapOpen o(tmp.Write("cut.neu", whole.substr(0, len)));
+      if (elementsRead) {
         ASSERT_EQ(o.err, 0) << errors.Last().message;
-        if (id == 451) EXPECT_EQ(o.Floats("TEMP.N:1").at(1), 3.f);
-        ++opened;
+      } else {
+        ASSERT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 8, "No nodes or elements defined"}));
       }
+      ++between;
     }
   }
-  EXPECT_GT(refused, 100);
-  EXPECT_GE(opened, 8);
+  for (const Block& b : blocks) EXPECT_GT(refused[b.id], 5) << b.id;
+  EXPECT_GE(between, 11);
 }
 
 // A value whose exponent is cut off is not a number: it is not read as its mantissa (a
-// thousand times the value written), and a whole one with a 'D' exponent still reads.
+// thousand times the value written) nor as 0, the read of its vector is refused naming the
+// file, the line and the field; a whole one with a 'D' exponent still reads.
 TEST(FEMAPLib, AValueWithACutExponentIsNotANumber)
 {
   TempDir tmp;
   ResultFile f;
   f.w.OutputSet(1, "s", 1, 0).Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
   std::string text = f.w.Text();
-  const size_t at = text.find("101,2,");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 6, "101,-1.6822835417413664D-,");
   const size_t other = text.find("102,3,");
   ASSERT_NE(other, std::string::npos);
   text.replace(other, 6, "102,-1.6822835417413664D-02,");
+  {
+    ErrorRecorder errors;
+    FemapOpen o(tmp.Write("whole.neu", text));
+    ASSERT_EQ(o.err, 0) << errors.Last().message;
+    const std::vector<float> t = o.Floats("TEMP.N:1");
+    EXPECT_FLOAT_EQ(t.at(0), 2.f);
+    EXPECT_FLOAT_EQ(t.at(1), -0.016822835f);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+  }
+  const size_t at = text.find("101,2,");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 6, "101,-1.6822835417413664D-,");
+  const int line = int(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
   ErrorRecorder errors;
   FemapOpen o(tmp.Write("number.neu", text));
   ASSERT_EQ(o.err, 0) << errors.Last().message;
-  const std::vector<float> t = o.Floats("TEMP.N:1");
-  EXPECT_EQ(t.at(0), 0.f);
-  EXPECT_FLOAT_EQ(t.at(1), -0.016822835f);
+  o.Floats("TEMP.N:1");
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibReadDataset", 12,
+                                   "Not a number, file= number.neu, line= " + std::to_string(line) +
+                                       ", field 2= -1.6822835417413664D-"}));
 }
 
 TEST(FEMAPLib, OutputVectorsBecomeDatasets)

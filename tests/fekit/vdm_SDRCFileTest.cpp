@@ -75,9 +75,12 @@ TEST(SDRCFile, RealFieldsAreCutAsScanfCutsThem)
       {"\t3.0\v4.0\r\n", 13, {3.0, 4.0}},
       // The width cuts a run of digits into two fields.
       {"1234567890123456", 13, {1234567890123.0, 456.0}},
-      // Characters after the number belong to its field and are dropped with it.
-      {"1.0-5 7.0", 13, {1.0, 7.0}},
-      {"2.0x 3.0", 13, {2.0, 3.0}},
+      // A field that is not one number as a whole ends the scan: its characters are never
+      // read as the number in front of them.
+      {"1.0-5 7.0", 13, {}},
+      {"2.0x 3.0", 13, {}},
+      {"4.5 1.5E 3.0", 13, {4.5}},
+      {"4.5 8.74637E-0X", 25, {4.5}},
       {"1.0E999 -1.0E999 1.0E-999", 25, {big, -big, 0.0}},
       {"abc 1.0", 13, {}},
       {"", 13, {}},
@@ -87,6 +90,7 @@ TEST(SDRCFile, RealFieldsAreCutAsScanfCutsThem)
   for (const Case& c : cases) {
     double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     const int got = vdm_SDRCScanReals(c.text, c.width, 8, v);
+    vdm_SDRCFileForgetBadField();
     SCOPED_TRACE(c.text);
     ASSERT_EQ(got, int(c.want.size()));
     for (size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(v[k], c.want[k]) << k;
@@ -106,10 +110,10 @@ TEST(SDRCFile, RealFieldsAreCutAsScanfCutsThem)
   int ints[3] = {0, 0, 0};
   EXPECT_EQ(vdm_SDRCScanIntsN(bounded + 8, 2, 10, 1, ints), 1);
   EXPECT_EQ(ints[0], 9);
-  EXPECT_EQ(vdm_SDRCScanInts("        12       -34 99999999999", 10, 3, ints), 3);
+  EXPECT_EQ(vdm_SDRCScanInts("        12       -34 99999999999", 10, 3, ints), 2);
   EXPECT_EQ(ints[0], 12);
   EXPECT_EQ(ints[1], -34);
-  EXPECT_EQ(ints[2], 2147483647);
+  vdm_SDRCFileForgetBadField();
 }
 
 TEST(SDRCFile, IntegerFieldsAreCutAsScanfCutsThem)
@@ -126,14 +130,13 @@ TEST(SDRCFile, IntegerFieldsAreCutAsScanfCutsThem)
       {"123456789012", 10, {1234567890, 12}},
       {"1234567891 5", 9, {123456789, 1, 5}},
       {"1234567890", 10, {1234567890}},
-      // Past the int range a field saturates; a sign alone or a letter ends the scan.
-      {"99999999999 -99999999999", 12, {2147483647, -2147483647 - 1}},
-      {"-2147483648 2147483648", 11, {-2147483647 - 1, 2147483647}},
+      // A field past the int range, a sign alone, a letter or a fraction ends the scan.
+      {"99999999999 -99999999999", 12, {}},
+      {"-2147483648 2147483648", 11, {-2147483647 - 1}},
       {"5 - 6", 10, {5}},
       {"x1 2", 10, {}},
-      // Characters after the digits belong to the field and are dropped with it.
-      {"12abc 5", 10, {12, 5}},
-      {"3.5 4", 10, {3, 4}},
+      {"12abc 5", 10, {}},
+      {"3.5 4", 10, {}},
       {"", 10, {}},
       {"   ", 10, {}},
   };
@@ -141,6 +144,7 @@ TEST(SDRCFile, IntegerFieldsAreCutAsScanfCutsThem)
     SCOPED_TRACE(c.text);
     int v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     const int got = vdm_SDRCScanInts(c.text, c.width, 8, v);
+    vdm_SDRCFileForgetBadField();
     ASSERT_EQ(got, int(c.want.size()));
     for (size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(v[k], c.want[k]) << k;
     // Bounded text ends where its length says: a digit past it is never read.

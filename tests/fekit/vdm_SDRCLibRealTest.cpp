@@ -8,16 +8,20 @@
 #include "vdm/vdm_SDRCLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -415,3 +419,61 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
 }
 
 }  // namespace
+
+namespace {
+
+std::string UnvRealBytes(const std::string& name)
+{
+  std::ifstream in(kittest::UnvRealFile(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A dataset of binary function values in a text file (58b, its byte count in its header)
+// is passed over by that count, after the mesh and before it; the file alone holds no model
+// and says so.
+TEST(SDRCLibReal, ABinaryFunctionDatasetBesideTheMeshIsPassedOver)
+{
+  const std::string mesh = UnvRealBytes("mesh.unv");
+  const std::string functions = UnvRealBytes("Sample_UFF58b_bin.uff");
+  if (mesh.empty() || functions.empty()) GTEST_SKIP() << "no real files";
+  ASSERT_EQ(functions.size(), 317748u);
+  kittest::TempDir dir;
+  for (const auto& [what, bytes] :
+       {std::pair<const char*, std::string>{"mesh, 58b", mesh + functions},
+        {"58b, mesh", functions + mesh}}) {
+    SCOPED_TRACE(what);
+    ErrorRecorder errors;
+    UnvOpen u(dir.Write("both.unv", bytes));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last();
+    EXPECT_EQ(u.Count(1), 31);
+    EXPECT_EQ(u.Count(4), 136);
+  }
+  ErrorRecorder errors;
+  UnvOpen alone(kittest::UnvRealFile("Sample_UFF58b_bin.uff"));
+  EXPECT_EQ(vdm_DataFunError(alone.df), SYS_ERROR_OPERATION);
+  EXPECT_EQ(errors.Last().message, "The file holds no model, only function data: dataset 58 (1)");
+}
+
+// Letters written over values of a result dataset (a copy of a real file) are refused
+// naming the file, the line and the field, never read as other values.
+TEST(SDRCLibReal, LettersOverResultValuesAreRefusedNamingTheLineAndField)
+{
+  std::string bytes = UnvRealBytes("2411_and_2414.uff");
+  if (bytes.empty()) GTEST_SKIP() << "no real file";
+  for (size_t i = 200000; i < 200400; ++i)
+    if (bytes[i] != '\n' && bytes[i] != '\r' && bytes[i] != ' ') bytes[i] = 'X';
+  kittest::TempDir dir;
+  ErrorRecorder errors;
+  UnvOpen u(dir.Write("damaged.uff", bytes));
+  const int line = int(std::count(bytes.begin(), bytes.begin() + 200000, '\n')) + 1;
+  EXPECT_NE(vdm_DataFunError(u.df), 0);
+  const std::string message = errors.Last().message;
+  EXPECT_EQ(message.rfind("Not a number, file= damaged.uff, line= ", 0), 0u) << message;
+  const int at =
+      std::atoi(message.c_str() + std::strlen("Not a number, file= damaged.uff, line= "));
+  EXPECT_GE(at, line);
+  EXPECT_LE(at, line + 8);
+  EXPECT_NE(message.find("field= X"), std::string::npos) << message;
+}
