@@ -290,6 +290,8 @@ void SdrcSkipBinaryData(SdrcScan& s, const char* numberLine, int* ierr)
   if (*ierr) return;
   char line[VDM_SDRCFILE_LINE];
   vdm_SDRCFileReadLine(s.f, line, ierr);
+  // Some writers end the bytes with a line end of their own before the closing line.
+  if (!*ierr && line[std::strspn(line, " \r\n")] == 0) vdm_SDRCFileReadLine(s.f, line, ierr);
   if (!*ierr && std::strncmp(line, "    -1", 6) != 0) *ierr = 1;
 }
 
