@@ -301,6 +301,13 @@ const H5DescRow kH5Rows[] = {
    {0, 1, 2, 3, 4, 5}, 1, 0, 1, 0, 20170, 0, 0},
   {"DISPLACEMENT", 1, kH5D, {}, 0, 1, 0, 6, 1, "ID", "", {"VALUE"}, 0,
    {0, 1, 2, 3, 4, 5}, 1, 0, 1, 0, 20160, 20170, 0},
+  // The mode shapes of a vibration subcase are nodal vectors of six values
+  // in the displacements' layouts, one state a mode; the domain's analysis
+  // code makes them vibration modes with their eigenvalues.
+  {"EIGENVECTOR", 1, kH5D, {}, 0, 1, 0, 6, 1, "ID", "", {"X", "Y", "Z", "RX", "RY", "RZ"}, 0,
+   {0, 1, 2, 3, 4, 5}, 1, 0, 1, 0, 20170, 0, 0},
+  {"EIGENVECTOR", 1, kH5D, {}, 0, 1, 0, 6, 1, "ID", "", {"VALUE"}, 0,
+   {0, 1, 2, 3, 4, 5}, 1, 0, 1, 0, 20160, 20170, 0},
   {"STRESS/QUAD4_COMP", 1, kH5S, {kH5PLY}, 1, 4, 0, 6, 1, "EID", "PLY", {"X1", "Y1", "T1"}, 0,
    {0, 1, -1, 2, -1, -1}, 1, 0, 1, 0, 0, 0, 0},
   // Stresses at the four recovery points of each end; the axial stress is

@@ -8,6 +8,7 @@
 #include "CutLengths.h"
 #include "NasH5Open.h"
 #include "NasH5ResultFixture.h"
+#include "Op2Fixture.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
@@ -70,13 +71,19 @@ TEST(NASh5Descs, TableFollowsItsNamesAndHoldsTheTellingLayouts)
   }
   std::map<std::string, vdm_NASh5Desc> dict;
   vdm_NASh5BuildDescs(table.data(), 0, &dict);
-  // The two layouts of the displacements by their schema windows.
-  const vdm_NASh5Desc* named = H5Find(dict, "0 DISPLACEMENT");
-  const vdm_NASh5Desc* value = H5Find(dict, "1 DISPLACEMENT");
-  ASSERT_TRUE(named && value);
-  EXPECT_EQ(named->members.size(), 6u);
-  EXPECT_TRUE(named->InWindow(20170) && !named->InWindow(20165));
-  EXPECT_TRUE(value->InWindow(20160) && value->InWindow(20165) && !value->InWindow(20170));
+  // The two layouts of the displacements and of the mode shapes by their
+  // schema windows.
+  for (const std::string table : {"DISPLACEMENT", "EIGENVECTOR"}) {
+    SCOPED_TRACE(table);
+    const vdm_NASh5Desc* named = H5Find(dict, ("0 " + table).c_str());
+    const vdm_NASh5Desc* value = H5Find(dict, ("1 " + table).c_str());
+    ASSERT_TRUE(named && value);
+    EXPECT_EQ(named->members.size(), 6u);
+    EXPECT_EQ(named->quantity, 1);
+    EXPECT_TRUE(named->InWindow(20170) && !named->InWindow(20165));
+    EXPECT_TRUE(value->InWindow(20160) && value->InWindow(20165) && !value->InWindow(20170));
+    EXPECT_FALSE(H5Find(dict, ("2 " + table).c_str()));
+  }
   // The shell's fibres: xx, yy and xy of each.
   const vdm_NASh5Desc* quad = H5Find(dict, "0 STRESS/QUAD4");
   ASSERT_TRUE(quad);
@@ -233,17 +240,14 @@ struct H5Lib {
   }
 };
 
-// The displacements of grids 3 and 9 in subcase 1 (and a grid no node has),
-// in the layout of the schema version.
-void H5WriteDisplacements(NasH5File& f, bool named)
+// A nodal table of six values a row at "NASTRAN/RESULT/NODAL/" + table, its
+// rows given as id, X, Y, Z, RX, RY, RZ, domain: named members, or the six
+// values in one member "VALUE" (the older schemas' layout).
+void H5WriteNodal(NasH5File& f, const std::string& table, const std::vector<Row>& rows, bool named)
 {
-  nash5::WriteResultModel(f);
-  f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(), {nash5::Domain(1, 1)});
-  const std::vector<Row> rows = {{3, 0.5, 0.25, -1.0, 0.0, 0.0, 0.125, 1},
-                                 {99, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 1},
-                                 {9, 1.5, 0.0, -2.0, 0.0, 0.0, 0.0, 1}};
+  const std::string path = "NASTRAN/RESULT/NODAL/" + table;
   if (named) {
-    f.Table("NASTRAN/RESULT/NODAL/DISPLACEMENT",
+    f.Table(path,
             {{"ID", 'l'},
              {"X", 'd'},
              {"Y", 'd'},
@@ -253,16 +257,28 @@ void H5WriteDisplacements(NasH5File& f, bool named)
              {"RZ", 'd'},
              {"DOMAIN_ID", 'i'}},
             rows);
-  } else {
-    std::vector<Row> packed;
-    for (const Row& r : rows)
-      packed.push_back(
-          {r[0],
-           std::vector<double>{r[1].v[0], r[2].v[0], r[3].v[0], r[4].v[0], r[5].v[0], r[6].v[0]},
-           r[7]});
-    f.Table("NASTRAN/RESULT/NODAL/DISPLACEMENT",
-            {{"ID", 'l'}, {"VALUE", 'd', 6}, {"DOMAIN_ID", 'i'}}, packed);
+    return;
   }
+  std::vector<Row> packed;
+  for (const Row& r : rows)
+    packed.push_back(
+        {r[0],
+         std::vector<double>{r[1].v[0], r[2].v[0], r[3].v[0], r[4].v[0], r[5].v[0], r[6].v[0]},
+         r[7]});
+  f.Table(path, {{"ID", 'l'}, {"VALUE", 'd', 6}, {"DOMAIN_ID", 'i'}}, packed);
+}
+
+// The displacements of grids 3 and 9 in subcase 1 (and a grid no node has),
+// in the layout of the schema version.
+void H5WriteDisplacements(NasH5File& f, bool named)
+{
+  nash5::WriteResultModel(f);
+  f.Table("NASTRAN/RESULT/DOMAINS", nash5::DomainCols(), {nash5::Domain(1, 1)});
+  H5WriteNodal(f, "DISPLACEMENT",
+               {{3, 0.5, 0.25, -1.0, 0.0, 0.0, 0.125, 1},
+                {99, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 1},
+                {9, 1.5, 0.0, -2.0, 0.0, 0.0, 0.0, 1}},
+               named);
   f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", nash5::ResultIndexCols(), {{1, 0, 3}});
 }
 
@@ -300,6 +316,83 @@ TEST(NASh5Results, DisplacementsInTheLayoutOfTheSchema)
     // Grids without a row read 0; the row of grid 99 is nowhere.
     EXPECT_EQ(v[size_t(h.Node(1) - 1) * 6], 0.0f);
     for (float x : v) EXPECT_NE(x, 7.0f);
+  }
+}
+
+// A solver's file of a static subcase and a vibration subcase: the case
+// control names the second "MODES", its domains are the modes (analysis
+// code 2, mode number, eigenvalue; modes 2 and 3 of one repeated root) and
+// the mode shapes lie in the eigenvector table in the layout of the schema.
+TEST(NASh5Results, ModeShapesOfAVibrationSubcase)
+{
+  TempDir dir;
+  for (const int schema : {20180, 20165}) {
+    SCOPED_TRACE(schema);
+    const bool named = schema >= 20170;
+    const std::string path = dir.File("modes" + std::to_string(schema) + ".h5");
+    {
+      NasH5File f(path, schema);
+      nash5::WriteResultModel(f, false);
+      f.Table("NASTRAN/INPUT/PARAMETER/CASECC/SUBCASE",
+              {{"SID", 'i'}, {"ANALYSIS", 's', 8}, {"TITLE", 's', 128}},
+              {{1, "STATICS", "LOADED"}, {3, "MODES", "MODAL"}});
+      const std::vector<Col> domaincols = {
+          {"ID", 'i'},       {"SUBCASE", 'i'},        {"STEP", 'i'},
+          {"ANALYSIS", 'i'}, {"TIME_FREQ_EIGR", 'd'}, {"EIGI", 'd'},
+          {"MODE", 'i'},     {"DESIGN_CYCLE", 'i'},   {"RANDOM", 'i'},
+          {"SE", 'i'},       {"AFPM", 'i'},           {"TRMC", 'i'},
+          {"INSTANCE", 'i'}, {"MODULE", 'i'}};
+      f.Table("NASTRAN/RESULT/DOMAINS", domaincols,
+              {{1, 1, 1, 1, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0},
+               {2, 3, 0, 2, 39.5, 0.0, 1, 0, 0, 0, 0, 0, 0, 0},
+               {3, 3, 0, 2, 158.0, 0.0, 2, 0, 0, 0, 0, 0, 0, 0},
+               {4, 3, 0, 2, 158.0, 0.0, 3, 0, 0, 0, 0, 0, 0, 0}});
+      // Two rows of mode 1 (domain 2), one each of modes 2 and 3.
+      const std::vector<Row> rows = {{3, 0.5, 0.25, -1.0, 0.0, 0.0, 0.125, 2},
+                                     {9, 1.5, 0.0, -2.0, 0.0, 0.0, 0.0, 2},
+                                     {3, 0.0, 1.0, 0.0, 0.5, 0.0, 0.0, 3},
+                                     {3, 0.0, 0.0, 1.0, 0.0, 0.75, 0.0, 4}};
+      H5WriteNodal(f, "EIGENVECTOR", rows, named);
+      f.Table("INDEX/NASTRAN/RESULT/NODAL/EIGENVECTOR", nash5::ResultIndexCols(),
+              {{2, 0, 2}, {3, 2, 1}, {4, 3, 1}});
+      H5WriteNodal(f, "DISPLACEMENT", {rows[0]}, named);
+      f.Table("INDEX/NASTRAN/RESULT/NODAL/DISPLACEMENT", nash5::ResultIndexCols(), {{1, 0, 1}});
+      ASSERT_TRUE(f.Close());
+    }
+    H5Lib h(path);
+    // The static subcase reads as before, beside the modes.
+    EXPECT_EQ(h.Att("D.N:1:1", "DataSource"), "DISPLACEMENT");
+    EXPECT_EQ(h.Att("D.N:1:1", "Category"), "");
+    EXPECT_EQ(h.Read("D.N:1:1")[size_t(h.Node(3) - 1) * 6], 0.5f);
+    const int n3 = h.Node(3), n9 = h.Node(9);
+    auto at = [](const std::vector<float>& v, int node) {
+      return v.size() < size_t(node) * 6
+                 ? std::vector<float>()
+                 : std::vector<float>(v.begin() + (node - 1) * 6, v.begin() + node * 6);
+    };
+    struct Mode {
+      const char* name;
+      float eigenvalue;
+      std::vector<float> grid3;
+      float grid9x;  // grid 9 moves in the first mode only
+    };
+    for (const Mode& m : {Mode{"D.N:3:1", 39.5f, {0.5f, 0.25f, -1.0f, 0.0f, 0.0f, 0.125f}, 1.5f},
+                          Mode{"D.N:3:2", 158.0f, {0.0f, 1.0f, 0.0f, 0.5f, 0.0f, 0.0f}, 0.0f},
+                          Mode{"D.N:3:3", 158.0f, {0.0f, 0.0f, 1.0f, 0.0f, 0.75f, 0.0f}, 0.0f}}) {
+      SCOPED_TRACE(m.name);
+      ASSERT_GE(h.Find(m.name), 0);
+      EXPECT_EQ(h.Att(m.name, "DataSource"), "EIGENVECTOR");
+      EXPECT_EQ(h.Att(m.name, "Category"), "Vibration");
+      EXPECT_EQ(h.Att(m.name, "Title"), "MODAL");
+      EXPECT_EQ(kittest::Op2AttValues<float>(h.lib, h.Find(m.name), "Eigenvalue"),
+                std::vector<float>{m.eigenvalue});
+      EXPECT_EQ(h.Entries(m.name), 1);
+      const std::vector<float> v = h.Read(m.name);
+      ASSERT_EQ(v.size(), 60u);
+      EXPECT_EQ(at(v, n3), m.grid3);
+      EXPECT_EQ(v[size_t(n9 - 1) * 6], m.grid9x);
+    }
+    EXPECT_LT(h.Find("D.N:3:4"), 0);
   }
 }
 

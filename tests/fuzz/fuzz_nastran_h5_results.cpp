@@ -64,14 +64,10 @@ void H5fWrite(fuzz::Input& in, const std::string& path)
     disp.push_back({H5fId(in), v, v, v, v, v, v, std::vector<double>(6, v)});
     temp.push_back({H5fId(in), v});
   }
-  f.Table(
-      res + "NODAL/DISPLACEMENT",
-      [] {
-        std::vector<nash5::Col> c = nash5::DisplacementCols();
-        c.push_back({"VALUE", 'd', 6});
-        return c;
-      }(),
-      disp);
+  // Both layouts of six values in one table: the named members and "VALUE".
+  std::vector<nash5::Col> sixcols = nash5::DisplacementCols();
+  sixcols.push_back({"VALUE", 'd', 6});
+  f.Table(res + "NODAL/DISPLACEMENT", sixcols, disp);
   f.Table("INDEX/" + res + "NODAL/DISPLACEMENT", nash5::ResultIndexCols(), H5fIndex(in, nodal));
   f.Table(res + "NODAL/TEMPERATURE", {{"ID", 'i'}, {"VALUE", 'd'}}, temp);
   f.Table("INDEX/" + res + "NODAL/TEMPERATURE", nash5::ResultIndexCols(), H5fIndex(in, nodal));
@@ -104,6 +100,9 @@ void H5fWrite(fuzz::Input& in, const std::string& path)
   f.Table("INDEX/" + res + "NODAL/GRID_FORCE", index, H5fIndex(in, elems));
   f.Table(el + "ENERGY/STRAIN_ELEM", nash5::EnergyCols(), energy);
   f.Table(ix + "ENERGY/STRAIN_ELEM", index, H5fIndex(in, elems));
+  // The nodal rows again as mode shapes, with index rows of their own.
+  f.Table(res + "NODAL/EIGENVECTOR", sixcols, disp);
+  f.Table("INDEX/" + res + "NODAL/EIGENVECTOR", index, H5fIndex(in, nodal));
   f.Close();
 }
 
