@@ -23,7 +23,7 @@
 // PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
 // the model size when the script writes it (the sizes compared are 125000, 1000000 and
 // 8000000), one size per run. The variants run with huge pages and TBB on or off
-// (huge:1/tbb:1 is what the program does); the peak resident memory is the process's, so
+// (huge:0/tbb:1 is what the program does); the peak resident memory is the process's, so
 // it counts for one variant run alone (--benchmark_filter), best pinned to the cores
 // compared (taskset -c 0,1).
 #define GL_GLEXT_PROTOTYPES 1

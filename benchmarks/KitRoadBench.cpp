@@ -21,6 +21,10 @@
 //                                    time) against size from the 1,000,000-hexahedron row
 //                                    of the same format, log(t2 / t1) / log(n2 / n1); 1 is
 //                                    linear
+// Each row runs with the huge-page advice of its "huge" argument: 0 none, 1 the library's
+// large arrays, 2 the kit's large blocks, 3 both; --benchmark_repetitions with
+// --benchmark_enable_random_interleaving=true alternates them within one run, so that the
+// figures with and without come from the same state of the machine.
 // PX_KITROAD_DIR names a folder to write the files into and keep them (lattice-<cells>.bdf,
 // .inp, .cgns) for the program's own road; without it they go into a scratch folder that
 // goes with the process. The writers run outside every measured step. PX_DEBUG_TIMING=1
@@ -58,6 +62,7 @@
 #include "platform/Memory.h"
 #include "tests/DataManagerLink.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_Mem.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Model.h"
 #include "writers/vis_ABAFwt.h"
@@ -296,6 +301,10 @@ std::map<int, KitRoadRow>& KitRoadMillion()
 void BM_KitRoad(benchmark::State& state)
 {
   const int format = int(state.range(0)), cells = int(state.range(1));
+  // Which large blocks ask for huge pages: 1 the library's arrays, 2 the kit's blocks.
+  const int huge = int(state.range(2));
+  KxAPISetUseHugePages((huge & 1) != 0);
+  vsy_MemSetHugePages((huge & 2) != 0);
   if (std::getenv("PX_DEBUG_TIMING")) KxAPISetDebugTiming(true);
   std::string path;
   if (!KitRoadFile(format, cells, &path)) return state.SkipWithError("the writer failed");
@@ -331,8 +340,8 @@ void BM_KitRoad(benchmark::State& state)
   const double w = KitRoadMedian(writeFloor);
   state.counters["write_floor_s"] = w;
   if (w > 0) state.counters["load_generate_over_write_floor"] = KitRoadMedian(generate) / w;
-  if (cells == 100) KitRoadMillion()[format] = {t, c, hexahedra};
-  const auto million = KitRoadMillion().find(format);
+  if (cells == 100) KitRoadMillion()[format * 4 + huge] = {t, c, hexahedra};
+  const auto million = KitRoadMillion().find(format * 4 + huge);
   if (cells > 100 && million != KitRoadMillion().end() && million->second.seconds > 0 &&
       million->second.cpu > 0 && hexahedra > million->second.hexahedra) {
     const double size = std::log(double(hexahedra) / double(million->second.hexahedra));
@@ -341,8 +350,8 @@ void BM_KitRoad(benchmark::State& state)
   }
 }
 BENCHMARK(BM_KitRoad)
-    ->ArgNames({"format", "cells"})
-    ->ArgsProduct({{kKitRoadNastran, kKitRoadAbaqus, kKitRoadCgns}, {50, 100, 126}})
+    ->ArgNames({"format", "cells", "huge"})
+    ->ArgsProduct({{kKitRoadNastran, kKitRoadAbaqus, kKitRoadCgns}, {50, 100, 126}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -24,12 +24,24 @@ void DefaultFree(void* ptr)
   std::free(ptr);
 }
 
+// Off: see vsy_MemSetHugePages.
+int g_hugePages = 0;
 vsy_MallocFunc g_malloc = DefaultMalloc;
 vsy_ReallocFunc g_realloc = DefaultRealloc;
 vsy_FreeFunc g_free = DefaultFree;
 }  // namespace
 
 extern "C" {
+
+void vsy_MemSetHugePages(int on)
+{
+  g_hugePages = on ? 1 : 0;
+}
+
+int vsy_MemGetHugePages(void)
+{
+  return g_hugePages;
+}
 
 void vsy_MemSetFunc(vsy_MallocFunc mallocHook, vsy_ReallocFunc reallocHook, vsy_FreeFunc freeHook)
 {
@@ -89,7 +101,7 @@ void AdviseHuge(void* block, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
   constexpr uintptr_t kHuge = kHugePage;
-  if (bytes < 2 * kHuge) return;
+  if (!g_hugePages || bytes < 2 * kHuge) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
   if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
@@ -105,7 +117,7 @@ void* HugeAligned(size_t bytes)
 #ifdef MADV_HUGEPAGE
   // An aligned block is one free() and realloc() take: only so while every hook is the
   // standard one.
-  if (n >= kHugePage && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
+  if (g_hugePages && n >= kHugePage && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
       g_free == DefaultFree) {
     void* block = nullptr;
     if (posix_memalign(&block, kHugePage, n) != 0) return nullptr;

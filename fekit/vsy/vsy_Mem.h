@@ -28,6 +28,13 @@ void* vsy_Realloc(void* ptr, size_t size);
 /* Hands the pointer to the free hook. */
 void vsy_Free(void* ptr);
 
+/* Whether the kit asks the system for huge pages for its large blocks (1) or leaves them
+ * to the system's own choice (0, the start: the advice made large models slower whenever
+ * the kernel had few huge pages free). Process-wide, like the hooks: set it before the
+ * blocks it is to apply to are taken. */
+void vsy_MemSetHugePages(int on);
+int vsy_MemGetHugePages(void);
+
 /* Second entry points, forwarding to the three above. */
 void* vsy_MemAlloc(size_t size);
 void* vsy_MemRealloc(void* ptr, size_t size);

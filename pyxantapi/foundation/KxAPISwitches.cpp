@@ -4,7 +4,7 @@ namespace {
 
 bool g_useGlobalInstance = true;
 bool g_useTBB = false;
-bool g_useHugePages = true;
+bool g_useHugePages = false;
 KxInfoHandler* g_currentInfoHandler = nullptr;
 
 }  // namespace

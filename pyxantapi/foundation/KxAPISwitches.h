@@ -10,8 +10,10 @@ class KxInfoHandler;
 // Whether the library's parallel loops use TBB (off until the host switches it on).
 void KxAPISetUseTBB(bool on);
 bool KxAPIGetUseTBB();
-// Whether large plain arrays ask for transparent huge pages (on by default); off gives
-// ordinary pages, for comparison. Results never depend on it.
+// Whether large plain arrays ask for transparent huge pages (off by default: measured
+// side by side, the advice made the largest models slower whenever the kernel had few
+// huge pages free, and no road faster on both a loaded and a quiet machine); on, for
+// comparison. Results never depend on it.
 void KxAPISetUseHugePages(bool on);
 bool KxAPIGetUseHugePages();
 // While on (the default), a new library instance becomes the current one.
