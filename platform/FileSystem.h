@@ -89,6 +89,10 @@ bool RenameFile(const std::string& from, const std::string& to);
 // file keeps its mode, its owner and (where permitted) its group; when its owner cannot
 // be kept (the file belongs to another user) nothing is replaced and the result is false.
 // A new file gets the mode 0666 less the umask, which is never changed to find it out.
-bool WriteFileAtomic(const std::string& path, const std::string& data);
+// A symbolic link is written through: the file it names is replaced and the link kept.
+// A target that exists and is not a regular file (a device, a pipe, a folder) is refused
+// before anything is written. On failure `message`, when given, names the path and why.
+bool WriteFileAtomic(const std::string& path, const std::string& data,
+                     std::string* message = nullptr);
 
 }  // namespace platform
