@@ -282,6 +282,14 @@ bool RemoveFile(const std::string& path)
   return unlink(path.c_str()) == 0;
 }
 
+bool RemoveWrittenFile(const std::string& path)
+{
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return true;
+  return unlink(path.c_str()) == 0;
+}
+
 bool MakeDirectory(const std::string& path)
 {
   return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;

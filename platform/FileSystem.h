@@ -81,6 +81,10 @@ bool TellStream(FILE* stream, int64_t& position);
 bool SeekStream(FILE* stream, int64_t offset, int whence);
 
 bool RemoveFile(const std::string& path);
+// Removes what a failed write left at `path`, only when that is a regular file: a link,
+// a device, a pipe or a folder written to stays. True when nothing of the write is left
+// there (removed, or never a file of its own).
+bool RemoveWrittenFile(const std::string& path);
 bool MakeDirectory(const std::string& path);
 // Atomic replace of `to` by `from` (same file system).
 bool RenameFile(const std::string& from, const std::string& to);

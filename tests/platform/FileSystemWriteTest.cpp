@@ -197,4 +197,26 @@ TEST_F(AtomicWrite, RefusesTargetsThatAreNotRegularFiles)
   EXPECT_EQ(entries, haveDevice ? 4u : 3u);
 }
 
+// What a failed write left goes only when it is a regular file: a link, a pipe and a folder
+// written to stay.
+TEST_F(AtomicWrite, RemovingWhatAFailedWriteLeftTouchesOnlyRegularFiles)
+{
+  const std::string file = m_dir + "/partial";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, "half"));
+  const std::string link = m_dir + "/link";
+  ASSERT_EQ(symlink("partial", link.c_str()), 0);
+  const std::string fifo = m_dir + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_TRUE(platform::RemoveWrittenFile(link));
+  EXPECT_TRUE(platform::RemoveWrittenFile(fifo));
+  EXPECT_TRUE(platform::RemoveWrittenFile(m_dir));
+  EXPECT_TRUE(platform::RemoveWrittenFile(m_dir + "/never"));
+  struct stat st {};
+  EXPECT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_EQ(ContentOf(file), "half");
+  EXPECT_TRUE(platform::RemoveWrittenFile(file));
+  EXPECT_NE(lstat(file.c_str(), &st), 0);
+}
+
 }  // namespace
