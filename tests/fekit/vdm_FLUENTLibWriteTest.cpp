@@ -18,6 +18,7 @@
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FLUENTLib.h"
+#include "vdm/vdm_FLUENTLib_p.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
