@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <random>
 #include <filesystem>
@@ -281,6 +282,14 @@ bool RemoveFile(const std::string& path)
   return unlink(path.c_str()) == 0;
 }
 
+bool RemoveWrittenFile(const std::string& path)
+{
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return true;
+  return unlink(path.c_str()) == 0;
+}
+
 bool MakeDirectory(const std::string& path)
 {
   return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
@@ -336,33 +345,84 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const std::string& data)
+namespace {
+
+// The folder part of `path` ("." when it has none, "/" for a name at the root).
+std::string FolderOf(const std::string& path)
 {
-  if (path.empty()) return false;
-  std::string dir = ".";
-  auto slash = path.rfind('/');
-  if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name a write of `path` lands on: symbolic links followed to the file they name
+// (which need not exist yet, as an ordinary open for writing creates it). False with the
+// cause when the links go round or cannot be read.
+bool FollowLinks(const std::string& path, std::string& target, std::string& cause)
+{
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string named(static_cast<size_t>(PATH_MAX), '\0');
+    const ssize_t n = readlink(target.c_str(), &named[0], named.size());
+    if (n < 0 || static_cast<size_t>(n) >= named.size()) {
+      cause = "its symbolic link cannot be read";
+      return false;
+    }
+    named.resize(static_cast<size_t>(n));
+    // A relative link names a file in the link's own folder.
+    target = !named.empty() && named[0] == '/' ? named : FolderOf(target) + "/" + named;
+  }
+  cause = "its symbolic links go round in a loop";
+  return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* message)
+{
+  auto refuse = [&](const std::string& cause) {
+    if (message) *message = "Cannot write " + path + ": " + cause;
+    return false;
+  };
+  if (path.empty()) return refuse("no file name");
+  // The replacement is renamed over the file itself: a link stays a link, and what is
+  // not a regular file (a device, a pipe, a folder) is never replaced by one. This is
+  // decided before anything is created or renamed.
+  std::string target, cause;
+  if (!FollowLinks(path, target, cause)) return refuse(cause);
   struct stat old {};
-  const bool replacing = stat(path.c_str(), &old) == 0;
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode)) {
+    const char* kind = S_ISDIR(old.st_mode) ? "a folder" : SpecialFileKind(target);
+    return refuse(std::string("it is ") + (kind ? kind : "not a regular file") +
+                  ", which a file write does not replace");
+  }
   std::string tmp;
-  int fd = CreateUniqueFile(dir, ".pyx", 0666, tmp);
-  if (fd < 0) return false;
+  int fd = CreateUniqueFile(FolderOf(target), ".pyx", 0666, tmp);
+  if (fd < 0) return refuse(std::strerror(errno));
+  int failure = 0;
   bool ok = WriteAll(fd, data.data(), data.size());
+  if (!ok) failure = errno;
   if (ok && replacing) {
     // The replacement takes the place of the old file for its owner too: keep owner and
     // group (the group where permitted), then the mode, which a change of owner may
     // have cut.
     if (old.st_uid != geteuid() || old.st_gid != getegid()) {
       if (fchown(fd, old.st_uid, old.st_gid) != 0 && (old.st_uid != geteuid() || errno != EPERM))
-        ok = false;
+        ok = false, failure = errno;
     }
-    if (ok) ok = fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && fchmod(fd, old.st_mode & 07777) != 0) ok = false, failure = errno;
   }
-  if (ok) ok = fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = RenameFile(tmp, path);
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  if (ok && fsync(fd) != 0) ok = false, failure = errno;
+  if (close(fd) != 0 && ok) ok = false, failure = errno;
+  if (ok && !RenameFile(tmp, target)) ok = false, failure = errno;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return refuse(std::strerror(failure));
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -81,6 +81,10 @@ bool TellStream(FILE* stream, int64_t& position);
 bool SeekStream(FILE* stream, int64_t offset, int whence);
 
 bool RemoveFile(const std::string& path);
+// Removes what a failed write left at `path`, only when that is a regular file: a link,
+// a device, a pipe or a folder written to stays. True when nothing of the write is left
+// there (removed, or never a file of its own).
+bool RemoveWrittenFile(const std::string& path);
 bool MakeDirectory(const std::string& path);
 // Atomic replace of `to` by `from` (same file system).
 bool RenameFile(const std::string& from, const std::string& to);
@@ -89,6 +93,10 @@ bool RenameFile(const std::string& from, const std::string& to);
 // file keeps its mode, its owner and (where permitted) its group; when its owner cannot
 // be kept (the file belongs to another user) nothing is replaced and the result is false.
 // A new file gets the mode 0666 less the umask, which is never changed to find it out.
-bool WriteFileAtomic(const std::string& path, const std::string& data);
+// A symbolic link is written through: the file it names is replaced and the link kept.
+// A target that exists and is not a regular file (a device, a pipe, a folder) is refused
+// before anything is written. On failure `message`, when given, names the path and why.
+bool WriteFileAtomic(const std::string& path, const std::string& data,
+                     std::string* message = nullptr);
 
 }  // namespace platform

@@ -154,8 +154,13 @@ class MqCMExport : public MqCommandModule {
   // The part's file, or an empty text after the error when the part lacks what a file
   // needs.
   KxString PrepareUNVPart(const UNVFrame& frame, KxPart* part);
-  bool WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber);
-  bool AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part);
+  // False with the reason, naming the file, in `why`.
+  bool WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber, KxString& why);
+  bool AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part,
+                        KxString& why);
+  // The base of the files' names made ready: a folder gets its separator; false after
+  // reporting a base that names a file or whose folder is not there (0 when ready).
+  int PrepareUNVBase(const KxString& baseName, UNVFrame& frame);
 
   // The checks the three movie commands share; 0 when they pass, else the result.
   int CheckMovieParameters(const KxString& fileName, int width, int height, int repetition,

@@ -29,8 +29,10 @@ int MqCMExport::ExportSTL(const KxString& fileName)
   KxFrame* frame = view->GetCurrentFrame();
   if (!database || !frame) return ReportError(u"No data to export");
   KxQWaitCursor wait;
-  if (!KxExportSTL(database, frame, fileName, true))
-    return ReportError(u"Error exporting model to STL file.");
+  KxString why;
+  if (!KxExportSTL(database, frame, fileName, true, &why))
+    return ReportError(u"Error exporting model to STL file %s.%s%s", ~fileName,
+                       why.IsEmpty() ? u"" : u"\n", ~why);
   LogCommandFormat(u"\"%s\"", ~fileName);
   return ReportInfo(u"Current model exported to STL file: %s", ~fileName);
 }
@@ -61,7 +63,7 @@ int MqCMExport::ExportDataModelKxF(const KxString& fileName, int skipBy, bool bi
   {
     KxQBusyGuard busy;
     if (!exporter.ExportDatabase(database, busy.GetProgress()))
-      return ReportError(&exporter, u"Error exporting polygon model to KxF file");
+      return ReportError(&exporter, u"Error exporting the data model to KxF file %s", ~fileName);
   }
   const char16_t* word = binary ? u"bin" : u"asc";
   LogCommandFormat(u"\"%s\", %d, %s", ~fileName, skipBy, word);
@@ -165,10 +167,10 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
         const KxString text = error.GetMessage().IsEmpty()
                                   ? KxError::GetErrorCodeText(error.GetCode())
                                   : error.GetMessage();
-        return ReportError(u"%s\n\n%s", ~text, ~innermost->GetMessage());
+        return ReportError(u"%s: %s\n\n%s", ~text, ~fileName, ~innermost->GetMessage());
       }
     } else if (!exporter->Export(view, busy.GetProgress())) {
-      return ReportError(exporter.get(), u"Error exporting to KxF file");
+      return ReportError(exporter.get(), u"Error exporting to KxF file %s", ~fileName);
     }
   }
   const char16_t* words[3] = {u"ASC", u"BIN", u"EXP"};

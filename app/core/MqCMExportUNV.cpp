@@ -1,7 +1,7 @@
 // Universal files of the active view's current frame, one per part: a header, the units,
 // the nodes and the elements, and then the part's shown results as data at nodes or at
 // elements. Every floating-point field has a three-digit exponent and keeps its width.
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <ctime>
 
@@ -25,6 +25,7 @@
 #include "MqCMExport.h"
 #include "MqOptions.h"
 #include "MqView.h"
+#include "platform/FileSystem.h"
 
 struct MqCMExport::UNVFrame {
   MqView* view = nullptr;
@@ -157,16 +158,27 @@ void UNVCloseDataset(KxString& text)
   UNVLine(text, KxString(u"    -1"));
 }
 
-bool UNVWrite(const KxString& fileName, const KxString& text, bool append)
+// The file written whole, or with the text added to what it holds: through a temporary
+// beside it that replaces it only once every byte reached the disk, so that a failed
+// write leaves the file as it was (or no file) and never a part of the text.
+bool UNVWrite(const KxString& fileName, const KxString& text, bool append, KxString& why)
 {
-  QFile file(KxQToQString(fileName));
-  const QIODevice::OpenMode mode =
-      QIODevice::WriteOnly | QIODevice::Text | (append ? QIODevice::Append : QIODevice::Truncate);
-  if (!file.open(mode)) return false;
-  const QByteArray bytes = KxQToQString(text).toUtf8();
-  const bool written = file.write(bytes) == bytes.size();
-  file.close();
-  return written && file.error() == QFileDevice::NoError;
+  const std::string path = KxQToQString(fileName).toStdString();
+  std::string data;
+  // A device or a pipe is neither read to be added to nor replaced.
+  if (const char* kind = platform::SpecialFileKind(path)) {
+    why = KxString::Formatted(u"%s is %s, not a file", ~fileName, ~KxString(kind));
+    return false;
+  }
+  if (append && !platform::ReadWholeFile(path, data)) {
+    why = KxString::Formatted(u"Cannot read %s to append to it", ~fileName);
+    return false;
+  }
+  data += KxQToQString(text).toStdString();
+  std::string message;
+  if (platform::WriteFileAtomic(path, data, &message)) return true;
+  why = KxQToKxString(QString::fromStdString(message));
+  return false;
 }
 
 }  // namespace
@@ -224,7 +236,8 @@ KxString MqCMExport::PrepareUNVPart(const UNVFrame& frame, KxPart* part)
   return fileName;
 }
 
-bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber)
+bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber,
+                                  KxString& why)
 {
   KxString text;
   const KxString product = MqGetProductName();
@@ -285,10 +298,11 @@ bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int pa
     UNVLine(text, line);
   }
   if (written > 0) UNVCloseDataset(text);
-  return UNVWrite(fileName, text, false);
+  return UNVWrite(fileName, text, false, why);
 }
 
-bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part)
+bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part,
+                                  KxString& why)
 {
   KxString text;
   // A dataset is written only with values: an empty one would be left open.
@@ -343,7 +357,29 @@ bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& fram
     }
     UNVCloseDataset(text);
   }
-  return UNVWrite(fileName, text, true);
+  return UNVWrite(fileName, text, true, why);
+}
+
+int MqCMExport::PrepareUNVBase(const KxString& baseName, UNVFrame& frame)
+{
+  frame.base = baseName;
+  frame.base.Replace(u'\\', u'/');
+  const QFileInfo base(KxQToQString(frame.base));
+  // A folder's files go inside it; anything else is a folder and the files' first letters.
+  if (base.isDir()) {
+    if (frame.base.Right(1) != KxString(u"/")) frame.base += u"/";
+    return 0;
+  }
+  if (base.exists() || frame.base.Right(4).CompareNoCase(KxString(u".unv")) == 0) {
+    return ReportError(
+        u"UNV export: %s names a file; give a folder, or a folder and the start "
+        u"of the files' names",
+        ~baseName);
+  }
+  if (!base.dir().exists()) {
+    return ReportError(u"UNV export: the folder %s does not exist", ~KxQToKxString(base.path()));
+  }
+  return 0;
 }
 
 int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool overwrite)
@@ -354,9 +390,8 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
   UNVAnimationPause pause(GetActiveView(false));
   UNVFrame frame;
   if (const int failed = PrepareUNVFrame(frame)) return failed;
-  frame.base = baseName;
-  frame.base.Replace(u'\\', u'/');
-  int visible = 0, exported = 0;
+  if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
+  int visible = 0, exported = 0, unwritten = 0;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
     KxPart* part = frame.frame->GetPart(i);
     if (!part) continue;
@@ -372,13 +407,18 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
       }
       ReportWarning(u"Replacing existing file (%s)", ~fileName);
     }
-    if (!WriteUNVGeometry(fileName, part, i + 1)) {
-      ReportError(u"Unable to open UNV export file (%s)", ~fileName);
+    KxString why;
+    if (!WriteUNVGeometry(fileName, part, i + 1, why)) {
+      ReportError(u"Unable to write UNV export file (%s): %s", ~fileName, ~why);
+      unwritten++;
       continue;
     }
     exported++;
   }
   RedrawActiveView();
+  if (unwritten > 0)
+    return ReportError(u"%d of %d visible parts could not be written to UNV files at %s", unwritten,
+                       visible, ~frame.base);
   LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
   return ReportInfo(u"%d of %d visible parts in the current view %s exported to UNV file%s",
                     exported, visible, exported == 1 ? u"was" : u"were",
@@ -393,8 +433,8 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
   UNVAnimationPause pause(GetActiveView(false));
   UNVFrame frame;
   if (const int failed = PrepareUNVFrame(frame)) return failed;
-  frame.base = baseName;
-  frame.base.Replace(u'\\', u'/');
+  if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
+  int unwritten = 0, appended = 0, missing = 0;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
     KxPart* part = frame.frame->GetPart(i);
     if (!part) continue;
@@ -404,12 +444,22 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
     if (fileName.IsEmpty()) continue;
     if (!QFileInfo::exists(KxQToQString(fileName))) {
       ReportError(u"File (%s) don't exist. Unable to append result.", ~fileName);
+      missing++;
       continue;
     }
-    if (!AppendUNVResults(fileName, frame, part))
-      ReportError(u"Unable to open UNV export file (%s)", ~fileName);
+    KxString why;
+    if (!AppendUNVResults(fileName, frame, part, why)) {
+      ReportError(u"Unable to write UNV export file (%s): %s", ~fileName, ~why);
+      unwritten++;
+    } else {
+      appended++;
+    }
   }
   RedrawActiveView();
+  // A part without its file is passed over; with no file at all nothing was exported.
+  if (unwritten > 0 || (appended == 0 && missing > 0))
+    return ReportError(u"The results of %d parts could not be written to UNV files at %s",
+                       unwritten + missing, ~frame.base);
   LogCommandFormat(u"\"%s\", %s", ~baseName, OnOff(visibleOnly));
   return ReportInfo(u"Result(s) exported");
 }
@@ -419,8 +469,10 @@ int MqCMExport::ExportUNV(const KxString& baseName, bool visibleOnly, bool overw
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100188);
   if (!IsProjectLoaded()) return 17;
-  if (ExportUNVParts(baseName, visibleOnly, overwrite) == 256)
-    ExportUNVResults(baseName, visibleOnly);
+  // Done only when both steps are: a failure is the command's, with the steps' reasons.
+  int code = ExportUNVParts(baseName, visibleOnly, overwrite);
+  if (code == 256) code = ExportUNVResults(baseName, visibleOnly);
+  if (code != 256) return ReportError(u"UNV export to %s failed", ~baseName);
   LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
   return ReportInfo(u"UNV Export done!");
 }

@@ -22,6 +22,7 @@
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
 #include "MqViewManager.h"
+#include "platform/FileSystem.h"
 
 namespace {
 KxString TraceTr(const char* text)
@@ -165,7 +166,10 @@ int MqCMParticleTrace::ExportData(const KxString& fileName)
   }
   // A full disk or a lost file shows at the flush and the close: the export then failed.
   written = file.Flush() && written;
-  if (!file.Close() || !written) return ReportError(u"Cannot write file \"%s\"", ~fileName);
+  if (!file.Close() || !written) {
+    platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
+    return ReportError(u"Cannot write file \"%s\"", ~fileName);
+  }
   ReportInfo(u"Particle trace data exported to file \"%s\".", ~fileName);
   LogCommandQuoted(fileName);
   return 256;

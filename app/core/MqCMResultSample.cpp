@@ -1,6 +1,8 @@
 // "result sample": result values on a regular grid of points, written as text.
 #include <cfloat>
 
+#include "KxQString.h"
+#include "platform/FileSystem.h"
 #include "KxASCIIFile.h"
 #include "KxBoundingBox.h"
 #include "KxCommandHandlerBase.h"
@@ -78,7 +80,8 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
   viewCase->CreateSearchTrees();
 
   KxASCIIFile file;
-  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT)) return 16;
+  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
+    return ReportError(u"Cannot create file \"%s\"", ~fileName);
   const float dx = nx >= 2 ? (box.max.x - box.min.x) / float(nx - 1) : 0.0f;
   const float dy = ny >= 2 ? (box.max.y - box.min.y) / float(ny - 1) : 0.0f;
   const float dz = nz >= 2 ? (box.max.z - box.min.z) / float(nz - 1) : 0.0f;
@@ -107,7 +110,10 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
   }
   // A full disk or a lost file shows at the flush and the close: the export then failed.
   written = file.Flush() && written;
-  if (!file.Close() || !written) return ReportError(u"Cannot write file \"%s\"", ~fileName);
+  if (!file.Close() || !written) {
+    platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
+    return ReportError(u"Cannot write file \"%s\"", ~fileName);
+  }
   const long long points = (long long)(nx > 0 ? nx : 0) * (ny > 0 ? ny : 0) * (nz > 0 ? nz : 0);
   ReportInfo(u"%I64d results sampled in %d ms", points, int(timer.GetElapsed()));
   return ReportInfo(u"Result values sampled and written to file: \"%s\"", ~fileName);

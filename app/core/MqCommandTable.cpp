@@ -1,9 +1,9 @@
 #include "MqCommandTable.h"
 
-#include <QFile>
 #include <ctime>
 
 #include "KxQString.h"
+#include "platform/FileSystem.h"
 
 MqCommandTable::MqCommandTable()
 {
@@ -15,8 +15,6 @@ MqCommandTable::~MqCommandTable() = default;
 
 bool MqCommandTable::WriteCommandList(const KxString& fileName, const struct tm* now)
 {
-  QFile file(KxQToQString(fileName));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   struct tm local {};
   if (now) {
     local = *now;
@@ -33,7 +31,7 @@ bool MqCommandTable::WriteCommandList(const KxString& fileName, const struct tm*
     text += item->GetToken() + u"\t" + item->GetParameterText() + u"\t" + item->GetDescription() +
             u"\n";
   }
-  const QByteArray bytes = KxQToQString(text).toUtf8();
-  return file.write(bytes) == bytes.size() && file.flush() &&
-         (file.close(), file.error() == QFile::NoError);
+  // The list replaces the file only whole, and never what is not a regular file.
+  return platform::WriteFileAtomic(KxQToQString(fileName).toStdString(),
+                                   KxQToQString(text).toStdString());
 }

@@ -35,6 +35,7 @@
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
+#include "platform/FileSystem.h"
 
 namespace {
 MqPlotManager* ProjectPlotManager()
@@ -819,5 +820,7 @@ bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, cons
     if (written) flush();
   }
   const bool closed = file.Close();
+  // What a failed write left is not kept under the file's name.
+  if (!written || !closed) platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
   return written && closed;
 }

@@ -196,7 +196,9 @@ void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, vis_RProp* rprop, vis_State* stat
   int known = 0;
   vsy_IntDictLookup(p->datafiles, step.empty() ? "-" : step.c_str(), &known);
   FILE* f = std::fopen(path.c_str(), known ? "a+" : "w");
-  if (!f) return vdm_LibFrameFailText(&p->frame, fn, SYS_ERROR_FILE, "filename= %s", path.c_str());
+  if (!f) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FILE, ("filename= " + path).c_str());
+  // A failed write of a later field takes back what it added to the file, and only that.
+  const long had = known ? vis_fwt::SizeOf(f) : -1;
   if (!known) {
     vsy_IntDictInsert(p->datafiles, step.empty() ? "-" : step.c_str(), 1);
     int cells = 0, faces = 0, nodes = 0;
@@ -219,7 +221,10 @@ void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, vis_RProp* rprop, vis_State* stat
       if (r < VDM_FLUENTLIB_NUMFIELD) ZoneBlocks(f, w, state, r, pass, dim, &cache);
     }
   }
-  std::fclose(f);
+  // The disk may refuse the last bytes only at the close: a write counts once it is closed.
+  vis_fwt::Status closed;
+  if (!vis_fwt::Close(f, path.c_str(), fn, &closed, had > 0 ? had : -1))
+    p->frame.ierr = closed.ierr;
 }
 
 void vdm_FLUENTLibGridDimension(vdm_FLUENTLib* p, int* dim)

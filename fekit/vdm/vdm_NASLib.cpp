@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <new>
 
 namespace {
@@ -307,11 +308,11 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
     vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "XDB not supported for writing");
     return;
   }
-  // The name is kept in a fixed field: a longer one is refused, not cut.
+  // The name is kept in a fixed field: a longer one is refused, not cut, as a file that
+  // cannot be opened, and named whole.
   if (!path || std::strlen(path) >= VDM_NASLIB_PATH) {
-    char shown[64] = "";
-    if (path) std::strncpy(shown, path, sizeof shown - 1);
-    vdm_LibFrameFailText(f, fn, SYS_ERROR_ENUM, "filename= %s", shown);
+    const std::string message = std::string("filename= ") + (path ? path : "");
+    vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, message.c_str());
     return;
   }
   if (type == kXdbFileType) {

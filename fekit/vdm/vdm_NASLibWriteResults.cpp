@@ -429,6 +429,21 @@ vis_State* LeftOutSystemsToGlobal(vis_State* state, vis_GridFun* gf)
   return copy;
 }
 
+// Whether the file can hold results of the root: those of a table above, and those the
+// tables read beside their own (the shells' thicknesses, the strain energy densities).
+// What is none of these would be staged and then left out of the file without a word.
+bool TableWrites(int root)
+{
+  for (const TableRow& row : kTables)
+    if (row.root == root) return true;
+  for (const char* companion : {"THICKNESS", "SE_DENSITY"}) {
+    int known = -1;
+    vdm_DatasetRootIndex(companion, &known);
+    if (known >= 0 && known == root) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 }  // namespace naswrite
@@ -448,6 +463,16 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
   auto* gf = static_cast<vis_GridFun*>(obj);
   if (!gf || !rprop) {
     vdm_LibFrameFail(f, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
+    return;
+  }
+  int root = -1;
+  vis_RPropGetType(rprop, &root);
+  if (!naswrite::TableWrites(root)) {
+    char name[256] = "";
+    vis_RPropGetDatasetName(rprop, name);
+    name[sizeof name - 1] = '\0';
+    const std::string what = std::string("Result ") + name + " cannot be written to OUTPUT2";
+    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, what.c_str());
     return;
   }
   if (!lib->stagelman && !naswrite::StageBegin(lib, gf)) return;

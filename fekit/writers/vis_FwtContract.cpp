@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
@@ -29,14 +31,44 @@ FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* 
   return file;
 }
 
-bool Close(FILE* file, const char* path, const char* entry, Status* status)
+bool Close(FILE* file, const char* path, const char* entry, Status* status, long keep,
+           const char* tail)
 {
   if (!file) return true;
   bool failed = std::fflush(file) != 0;
   if (std::ferror(file) != 0) failed = true;
   if (std::fclose(file) != 0) failed = true;
-  if (failed) ReportPath(path, entry, status);
+  if (failed) {
+    ReportPath(path, entry, status);
+    Discard(path, keep, tail);
+  }
   return !failed;
+}
+
+void Discard(const char* path, long keep, const char* tail)
+{
+  if (!path || !*path) return;
+  struct stat st {};
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  struct stat link {};
+  const bool named = lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
+  // A link stays: the file it names is emptied instead of the link removed.
+  if (keep < 0 && !named) {
+    unlink(path);
+    return;
+  }
+  if (truncate(path, static_cast<off_t>(keep < 0 ? 0 : keep)) != 0 || !tail || !*tail) return;
+  if (FILE* f = std::fopen(path, "ab")) {
+    std::fputs(tail, f);
+    std::fclose(f);
+  }
+}
+
+long SizeOf(FILE* file)
+{
+  struct stat st {};
+  if (!file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
 }
 
 int NodeAssoc(vis_Connect* connect, int type, int index)

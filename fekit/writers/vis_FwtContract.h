@@ -56,8 +56,22 @@ void ReportPath(const char* path, const char* entry, Status* status);
 /* The last step of every write: flushes and closes file. A stream error, or
    a flush or close that fails (a full disk), is reported as code 6 with
    "path= %s" under entry, so that a file the disk did not take is never
-   reported as written; false then. The file is closed in every case. */
-bool Close(FILE* file, const char* path, const char* entry, Status* status);
+   reported as written; false then, and what the write left is discarded
+   (Discard with keep and tail). The file is closed in every case. */
+bool Close(FILE* file, const char* path, const char* entry, Status* status, long keep = -1,
+           const char* tail = nullptr);
+
+/* After a failed write, what it wrote is not left under the file's name:
+   with keep < 0 (a file the write made or emptied) the file goes; with
+   keep >= 0 (a file written onto) it is cut back to its first keep bytes and
+   tail, when given, is appended (what the write wrote over). Only a regular
+   file is touched, also one a symbolic link names: a device or a pipe
+   written to stays as it is. */
+void Discard(const char* path, long keep = -1, const char* tail = nullptr);
+
+/* The size of the file open on file, for the keep of an append; -1 when it
+   cannot be told. */
+long SizeOf(FILE* file);
 
 /* Opens path with mode, fetches the grid function (required) and the
    connectivity, and counts nodes and elements. False after a failure, which

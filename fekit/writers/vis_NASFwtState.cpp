@@ -123,5 +123,11 @@ void vis_NASFwtWriteState(vis_NASFwt* p, vis_RProp* rprop, vis_State* state, con
   const bool cut =
       std::fflush(f) == 0 && (end < 0 || ftruncate(fileno(f), static_cast<off_t>(end)) == 0);
   p->file = nullptr;
-  if (vis_fwt::Close(f, path, kNasStateEntry, &p->status) && !cut) ReportPath(p, path);
+  // A failed write puts the deck back as it was: cut where the states went in, its end
+  // line written again.
+  static const char kDeckEnd[] = "ENDDATA\n";
+  if (vis_fwt::Close(f, path, kNasStateEntry, &p->status, at, kDeckEnd) && !cut) {
+    ReportPath(p, path);
+    vis_fwt::Discard(path, at, kDeckEnd);
+  }
 }

@@ -103,6 +103,10 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
 {
   FILE* f = vis_fwt::OpenOutput(path, "a+", kSdrcStateEntry, &p->status);
   if (!f) return;
+  // A failed write takes back what it added, and only that: the file is cut to the size
+  // it had, or goes when the write made it.
+  const long had = vis_fwt::SizeOf(f);
+  const long keep = had > 0 ? had : -1;
   // Without a result request the state is written as one that names nothing.
   vis_RProp* own = rprop ? nullptr : vis_RPropBegin();
   if (!rprop) rprop = own;
@@ -338,7 +342,7 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
     }
   }
   std::fputs(vis_sdrclwt::kDelimiter, f);
-  vis_fwt::Close(f, path, kSdrcStateEntry, &p->status);
+  vis_fwt::Close(f, path, kSdrcStateEntry, &p->status, keep);
 }
 
 }  // extern "C"

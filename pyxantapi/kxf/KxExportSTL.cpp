@@ -10,6 +10,7 @@
 #include "KxFrameSetPartAttributes.h"
 #include "KxPart.h"
 #include "KxPartSTL.h"
+#include "KxOUtils.h"
 #include "KxUtf8_p.h"
 #include "platform/FileSystem.h"
 
@@ -29,7 +30,8 @@ bool KxGetVrmlUseTextures()
   return g_vrmlUseTextures;
 }
 
-bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly)
+bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly,
+                 KxString* why)
 {
   if (!database || !frame || fileName.IsEmpty()) return false;
   KxDatabaseMetaData* meta = database->GetMetaData();
@@ -50,5 +52,8 @@ bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName,
       if (c == '\n' || c == '\r') c = ' ';
     if (!KxAppendPartSTL(out, *part, name)) return false;
   }
-  return platform::WriteFileAtomic(KxUtf8(fileName), out);
+  std::string message;
+  if (platform::WriteFileAtomic(KxUtf8(fileName), out, &message)) return true;
+  if (why) *why = KxStringFromUTF8(message.c_str(), static_cast<int>(message.size()));
+  return false;
 }

@@ -10,7 +10,9 @@ class KxFrame;
 // One "solid" per part (with `visibleOnly` the visible parts only), named after the
 // part or "Part%04d" with its part ID, its polygons as triangle fans at their displaced
 // and placed positions. False when the file cannot be written (a partial file is removed).
-bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly);
+// False on failure; when the file cannot be written, `why` (when given) names it and says why.
+bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly,
+                 KxString* why = nullptr);
 
 // On at program start.
 void KxSetVrmlUseTextures(bool on);

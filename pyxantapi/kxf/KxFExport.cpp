@@ -583,7 +583,7 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
     description.SetDescription(m_sDescription);
     if (!description.WriteBlock()) {
       parser.CloseFile();
-      platform::RemoveFile(KxUtf8(m_sFileName));
+      platform::RemoveWrittenFile(KxUtf8(m_sFileName));
       return SetErrorFrom(KX_LOC(kxfexp_Export), description, KX_ERR_KXF_EXPORT,
                           u"Error writing description block 1");
     }
@@ -600,7 +600,7 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   if (!parser.CloseFile() && ok)
     ok = SetErrorFrom(KX_LOC(kxfexp_Export), parser, KX_ERR_FILE_WRITE, u"");
   // A half-written model is not left behind; only the file this call created goes.
-  if (!ok) platform::RemoveFile(KxUtf8(m_sFileName));
+  if (!ok) platform::RemoveWrittenFile(KxUtf8(m_sFileName));
   KxProgressSetPercent(progress, 100);
   return ok;
 }

@@ -39,8 +39,8 @@ bool KxIFS::WriteKxF(KxPyxantAPIInstance* instance, const KxString& fileName, co
     ok = false;
   }
   ok = ok && nodeBlock.WriteBlock() && faces.WriteBlock() && geometry.WriteBlock();
-  parser.CloseFile();
+  ok = parser.CloseFile() && ok;
   // A half-written model is not left behind; only the file this call created goes.
-  if (!ok) platform::RemoveFile(KxUtf8(fileName));
+  if (!ok) platform::RemoveWrittenFile(KxUtf8(fileName));
   return ok;
 }

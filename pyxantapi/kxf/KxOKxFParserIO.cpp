@@ -761,6 +761,13 @@ bool KxFParser::AppendFile(const KxString& fileName)
 bool KxFParser::CloseFile()
 {
   if (!m_outFile.IsOpen()) return false;
-  m_outFile.Close();
+  // The last buffered bytes reach the disk only at the close: a full disk shows here.
+  const KxString name =
+      m_outFile.GetFullPath().IsEmpty() ? m_sOutputFileName : m_outFile.GetFullPath();
+  const bool written = m_outFile.Close() && !HasError();
+  m_outFile.ClearError();
+  if (!written)
+    return SetError(KX_LOC("KxFParser::CloseFile()"), KX_ERR_FILE_WRITE,
+                    u"Error writing KxF file: %s", ~name);
   return true;
 }

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryFile>
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "KxBackground.h"
 #include "KxDIBSection.h"
@@ -21,6 +23,7 @@
 #include "KxNavigationCube.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
+#include "platform/FileSystem.h"
 
 namespace {
 // The exporter's error under a first line, as the command window shows it.
@@ -80,11 +83,43 @@ bool WriteQtImage(QImageWriter& writer, const QImage& image)
   return writer.write(image);
 }
 
-bool WriteQtImageFile(const QImage& image, const KxString& path, const KxString& format)
+// The image file's bytes put in place whole: every write and the close checked, nothing
+// left under the name when the disk does not take them, and a target that is not a
+// regular file (a device, a pipe) refused. False with the reason in `message`.
+bool PlaceImageFile(const KxString& path, const std::string& bytes, KxString* message)
+{
+  std::string why;
+  if (platform::WriteFileAtomic(KxQToQString(path).toStdString(), bytes, &why)) return true;
+  if (message)
+    *message = KxString::Formatted(u"Error saving image to file %s: %s", ~path,
+                                   ~KxQToKxString(QString::fromStdString(why)));
+  return false;
+}
+
+// Encoded in memory by Qt's writer of the format, then put in place.
+bool WriteQtImageFile(const QImage& image, const KxString& path, const KxString& format,
+                      KxString* message = nullptr)
 {
   if (image.isNull()) return false;
-  QImageWriter writer(KxQToQString(path), QtFormatName(format));
-  return WriteQtImage(writer, image);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, QtFormatName(format));
+  if (!WriteQtImage(writer, image)) return false;
+  return PlaceImageFile(path, std::string(encoded.constData(), size_t(encoded.size())), message);
+}
+
+// Written by the library's writer of the type into a temporary file of its own, then put
+// in place as above.
+bool WriteLibraryImageFile(KxQRGBImage& image, int type, const KxString& path, KxString* message)
+{
+  QTemporaryFile scratch;
+  if (!scratch.open()) return false;
+  const QString name = scratch.fileName();
+  scratch.close();
+  std::string bytes;
+  return image.Save(type, KxQToKxString(name)) &&
+         platform::ReadWholeFile(name.toStdString(), bytes) && PlaceImageFile(path, bytes, message);
 }
 
 // Draws the attached view and hands its picture to Qt as the exporter read it back: the
@@ -205,7 +240,7 @@ bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view
         ok = scope.Attach() && scope.Exporter().SaveImage(type, file, true, nullptr);
       } else {
         QImage image;
-        ok = RenderForSave(scope, image, message) && WriteQtImageFile(image, file, fmt);
+        ok = RenderForSave(scope, image, message) && WriteQtImageFile(image, file, fmt, &message);
       }
     }
   }
@@ -234,9 +269,10 @@ bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& form
   KxQCompleteImagePath(file, fmt);
   const int type = KxQGetLibraryImageType(fmt);
   QImage q;
-  const bool ok =
-      type != 0 ? image->Save(type, file) : image->ToQImage(q) && WriteQtImageFile(q, file, fmt);
-  if (!ok && error) *error = KxString::Formatted(u"Error saving image to file %s.", ~file);
+  KxString message = KxString::Formatted(u"Error saving image to file %s.", ~file);
+  const bool ok = type != 0 ? WriteLibraryImageFile(*image, type, file, &message)
+                            : image->ToQImage(q) && WriteQtImageFile(q, file, fmt, &message);
+  if (!ok && error) *error = message;
   return ok;
 }
 
@@ -247,13 +283,15 @@ bool KxQSaveImage(const QImage& image, const KxString& path, const KxString& for
   KxQCompleteImagePath(file, fmt);
   const int type = KxQGetLibraryImageType(fmt);
   bool ok;
+  KxString message = KxString::Formatted(u"Error saving image to file %s.", ~file);
   if (type != 0) {
     KxQRGBImage pixels;
-    ok = !image.isNull() && FromQImage(pixels, image) && pixels.Save(type, file);
+    ok = !image.isNull() && FromQImage(pixels, image) &&
+         WriteLibraryImageFile(pixels, type, file, &message);
   } else {
-    ok = WriteQtImageFile(image, file, fmt);
+    ok = WriteQtImageFile(image, file, fmt, &message);
   }
-  if (!ok && error) *error = KxString::Formatted(u"Error saving image to file %s.", ~file);
+  if (!ok && error) *error = message;
   return ok;
 }
 

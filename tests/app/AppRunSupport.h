@@ -79,6 +79,19 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn"));
 }
 
+// Starts the prepared process and waits for it: its exit status (-1 when it crashed), its
+// output and its errors; the status stays -100 when it did not end in ten minutes.
+inline Outcome RunPrepared(QProcess& process)
+{
+  Outcome outcome;
+  process.start();
+  if (!process.waitForFinished(600000)) return outcome;
+  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  outcome.out = process.readAllStandardOutput().toStdString();
+  outcome.err = process.readAllStandardError().toStdString();
+  return outcome;
+}
+
 // `extra` adds variables to the program's environment (or replaces them). A run that a
 // sanitizer stopped fails the test, whatever status the test expects, with the finding named.
 // The checked program's leak check at exit does not start the symbolizer (symbolize=0): it
@@ -91,7 +104,6 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
                           bool firstStart = false, const QProcessEnvironment* extra = nullptr)
 {
   auto run = [&](bool symbolize) {
-    Outcome outcome;
     QProcess process;
     PrepareProgram(process, folder, locale, onDisplay, firstStart);
     QProcessEnvironment env = process.processEnvironment();
@@ -102,12 +114,7 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
                    (symbolize ? QStringLiteral("symbolize=1") : QStringLiteral("symbolize=0")));
     process.setProcessEnvironment(env);
     process.setArguments(arguments);
-    process.start();
-    if (!process.waitForFinished(600000)) return outcome;
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput().toStdString();
-    outcome.err = process.readAllStandardError().toStdString();
-    return outcome;
+    return RunPrepared(process);
   };
   const Outcome outcome = run(false);
   const std::string finding = px_test::SanitizerFinding("PyxQuarn", outcome.status, outcome.err);

@@ -2,17 +2,23 @@
 // keeps with its zones, data files of result states for those zones, and the zone queries.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimitSupport.h"
 #include "FluentModelFixture.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FLUENTLib.h"
+#include "vdm/vdm_FLUENTLib_p.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
@@ -208,6 +214,86 @@ struct TwoZoneStates {
     vis_StateEnd(velocity);
   }
 };
+
+// A data file the disk does not take is a failure with code 6, whether the disk refuses the
+// bytes at the close (a full device, reached through a link in the test's folder), part
+// way (a disk that fills up) or the file cannot be made (a folder gone since the case was
+// written, a name too long for its folder): nothing is left under the file's name, a later
+// field's failure takes back only what it added, and the device stays what it was.
+TEST(FluentLibWrite, ADataFileTheDiskDoesNotTakeIsAFailure)
+{
+  TempDir dir;
+  // The library holds a prefix of up to 1,023 characters: a name longer than a folder
+  // takes stands for the long path here.
+  const std::string longPrefix = dir.File(std::string(600, 'q'));
+  struct Case {
+    std::string name;
+    std::string prefix;  // of the case file and its data files
+    int limit;           // a disk that takes this many bytes; 0: no limit
+  };
+  const std::vector<Case> cases = {{"full device", dir.File("dev"), 0},
+                                   {"filling disk", dir.File("fill"), 300},
+                                   {"missing folder", dir.File("gone/run"), 0},
+                                   {"long path", longPrefix, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder errors;
+    TwoZoneStates st;
+    const std::string folder = c.prefix.substr(0, c.prefix.rfind('/'));
+    if (c.name == "missing folder") ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string casePath = c.name == "long path" ? dir.File("long.cas") : c.prefix + ".cas";
+    std::unique_ptr<vdm_FLUENTLib, void (*)(vdm_FLUENTLib*)> owned(vdm_FLUENTLibBegin(),
+                                                                   vdm_FLUENTLibEnd);
+    vdm_FLUENTLib* lib = owned.get();
+    vdm_FLUENTLibSetStatus(lib, 2);
+    vdm_FLUENTLibOpen(lib, 0, casePath.c_str(), 21);
+    vdm_FLUENTLibWriteModel(lib, st.model.m);
+    ASSERT_EQ(vdm_FLUENTLibError(lib), 0);
+    // The data files are named after the case; the long row's case stands elsewhere.
+    if (c.name == "long path") {
+      std::string prefix = c.prefix;
+      std::snprintf(lib->state->prefix, sizeof lib->state->prefix, "%s", prefix.c_str());
+      ASSERT_EQ(std::string(lib->state->prefix), prefix) << "the prefix does not hold the path";
+    }
+    const std::string data = c.prefix + "0005.dat";
+    if (c.name == "full device") ASSERT_EQ(symlink("/dev/full", data.c_str()), 0);
+    if (c.name == "missing folder") {
+      ASSERT_EQ(std::remove(casePath.c_str()), 0);
+      ASSERT_EQ(rmdir(folder.c_str()), 0);
+    }
+    std::string before;
+    if (c.name == "filling disk") {
+      // A first field that the disk takes, then one that fills it.
+      vdm_FLUENTLibWriteState(lib, st.request, st.pressure);
+      ASSERT_EQ(vdm_FLUENTLibError(lib), 0);
+      before = TempDir::Read(data);
+      ASSERT_FALSE(before.empty());
+      ASSERT_LT(before.size(), 300u);
+    }
+    {
+      kittest::FileSizeLimit limit(c.limit ? rlim_t(c.limit) : RLIM_INFINITY);
+      ASSERT_TRUE(limit.Active());
+      vis_RPropSetType(st.request, 4);
+      vdm_FLUENTLibWriteState(lib, st.request, st.velocity);
+    }
+    EXPECT_EQ(vdm_FLUENTLibError(lib), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.Last().name, "vdm_FLUENTLibWriteState");
+    EXPECT_NE(errors.Last().message.find(data), std::string::npos) << errors.Last().message;
+    struct stat st2 {};
+    if (c.name == "full device") {
+      ASSERT_EQ(lstat(data.c_str(), &st2), 0);
+      EXPECT_TRUE(S_ISLNK(st2.st_mode));
+    } else if (c.name == "filling disk") {
+      EXPECT_EQ(TempDir::Read(data), before);
+    } else {
+      EXPECT_NE(lstat(data.c_str(), &st2), 0);
+    }
+    vdm_FLUENTLibClose(lib);
+  }
+  struct stat device {};
+  ASSERT_EQ(stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode));
+}
 
 std::string SpacedInts(std::initializer_list<int> values)
 {

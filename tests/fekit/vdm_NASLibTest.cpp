@@ -376,7 +376,7 @@ TEST(NASLibFunctions, RefusalsAndWhatTheyLeave)
       {"long path",
        false,
        [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, longname.c_str(), 10); },
-       {"vdm_NASLibOpen", 2, "filename= " + longname.substr(0, 63)}},
+       {"vdm_NASLibOpen", 6, "filename= " + longname}},
       {"close closed",
        false,
        [](vdm_NASLib* l) { vdm_NASLibClose(l); },

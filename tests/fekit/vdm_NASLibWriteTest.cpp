@@ -1667,6 +1667,11 @@ TEST(NASLibWrite, Refusals)
     EXPECT_EQ(vdm_NASLibError(w.lib), SYS_ERROR_NULLOBJECT);
     vis_RPropEnd(rp);
     vis_StateEnd(st);
+    // What no table of the file holds is refused by name, not staged to be left out: the
+    // coordinates of a state, as a d3plot gives them.
+    w.State(m.gf, "X.N:1", SYS_NODE, 0, 13, 1, [](int) { return std::vector<float>{1, 2, 3}; });
+    EXPECT_EQ(vdm_NASLibError(w.lib), SYS_ERROR_OPERATION);
+    EXPECT_EQ(rec.Last().message, "Result X.N:1 cannot be written to OUTPUT2");
     ASSERT_EQ(w.Close(), 0);
   }
   Reader r(path);

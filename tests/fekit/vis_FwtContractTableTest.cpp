@@ -1,7 +1,8 @@
 // What every model and result-state writer promises, one row a writer: a Begin that cannot
 // allocate, a model (or state) without a grid function, a folder that does not exist, a
 // very long path, a disk that takes nothing, and the rule by which repeated or missing user
-// ids fall back to indices. The dispatch of the connectivity, state and element-data writes
+// ids fall back to indices; a disk that fills up part way leaves nothing under the file's
+// name. The dispatch of the connectivity, state and element-data writes
 // keeps a writer's failure in the caller's object.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
 #include "TempDir.h"
@@ -327,6 +329,26 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
       EXPECT_EQ(out.again, 0);
       EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
       if (path != "/dev/full") EXPECT_FALSE(CtExists(path));
+    }
+
+    // A disk that fills up part way: code 6 from the write, and nothing written is left
+    // under the file's name (a deck that states were added to is as it was before).
+    {
+      ErrorRecorder errors;
+      CtSource s(row.surface, CtIds::kOwn);
+      const std::string path = dir.File("full" + tag);
+      CtOutcome out;
+      {
+        kittest::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        out = row.write(s, path);
+      }
+      EXPECT_EQ(out.code, SYS_ERROR_FILE);
+      EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
+      if (row.noGrid && *row.noGrid && std::string(row.noGrid) != "*")
+        EXPECT_EQ(TempDir::Read(path), row.noGrid);
+      else
+        EXPECT_FALSE(CtExists(path));
     }
 
     // CtIds: repeated user ids fall back to indices, which is what a model without user ids

@@ -2,15 +2,19 @@
 // with, and the process umask left alone while it happens.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -95,6 +99,124 @@ TEST_F(AtomicWrite, LeavesTheUmaskAloneForOtherThreads)
   watcher.join();
   EXPECT_TRUE(allWritten);
   EXPECT_EQ(seenOther.load(), -1);
+}
+
+std::string ContentOf(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A write through a symbolic link rewrites the file it names, beside which the temporary
+// goes, and keeps the link, relative links and chains of them included.
+TEST_F(AtomicWrite, WritesThroughLinksAndKeepsThem)
+{
+  ASSERT_EQ(mkdir((m_dir + "/real").c_str(), 0755), 0);
+  const std::string file = m_dir + "/real/data.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+  const std::string link = m_dir + "/link";
+  const std::string chain = m_dir + "/chain";
+  ASSERT_EQ(symlink("real/data.txt", link.c_str()), 0);
+  ASSERT_EQ(symlink(link.c_str(), chain.c_str()), 0);
+  std::string message;
+  ASSERT_TRUE(platform::WriteFileAtomic(chain, "new", &message)) << message;
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(chain.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ContentOf(file), "new");
+  // Nothing was left beside the link or the file.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/real")) {
+    (void)entry;
+    entries++;
+  }
+  EXPECT_EQ(entries, 1);
+
+  // A dangling link: the file it names is created, as an ordinary write would, and the
+  // link then names it; a link into a missing folder and a loop of links are refused.
+  const std::string dangling = m_dir + "/dangling";
+  ASSERT_EQ(symlink("real/created.txt", dangling.c_str()), 0);
+  ASSERT_TRUE(platform::WriteFileAtomic(dangling, "made", &message)) << message;
+  ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ContentOf(m_dir + "/real/created.txt"), "made");
+  const std::string nowhere = m_dir + "/nowhere";
+  ASSERT_EQ(symlink("missing/x.txt", nowhere.c_str()), 0);
+  message.clear();
+  EXPECT_FALSE(platform::WriteFileAtomic(nowhere, "x", &message));
+  EXPECT_NE(message.find(nowhere), std::string::npos) << message;
+  const std::string loopA = m_dir + "/loopA", loopB = m_dir + "/loopB";
+  ASSERT_EQ(symlink("loopB", loopA.c_str()), 0);
+  ASSERT_EQ(symlink("loopA", loopB.c_str()), 0);
+  message.clear();
+  EXPECT_FALSE(platform::WriteFileAtomic(loopA, "x", &message));
+  EXPECT_NE(message.find("loop"), std::string::npos) << message;
+  ASSERT_EQ(lstat(loopA.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// What exists and is not a regular file is refused with a message before anything is
+// written, and left as it was: a named pipe (also reached through a link), a folder, and a
+// device node made in the test's own folder where this user may make one.
+TEST_F(AtomicWrite, RefusesTargetsThatAreNotRegularFiles)
+{
+  const std::string fifo = m_dir + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string toFifo = m_dir + "/to-pipe";
+  ASSERT_EQ(symlink("pipe", toFifo.c_str()), 0);
+  const std::string folder = m_dir + "/folder";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {fifo, "named pipe"}, {toFifo, "named pipe"}, {folder, "folder"}};
+  // The same numbers as the full device, but a node of this folder: replacing it on a
+  // faulty write would cost nothing outside the test.
+  const std::string device = m_dir + "/full";
+  const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  if (haveDevice) cases.emplace_back(device, "character device");
+  for (const auto& [target, kind] : cases) {
+    SCOPED_TRACE(target);
+    struct stat before {};
+    ASSERT_EQ(lstat(target.c_str(), &before), 0);
+    std::string message;
+    EXPECT_FALSE(platform::WriteFileAtomic(target, "data", &message));
+    EXPECT_NE(message.find(target), std::string::npos) << message;
+    EXPECT_NE(message.find(kind), std::string::npos) << message;
+    struct stat after {};
+    ASSERT_EQ(lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+  // Nothing but the targets is in the folder: no temporary was left.
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+    (void)entry;
+    entries++;
+  }
+  EXPECT_EQ(entries, haveDevice ? 4u : 3u);
+}
+
+// What a failed write left goes only when it is a regular file: a link, a pipe and a folder
+// written to stay.
+TEST_F(AtomicWrite, RemovingWhatAFailedWriteLeftTouchesOnlyRegularFiles)
+{
+  const std::string file = m_dir + "/partial";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, "half"));
+  const std::string link = m_dir + "/link";
+  ASSERT_EQ(symlink("partial", link.c_str()), 0);
+  const std::string fifo = m_dir + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_TRUE(platform::RemoveWrittenFile(link));
+  EXPECT_TRUE(platform::RemoveWrittenFile(fifo));
+  EXPECT_TRUE(platform::RemoveWrittenFile(m_dir));
+  EXPECT_TRUE(platform::RemoveWrittenFile(m_dir + "/never"));
+  struct stat st {};
+  EXPECT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_EQ(ContentOf(file), "half");
+  EXPECT_TRUE(platform::RemoveWrittenFile(file));
+  EXPECT_NE(lstat(file.c_str(), &st), 0);
 }
 
 }  // namespace

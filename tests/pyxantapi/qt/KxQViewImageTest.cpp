@@ -103,7 +103,9 @@ TEST_F(QViewImage, SaveFailuresNameTheFile)
   for (const char* format : {"png", "bmp"}) {
     KxString error;
     EXPECT_FALSE(KxQSaveViewImage(missing, KxString(format), &view, nullptr, &error));
-    EXPECT_EQ(KxString::Formatted(u"Error saving image to file %s.", ~missing), error) << format;
+    // Named, and (where the file write says why) with the reason after it.
+    EXPECT_TRUE(error.StartsWith(KxString::Formatted(u"Error saving image to file %s", ~missing)))
+        << format;
   }
   KxString error;
   EXPECT_FALSE(KxQSaveViewImage(Path("x"), KxString("png"), nullptr, nullptr, &error));

@@ -1,0 +1,210 @@
+// Every export and save command against the places a write fails: a full device (reached
+// through links in the test's folder, so that nothing could ever replace the device
+// itself), a folder that does not exist and a folder its user may not write to; and a good
+// folder, where each writes its file. A failure is the command's error naming the path, and
+// nothing written is left under the target's name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppKxFFixture.h"
+#include "AppRunSupport.h"
+#include "AppTestSupport.h"
+
+namespace {
+
+using apptest::Has;
+
+// One command: its line with "@" for the target's folder and name start, and the files it
+// writes there (the universal files are named after the model's parts).
+struct WfCommand {
+  std::string line;
+  std::vector<std::string> files;
+};
+
+std::vector<WfCommand> WfCommands()
+{
+  return {
+      {"export stl @model.stl", {"model.stl"}},
+      {"export kxf \"@view.kxf\", asc", {"view.kxf"}},
+      {"export kxf \"@viewb.kxf\", bin", {"viewb.kxf"}},
+      {"export datamodelkxf \"@data.kxf\", 1, asc", {"data.kxf"}},
+      {"export datamodelkxf \"@datab.kxf\", 1, bin", {"datab.kxf"}},
+      {"export image save \"@shot.png\", png, 64, 48", {"shot.png"}},
+      {"export image save \"@shot.jpg\", jpg, 64, 48", {"shot.jpg"}},
+      {"export image save \"@shot.bmp\", bmp, 64, 48", {"shot.bmp"}},
+      {"export transvalorunv \"@u_\", on, on", {"u_plate.unv", "u_strip.unv"}},
+      {"export partstransvalorunv \"@p_\", on, on", {"p_plate.unv", "p_strip.unv"}},
+      {"export resultstransvalorunv \"@p_\", on", {"p_plate.unv", "p_strip.unv"}},
+      {"project saveas @work.jxp", {"work.jxp"}},
+  };
+}
+
+// The command file: the model shown, then every command aimed at `at` (a folder and '/').
+std::string WfLines(const std::string& at)
+{
+  std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\n" +
+                      apptest::ShowInNewProject("seven.kxf");
+  for (const WfCommand& c : WfCommands()) {
+    std::string line = c.line;
+    line.replace(line.find('@'), 1, at);
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+// Runs the command file in the folder; with `unprivileged` as a user who is not root (the
+// nobody account), which the test's folder is then handed to.
+apptest::Outcome WfRun(const apptest::ScratchFolder& folder, const std::string& lines,
+                       bool unprivileged)
+{
+  {
+    std::ofstream(folder.File("fail.jxc")) << lines;
+  }
+  QProcess process;
+  apptest::PrepareProgram(process, folder, nullptr, false, false);
+  QStringList arguments = {QStringLiteral("-c"), QStringLiteral("fail.jxc")};
+  if (unprivileged) {
+    arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), process.program()} +
+                arguments;
+    process.setProgram(QStringLiteral("/usr/bin/setpriv"));
+  }
+  QProcessEnvironment env = process.processEnvironment();
+  const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+  env.insert(
+      QStringLiteral("ASAN_OPTIONS"),
+      (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("symbolize=0"));
+  process.setProcessEnvironment(env);
+  process.setArguments(arguments);
+  const apptest::Outcome outcome = apptest::RunPrepared(process);
+  const std::string finding = px_test::SanitizerFinding("PyxQuarn", outcome.status, outcome.err);
+  if (!finding.empty()) ADD_FAILURE() << finding << "\n" << outcome.err;
+  return outcome;
+}
+
+bool WfIsLink(const std::string& path)
+{
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool WfChown(const std::string& root, uid_t uid, gid_t gid)
+{
+  bool ok = chown(root.c_str(), uid, gid) == 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    ok = lchown(entry.path().c_str(), uid, gid) == 0 && ok;
+  return ok;
+}
+
+class MqExportWriteFailure : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(apptest::WriteText(m_folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
+  }
+  // Every command failed, each with its error naming the folder it aimed at, and the
+  // program went on to the end.
+  void ExpectEveryCommandFailed(const apptest::Outcome& run, const std::string& at)
+  {
+    EXPECT_EQ(0, run.status) << run.out << run.err;
+    const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
+    const std::vector<WfCommand> commands = WfCommands();
+    std::vector<std::string> lines;
+    for (const WfCommand& c : commands) {
+      std::string line = c.line;
+      line.replace(line.find('@'), 1, at);
+      lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      const apptest::FailedLine* found = nullptr;
+      for (const apptest::FailedLine& f : failed)
+        if (f.command == line) found = &f;
+      ASSERT_NE(found, nullptr) << "reported as done:\n" << run.out << run.err;
+      EXPECT_TRUE(Has(found->said, at.substr(0, at.size() - 1))) << found->said;
+    }
+    EXPECT_FALSE(Has(run.out, "UNV Export done!")) << run.out;
+  }
+  apptest::ScratchFolder m_folder;
+};
+
+// A full device: each file's name is a link to it. The device stays a device, the links
+// stay links, and no command says it wrote.
+TEST_F(MqExportWriteFailure, AFullDeviceFailsEveryCommand)
+{
+  struct stat device {};
+  if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
+    GTEST_SKIP() << "this system has no full device";
+  const std::string folder = m_folder.File("full");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files) {
+      const std::string link = folder + "/" + file;
+      if (!WfIsLink(link)) ASSERT_EQ(symlink("/dev/full", link.c_str()), 0) << link;
+    }
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
+  ExpectEveryCommandFailed(run, folder + "/");
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files) EXPECT_TRUE(WfIsLink(folder + "/" + file)) << file;
+  struct stat after {};
+  ASSERT_EQ(stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_rdev, device.st_rdev);
+}
+
+TEST_F(MqExportWriteFailure, AMissingFolderFailsEveryCommand)
+{
+  const std::string folder = m_folder.File("missing");
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
+  ExpectEveryCommandFailed(run, folder + "/");
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A folder its user may not write to. As root every folder is writable: the program then
+// runs as the nobody account, which is given the test's folder but not that one.
+TEST_F(MqExportWriteFailure, AReadOnlyFolderFailsEveryCommand)
+{
+  const std::string folder = m_folder.File("readonly");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const bool root = geteuid() == 0;
+  if (root) {
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+      GTEST_SKIP() << "running as root without setpriv: no user to whom a folder is read-only";
+    // The test's folder goes to that user, who must reach the program and the model.
+    ASSERT_EQ(chmod(m_folder.Path().c_str(), 0755), 0);
+    ASSERT_TRUE(WfChown(m_folder.Path(), 65534, 65534));
+  }
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), root);
+  ExpectEveryCommandFailed(run, folder + "/");
+  size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left += entry.path() != "";
+  EXPECT_EQ(left, 0u);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  if (root) WfChown(m_folder.Path(), 0, 0);
+}
+
+// A good folder: every command says it wrote, and every file is there and not empty.
+TEST_F(MqExportWriteFailure, AGoodFolderTakesEveryFile)
+{
+  const std::string folder = m_folder.File("good");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::FailedLines(run.err).empty()) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "UNV Export done!")) << run.out;
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files) {
+      std::error_code ec;
+      EXPECT_GT(std::filesystem::file_size(folder + "/" + file, ec), 0u) << file;
+    }
+}
+
+}  // namespace
