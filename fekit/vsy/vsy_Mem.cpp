@@ -117,11 +117,12 @@ void* HugeAligned(size_t bytes)
 #ifdef MADV_HUGEPAGE
   // An aligned block is one free() and realloc() take: only so while every hook is the
   // standard one.
-  if (g_hugePages && n >= kHugePage && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
+  if (n >= kHugePage && g_malloc == DefaultMalloc && g_realloc == DefaultRealloc &&
       g_free == DefaultFree) {
     void* block = nullptr;
     if (posix_memalign(&block, kHugePage, n) != 0) return nullptr;
-    (void)madvise(block, n & ~(kHugePage - 1), MADV_HUGEPAGE);
+    // Aligned either way: where the system gives huge pages unasked, it can give them here.
+    if (g_hugePages) (void)madvise(block, n & ~(kHugePage - 1), MADV_HUGEPAGE);
     return block;
   }
 #endif

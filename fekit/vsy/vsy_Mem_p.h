@@ -22,14 +22,15 @@ void* Zeroed(size_t bytes, bool huge = false);
 // Asks for the whole 2 MiB pages inside a large block not touched yet to be
 // huge pages: a block written once, page by page, or a table probed at random,
 // then costs a page fault (and a TLB entry) per 2 MiB instead of per 4 KiB.
-// Where the advice is refused, or the system has none, the block stays as it is.
+// Where the advice is refused, or the system has none, the block stays as it is; with
+// vsy_MemSetHugePages off (the start) nothing is asked.
 void AdviseHuge(void* block, size_t bytes);
 
 // bytes uncleared bytes (at least one byte allocated), released with vsy_Free, grown or
 // trimmed with vsy_Realloc; NULL on failure. A block of a whole huge page or more, with the
-// standard hooks, starts on a 2 MiB boundary and its whole 2 MiB pages are advised as huge
-// pages: a block just over 2 MiB, written once from its start, then faults once or twice
-// instead of 513 times. Installed hooks get a plain malloc.
+// standard hooks, starts on a 2 MiB boundary, and with vsy_MemSetHugePages on its whole
+// 2 MiB pages are advised as huge pages: a block just over 2 MiB, written once from its
+// start, then faults once or twice instead of 513 times. Installed hooks get a plain malloc.
 void* HugeAligned(size_t bytes);
 
 // Storage whose new entries are not cleared, for vectors whose entries are all written once
