@@ -367,7 +367,8 @@ void MqWSPageResults::Refresh()
 void MqWSPageResults::RunStateCommand(const QString& name)
 {
   MqCommandHandler* handler = MqGetCommandHandler();
-  if (handler) handler->GetResultModule().SetState(KxQToKxString(name), false);
+  if (handler && MqActivatePageCase(m_iViewcaseID))
+    handler->GetResultModule().SetState(KxQToKxString(name), false);
 }
 
 void MqWSPageResults::slotChangedLoadCase(int index)
@@ -399,20 +400,20 @@ void MqWSPageResults::slotChangedResultSection(int index)
 {
   if (m_bUpdating || index < 0 || index >= m_pResultSectionCombo->count()) return;
   MqCommandHandler* handler = MqGetCommandHandler();
-  if (handler)
+  if (handler && MqActivatePageCase(m_iViewcaseID))
     handler->GetResultModule().SetSection(KxQToKxString(m_pResultSectionCombo->itemText(index)),
                                           false);
 }
 
 void MqWSPageResults::slotChangedAutoApply(bool on)
 {
-  if (m_bUpdating) return;
+  if (m_bUpdating || !MqActivatePageCase(m_iViewcaseID)) return;
   if (MqCommandHandler* handler = MqGetCommandHandler())
     handler->GetResultModule().SetAutoApply(on ? 1 : 0);
 }
 
 void MqWSPageResults::slotApplyChanges()
 {
-  if (m_bUpdating) return;
+  if (m_bUpdating || !MqActivatePageCase(m_iViewcaseID)) return;
   if (MqCommandHandler* handler = MqGetCommandHandler()) handler->GetResultModule().Apply();
 }

@@ -13,8 +13,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@
 #include "MqUILink.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
+#include "MqViewManager.h"
 #include "MqWSPagePlots.h"
 #include "MqWSPageResults.h"
 #include "MqWidgetStack.h"
@@ -533,6 +536,55 @@ TEST_F(WorkspaceDockTest, DocksFillAfterAModelOpensOnADisplay)
   EXPECT_FALSE(pane->IsRefreshPending());
   EXPECT_EQ(1, pane->GetPanel()->m_pItemList->topLevelItemCount());
   EXPECT_FALSE(pane->GetTextBrowser()->toPlainText().isEmpty());
+}
+
+// The four views of a first open show four cases; whichever view is active, the results
+// page's displacement entry shows the state of the page's case and acts on that case.
+TEST_F(WorkspaceDockTest, DisplacementEntryActsOnThePageCaseInEveryView)
+{
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  ASSERT_TRUE(WriteText(m_folder.File("menus.kxf"), MenuModelKxF(3, true)));
+  ASSERT_TRUE(App()->OpenFile(Kx(m_folder.File("menus.kxf")), 0));
+  auto settle = [] {
+    for (int i = 0; i < 5; i++) {
+      QCoreApplication::processEvents();
+      QTest::qWait(20);
+    }
+  };
+  settle();
+  MqViewManager* views = MqGetViewManager();
+  ASSERT_EQ(4, views->GetNumViews());
+  MqViewCase* model = MqGetActiveViewCase();
+  ASSERT_TRUE(model && model->GetDatabase());
+  const int shown = model->GetFrameGenerator()->GetDisplacementResultID();
+  ASSERT_GE(shown, 0);
+  MqWSPageResults* page = Workspace()->GetResultsPage(model->GetID());
+  ASSERT_TRUE(page);
+  for (int v = 0; v < views->GetNumViews(); v++) {
+    SCOPED_TRACE(v);
+    ASSERT_TRUE(views->SetCurrentView(v, false));
+    settle();
+    auto* list = qobject_cast<MqListViewResults*>(page->GetOccurrenceList(0));
+    ASSERT_TRUE(list);
+    MqResultItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(list); *it && !row; ++it) {
+      auto* item = dynamic_cast<MqResultItem*>(*it);
+      if (item && item->m_iResultType == 2 && item->m_iID == shown && item->childCount() == 0)
+        row = item;
+    }
+    ASSERT_TRUE(row);
+    std::unique_ptr<QMenu> menu(list->CreateContextMenu(row));
+    ASSERT_TRUE(menu && menu->actions().size() == 1);
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, true);
+    EXPECT_LT(model->GetFrameGenerator()->GetDisplacementResultID(), 0);
+    menu.reset(list->CreateContextMenu(row));
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+    list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, false);
+    EXPECT_EQ(shown, model->GetFrameGenerator()->GetDisplacementResultID());
+    EXPECT_EQ(model, MqGetActiveViewCase());
+  }
 }
 
 }  // namespace
