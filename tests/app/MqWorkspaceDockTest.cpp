@@ -23,6 +23,7 @@
 #include "KxArray.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
+#include "KxAnimationControl.h"
 #include "KxFrameGenerator.h"
 #include "MainWindowMenuFixture.h"
 #include "ModalAnswerSupport.h"
@@ -36,6 +37,7 @@
 #include "MqSelectionPane.h"
 #include "MqTextBrowser.h"
 #include "MqUILink.h"
+#include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
@@ -585,6 +587,40 @@ TEST_F(WorkspaceDockTest, DisplacementEntryActsOnThePageCaseInEveryView)
     EXPECT_EQ(shown, model->GetFrameGenerator()->GetDisplacementResultID());
     EXPECT_EQ(model, MqGetActiveViewCase());
   }
+}
+
+// While an animation over the states runs, the occurrence box shows the state of the frame
+// on screen at every step of the animation timer.
+TEST_F(WorkspaceDockTest, OccurrenceFollowsARunningAnimation)
+{
+  m_window->show();
+  OpenModel(3);
+  ASSERT_EQ(256, Run("animation setup 1, 3"));
+  MqView* view = App()->GetActiveView();
+  ASSERT_TRUE(view);
+  KxAnimationControl* control = view->GetAnimationControl();
+  ASSERT_EQ(3, control->GetNumAnimationFrames());
+  control->SetRunning(true);
+  MqWSPageResults* page = ShowResultsPage();
+  ASSERT_TRUE(page);
+  QApplication::processEvents();
+  ASSERT_TRUE(Workspace()->isVisible());
+  ASSERT_FALSE(page->IsRefreshPending());
+  for (int frame : {1, 2, 0, 2}) {
+    SCOPED_TRACE(frame);
+    control->SetCurrentAnimationFrame(frame);
+    ASSERT_TRUE(QMetaObject::invokeMethod(App(), "slotUpdateAnimation"));
+    EXPECT_EQ(frame, page->m_pL2Combo->currentIndex());
+    EXPECT_EQ("S" + std::to_string(frame + 1), page->m_pL2Combo->currentText().toStdString());
+    EXPECT_EQ(frame, page->m_pSlider->value());
+    EXPECT_EQ(frame + 1, page->m_pSpinBox->value());
+  }
+  // A refresh of the page keeps the frame on screen; following it issues no command.
+  StartLog();
+  page->Refresh();
+  EXPECT_EQ(2, page->m_pL2Combo->currentIndex());
+  EXPECT_EQ("", StopLog());
+  control->SetRunning(false);
 }
 
 }  // namespace
