@@ -1113,10 +1113,20 @@ void MqPOCurve::GetAxisTitles(KxString& xTitle, KxString& yTitle) const
       xTitle = m_iCutPlaneAxis == 1 ? u"Step" : u"Time";
       yTitle = u"Area";
       return;
-    default:
-      if (meta && meta->m_apStateInfo.GetSize() > 0 && meta->m_apStateInfo[0])
-        xTitle = meta->m_apStateInfo[0]->GetReferenceTypeName();
+    default: {
+      if (!meta) return;
+      // The x values are the reference values of the curve's own states (the first state
+      // of the file may be a load case group of no quantity); a quantity without a name,
+      // or states without values, give the occurrences' heading.
+      const KxDataStateInfo* first =
+          m_aiStateIDs.GetCount() > 0 ? CurveStateInfo(meta, m_aiStateIDs[0]) : nullptr;
+      if (!first && meta->m_apStateInfo.GetSize() > 0) first = meta->m_apStateInfo[0];
+      if (first && !IsUndefinedCurveValue(first->m_fReferenceValue))
+        xTitle = first->GetReferenceTypeName();
+      if (xTitle.IsBlank()) xTitle = meta->GetOccurrenceHeading();
+      if (xTitle.IsBlank()) xTitle = u"Occurrence";
       return;
+    }
   }
 }
 

@@ -433,6 +433,18 @@ bool MqView::GetFrameReferenceValue(int animationFrame, float* value) const
   return true;
 }
 
+int MqView::GetShownStateID(const KxFrameSet* frameSet) const
+{
+  KxAnimationControl* animation = const_cast<MqView*>(this)->GetAnimationControl();
+  const KxAnimationFrame* shown = animation->GetCurrentAnimationFrame();
+  if (!frameSet || !shown || GetFrameSet(shown->GetFrameSetIndex()) != frameSet) return -1;
+  const int index = shown->GetFrameIndex();
+  // The frames may be generated anew while the control still counts the old ones.
+  const KxFrame* frame =
+      index >= 0 && index < frameSet->GetNumFrames() ? frameSet->GetFrame(index) : nullptr;
+  return frame ? frame->GetDataStateID() : -1;
+}
+
 bool MqView::ApplyScaledRealTime()
 {
   if (!GetCurrentFrameSet()) return false;

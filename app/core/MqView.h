@@ -121,6 +121,9 @@ class MqView : public KxView {
   // The reference value (time) of the state the animation frame shows; false when the
   // frame, its frame set or its state is missing.
   bool GetFrameReferenceValue(int animationFrame, float* value) const;
+  // The database state of the frame of the frame set the animation shows now; -1 when the
+  // current animation frame shows another frame set or none.
+  int GetShownStateID(const KxFrameSet* frameSet) const;
   // Each frame shown for a time in proportion to the step to the next state's time, the
   // smallest step getting the control's frame time; false without a current frame set.
   bool ApplyScaledRealTime();

@@ -52,6 +52,7 @@
 #include "MqGlobals.h"
 #include "MqHTMLDocumentation.h"
 #include "MqMainWindow.h"
+#include "MqProjectWorkspace.h"
 #include "MqMainWindowUILink.h"
 #include "MqOptions.h"
 #include "MqPWBase.h"
@@ -614,8 +615,12 @@ void MqApplication::InstallAnimationTimer()
 void MqApplication::slotUpdateAnimation()
 {
   OnTimerMessage();
-  // The frame chooser follows a running animation.
-  if (MqMainWindow* window = MqGetMainWindow()) window->slotRefreshAnimCurrFrameTBWidget();
+  // The frame chooser and the occurrence shown follow a running animation.
+  if (MqMainWindow* window = MqGetMainWindow()) {
+    window->slotRefreshAnimCurrFrameTBWidget();
+    if (MqProjectWorkspace* workspace = window->GetProjectWorkspace())
+      workspace->FollowShownFrame();
+  }
 }
 
 bool MqApplication::IsIdleTriggerEvent(QEvent* event)

@@ -87,6 +87,25 @@ KxIntCoord2D mqlvr_ResultKey(const KxDataResultInfo& info)
   return KxIntCoord2D(info.m_iID, sections.GetCount() > 0 ? sections[0] : -1);
 }
 
+}  // namespace
+
+bool MqActivatePageCase(int viewCaseID)
+{
+  MqViewCaseManager* cases = MqGetFrameSetManager();
+  MqViewCase* viewCase = cases ? cases->GetCaseByID(viewCaseID) : nullptr;
+  if (!viewCase) return false;
+  const MqViewCase* active = MqGetActiveViewCase();
+  if (active == viewCase) return true;
+  MqCommandHandler* handler = MqGetCommandHandler();
+  if (!handler) return false;
+  // Through the command, so that a log replays on the same case; a name that several
+  // cases share may activate another one, and then nothing is done.
+  handler->GetViewcaseModule().Activate(viewCase->GetName(), false);
+  return MqGetActiveViewCase() == viewCase;
+}
+
+namespace {
+
 void mqlvr_RefreshWorkspace()
 {
   MqMainWindow* window = MqGetMainWindow();
@@ -421,6 +440,7 @@ void MqListViewResults::slotDoubleClicked(QTreeWidgetItem* row)
   MqResultTarget target;
   MqCommandHandler* handler = MqGetCommandHandler();
   if (!handler || !mqlvr_Target(m_iViewcaseID, row, &target)) return;
+  if (!MqActivatePageCase(m_iViewcaseID)) return;
   MqCMResult& results = handler->GetResultModule();
   const KxString& name = target.info->m_sName;
   switch (target.info->m_resultType) {
@@ -581,6 +601,8 @@ void MqListViewResults::ActOnMenuItem(QTreeWidgetItem* row, int id, bool checked
   MqResultTarget target;
   MqCommandHandler* handler = MqGetCommandHandler();
   if (id < 0 || !handler || !mqlvr_Target(m_iViewcaseID, row, &target)) return;
+  // The entries show the state of the list's case, so they act on that case.
+  if (!MqActivatePageCase(m_iViewcaseID)) return;
   MqViewCase* viewCase = target.viewCase;
   const KxDataResultInfo& info = *target.info;
   const int type = info.m_resultType;

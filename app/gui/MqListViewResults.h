@@ -33,6 +33,11 @@ class MqResultItem : public MqListViewItem {
   unsigned char m_bUsed = 0;
 };
 
+// The case with the ID becomes the active one (through the command) unless it is already;
+// whether it is active now. The results page and its lists show one case and their
+// commands act on the active one.
+bool MqActivatePageCase(int viewCaseID);
+
 class MqListViewResultsBase : public MqListView {
   Q_OBJECT
  public:

@@ -106,6 +106,13 @@ void MqProjectWorkspace::ProjectClosed()
   RequestRefresh();
 }
 
+void MqProjectWorkspace::FollowShownFrame()
+{
+  if (m_bUpdating || !isVisible() || m_pTabWidget->currentIndex() != 2) return;
+  if (auto* page = qobject_cast<MqWSPageResults*>(m_pWidgetStackResults->currentWidget()))
+    page->FollowShownState();
+}
+
 void MqProjectWorkspace::UpdatePageEnabling()
 {
   const bool project = MqGetProject() != nullptr;

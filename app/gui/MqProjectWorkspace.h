@@ -34,6 +34,9 @@ class MqProjectWorkspace : public MqProjWorkspace_base {
   void DatabaseMetaDataChanged(int databaseID);
   // Every case page goes.
   void ProjectClosed();
+  // The results page shown follows the frame on screen; cheap enough for every frame of a
+  // running animation.
+  void FollowShownFrame();
 
   // The case pages held now (null when the case has none).
   MqWSPageResults* GetResultsPage(int viewCaseID) const;

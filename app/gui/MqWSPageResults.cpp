@@ -21,7 +21,9 @@
 #include "MqGlobals.h"
 #include "MqListViewResults.h"
 #include "MqViewCase.h"
+#include "MqView.h"
 #include "MqViewCaseManager.h"
+#include "MqViewManager.h"
 #include "MqWidgetStack.h"
 
 namespace {
@@ -325,6 +327,56 @@ void MqWSPageResults::ShowLoadCase(int index)
   m_iLastLoadCase = index;
 }
 
+int MqWSPageResults::GetShownStateID() const
+{
+  MqViewCaseManager* cases = MqGetFrameSetManager();
+  MqViewCase* viewCase = cases ? cases->GetCaseByID(m_iViewcaseID) : nullptr;
+  if (!viewCase) return -1;
+  MqViewManager* views = MqGetViewManager();
+  const auto shownIn = [viewCase](KxView* view) {
+    auto* own = dynamic_cast<MqView*>(view);
+    return own && own->GetViewCase() == viewCase ? own->GetShownStateID(viewCase) : -1;
+  };
+  int stateID = views ? shownIn(views->GetCurrentView()) : -1;
+  for (int i = 0; views && stateID < 0 && i < views->GetNumViews(); i++) {
+    auto* view = dynamic_cast<MqView*>(views->GetView(i));
+    if (view && view->IsWidgetVisible()) stateID = shownIn(view);
+  }
+  const KxFrameGenerator* frames = viewCase->GetFrameGenerator();
+  if (stateID < 0 && frames && frames->GetStateIDs().GetCount() > 0)
+    stateID = frames->GetStateIDs()[0];
+  return stateID;
+}
+
+void MqWSPageResults::ShowState(int stateID)
+{
+  m_iShownStateID = stateID;
+  if (stateID < 0) return;
+  if (m_bHasLoadCases) {
+    for (int i = 0; i < int(m_loadCases.size()); i++) {
+      const int position = WSResultsPosition(m_loadCases[size_t(i)].stateIDs, stateID);
+      if (position < 0) continue;
+      if (i != m_iLastLoadCase) ShowLoadCase(i);
+      SelectOccurrence(position);
+      break;
+    }
+  } else {
+    const int position = WSResultsPosition(m_topLevelStateIDs, stateID);
+    if (position >= 0) SelectOccurrence(position);
+  }
+}
+
+void MqWSPageResults::FollowShownState()
+{
+  if (m_iDatabaseID < 0 || m_bRefreshPending) return;
+  const int stateID = GetShownStateID();
+  if (stateID == m_iShownStateID) return;
+  const bool wasUpdating = m_bUpdating;
+  m_bUpdating = true;
+  ShowState(stateID);
+  m_bUpdating = wasUpdating;
+}
+
 void MqWSPageResults::Refresh()
 {
   const bool wasUpdating = m_bUpdating;
@@ -335,22 +387,7 @@ void MqWSPageResults::Refresh()
   const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
   SetDatabase(meta);
 
-  const KxFrameGenerator* frames = viewCase ? viewCase->GetFrameGenerator() : nullptr;
-  if (meta && frames && frames->GetStateIDs().GetCount() > 0) {
-    const int stateID = frames->GetStateIDs()[0];
-    if (m_bHasLoadCases) {
-      for (int i = 0; i < int(m_loadCases.size()); i++) {
-        const int position = WSResultsPosition(m_loadCases[size_t(i)].stateIDs, stateID);
-        if (position < 0) continue;
-        if (i != m_iLastLoadCase) ShowLoadCase(i);
-        SelectOccurrence(position);
-        break;
-      }
-    } else {
-      const int position = WSResultsPosition(m_topLevelStateIDs, stateID);
-      if (position >= 0) SelectOccurrence(position);
-    }
-  }
+  if (meta) ShowState(GetShownStateID());
   if (viewCase) {
     const int section = WSResultsPosition(m_sectionIDs, viewCase->GetCurrentResultSectionID());
     if (section >= 0) m_pResultSectionCombo->setCurrentIndex(section);
@@ -367,7 +404,8 @@ void MqWSPageResults::Refresh()
 void MqWSPageResults::RunStateCommand(const QString& name)
 {
   MqCommandHandler* handler = MqGetCommandHandler();
-  if (handler) handler->GetResultModule().SetState(KxQToKxString(name), false);
+  if (handler && MqActivatePageCase(m_iViewcaseID))
+    handler->GetResultModule().SetState(KxQToKxString(name), false);
 }
 
 void MqWSPageResults::slotChangedLoadCase(int index)
@@ -399,20 +437,20 @@ void MqWSPageResults::slotChangedResultSection(int index)
 {
   if (m_bUpdating || index < 0 || index >= m_pResultSectionCombo->count()) return;
   MqCommandHandler* handler = MqGetCommandHandler();
-  if (handler)
+  if (handler && MqActivatePageCase(m_iViewcaseID))
     handler->GetResultModule().SetSection(KxQToKxString(m_pResultSectionCombo->itemText(index)),
                                           false);
 }
 
 void MqWSPageResults::slotChangedAutoApply(bool on)
 {
-  if (m_bUpdating) return;
+  if (m_bUpdating || !MqActivatePageCase(m_iViewcaseID)) return;
   if (MqCommandHandler* handler = MqGetCommandHandler())
     handler->GetResultModule().SetAutoApply(on ? 1 : 0);
 }
 
 void MqWSPageResults::slotApplyChanges()
 {
-  if (m_bUpdating) return;
+  if (m_bUpdating || !MqActivatePageCase(m_iViewcaseID)) return;
   if (MqCommandHandler* handler = MqGetCommandHandler()) handler->GetResultModule().Apply();
 }

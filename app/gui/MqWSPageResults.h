@@ -31,6 +31,12 @@ class MqWSPageResults : public MqWSPageResults_base {
   void SetDatabase(const KxDatabaseMetaData* meta);
   // Follows the case: its database, the state it shows, its section and auto apply.
   void Refresh();
+  // The occurrence shown follows the frame on screen (of the active view when it shows the
+  // case, else of the first shown view that does); nothing else is touched, so that a
+  // running animation can call it at every frame.
+  void FollowShownState();
+  // The state of the frame on screen; the first state of the case without a view of it.
+  int GetShownStateID() const;
   // The occurrence combo, slider and spin box show the occurrence, and its list is raised.
   void SelectOccurrence(int index);
   // Slider, spin box and count over 0 … last; hidden for at most one occurrence.
@@ -81,10 +87,12 @@ class MqWSPageResults : public MqWSPageResults_base {
   void FillOccurrences(const KxDatabaseMetaData* meta, QWidget* allResults);
   void FillSections(const KxDatabaseMetaData* meta);
   void ShowLoadCase(int index);
+  void ShowState(int stateID);
   void RunStateCommand(const QString& name);
 
   bool m_bRefreshPending = true;
   int m_iViewcaseID;
+  int m_iShownStateID = -1;
   int m_iDatabaseID = -1;
   int m_iLastLoadCase = -1;
   int m_iListCount = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "MqGlobals.h"
 #include "MqOCCurve.h"
 #include "MqPropInfo.h"
@@ -407,6 +408,24 @@ TEST_F(MqKxFCurveTest, SeriesOfAKxFFileAndTheirFallbackWhenTheSourceChanges)
   EXPECT_EQ(0, curve->GetYResult().first);
   EXPECT_EQ(std::vector<float>({7, 8}), apptest::CurveValues(curve->GetY()));
   EXPECT_EQ("only [N]", plot->GetPlotWindow()->GetShownYAxisTitle().toStdString());
+}
+
+// A history's x axis is named by what its x values are: the states' quantity when they
+// carry reference values, the occurrences otherwise (the values are then their numbers).
+TEST_F(MqPOCurveTest, HistoryXAxisTitleNamesItsValues)
+{
+  AddModel("untimed.kxf", false);
+  MqPOCurve* history = NewCurve("U", "history");
+  ASSERT_NE(nullptr, history);
+  RunOK("curve itemspec node 3");
+  RunOK("curve yvalues Temperature");
+  EXPECT_EQ(std::vector<float>({0, 1, 2}), Values(history->GetX()));
+  MqPlot* window = m_plot->GetPlotWindow();
+  ASSERT_NE(nullptr, window);
+  m_plot->UpdateTitles();
+  const KxString heading = history->GetSourceDatabase()->GetMetaData()->GetOccurrenceHeading();
+  EXPECT_EQ(heading.IsBlank() ? std::string("Occurrence") : apptest::Utf8(heading),
+            window->GetShownXAxisTitle().toStdString());
 }
 
 }  // namespace

@@ -13,14 +13,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KxArray.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
+#include "KxAnimationControl.h"
 #include "KxFrameGenerator.h"
 #include "MainWindowMenuFixture.h"
 #include "ModalAnswerSupport.h"
@@ -34,8 +37,10 @@
 #include "MqSelectionPane.h"
 #include "MqTextBrowser.h"
 #include "MqUILink.h"
+#include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
+#include "MqViewManager.h"
 #include "MqWSPagePlots.h"
 #include "MqWSPageResults.h"
 #include "MqWidgetStack.h"
@@ -533,6 +538,89 @@ TEST_F(WorkspaceDockTest, DocksFillAfterAModelOpensOnADisplay)
   EXPECT_FALSE(pane->IsRefreshPending());
   EXPECT_EQ(1, pane->GetPanel()->m_pItemList->topLevelItemCount());
   EXPECT_FALSE(pane->GetTextBrowser()->toPlainText().isEmpty());
+}
+
+// The four views of a first open show four cases; whichever view is active, the results
+// page's displacement entry shows the state of the page's case and acts on that case.
+TEST_F(WorkspaceDockTest, DisplacementEntryActsOnThePageCaseInEveryView)
+{
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  ASSERT_TRUE(WriteText(m_folder.File("menus.kxf"), MenuModelKxF(3, true)));
+  ASSERT_TRUE(App()->OpenFile(Kx(m_folder.File("menus.kxf")), 0));
+  auto settle = [] {
+    for (int i = 0; i < 5; i++) {
+      QCoreApplication::processEvents();
+      QTest::qWait(20);
+    }
+  };
+  settle();
+  MqViewManager* views = MqGetViewManager();
+  ASSERT_EQ(4, views->GetNumViews());
+  MqViewCase* model = MqGetActiveViewCase();
+  ASSERT_TRUE(model && model->GetDatabase());
+  const int shown = model->GetFrameGenerator()->GetDisplacementResultID();
+  ASSERT_GE(shown, 0);
+  MqWSPageResults* page = Workspace()->GetResultsPage(model->GetID());
+  ASSERT_TRUE(page);
+  for (int v = 0; v < views->GetNumViews(); v++) {
+    SCOPED_TRACE(v);
+    ASSERT_TRUE(views->SetCurrentView(v, false));
+    settle();
+    auto* list = qobject_cast<MqListViewResults*>(page->GetOccurrenceList(0));
+    ASSERT_TRUE(list);
+    MqResultItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(list); *it && !row; ++it) {
+      auto* item = dynamic_cast<MqResultItem*>(*it);
+      if (item && item->m_iResultType == 2 && item->m_iID == shown && item->childCount() == 0)
+        row = item;
+    }
+    ASSERT_TRUE(row);
+    std::unique_ptr<QMenu> menu(list->CreateContextMenu(row));
+    ASSERT_TRUE(menu && menu->actions().size() == 1);
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, true);
+    EXPECT_LT(model->GetFrameGenerator()->GetDisplacementResultID(), 0);
+    menu.reset(list->CreateContextMenu(row));
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+    list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, false);
+    EXPECT_EQ(shown, model->GetFrameGenerator()->GetDisplacementResultID());
+    EXPECT_EQ(model, MqGetActiveViewCase());
+  }
+}
+
+// While an animation over the states runs, the occurrence box shows the state of the frame
+// on screen at every step of the animation timer.
+TEST_F(WorkspaceDockTest, OccurrenceFollowsARunningAnimation)
+{
+  m_window->show();
+  OpenModel(3);
+  ASSERT_EQ(256, Run("animation setup 1, 3"));
+  MqView* view = App()->GetActiveView();
+  ASSERT_TRUE(view);
+  KxAnimationControl* control = view->GetAnimationControl();
+  ASSERT_EQ(3, control->GetNumAnimationFrames());
+  control->SetRunning(true);
+  MqWSPageResults* page = ShowResultsPage();
+  ASSERT_TRUE(page);
+  QApplication::processEvents();
+  ASSERT_TRUE(Workspace()->isVisible());
+  ASSERT_FALSE(page->IsRefreshPending());
+  for (int frame : {1, 2, 0, 2}) {
+    SCOPED_TRACE(frame);
+    control->SetCurrentAnimationFrame(frame);
+    ASSERT_TRUE(QMetaObject::invokeMethod(App(), "slotUpdateAnimation"));
+    EXPECT_EQ(frame, page->m_pL2Combo->currentIndex());
+    EXPECT_EQ("S" + std::to_string(frame + 1), page->m_pL2Combo->currentText().toStdString());
+    EXPECT_EQ(frame, page->m_pSlider->value());
+    EXPECT_EQ(frame + 1, page->m_pSpinBox->value());
+  }
+  // A refresh of the page keeps the frame on screen; following it issues no command.
+  StartLog();
+  page->Refresh();
+  EXPECT_EQ(2, page->m_pL2Combo->currentIndex());
+  EXPECT_EQ("", StopLog());
+  control->SetRunning(false);
 }
 
 }  // namespace
