@@ -136,7 +136,28 @@ struct ElemPass {
   vis_ElemDat* orientation = nullptr;
   int maxnode = 32;
   bool rigids = false;
+  vis_fwt::LeftOut unwritten{"joining nodes that are no grid points (scalar points)"};
 };
+
+// Whether the node pass writes node i: grid points, not scalar points (kind 2) nor nodes
+// of no kind.
+bool NodeWritten(vis_Connect* c, int i)
+{
+  const int kind = NodeAssoc(c, 0, i);
+  return kind != 0 && kind != 2;
+}
+
+bool NodesWritten(vis_Connect* c, int e)
+{
+  int n = 0;
+  vis_ConnectElemNodeSize(c, e, &n);
+  if (n <= 0) return true;
+  std::vector<int> nodes(size_t(n) + 64, 0);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  for (int k = 0; k < n; ++k)
+    if (nodes[size_t(k)] > 0 && !NodeWritten(c, nodes[size_t(k)])) return false;
+  return true;
+}
 
 std::string KeyoptSuffix(const int* keyopt, int upto)
 {
@@ -197,6 +218,12 @@ void WriteTypes(ElemPass& w)
     }
     if (!TypeTakesElement(type, keyopt, shape, maxi, maxj, maxk)) continue;
     if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
+    // The input file holds grid points only (the node pass leaves the rest out): an
+    // element that joins other nodes, such as a spring between scalar points, is left out.
+    if (!NodesWritten(c, e)) {
+      w.unwritten.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
     const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
     int line = 0;
     vsy_IntDictLookup(keys, key.c_str(), &line);
@@ -581,8 +608,7 @@ void vis_ANSFwtWriteNodes(vis_ANSFwt* p, FILE* f)
     vis_ConnectCoordsdv(c, 1, &i, x);
     const int id = vis_ansfwt::NodeId(p, i);
     p->maxnodeid = std::max(p->maxnodeid, id);
-    const int kind = NodeAssoc(c, 0, i);
-    if (kind == 0 || kind == 2) continue;
+    if (!NodeWritten(c, i)) continue;
     vis_CoordSys* cs = static_cast<vis_CoordSys*>(Lookup(p->csys, NodeAssoc(c, 4, i)));
     double angles[3] = {0.0, 0.0, 0.0};
     if (cs) TriadAngles(cs, x, angles);
@@ -609,6 +635,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   vis_ConnectMaxElemNode(p->connect, &maxnode);
   w.maxnode = std::max(maxnode, VIS_ANSELEM_MAXNODE);
   WriteTypes(w);
+  w.unwritten.Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   WriteElements(w);
   if (w.rigids) WriteRigids(w);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KitTestSupport.h"
@@ -116,6 +117,60 @@ TEST(FwtReadBack, NastranRodsStayRods)
   }
   EXPECT_DOUBLE_EQ(RtPropReal(back.model, RtElemAssoc(b, 2, RtElemIndex(b, 12)), 14), 0.2);
   EXPECT_DOUBLE_EQ(RtPropReal(back.model, RtElemAssoc(b, 2, RtElemIndex(b, 13)), 18), 2.5);
+}
+
+constexpr const char* kRtSpringDeck =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "GRID,3,,1.,1.,0.\n"
+    "GRID,4,,0.,1.,1.\n"
+    "SPOINT,101,102\n"
+    "CTETRA,1,2,1,2,3,4\n"
+    "PSOLID,2,1\n"
+    "CELAS1,5,11,1,3,2,3\n"
+    "PELAS,11,100.\n"
+    "CELAS3,6,14,101,102\n"
+    "PELAS,14,14.\n"
+    "CELAS2,7,17.,3,1,101,0\n"
+    "MAT1,1,2.9+7,,.32\n"
+    "ENDDATA\n";
+
+// Springs that join scalar points are left out of the decks that hold no scalar points
+// (Abaqus, ANSYS), with a word (ANSYS leaves the spring between two different degrees of
+// freedom out before that, having no element type for it), so that no element names a node the deck does not define
+// and the kit's own readers take the written decks; the spring between grid points stays.
+TEST(FwtReadBack, SpringsBetweenScalarPointsAreLeftOut)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kNastran, dir.Write("springs.bdf", kRtSpringDeck));
+  ASSERT_EQ(in.code, 0);
+  for (const auto& [type, format, entry] :
+       {std::tuple{13, ModelFormat::kAbaqus, "vis_ABAFwtWriteModel"},
+        std::tuple{22, ModelFormat::kAnsys, "vis_ANSFwtWriteModel"}}) {
+    SCOPED_TRACE(type);
+    const std::string out = dir.File("springs" + std::to_string(type));
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(in.model, type, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    bool said = false;
+    for (const kittest::Report& r : errors.All())
+      said = said || (r.name == entry && r.code == 0 &&
+                      r.message.find("left out, joining") != std::string::npos &&
+                      r.message.find("first id= 6") != std::string::npos);
+    EXPECT_TRUE(said);
+    errors.Clear();
+    ModelFile back(format, out);
+    ASSERT_EQ(back.code, 0) << TempDir::Read(out);
+    vis_Connect* b = back.Connect();
+    int n = 0;
+    vis_ConnectNumber(b, 4, &n);
+    EXPECT_EQ(n, 2) << TempDir::Read(out);
+    EXPECT_GT(RtElemIndex(b, 1), 0);
+    EXPECT_GT(RtElemIndex(b, 5), 0);
+    EXPECT_EQ(RtElemIndex(b, 6), 0);
+    EXPECT_EQ(RtElemIndex(b, 7), 0);
+  }
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ using kittool::ParseInt;
 
 int g_reports = 0;
 
+// Every report is printed; only failures (code other than 0) make the exit status 1, a
+// notice (what a writer left out of the file) does not.
 void PrintReport(const char* name, int code, const char* message)
 {
-  ++g_reports;
+  if (code != 0) ++g_reports;
   std::fprintf(stderr, "kitmeshfile: %s: code %d%s%s\n", name, code,
                message && *message ? ": " : "", message ? message : "");
 }
