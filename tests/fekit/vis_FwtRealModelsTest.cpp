@@ -173,4 +173,49 @@ TEST(FwtReadBack, SpringsBetweenScalarPointsAreLeftOut)
   }
 }
 
+// A plot-only line among volume cells bounds no face: the case writer leaves it out with a
+// notice instead of writing a cell without faces, which the kit's Fluent reader refuses.
+TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
+{
+  TempDir dir;
+  const std::string deck =
+      "BEGIN BULK\n"
+      "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+      "GRID,5,,0.,0.,1.\nGRID,6,,1.,0.,1.\nGRID,7,,1.,1.,1.\nGRID,8,,0.,1.,1.\n"
+      "GRID,9,,3.,3.,3.\n"
+      "CHEXA,1,2,1,2,3,4,5,6,+\n+,7,8\n"
+      "PSOLID,2,1\n"
+      "PLOTEL,13,1,9\n"
+      "MAT1,1,2.9+7,,.32\n"
+      "ENDDATA\n";
+  ModelFile in(ModelFormat::kNastran, dir.Write("plotel.bdf", deck));
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("plotel.cas");
+  kittest::ErrorRecorder errors;
+  vis_ModelWrite(in.model, 21, out.c_str());
+  ASSERT_EQ(vis_ModelError(in.model), 0);
+  bool said = false;
+  for (const kittest::Report& r : errors.All())
+    said = said || (r.name == "vis_FLUENTLwtInit" && r.code == 0 &&
+                    r.message.find("1 element(s) left out") != std::string::npos &&
+                    r.message.find("first id= 13") != std::string::npos);
+  EXPECT_TRUE(said);
+  errors.Clear();
+  ModelFile back(ModelFormat::kFluent, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* b = back.Connect();
+  int n = 0, cells = 0, nodes = 0;
+  vis_ConnectNumber(b, 4, &n);
+  vis_ConnectNumber(b, 1, &nodes);
+  for (int e = 1; e <= n; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(b, e, &shape, &maxi, &maxj, &maxk);
+    EXPECT_NE(shape, 1) << e;
+    cells += shape == 7;
+  }
+  EXPECT_EQ(cells, 1);
+  // The node only the line used goes with it.
+  EXPECT_EQ(nodes, 8);
+}
+
 }  // namespace
