@@ -701,13 +701,14 @@ TEST(vis_ANSFwt, ElementLines)
   (void)same;
 }
 
-// A model whose first step gives no analysis type (0, as mesh-only models carry) has its
-// elements written as structural ones, not every element left out; a spring that joins
+// A model whose first step gives no analysis type (0) or one the element types have no
+// family for (5, as flow models carry) has its elements written as structural ones, not
+// every element left out; a spring that joins
 // scalar points (node kind 2, which the file does not hold) is left out with a word.
 TEST(vis_ANSFwt, AnalysisTypeNotGivenAndSpringsBetweenScalarPoints)
 {
   TempDir dir;
-  for (int analysis : {0, 1}) {
+  for (int analysis : {0, 1, 5}) {
     SCOPED_TRACE(analysis);
     AnsModel m;
     m.Nodes(NodeLine(8));
