@@ -4,7 +4,14 @@
 // with the same nodes and elements after the round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "ModelFileSupport.h"
 #include "TempDir.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
 
 namespace {
@@ -216,6 +224,251 @@ TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
   EXPECT_EQ(cells, 1);
   // The node only the line used goes with it.
   EXPECT_EQ(nodes, 8);
+}
+
+std::string RtRealFile(const std::string& relative)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/" + relative;
+}
+
+// The user ids of a connectivity's nodes or elements, or their indices when ids repeat
+// (the writers' id rule).
+std::vector<int> RtWrittenIds(vis_Connect* c, int entity)
+{
+  int n = 0;
+  vis_ConnectNumber(c, entity, &n);
+  std::vector<int> ids(size_t(n), 0);
+  std::set<int> seen;
+  bool repeat = false;
+  for (int i = 1; i <= n; ++i) {
+    int id = 0;
+    if (entity == 1)
+      vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    else
+      vis_ConnectElemAssoc(c, 10, 1, &i, &id);
+    if (id == 0) id = i;
+    repeat = repeat || !seen.insert(id).second;
+    ids[size_t(i - 1)] = id;
+  }
+  if (repeat)
+    for (int i = 1; i <= n; ++i) ids[size_t(i - 1)] = i;
+  return ids;
+}
+
+// One element as the round trip compares it: the family of its feature kind (1 continuum;
+// 2, 3 and 14 surfaces; 4 and 5 lines; others their own), shape, order (0 taken as the
+// linear 2) and its corners' coordinates in order (a pyramid's as the degenerate
+// hexahedron that the decks without pyramids write); whether midside nodes are absent.
+struct RtElem {
+  int feature = 0, family = 0, shape = 0, maxi = 0;
+  bool absent = false;
+  std::vector<double> corners;
+};
+
+RtElem RtElemOf(vis_Connect* c, int e)
+{
+  RtElem r;
+  int maxj = 0, maxk = 0;
+  vis_ConnectTopology(c, e, &r.shape, &r.maxi, &maxj, &maxk);
+  if (r.maxi == 0) r.maxi = 2;
+  r.absent = (unsigned(maxj) >> 16) != 0;
+  const int feature = RtElemAssoc(c, 0, e);
+  r.feature = feature;
+  r.family = feature == 3 || feature == 14 ? 2 : feature == 5 ? 4 : feature;
+  int size = 0, n = 0;
+  vis_ConnectElemNodeSize(c, e, &size);
+  std::vector<int> nodes(size_t(std::max(size, 1)) + 64, 0), pos(nodes.size(), 0);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  int corners = 0;
+  vis_ShapeNumCorner(r.shape, n, &corners);
+  vis_ShapeCornerNodes(r.shape, r.maxi, maxj, maxk, pos.data());
+  if (r.shape == 5) {
+    r.shape = 7, corners = 8;
+    for (int k = 5; k < 8; ++k) pos[size_t(k)] = pos[4];
+  }
+  for (int k = 0; k < corners; ++k) {
+    double x[3] = {0, 0, 0};
+    const int at = pos[size_t(k)];
+    if (at >= 0 && at < n && nodes[size_t(at)] > 0)
+      vis_ConnectCoordsdv(c, 1, &nodes[size_t(at)], x);
+    r.corners.insert(r.corners.end(), x, x + 3);
+  }
+  return r;
+}
+
+bool RtSameCorners(const std::vector<double>& a, const std::vector<double>& b)
+{
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (std::fabs(a[k] - b[k]) > 1e-5 * (1 + std::fabs(a[k]))) return false;
+  return true;
+}
+
+// A cell's corners as a sorted list of points rounded to the precision of the written
+// numbers: the Fluent case keeps no ids and may start a cell at another corner.
+std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corners)
+{
+  std::vector<std::vector<long long>> v;
+  for (size_t k = 0; k + 2 < corners.size(); k += 3) {
+    std::vector<long long> p;
+    for (size_t d = 0; d < 3; ++d) p.push_back(std::llround(corners[k + d] * 1e5));
+    v.push_back(p);
+  }
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+struct RtInput {
+  const char* path;
+  ModelFormat format;
+};
+
+struct RtOutput {
+  int type;
+  ModelFormat format;
+  const char* ext;
+};
+
+// Every real model of the shared folder that the kit opens (the smaller files of each
+// format, the round trip being the same for the larger ones), written by every model
+// writer whose format the kit also reads and read back by the kit's own reader of that
+// format: the write succeeds and reads back, and every element read back is an element
+// of the model, by id, of the same kind family, shape and order, on the same corners (a
+// Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
+// no continuum or shell element of the model is lost, save those a writer reports it
+// leaves out. (The LS-DYNA keyword writer has no reader in the kit; the deck readers'
+// own tests cover properties, which the formats carry differently.)
+TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
+{
+  const RtInput inputs[] = {
+      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
+      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran},
+      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran},
+      {"abaqus_inp/pload4_chexa20.inp", ModelFormat::kAbaqus},
+      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus},
+      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys},
+      {"ansys_cdb/mixed_missing_midside.cdb", ModelFormat::kAnsys},
+      {"cgns/cgnslib_vers-3000.cgns", ModelFormat::kCgns},
+      {"fluent/elbow.msh", ModelFormat::kFluent},
+      {"patran/sphere1.neu", ModelFormat::kPatran},
+      {"ideas_unv/mesh.unv", ModelFormat::kUniversal},
+  };
+  const RtOutput outputs[] = {
+      {18, ModelFormat::kNastran, "bdf"}, {13, ModelFormat::kAbaqus, "inp"},
+      {22, ModelFormat::kAnsys, "inp"},   {14, ModelFormat::kUniversal, "unv"},
+      {20, ModelFormat::kPatran, "neu"},  {21, ModelFormat::kFluent, "cas"},
+  };
+  TempDir dir;
+  int opened = 0;
+  for (const RtInput& input : inputs) {
+    SCOPED_TRACE(input.path);
+    if (!std::filesystem::exists(RtRealFile(input.path))) continue;
+    ModelFile in(input.format, RtRealFile(input.path));
+    ASSERT_EQ(in.code, 0);
+    ++opened;
+    vis_Connect* a = in.Connect();
+    int ea = 0;
+    vis_ConnectNumber(a, 4, &ea);
+    const std::vector<int> ida = RtWrittenIds(a, 4);
+    std::map<int, int> byId;
+    for (int e = 1; e <= ea; ++e) byId[ida[size_t(e - 1)]] = e;
+    std::vector<RtElem> original;
+    int dim = 0;
+    for (int e = 1; e <= ea; ++e) {
+      original.push_back(RtElemOf(a, e));
+      if (original.back().family == 1) dim = std::max(dim, original.back().shape >= 4 ? 3 : 2);
+    }
+    for (const RtOutput& output : outputs) {
+      SCOPED_TRACE(output.type);
+      const std::string out = dir.File("rt" + std::to_string(&input - inputs) + "_" +
+                                       std::to_string(output.type) + "." + output.ext);
+      kittest::ErrorRecorder errors;
+      vis_ModelWrite(in.model, output.type, out.c_str());
+      const int wcode = vis_ModelError(in.model);
+      std::set<int> leftOut;
+      bool notices = false;
+      for (const kittest::Report& r : errors.All()) notices = notices || r.code == 0;
+      errors.Clear();
+      if (output.type == 21 && dim == 0) {
+        // No cells: the case writer refuses the model, naming it.
+        EXPECT_EQ(wcode, SYS_ERROR_OPERATION);
+        continue;
+      }
+      ASSERT_EQ(wcode, 0);
+      ModelFile back(output.format, out);
+      ASSERT_EQ(back.code, 0);
+      vis_Connect* b = back.Connect();
+      int eb = 0;
+      vis_ConnectNumber(b, 4, &eb);
+      if (output.type == 21) {
+        std::set<std::vector<std::vector<long long>>> cells;
+        size_t expected = 0;
+        for (const RtElem& x : original)
+          if (x.family == 1 && (x.shape >= 4 ? 3 : 2) == dim) {
+            cells.insert(RtCornerSet(x.corners));
+            ++expected;
+          }
+        size_t found = 0;
+        for (int e = 1; e <= eb; ++e) {
+          const RtElem y = RtElemOf(b, e);
+          if (y.family != 1) continue;
+          ++found;
+          EXPECT_TRUE(cells.count(RtCornerSet(y.corners))) << "cell " << e;
+        }
+        EXPECT_EQ(found, expected);
+        continue;
+      }
+      // What differs, counted per kind of difference, with the first element of each.
+      std::map<std::string, std::pair<int, int>> faults;
+      const auto fault = [&faults](const std::string& what, int id) {
+        auto& f = faults[what];
+        if (f.first++ == 0) f.second = id;
+      };
+      std::set<int> seen;
+      for (int e = 1; e <= eb; ++e) {
+        int id = 0;
+        vis_ConnectElemAssoc(b, 10, 1, &e, &id);
+        auto it = byId.find(id);
+        if (it == byId.end()) {
+          fault("not of the model", id);
+          continue;
+        }
+        seen.insert(it->second);
+        const RtElem& x = original[size_t(it->second - 1)];
+        const RtElem y = RtElemOf(b, e);
+        // Boundary and heat-transfer surfaces are written as the faces they stand for, in
+        // each format's own form; the other kinds beyond lines (springs, masses, plot
+        // elements) as the formats' generic elements: only their ids are compared.
+        if (x.feature < 1 || x.feature > 5) continue;
+        // A two-dimensional element's kind follows the property cards: a planar continuum
+        // without a planar property is a shell in a NASTRAN deck, and Patran's element
+        // packets hold no kind, so that its reader takes one from the shape.
+        const bool planar = (x.shape == 2 || x.shape == 3) && x.family + y.family == 3;
+        if (y.family != x.family && !(planar && (output.type == 18 || output.type == 20)))
+          fault("kind " + std::to_string(x.family) + " as " + std::to_string(y.family), id);
+        if (y.shape != x.shape)
+          fault("shape " + std::to_string(x.shape) + " as " + std::to_string(y.shape), id);
+        // Absent midside nodes: the decks that cannot hold them have the corners alone.
+        else if (y.maxi != x.maxi && !(x.absent && y.maxi == 2))
+          fault("order " + std::to_string(x.maxi) + " as " + std::to_string(y.maxi), id);
+        else if (!RtSameCorners(x.corners, y.corners))
+          fault("corners", id);
+      }
+      for (int e = 1; e <= ea; ++e) {
+        const RtElem& x = original[size_t(e - 1)];
+        if (x.feature >= 1 && x.feature <= 3 && !seen.count(e) && !notices)
+          fault("lost without a word", ida[size_t(e - 1)]);
+      }
+      std::string text;
+      for (const auto& [what, f] : faults)
+        text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
+                "); ";
+      EXPECT_EQ(text, "");
+    }
+  }
+  EXPECT_GT(opened, 0);
 }
 
 }  // namespace
