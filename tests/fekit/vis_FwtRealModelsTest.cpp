@@ -338,8 +338,8 @@ struct RtOutput {
 // of the model, by id, of the same kind family, shape and order, on the same corners (a
 // Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
 // no continuum or shell element of the model is lost, save those a writer reports it
-// leaves out. (The LS-DYNA keyword writer has no reader in the kit; the deck readers'
-// own tests cover properties, which the formats carry differently.)
+// leaves out; written in its own format, an element's property keeps its values. (The
+// LS-DYNA keyword writer has no reader in the kit.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
   const RtInput inputs[] = {
@@ -361,7 +361,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {20, ModelFormat::kPatran, "neu"},  {21, ModelFormat::kFluent, "cas"},
   };
   TempDir dir;
-  int opened = 0;
+  int opened = 0, propertyValues = 0;
   for (const RtInput& input : inputs) {
     SCOPED_TRACE(input.path);
     if (!std::filesystem::exists(RtRealFile(input.path))) continue;
@@ -455,6 +455,18 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
           fault("order " + std::to_string(x.maxi) + " as " + std::to_string(y.maxi), id);
         else if (!RtSameCorners(x.corners, y.corners))
           fault("corners", id);
+        // Written in the model's own format, the element's property keeps the values the
+        // format's cards carry: area, bending inertias and torsion constant of lines,
+        // thickness of shells.
+        if (output.format != input.format) continue;
+        const int pa = RtElemAssoc(a, 2, it->second), pb = RtElemAssoc(b, 2, e);
+        for (int type : {7, 14, 15, 16, 18}) {
+          const double va = RtPropReal(in.model, pa, type), vb = RtPropReal(back.model, pb, type);
+          if (va <= 0) continue;
+          ++propertyValues;
+          if (std::fabs(va - vb) > 1e-5 * std::fabs(va))
+            fault("property value " + std::to_string(type), id);
+        }
       }
       for (int e = 1; e <= ea; ++e) {
         const RtElem& x = original[size_t(e - 1)];
@@ -469,6 +481,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
     }
   }
   EXPECT_GT(opened, 0);
+  EXPECT_GT(propertyValues, 0);
 }
 
 }  // namespace
