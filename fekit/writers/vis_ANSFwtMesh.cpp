@@ -147,15 +147,16 @@ bool NodeWritten(vis_Connect* c, int i)
   return kind != 0 && kind != 2;
 }
 
-bool NodesWritten(vis_Connect* c, int e)
+// Whether every node of element e is written; nodes is room for its node list.
+bool NodesWritten(vis_Connect* c, int e, std::vector<int>* nodes)
 {
   int n = 0;
   vis_ConnectElemNodeSize(c, e, &n);
   if (n <= 0) return true;
-  std::vector<int> nodes(size_t(n) + 64, 0);
-  vis_ConnectElemNode(c, e, &n, nodes.data());
+  if (nodes->size() < size_t(n) + 64) nodes->resize(size_t(n) + 64);
+  vis_ConnectElemNode(c, e, &n, nodes->data());
   for (int k = 0; k < n; ++k)
-    if (nodes[size_t(k)] > 0 && !NodeWritten(c, nodes[size_t(k)])) return false;
+    if ((*nodes)[size_t(k)] > 0 && !NodeWritten(c, (*nodes)[size_t(k)])) return false;
   return true;
 }
 
@@ -195,6 +196,7 @@ void WriteTypes(ElemPass& w)
   int lines = 0;
   char previous[16] = "";
   int type = 0;
+  std::vector<int> nodes;
   for (int e = 1; e <= p->numelems; ++e) {
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
@@ -220,7 +222,7 @@ void WriteTypes(ElemPass& w)
     if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
     // The input file holds grid points only (the node pass leaves the rest out): an
     // element that joins other nodes, such as a spring between scalar points, is left out.
-    if (!NodesWritten(c, e)) {
+    if (!NodesWritten(c, e, &nodes)) {
       w.unwritten.Add(vis_ansfwt::ElemId(p, e));
       continue;
     }
