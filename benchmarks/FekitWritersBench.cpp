@@ -31,7 +31,11 @@
 //   Target: x_floor <= 3, with the heap per cell reported; the copy of the mesh is timed as
 //   well (copy_ms, x_copy_and_floor), since the internal mesh is a second mesh of that
 //   size. WriteModel of the case: the floor formats the same numbers, faces and cells "%x"
-//   and coordinates "%16.9e", with snprintf and fwrites them. Target: x_floor <= 2.
+//   and coordinates "%16.9e", with snprintf and fwrites them. Target: x_floor <= 2. The
+//   whole case (Init, WriteModel, Term) against that floor: the ratio that compares with
+//   the other writers' (x_floor 7 to 8 at 63^3 cells, where the other writers are near 1:
+//   of Init's 1.6 s the kit's adjacency and face group take 0.95 s, its own face scan the
+//   rest, and WriteModel 0.38 s against the floor's 0.25 s).
 // - an LS-DYNA keyword deck of a 1,000 x 1,000 shell surface (1,002,001 nodes, 1,000,000
 //   shells): the floor formats the coordinates with snprintf "%23.15E" (the source of the
 //   deck's short real text) and the ids with "%8d", a line a node and a line a shell, and
@@ -899,6 +903,29 @@ void BM_FluentWriteModel(benchmark::State& state)
   state.counters["faces"] = double(k.nf);
 }
 
+// The whole case as a caller writes it, Init (zones and faces) through WriteModel and
+// Term, against the same printf floor: the ratio that compares with the other writers'.
+void BM_FluentCase(benchmark::State& state)
+{
+  WbFluBlock& b = WbFluBlockOf(int(state.range(0)));
+  const WbFluCase k(b);
+  const std::string path = benchscratch::Path("writers-whole.cas");
+  const std::string floorPath = benchscratch::Path("writers-whole-floor.cas");
+  WbRun(
+      state, [&] { WbFluCaseFloor(k, floorPath); },
+      [&] {
+        vis_FLUENTLwt* w = vis_FLUENTLwtBegin();
+        vis_FLUENTLwtInit(w, b.model);
+        vis_FLUENTLwtWriteModel(w, b.model, path.c_str());
+        vis_FLUENTLwtError(w);
+        vis_FLUENTLwtTerm(w);
+        vis_FLUENTLwtEnd(w);
+      },
+      path, floorPath);
+  state.counters["cells"] = double(k.nc);
+  state.counters["faces"] = double(k.nf);
+}
+
 BENCHMARK(BM_FluentInit)
     ->ArgNames({"part", "cells"})
     ->Args({0, 63})
@@ -912,6 +939,14 @@ BENCHMARK(BM_FluentInit)
     ->Iterations(3);
 
 BENCHMARK(BM_FluentWriteModel)
+    ->ArgNames({"cells"})
+    ->Arg(63)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK(BM_FluentCase)
     ->ArgNames({"cells"})
     ->Arg(63)
     ->Arg(100)

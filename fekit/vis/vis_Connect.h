@@ -257,10 +257,11 @@ void vis_ConnectElemAdjNo(vis_Connect* p, int enttype, int id, int no, int* num,
    code 6 "pathname= %s" when a file cannot be created, 2 "type= %d" for an
    unknown code. The points-and-faces writer holds triangles and
    quadrilaterals (their corners) only: any other element refuses the whole
-   write with code 8 "id= %d" and no file is made. Code 22 writes the mesh
-   as an ANSYS command input file through the kit's writer, whose failure
-   code the connectivity then holds too (the writer has reported it); the
-   other solver formats are not served yet (code 2). Text is read and
+   write with code 8 "id= %d" and no file is made. Codes 11 (ASCII STL),
+   12 (binary STL), 13, 14, 18, 20, 22, 25 (the solver decks) and 41 (OBJ)
+   write the mesh through the kit's writers, whose failure code the
+   connectivity then holds too (the writer has reported it); Fluent cases
+   are written from a model only (code 2). Text is read and
    written in the C locale. */
 void vis_ConnectRead(vis_Connect* p, int type, const char* path);
 void vis_ConnectWrite(vis_Connect* p, int type, const char* path);

@@ -487,6 +487,14 @@ void WriteThroughModel(vis_Connect* p, const char* path, W* (*begin)(),
   if (code != 0) p->ierr = code;
 }
 
+// The STL writer set to its binary form.
+vis_STLFwt* BeginBinaryStl()
+{
+  vis_STLFwt* w = vis_STLFwtBegin();
+  if (w) vis_STLFwtSetParami(w, 12);
+  return w;
+}
+
 }  // namespace
 
 void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
@@ -509,6 +517,9 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       break;
     case 11:
       return WriteThroughModel(p, path, vis_STLFwtBegin, vis_STLFwtWriteModel, vis_STLFwtError,
+                               vis_STLFwtEnd);
+    case 12:
+      return WriteThroughModel(p, path, BeginBinaryStl, vis_STLFwtWriteModel, vis_STLFwtError,
                                vis_STLFwtEnd);
     case 13:
       return WriteThroughModel(p, path, vis_ABAFwtBegin, vis_ABAFwtWriteModel, vis_ABAFwtError,

@@ -3,6 +3,7 @@
 // the generated rotary inertia elements, beam end releases and the shell
 // section of heat-transfer boundary elements.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -457,6 +458,77 @@ void AbaWriteRotary(vis_ABAFwt* p, FILE* f, std::vector<int>* list, std::vector<
   *last = AbaHeader();
 }
 
+// Whether any of the element's n nodes is a scalar point (node kind 2).
+bool AbaNamesScalarPoint(vis_Connect* c, int n, const int* nodes)
+{
+  for (int k = 0; k < n; ++k) {
+    int kind = 0, i = nodes[k];
+    if (i <= 0) continue;
+    vis_ConnectNodeAssoc(c, 0, 1, &i, &kind);
+    if (kind == 2) return true;
+  }
+  return false;
+}
+
+// An element with absent midside nodes as its corners alone, the linear element of its
+// shape; false when a corner is missing too.
+bool AbaCornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
+{
+  if (shape < 1 || shape > 7) return false;
+  int corners = 0;
+  vis_ShapeNumCorner(shape, 0, &corners);
+  std::vector<int> pos(size_t(std::max(*n, corners)) + 64, -1);
+  vis_ShapeCornerNodes(shape, *maxi, *maxj, *maxk, pos.data());
+  std::vector<int> kept(size_t(corners), 0);
+  for (int k = 0; k < corners; ++k) {
+    const int at = pos[size_t(k)];
+    if (at < 0 || at >= *n || nodes[at] <= 0) return false;
+    kept[size_t(k)] = nodes[at];
+  }
+  std::copy(kept.begin(), kept.end(), nodes);
+  *n = corners;
+  *maxi = 2;
+  *maxj = 0;
+  *maxk = 0;
+  return true;
+}
+
+// Whether the type a header names is one the solver has: the kit's families of continuum,
+// shell, membrane, line and surface elements exist at their node counts only, so that a
+// node count the family lacks ("C3D9") is never written. Types that a property names and
+// the other kinds' types pass.
+bool AbaKnownType(const std::string& header)
+{
+  if (header.compare(0, 5, "TYPE=") != 0) return true;
+  const size_t end = header.find(',');
+  const std::string type = header.substr(5, end == std::string::npos ? std::string::npos : end - 5);
+  static const struct {
+    const char* stem;
+    int counts[8];
+  } kFamilies[] = {
+      {"C3D", {4, 5, 6, 8, 10, 15, 20, 27}}, {"DC3D", {4, 5, 6, 8, 10, 15, 20, 0}},
+      {"CPS", {3, 4, 6, 8, 0, 0, 0, 0}},     {"CPE", {3, 4, 6, 8, 0, 0, 0, 0}},
+      {"CAX", {3, 4, 6, 8, 0, 0, 0, 0}},     {"DC2D", {3, 4, 6, 8, 0, 0, 0, 0}},
+      {"DCAX", {3, 4, 6, 8, 0, 0, 0, 0}},    {"M3D", {3, 4, 6, 8, 9, 0, 0, 0}},
+      {"DS", {3, 4, 6, 8, 0, 0, 0, 0}},      {"SFM3D", {3, 4, 6, 8, 0, 0, 0, 0}},
+      {"SAX", {1, 2, 0, 0, 0, 0, 0, 0}},     {"DSAX", {1, 2, 0, 0, 0, 0, 0, 0}},
+      {"MAX", {1, 2, 0, 0, 0, 0, 0, 0}},     {"SFMAX", {1, 2, 0, 0, 0, 0, 0, 0}},
+      {"B3", {1, 2, 3, 0, 0, 0, 0, 0}},      {"DC1D", {2, 3, 0, 0, 0, 0, 0, 0}},
+      {"T3D", {2, 3, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& family : kFamilies) {
+    const size_t stem = std::strlen(family.stem);
+    if (type.size() <= stem || type.compare(0, stem, family.stem) != 0) continue;
+    const std::string digits = type.substr(stem);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int count = std::atoi(digits.c_str());
+    for (int known : family.counts)
+      if (known != 0 && known == count) return true;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
@@ -479,6 +551,9 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   const int perline = std::min(16, std::max(8, 71 / (digits + 2)));
 
   std::fputs("**         Elements\n", f);
+  vis_fwt::LeftOut toScalarPoints("joining scalar points"),
+      unwritable("of a form no element type of the deck takes"),
+      byCorners("with absent midside nodes, written by their corners as linear elements");
   AbaHeader last;
   int massmode = 1;
   std::vector<int> rotary;
@@ -492,6 +567,21 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (kind != 13 && !rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
     int n = 0;
     vis_ConnectElemNode(c, e, &n, nodes.data());
+    // A deck has no place for scalar points (the node section leaves them out), nor for an
+    // element that joins them.
+    if (AbaNamesScalarPoint(c, n, nodes.data())) {
+      toScalarPoints.Add(AbaElemId(p, e));
+      continue;
+    }
+    // Nor for absent midside nodes: such an element is written by its corners as the
+    // linear element of its shape.
+    if ((unsigned(maxj) >> 16) != 0) {
+      if (!AbaCornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
+        unwritable.Add(AbaElemId(p, e));
+        continue;
+      }
+      byCorners.Add(AbaElemId(p, e));
+    }
     if (shape == 5) vis_ShapePyrToHex(&shape, maxi, &n, nodes.data());
     AbaElementIn in{};
     in.index = e;
@@ -536,6 +626,10 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     int mode = massmode;
     bool addRotary = false;
     if (!AbaElementAbaHeader(p, in, analysis, &mode, &addRotary, &h)) continue;
+    if (!AbaKnownType(h.text)) {
+      unwritable.Add(in.id);
+      continue;
+    }
     h.kind = kind;
     h.n = n;
     h.pid = in.pid;
@@ -565,6 +659,8 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (n == 0) std::fputc('\n', f);
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
+  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &byCorners})
+    l->Report("vis_ABAFwtWriteModel");
 
   if (releases) {
     std::fputs("**         End releases\n", f);

@@ -396,7 +396,11 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
 
   int physics = 1;
   if (vis_SProp* first = SPropAt(p->sprops, 1)) {
+    // The element types are structural (1) or thermal (2); any other analysis type (0, not
+    // given, or a flow model's 5) has its elements written as structural ones, like its
+    // steps, rather than left without a type.
     physics = SPropInt(first, 0, 1);
+    if (physics != 2) physics = 1;
     // Titles go on their command's line: no line breaks, no lead that would
     // make a command or comment of their own, and no dollar sign, which would
     // start a command of its own within the line. The title is the command's

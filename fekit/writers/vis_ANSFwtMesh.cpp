@@ -136,7 +136,29 @@ struct ElemPass {
   vis_ElemDat* orientation = nullptr;
   int maxnode = 32;
   bool rigids = false;
+  vis_fwt::LeftOut unwritten{"joining nodes that are no grid points (scalar points)"};
 };
+
+// Whether the node pass writes node i: grid points, not scalar points (kind 2) nor nodes
+// of no kind.
+bool NodeWritten(vis_Connect* c, int i)
+{
+  const int kind = NodeAssoc(c, 0, i);
+  return kind != 0 && kind != 2;
+}
+
+// Whether every node of element e is written; nodes is room for its node list.
+bool NodesWritten(vis_Connect* c, int e, std::vector<int>* nodes)
+{
+  int n = 0;
+  vis_ConnectElemNodeSize(c, e, &n);
+  if (n <= 0) return true;
+  if (nodes->size() < size_t(n) + 64) nodes->resize(size_t(n) + 64);
+  vis_ConnectElemNode(c, e, &n, nodes->data());
+  for (int k = 0; k < n; ++k)
+    if ((*nodes)[size_t(k)] > 0 && !NodeWritten(c, (*nodes)[size_t(k)])) return false;
+  return true;
+}
 
 std::string KeyoptSuffix(const int* keyopt, int upto)
 {
@@ -174,6 +196,7 @@ void WriteTypes(ElemPass& w)
   int lines = 0;
   char previous[16] = "";
   int type = 0;
+  std::vector<int> nodes;
   for (int e = 1; e <= p->numelems; ++e) {
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
@@ -197,6 +220,12 @@ void WriteTypes(ElemPass& w)
     }
     if (!TypeTakesElement(type, keyopt, shape, maxi, maxj, maxk)) continue;
     if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
+    // The input file holds grid points only (the node pass leaves the rest out): an
+    // element that joins other nodes, such as a spring between scalar points, is left out.
+    if (!NodesWritten(c, e, &nodes)) {
+      w.unwritten.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
     const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
     int line = 0;
     vsy_IntDictLookup(keys, key.c_str(), &line);
@@ -581,8 +610,7 @@ void vis_ANSFwtWriteNodes(vis_ANSFwt* p, FILE* f)
     vis_ConnectCoordsdv(c, 1, &i, x);
     const int id = vis_ansfwt::NodeId(p, i);
     p->maxnodeid = std::max(p->maxnodeid, id);
-    const int kind = NodeAssoc(c, 0, i);
-    if (kind == 0 || kind == 2) continue;
+    if (!NodeWritten(c, i)) continue;
     vis_CoordSys* cs = static_cast<vis_CoordSys*>(Lookup(p->csys, NodeAssoc(c, 4, i)));
     double angles[3] = {0.0, 0.0, 0.0};
     if (cs) TriadAngles(cs, x, angles);
@@ -609,6 +637,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   vis_ConnectMaxElemNode(p->connect, &maxnode);
   w.maxnode = std::max(maxnode, VIS_ANSELEM_MAXNODE);
   WriteTypes(w);
+  w.unwritten.Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   WriteElements(w);
   if (w.rigids) WriteRigids(w);

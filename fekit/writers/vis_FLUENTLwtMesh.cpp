@@ -370,6 +370,28 @@ int Confirmed(vis_Connect* c, int faceent, const std::vector<int>& inverted,
   return confirmed;
 }
 
+// The dimension of the mesh's cells: the largest of the elements taken as cells (feature
+// kinds 1 and 12).
+int CellDimension(vis_GridFun* g, int numelems)
+{
+  int dim = 0;
+  std::vector<int> ids, kinds;
+  for (int from = 1; from <= numelems && dim < 3; from += 4096) {
+    const int count = std::min(4096, numelems - from + 1);
+    ids.resize(size_t(count));
+    kinds.resize(size_t(count));
+    for (int k = 0; k < count; ++k) ids[size_t(k)] = from + k;
+    vis_GridFunElemAssoc(g, 0, count, ids.data(), kinds.data());
+    for (int k = 0; k < count; ++k) {
+      if (kinds[size_t(k)] != 1 && kinds[size_t(k)] != 12) continue;
+      int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+      vis_GridFunTopology(g, from + k, &shape, &maxi, &maxj, &maxk);
+      dim = std::max(dim, ShapeDim(shape));
+    }
+  }
+  return dim;
+}
+
 }  // namespace
 
 bool BuildMesh(vis_FLUENTLwt* p)
@@ -404,6 +426,8 @@ bool BuildMesh(vis_FLUENTLwt* p)
   const int kBlock = 4096;
   static const int kTypes[5] = {0, 2, 1, 3, 12};
   std::vector<int> assoc(5 * size_t(kBlock));
+  const int dim = CellDimension(g, p->numelems);
+  vis_fwt::LeftOut lower("below the dimension of the mesh's cells, which would have no faces");
   for (int i = 1; i <= p->numelems; ++i) {
     const int at = (i - 1) % kBlock;
     if (at == 0) {
@@ -418,6 +442,15 @@ bool BuildMesh(vis_FLUENTLwt* p)
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_GridFunTopology(g, i, &shape, &maxi, &maxj, &maxk);
     if (shape < 1 || shape > 9) continue;
+    // A cell of a dimension below the mesh's (a plot-only line among volume or surface
+    // cells) bounds no face of the mesh: written, it would be a cell without faces, which
+    // no reader of the case takes. It is left out, with a notice.
+    if (feature != 14 && ShapeDim(shape) < dim) {
+      int id = 0;
+      vis_GridFunElemAssoc(g, VIS_USERID, 1, &i, &id);
+      lower.Add(id != 0 ? id : i);
+      continue;
+    }
     Elem e{};
     e.feature = feature == 12 ? 1 : feature;
     e.prop = assoc[size_t(kBlock + at)];
@@ -472,6 +505,7 @@ bool BuildMesh(vis_FLUENTLwt* p)
     elems.push_back(e);
     z->modelelems.push_back(i);
   }
+  lower.Report("vis_FLUENTLwtInit");
   if (merges) vis_IdTranEquRoot(equ);
   if (p->nc == 0) {
     vis_IdTranEnd(equ);

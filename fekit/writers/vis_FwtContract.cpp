@@ -460,4 +460,13 @@ std::string NameText(const char* text, int width)
   return s;
 }
 
+void LeftOut::Report(const char* entry) const
+{
+  if (count == 0) return;
+  char message[512];
+  std::snprintf(message, sizeof message, "%d element(s) left out, %s: first id= %d", count, reason,
+                first);
+  vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+}
+
 }  // namespace vis_fwt

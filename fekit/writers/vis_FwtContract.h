@@ -173,4 +173,20 @@ bool WriteWith(W* (*begin)(), void (*write)(W*, vis_Model*, const char*), int (*
   return true;
 }
 
+/* The elements a writer leaves out for one reason, the file having no place
+   for them: counted during the pass and reported once at its end, with code 0
+   (the write goes on and succeeds), under the writer's entry, as "%d
+   element(s) left out, <reason>: first id= %d". */
+struct LeftOut {
+  const char* reason;
+  int count = 0;
+  int first = 0;
+  explicit LeftOut(const char* why) : reason(why) {}
+  void Add(int id)
+  {
+    if (count++ == 0) first = id;
+  }
+  void Report(const char* entry) const;
+};
+
 }  // namespace vis_fwt

@@ -143,7 +143,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     if (ea || eb) return;
   }
   const bool bar = Named(e, "CBAR");
-  Remember(p, e.pid, bar ? 5 : 6);
+  Remember(p, e.pid, bar ? vis_nasfwt::kCardBar : vis_nasfwt::kCardBeam);
   Print(f, bar ? "CBAR    %8d%8d%8d%8d" : "CBEAM   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0],
         e.nodes[1]);
   if (e.orient > 0)
@@ -161,6 +161,18 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     vis_NASFwtWriteReals8(f, 0, 3, wb, 0);
   }
   std::fputc('\n', f);
+}
+
+// A rod (a line element of special type 1: axial and torsional stiffness only) as CROD,
+// or as CTUBE when its property is a tube section; its property card follows the card.
+void WriteRod(vis_NASFwt* p, FILE* f, const Elem& e)
+{
+  if (e.n != 2) return;
+  const std::vector<int> section = PropInts(e.prop, 81);
+  const bool tube = !section.empty() && section[0] == 5;
+  Remember(p, e.pid, tube ? vis_nasfwt::kCardTube : vis_nasfwt::kCardRod);
+  Print(f, tube ? "CTUBE   %8d%8d%8d%8d\n" : "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0],
+        e.nodes[1]);
 }
 
 void WriteGap(vis_NASFwt* p, FILE* f, const Elem& e)
@@ -185,7 +197,7 @@ void WriteSpring(vis_NASFwt* p, FILE* f, const Elem& e)
   if (e.n < 1) return;
   const std::vector<int> c1 = PropInts(e.prop, 49), c2 = PropInts(e.prop, 50);
   const int a = c1.empty() ? 0 : c1[0], b = c2.empty() ? 0 : c2[0];
-  Remember(p, e.pid, 8);
+  Remember(p, e.pid, vis_nasfwt::kCardSpring);
   if (e.n == 1)
     Print(f, "CELAS1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
   else
@@ -195,7 +207,7 @@ void WriteSpring(vis_NASFwt* p, FILE* f, const Elem& e)
 void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
 {
   if (e.n < 1) return;
-  Remember(p, e.pid, 59);
+  Remember(p, e.pid, vis_nasfwt::kCardBush);
   if (e.n == 1 || e.nodes[0] == e.nodes[1]) {
     Print(f, "CBUSH   %8d%8d%8d%32s%8d\n", e.id, e.pid, e.nodes[0], "", e.csys);
     return;
@@ -415,7 +427,10 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
 {
   switch (e.feature) {
     case 4:
-      WriteBeam(p, f, e);
+      if (e.special == 1)
+        WriteRod(p, f, e);
+      else
+        WriteBeam(p, f, e);
       return true;
     case 5:
       if (e.n == 2) Print(f, "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);

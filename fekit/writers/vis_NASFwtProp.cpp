@@ -141,7 +141,7 @@ void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
 
 void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
 {
-  const bool bar = CardOf(p, pid) == 5;
+  const bool bar = CardOf(p, pid) == vis_nasfwt::kCardBar;
   const int section = Int(prop, 81, 0);
   if (section != 0) {
     double D[40] = {0};
@@ -172,7 +172,19 @@ void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     const bool stiff = any;
     for (double x : c) any = any || x != 0.0;
     if (any) Reals(f, 1, c, 1);
-    if (stiff) Reals(f, 1, {k1, k2, i12}, 1);
+    if (!stiff) return;
+    // A shear factor not given (0) is an empty field: with a product of inertia the card
+    // allows blank factors only, and "0." there is refused.
+    int blanks = 1;
+    for (double k : {k1, k2}) {
+      if (k == 0.0) {
+        ++blanks;
+        continue;
+      }
+      vis_NASFwtWriteReal8(f, blanks, k, 0);
+      blanks = 0;
+    }
+    vis_NASFwtWriteReal8(f, blanks, i12, 1);
     return;
   }
   Print(f, "PBEAM   %8d%8d", pid, mid);
@@ -186,17 +198,47 @@ void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
   Reals(f, 5, {-end(21, 0), -end(22, 0), -end(21, 1), -end(22, 1)}, 1);
 }
 
+// PROD (area, torsion constant, stress coefficient, non-structural mass; a value not given
+// is an empty field), or PTUBE for a tube section (outer diameter, wall, mass, the second
+// diameter where it differs).
+void WriteRodProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
+{
+  const std::vector<double> dims = PropDoubles(prop, 82);
+  if (CardOf(p, pid) == vis_nasfwt::kCardTube && Int(prop, 81, 0) == 5 && dims.size() > 21) {
+    const double od = 2.0 * dims[0], od2 = 2.0 * dims[20];
+    Print(f, "PTUBE   %8d%8d", pid, mid);
+    if (od2 != od)
+      Reals(f, 0, {od, dims[1], Real(prop, 11, 0, 0.0), od2}, 1);
+    else
+      Reals(f, 0, {od, dims[1], Real(prop, 11, 0, 0.0)}, 1);
+    return;
+  }
+  Print(f, "PROD    %8d%8d", pid, mid);
+  vis_NASFwtWriteReal8(f, 0, Real(prop, 14, 0, 0.0), 0);
+  int blanks = 0;
+  for (int type : {18, 29}) {
+    const double v = Real(prop, type, 0, 0.0);
+    if (v == 0.0) {
+      ++blanks;
+      continue;
+    }
+    vis_NASFwtWriteReal8(f, blanks, v, 0);
+    blanks = 0;
+  }
+  vis_NASFwtWriteReal8(f, blanks, Real(prop, 11, 0, 0.0), 1);
+}
+
 void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
 {
   const int card = CardOf(p, pid);
-  if (card == 8) {
+  if (card == vis_nasfwt::kCardSpring) {
     if (Set(prop, 49)) {
       Print(f, "PELAS   %8d", pid);
       Reals(f, 0, {Real(prop, 47, 0, 0.0), Real(prop, 137, 0, 0.0), Real(prop, 65, 0, 0.0)}, 1);
     }
     return;
   }
-  if (card != 59) return;
+  if (card != vis_nasfwt::kCardBush) return;
   auto six = [&](int a, int b) {
     std::vector<double> v;
     for (int type : {a, b})
@@ -280,13 +322,18 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse
       (*use)[mid] = kMembrane;
       break;
     case 4:
+      // A line property of rods (the element pass wrote CROD or CTUBE with it) carries
+      // their area and torsion constant, not a beam's bending stiffness.
+      if (CardOf(p, pid) == vis_nasfwt::kCardRod || CardOf(p, pid) == vis_nasfwt::kCardTube) {
+        WriteRodProperty(p, f, prop, pid, mid);
+        (*use)[mid] = kRod;
+        break;
+      }
       WriteBeamProperty(p, f, prop, pid, mid);
       (*use)[mid] = kBeam;
       break;
     case 5:
-      Print(f, "PROD    %8d%8d", pid, mid);
-      vis_NASFwtWriteReal8(f, 0, Real(prop, 14, 0, 0.0), 0);
-      vis_NASFwtWriteReal8(f, 2, Real(prop, 11, 0, 0.0), 1);
+      WriteRodProperty(p, f, prop, pid, mid);
       (*use)[mid] = kRod;
       break;
     case 14:

@@ -31,7 +31,7 @@ struct vis_NASFwt {
   int planar;
   int nodeflag;
   int elemflag;
-  // Property id -> card code of the last element written with it.
+  // Property id -> card code of the last element written with it (vis_nasfwt::kCard...).
   vsy_IntHash* cardtable;
   vis_Connect* connect;
   vsy_HashTable* coordsys;
@@ -74,6 +74,11 @@ struct vis_EProp;
 namespace vis_nasfwt {
 
 /* What the element pass knows of one element when it writes its card. */
+// The element cards a property is written for: its card follows the element's (PROD for a
+// rod, PTUBE for a tube, PBAR or PBEAM, PELAS, PBUSH).
+constexpr int kCardRod = 1, kCardTube = 3, kCardBar = 5, kCardBeam = 6, kCardSpring = 8,
+              kCardBush = 59;
+
 struct Elem {
   int index = 0;
   int id = 0;

@@ -211,13 +211,18 @@ void WriteElements(vis_PatLwt* p)
   // Room for a pyramid grown into a hexahedron and for a face list of the reduction.
   const size_t room = size_t(std::max(maxnodes, kMaxNodes)) + 1;
   std::vector<int> nodes(room), ids(room), order(room);
+  vis_fwt::LeftOut notCarried(
+      "of an order or with absent midside nodes that the element packets do not hold");
   for (int e = 1; e <= numelems; ++e) {
     int feature = 0;
     vis_ConnectElemAssoc(c, 0, 1, &e, &feature);
     if (feature == 0) continue;
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-    if (!Carried(shape, maxi, maxj, maxk)) continue;
+    if (!Carried(shape, maxi, maxj, maxk)) {
+      notCarried.Add(ElemId(p, e));
+      continue;
+    }
     int n = 0;
     vis_ConnectElemNode(c, e, &n, nodes.data());
     if (n <= 0 || size_t(n) >= room) continue;
@@ -246,6 +251,7 @@ void WriteElements(vis_PatLwt* p)
       if (k % 10 == 9 || k == written - 1) Print(f, "\n");
     }
   }
+  notCarried.Report("vis_PatLwtWriteModel");
 }
 
 void WriteFrames(vis_PatLwt* p)

@@ -27,14 +27,22 @@ namespace {
 
 // The facets of a surface element as corner positions: one for a triangle, two for a
 // quadrilateral split along its shorter diagonal (equal ones give (0, 1, 3), (1, 2, 3)),
-// none for a polygon. Both keep the element's orientation.
-int Facets(int shape, const float (*c)[3], int facets[2][3])
+// none for a polygon. Both keep the element's orientation. A quadrilateral with two
+// neighbouring corners on one node is the triangle of its other corners: one facet, no
+// facet of zero area.
+int Facets(int shape, const int* nodes, const float (*c)[3], int facets[2][3])
 {
   if (shape == 2) {
     facets[0][0] = 0, facets[0][1] = 1, facets[0][2] = 2;
     return 1;
   }
   if (shape != 3) return 0;
+  for (int k = 0; k < 4; k++) {
+    if (nodes[k] != nodes[(k + 1) % 4]) continue;
+    // Corner k repeats the next one: the triangle of the three after it.
+    for (int j = 0; j < 3; j++) facets[0][j] = (k + 1 + j) % 4;
+    return 1;
+  }
   auto length = [&](int a, int b) {
     double s = 0;
     for (int k = 0; k < 3; k++) {
@@ -80,7 +88,7 @@ int EachFacet(vis_Connect* connect, int numelems, Visit visit)
     const int numCorners = shape == 3 ? 4 : 3;
     vis_ConnectCoords(connect, numCorners, nodes, &corners[0][0]);
     int facets[2][3];
-    const int m = Facets(shape, corners, facets);
+    const int m = Facets(shape, nodes, corners, facets);
     for (int f = 0; f < m; f++) {
       float normal[3];
       const float* a = corners[facets[f][0]];
@@ -92,6 +100,25 @@ int EachFacet(vis_Connect* connect, int numelems, Visit visit)
     count += m;
   }
   return count;
+}
+
+// The positions of a surface element's boundary nodes in order around it: a linear face's
+// nodes as stored; a parabolic triangle or quadrilateral (corners, then the midside node
+// of each edge from corner k to k + 1) as corner, midside, corner ..., leaving out a
+// midside node that is absent (0) and a centre node.
+int BoundaryOrder(int shape, int maxi, int n, const int* nodes, int* order)
+{
+  const int corners = shape == 2 ? 3 : shape == 3 ? 4 : 0;
+  if (maxi != 3 || corners == 0 || n < 2 * corners) {
+    for (int k = 0; k < n; k++) order[k] = k;
+    return n;
+  }
+  int m = 0;
+  for (int k = 0; k < corners; k++) {
+    order[m++] = k;
+    if (nodes[corners + k] > 0) order[m++] = corners + k;
+  }
+  return m;
 }
 
 // n values little-endian on every host (the bytes of each value low first) at out.
@@ -111,8 +138,10 @@ uint32_t CountFacets(vis_Connect* connect, int numelems)
   uint32_t count = 0;
   for (int e = 1; e <= numelems; e++) {
     int shape = 0, maxi = 0, n = 0, nodes[32];
-    if (vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes))
-      count += shape == 2 ? 1 : shape == 3 ? 2 : 0;
+    if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
+    const float corners[4][3] = {};
+    int facets[2][3];
+    count += uint32_t(Facets(shape, nodes, corners, facets));
   }
   return count;
 }
@@ -266,13 +295,18 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
         vis_ConnectElemNorm(connect, e, 1, v);
         for (int k = 0; k < n; k++) Print(f, "vn %f %f %f\n", v[3 * k], v[3 * k + 1], v[3 * k + 2]);
       }
+      // The face's nodes in boundary order, each midside node between its corners; a
+      // parabolic face stores its corners first, and a centre node bounds nothing.
+      int order[32];
+      const int m = BoundaryOrder(shape, maxi, n, nodes, order);
       std::fputc('f', f);
-      for (int k = 0; k < n; k++) {
+      for (int k = 0; k < m; k++) {
         if (stored)
-          Print(f, " %d//%d", nodes[k], ++normals);
+          Print(f, " %d//%d", nodes[order[k]], normals + order[k] + 1);
         else
-          Print(f, " %d", nodes[k]);
+          Print(f, " %d", nodes[order[k]]);
       }
+      normals += stored ? n : 0;
       std::fputc('\n', f);
     }
   }

@@ -1,10 +1,12 @@
 #pragma once
 /* vis_STLFwt and vis_OBJFwt: the surface elements of a model's mesh as a facet
  * file. STL (file type 11 ASCII, set by Construct; 12 binary) gets one facet
- * per triangle and two per quadrilateral, split along the shorter diagonal,
- * with normals worked from the corners; Wavefront OBJ gets every node as a
+ * per triangle and two per quadrilateral, split along the shorter diagonal
+ * (one for a quadrilateral with two neighbouring corners on one node), with
+ * normals worked from the corners; Wavefront OBJ gets every node as a
  * vertex, marked nodes as points, and per surface element its marked edges,
- * its stored normals and its face. Both read the model's connectivity
+ * its stored normals and its face, whose nodes go around its boundary (a
+ * parabolic face's midside nodes between their corners). Both read the model's connectivity
  * (object 2080) and need its grid function (object 2070); they write
  * connectivity indices, no ids. The outcome of WriteModel is read with
  * Error: 6 when the file cannot be opened, 5 when the model has no grid

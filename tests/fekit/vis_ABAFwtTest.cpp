@@ -595,20 +595,27 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
                   "**         Elements\n*ELEMENT, " + header)
             << r.what << " analysis " << analysis;
     }
-  // Types the table has no name for leave the element out, never a "TYPE="
-  // without one: a structural 7-node shell (a quadratic quadrilateral
-  // without one midside node). An analysis type that is neither structural
-  // nor heat transfer (5, as flow models carry) is written as heat transfer,
-  // like its steps: the mesh is kept.
+  // A deck has no place for absent midside nodes: such an element is written by its
+  // corners as the linear element of its shape (a pyramid as the degenerate linear
+  // hexahedron, never with "0" nodes), and a node count that no element type of the deck
+  // takes (a four-node truss) leaves the element out, with a word, never a type the
+  // solver does not have ("C3D9", "DS7"). An analysis type that is neither structural
+  // nor heat transfer (5, as flow models carry) is written as heat transfer, like its
+  // steps: the mesh is kept.
   struct Odd {
     const char* what;
     int shape, maxi, maxj, kind, analysis;
     const char* header;  // "" when left out
+    const char* line;    // the element's data line
   } odd[] = {
-      {"shell quad7 structural", 3, 3, 1 << 16, 2, 1, ""},
-      {"shell quad7 heat", 3, 3, 1 << 16, 2, 2, "TYPE=DS7, ELSET=PID3\n"},
-      {"tet4 analysis 5", 4, 0, 0, 1, 5, "TYPE=DC3D4, ELSET=PID3\n"},
-      {"truss analysis 5", 1, 0, 0, 5, 5, "TYPE=DC1D2, ELSET=PID3\n"},
+      {"shell quad7 structural", 3, 3, 1 << 16, 2, 1, "TYPE=S4R, ELSET=PID3\n", "1, 1, 2, 3, 4\n"},
+      {"shell quad7 heat", 3, 3, 1 << 16, 2, 2, "TYPE=DS4, ELSET=PID3\n", "1, 1, 2, 3, 4\n"},
+      {"tet9", 4, 3, 1 << 17, 1, 1, "TYPE=C3D4, ELSET=PID3\n", "1, 1, 2, 3, 4\n"},
+      {"pyramid without midside nodes", 5, 3, 0xff << 16, 1, 1, "TYPE=C3D8, ELSET=PID3\n",
+       "1, 1, 2, 3, 4, 5, 5, 5, 5\n"},
+      {"truss4", 1, 4, 0, 5, 1, "", ""},
+      {"tet4 analysis 5", 4, 0, 0, 1, 5, "TYPE=DC3D4, ELSET=PID3\n", "1, 1, 2, 3, 4\n"},
+      {"truss analysis 5", 1, 0, 0, 5, 5, "TYPE=DC1D2, ELSET=PID3\n", "1, 1, 2\n"},
   };
   for (const Odd& r : odd) {
     AbaWriterModel o(20, 1);
@@ -621,14 +628,19 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
     vis_ConnectSetElemAssoc(o.c, 0, 1, r.kind);
     vis_ConnectSetElemAssoc(o.c, 2, 1, 3);
     vis_SPropSetValuei(o.Step(0), 0, r.analysis);
+    kittest::ErrorRecorder errors;
     const std::string elements = Section(o.Write(), "**         Elements");
     const std::string header = r.header;
+    const bool word = r.maxj != 0 || header.empty();
+    EXPECT_EQ(errors.Count() > 0 && errors.Last().name == "vis_ABAFwtWriteModel" &&
+                  errors.Last().code == 0 &&
+                  errors.Last().message.find("left out") != std::string::npos,
+              word)
+        << r.what;
     if (header.empty())
       EXPECT_EQ(elements, "**         Elements\n") << r.what;
     else
-      EXPECT_EQ(elements.substr(0, elements.find('\n', 30) + 1),
-                "**         Elements\n*ELEMENT, " + header)
-          << r.what;
+      EXPECT_EQ(elements, "**         Elements\n*ELEMENT, " + header + r.line) << r.what;
   }
   // The pyramid's apex is repeated to make the hexahedron.
   AbaWriterModel m(5, 1);

@@ -701,6 +701,49 @@ TEST(vis_ANSFwt, ElementLines)
   (void)same;
 }
 
+// A model whose first step gives no analysis type (0) or one the element types have no
+// family for (5, as flow models carry) has its elements written as structural ones, not
+// every element left out; a spring that joins
+// scalar points (node kind 2, which the file does not hold) is left out with a word.
+TEST(vis_ANSFwt, AnalysisTypeNotGivenAndSpringsBetweenScalarPoints)
+{
+  TempDir dir;
+  for (int analysis : {0, 1, 5}) {
+    SCOPED_TRACE(analysis);
+    AnsModel m;
+    m.Nodes(NodeLine(8));
+    m.Add({4, 0, {1, 2, 3, 4}});
+    m.Add({1, 0, {5, 6}, 9, 0, 6});
+    m.Add({1, 0, {7, 8}, 9, 0, 6});
+    m.Build();
+    for (int node : {7, 8}) vis_ConnectSetNodeAssoc(m.c, 0, node, 2);
+    vis_EProp* spring = m.Prop(6, 9);
+    vis_EPropSetValuei(spring, 49, 3);
+    vis_EPropSetValuei(spring, 50, 3);
+    vis_EPropSetValued(spring, 47, 20.0);
+    vis_SPropSetValuei(m.Step(1), 0, analysis);
+    ErrorRecorder errors;
+    const std::string path = dir.File("t" + std::to_string(analysis) + ".inp");
+    ASSERT_EQ(m.Write(path), 0);
+    const std::vector<std::string> lines = Lines(TempDir::Read(path));
+    EXPECT_EQ(Section(lines, "C***       Element Types"),
+              (std::vector<std::string>{"ET,1,SOLID185", "ET,2,COMBIN14,0,3"}));
+    const std::vector<std::string> elems = Section(lines, "C***       Elements");
+    EXPECT_TRUE(std::find(elems.begin(), elems.end(), "EN,1,1,2,3,3,4,4,4,4") != elems.end());
+    EXPECT_TRUE(std::find(elems.begin(), elems.end(), "EN,2,5,6") != elems.end());
+    for (const std::string& line : lines) {
+      EXPECT_NE(line.rfind("EN,3,", 0), 0u) << line;
+      EXPECT_NE(line.rfind("N,7,", 0), 0u) << line;
+    }
+    ASSERT_GT(errors.Count(), 0u);
+    EXPECT_EQ(errors.All().front().name, "vis_ANSFwtWriteModel");
+    EXPECT_EQ(errors.All().front().code, 0);
+    EXPECT_NE(errors.All().front().message.find("1 element(s) left out"), std::string::npos)
+        << errors.All().front().message;
+    EXPECT_NE(errors.All().front().message.find("first id= 3"), std::string::npos);
+  }
+}
+
 vis_ElemDat* ElementData(AnsModel& m, int code, int child, int datatype)
 {
   vis_ElemDat* dat = m.Keep(vis_ElemDatBegin(), vis_ElemDatEnd);

@@ -278,7 +278,19 @@ TEST(NASFwtProp, BarAndBeamByTheirElementCard)
               (std::vector<std::string>{
                   "PBAR           1       7     2.      4.      0.      0.      0. ",
                   "             1.      2.      0.      0.      0.      0.      0.      0. ",
-                  "             .5      0.      0. "}));
+                  "             .5              0. "}));
+  }
+  {
+    // A product of inertia without shear factors: the factors stay empty fields, which
+    // the card asks for when I12 is not zero.
+    PropDeck d(true);
+    make(d, false);
+    SetReals(d.props.back(), 17, {0.25});
+    EXPECT_EQ(Block(d.Write(), "$          Element properties"),
+              (std::vector<std::string>{
+                  "PBAR           1       7     2.      4.      0.      0.      0. ",
+                  "             0.      0.      0.      0.      0.      0.      0.      0. ",
+                  "                            .25 "}));
   }
   {
     // No element written for it: the beam form.

@@ -2,6 +2,7 @@
 // and through the connectivity's own write with the file type codes 11 and 41.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -132,6 +133,37 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
   }
 }
 
+// A quadrilateral with two neighbouring corners on one node is a triangle: one facet of
+// its three corners in both forms, no facet of zero area.
+TEST(vis_STLFwt, QuadrilateralWithARepeatedNodeIsOneFacet)
+{
+  TempDir dir;
+  const int repeated[][4] = {{1, 2, 3, 3}, {1, 1, 2, 3}, {1, 2, 2, 3}, {3, 1, 2, 3}};
+  for (const auto& quad : repeated) {
+    SCOPED_TRACE(quad[0] * 1000 + quad[1] * 100 + quad[2] * 10 + quad[3]);
+    vis_Connect* c = vis_ConnectBegin();
+    vis_ConnectDef(c, 3, 1);
+    const float xyz[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int n = 1; n <= 3; ++n) vis_ConnectSetCoords(c, n, xyz[n - 1]);
+    vis_ConnectSetTopology(c, 1, 3, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 1, quad);
+    const std::string ascii = dir.File("r.stl"), binary = dir.File("rb.stl");
+    vis_ConnectWrite(c, 11, ascii.c_str());
+    EXPECT_EQ(vis_ConnectError(c), 0);
+    const std::string text = TempDir::Read(ascii);
+    const std::vector<std::vector<float>> v = Vertices(text);
+    ASSERT_EQ(v.size(), size_t(3));
+    // The three corners in the quadrilateral's turning order, facing +z.
+    std::vector<std::vector<float>> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::vector<float>>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}));
+    EXPECT_EQ(Lines(text)[1], " facet normal 0.000000 0.000000 1.000000");
+    EXPECT_EQ(WriteBinary(c, binary), 0);
+    EXPECT_EQ(TempDir::Read(binary).size(), size_t(84 + 50));
+    vis_ConnectEnd(c);
+  }
+}
+
 TEST(vis_STLFwt, EmptyAndFailedWrites)
 {
   TempDir dir;
@@ -229,7 +261,42 @@ TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
   EXPECT_EQ(lines[23], "f 1//1 2//2 3//3 4//4");
   EXPECT_EQ(lines[24], "l 6 7");
   EXPECT_EQ(lines[25], "f 5 6 7");
-  EXPECT_EQ(lines[26], "f 9 10 11 12 13 14 15 16");
+  // The parabolic face in boundary order: corner, midside, corner ... (its nodes are
+  // stored corners first), so that the polygon does not cross itself.
+  EXPECT_EQ(lines[26], "f 9 13 10 14 11 15 12 16");
+}
+
+// A parabolic face's stored normals follow its nodes into boundary order, an absent
+// midside node drops out of the face, and a triangle's midside nodes go between its corners.
+TEST(vis_OBJFwt, ParabolicFacesGoAroundTheirBoundary)
+{
+  TempDir dir;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 8, 2);
+  for (int n = 1; n <= 8; ++n) {
+    const float xyz[3] = {float(n), float(n * n), 0};
+    vis_ConnectSetCoords(c, n, xyz);
+  }
+  const int t6[6] = {1, 2, 3, 4, 5, 6};
+  int q8[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  q8[5] = 0;  // the midside node of edge 2-3 absent
+  vis_ConnectSetTopology(c, 1, 2, 3, 0, 0);
+  vis_ConnectSetElemNode(c, 1, t6);
+  vis_ConnectSetTopology(c, 2, 3, 3, 0, 0);
+  vis_ConnectSetElemNode(c, 2, q8);
+  float normals[24];
+  for (int k = 0; k < 24; ++k) normals[k] = k % 3 == 2 ? float(k / 3 + 1) : 0.0f;
+  vis_ConnectSetElemNorm(c, 2, 1, normals);
+  const std::string path = dir.File("p.obj");
+  vis_ConnectWrite(c, 41, path.c_str());
+  EXPECT_EQ(vis_ConnectError(c), 0);
+  std::vector<std::string> faces;
+  for (const std::string& line : Lines(TempDir::Read(path)))
+    if (line.rfind("f ", 0) == 0) faces.push_back(line);
+  ASSERT_EQ(faces.size(), size_t(2));
+  EXPECT_EQ(faces[0], "f 1 4 2 5 3 6");
+  EXPECT_EQ(faces[1], "f 1//1 5//5 2//2 3//3 7//7 4//4 8//8");
+  vis_ConnectEnd(c);
 }
 
 // What the facet writers write reads back through the connectivity's own readers: every

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# kitmeshfile convert writes STL (code 11) and OBJ (code 41) files that it reads again, and
-# a write into a folder that does not exist ends with status 1 and the writer's message.
+# kitmeshfile convert writes STL (code 11) and OBJ (code 41) files that it reads again, every
+# format that --help lists as written by name (STL in both forms, the solver decks), and a
+# write into a folder that does not exist ends with status 1 and the writer's message.
 # SANITIZER_STATUS is the status of a run that a sanitizer of the checked build stopped.
 set -euo pipefail
 usage="usage: kitmeshfile_convert_test.sh KITMESHFILE SANITIZER_STATUS"
@@ -32,6 +33,26 @@ run 0 show stl block.stl >shown.txt
 grep -q "Number of nodes= 9" shown.txt || fail "block.stl does not read back"
 run 0 show obj block.obj >shown.txt
 grep -q "Number of nodes= 9" shown.txt || fail "block.obj does not read back"
+# Every format listed as written, by its name; the facet formats read back.
+run 2 --help
+written=$(sed -n 's/^formats written: //p' err.txt)
+for name in stl stl-binary obj abaqus universal nastran patran ansys dyna; do
+  case " $written " in *" $name "*) ;; *) fail "--help does not list $name as written: $written" ;; esac
+done
+for name in $written; do
+  run 0 convert text block.txt "$name" "block.$name"
+  # The points-and-faces writer makes two files of the base name.
+  [ -s "block.$name" ] || [ -s "block.$name.faces" ] || fail "convert to $name made no file"
+done
+for name in stl stl-binary obj; do
+  run 0 show "$name" "block.$name" >shown.txt
+  grep -q "Number of nodes= 9" shown.txt || fail "block.$name does not read back"
+done
+[ "$(head -c 5 block.stl-binary)" != "solid" ] || fail "stl-binary wrote ASCII"
+grep -q "^GRID" block.nastran || fail "no grid points in block.nastran"
+# A format the kit only reads is no output format, one it only writes no input format.
+run 2 convert text block.txt noboite block.nb
+run 2 show summary block.txt
 run 1 convert text block.txt 11 no/such/block.stl
 grep -q "vis_STLFwtWriteModel: code 6: path= no/such/block.stl" err.txt || fail "message: $(cat err.txt)"
 echo "kitmeshfile convert: ok"

@@ -14,22 +14,31 @@
 
 namespace kitmeshfile {
 
+// A format by name: the kit's file type code that reads it and the one that writes it
+// (0 where the kit does only the other). The connectivity reads STL and OBJ under codes of
+// its own and writes them through the kit's facet writers.
 struct MeshFormat {
   const char* name;
-  int code;
+  int read;
+  int write;
 };
 
 inline constexpr MeshFormat kMeshFormats[] = {
-    {"text", -1},     {"binary", -2},        {"stl", -4},      {"stl-binary", -5},
-    {"obj", -6},      {"points-faces", -10}, {"noboite", -11}, {"summary", -16},
-    {"listing", -17}, {"surface", -19},      {"node", -20},
+    {"text", -1, -1},     {"binary", -2, -2},         {"stl", -4, 11},     {"stl-binary", -5, 12},
+    {"obj", -6, 41},      {"points-faces", -10, -10}, {"noboite", -11, 0}, {"summary", 0, -16},
+    {"listing", 0, -17},  {"surface", -19, 0},        {"node", -20, 0},    {"abaqus", 0, 13},
+    {"universal", 0, 14}, {"nastran", 0, 18},         {"patran", 0, 20},   {"ansys", 0, 22},
+    {"dyna", 0, 25},
 };
 
-// A format name or the kit's file type code.
-inline bool FormatCode(const char* text, int* code)
+// A format name that reads (write false) or writes, or the kit's file type code.
+inline bool FormatCode(const char* text, bool write, int* code)
 {
   for (const MeshFormat& f : kMeshFormats)
-    if (std::strcmp(f.name, text) == 0) return *code = f.code, true;
+    if (std::strcmp(f.name, text) == 0) {
+      *code = write ? f.write : f.read;
+      return *code != 0;
+    }
   return kittool::ParseInt(text, code);
 }
 

@@ -8,8 +8,10 @@
 //   kitmeshfile quality FORMAT IN
 //   kitmeshfile tessellate FORMAT IN FORMAT OUT [LENGTH]
 //
-// FORMAT is a name (text, binary, stl, stl-binary, obj, points-faces, noboite,
-// surface, node, summary, listing) or the kit's file type code. LAYOUT is 1
+// FORMAT is a name or the kit's file type code. Read: text, binary, stl, stl-binary,
+// obj, points-faces, noboite, surface, node. Written: text, binary, stl, stl-binary, obj,
+// points-faces, summary, listing and the solver decks abaqus, universal, nastran, patran,
+// ansys, dyna. LAYOUT is 1
 // block, 2 cylindrical shell, 3 spherical shell; SHAPE a shape code (0-4, 6,
 // 7). tessellate lays the lines and three-node arcs of a line mesh into a
 // clean planar arrangement (arcs chorded to LENGTH, default 1), writes it and
@@ -33,9 +35,11 @@ using kittool::ParseInt;
 
 int g_reports = 0;
 
+// Every report is printed; only failures (code other than 0) make the exit status 1, a
+// notice (what a writer left out of the file) does not.
 void PrintReport(const char* name, int code, const char* message)
 {
-  ++g_reports;
+  if (code != 0) ++g_reports;
   std::fprintf(stderr, "kitmeshfile: %s: code %d%s%s\n", name, code,
                message && *message ? ": " : "", message ? message : "");
 }
@@ -48,9 +52,13 @@ int Usage()
                "       kitmeshfile show FORMAT IN\n"
                "       kitmeshfile quality FORMAT IN\n"
                "       kitmeshfile tessellate FORMAT IN FORMAT OUT [LENGTH]\n"
-               "formats:");
-  for (const MeshFormat& f : kMeshFormats) std::fprintf(stderr, " %s", f.name);
-  std::fprintf(stderr, "\n");
+               "formats read:");
+  for (const MeshFormat& f : kMeshFormats)
+    if (f.read != 0) std::fprintf(stderr, " %s", f.name);
+  std::fprintf(stderr, "\nformats written:");
+  for (const MeshFormat& f : kMeshFormats)
+    if (f.write != 0) std::fprintf(stderr, " %s", f.name);
+  std::fprintf(stderr, "\nor a file type code of the kit\n");
   return 2;
 }
 
@@ -64,10 +72,10 @@ int main(int argc, char** argv)
   vis_Connect* p = vis_ConnectBegin();
   if (!p) return 1;
   int status = 0, in = 0, out = 0;
-  if (std::strcmp(cmd, "convert") == 0 && argc == 6 && FormatCode(argv[2], &in) &&
-      FormatCode(argv[4], &out)) {
+  if (std::strcmp(cmd, "convert") == 0 && argc == 6 && FormatCode(argv[2], false, &in) &&
+      FormatCode(argv[4], true, &out)) {
     kitmeshfile::Convert(p, in, argv[3], out, argv[5]);
-  } else if (std::strcmp(cmd, "demo") == 0 && argc == 10 && FormatCode(argv[8], &out)) {
+  } else if (std::strcmp(cmd, "demo") == 0 && argc == 10 && FormatCode(argv[8], true, &out)) {
     int v[5];
     char* end = nullptr;
     const float size = std::strtof(argv[3], &end);
@@ -79,18 +87,18 @@ int main(int argc, char** argv)
     }
     vis_ConnectDemo(p, v[0], size, v[1], v[2], v[3], v[4]);
     if (vis_ConnectError(p) == 0) vis_ConnectWrite(p, out, argv[9]);
-  } else if (std::strcmp(cmd, "show") == 0 && argc == 4 && FormatCode(argv[2], &in)) {
+  } else if (std::strcmp(cmd, "show") == 0 && argc == 4 && FormatCode(argv[2], false, &in)) {
     vis_ConnectRead(p, in, argv[3]);
     if (vis_ConnectError(p) == 0) {
       std::fflush(stdout);
       vis_ConnectWrite(p, -16, "/dev/stdout");
       vis_ConnectWrite(p, -17, "/dev/stdout");
     }
-  } else if (std::strcmp(cmd, "quality") == 0 && argc == 4 && FormatCode(argv[2], &in)) {
+  } else if (std::strcmp(cmd, "quality") == 0 && argc == 4 && FormatCode(argv[2], false, &in)) {
     vis_ConnectRead(p, in, argv[3]);
     if (vis_ConnectError(p) == 0) kitmeshfile::PrintQuality(p, stdout);
   } else if (std::strcmp(cmd, "tessellate") == 0 && (argc == 6 || argc == 7) &&
-             FormatCode(argv[2], &in) && FormatCode(argv[4], &out)) {
+             FormatCode(argv[2], false, &in) && FormatCode(argv[4], true, &out)) {
     float length = 1.0f;
     if (argc == 7) {
       char* end = nullptr;

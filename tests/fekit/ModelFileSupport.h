@@ -1,0 +1,122 @@
+#pragma once
+// A model file opened through the kit library of its format and loaded into a vis_Model,
+// for tests that write models with the kit writers and read the written files back.
+#include <string>
+
+#include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_ANSFil.h"
+#include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_FLUENTLib.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_PatLib.h"
+#include "vdm/vdm_SDRCLib.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
+
+namespace kittest {
+
+// The file types the kit opens a model of and, for a writer's file type, the same.
+enum class ModelFormat { kNastran, kAbaqus, kAnsys, kCgns, kFemap, kFluent, kPatran, kUniversal };
+
+// A model file read through its library: code the first failure (0 when the model loaded).
+struct ModelFile {
+  ModelFormat format;
+  void* lib = nullptr;
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_Model* model = vis_ModelBegin();
+  int code = 0;
+
+  ModelFile(ModelFormat f, const std::string& path) : format(f)
+  {
+    int type = 0;
+    switch (f) {
+      case ModelFormat::kNastran:
+        lib = vdm_NASFilBegin(), type = 18;
+        vdm_NASFilDataFun(static_cast<vdm_NASFil*>(lib), df);
+        break;
+      case ModelFormat::kAbaqus:
+        lib = vdm_ABAFilBegin(), type = 13;
+        vdm_ABAFilDataFun(static_cast<vdm_ABAFil*>(lib), df);
+        break;
+      case ModelFormat::kAnsys:
+        lib = vdm_ANSFilBegin(), type = VDM_ANSFIL_FILETYPE;
+        vdm_ANSFilDataFun(static_cast<vdm_ANSFil*>(lib), df);
+        break;
+      case ModelFormat::kCgns:
+        lib = vdm_CGNSVLibBegin(), type = 26;
+        vdm_CGNSVLibDataFun(static_cast<vdm_CGNSVLib*>(lib), df);
+        break;
+      case ModelFormat::kFemap:
+        lib = vdm_FEMAPLibBegin(), type = 37;
+        vdm_FEMAPLibDataFun(static_cast<vdm_FEMAPLib*>(lib), df);
+        break;
+      case ModelFormat::kFluent:
+        lib = vdm_FLUENTLibBegin(), type = 21;
+        vdm_FLUENTLibDataFun(static_cast<vdm_FLUENTLib*>(lib), df);
+        break;
+      case ModelFormat::kPatran:
+        lib = vdm_PatLibBegin(), type = 20;
+        vdm_PatLibDataFun(static_cast<vdm_PatLib*>(lib), df);
+        break;
+      case ModelFormat::kUniversal:
+        lib = vdm_SDRCLibBegin(), type = 14;
+        vdm_SDRCLibDataFun(static_cast<vdm_SDRCLib*>(lib), df);
+        break;
+    }
+    vdm_DataFunOpen(df, 0, path.c_str(), type);
+    code = vdm_DataFunError(df);
+    if (code != 0) return;
+    vdm_LManSetObject(lman, 6003, df);
+    vdm_LManLoadModel(lman, model);
+    code = vdm_LManError(lman);
+  }
+  ~ModelFile()
+  {
+    vis_ModelDelete(model);
+    vis_ModelEnd(model);
+    vdm_LManEnd(lman);
+    if (code == 0 || lib) vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    switch (format) {
+      case ModelFormat::kNastran:
+        vdm_NASFilEnd(static_cast<vdm_NASFil*>(lib));
+        break;
+      case ModelFormat::kAbaqus:
+        vdm_ABAFilEnd(static_cast<vdm_ABAFil*>(lib));
+        break;
+      case ModelFormat::kAnsys:
+        vdm_ANSFilEnd(static_cast<vdm_ANSFil*>(lib));
+        break;
+      case ModelFormat::kCgns:
+        vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(lib));
+        break;
+      case ModelFormat::kFemap:
+        vdm_FEMAPLibEnd(static_cast<vdm_FEMAPLib*>(lib));
+        break;
+      case ModelFormat::kFluent:
+        vdm_FLUENTLibEnd(static_cast<vdm_FLUENTLib*>(lib));
+        break;
+      case ModelFormat::kPatran:
+        vdm_PatLibEnd(static_cast<vdm_PatLib*>(lib));
+        break;
+      case ModelFormat::kUniversal:
+        vdm_SDRCLibEnd(static_cast<vdm_SDRCLib*>(lib));
+        break;
+    }
+  }
+  ModelFile(const ModelFile&) = delete;
+  ModelFile& operator=(const ModelFile&) = delete;
+
+  vis_Connect* Connect() const
+  {
+    void* c = nullptr;
+    vis_ModelGetObject(model, 2080, &c);
+    return static_cast<vis_Connect*>(c);
+  }
+};
+
+}  // namespace kittest
