@@ -403,6 +403,11 @@ void vdm_ANSLib_NextRecord(const vdm_ANSLib* lib, const int32_t* pos, int32_t* n
 /* nwords words of file text (reversed when swap) into out, NUL ended. */
 void vdm_ANSLib_WordsToText(const int32_t* words, int nwords, int swap, char* out);
 
+/* After a failed read of the record at pos (plus rel): where the record's head, or the
+ * words its head counts, run past the end of the file, fails under fn with where the
+ * file ends and what it was inside; 1 when it did. */
+int vdm_ANSLib_FailIfCut(vdm_ANSLib* lib, const char* fn, const int32_t* pos, const int32_t* rel,
+                         const char* what);
 /* One integer record at pos (plus rel and the record file's bases), its
  * encodings expanded, into lib->hdr (grown as needed); *n the values read.
  * 0 when read. */

@@ -143,6 +143,11 @@ bool AnsReadHead(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, AnsRec
   return h->words >= 0 && 4 * h->words <= lib->filebytes;
 }
 
+bool AnsFailIfCut(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, const char* what)
+{
+  return vdm_ANSLib_FailIfCut(lib, kAnsOpenFn, pos, rel, what) != 0;
+}
+
 // The encoded forms: which flags a record carries beyond its kind.
 bool AnsEncoded(const vdm_ANSLib* lib, int32_t flag)
 {
@@ -863,16 +868,36 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
     if (st) return false;
   }
   int32_t here[2] = {lib->locpair[0], lib->locpair[1]};
+  int64_t first = 0; /* the byte of the first node's values in the unframed form */
+  if (lib->release < 86 && nn > 0) {
+    int32_t at[2] = {0, 0};
+    const int32_t zero[2] = {0, 0};
+    vdm_ANSLibioTell(lib->io, at);
+    vdm_ANSLibioPosDiff(at, zero, &first);
+    first *= 4;
+  }
+  char what[96];
   for (int n = 1; n <= nn; ++n) {
     double v[7] = {};
+    std::snprintf(what, sizeof what, "the location of node %d of %d", n, nn);
     if (lib->release < 86) {
       vdm_ANSLibioReadDoubles(lib->io, 1, 7, v, &st);
-      if (st) return false;
+      if (st) {
+        char text[160];
+        if (first + 56 * int64_t(n) <= lib->filebytes) return false;
+        std::snprintf(text, sizeof text, "File ends early at byte %lld inside %s",
+                      static_cast<long long>(lib->filebytes), what);
+        AnsFail(lib, SYS_ERROR_FORMAT, text);
+        return false;
+      }
     } else {
       // The records follow each other.
       int got = 0;
       if (n > 1) vdm_ANSLib_NextRecord(lib, here, here);
-      if (vdm_ANSLib_ReadReals(lib, here, nullptr, &got) != 0) return false;
+      if (vdm_ANSLib_ReadReals(lib, here, nullptr, &got) != 0) {
+        AnsFailIfCut(lib, here, nullptr, what);
+        return false;
+      }
       for (int i = 0; i < 7 && i < got; ++i) v[i] = lib->dbl[i];
     }
     const int id = vdm_ANSLib_RealToInt(v[0]);
@@ -916,7 +941,8 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
   const int per = lib->release >= 86 ? 2 : 1;
   int got = 0;
   if (vdm_ANSLib_ReadInts(lib, lib->eidpair, nullptr, &got) != 0 || got < per * ne) {
-    AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
+    if (!AnsFailIfCut(lib, lib->eidpair, nullptr, "the element index"))
+      AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
     return false;
   }
   int32_t* index = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(per) * size_t(ne)));
@@ -934,7 +960,10 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
     const int32_t pos[2] = {index[size_t(per) * size_t(e - 1)],
                             per == 2 ? index[size_t(per) * size_t(e - 1) + 1] : 0};
     if (!AnsDefElement(lib, e, pos, c)) {
-      AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
+      char what[96];
+      std::snprintf(what, sizeof what, "the description of element %d of %d", e, ne);
+      if (!AnsFailIfCut(lib, pos, lib->eidpair, what))
+        AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
       ok = false;
     }
   }
@@ -945,6 +974,38 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
 }  // namespace
 
 extern "C" {
+
+int vdm_ANSLib_FailIfCut(vdm_ANSLib* lib, const char* fn, const int32_t* pos, const int32_t* rel,
+                         const char* what)
+{
+  static const int32_t zero[2] = {0, 0};
+  // A position beyond the end is past it whatever the bases add (they only move it
+  // further); one the stream cannot reach is no cut.
+  int64_t start = 0, plus = 0, sum = 0;
+  vdm_ANSLibioPosDiff(pos, zero, &start);
+  vdm_ANSLibioPosDiff(rel ? rel : zero, zero, &plus);
+  bool cut = !__builtin_add_overflow(start, plus, &sum) && sum >= 0 && sum <= INT64_MAX / 8 &&
+             4 * sum + 8 > lib->filebytes;
+  int st = 0;
+  if (!cut) vdm_ANSLibioSeek64(lib->io, 0, pos, rel ? rel : zero, &st);
+  if (!cut && st == 0) {
+    int32_t at[2] = {0, 0};
+    vdm_ANSLibioTell(lib->io, at);
+    vdm_ANSLibioPosDiff(at, zero, &start);
+    int32_t head[2] = {0, 0};
+    vdm_ANSLibioReadInt(lib->io, 1, 2, head, &st);
+    const int64_t words = lib->wordform ? int64_t(head[0]) : (int64_t(head[0]) - 4) / 4;
+    // Head, data and trailing length word.
+    cut = 4 * start + 8 > lib->filebytes ||
+          (st == 0 && words >= 0 && 4 * (start + 3 + words) > lib->filebytes);
+  }
+  if (!cut) return 0;
+  char text[160];
+  std::snprintf(text, sizeof text, "File ends early at byte %lld inside %s",
+                static_cast<long long>(lib->filebytes), what);
+  vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_FORMAT, text);
+  return 1;
+}
 
 int vdm_ANSLib_RealToInt(double v)
 {
@@ -1056,7 +1117,8 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   AnsRecid(lib, "LOC");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   if (!AnsNodeLocations(lib, c)) {
-    AnsFail(lib, SYS_ERROR_FORMAT, "Read node locations");
+    // A cut file has said where it ends.
+    if (!lib->frame.ierr) AnsFail(lib, SYS_ERROR_FORMAT, "Read node locations");
     return;
   }
   AnsRecid(lib, "EID");

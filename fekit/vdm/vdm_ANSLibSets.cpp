@@ -349,7 +349,10 @@ static int AnsSetLoop(vdm_ANSLib* lib)
     const int32_t* setpos = &lib->setptr[2 * m];
     AnsSetHeader h;
     if (!AnsSetReadHeader(lib, setpos, &h)) {
-      vdm_LibFrameFail(&lib->frame, kAnsSetsFn, SYS_ERROR_FORMAT, "Solution header");
+      char what[96];
+      std::snprintf(what, sizeof what, "the header of result set %d of %d", m + 1, numsets);
+      if (!vdm_ANSLib_FailIfCut(lib, kAnsSetsFn, setpos, nullptr, what))
+        vdm_LibFrameFail(&lib->frame, kAnsSetsFn, SYS_ERROR_FORMAT, "Solution header");
       return 1;
     }
     // The value record follows the header.

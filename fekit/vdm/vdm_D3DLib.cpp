@@ -2917,8 +2917,10 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
     return;
   }
   if (vdm_D3DLibioCheckHeader(p->io, &p->version) != 0) {
+    char why[160];
+    std::snprintf(why, sizeof why, "%s", vdm_D3DLibioHeaderFault(p->io));
     D3CloseFiles(p);
-    return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, "");
+    return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, why);
   }
   vsy_CFormatString(p->versiontext, sizeof p->versiontext, "%12.5f", double(p->version));
   if (!known) {

@@ -57,6 +57,7 @@ struct vdm_D3DLibio {
   FILE* side[2];
   D3Listing* listing;        // made on the first search after Open
   char refused[kD3NameMax];  // the last member name not opened as no regular file
+  char fault[160];           // why the last header check failed
 };
 
 namespace {
@@ -364,6 +365,7 @@ int vdm_D3DLibioOpen(vdm_D3DLibio* p, const char* path, int swforc, int ncforc)
   vdm_D3DLibioClose(p);
   D3DropListing(p);
   p->refused[0] = 0;
+  p->fault[0] = 0;
   if (!path || std::strlen(path) >= kD3PathMax) return 1;
   std::snprintf(p->path, sizeof p->path, "%s", path);
   int sep = -1;
@@ -395,6 +397,20 @@ void vdm_D3DLibioClose(vdm_D3DLibio* p)
     if (f) std::fclose(f);
     f = nullptr;
   }
+}
+
+// A dimension word this reader does not take, in a file whose code word (word 18, at
+// code) is a d3plot's own: the refusal names it. Other files say nothing of it, for
+// they are no d3plot at all.
+static int D3DimensionFault(vdm_D3DLibio* p, int32_t word, const unsigned char* code)
+{
+  int32_t c;
+  std::memcpy(&c, code, 4);
+  if (c == 6 || D3Swapped32(c) == 6)
+    std::snprintf(p->fault, sizeof p->fault,
+                  "Dimension word (word 16)= %d, where this reader reads 4, 5 or 7",
+                  int(c == 6 ? word : D3Swapped32(word)));
+  return 1;
 }
 
 int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
@@ -432,7 +448,7 @@ int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
       else if (D3DimensionWord(halves[1]))
         p->half = 1;
       else
-        return 1;
+        return D3DimensionFault(p, halves[0], head + 17 * 8);
       p->swap = 1;
     }
     if (p->swap) vsy_Swap8(head, 64 * 8);
@@ -440,7 +456,7 @@ int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
     int32_t ndim;
     std::memcpy(&ndim, head + 15 * 4, 4);
     if (!D3DimensionWord(ndim)) {
-      if (!D3DimensionWord(D3Swapped32(ndim))) return 1;
+      if (!D3DimensionWord(D3Swapped32(ndim))) return D3DimensionFault(p, ndim, head + 17 * 4);
       p->swap = 1;
       vsy_Swap4(head, 64 * 4);
     }
@@ -462,7 +478,13 @@ int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
   }
   p->pos = 0;
   p->moved = 0;
+  p->fault[0] = 0;
   return vsy_FileSeek64(p->file, 0, SEEK_SET) != 0 ? 1 : 0;
+}
+
+const char* vdm_D3DLibioHeaderFault(const vdm_D3DLibio* p)
+{
+  return p->fault;
 }
 
 void vdm_D3DLibioInq(vdm_D3DLibio* p, int* size, int* swap, int* half)

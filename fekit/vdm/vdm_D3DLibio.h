@@ -50,6 +50,9 @@ void vdm_D3DLibioClose(vdm_D3DLibio* p);
  * (16th, one of 4, 5, 7); the 18th word must be 6. On success the version is
  * the 15th word as a real and the base file is open at position 0. */
 int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version);
+/* Why the last header check failed (a file cut inside the control words, the dimension
+ * or code word it holds); empty after a check that passed. */
+const char* vdm_D3DLibioHeaderFault(const vdm_D3DLibio* p);
 /* size 1 for 4-byte words, 2 for 8-byte words; swap flag; integer half. */
 void vdm_D3DLibioInq(vdm_D3DLibio* p, int* size, int* swap, int* half);
 

@@ -1560,7 +1560,10 @@ TEST(AnsLibSets, AbortAndUnreadableHeaders)
   ErrorRecorder rec;
   AnsSetsDriven d;
   EXPECT_EQ(d.Open(AnsSetsWrite(dir, "b.rst", bytes)), 12);
-  EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 12, "Solution header"}));
+  // Past the end is where a cut file ends: the refusal says so.
+  EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 12,
+                                "File ends early at byte " + std::to_string(bytes.size()) +
+                                    " inside the header of result set 3 of 3"}));
   EXPECT_EQ(d.Results().size(), 2u);
 }
 

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,6 +226,17 @@ TEST(D3DLib, OpenRefusals)
   packed.compressed = 76893465;
   const std::string compressed = D3LibWrite(dir, packed, 0, false, 0, "zipped");
   const std::string other = dir.Write("other", std::string(4096, 'x'));
+  // A d3plot of the old form (dimension word 3): its code word is a d3plot's own, so the
+  // refusal names the word it does not read.
+  std::string oldForm;
+  {
+    std::ifstream in(good, std::ios::binary);
+    oldForm.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GE(oldForm.size(), 64u * 4u);
+  const int32_t three = 3;
+  std::memcpy(&oldForm[15 * 4], &three, 4);
+  const std::string old = dir.Write("oldform", oldForm);
   struct Case {
     const char* what;
     int domain;
@@ -242,6 +254,8 @@ TEST(D3DLib, OpenRefusals)
       {"missing file", 0, dir.File("none"), 7, 6, "filename= " + dir.File("none")},
       {"missing file without a folder", 0, "no-such-d3plot", 7, 6, "filename= no-such-d3plot"},
       {"not a database", 0, other, 7, 12, ""},
+      {"dimension word 3", 0, old, 7, 12,
+       "Dimension word (word 16)= 3, where this reader reads 4, 5 or 7"},
       {"unknown type", 0, good, 9, 2, "type= 9"},
   };
   const int fds = kittest::OpenFileCount();

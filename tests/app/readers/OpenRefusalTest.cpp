@@ -331,6 +331,10 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
        "File d3plot ends early at byte 38502 inside the geometry"},
       {realfiles::Folder("ansys_rst") + "hex_201.rst", "", "hex.rst", 78643,
        "File ends early at byte 78643, before the geometry (at byte 282272)"},
+      {realfiles::Folder("ansys_rst") + "hex_201.rst", "", "nodes.rst", 287047,
+       "File ends early at byte 287047 inside the location of node 95 of 321"},
+      {realfiles::Folder("ansys_rst") + "hex_201.rst", "", "elements.rst", 302776,
+       "File ends early at byte 302776 inside the description of element 33 of 40"},
       {realfiles::Folder("ideas_unv") + "mesh.unv", "", "mesh.unv", 3789,
        "Read: the file ends inside dataset 2412"},
   };
