@@ -9,6 +9,7 @@
 
 #include "KxGImageExportDialog.h"
 #include "KxObject.h"
+#include "KxQBusyGuard.h"
 #include "KxQAPIViewWidget.h"
 #include "KxQString.h"
 #include "KxQUtils.h"
@@ -52,6 +53,9 @@ bool MqMainWindowUILink::CanShowDialog() const
 
 void MqMainWindowUILink::ShowMessageBox(bool error, const KxString& caption, const KxString& text)
 {
+  // A refusal ends its operation: the bar stopped where the reading stopped is not shown
+  // behind the box while the user reads it.
+  KxQBusyPause pause;
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   if (error)
     QMessageBox::critical(MqGetMainWindow(), KxQToQString(caption), KxQToQString(text));
@@ -62,6 +66,7 @@ void MqMainWindowUILink::ShowMessageBox(bool error, const KxString& caption, con
 
 bool MqMainWindowUILink::AskYesNo(bool question, const KxString& caption, const KxString& text)
 {
+  KxQBusyPause pause;
   QMessageBox box(question ? QMessageBox::Question : QMessageBox::Warning, KxQToQString(caption),
                   KxQToQString(text), QMessageBox::Yes | QMessageBox::No, MqGetMainWindow());
   box.setDefaultButton(QMessageBox::No);

@@ -75,3 +75,16 @@ bool KxQBusyGuard::IsBusyShown()
 {
   return g_busyShown;
 }
+
+KxQBusyPause::KxQBusyPause()
+{
+  if (!g_busyShown) return;
+  m_pBar = KxQFindStatusBar();
+  if (m_pBar) m_pBar->ShowBusyWidgets(false);
+}
+
+KxQBusyPause::~KxQBusyPause()
+{
+  // A busy state that ended meanwhile has hidden the widgets for good.
+  if (m_pBar && g_busyShown) m_pBar->ShowBusyWidgets(true);
+}

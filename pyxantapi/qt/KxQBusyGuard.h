@@ -1,4 +1,6 @@
 #pragma once
+#include <QPointer>
+
 // Scope objects for long operations: the wait cursor, and the busy state of the main
 // window's status bar. Guards nest; only the outermost decides how the status bar looks,
 // and the status bar returns to ready when the last busy guard ends. Without a status bar
@@ -45,4 +47,18 @@ class KxQBusyGuard {
   bool m_bProgress;
   bool m_bCancel;
   bool m_bMessages;
+};
+
+// For the lifetime of the object (a modal box shown while a guard is busy: a refusal, a
+// question) the status bar's progress bar and Cancel button are hidden; they show again
+// afterwards if the busy state still holds. Without a busy state it does nothing.
+class KxQBusyPause {
+ public:
+  KxQBusyPause();
+  ~KxQBusyPause();
+  KxQBusyPause(const KxQBusyPause&) = delete;
+  KxQBusyPause& operator=(const KxQBusyPause&) = delete;
+
+ private:
+  QPointer<KxQStatusBar> m_pBar;
 };

@@ -98,6 +98,8 @@ void KxQStatusBar::SetBusy(bool progress, bool cancel, bool messages)
     m_pCancel->show();
   }
   if (progress) {
+    // Not the figure where an earlier operation stopped.
+    m_pProgress->setValue(0);
     addPermanentWidget(m_pProgress, 1);
     m_pProgress->show();
   }
@@ -116,6 +118,12 @@ void KxQStatusBar::SetReady()
   }
   m_bCancelEnabled = m_bProgressEnabled = m_bMessagesEnabled = false;
   QCoreApplication::processEvents();
+}
+
+void KxQStatusBar::ShowBusyWidgets(bool shown)
+{
+  if (m_bCancelEnabled) m_pCancel->setVisible(shown);
+  if (m_bProgressEnabled) m_pProgress->setVisible(shown);
 }
 
 void KxQStatusBar::ShowMessage(const KxString& text, int milliseconds)

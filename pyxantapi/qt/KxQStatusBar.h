@@ -37,11 +37,14 @@ class KxQStatusBar : public QStatusBar, public KxProgress {
   explicit KxQStatusBar(QWidget* parent = nullptr, const char* name = nullptr);
   ~KxQStatusBar() override;
 
-  // Shows the chosen widgets, stores the three switches, clears the cancelled flag and lets
-  // Qt process pending events once.
+  // Shows the chosen widgets (the bar from 0 %), stores the three switches, clears the
+  // cancelled flag and lets Qt process pending events once.
   void SetBusy(bool progress, bool cancel, bool messages);
   // Hides the widgets, clears the switches (not the cancelled flag), processes events once.
   void SetReady();
+  // Hides or shows again the widgets the busy state shows, keeping the switches: a modal
+  // box shown during a long operation does not sit over a bar that no longer moves.
+  void ShowBusyWidgets(bool shown);
   // 0 or less: a permanent message; else one that goes after that many milliseconds.
   void ShowMessage(const KxString& text, int milliseconds);
   void ShowMessage(const char16_t* text, int milliseconds);

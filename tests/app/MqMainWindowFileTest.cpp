@@ -40,11 +40,14 @@
 #include "KxPlot.h"
 #include "KxQAPIViewWidget.h"
 #include "KxQAction.h"
+#include "KxQBusyGuard.h"
+#include <QTimer>
 #include "KxQPrintDialog.h"
 #include "KxQRecentFileList.h"
 #include "KxQStatusBar.h"
 #include "KxQString.h"
 #include "KxQToolBar.h"
+#include "KxQUtils.h"
 #include "KxString.h"
 #include "KxViewSettings.h"
 #include "ModalAnswerSupport.h"
@@ -398,8 +401,11 @@ TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
 }
 
 // An open that is refused part way ends as every open does: the status bar's progress bar
-// goes. A truncated binary model is refused after its reading began.
-TEST_F(FileMenuTest, TheProgressBarGoesWhenAnOpenIsRefused)
+// goes. Nor does it stand where the reading stopped behind the refusal's box while the user
+// reads it. A truncated binary model is refused after its reading began, through the
+// application's open and through File > Open. Off a display no box is shown; the rest
+// holds there as well, so the case runs in both.
+TEST_F(FileMenuTest, TheProgressBarGoesWhenAnOpenIsRefusedOnADisplay)
 {
   apptest::ScratchFolder folder;
   std::string text = apptest::TwoStateKxF();
@@ -415,30 +421,59 @@ TEST_F(FileMenuTest, TheProgressBarGoesWhenAnOpenIsRefused)
     std::ofstream(copy, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     refused.push_back(copy);
   }
-  for (const std::string& path : refused)
-    for (bool withProject : {true, false}) {
-      SCOPED_TRACE(path + (withProject ? " over a project" : " without a project"));
-      if (withProject)
-        OpenModel(folder, "plate.kxf");
-      else
-        App()->CloseProject();
-      // The refusal's message box is shown and closed, as a user would.
-      App()->GetUILink()->SetShowDialogs(true);
-      bool opened = true;
-      apptest::AnswerModal(
-          [](QWidget* window) {
-            if (auto* dialog = qobject_cast<QDialog*>(window))
-              dialog->reject();
-            else
-              window->close();
-          },
-          [&] { opened = App()->OpenFile(apptest::Kx(path), 0); });
-      App()->GetUILink()->SetShowDialogs(false);
-      EXPECT_FALSE(opened);
-      QCoreApplication::processEvents();
-      EXPECT_FALSE(m_window->GetStatusBar()->GetProgressBar()->isVisible());
-      EXPECT_FALSE(m_window->GetStatusBar()->GetCancelButton()->isVisible());
+  KxQStatusBar* bar = m_window->GetStatusBar();
+  // The file dialog gets the path; every other box is looked at and closed, as a user would.
+  std::string answer;
+  std::vector<std::string> underBoxes;
+  QTimer answering;
+  answering.setInterval(10);
+  QObject::connect(&answering, &QTimer::timeout, [&]() {
+    QWidget* window = QApplication::activeModalWidget();
+    if (auto* files = qobject_cast<QFileDialog*>(window)) {
+      if (files->property("pxAnswered").toBool()) return;
+      files->setProperty("pxAnswered", true);
+      const std::filesystem::path wanted(answer);
+      files->setDirectory(QString::fromStdString(wanted.parent_path().string()));
+      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QString::fromStdString(wanted.filename().string()));
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+      underBoxes.push_back(std::string(bar->GetProgressBar()->isVisible() ? "bar" : "-") +
+                           (bar->GetCancelButton()->isVisible() ? "+cancel" : ""));
+      dialog->reject();
+    } else if (window) {
+      window->close();
     }
+  });
+  answering.start();
+  for (const std::string& path : refused)
+    for (bool fromMenu : {false, true})
+      for (bool withProject : {true, false}) {
+        SCOPED_TRACE(path + (fromMenu ? " from the menu" : " opened") +
+                     (withProject ? " over a project" : " without a project"));
+        if (withProject)
+          OpenModel(folder, "plate.kxf");
+        else
+          App()->CloseProject();
+        App()->GetUILink()->SetShowDialogs(true);
+        answer = path;
+        underBoxes.clear();
+        if (fromMenu)
+          Action(6)->trigger();
+        else
+          EXPECT_FALSE(App()->OpenFile(apptest::Kx(path), 0));
+        App()->GetUILink()->SetShowDialogs(false);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar->GetProgressBar()->isVisible());
+        EXPECT_FALSE(bar->GetCancelButton()->isVisible());
+        // Only a window that shows boxes shows one.
+        if (KxQHasDisplay()) EXPECT_FALSE(underBoxes.empty());
+        for (const std::string& under : underBoxes) EXPECT_EQ("-", under);
+        // The next busy period's bar starts from nothing, not from where this one stopped.
+        KxQBusyGuard next;
+        EXPECT_EQ(0, bar->GetProgressBar()->value());
+      }
+  answering.stop();
 }
 
 // A workspace whose database file is gone leaves the open project as it was, and the

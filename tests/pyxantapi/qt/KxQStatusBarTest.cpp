@@ -110,6 +110,40 @@ TEST_F(StatusBarTest, NestedGuardsFollowTheOutermost)
   EXPECT_TRUE(CancelShown());
 }
 
+// A pause (a box shown during the operation) hides the busy widgets; they come back when
+// it ends if the operation goes on, and not if the operation ended meanwhile. A new busy
+// period's bar starts at 0 whatever the last one reached.
+TEST_F(StatusBarTest, APauseHidesTheBusyWidgetsUntilItEnds)
+{
+  {
+    KxQBusyPause idle;  // nothing busy: nothing to hide or show
+    EXPECT_FALSE(ProgressShown());
+  }
+  EXPECT_FALSE(ProgressShown());
+  {
+    KxQBusyGuard busy(true, true, true, true);
+    bar->SetProgress(38);
+    {
+      KxQBusyPause pause;
+      EXPECT_FALSE(ProgressShown());
+      EXPECT_FALSE(CancelShown());
+    }
+    EXPECT_TRUE(ProgressShown());
+    EXPECT_TRUE(CancelShown());
+    EXPECT_EQ(38, bar->GetProgressBar()->value());
+  }
+  {
+    auto busy = std::make_unique<KxQBusyGuard>(true, true, false, true);
+    bar->SetProgress(8);
+    KxQBusyPause pause;
+    busy.reset();
+  }
+  EXPECT_FALSE(ProgressShown());
+  KxQBusyGuard next;
+  EXPECT_TRUE(ProgressShown());
+  EXPECT_EQ(0, bar->GetProgressBar()->value());
+}
+
 TEST_F(StatusBarTest, WithoutAMainWindowGuardsOnlyCount)
 {
   QWidget plain;
