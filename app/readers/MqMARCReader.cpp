@@ -74,17 +74,32 @@ bool MqMARCReader::IsKnownDatabaseType(const KxStringArray& fileNames)
   const KxString extension = KxFile::GetExtension(name).ToLower();
   if (extension == u".t16" || extension == u".t19") return true;
   // Any other name: a post file of the bracketed style, checked by its content.
+  return ProbeStyle(name, false) == kMarcProbeBracketed;
+}
+
+int MqMARCReader::ProbeStyle(const KxString& name, bool scan)
+{
   MqMARCReader probe;
   KxFortranFile* file0 = new (std::nothrow) KxFortranFile(name);
-  if (!file0) return false;
+  if (!file0) return kMarcProbeUnknown;
   probe.SetFile(file0);
-  bool known = false;
-  if (file0->Open()) {
-    known = probe.DetectFileType() == 1 && probe.IsBracketed();
-    file0->Close();
+  int style = kMarcProbeUnknown;
+  if (file0->Open() && probe.DetectFileType() == 1) {
+    style = probe.IsBracketed() ? kMarcProbeBracketed : kMarcProbeClassic;
+    // The parser's own scan, without the reader's error records: only a file it reads
+    // whole is taken for one of its style.
+    KxString message;
+    if (scan && style == kMarcProbeClassic &&
+        probe.KxMARCFileDataReader::Open(message, nullptr, nullptr) != 1)
+      style = kMarcProbeUnknown;
   }
   probe.Close();
-  return known;
+  return style;
+}
+
+bool MqMARCReader::IsClassicPostFile(const KxString& name)
+{
+  return ProbeStyle(name, true) == kMarcProbeClassic;
 }
 
 bool MqMARCReader::GetReaderInfo(KxFEMReaderInfo& info)

@@ -75,7 +75,15 @@ class MqMARCReader : public MqFEMReader, public KxMARCFileDataReader {
 
   bool UsesElementSetParts() const { return m_bElementSetParts; }
 
+  // True when this reader's parser reads the file whole and finds it in the classic
+  // style (no block headers), which the reader over the FE kit does not read.
+  static bool IsClassicPostFile(const KxString& name);
+
  private:
+  enum { kMarcProbeUnknown, kMarcProbeClassic, kMarcProbeBracketed };
+  // The style of the file as the parser detects it; with scan, unknown unless the parser
+  // also reads the file through.
+  static int ProbeStyle(const KxString& name, bool scan);
   bool GetGeometryInfo(KxFRMetaData& metaData);
   bool GetSetInfo(KxFRMetaData& metaData);
   bool GetElementPropertyInfo(KxFRMetaData& metaData);

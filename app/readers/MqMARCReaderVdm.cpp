@@ -14,6 +14,7 @@
 #include "KxErrorCodes.h"
 #include "KxASCIIFile.h"
 #include "KxFRRecords.h"
+#include "MqMARCReader.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmReaderHost.h"
 #include "MqVdmThinReader.h"
@@ -49,9 +50,19 @@ bool MqMARCReaderVdm::GetReaderInfo(KxFEMReaderInfo& info)
 
 bool MqMARCReaderVdm::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  return MqThinReaderInit(*this, &m_pLibrary, kMqMARCReaderVdmLibraryType, fileNames, progress,
-                          "MqMARCReaderVdm", "MqMARCReaderVdm::Init", KX_ERR_FILE_OPEN,
-                          [this] { ConfigureLibrary(); });
+  if (MqThinReaderInit(*this, &m_pLibrary, kMqMARCReaderVdmLibraryType, fileNames, progress,
+                       "MqMARCReaderVdm", "MqMARCReaderVdm::Init", KX_ERR_FILE_OPEN,
+                       [this] { ConfigureLibrary(); }))
+    return true;
+  // The kit's library reads post files whose blocks have headers; an older file without
+  // them is read by the legacy reader alone, and the user is told which switch opens it.
+  if (fileNames.GetCount() == 0 || !MqMARCReader::IsClassicPostFile(fileNames[0])) return false;
+  ClearError();
+  return SetError(KxMakeLocation("MqMARCReaderVdm", "MqMARCReaderVdm::Init", __LINE__),
+                  KX_ERR_FILE_OPEN,
+                  u"The file is a Marc post file of the classic style, without block "
+                  u"headers, which this reader does not read; \"marc uselegacyreader on\" "
+                  u"opens it with the legacy Marc reader");
 }
 
 void MqMARCReaderVdm::ConfigureLibrary()

@@ -46,11 +46,13 @@ int32_t Value(const MarcIo* p, int32_t w)
   return w;
 }
 
-// A character travels in the low-order byte of its word.
-char CharOf(const MarcIo* p, int32_t w)
+// A character travels in the first byte of its word as the file holds it: the solver
+// writes text a byte at a time, so the byte order of the numbers never moves it.
+char CharOf(const MarcIo*, int32_t w)
 {
-  if (p->swap) vsy_Swap4(&w, 4);
-  return char(w & 0xff);
+  unsigned char b[4];
+  std::memcpy(b, &w, 4);
+  return char(b[0]);
 }
 
 bool ReadLength(MarcIo* p, int64_t* len)
@@ -267,18 +269,17 @@ void vdm_MarcLibioOpen(vdm_MarcLibio* p, const char* path, int* status)
   int32_t w[70] = {};
   const size_t nw = std::fread(w, 4, 70, p->fp);
   std::rewind(p->fp);
-  auto spells = [&](int swap) {
+  auto spells = [&]() {
     const char* beg = "=beg";
-    p->swap = swap;
     for (int i = 0; i < 4; ++i)
       if (CharOf(p, w[i]) != beg[i]) return false;
     return true;
   };
-  if (nw >= 4 && (spells(0) || spells(1))) {
-    // Characters read the same either way round only once their byte
-    // order is known: the counts of the first 50200 record settle it.
+  if (nw >= 4 && spells()) {
+    // Characters read the same in either byte order: the counts of the first 50200
+    // record settle it.
     p->form = 2;
-    const int guess = p->swap;
+    const int guess = 0;
     int key = 0, st = 0;
     char title[80];
     do {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kittest {
@@ -23,10 +24,22 @@ class MarcImage {
       Flush();
       m_out += s.substr(0, 78 < s.size() ? 78 : s.size()) + "\n";
     } else {
-      std::vector<int32_t> w;
-      for (char c : s) w.push_back((unsigned char)c);
-      Record(w);
+      Record(TextWords(s));
     }
+  }
+  // The words of a binary text: each character in the first byte of its word in the
+  // file, whatever the byte order of the numbers.
+  std::vector<int32_t> TextWords(const std::string& s) const
+  {
+    std::vector<int32_t> w;
+    for (char c : s) {
+      unsigned char b[4] = {(unsigned char)c, 0, 0, 0};
+      if (m_swap) std::swap(b[0], b[3]);
+      int32_t v;
+      std::memcpy(&v, b, 4);
+      w.push_back(v);
+    }
+    return w;
   }
   void Ints(const std::vector<int>& v)
   {

@@ -61,9 +61,8 @@ class MarcPost {
       m_img.Text(t + "\n");
       return;
     }
-    std::vector<int> w;
-    for (char c : t) w.push_back((unsigned char)c);
-    m_img.Ints(w);
+    const std::vector<int32_t> w = m_img.TextWords(t);
+    m_img.Ints(std::vector<int>(w.begin(), w.end()));
   }
   // An integer and a text on one line.
   void IntText(int v, const std::string& s, size_t len)

@@ -46,6 +46,11 @@ struct Die {
   int entities = 1;                        // types 3, 4: curves or surfaces passed over
 };
 
+// A spring or damper between two nodes; a second node of 0 holds the first to the ground.
+struct Spring {
+  int first, second;
+};
+
 struct Mesh {
   std::vector<Node> nodes;
   std::vector<Element> elements;
@@ -97,7 +102,8 @@ struct File {
   int topology = 1;      // H6
   int complexSpace = 0;  // H11
   int domains = 0, domainID = 0;
-  int springs = 0, ties = 0, transforms = 0, loads = 0;
+  std::vector<Spring> springs;
+  int ties = 0, transforms = 0, loads = 0;
   bool setBlock = true;      // a bracketed file may leave block 13 out
   bool shortHeader = false;  // the six-word header of a domain decomposition
   std::vector<ElementVariable> elementVariables;
@@ -199,11 +205,13 @@ class Writer {
     }
     Marker(4 * words);
   }
-  void Begin(int block)
+  // A block's header names its number and the layout of its content: 01 for the layouts
+  // that carry their own count (and for the increment header of twelve words).
+  void Begin(int block, int layout = 0)
   {
     if (!f.bracketed) return;
     char text[16];
-    snprintf(text, sizeof text, "=beg=5%02d00", block);
+    snprintf(text, sizeof text, "=beg=5%02d%02d", block, layout);
     Text(text, 70);
   }
   void End()
@@ -234,7 +242,7 @@ class Writer {
     h[13] = f.revision;
     h[14] = f.loads;
     h[15] = int(m.sets.size());
-    h[16] = f.springs;
+    h[16] = int(f.springs.size());
     h[17] = int(m.dies.size());
     h[18] = elementSets;
     h[24] = setItems;
@@ -303,9 +311,11 @@ class Writer {
       End();
     }
     if (f.revision >= 12) Revision12Blocks();
-    if (f.springs > 0) {
+    if (!f.springs.empty()) {
       Begin(9);
-      for (int k = 0; k < f.springs; k++) Ints({k + 1, 0, 0, 0, 0});
+      // Id, the two nodes, two words no reader uses.
+      for (size_t k = 0; k < f.springs.size(); k++)
+        Ints({int(k) + 1, f.springs[k].first, f.springs[k].second, 0, 0});
       End();
     }
     if (!m.nodes.empty() || !f.binary) {
@@ -331,7 +341,7 @@ class Writer {
       End();
     }
     if ((!m.sets.empty() && f.topology != 0) || (f.bracketed && f.setBlock)) {
-      Begin(13);
+      Begin(13, f.revision > 10 ? 1 : 0);
       if (f.revision > 10) Ints({int(m.sets.size())});
       for (const Set& s : m.sets) {
         Text(s.name, f.revision >= 11 ? 32 : 12);
@@ -470,7 +480,7 @@ class Writer {
     const int i3 = type + (elementResults ? 100 : 0);
     int variables = int(inc.results.size());
     if (!f.bracketed) variables = inc.nodalVariables;
-    Begin(17);
+    Begin(17, 1);
     std::vector<int> words = {inc.newMesh ? 1 : 0, inc.number, 0, i3, variables, 0};
     if (f.bracketed)
       for (int v : {inc.stepType, 0, 0, 0, 0, 0}) words.push_back(v);
@@ -478,7 +488,7 @@ class Writer {
     End();
     if (inc.stopAfterHeader) return;
     if (i3 != 60 && i3 != 61) {
-      Begin(18);
+      Begin(18, f.revision >= 10 ? 1 : 0);
       std::vector<float> values = {inc.t0, inc.t1, 0, 0, 0, 0};
       if (f.revision >= 10) {
         values.resize(24, 0.0f);
@@ -494,9 +504,9 @@ class Writer {
       Ints(std::vector<int>(f.loads, 0));
       End();
     }
-    if (f.springs > 0 && loads) {
+    if (!f.springs.empty() && loads) {
       Begin(21);
-      for (int k = 0; k < f.springs; k++) Ints({0, 0});
+      for (size_t k = 0; k < f.springs.size(); k++) Ints({0, 0});
       End();
     }
     if (!f.mesh.dies.empty() && loads) {

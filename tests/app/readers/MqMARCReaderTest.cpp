@@ -502,8 +502,9 @@ std::string MarcVariantName(const MarcVariant& v)
          std::to_string(v.revision);
 }
 
-// A hexahedron (solver type 7) and a quadrilateral, two element sets and a node set, a
-// rigid die from revision 7, two element variables over eight points, one increment.
+// A hexahedron (solver type 7) and a quadrilateral, two springs, two element sets and a
+// node set, a rigid die from revision 7, two element variables over eight points, one
+// increment.
 marcfixture::File MarcModel(const MarcVariant& v)
 {
   marcfixture::File f;
@@ -514,7 +515,7 @@ marcfixture::File MarcModel(const MarcVariant& v)
   f.revision = v.revision;
   f.title = "Block on plate";
   f.points = 8;
-  f.springs = 1;
+  f.springs = {{7, 0}, {2, 8}};  // one held to the ground, one between two nodes
   f.ties = 1;
   f.transforms = 1;
   f.loads = 2;
@@ -1216,6 +1217,82 @@ TEST(MqMARCReader, TwoFilesOpenAtOnceThroughTheDataManager)
       }
       EXPECT_EQ(elements, 4);  // two model elements, two die segments
     }
+  }
+}
+
+// The reader over the FE kit on the writer's files: the bracketed style opens in every
+// form with its increment, its springs as elements and its nodal values; the classic
+// style, which only the legacy reader reads, is refused with the switch that opens it.
+TEST(MqMARCReader, TheKitReaderOpensTheBracketedStyleAndNamesTheSwitchForTheClassic)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  MqMARCReader::SetUseLegacyReader(false);
+  ScratchFolder folder;
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/marc/";
+  struct Case {
+    std::string path;
+    bool bracketed;
+  };
+  std::vector<Case> cases = {{data + "block.t16", true}, {data + "block.t19", false}};
+  // Binary forms in both byte orders (characters keep their byte); the formatted
+  // classic style. The writer's bracketed formatted lines are not in the kit's fields.
+  for (MarcForm form : {kFramed, kUnframed, kFormatted})
+    for (bool bracketed : {true, false})
+      for (int revision : {9, 12}) {
+        if (form == kFormatted && bracketed) continue;
+        const MarcVariant v{form, bracketed, form != kFormatted && revision == 9, revision};
+        const std::string name =
+            "kit_" + std::to_string(cases.size()) + (form == kFormatted ? ".t19" : ".t16");
+        cases.push_back({MarcPut(folder, name, MarcModel(v)), bracketed});
+      }
+  MqMARCReader prototype;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    KxStringArray names;
+    names.Add(apptest::Kx(c.path));
+    std::unique_ptr<KxFEMReader> kit(prototype.CreateInstance());
+    ASSERT_NE(dynamic_cast<MqMARCReaderVdm*>(kit.get()), nullptr);
+    const bool opened = kit->Init(names, nullptr);
+    const std::string message =
+        kit->GetErrorRecord() ? MarcName(kit->GetErrorRecord()->GetMessage()) : "";
+    if (!c.bracketed) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(kit->GetErrorCode(), KX_ERR_FILE_OPEN);
+      EXPECT_NE(message.find("classic style"), std::string::npos) << message;
+      EXPECT_NE(message.find("\"marc uselegacyreader on\""), std::string::npos) << message;
+      MarcOpened legacy;
+      EXPECT_TRUE(legacy.Open(c.path));
+      continue;
+    }
+    ASSERT_TRUE(opened) << message;
+    KxFRMetaData meta;
+    ASSERT_TRUE(kit->GetMetaData(meta, nullptr));
+    const KxFRState* increment = nullptr;
+    for (int s = 0; s < meta.m_apStates.GetSize(); s++)
+      if (!meta.m_apStates[s]->m_bGroup) increment = meta.m_apStates[s];
+    ASSERT_NE(increment, nullptr);
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = increment->m_iID;
+    KxFRGeometryData geometry;
+    ASSERT_TRUE(kit->GetGeometry(spec, geometry, nullptr));
+    int elements = 0;
+    for (int g = 0; g < geometry.m_apElementGroups.GetSize(); g++)
+      elements += geometry.GetElementGroup(g)->m_iNumElements;
+    EXPECT_EQ(elements, 4);  // the hexahedron, the quadrilateral and the two springs
+    const KxFRResult* temperature = nullptr;
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++)
+      if (MarcName(meta.m_apResults[r]->m_sName) == "Temperature")
+        temperature = meta.m_apResults[r];
+    ASSERT_NE(temperature, nullptr);
+    KxFRResultSpec request;
+    request.m_iStateID = increment->m_iID;
+    request.m_iResultID = temperature->m_iID;
+    KxFRResultData values;
+    ASSERT_TRUE(kit->GetResults(request, values, nullptr));
+    ASSERT_EQ(values.GetNumBlocks(), 1);
+    ASSERT_EQ(values.GetBlock(0)->m_iNumItems, 8);
+    for (int i = 0; i < 8; i++)
+      EXPECT_FLOAT_EQ(values.GetBlock(0)->GetValues()[i], 20.0f + float(i)) << i;
   }
 }
 
