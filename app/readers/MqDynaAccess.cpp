@@ -586,6 +586,26 @@ bool MqDynaAccess::CheckControlData(const MqDynaControlData& c, int fileIndex)
   return true;
 }
 
+namespace {
+
+// Whether the file ends the way the solver ends a member to go on in the next one
+// (padded with zeros after its end marker to a whole block), which a model without
+// states does not.
+bool DynaEndsPadded(const KxString& path)
+{
+  int bytes = 0;
+  const std::unique_ptr<char[]> narrow(path.ToUTF8(&bytes));
+  vdm_D3DLibio* io = narrow ? vdm_D3DLibioBegin() : nullptr;
+  if (!io) return false;
+  float version = 0;
+  const bool padded = vdm_D3DLibioOpen(io, narrow.get(), 0, 0) == 0 &&
+                      vdm_D3DLibioCheckHeader(io, &version) == 0 && vdm_D3DLibioPaddedEnd(io) != 0;
+  vdm_D3DLibioEnd(io);
+  return padded;
+}
+
+}  // namespace
+
 int MqDynaAccess::ScanStateTimes(const MqDynaFamilyFile* files, int fileIndex, int fileCount,
                                  long long step, long long start, int format, bool swap,
                                  bool* continues, KxFloatArray* times)
@@ -723,6 +743,14 @@ bool MqDynaAccess::ScanStates()
         entries.push_back(entry);
       }
       continuing = scanContinues;
+      // The first head ends before any state, padded as the solver pads a member it ends to
+      // go on in the next, and no continuation follows: its states are in missing members.
+      if (i == 0 && found == 0 && !scanContinues &&
+          (i + 1 == count || m_aFamilyFiles[size_t(i + 1)].m_bHead) &&
+          DynaEndsPadded(member.m_sPath))
+        return SetError(DynaWhere(function, 645), KX_ERR_FEM_INTERFACE,
+                        u"The states follow in later members, which are missing: no %s01",
+                        ~member.m_sPath);
     }
     if (continuing)
       carry = found > 0 ? scanStart + found * step - h : carry - h;

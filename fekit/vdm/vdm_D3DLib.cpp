@@ -1477,7 +1477,19 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
       if (member == 0) D3PartNames(p);
       D3Progress(p, vdm_D3DLibioShortName(p->io));
       if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-      if (vdm_D3DLibioNextMember(p->io) != 0) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
+      // A base member that ends before any state the way the solver ends a member to go
+      // on in the next (padded to its block) has its states in members that must follow;
+      // one that ends at its marker is a model without states.
+      const bool continues = member == 0 && state == 0 && vdm_D3DLibioPaddedEnd(p->io) != 0;
+      const std::string base = vdm_D3DLibioShortName(p->io);
+      if (vdm_D3DLibioNextMember(p->io) != 0) {
+        if (!D3NoRefusedMember(p)) return kD3KeepOpen;
+        if (!continues) return kD3Done;
+        vdm_LibFrameFailText(&p->frame, kD3Read, SYS_ERROR_FILE,
+                             "The states follow in later members, which are missing: no %s01",
+                             base.c_str());
+        return kD3KeepOpen;
+      }
       continue;
     }
     vdm_LibFrameSetTextReal(&p->frame, vdm_D3DLibioShortName(p->io), " time= ", double(t));

@@ -21,6 +21,8 @@ namespace {
 constexpr int kD3PathMax = 1024;
 constexpr int kD3NameMax = kD3PathMax + 8;
 constexpr int kD3CompressedWord = 76893465;
+// The solver writes a member in blocks of this many words, the last padded with zeros.
+constexpr int kD3BlockWords = 512;
 constexpr int kD3ChunkUnits = 1024;  // four-byte units per 8-byte conversion round
 // The most a short read after a skip takes from the file at once, by position (a state's
 // time word and globals, a block's few header words): a page of the file.
@@ -599,6 +601,28 @@ int vdm_D3DLibioSeek(vdm_D3DLibio* p, int member, int64_t offset)
 int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p)
 {
   return p->file ? p->size : 0;
+}
+
+int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p)
+{
+  if (!p->file) return 0;
+  const int64_t bytes = 4 * int64_t(p->wordSize);
+  if (p->size <= 0 || p->size % (kD3BlockWords * bytes) != 0) return 0;
+  const int member = p->member;
+  const int64_t pos = p->pos;
+  std::vector<float> tail(static_cast<size_t>(kD3BlockWords));
+  int padded = 0;
+  if (vdm_D3DLibioSeek(p, member, p->size - kD3BlockWords * bytes) == 0 &&
+      vdm_D3DLibioRead(p, kD3BlockWords, 2, tail.data()) == 0) {
+    int last = kD3BlockWords - 1;
+    while (last >= 0 && tail[size_t(last)] == 0.0f) --last;
+    padded = last >= 0 && last < kD3BlockWords - 1 &&
+                     std::fabs(double(tail[size_t(last)]) / -999999.0 - 1.0) <= 2e-7
+                 ? 1
+                 : 0;
+  }
+  vdm_D3DLibioSeek(p, member, pos);
+  return padded;
 }
 
 const char* vdm_D3DLibioRefused(vdm_D3DLibio* p)

@@ -88,6 +88,12 @@ void vdm_D3DLibioGetPos(vdm_D3DLibio* p, int* member, int64_t* offset);
 int vdm_D3DLibioSeek(vdm_D3DLibio* p, int member, int64_t offset);
 /* Size in bytes of the open member (0 when none is open). */
 int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p);
+/* 1 when the open member is written as the solver writes a member it ends to go on in
+ * the next: a whole number of blocks of 512 words whose last non-zero word is the end
+ * marker -999999.0, followed by at least one zero word of padding to the block's end.
+ * 0 otherwise (a member that ends at its marker, or in anything else). The position
+ * stays where it was. */
+int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p);
 /* The part of the last member name built after its last separator; valid
  * until the next member change. */
 const char* vdm_D3DLibioShortName(vdm_D3DLibio* p);

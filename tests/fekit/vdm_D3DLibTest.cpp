@@ -1008,6 +1008,62 @@ TEST(D3DLib, RealFamiliesOpenWithTheCataloguesCounts)
   }
 }
 
+// A base member padded after its end marker to a whole block of 512 words is one the
+// solver ended to go on in the next: without that member its states are missing, and the
+// open says so. A base member that ends at its marker, or that holds a state, is complete.
+TEST(D3DLib, StatesInAMissingMemberAreNamed)
+{
+  const std::string missing = "The states follow in later members, which are missing: no d3plot01";
+  struct Case {
+    const char* what;
+    int format;
+    bool stateInBase, padded, member01;
+    const char* error;  // null: opens
+    int states;
+  } cases[] = {
+      {"ends at its marker", 0, false, false, false, nullptr, 0},
+      {"padded, d3plot01 missing", 0, false, true, false, missing.c_str(), 0},
+      {"padded in 8-byte words, d3plot01 missing", 2, false, true, false, missing.c_str(), 0},
+      {"padded, d3plot01 holds the state", 0, false, true, true, nullptr, 1},
+      {"a state, then padded", 0, true, true, false, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Model m = D3LibCube();
+    std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+    if (c.stateInBase) d3fixture::Append(words, d3fixture::State(m, 0.5f));
+    words.push_back(d3fixture::F(-999999.0));
+    ASSERT_NE(words.size() % 512, 0u);  // some padding to the block's end
+    if (c.padded) words.resize((words.size() / 512 + 1) * 512, d3fixture::I(0));
+    TempDir dir;
+    dir.Write("d3plot", d3fixture::Bytes(words, c.format, false));
+    if (c.member01)
+      dir.Write("d3plot01", d3fixture::Bytes(d3fixture::State(m, 0.5f), c.format, false));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    if (c.error) {
+      EXPECT_EQ(o.Error(), SYS_ERROR_FILE);
+      EXPECT_EQ(errors.Last().message, c.error);
+    } else {
+      EXPECT_EQ(o.Error(), 0);
+    }
+    EXPECT_EQ(D3LibIndex(o.lib, "X.N:1") >= 0, c.states >= 1);
+    EXPECT_GE(D3LibIndex(o.lib, "X.N"), 0);
+  }
+  // The real family without its second member.
+  const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real d3plot files in " << real;
+  for (const char* folder : {"simple_d3plot", "d3plot_beamip"}) {
+    SCOPED_TRACE(folder);
+    TempDir dir;
+    dir.Write("d3plot", TempDir::Read(real + "/" + folder + "/d3plot"));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_EQ(o.Error(), SYS_ERROR_FILE);
+    EXPECT_EQ(errors.Last().message, missing);
+  }
+}
+
 TEST(D3DLib, RealFilesOfOtherFormatsAreRefused)
 {
   const std::vector<std::string> others = kittest::OtherRealFiles();

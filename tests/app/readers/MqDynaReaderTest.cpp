@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -1234,6 +1235,38 @@ TEST_F(D3plotCommandTest, SolverFamiliesOpenThroughTheCommands)
       ASSERT_NE(fem, nullptr);
       EXPECT_EQ(dynamic_cast<MqDynaReader*>(fem->GetFEMReader()) != nullptr,
                 std::string(legacy) == "on");
+    }
+  }
+  ASSERT_EQ(256, Run("internal lsdyna legacy off"));
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+// A solver-written first member without the member its states went on in is refused by
+// both readers, naming the member that is missing, and not opened as a model without
+// states.
+TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersIsRefused)
+{
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  const std::string real = realfiles::Folder("lsdyna_d3plot");
+  if (!realfiles::Exists(real + "simple_d3plot/d3plot")) GTEST_SKIP() << real;
+  for (const char* legacy : {"off", "on"}) {
+    ASSERT_EQ(256, Run(std::string("internal lsdyna legacy ") + legacy));
+    for (const char* family : {"simple_d3plot", "d3plot_beamip"}) {
+      SCOPED_TRACE(std::string(family) + " legacy " + legacy);
+      ScratchFolder folder;
+      const std::string path = folder.File("d3plot");
+      std::filesystem::copy_file(real + family + "/d3plot", path);
+      std::string out, err;
+      ASSERT_EQ(256, Run("project new"));
+      EXPECT_NE(256, Run("database add " + path, &out, &err));
+      EXPECT_EQ(App()->GetDataManager()->GetNumDatabases(), 0);
+      // The kit's library names the member by its file name, the direct reader by its path.
+      const std::string missing = std::string(
+                                      "The states follow in later members, which are "
+                                      "missing: no ") +
+                                  (std::string(legacy) == "on" ? path : "d3plot") + "01";
+      EXPECT_NE((out + err).find(missing), std::string::npos) << out << err;
     }
   }
   ASSERT_EQ(256, Run("internal lsdyna legacy off"));
