@@ -24,6 +24,7 @@ namespace {
 constexpr int kAbaCardSlots = 128;
 constexpr int kAbaCardText = 256;   // 255 characters and the terminator
 constexpr int kAbaCardName = 1024;  // file names: 1023 characters
+constexpr int kAbaCardMessage = VDM_ABACARDREADER_MESSAGE;
 constexpr int kAbaCardParamString = 260;
 constexpr int kAbaCardFirstBlock = 100;
 constexpr int kAbaCardFirstStack = 10;
@@ -50,6 +51,8 @@ struct CardParamEntry {
 
 struct vdm_ABACardReader {
   int ierr;
+  // The refusal of the first number item that was not one (kept with ierr).
+  char message[kAbaCardMessage];
   int includemode;
   FILE* deckfile;
   FILE* datafile;
@@ -1351,6 +1354,26 @@ bool CardItemIsReal(const vdm_ABACardReader* p, int i)
   return i >= 0 && i < p->count && p->types[i] == (p->readkind == 4 ? kAbaDefReal : 4);
 }
 
+// A number item that cannot be one refuses the deck: the first such item
+// sets the error code and its message, naming the keyword, the item's text,
+// the file, the line and the item's place on it (the items of definition
+// and text cards are typed otherwise and never refused).
+void CardRefuseItem(vdm_ABACardReader* p, int i, const char* what)
+{
+  if (p->ierr || (p->readkind != 1 && p->readkind != 2)) return;
+  const int line = p->lastfromdata ? p->datalines : p->decklines;
+  std::snprintf(p->message, sizeof p->message, "%s, %s= %s, line= %d, field= %d, filename= %s",
+                what, p->keyword, CardSlotText(p, i), line, i + 1,
+                p->lastfromdata ? p->dataname : p->deckname);
+  p->ierr = SYS_ERROR_VALUE;
+}
+
+// An item asked for as a number that holds a text (not a blank one).
+void CardRefuseText(vdm_ABACardReader* p, int i)
+{
+  if (i >= 0 && i < p->count && p->types[i] == 3) CardRefuseItem(p, i, "Not a number");
+}
+
 // Text tokens that name a defined parameter take its value.
 void CardDefReplace(vdm_ABACardReader* p)
 {
@@ -1453,6 +1476,11 @@ int vdm_ABACardReaderError(vdm_ABACardReader* p)
   const int e = p->ierr;
   p->ierr = 0;
   return e;
+}
+
+void vdm_ABACardReaderMessage(vdm_ABACardReader* p, char* text)
+{
+  CardCopy(text, p->message, kAbaCardMessage);
 }
 
 void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value)
@@ -1784,12 +1812,22 @@ void vdm_ABACardReaderDataType(vdm_ABACardReader* p, int i, int* type)
 
 void vdm_ABACardReaderDataInt(vdm_ABACardReader* p, int i, int* value)
 {
-  *value = CardItemIsInt(p, i) ? p->ints[i] : 0;
+  *value = 0;
+  if (CardItemIsInt(p, i)) {
+    // the item's whole value is in dbls; ints holds it cut to 32 bits
+    if (p->dbls[i] >= double(INT_MIN) && p->dbls[i] <= double(INT_MAX))
+      *value = p->ints[i];
+    else
+      CardRefuseItem(p, i, "Id out of range");
+  } else {
+    CardRefuseText(p, i);
+  }
 }
 
 void vdm_ABACardReaderDataDouble(vdm_ABACardReader* p, int i, double* value)
 {
   *value = (CardItemIsInt(p, i) || CardItemIsReal(p, i)) ? p->dbls[i] : 0.0;
+  if (*value == 0.0) CardRefuseText(p, i);
 }
 
 void vdm_ABACardReaderDataVector(vdm_ABACardReader* p, int i, double v[3])

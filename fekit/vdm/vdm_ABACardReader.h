@@ -18,8 +18,13 @@
  * definition card of *PARAMETER (vdm_ABACardReaderReadDefinition).
  *
  * Nothing is reported through the kit error handler: the reader keeps an
- * error code (6 a file that cannot be opened, 12 an improper *INCLUDE card)
- * that vdm_ABACardReaderError hands out. Indexes start at 0; text buffers
+ * error code (6 a file that cannot be opened, 12 an improper *INCLUDE card,
+ * 1 a number item asked for that is none: a text that does not parse whole
+ * as a number, or an integer beyond 32 bits asked for as one) that
+ * vdm_ABACardReaderError hands out; the last of the third kind names the
+ * keyword, the item, the file, the line and the item's place
+ * (vdm_ABACardReaderMessage: "Not a number, NODE= 1X.0, line= 3, field= 2,
+ * filename= deck.inp" or "Id out of range, NODE= 3000000001, ..."). Indexes start at 0; text buffers
  * hold 256 characters, file names 1024. All item storage is allocated by
  * Begin; reading cards allocates nothing, but for the list of where the
  * data of keyword cards end (vdm_ABACardReaderSkipData) in a deck of more
@@ -43,6 +48,10 @@ vdm_ABACardReader* vdm_ABACardReaderBegin(void);
 void vdm_ABACardReaderEnd(vdm_ABACardReader* p);
 /* The error code, reset to 0. */
 int vdm_ABACardReaderError(vdm_ABACardReader* p);
+/* The message of the last refusal of a number item, into text of
+ * VDM_ABACARDREADER_MESSAGE bytes (empty when there was none). */
+#define VDM_ABACARDREADER_MESSAGE 1664
+void vdm_ABACardReaderMessage(vdm_ABACardReader* p, char* text);
 /* Mode 4: include mode (1 at creation; 0 passes over include files that
  * cannot be opened). Other modes are ignored. */
 void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value);

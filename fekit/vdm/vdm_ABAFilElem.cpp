@@ -327,7 +327,8 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
     if (!open) {
       int type = 0;
       vdm_ABACardReaderDataType(p->reader, 0, &type);
-      vdm_ABACardReaderDataInt(p->reader, 0, &id);
+      id = 0;
+      if (type == 1) vdm_ABACardReaderDataInt(p->reader, 0, &id);
       if (type != 1 || id <= 0) {
         vdm_ABAFil_LogDataLine(p);
         dropping = status == 5;

@@ -210,7 +210,7 @@ void vdm_ABAFil_Node(vdm_ABAFil* p)
     if (vdm_ABAFilNumItems(p) == 0) continue;
     int type = 0;
     vdm_ABACardReaderDataType(p->reader, 0, &type);
-    const int id = vdm_ABAFilItemInt(p, 1);
+    const int id = type == 1 ? vdm_ABAFilItemInt(p, 1) : 0;
     if (type != 1 || id <= 0) {
       vdm_ABAFil_LogDataLine(p);
       continue;

@@ -329,8 +329,14 @@ int vdm_NASFil_AddElemRun(vdm_NASFil* p, int row, int count, const int* eids, co
 void vdm_NASFil_ssBAROR(vdm_NASFil* p);
 void vdm_NASFil_ssBEAMOR(vdm_NASFil* p);
 /* The id in a field of the current card; an id beyond the 32-bit range
- * fails the reading with 1 "Id out of range, <card>= <text>" and gives 0. */
+ * fails the reading with 1 "Id out of range, <card>= <text>, line= <the
+ * card's first line>, field= <field + 1>, filename= <file>" and gives 0. */
 int vdm_NASFil_FieldId(vdm_NASFil* p, const char* card, int field);
+/* After a card was read: 1 when the reading failed, or fails now with 1 "Not
+ * a number, <card>= <text>, line= .., field= .., filename= .." because a
+ * field the card's handler read as a number does not parse whole
+ * (vdm_NASFilioBadField); 0 otherwise. */
+int vdm_NASFil_FieldRefused(vdm_NASFil* p);
 /* The node-on-surface comment ("$UGSPE", first pass): a NODSRF comment
  * with 2, 3 or 4 master nodes opens a group that the next CGAP cards
  * complete (vdm_NASFil_ssCGAPNODSRF) into one element of row 98: the

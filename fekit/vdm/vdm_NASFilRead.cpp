@@ -1019,6 +1019,7 @@ bool NasReadFirstPass(NasReadPass& s)
       vdm_NASFilioGetDepth(r, &s.depth);
     } else if (s.section == 2) {
       NasReadFirstCard(s);
+      if (vdm_NASFil_FieldRefused(p)) return false;
     }
     if (p->frame.ierr) return false;
   }
@@ -1164,6 +1165,8 @@ bool NasReadSecondPass(NasReadPass& s)
       vdm_NASFil_CaseControl(p, s.name);
     else if (!NasReadSecondCard(s))
       vdm_NASFil_Unrecognized(p, -5);
+    else if (vdm_NASFil_FieldRefused(p))
+      return false;
     if (p->frame.ierr) return false;
   }
 }
@@ -1204,6 +1207,23 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
   }
   vdm_ConnectLocalToGlobal(p->connect, p->csys);
   return true;
+}
+
+// The refusal of a field of the current card: what is wrong, the card's name and the
+// field's text, the card's first line, the field's place among the card's data fields
+// (counted from 1) and the file.
+void NasReadRefuseField(vdm_NASFil* p, const char* what, const char* card, const char* text,
+                        int field, const char* path)
+{
+  while (*text == ' ') ++text;
+  int n = int(std::strlen(text));
+  while (n > 0 && text[n - 1] == ' ') --n;
+  int line = 0;
+  vdm_NASFilioGetParami(p->reader, 2, &line);
+  char msg[VDM_NASFILIO_FIELD + VDM_NASFIL_PATH + 96];
+  vsy_CFormatString(msg, sizeof msg, "%s, %s= %.*s, line= %d, field= %d, filename= %s", what, card,
+                    n, text, line, field + 1, path);
+  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_VALUE, msg);
 }
 
 bool NasReadReset(vdm_NASFil* p)
@@ -1247,13 +1267,23 @@ extern "C" int vdm_NASFil_FieldId(vdm_NASFil* p, const char* card, int field)
   errno = 0;
   const long long wide = std::strtoll(text, nullptr, 10);
   if (errno != ERANGE && wide >= INT_MIN && wide <= INT_MAX) return id;
-  while (*text == ' ') ++text;
-  int n = 0;
-  while (text[n] && text[n] != ' ') ++n;
-  char msg[VDM_NASFILIO_FIELD + 32];
-  vsy_CFormatString(msg, sizeof msg, "Id out of range, %s= %.*s", card, n, text);
-  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_VALUE, msg);
+  char unused[VDM_NASFILIO_FIELD], path[VDM_NASFIL_PATH];
+  vdm_NASFilioBadField(p->reader, unused, path);
+  NasReadRefuseField(p, "Id out of range", card, text, field, path[0] ? path : p->filename);
   return 0;
+}
+
+extern "C" int vdm_NASFil_FieldRefused(vdm_NASFil* p)
+{
+  if (p->frame.ierr) return 1;
+  char text[VDM_NASFILIO_FIELD], path[VDM_NASFIL_PATH];
+  const int field = vdm_NASFilioBadField(p->reader, text, path);
+  if (!field) return 0;
+  // (the name of the card read; the reader stands on the next one's line)
+  char card[VDM_NASFILIO_COMMAND];
+  vdm_NASFilioGetCommand(p->reader, card);
+  NasReadRefuseField(p, "Not a number", card, text, field - 1, path[0] ? path : p->filename);
+  return 1;
 }
 
 extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)

@@ -32,6 +32,7 @@ constexpr int kNasFilioAhead = 1 << 16;  // bytes read ahead of the lines of one
 // Bytes readable behind the block read ahead: a line is upper-cased straight from the
 // block, in whole vectors of 16 bytes, whatever its length.
 constexpr int kNasFilioSlack = 16;
+constexpr int kNasFilioPath = 1024;  // the name a file of the stack was opened by
 
 // One open file of the stack; `below` is the file it was included from. Lines
 // are read in place from a block read ahead of the file (`ahead`, its bytes from `pos`
@@ -50,6 +51,7 @@ struct NasFilioEntry {
   int pos, len;
   char ahead[kNasFilioAhead + kNasFilioSlack];
   char cut[kNasFilioRead + kNasFilioSlack];
+  char path[kNasFilioPath];
 };
 
 }  // namespace
@@ -99,6 +101,11 @@ struct vdm_NASFilio {
   // The length of the current line's text without its trailing blanks when ReadLine
   // found it so (a plain line), else -1: the card image needs no scan for it then.
   int textlen;
+  // The first field of the current card read as a number that does not parse whole
+  // (its index + 1, 0 for none) and its text; the include level the card began in.
+  int badfield;
+  char badtext[VDM_NASFILIO_FIELD];
+  int cardlevel;
 };
 
 namespace {
@@ -1007,6 +1014,7 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   e->dev = st.st_dev;
   e->ino = st.st_ino;
   e->below = p->top;
+  NasFilioCopy(e->path, kNasFilioPath, path, kNasFilioPath - 1);
   vsy_StackPush(p->stack, e);
   if (vsy_StackError(p->stack) != 0) {
     std::fclose(f);
@@ -1261,6 +1269,8 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   static_assert(sizeof p->name <= sizeof p->command, "a name fits the command");
   std::memcpy(p->command, p->name, sizeof p->name);
   p->cardline = p->top ? p->top->linecount : 0;
+  p->cardlevel = p->top ? p->top->level : 0;
+  p->badfield = 0;
   // The image is the line without its trailing blanks; the blanks that pad a
   // fixed-format line are passed over eight at a time.
   // (a line padded to 80 columns holds no NUL before them)
@@ -1512,6 +1522,54 @@ namespace {
   return true;
 }
 
+// True when the text is blank, a word (it begins with no digit, point or sign followed
+// by one: a name the card may hold in place of a number), or one whole NASTRAN number
+// with its blanks dropped: a sign, digits with or without a point, and an exponent of E,
+// e, D or d with or without a sign, or of a sign alone (1.5-3), with its digits. False for
+// a text that begins as a number and goes on as none (".52X257", "2X", "1.0E").
+bool NasFilioWholeNumber(const char* text)
+{
+  char c[VDM_NASFILIO_FIELD];
+  int n = 0;
+  for (const char* t = text; *t && n < int(sizeof c) - 1; ++t)
+    if (!NasFilioIsSpace(*t)) c[n++] = *t;
+  c[n] = '\0';
+  const char* s = c;
+  if (*s == '+' || *s == '-') ++s;
+  if (!NasFilioIsDigit(*s) && *s != '.') return true;
+  int digits = 0;
+  while (NasFilioIsDigit(*s)) ++s, ++digits;
+  if (*s == '.')
+    for (++s; NasFilioIsDigit(*s); ++s) ++digits;
+  if (digits == 0) return false;  // a point with no digit
+  if (*s == 'E' || *s == 'e' || *s == 'D' || *s == 'd')
+    ++s;
+  else if (*s != '+' && *s != '-')
+    return *s == '\0';
+  if (*s == '+' || *s == '-') ++s;
+  if (!NasFilioIsDigit(*s)) return false;
+  while (NasFilioIsDigit(*s)) ++s;
+  return *s == '\0';
+}
+
+// Notes the field read as a number when it is not a whole one and no field of the card
+// was noted before it.
+[[gnu::noinline]] void NasFilioNoteField(vdm_NASFilio* p, int index)
+{
+  if (p->badfield || NasFilioWholeNumber(p->fields[index])) return;
+  p->badfield = index + 1;
+  NasFilioCopy(p->badtext, VDM_NASFILIO_FIELD, p->fields[index], VDM_NASFILIO_FIELD - 1);
+}
+
+// After the integer read at s: the field goes on with more than blanks.
+[[gnu::always_inline]] inline bool NasFilioIntGoesOn(const char* s)
+{
+  s += (*s == '+' || *s == '-');
+  while (NasFilioIsDigit(*s)) ++s;
+  while (*s == ' ') ++s;
+  return *s != '\0';
+}
+
 [[gnu::always_inline]] inline int NasFilioFieldIntAt(vdm_NASFilio* p, int index)
 {
   if (index < 0 || index >= p->numfields) return 0;
@@ -1525,8 +1583,12 @@ namespace {
     return v;
   s = NasFilioFieldStart(s);
   if (!*s) return 0;  // a blank field
-  if (NasFilioQuickInt(s, &v)) return v;
-  if (!NasFilioLeadingInt(s, &v)) return 0;
+  if (!NasFilioQuickInt(s, &v) && !NasFilioLeadingInt(s, &v)) {
+    NasFilioNoteField(p, index);
+    return 0;
+  }
+  // (an integer field written as a real, "1.", keeps the integer it begins with)
+  if (NasFilioIntGoesOn(s)) NasFilioNoteField(p, index);
   return v;
 }
 
@@ -1730,6 +1792,7 @@ bool NasFilioBlankWord(const char* field)
   if (index < 0 || index >= p->numfields) return 0.0;
   double v = 0.0;
   if (NasFilioWordReal(p->fields[index], &v)) return v;
+  NasFilioNoteField(p, index);
   return vdm_NASFilioRealText(p->fields[index]);
 }
 
@@ -1773,6 +1836,16 @@ int vdm_NASFilioFieldNoDigit(vdm_NASFilio* p, int index)
   for (const char* s = p->fields[index]; *s; ++s)
     if (NasFilioIsDigit(*s)) return 0;
   return 1;
+}
+
+int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path)
+{
+  text[0] = path[0] = '\0';
+  if (!p->badfield) return 0;
+  NasFilioCopy(text, VDM_NASFILIO_FIELD, p->badtext, VDM_NASFILIO_FIELD - 1);
+  for (const NasFilioEntry* e = p->top; e; e = e->below)
+    if (e->level == p->cardlevel) NasFilioCopy(path, kNasFilioPath, e->path, kNasFilioPath - 1);
+  return p->badfield;
 }
 
 int vdm_NASFilioFieldIsInt(vdm_NASFilio* p, int index)

@@ -131,6 +131,13 @@ void vdm_NASFilioFieldVec(vdm_NASFilio* p, int index, float values[3]);
 int vdm_NASFilioFieldBlank(vdm_NASFilio* p, int index);
 int vdm_NASFilioFieldNoDigit(vdm_NASFilio* p, int index);
 int vdm_NASFilioFieldIsInt(vdm_NASFilio* p, int index);
+/* The first field of the current card that was read as a number (FieldInt, FieldReal
+ * and the forms made of them) and does not parse whole as one: its index + 1, its text
+ * into text (VDM_NASFILIO_FIELD bytes) and the name its file was opened by into path
+ * (1024 bytes); 0 and empty texts when there was none. A blank field or a word (no
+ * digit, point or sign followed by one first) is not noted; an integer field written as
+ * a real ("1.") is not either. The note is cleared by the next ReadCard. */
+int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path);
 
 /* Case-control values after the command word; each rewrites the line as it
  * reads (the first '=' becomes a blank). */

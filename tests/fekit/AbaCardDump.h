@@ -9,6 +9,7 @@
 #include "vdm/vdm_ABACardReader.h"
 
 #include <cstdio>
+#include <climits>
 #include <string>
 
 namespace kittest {
@@ -72,8 +73,10 @@ inline std::string DumpItems(vdm_ABACardReader* r)
     double dv = 0;
     char text[256];
     vdm_ABACardReaderDataType(r, i, &type);
-    vdm_ABACardReaderDataInt(r, i, &iv);
-    vdm_ABACardReaderDataDouble(r, i, &dv);
+    // numbers are asked of number items alone, and an integer beyond 32 bits as a real:
+    // what is none refuses the deck
+    if (type == 1 || type == 4) vdm_ABACardReaderDataDouble(r, i, &dv);
+    if (type == 1 && dv >= INT_MIN && dv <= INT_MAX) vdm_ABACardReaderDataInt(r, i, &iv);
     vdm_ABACardReaderDataString(r, i, text);
     out += " ";
     if (type == 0) {

@@ -76,6 +76,13 @@ struct NasDeck {
       if (r.message == message) return true;
     return false;
   }
+  // A report whose message begins with start.
+  bool ReportedStart(const std::string& start) const
+  {
+    for (const auto& r : reports)
+      if (r.message.compare(0, start.size(), start) == 0) return true;
+    return false;
+  }
   int ReadStatus()
   {
     int s = -1;

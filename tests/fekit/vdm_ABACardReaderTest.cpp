@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,10 @@ TEST(AbaCardReaderDeck, NumberItemsAsTheClassifierReadsThem)
     vdm_ABACardReaderDataType(c.r, 1, &type);
     vdm_ABACardReaderDataInt(c.r, 1, &low);
     vdm_ABACardReaderDataDouble(c.r, 1, &value);
+    // an integer beyond 32 bits, or an item that is none, asked for as a number is
+    // refused: 0, with the reader's error and a message naming the item
+    const int refused = vdm_ABACardReaderError(c.r);
+    EXPECT_EQ(refused != 0, type == 3 || (type == 1 && (value < INT_MIN || value > INT_MAX))) << t;
     std::string upper = t;
     for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     int kind = 0, ivalue = 0;
@@ -209,7 +214,7 @@ TEST(AbaCardReaderDeck, NumberItemsAsTheClassifierReadsThem)
     // a lone sign is an empty item
     if (upper != "+" && upper != "-") vsy_StrParseNumber(upper.c_str(), 0, &kind, &ivalue, &dvalue);
     EXPECT_EQ(type, kind) << t;
-    if (kind == 1) EXPECT_EQ(low, ivalue) << t;
+    if (kind == 1) EXPECT_EQ(low, refused ? 0 : ivalue) << t;
     if (kind == 1 || kind == 4)
       EXPECT_EQ(std::memcmp(&value, &dvalue, sizeof value), 0)
           << t << " " << value << " " << dvalue;
@@ -587,13 +592,14 @@ const ClassifyCase kClassifyCases[] = {
     {"12", 1, 12, 12.0},
     {"+12", 1, 12, 12.0},
     {"-12", 1, -12, -12.0},
-    {"4294967297", 1, 1, 4294967297.0},
-    {"-4294967295", 1, 1, -4294967295.0},
-    {"9000000000", 1, int(uint32_t(9000000000ULL & 0xffffffffULL)), 9000000000.0},
-    {"999999999999999999", 1, int(uint32_t(999999999999999999ULL & 0xffffffffULL)),
-     999999999999999999.0},
-    {"-1000000000000000000", 1, int(uint32_t(-1000000000000000000LL)), -1e18},
-    {"9999999999999999999", 1, -1, 9223372036854775807.0},  // saturates, never overflows
+    // integers beyond 32 bits keep their value as reals; asked for as integers they are
+    // refused (0)
+    {"4294967297", 1, 0, 4294967297.0},
+    {"-4294967295", 1, 0, -4294967295.0},
+    {"9000000000", 1, 0, 9000000000.0},
+    {"999999999999999999", 1, 0, 999999999999999999.0},
+    {"-1000000000000000000", 1, 0, -1e18},
+    {"9999999999999999999", 1, 0, 9223372036854775807.0},  // saturates, never overflows
     {"1.5D3", 4, 0, 1500.0},
     {"1.5d-3", 4, 0, 0.0015},
     {"2E2", 4, 0, 200.0},
@@ -750,7 +756,9 @@ TEST(AbaCardReaderClassify, NumberItemsToTheLastCharacterOfTheLine)
       vdm_ABACardReaderDataInt(c.r, n - 1, &iv);
       vdm_ABACardReaderDataDouble(c.r, n - 1, &dv);
       EXPECT_EQ(type, kind) << lines[at];
-      if (kind == 1) EXPECT_EQ(iv, ivalue) << lines[at];
+      // (an integer beyond 32 bits is refused as one: 0)
+      const bool wide = dvalue < INT_MIN || dvalue > INT_MAX;
+      if (kind == 1) EXPECT_EQ(iv, wide ? 0 : ivalue) << lines[at];
       if (kind == 1 || kind == 4) EXPECT_EQ(std::memcmp(&dv, &dvalue, sizeof dv), 0) << lines[at];
       char text[256];
       vdm_ABACardReaderDataString(c.r, n - 1, text);

@@ -38,13 +38,13 @@ std::string* gDeckDumpReports = nullptr;
 // every checkout.
 std::string DeckDumpWithoutFolders(std::string text)
 {
-  for (size_t at = text.find("filename:"); at != std::string::npos;
-       at = text.find("filename:", at + 1)) {
-    const size_t from = at + 9;
-    const size_t end = text.find_first_of(", \n", from);
-    const size_t slash = text.rfind('/', end == std::string::npos ? text.size() : end);
-    if (slash != std::string::npos && slash >= from) text.erase(from, slash + 1 - from);
-  }
+  for (const std::string marker : {"filename:", "filename= "})
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+      const size_t from = at + marker.size();
+      const size_t end = text.find_first_of(", \n", from);
+      const size_t slash = text.rfind('/', end == std::string::npos ? text.size() : end);
+      if (slash != std::string::npos && slash >= from) text.erase(from, slash + 1 - from);
+    }
   return text;
 }
 
@@ -165,13 +165,13 @@ const std::map<std::string, std::string>& DeckDumpRuleDecks()
        "        \n"
        "PSHELL        10      20    0.25      20            20\n"
        "MAT1          20   2.1+5              .3  7.85-9\n"
-       "FORCE         100       3       0    1.D2     1.0     0.0     0.0\n"
+       "FORCE        100       3       0    1.D2     1.0     0.0     0.0\n"
        "SPC1         200  123456       1       2\n"
        "INCLUDE 'rules_inc.bdf'\n"
        "ENDDATA\n"},
       {"rules_large.bdf",
        "BEGIN BULK\n"
-       "GRID*                  1               0   1.00000000E+00  -2.5000000D-01*G1\n"
+       "GRID*                  1               0  1.00000000E+00  -2.5000000D-01*G1\n"
        "*G1               3.0E+0               0\n"
        "GRID*                  2                             1.5            -2.5\n"
        "*                   -3.0\n"
@@ -349,13 +349,13 @@ const std::map<std::string, uint64_t>& DeckDumpExpected()
       {"nastran_bdf/cquad4_pcomp.bdf", 0xa16473e8755ceea3ull},
       {"nastran_bdf/cshear.bdf", 0xc246160ca5b7e2c4ull},
       {"nastran_bdf/geom.inc", 0xd99af9e78f31c4c1ull},
-      {"nastran_bdf/sdr11se_s2dclg.bdf", 0xb37da2bda6e68e39ull},
+      {"nastran_bdf/sdr11se_s2dclg.bdf", 0xdd857cc9e3a6405bull},
       {"nastran_bdf/static_elements.bdf", 0xef85726c006411e8ull},
       {"nastran_bdf/time_thermal_elements.bdf", 0x4cdc9fa661f8d5a8ull},
       {"rules/rules.inp", 0x232fabebe5d03711ull},
       {"rules/rules_free.bdf", 0x59dc6f798a1d27b5ull},
-      {"rules/rules_large.bdf", 0x2d247cae0433a398ull},
-      {"rules/rules_small.bdf", 0xcd32c146cdb60696ull},
+      {"rules/rules_large.bdf", 0xc4029f35922681a0ull},
+      {"rules/rules_small.bdf", 0x21f0026a2fc07438ull},
   };
   return expected;
 }

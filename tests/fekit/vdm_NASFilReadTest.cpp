@@ -286,17 +286,17 @@ TEST(NASFilRead, RefusedDecks)
        head + grids + "CROD,1,1,1,2\nP,1\n=(2000000000)\n", SYS_ERROR_FORMAT,
        "Repeat count above 1000000"},
       {"a grid id beyond 32 bits", head + "GRID,80000000001,,0.,0.,0.\n", SYS_ERROR_VALUE,
-       "Id out of range, GRID= 80000000001"},
+       "Id out of range, GRID= 80000000001, line= 5, field= 1, filename= /"},
       {"an element on a grid id beyond 32 bits",
        head + grids + "CHEXA,1,1,1,2,3,4,5,6\n,7,80000000001\n", SYS_ERROR_VALUE,
-       "Id out of range, CHEXA= 80000000001"},
+       "Id out of range, CHEXA= 80000000001, line= 13, field= 10, filename= /"},
       {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",
        SYS_ERROR_OPERATION, "Resolve coordinate systems"},
   };
   for (const auto& c : cases) {
     NasDeck f;
     EXPECT_EQ(f.Open(c.deck), c.code) << c.what;
-    EXPECT_TRUE(f.Reported(c.message))
+    EXPECT_TRUE(f.ReportedStart(c.message))
         << c.what << " " << (f.reports.empty() ? "" : f.reports.back().message);
     EXPECT_LT(f.ReadStatus(), 2) << c.what;
     int n = -1;
@@ -565,7 +565,7 @@ TEST(NASFilRead, RealDeckIdsBeyond32Bits)
   NasDeck f;
   vdm_NASFilOpen(f.p, 0, path.c_str(), 18);
   EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_VALUE);
-  EXPECT_TRUE(f.Reported("Id out of range, CBUSH= 80000000101"))
+  EXPECT_TRUE(f.ReportedStart("Id out of range, CBUSH= 80000000101, line= "))
       << (f.reports.empty() ? "" : f.reports.back().message);
   EXPECT_EQ(f.ReadStatus(), 1);
 }
