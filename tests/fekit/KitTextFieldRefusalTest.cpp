@@ -4,6 +4,7 @@
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FEMAPLib.h"
 #include "vdm/vdm_NASFil.h"
@@ -52,6 +53,8 @@ int KitTextFieldOpen(const std::string& format, const std::string& path, int cou
     open(vdm_ABAFilBegin(), vdm_ABAFilDataFun, 13, vdm_ABAFilEnd);
   else if (format == "nastran")
     open(vdm_NASFilBegin(), vdm_NASFilDataFun, 18, vdm_NASFilEnd);
+  else if (format == "ansys")
+    open(vdm_ANSFilBegin(), vdm_ANSFilDataFun, VDM_ANSFIL_FILETYPE, vdm_ANSFilEnd);
   else
     ADD_FAILURE() << "no reader for " << format;
   vdm_DataFunEnd(df);
@@ -143,6 +146,20 @@ const char* const kKitTextNastran =
     "PSHELL,1,1,.1\n"
     "MAT1,1,2.1+5,,.3\n";
 
+// Three nodes of a fixed-format block, one of a command and a shell on them.
+const char* const kKitTextAnsys =
+    "/PREP7\n"
+    "ET,1,181\n"
+    "NBLOCK,6,SOLID,3,3\n"
+    "(3i10,6e21.13)\n"
+    "         1         0         0 0.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00\n"
+    "         2         0         0 1.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00\n"
+    "         3         0         0 1.0000000000000E+00 1.0000000000000E+00 0.0000000000000E+00\n"
+    "N,R5.3,LOC,       -1,\n"
+    "N,4,0.0,1.0E0,0.0\n"
+    "TYPE,1\n"
+    "E,1,2,3,4\n";
+
 std::vector<KitTextFieldRow> KitTextFieldRows()
 {
   const char* D1 = "1.0000000000000000D+00";
@@ -217,11 +234,32 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
        {"CTRIA3,1,1,1,2,3",
         "CTRIA3,1,1,1,2,3000000003",
         {"Id out of range, CTRIA3= 3000000003", "line= 5", "field= 5"}}});
+  KitTextFieldAddRows(
+      rows, "ansys", kKitTextAnsys,
+      {{"         2         0",
+        "3000000002         0",
+        {"Id out of range, NBLOCK= 3000000002, line= 6, field= 1, filename= "}},
+       {"         2         0",
+        "        2X         0",
+        {"Not a number, NBLOCK= 2X, line= 6, field= 1, filename= "}},
+       {"0 1.0000000000000E+00 0.0",
+        "0 1X.000000000000E+00 0.0",
+        {"Not a number, NBLOCK= 1X.000000000000E+00, line= 6, field= 4, filename= "}},
+       {"0 1.0000000000000E+00 0.0",
+        "0 1.0000000000000E+0X 0.0",
+        {"Not a number, NBLOCK= 1.0000000000000E+0X, line= 6, field= 4, filename= "}},
+       {"1.0E0", "1.0X0", {"Not a number, N= 1.0X0, line= 9, field= 3, filename= "}},
+       {"1.0E0", "1.0E0X", {"Not a number, N= 1.0E0X, line= 9, field= 3, filename= "}},
+       {"N,4,", "N,3000000004,", {"Id out of range, N= 3000000004, line= 9, field= 1, filename= "}},
+       {"E,1,2,3,4",
+        "E,1,2,3000000003,4",
+        {"Id out of range, E= 3000000003, line= 11, field= 3, filename= "}},
+       {"E,1,2,3,4", "E,1,2X,3,4", {"Not a number, E= 2X, line= 11, field= 2, filename= "}}});
   return rows;
 }
 
-// The codes are each reader's own: the universal and FEMAP readers refuse a number that is
-// none with 12 and an id with 1, the decks both with 1.
+// The codes are each reader's own: the universal, FEMAP and ANSYS input readers refuse a
+// number that is none with 12 and an id with 1, the decks both with 1.
 TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
 {
   kittest::TempDir dir;
@@ -237,7 +275,8 @@ TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
       EXPECT_GE(counts[1], 1);
       continue;
     }
-    const bool deck = row.format == std::string("abaqus") || row.format == std::string("nastran");
+    const std::string format = row.format;
+    const bool deck = format == "abaqus" || format == "nastran";
     const bool id = row.parts.front().rfind("Id out of range", 0) == 0;
     EXPECT_EQ(code, deck || id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT);
     // the file last, as the form has it
