@@ -1,6 +1,7 @@
 #include "vdm/vdm_ABACardReader.h"
 
 #include "vdm/vdm_ABACardReader_p.h"
+#include "vdm/vdm_LibFrame.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Dictionary.h"
@@ -1362,9 +1363,8 @@ void CardRefuseItem(vdm_ABACardReader* p, int i, const char* what)
 {
   if (p->ierr || (p->readkind != 1 && p->readkind != 2)) return;
   const int line = p->lastfromdata ? p->datalines : p->decklines;
-  std::snprintf(p->message, sizeof p->message, "%s, %s= %s, line= %d, field= %d, filename= %s",
-                what, p->keyword, CardSlotText(p, i), line, i + 1,
-                p->lastfromdata ? p->dataname : p->deckname);
+  vdm_LibFrameFieldMessage(p->message, int(sizeof p->message), what, p->keyword, CardSlotText(p, i),
+                           line, i + 1, p->lastfromdata ? p->dataname : p->deckname);
   p->ierr = SYS_ERROR_VALUE;
 }
 

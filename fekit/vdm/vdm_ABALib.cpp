@@ -94,6 +94,7 @@ void AbaOpenFil(vdm_ABALib* p, const char* filename)
   if (std::strlen(filename) >= sizeof p->filename)
     return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", filename);
   p->recio = vdm_ABALibioBegin();
+  p->itemrefused = 0;
   if (!p->recio) return vdm_LibFrameFailText(f, fn, SYS_ERROR_MEMORY, "filename= %s", filename);
   vdm_ABALibioSetStatus(p->recio, 1);
   int ierr = 0;

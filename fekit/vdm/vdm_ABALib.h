@@ -283,6 +283,7 @@ struct vdm_ABALib : vdm_FileLibraryClass {
   int upgradeneeded;
   int numds;
   vdm_ABALibio* recio; /* while a results file is open */
+  int itemrefused;     /* an item of it was refused: the read stops, said once */
   void* recbuf;        /* one block */
   int64_t recbufsize;
   int* work[4];           /* one int per element for averaging, made on first use */

@@ -107,18 +107,38 @@ void FilCopyText(char* dst, size_t size, const std::string& src)
   dst[n] = 0;
 }
 
+// An item of a text file that is no number, or an integer beyond 32 bits, fails the read
+// naming the record by its key, the item's text, its line, its place in the record and
+// the file; what the reader says after it (that the records ended early) is not said.
+void FilRefuseItem(vdm_ABALib* p)
+{
+  int kind = 0, item = 0, key = 0;
+  int64_t line = 0;
+  char text[40];
+  if (!vdm_ABALibioTakeBadItem(p->recio, &kind, &line, &item, &key, text)) return;
+  char where[24];
+  vsy_CFormatString(where, sizeof where, key >= 0 ? "RECORD %d" : "RECORD", key);
+  char msg[VDM_ABALIB_PATH + 200];
+  vsy_CFormatString(msg, sizeof msg, "%s, %s= %s, line= %lld, field= %d, filename= %s",
+                    kind == 2 ? "Id out of range" : "Not a number", where, text,
+                    static_cast<long long>(line), item, p->filename);
+  vdm_LibFrameFail(&p->frame, kFilScan, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT, msg);
+  p->itemrefused = 1;
+}
+
 bool FilRead(vdm_ABALib* p, FilRecord* r)
 {
   vdm_ABALibioRead(p->recio, &r->n, &r->key, p->recbuf, &r->status);
   int swapped = 0;
   vdm_ABALibioGetParami(p->recio, 2, &swapped);
   r->swapped = swapped != 0;
+  if (r->status == 1) FilRefuseItem(p);
   return r->status == 0;
 }
 
 bool FilFail(vdm_ABALib* p, int code, const char* message)
 {
-  vdm_LibFrameFail(&p->frame, kFilScan, code, message);
+  if (!p->itemrefused) vdm_LibFrameFail(&p->frame, kFilScan, code, message);
   return false;
 }
 

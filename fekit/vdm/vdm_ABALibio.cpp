@@ -46,6 +46,17 @@ struct vdm_ABALibio {
   int altLineChars;
   int altState;
   int64_t altPos;
+  int64_t textStart;  // text: where the first line begins (past a byte-order mark)
+  // Text: the item of the record being read (1 the word count, 2 the key), its key once
+  // read (-1 before), and the first item that was no number (kind 1) or an integer beyond
+  // 32 bits (kind 2), with its line and text.
+  int item;
+  int itemKey;
+  int badkind;
+  int64_t badline;
+  int baditem;
+  int badkey;
+  char badtext[40];
 };
 
 namespace {
@@ -150,20 +161,52 @@ bool AbaTakeChars(vdm_ABALibio* p, int n, char* out)
   return true;
 }
 
-bool AbaParseInt(const char* s, int w, int* value)
+// The integer of w characters: 0 when it is one that fits an int, 1 when it is no integer,
+// 2 when it lies beyond the int range (never folded into it).
+int AbaIntKind(const char* s, int w, int* value)
 {
   int i = 0;
   while (i < w && s[i] == ' ') ++i;
   bool neg = false;
   if (i < w && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-  if (i == w) return false;
-  uint32_t v = 0;
+  if (i == w) return 1;
+  uint64_t v = 0;
+  bool large = false;
   for (; i < w; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10u + uint32_t(s[i] - '0');
+    if (s[i] < '0' || s[i] > '9') return 1;
+    v = v * 10u + uint64_t(s[i] - '0');
+    if (v > uint64_t(INT_MAX) + 1) large = true, v = uint64_t(INT_MAX) + 2;
   }
-  *value = int(int32_t(neg ? 0u - v : v));
-  return true;
+  if (large || v > uint64_t(INT_MAX) + (neg ? 1 : 0)) return 2;
+  *value = neg ? int(-int64_t(v)) : int(v);
+  return 0;
+}
+
+bool AbaParseInt(const char* s, int w, int* value)
+{
+  return AbaIntKind(s, w, value) == 0;
+}
+
+// The line (from 1) the current text position is on.
+int64_t AbaLineNo(const vdm_ABALibio* p)
+{
+  return p->readLength > 0 ? (p->blockPos - p->textStart) / p->readLength + 1 : 0;
+}
+
+// Notes the first item of the file that is no number (kind 1) or an integer beyond 32 bits
+// (kind 2): the item's letter and the n characters of it, the line it began on.
+void AbaNoteBad(vdm_ABALibio* p, int kind, int64_t line, char letter, const char* s, int n)
+{
+  if (p->badkind) return;
+  p->badkind = kind;
+  p->badline = line;
+  p->baditem = p->item;
+  p->badkey = p->itemKey;
+  int k = 0;
+  p->badtext[k++] = letter;
+  for (int i = 0; i < n && k < int(sizeof p->badtext) - 1; ++i)
+    if (s[i] != ' ') p->badtext[k++] = s[i];
+  p->badtext[k] = '\0';
 }
 
 // The n characters at the current offset when the line holds them all, else
@@ -213,10 +256,14 @@ bool AbaParseReal(const char* item, double* d)
 // 0 when the stream ends or the item is malformed.
 char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
 {
+  const int64_t line = AbaLineNo(p);
   // Most items lie within one line: read them in place.
   if (const char* s = AbaSpan(p, 23); s && s[0] == 'D') {
     double d = 0.0;
-    if (!AbaParseReal(s + 1, &d)) return 0;
+    if (!AbaParseReal(s + 1, &d)) {
+      AbaNoteBad(p, 1, line, 'D', s + 1, 22);
+      return 0;
+    }
     if (word) std::memcpy(word, &d, 8);
     AbaAdvance(p, 23);
     return 'D';
@@ -224,7 +271,10 @@ char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
   if (const char* s = AbaSpan(p, 3); s && s[0] == 'I') {
     int w = 0;
     if (AbaParseInt(s + 1, 2, &w) && w >= 1 && w <= kAbaMaxIntWidth && AbaSpan(p, 3 + w)) {
-      if (!AbaParseInt(s + 3, w, ival)) return 0;
+      if (const int kind = AbaIntKind(s + 3, w, ival)) {
+        AbaNoteBad(p, kind, line, 'I', s + 1, 2 + w);
+        return 0;
+      }
       if (word) AbaPutInt(word, *ival);
       AbaAdvance(p, 3 + w);
       return 'I';
@@ -233,18 +283,29 @@ char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
   char c;
   if (!AbaTakeChars(p, 1, &c)) return 0;
   if (c == 'I') {
-    char wd[2], digits[kAbaMaxIntWidth];
+    char wd[2 + kAbaMaxIntWidth];
     int w;
-    if (!AbaTakeChars(p, 2, wd) || !AbaParseInt(wd, 2, &w) || w < 1 || w > kAbaMaxIntWidth)
+    if (!AbaTakeChars(p, 2, wd)) return 0;
+    if (!AbaParseInt(wd, 2, &w) || w < 1 || w > kAbaMaxIntWidth) {
+      AbaNoteBad(p, 1, line, 'I', wd, 2);
       return 0;
-    if (!AbaTakeChars(p, w, digits) || !AbaParseInt(digits, w, ival)) return 0;
+    }
+    if (!AbaTakeChars(p, w, wd + 2)) return 0;
+    if (const int kind = AbaIntKind(wd + 2, w, ival)) {
+      AbaNoteBad(p, kind, line, 'I', wd, 2 + w);
+      return 0;
+    }
     if (word) AbaPutInt(word, *ival);
     return c;
   }
   if (c == 'D') {
     char s[22];
     double d = 0.0;
-    if (!AbaTakeChars(p, 22, s) || !AbaParseReal(s, &d)) return 0;
+    if (!AbaTakeChars(p, 22, s)) return 0;
+    if (!AbaParseReal(s, &d)) {
+      AbaNoteBad(p, 1, line, 'D', s, 22);
+      return 0;
+    }
     if (word) std::memcpy(word, &d, 8);
     return c;
   }
@@ -254,6 +315,8 @@ char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
     if (word) std::memcpy(word, s, 8);
     return c;
   }
+  // An item of no kind the format has.
+  AbaNoteBad(p, 1, line, c, "", 0);
   return 0;
 }
 
@@ -286,7 +349,12 @@ void AbaReadText(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* s
   char c;
   if (!AbaTakeChars(p, 1, &c) || c != '*') return;
   int nw = 0, k = 0;
-  if (AbaTakeItem(p, nullptr, &nw) != 'I' || AbaTakeItem(p, nullptr, &k) != 'I') return;
+  p->item = 1;
+  p->itemKey = -1;
+  if (AbaTakeItem(p, nullptr, &nw) != 'I') return;
+  p->item = 2;
+  if (AbaTakeItem(p, nullptr, &k) != 'I') return;
+  p->itemKey = k;
   if (nw < 2) {
     *status = 2;
     return;
@@ -294,6 +362,7 @@ void AbaReadText(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* s
   if (nw - 2 > kAbaWriteBlock / 8) return;
   for (int i = 0; i < nw - 2; ++i) {
     int iv;
+    p->item = i + 3;
     if (!AbaTakeItem(p, words + size_t(i) * 8, &iv)) return;
   }
   *n = nw;
@@ -410,6 +479,7 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
     return;
   }
   p->swapped = p->bigEndian = p->text = p->loaded = 0;
+  p->badkind = 0;
   vsy_FileSeek64(fp, 0, SEEK_END);
   p->fileSize = vsy_FileTell64(fp);
   vsy_FileSeek64(fp, 0, SEEK_SET);
@@ -432,6 +502,7 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
       return;
     }
     p->text = 1;
+    p->textStart = start;
     p->readLength = got > 81 && head[80] == '\r' && head[81] == '\n' ? 82 : 81;
     p->blockSize = kAbaWriteBlock;
     p->blockWords = kAbaLineChars;
@@ -557,6 +628,20 @@ void vdm_ABALibioWriteDouble(vdm_ABALibio* p, int n, const double* values)
     std::memcpy(w, values + i, 8);
     AbaAppend(p, w);
   }
+}
+
+int vdm_ABALibioTakeBadItem(vdm_ABALibio* p, int* kind, int64_t* line, int* item, int* key,
+                            char* text)
+{
+  const int k = p->badkind;
+  p->badkind = 0;
+  if (!k) return 0;
+  *kind = k;
+  *line = p->badline;
+  *item = p->baditem;
+  *key = p->badkey;
+  std::memcpy(text, p->badtext, sizeof p->badtext);
+  return 1;
 }
 
 void vdm_ABALibioWriteChar(vdm_ABALibio* p, int n, const char* text)

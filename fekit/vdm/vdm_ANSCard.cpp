@@ -8,6 +8,7 @@
 #include "writers/vis_ANSElem.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -70,6 +71,12 @@ struct vdm_ANSCard {
   int bufPos;
   int bufLen;
   char buf[kCardReadBuffer];
+  // The first field asked for as a number that is none (kind 1) or an integer beyond the
+  // int range (kind 2): its line, place (from 1) and text; kept until taken.
+  int badKind;
+  int badLine;
+  int badField;
+  char badText[kCardText];
 };
 
 namespace {
@@ -403,8 +410,29 @@ int CardReadFormatLine(Card* card)
   return kCardFormatLine;
 }
 
-// "%d" of a column [s, end): optional blanks and sign, then digits; false when
-// there are none or the value leaves the int range.
+void CardNoteBad(Card* card, int kind, int field, const char* text, int n)
+{
+  if (card->badKind) return;
+  card->badKind = kind;
+  card->badLine = card->lineNumber;
+  card->badField = field;
+  n = std::min(n, kCardText - 1);
+  std::memcpy(card->badText, text, size_t(n));
+  card->badText[n] = '\0';
+}
+
+// A text that begins as a number (a digit, or a sign or point before one): written as a
+// number and damaged, never a name, which begins with a letter, nor a parameter reference.
+bool CardLooksNumeric(const char* t)
+{
+  while (*t == ' ') ++t;
+  if (*t == '+' || *t == '-') ++t;
+  if (*t == '.') ++t;
+  return *t >= '0' && *t <= '9';
+}
+
+// "%d" of a column [s, end): optional blanks and sign, then digits that end the column or
+// a blank does; false when there are none, others follow or the value leaves the int range.
 bool CardColumnInt(const char* s, const char* end, int* value)
 {
   while (s < end && (*s == ' ' || *s == '\t')) ++s;
@@ -414,6 +442,7 @@ bool CardColumnInt(const char* s, const char* end, int* value)
   long long v = 0;
   const auto r = std::from_chars(s, end, v);
   if (r.ec != std::errc()) return false;
+  if (r.ptr != end && *r.ptr != ' ' && *r.ptr != '\t') return false;  // "12X"
   if (negative) v = -v;
   if (v < INT_MIN || v > INT_MAX) return false;
   *value = int(v);
@@ -428,8 +457,25 @@ bool CardColumnReal(const char* s, const char* end, double* value)
   if (s < end && (*s == '+' || *s == '-')) negative = *s++ == '-';
   if (s < end && (*s == '+' || *s == '-')) return false;
   double v = 0.0;
-  const auto r = std::from_chars(s, end, v);
+  auto r = std::from_chars(s, end, v);
   if (r.ec != std::errc() || r.ptr == s) return false;
+  // The Fortran form of a three-digit exponent drops its letter: "1.5-100".
+  const char* q = r.ptr;
+  if (q < end && (*q == '+' || *q == '-') && q - s < 60 &&
+      !std::any_of(s, q, [](char c) { return c == 'e' || c == 'E'; })) {
+    char buf[96];
+    const int n = int(q - s);
+    std::memcpy(buf, s, size_t(n));
+    buf[n] = 'e';
+    const int m = int(std::min<ptrdiff_t>(end - q, 30));
+    std::memcpy(buf + n + 1, q, size_t(m));
+    r = std::from_chars(buf, buf + n + 1 + m, v);
+    if (r.ec != std::errc()) return false;
+    q = s + (r.ptr - buf) - 1;
+  }
+  // The number ends the column, or a blank does: a column that runs into the next one's
+  // text (widths a writer set wider than it wrote) keeps the number it begins with.
+  if (q != end && *q != ' ' && *q != '\t') return false;
   *value = negative ? -v : v;
   return true;
 }
@@ -463,21 +509,31 @@ int CardReadFixed(Card* card)
     const char* p = col;
     while (p < end && *p == ' ') ++p;
     if (p == end || fallBack) continue;
+    bool taken = true;
     if (card->fixedTypes[k] == 1) {
       int v = 0;
-      if (CardColumnInt(p, end, &v)) {
+      taken = CardColumnInt(p, end, &v);
+      if (taken) {
         card->intValues[k] = v;
         card->realValues[k] = double(v);
-      } else {
-        fallBack = true;
       }
     } else if (card->fixedTypes[k] == 4) {
       double v = 0.0;
-      if (CardColumnReal(p, end, &v))
-        card->realValues[k] = v;
-      else
-        fallBack = true;
+      taken = CardColumnReal(p, end, &v);
+      if (taken) card->realValues[k] = v;
     }
+    if (taken) continue;
+    // A line that begins as a number is a data line of the block with a column written
+    // wrong: refused (its other columns stand); any other is the command that ends it.
+    if (!CardLooksNumeric(line)) {
+      fallBack = true;
+      continue;
+    }
+    const char* q = end;
+    while (q > p && q[-1] == ' ') --q;
+    const char* d = p + (*p == '+' || *p == '-');
+    const bool digits = d < q && std::all_of(d, q, [](char c) { return c >= '0' && c <= '9'; });
+    CardNoteBad(card, card->fixedTypes[k] == 1 && digits ? 2 : 1, k + 1, p, int(q - p));
   }
   if (fallBack) {
     card->line[len] = '\0';
@@ -671,11 +727,37 @@ void vdm_ANSCardFieldType(vdm_ANSCard* card, int i, int* type)
 void vdm_ANSCardInteger(vdm_ANSCard* card, int i, int* value)
 {
   *value = CardHasField(card, i) ? card->intValues[i] : 0;
+  if (!CardHasField(card, i) || card->fieldTypes[i] == 0 || card->fieldTypes[i] == 4) return;
+  if (card->fieldTypes[i] == 1 && double(INT_MIN) <= card->realValues[i] &&
+      card->realValues[i] <= double(INT_MAX))
+    return;
+  const char* text = CardFieldText(card, i);
+  if (card->fieldTypes[i] == 1) {
+    *value = 0;
+    CardNoteBad(card, 2, i, text, int(std::strlen(text)));
+  } else if (card->fieldTypes[i] == 3 && !card->quoted[i] && CardLooksNumeric(text)) {
+    CardNoteBad(card, 1, i, text, int(std::strlen(text)));
+  }
 }
 
 void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value)
 {
   *value = CardHasField(card, i) ? card->realValues[i] : 0.0;
+  if (!CardHasField(card, i) || card->fieldTypes[i] != 3 || card->quoted[i]) return;
+  const char* text = CardFieldText(card, i);
+  if (CardLooksNumeric(text)) CardNoteBad(card, 1, i, text, int(std::strlen(text)));
+}
+
+int vdm_ANSCardTakeBadField(vdm_ANSCard* card, int* kind, int* line, int* field, char* text)
+{
+  const int k = card->badKind;
+  card->badKind = 0;
+  if (!k) return 0;
+  *kind = k;
+  *line = card->badLine;
+  *field = card->badField;
+  std::memcpy(text, card->badText, kCardText);
+  return 1;
 }
 
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values)

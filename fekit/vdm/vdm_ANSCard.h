@@ -69,6 +69,13 @@ void vdm_ANSCardNumFields(vdm_ANSCard* card, int* n);
 void vdm_ANSCardFieldType(vdm_ANSCard* card, int i, int* type);
 void vdm_ANSCardInteger(vdm_ANSCard* card, int i, int* value);
 void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value);
+/* The first field that could not be the number it stands for since the last take: a text
+ * that begins as a number asked for by Integer or Real, an integer beyond the int range
+ * asked for by Integer (which gives 0 for it), or a column of a fixed-format line that
+ * begins as a number and does not convert (the line is handed out as a fixed record).
+ * 1 with its kind (1 not a number, 2 an integer beyond the int range), its line, its place
+ * (a command's fields after its name and a fixed line's columns counted from 1) and its text (VDM_ANSCARD_FIELDTEXT bytes); else 0. */
+int vdm_ANSCardTakeBadField(vdm_ANSCard* card, int* kind, int* line, int* field, char* text);
 /* The reals of fields i, i + 1 and i + 2. */
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values);
 /* Upper case; an integer field as "%d", a real field as "%21.14e". */

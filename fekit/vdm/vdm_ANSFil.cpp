@@ -324,6 +324,21 @@ struct AnsFilPassedOver {
   }
 };
 
+// A field the command k (or its block) held that could not be the number it stands for:
+// the reading is refused naming the command, the field, its line and the file.
+bool AnsFilFailBadField(vdm_ANSFil* lib, const char* k)
+{
+  int kind = 0, line = 0, field = 0;
+  char text[VDM_ANSCARD_FIELDTEXT];
+  if (!vdm_ANSCardTakeBadField(lib->cards, &kind, &line, &field, text)) return false;
+  char path[VDM_ANSCARD_PATH] = "";
+  vdm_ANSCardFileName(lib->cards, path);
+  const bool id = kind == 2;
+  vdm_LibFrameFailField(&lib->frame, kAnsFilReadFn, id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
+                        id ? "Id out of range" : "Not a number", k, text, line, field, path);
+  return true;
+}
+
 // One pass; false when reading is to end (an error or a stop). Pass 1 notes the mesh
 // commands it cannot take in passedOver.
 bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nullptr)
@@ -364,6 +379,7 @@ bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nu
     } else
       AnsFilPass2(lib, k, line);
     if (f->ierr) return false;
+    if (AnsFilFailBadField(lib, k)) return false;
   }
 }
 

@@ -161,9 +161,9 @@ void FemapHeader(vdm_FEMAPLib* p)
   double v = 0.0;
   vdm_FEMAPLibioGetDouble(p->io, 2, 0, &v);
   // The version line is a label of the writer's: one that is no number is left empty.
-  int kind = 0, line = 0, field = 0;
+  int kind = 0, line = 0, field = 0, block = 0;
   char bad[40];
-  if (vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, bad)) return;
+  if (vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, &block, bad)) return;
   p->versionvalue = v;
   char buf[64];
   vsy_CFormatString(buf, sizeof buf, "%f", v);
@@ -497,14 +497,16 @@ bool FemapBlockCut(vdm_FEMAPLib* p)
 
 bool vdm_FEMAPLib_FailBadField(vdm_FEMAPLib* p, const char* fn)
 {
-  int kind = 0, line = 0, field = 0;
+  int kind = 0, line = 0, field = 0, block = 0;
   char text[40];
-  if (!p->io || !vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, text)) return false;
-  char name[24];
-  std::snprintf(name, sizeof name, "field %d", field + 1);
-  vdm_LibFrameFailField(&p->frame, fn, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
-                        kind == 2 ? "Id out of range" : "Not a number",
-                        p->results ? p->results->path.c_str() : "", line, name, text);
+  if (!p->io || !vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, &block, text))
+    return false;
+  char where[24];
+  std::snprintf(where, sizeof where, "BLOCK %d", block);
+  const bool id = kind == 2;
+  vdm_LibFrameFailField(&p->frame, fn, id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
+                        id ? "Id out of range" : "Not a number", where, text, line, field + 1,
+                        p->results ? p->results->path.c_str() : "");
   return true;
 }
 

@@ -795,6 +795,7 @@ struct FemapReader {
     vdm_FEMAPLibioSeek(io, feed.vector->pos);
     vdm_FEMAPLibioSetLineNumber(io, feed.vector->line);
     vdm_FEMAPLibioSetBlockLine(io, 0);
+    vdm_FEMAPLibioSetBlock(io, 451);
     vis_Connect* c = p->frame.connect;
     const bool nodal = src->entkind == 7;
     const int nrow = src->nrow;

@@ -37,10 +37,11 @@ struct vdm_FEMAPLibio {
   int inside;
   int cutblock;
   // The first field a getter could not take: kind 1 not a number, 2 an integer beyond the
-  // int range; the file line, the field (0-based) and its text.
+  // int range; the file line, the field (0-based), the block and its text.
   int badkind;
   int badline;
   int badfield;
+  int badblock;
   char badtext[40];
   // Bytes read ahead of the line: buffer[pos, end) stands at file offset base + pos.
   int64_t base;
@@ -114,6 +115,7 @@ void NoteBad(FemapIo* p, int kind, int f)
   p->badkind = kind;
   p->badline = p->lineno;
   p->badfield = f;
+  p->badblock = p->block;
   const char* text = p->line + p->origins[f];
   const size_t n = std::min(std::strlen(p->fields[f]), sizeof p->badtext - 1);
   std::memcpy(p->badtext, text, n);
@@ -385,7 +387,8 @@ void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p)
   p->blockline = -1;
 }
 
-int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, char* text)
+int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, int* block,
+                               char* text)
 {
   const int k = p->badkind;
   p->badkind = 0;
@@ -393,6 +396,7 @@ int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* fie
   *kind = k;
   *line = p->badline;
   *field = p->badfield;
+  *block = p->badblock;
   std::memcpy(text, p->badtext, sizeof p->badtext);
   return 1;
 }
@@ -408,6 +412,10 @@ void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n)
 void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n)
 {
   p->blockline = n;
+}
+void vdm_FEMAPLibioSetBlock(vdm_FEMAPLibio* p, int id)
+{
+  p->block = id;
 }
 
 }  // extern "C"

@@ -53,12 +53,16 @@ int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p);
 /* The lines of the block read last up to its closing delimiter (or the end of the file). */
 void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
 /* The first field a getter noted since the last take: 1 with its kind (1 not a number, 2
- * an integer beyond the int range), the file line (counted from 1), the field (0-based)
- * and its text as written (at most 39 characters, 40 bytes); else 0. Clears the note. */
-int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, char* text);
+ * an integer beyond the int range), the file line (counted from 1), the field (0-based),
+ * the id of the block read then and its text as written (at most 39 characters, 40
+ * bytes); else 0. Clears the note. */
+int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, int* block,
+                               char* text);
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n);
 void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n);
 void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n);
+/* The id of the block a reader seeks into again (for the refusals of its fields). */
+void vdm_FEMAPLibioSetBlock(vdm_FEMAPLibio* p, int id);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -140,15 +141,26 @@ void vdm_LibFrameFailText(vdm_LibFrame* f, const char* fn, int code, const char*
   vdm_LibFrameFail(f, fn, code, msg);
 }
 
-void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char* cause,
-                           const char* path, int64_t line, const char* field, const char* text)
+void vdm_LibFrameFieldMessage(char* msg, int size, const char* cause, const char* where,
+                              const char* text, int64_t line, int field, const char* path)
 {
-  const char* base = path ? path : "";
-  for (const char* c = base; *c; ++c)
-    if (*c == '/' || *c == '\\') base = c + 1;
-  char msg[640];
-  vsy_CFormatString(msg, sizeof msg, "%s, file= %.300s, line= %lld, %s= %.100s", cause, base,
-                    static_cast<long long>(line), field, text ? text : "");
+  // the field's text without the blanks that pad it in its columns
+  const char* t = text ? text : "";
+  while (*t == ' ' || *t == '\t') ++t;
+  int n = int(std::strlen(t));
+  while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '\t' || t[n - 1] == '\r' || t[n - 1] == '\n'))
+    --n;
+  vsy_CFormatString(msg, size_t(size), "%s, %s= %.*s, line= %lld, field= %d, filename= %s", cause,
+                    where ? where : "", std::min(n, 100), t, static_cast<long long>(line), field,
+                    path ? path : "");
+}
+
+void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char* cause,
+                           const char* where, const char* text, int64_t line, int field,
+                           const char* path)
+{
+  char msg[VDM_LIBFRAME_FIELDMESSAGE];
+  vdm_LibFrameFieldMessage(msg, int(sizeof msg), cause, where, text, line, field, path);
   vdm_LibFrameFail(f, fn, code, msg);
 }
 

@@ -111,11 +111,22 @@ void vdm_LibFrameFail(vdm_LibFrame* f, const char* fn, int code, const char* mes
 void vdm_LibFrameFailInt(vdm_LibFrame* f, const char* fn, int code, const char* format, int value);
 void vdm_LibFrameFailText(vdm_LibFrame* f, const char* fn, int code, const char* format,
                           const char* text);
-/* A field of a text file that the reader cannot take as the value it stands for:
- * "<cause>, file= <base name of path>, line= <line>, <field>= <text>", as
- * "Not a number, file= a.unv, line= 12, field= 1X.5". */
+/* A field of a text file that the reader cannot take as the value it stands for, in the
+ * one form of every text reader: "<cause>, <where>= <text>, line= <line>, field= <field>,
+ * filename= <path>", as "Not a number, NODE= 1X.0, line= 5, field= 2, filename= a.inp" or
+ * "Id out of range, DATASET 2411= 3000000001, line= 5, field= 1, filename= a.unv". cause
+ * is "Not a number" or "Id out of range"; where the card, keyword, dataset or block; text
+ * the field's text (its padding blanks dropped, at most 100 characters); field its place on
+ * its card or line, counted from 1. The file name comes last: the program drops the part
+ * that names the file it refuses. FieldMessage writes it into msg of size bytes
+ * (VDM_LIBFRAME_FIELDMESSAGE hold every path of 1023 characters); FailField fails with
+ * it and code. */
+#define VDM_LIBFRAME_FIELDMESSAGE 1400
+void vdm_LibFrameFieldMessage(char* msg, int size, const char* cause, const char* where,
+                              const char* text, int64_t line, int field, const char* path);
 void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char* cause,
-                           const char* path, int64_t line, const char* field, const char* text);
+                           const char* where, const char* text, int64_t line, int field,
+                           const char* path);
 /* A writing slot whose writer this build cannot make: fails with the writer-creation
  * code (4) and an empty message, so the caller never takes a file left unwritten for
  * a written one. */

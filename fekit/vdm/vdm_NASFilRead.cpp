@@ -1215,15 +1215,10 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
 void NasReadRefuseField(vdm_NASFil* p, const char* what, const char* card, const char* text,
                         int field, const char* path)
 {
-  while (*text == ' ') ++text;
-  int n = int(std::strlen(text));
-  while (n > 0 && text[n - 1] == ' ') --n;
   int line = 0;
   vdm_NASFilioGetParami(p->reader, 2, &line);
-  char msg[VDM_NASFILIO_FIELD + VDM_NASFIL_PATH + 96];
-  vsy_CFormatString(msg, sizeof msg, "%s, %s= %.*s, line= %d, field= %d, filename= %s", what, card,
-                    n, text, line, field + 1, path);
-  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_VALUE, msg);
+  vdm_LibFrameFailField(&p->frame, kNasReadFn, SYS_ERROR_VALUE, what, card, text, line, field + 1,
+                        path);
 }
 
 bool NasReadReset(vdm_NASFil* p)

@@ -26,6 +26,21 @@
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_PatLwt.h"
 
+int vdm_PatLib_FailBadField(vdm_PatLib* p, const char* fn, const char* where)
+{
+  int kind = 0, field = 0;
+  int64_t line = 0;
+  char text[sizeof p->io.badtext];
+  if (!vdm_PatLibioTakeBadField(&p->io, &kind, &line, &field, text)) return 0;
+  if (kind == 3) return 2;
+  char msg[VDM_LIBFRAME_TEXT + 1200];
+  std::snprintf(msg, sizeof msg, "%s, %s= %s, line= %lld, field= %d, filename= %s",
+                kind == 2 ? "Id out of range" : "Not a number", where, text,
+                static_cast<long long>(line), field, p->path);
+  vdm_LibFrameFail(&p->frame, fn, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT, msg);
+  return 1;
+}
+
 namespace {
 
 // Ends every object of a table keyed by file id and leaves the table empty.

@@ -125,17 +125,17 @@ bool PatValues(vdm_PatLib* p, int count, double* out, int* end)
 {
   for (int i = 0; i < count; ++i) {
     if (i % 5 == 0 && !vdm_PatLib_Card(p, end)) return false;
-    out[i] = vdm_PatLib_GetDouble(p->line, 16 * (i % 5), 16);
+    out[i] = vdm_PatLibioReal(&p->io, p->line, p->linelen, 16 * (i % 5), 16);
   }
   return true;
 }
 
 // Single-column flags; any digit other than 0 counts as set.
-int PatFlags(const char* line, int start, int count, int* flags)
+int PatFlags(vdm_PatLib* p, int start, int count, int* flags)
 {
   int set = 0;
   for (int k = 0; k < count; ++k) {
-    flags[k] = vdm_PatLib_GetInt(line, start + k, 1) != 0 ? 1 : 0;
+    flags[k] = vdm_PatLibioInt(&p->io, p->line, p->linelen, start + k, 1) != 0 ? 1 : 0;
     set += flags[k];
   }
   return set;
@@ -277,14 +277,14 @@ void vdm_PatLib_ReadMaterial(vdm_PatLib* p, int* end)
   const int cards = kc < 7 ? kc : 7;
   for (int k = 1; k <= cards; ++k) {
     if (!vdm_PatLib_Card(p, end)) return;
-    if (k == 1) vdm_PatLib_GetDoubles(p->line, 0, 2, c1);
+    if (k == 1) vdm_PatLibioReals(&p->io, p->line, p->linelen, 0, 2, c1);
     if (k == 6) {
-      vdm_PatLib_GetDoubles(p->line, 16, 3, a);
-      b[0] = vdm_PatLib_GetDouble(p->line, 64, 16);
+      vdm_PatLibioReals(&p->io, p->line, p->linelen, 16, 3, a);
+      b[0] = vdm_PatLibioReal(&p->io, p->line, p->linelen, 64, 16);
     }
     if (k == 7) {
-      vdm_PatLib_GetDoubles(p->line, 0, 2, b + 1);
-      vdm_PatLib_GetDoubles(p->line, 32, 3, c);
+      vdm_PatLibioReals(&p->io, p->line, p->linelen, 0, 2, b + 1);
+      vdm_PatLibioReals(&p->io, p->line, p->linelen, 32, 3, c);
     }
   }
   vdm_PatLibioSkip(&p->io, kc - cards, end);
@@ -326,12 +326,12 @@ void vdm_PatLib_ReadProperty(vdm_PatLib* p, int* end)
 void vdm_PatLib_ReadDistLoad(vdm_PatLib* p, int* end)
 {
   if (!vdm_PatLib_Card(p, end)) return;
-  const int kind = vdm_PatLib_GetInt(p->line, 0, 1);
-  const int evals = vdm_PatLib_GetInt(p->line, 1, 1) != 0 ? 1 : 0;
-  const int nvals = vdm_PatLib_GetInt(p->line, 2, 1) != 0 ? 1 : 0;
+  const int kind = vdm_PatLibioInt(&p->io, p->line, p->linelen, 0, 1);
+  const int evals = vdm_PatLibioInt(&p->io, p->line, p->linelen, 1, 1) != 0 ? 1 : 0;
+  const int nvals = vdm_PatLibioInt(&p->io, p->line, p->linelen, 2, 1) != 0 ? 1 : 0;
   int comp[6], corner[8];
-  const int nc = PatFlags(p->line, 3, 6, comp);
-  const int nn = PatFlags(p->line, 9, 8, corner);
+  const int nc = PatFlags(p, 3, 6, comp);
+  const int nn = PatFlags(p, 9, 8, corner);
   double v[6 * 9] = {};
   if (!PatValues(p, nc * (evals + nvals * nn), v, end)) return;
 
@@ -376,7 +376,7 @@ void vdm_PatLib_ReadDistLoad(vdm_PatLib* p, int* end)
 bool PatNodeComponents(vdm_PatLib* p, int* end, int* flags, double* values)
 {
   if (!vdm_PatLib_Card(p, end)) return false;
-  const int n = PatFlags(p->line, 8, 6, flags);
+  const int n = PatFlags(p, 8, 6, flags);
   double v[6] = {};
   if (!PatValues(p, n, v, end)) return false;
   for (int k = 0, m = 0; k < 6; ++k) values[k] = flags[k] ? v[m++] : 0.0;
@@ -416,7 +416,7 @@ bool PatNodeValue(vdm_PatLib* p, int* end, double* value)
     return false;
   }
   if (p->header.kc < 1 || !vdm_PatLib_Card(p, end)) return false;
-  *value = vdm_PatLib_GetDouble(p->line, 0, 16);
+  *value = vdm_PatLibioReal(&p->io, p->line, p->linelen, 0, 16);
   vdm_PatLibioSkip(&p->io, p->header.kc - 1, end);
   return *end == 0;
 }
@@ -449,10 +449,10 @@ void vdm_PatLib_ReadNodeHeat(vdm_PatLib* p, int* end)
 void vdm_PatLib_ReadMPC(vdm_PatLib* p, int* end)
 {
   if (!vdm_PatLib_Card(p, end) || !vdm_PatLib_Card(p, end)) return;
-  const int dep = vdm_PatLib_GetInt(p->line, 0, 8);
-  int depdof = vdm_PatLib_GetInt(p->line, 8, 8);
+  const int dep = vdm_PatLibioInt(&p->io, p->line, p->linelen, 0, 8);
+  int depdof = vdm_PatLibioInt(&p->io, p->line, p->linelen, 8, 8);
   if (depdof > 6) depdof = 1;
-  const double constant = vdm_PatLib_GetDouble(p->line, 16, 16);
+  const double constant = vdm_PatLibioReal(&p->io, p->line, p->linelen, 16, 16);
   vsy_IntVecClear(p->mpcnodes);
   vsy_IntVecClear(p->mpcdofs);
   vsy_DblVecClear(p->mpccoefs);
@@ -467,9 +467,9 @@ void vdm_PatLib_ReadMPC(vdm_PatLib* p, int* end)
   for (int k = 0; k < p->header.n1; ++k) {
     if (k % 2 == 0 && !vdm_PatLib_Card(p, end)) return;
     const int at = 32 * (k % 2);
-    const int node = PatNodeIndex(p, vdm_PatLib_GetInt(p->line, at, 8));
-    const int dof = vdm_PatLib_GetInt(p->line, at + 8, 8);
-    const double coef = vdm_PatLib_GetDouble(p->line, at + 16, 16);
+    const int node = PatNodeIndex(p, vdm_PatLibioInt(&p->io, p->line, p->linelen, at, 8));
+    const int dof = vdm_PatLibioInt(&p->io, p->line, p->linelen, at + 8, 8);
+    const double coef = vdm_PatLibioReal(&p->io, p->line, p->linelen, at + 16, 16);
     if (dof == 99)
       for (int d = 1; d <= 6; ++d) term(node, d, -coef);
     else
@@ -492,8 +492,8 @@ void vdm_PatLib_ReadMPC(vdm_PatLib* p, int* end)
 bool PatHeatFlags(vdm_PatLib* p, int* end, int* all, int* corner)
 {
   if (!vdm_PatLib_Card(p, end)) return false;
-  *all = vdm_PatLib_GetInt(p->line, 0, 1) == 0;
-  PatFlags(p->line, 2, 8, corner);
+  *all = vdm_PatLibioInt(&p->io, p->line, p->linelen, 0, 1) == 0;
+  PatFlags(p, 2, 8, corner);
   return true;
 }
 
@@ -505,7 +505,7 @@ void vdm_PatLib_ReadDistHeat(vdm_PatLib* p, int* end)
   double cornerval[8] = {};
   if (all) {
     if (!vdm_PatLib_Card(p, end)) return;
-    const double v = vdm_PatLib_GetDouble(p->line, 0, 16);
+    const double v = vdm_PatLibioReal(&p->io, p->line, p->linelen, 0, 16);
     for (double& x : cornerval) x = v;
   } else {
     int n = 0;
@@ -556,13 +556,13 @@ void vdm_PatLib_ReadConvection(vdm_PatLib* p, int* end)
   double pairs[16] = {};
   if (all) {
     if (!vdm_PatLib_Card(p, end)) return;
-    const double h = vdm_PatLib_GetDouble(p->line, 0, 16);
+    const double h = vdm_PatLibioReal(&p->io, p->line, p->linelen, 0, 16);
     for (int c = 0; c < 8; ++c) pairs[2 * c + 1] = h;
   } else {
     for (int c = 0, m = 0; c < 8 && c < e.nnode; ++c) {
       if (!corner[c]) continue;
       if (m % 5 == 0 && !vdm_PatLib_Card(p, end)) return;
-      pairs[2 * c + 1] = vdm_PatLib_GetDouble(p->line, 16 * (m % 5), 16);
+      pairs[2 * c + 1] = vdm_PatLibioReal(&p->io, p->line, p->linelen, 16 * (m % 5), 16);
       ++m;
     }
   }

@@ -153,16 +153,17 @@ void PatReadNode(vdm_PatLib* p, int* end)
   vis_ConnectSetNodeAssoc(c, 10, index, id);
   if (!vdm_PatLib_Card(p, end)) return;
   double xyz[3];
-  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 3, xyz);
+  vdm_PatLibioReals(&p->io, p->line, p->linelen, 0, 3, xyz);
   vis_ConnectSetCoordsdv(c, index, xyz);
   if (xyz[2] != 0.0 || std::isnan(xyz[2])) p->dimension = 3;
   if (!vdm_PatLib_Card(p, end)) return;
-  vis_ConnectSetNodeAssoc(c, 4, index, vdm_PatLib_GetIntIn(p->line, p->linelen, 18, 8));
+  vis_ConnectSetNodeAssoc(c, 4, index, vdm_PatLibioInt(&p->io, p->line, p->linelen, 18, 8));
   // The permanent constraints are kept as the kit keeps them for every solver: a number
   // whose digits are the constrained dofs (1, 2 and 6 give 126), which is what the
   // writers read back.
   int flags[6];
-  for (int k = 0; k < 6; ++k) flags[k] = vdm_PatLib_GetIntIn(p->line, p->linelen, 28 + k, 1) != 0;
+  for (int k = 0; k < 6; ++k)
+    flags[k] = vdm_PatLibioInt(&p->io, p->line, p->linelen, 28 + k, 1) != 0;
   int digits = 0;
   vsy_FlagsToDigits(6, flags, &digits);
   if (digits) vis_ConnectSetNodeAssoc(c, 7, index, digits);
@@ -175,14 +176,14 @@ bool PatReadElement(vdm_PatLib* p, int* end)
   const int iv = p->header.iv;
   if (iv < 1 || iv > 8) return false;
   if (!vdm_PatLib_Card(p, end)) return true;
-  int nodes = vdm_PatLib_GetIntIn(p->line, p->linelen, 0, 8);
-  const int pid = vdm_PatLib_GetIntIn(p->line, p->linelen, 16, 8);
+  int nodes = vdm_PatLibioInt(&p->io, p->line, p->linelen, 0, 8);
+  const int pid = vdm_PatLibioInt(&p->io, p->line, p->linelen, 16, 8);
   // The reader keeps at most 64 node ids: a longer list is refused, never cut.
   if (nodes < 0 || nodes > VDM_PATLIB_MAXNODES) return false;
   int ids[VDM_PATLIB_MAXNODES] = {};
   for (int k = 0; k < nodes; ++k) {
     if (k % 10 == 0 && !vdm_PatLib_Card(p, end)) return true;
-    ids[k] = vdm_PatLib_GetIntIn(p->line, p->linelen, 8 * (k % 10), 8);
+    ids[k] = vdm_PatLibioInt(&p->io, p->line, p->linelen, 8 * (k % 10), 8);
   }
   for (int k = 0; k < nodes; ++k)
     if (ids[k] == 0) {
@@ -232,13 +233,13 @@ void PatReadFrame(vdm_PatLib* p, int* end)
   PatMeshReady(p);
   double origin[3], triad[9];
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 3, origin);
+  vdm_PatLibioReals(&p->io, p->line, p->linelen, 0, 3, origin);
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 64, 1, triad);
+  vdm_PatLibioReals(&p->io, p->line, p->linelen, 64, 1, triad);
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 5, triad + 1);
+  vdm_PatLibioReals(&p->io, p->line, p->linelen, 0, 5, triad + 1);
   if (!vdm_PatLib_Card(p, end)) return;
-  vdm_PatLib_GetDoublesIn(p->line, p->linelen, 0, 3, triad + 6);
+  vdm_PatLibioReals(&p->io, p->line, p->linelen, 0, 3, triad + 6);
   vis_CoordSys* cs = vis_CoordSysBegin();
   if (!cs) return;
   void* old = nullptr;
@@ -273,8 +274,8 @@ void PatReadComponent(vdm_PatLib* p, int* end)
   vis_IdTran* elemset = nullptr;
   for (int k = 0; k < members; ++k) {
     if (k % 5 == 0 && !vdm_PatLib_Card(p, end)) return;
-    const int type = vdm_PatLib_GetIntIn(p->line, p->linelen, 16 * (k % 5), 8);
-    const int id = vdm_PatLib_GetIntIn(p->line, p->linelen, 16 * (k % 5) + 8, 8);
+    const int type = vdm_PatLibioInt(&p->io, p->line, p->linelen, 16 * (k % 5), 8);
+    const int id = vdm_PatLibioInt(&p->io, p->line, p->linelen, 16 * (k % 5) + 8, 8);
     if (id <= 0) {
       *end = 1;
       return;
@@ -313,6 +314,17 @@ void PatFail(vdm_PatLib* p, int code, const char* message)
   vdm_LibFrameFail(&p->frame, kPatNeutralFn, code, message);
 }
 
+// A field of the packet (or of its header card) that is no number refuses the file; one
+// on a last line the end of the file cuts is the end of the file (end set).
+bool PatRefuseField(vdm_PatLib* p, int* end)
+{
+  char where[24];
+  std::snprintf(where, sizeof where, "PACKET %d", p->header.it);
+  const int r = vdm_PatLib_FailBadField(p, kPatNeutralFn, where);
+  if (r == 2) *end = 1;
+  return r == 1;
+}
+
 // The packet types pass 2 reads (the cases of PatPassTwo).
 bool PatPassTwoReads(int it)
 {
@@ -339,8 +351,13 @@ bool PatPassOne(vdm_PatLib* p)
   p->passtwo = 0;
   for (int count = 0;; ++count) {
     vdm_PatLibioReadHeader(&p->io, &p->header);
-    if (PatPassProgress(p, 1, count)) return false;
     int end = 0;
+    if (PatRefuseField(p, &end)) return false;
+    if (end) {
+      PatFail(p, SYS_ERROR_FORMAT, "Skip");  // a header card the end of the file cuts
+      return false;
+    }
+    if (PatPassProgress(p, 1, count)) return false;
     bool accepted = true;
     switch (p->header.it) {
       case 99:
@@ -368,6 +385,7 @@ bool PatPassOne(vdm_PatLib* p)
         vdm_PatLibioSkip(&p->io, p->header.kc, &end);
         break;
     }
+    if (PatRefuseField(p, &end)) return false;
     if (end || !accepted) {
       PatFail(p, SYS_ERROR_FORMAT, "Skip");
       return false;
@@ -381,8 +399,10 @@ bool PatPassTwo(vdm_PatLib* p)
 {
   for (int count = 0;; ++count) {
     vdm_PatLibioReadHeader(&p->io, &p->header);
-    if (PatPassProgress(p, 2, count)) return false;
     int end = 0;
+    if (PatRefuseField(p, &end)) return false;
+    if (end) return true;
+    if (PatPassProgress(p, 2, count)) return false;
     switch (p->header.it) {
       case 99:
         return true;
@@ -420,6 +440,7 @@ bool PatPassTwo(vdm_PatLib* p)
         vdm_PatLibioSkip(&p->io, p->header.kc, &end);
         break;
     }
+    if (PatRefuseField(p, &end)) return false;
     if (end) return true;
   }
 }

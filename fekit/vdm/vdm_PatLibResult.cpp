@@ -55,6 +55,7 @@ void PatReadSubtitles(vdm_PatLib* p)
   PatKeepLine(p, 1);
   PatKeepLine(p, 2);
   vdm_PatLibioTell(&p->io, &p->recordpos);
+  p->recordline = p->io.lineno;
   p->keptcols = p->resultwidth < p->reqcols ? p->resultwidth : p->reqcols;
 }
 
@@ -87,7 +88,7 @@ void PatReadRecords(vdm_PatLib* p, float* data, int64_t lrec, bool nodal)
   const int K = p->keptcols;
   const int nwidth = p->resultwidth;
   if (K < 1 || lrec < int64_t(K) * (nodal ? p->frame.numnode : p->frame.numelem)) return;
-  vdm_PatLibioSeek(&p->io, p->recordpos);
+  vdm_PatLibioSeek(&p->io, p->recordpos, p->recordline);
   vis_IdTran* ids = nodal ? p->nodeids : p->elemids;
   for (int i = 0; i < count; ++i) {
     if (i % 1000 == 0) {
@@ -101,8 +102,10 @@ void PatReadRecords(vdm_PatLib* p, float* data, int64_t lrec, bool nodal)
       vdm_PatLibioReadNodalRecord(&p->io, nwidth, &id, p->record, &end);
     else
       vdm_PatLibioReadElementalRecord(&p->io, nwidth, &id, &shape, p->record, &end);
-    // A file that ends early leaves the entities it does not reach undefined.
-    if (end) return;
+    // A file that ends early leaves the entities it does not reach undefined; a record whose
+    // last line it cuts is not taken.
+    if (vdm_PatLib_FailBadField(p, kPatReadFn, nodal ? "NODE RECORD" : "ELEMENT RECORD") || end)
+      return;
     int index = 0;
     vis_IdTranIndex(ids, id, &index);
     if (index < 1)
@@ -131,6 +134,7 @@ void vdm_PatLib_OpenNODAL(vdm_PatLib* p)
   int nnodes = 0, maxnod = 0, ndmax = 0, nwidth = 0, end = 0;
   double defmax = 0.0;
   vdm_PatLibioReadNodalHeader(&p->io, &nnodes, &maxnod, &defmax, &ndmax, &nwidth, &end);
+  if (vdm_PatLib_FailBadField(p, kPatNodalFn, "HEADER")) return;
   // Writers leave the highest node id and the id of the largest value 0: nothing reads them.
   if (end || nnodes < 1 || maxnod < 0 || ndmax < 0 || nwidth < 1 || nwidth > VDM_PATLIB_MAXCOLS)
     return vdm_LibFrameFail(f, kPatNodalFn, SYS_ERROR_FORMAT, "Initial file check");
@@ -153,6 +157,7 @@ void vdm_PatLib_OpenELEMENTAL(vdm_PatLib* p)
   PatKeepLine(p, 0);
   int nwidth = 0, end = 0;
   vdm_PatLibioReadElementalHeader(&p->io, &nwidth, &end);
+  if (vdm_PatLib_FailBadField(p, kPatElementalFn, "HEADER")) return;
   if (end || nwidth < 1 || nwidth > VDM_PATLIB_MAXCOLS)
     return vdm_LibFrameFail(f, kPatElementalFn, SYS_ERROR_FORMAT, "Initial file check");
   p->resultcount = 0;

@@ -39,7 +39,8 @@ struct vdm_PatLib {
   int resultwidth;
   float record[VDM_PATLIB_MAXCOLS];
   int64_t recordpos;
-  int numdataset; /* datasets ReadDataset accepts */
+  int64_t recordline; /* the lines before the first record */
+  int numdataset;     /* datasets ReadDataset accepts */
   /* Result-file selection. */
   int reqcols;
   int colmap[VDM_PATLIB_MAXCOLS];
@@ -71,6 +72,12 @@ struct vdm_PatLib {
 
 /* A progress point with the text given: true when an interrupt stops the running read. */
 bool vdm_PatLib_Progress(vdm_PatLib* p, const char* text);
+
+/* A field the io noted as no number or an integer beyond int fails the library under fn,
+ * naming where (the packet or record), the field's text, its line, its number on the card
+ * and the file: 1. 2 for a field on a last line the end of the file cuts, which the
+ * caller takes as the end of the file; 0 when none was noted. */
+int vdm_PatLib_FailBadField(vdm_PatLib* p, const char* fn, const char* where);
 
 void vdm_PatLib_OpenNEUTRAL(vdm_PatLib* p);
 /* Ends the frames, materials, element properties and cases of the last file read. */

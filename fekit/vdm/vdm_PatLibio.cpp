@@ -1,6 +1,7 @@
 #include "vdm/vdm_PatLibio.h"
 #include "vdm/vdm_PatLibio_p.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <climits>
@@ -37,7 +38,9 @@ bool PatFieldSpanIn(const char* line, int len, int start, int width, const char*
 void PatFloats(const char* line, int start, int width, int count, float* out);
 double PatDouble(const char* from, const char* to);
 void PatFloats13(const char* line, int start, int count, float* out);
-void PatFloats13In(const char* line, int len, int start, int count, float* out);
+void PatFloats13In(vdm_PatLibio* io, const char* line, int len, int start, int count, float* out);
+int PatIntField(vdm_PatLibio* io, const char* line, int len, int start, int width, int field);
+double PatRealField(vdm_PatLibio* io, const char* line, int len, int start, int width, int field);
 
 bool PatFieldSpan(const char* line, int start, int width, const char** from, const char** to)
 {
@@ -50,19 +53,83 @@ const char* PatSkipPlus(const char* from, const char* to)
   return from < to && *from == '+' ? from + 1 : from;
 }
 
+// The first field of the io that is no number (kind 1) or an integer beyond int (kind 2).
+void PatNoteBad(vdm_PatLibio* io, int kind, int field, const char* from, const char* to)
+{
+  if (!io || io->badkind) return;
+  io->badkind = kind;
+  io->badline = io->lineno;
+  io->badcut = io->lastcut;
+  io->badfield = field;
+  const size_t n = std::min(size_t(to - from), sizeof io->badtext - 1);
+  std::memcpy(io->badtext, from, n);
+  io->badtext[n] = '\0';
+}
+
+// The field [from, to) as a formatted read takes it, into out (size bytes): blanks inside
+// it passed over, a D exponent and one written with its sign alone (1.5-3) given their E.
+// False when it is no whole number: a sign, digits with or without a point (one digit at
+// least), and for a real an exponent with its digits; nothing else.
+bool PatNumberText(const char* from, const char* to, bool real, char* out, size_t size)
+{
+  size_t n = 0;
+  const char* s = from;
+  auto next = [&]() {
+    while (s < to && (*s == ' ' || *s == '\t')) ++s;
+    return s < to ? *s : '\0';
+  };
+  auto put = [&](char c) {
+    if (n + 1 >= size) return false;
+    out[n++] = c;
+    return true;
+  };
+  char c = next();
+  if (c == '+')
+    ++s, c = next();
+  else if (c == '-') {
+    if (!put('-')) return false;
+    ++s, c = next();
+  }
+  int digits = 0;
+  for (; c >= '0' && c <= '9'; ++s, c = next(), ++digits)
+    if (!put(c)) return false;
+  if (real && c == '.') {
+    if (!put('.')) return false;
+    for (++s, c = next(); c >= '0' && c <= '9'; ++s, c = next(), ++digits)
+      if (!put(c)) return false;
+  }
+  if (digits == 0) return false;
+  if (real && (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '+' || c == '-')) {
+    if (!put('e')) return false;
+    if (c != '+' && c != '-') ++s, c = next();
+    if (c == '+' || c == '-') {
+      if (c == '-' && !put('-')) return false;
+      ++s, c = next();
+    }
+    int e = 0;
+    for (; c >= '0' && c <= '9'; ++s, c = next(), ++e)
+      if (!put(c)) return false;
+    if (e == 0) return false;
+  }
+  out[n] = '\0';
+  return c == '\0';
+}
+
 }  // namespace
 
 extern "C" {
 
 void vdm_PatLibioInit(vdm_PatLibio* io)
 {
-  io->file = nullptr;
+  std::memset(io, 0, sizeof *io);
 }
 
 void vdm_PatLibioOpen(vdm_PatLibio* io, const char* path, int* fail)
 {
   vdm_PatLibioClose(io);
   io->file = path ? std::fopen(path, "r") : nullptr;
+  io->lineno = 0;
+  io->badkind = 0;
   *fail = io->file ? 0 : 1;
 }
 
@@ -94,6 +161,8 @@ int vdm_PatLibioReadLineLen(vdm_PatLibio* io, char* buffer, int* end)
     return 0;
   }
   *end = 0;
+  ++io->lineno;
+  io->lastcut = 0;
   // One scan to the first CR or LF (or the end): the line's length. Only a line
   // that ends without its LF was cut, and the rest of it is passed over.
   const size_t len = std::strcspn(buffer, "\r\n");
@@ -102,6 +171,7 @@ int vdm_PatLibioReadLineLen(vdm_PatLibio* io, char* buffer, int* end)
     if (n > 0 && buffer[n - 1] != '\n') {
       int c = 0;
       while ((c = std::getc(io->file)) != EOF && c != '\n') {}
+      io->lastcut = c == EOF;
     }
   }
   return int(len);
@@ -129,6 +199,7 @@ void vdm_PatLibioRewind(vdm_PatLibio* io)
     // To the first line, past a byte-order mark before it.
     vsy_FileTextStart(io->file);
   }
+  io->lineno = 0;
 }
 
 void vdm_PatLibioTell(vdm_PatLibio* io, int64_t* pos)
@@ -136,12 +207,25 @@ void vdm_PatLibioTell(vdm_PatLibio* io, int64_t* pos)
   *pos = io->file ? vsy_FileTell64(io->file) : 0;
 }
 
-void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos)
+void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos, int64_t lineno)
 {
   if (io->file) {
     std::clearerr(io->file);
     vsy_FileSeek64(io->file, pos, SEEK_SET);
   }
+  io->lineno = lineno;
+}
+
+int vdm_PatLibioTakeBadField(vdm_PatLibio* io, int* kind, int64_t* line, int* field, char* text)
+{
+  const int k = io->badkind;
+  io->badkind = 0;
+  if (!k) return 0;
+  *kind = io->badcut ? 3 : k;
+  *line = io->badline;
+  *field = io->badfield;
+  std::memcpy(text, io->badtext, sizeof io->badtext);
+  return 1;
 }
 
 void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
@@ -154,9 +238,9 @@ void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
     h->it = 99;
     return;
   }
-  h->it = vdm_PatLib_GetIntIn(line, len, 0, 2);
+  h->it = PatIntField(io, line, len, 0, 2, 1);
   int* const fields[8] = {&h->id, &h->iv, &h->kc, &h->n1, &h->n2, &h->n3, &h->n4, &h->n5};
-  for (int k = 0; k < 8; ++k) *fields[k] = vdm_PatLib_GetIntIn(line, len, 2 + 8 * k, 8);
+  for (int k = 0; k < 8; ++k) *fields[k] = PatIntField(io, line, len, 2 + 8 * k, 8, k + 2);
 }
 
 void vdm_PatLibioReadNodalHeader(vdm_PatLibio* io, int* nnodes, int* maxnod, double* defmax,
@@ -165,18 +249,21 @@ void vdm_PatLibioReadNodalHeader(vdm_PatLibio* io, int* nnodes, int* maxnod, dou
   char line[VDM_PATLIBIO_LINE];
   *nnodes = *maxnod = *ndmax = *nwidth = 0;
   *defmax = 0.0;
-  vdm_PatLibioReadLine(io, line, end);
+  const int len = vdm_PatLibioReadLineLen(io, line, end);
   if (*end) return;
-  // The first layout, then the narrower one when it gives no usable width.
+  // The first layout, then the narrower one when it gives no usable width; the fields of
+  // the layout taken are the ones checked.
   static const int kCols[2][5][2] = {{{0, 9}, {9, 9}, {18, 15}, {33, 9}, {42, 9}},
                                      {{0, 5}, {5, 5}, {10, 15}, {25, 6}, {31, 6}}};
   for (const auto& c : kCols) {
-    *nnodes = vdm_PatLib_GetInt(line, c[0][0], c[0][1]);
-    *maxnod = vdm_PatLib_GetInt(line, c[1][0], c[1][1]);
-    *defmax = vdm_PatLib_GetDouble(line, c[2][0], c[2][1]);
-    *ndmax = vdm_PatLib_GetInt(line, c[3][0], c[3][1]);
-    *nwidth = vdm_PatLib_GetInt(line, c[4][0], c[4][1]);
-    if (*nwidth >= 1 && *nwidth <= 200) return;
+    const int w = PatIntField(nullptr, line, len, c[4][0], c[4][1], 5);
+    if (w < 1 || w > 200) continue;
+    *nnodes = PatIntField(io, line, len, c[0][0], c[0][1], 1);
+    *maxnod = PatIntField(io, line, len, c[1][0], c[1][1], 2);
+    *defmax = PatRealField(io, line, len, c[2][0], c[2][1], 3);
+    *ndmax = PatIntField(io, line, len, c[3][0], c[3][1], 4);
+    *nwidth = w;
+    return;
   }
 }
 
@@ -188,13 +275,13 @@ void vdm_PatLibioReadNodalRecord(vdm_PatLibio* io, int nwidth, int* id, float* v
   *id = 0;
   int len = vdm_PatLibioReadLineLen(io, line, end);
   if (*end) return;
-  *id = vdm_PatLib_GetIntIn(line, len, 0, 8);
+  *id = PatIntField(io, line, len, 0, 8, 1);
   for (int k = 0; k < nwidth; k += 5) {
     if (k > 0) {
       len = vdm_PatLibioReadLineLen(io, line, end);
       if (*end) return;
     }
-    PatFloats13In(line, len, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
+    PatFloats13In(io, line, len, k == 0 ? 8 : 0, nwidth - k < 5 ? nwidth - k : 5, values + k);
   }
 }
 
@@ -202,8 +289,8 @@ void vdm_PatLibioReadElementalHeader(vdm_PatLibio* io, int* nwidth, int* end)
 {
   char line[VDM_PATLIBIO_LINE];
   *nwidth = 0;
-  vdm_PatLibioReadLine(io, line, end);
-  if (!*end) *nwidth = vdm_PatLib_GetInt(line, 0, 5);
+  const int len = vdm_PatLibioReadLineLen(io, line, end);
+  if (!*end) *nwidth = PatIntField(io, line, len, 0, 5, 1);
 }
 
 void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int* shape,
@@ -215,12 +302,12 @@ void vdm_PatLibioReadElementalRecord(vdm_PatLibio* io, int nwidth, int* id, int*
   *id = *shape = 0;
   int len = vdm_PatLibioReadLineLen(io, line, end);
   if (*end) return;
-  *id = vdm_PatLib_GetIntIn(line, len, 0, 8);
-  *shape = vdm_PatLib_GetIntIn(line, len, 8, 8);
+  *id = PatIntField(io, line, len, 0, 8, 1);
+  *shape = PatIntField(io, line, len, 8, 8, 2);
   for (int k = 0; k < nwidth; k += 6) {
     len = vdm_PatLibioReadLineLen(io, line, end);
     if (*end) return;
-    PatFloats13In(line, len, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
+    PatFloats13In(io, line, len, 0, nwidth - k < 6 ? nwidth - k : 6, values + k);
   }
 }
 
@@ -241,24 +328,21 @@ void vdm_PatLib_GetField(const char* line, int start, int width, char* text)
 
 int vdm_PatLib_GetInt(const char* line, int start, int width)
 {
-  return line ? vdm_PatLib_GetIntIn(line, PatLineLength(line), start, width) : 0;
+  return line ? vdm_PatLibioInt(nullptr, line, PatLineLength(line), start, width) : 0;
 }
 
 double vdm_PatLib_GetDouble(const char* line, int start, int width)
 {
-  const char* from = nullptr;
-  const char* to = nullptr;
-  if (!PatFieldSpan(line, start, width, &from, &to)) return 0.0;
-  return PatDouble(from, to);
+  return line ? vdm_PatLibioReal(nullptr, line, PatLineLength(line), start, width) : 0.0;
 }
 
 }  // extern "C"
 
 namespace {
 
+// The value of a number text PatNumberText made.
 double PatDouble(const char* from, const char* to)
 {
-  from = PatSkipPlus(from, to);
   double v = 0.0;
   const auto r = std::from_chars(from, to, v);
   if (r.ec == std::errc::result_out_of_range) {
@@ -272,6 +356,42 @@ double PatDouble(const char* from, const char* to)
   return r.ec == std::errc() ? v : 0.0;
 }
 
+// The real field (0 when blank); one that is no whole number reads as 0 and is noted.
+double PatRealField(vdm_PatLibio* io, const char* line, int len, int start, int width, int field)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpanIn(line, len, start, width, &from, &to)) return 0.0;
+  char text[64];
+  if (!PatNumberText(from, to, true, text, sizeof text)) {
+    PatNoteBad(io, 1, field, from, to);
+    return 0.0;
+  }
+  return PatDouble(text, text + std::strlen(text));
+}
+
+// The integer field (0 when blank); one that is no whole integer, or one beyond the int
+// range, reads as 0 and is noted.
+int PatIntField(vdm_PatLibio* io, const char* line, int len, int start, int width, int field)
+{
+  const char* from = nullptr;
+  const char* to = nullptr;
+  if (!PatFieldSpanIn(line, len, start, width, &from, &to)) return 0;
+  char text[64];
+  if (!PatNumberText(from, to, false, text, sizeof text)) {
+    PatNoteBad(io, 1, field, from, to);
+    return 0;
+  }
+  long long v = 0;
+  const char* e = text + std::strlen(text);
+  const auto r = std::from_chars(text, e, v);
+  if (r.ec != std::errc() || r.ptr != e || v > INT_MAX || v < INT_MIN) {
+    PatNoteBad(io, 2, field, from, to);
+    return 0;
+  }
+  return int(v);
+}
+
 // A value held to the float range: the conversion of one beyond it would be undefined.
 float PatFloat(double v)
 {
@@ -283,13 +403,13 @@ float PatFloat(double v)
 // The 13-column values of a result line, the line's length taken once.
 void PatFloats13(const char* line, int start, int count, float* out)
 {
-  PatFloats13In(line, PatLineLength(line), start, count, out);
+  PatFloats13In(nullptr, line, PatLineLength(line), start, count, out);
 }
 
 // The same in a line of len characters. Each value is converted to float at once,
 // the correctly rounded float of its text; one outside the float range (or not
-// read whole) takes the double road with its clamping.
-void PatFloats13In(const char* line, int len, int start, int count, float* out)
+// read whole) takes the double road with its checks and clamping.
+void PatFloats13In(vdm_PatLibio* io, const char* line, int len, int start, int count, float* out)
 {
   for (int i = 0; i < count; ++i) {
     const char* from = nullptr;
@@ -301,7 +421,10 @@ void PatFloats13In(const char* line, int len, int start, int count, float* out)
     const char* b = PatSkipPlus(from, to);
     float v = 0.0f;
     const auto r = std::from_chars(b, to, v);
-    out[i] = r.ec == std::errc() && r.ptr == to ? v : PatFloat(PatDouble(from, to));
+    out[i] = r.ec == std::errc() && r.ptr == to && b < to &&
+                     (*b == '-' || *b == '.' || (*b >= '0' && *b <= '9'))
+                 ? v
+                 : PatFloat(PatRealField(io, line, len, start + 13 * i, 13, i + 1));
   }
 }
 
@@ -311,7 +434,7 @@ extern "C" {
 
 void vdm_PatLib_GetDoubles(const char* line, int start, int count, double* out)
 {
-  for (int i = 0; i < count; ++i) out[i] = vdm_PatLib_GetDouble(line, start + 16 * i, 16);
+  vdm_PatLibioReals(nullptr, line, line ? PatLineLength(line) : 0, start, count, out);
 }
 
 void vdm_PatLib_GetFloats(const char* line, int start, int count, float* out)
@@ -338,31 +461,20 @@ void PatFloats(const char* line, int start, int width, int count, float* out)
 
 extern "C" {
 
-// The integer field of a line of len characters (0 when blank or not a number;
-// beyond the int range, the nearest end).
-int vdm_PatLib_GetIntIn(const char* line, int len, int start, int width)
+int vdm_PatLibioInt(vdm_PatLibio* io, const char* line, int len, int start, int width)
 {
-  const char* from = nullptr;
-  const char* to = nullptr;
-  if (!PatFieldSpanIn(line, len, start, width, &from, &to)) return 0;
-  from = PatSkipPlus(from, to);
-  long long v = 0;
-  const auto r = std::from_chars(from, to, v);
-  if (r.ec == std::errc::result_out_of_range)
-    return (from < to && *from == '-') ? INT_MIN : INT_MAX;
-  if (r.ec != std::errc()) return 0;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return int(v);
+  return PatIntField(io, line, len, start, width, width > 0 ? start / width + 1 : 1);
 }
 
-void vdm_PatLib_GetDoublesIn(const char* line, int len, int start, int count, double* out)
+double vdm_PatLibioReal(vdm_PatLibio* io, const char* line, int len, int start, int width)
 {
-  for (int i = 0; i < count; ++i) {
-    const char* from = nullptr;
-    const char* to = nullptr;
-    out[i] = PatFieldSpanIn(line, len, start + 16 * i, 16, &from, &to) ? PatDouble(from, to) : 0.0;
-  }
+  return PatRealField(io, line, len, start, width, width > 0 ? start / width + 1 : 1);
+}
+
+void vdm_PatLibioReals(vdm_PatLibio* io, const char* line, int len, int start, int count,
+                       double* out)
+{
+  for (int i = 0; i < count; ++i) out[i] = vdm_PatLibioReal(io, line, len, start + 16 * i, 16);
 }
 
 }  // extern "C"

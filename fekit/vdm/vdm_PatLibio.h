@@ -7,7 +7,10 @@
  * end stays in the text. Fields never reach past a line's end: the first
  * carriage return, line feed or NUL ends the line, so lines ending in CR LF
  * give the same fields as LF. Numbers are converted in the C locale
- * whatever the process locale; an integer beyond int saturates.
+ * whatever the process locale, as a formatted read takes them: blanks
+ * inside a field are passed over, an exponent may be written with E or D
+ * or with its sign alone (1.5-3). A field that is not all one number, or
+ * an integer beyond int, reads as 0; through the io forms it is noted too.
  *
  * Nothing is reported: the functions set their flags (1 on failure or at
  * the end of the file) and the library turns them into codes. */
@@ -22,7 +25,16 @@ extern "C" {
 #define VDM_PATLIBIO_LINE 256
 
 typedef struct vdm_PatLibio {
-  FILE* file; /* NULL while closed */
+  FILE* file;     /* NULL while closed */
+  int64_t lineno; /* the lines read since the start */
+  /* The first field that was no number (kind 1) or an integer beyond int
+   * (kind 2), 0 for none: its line, its number on the card and its text. */
+  int badkind;
+  int64_t badline;
+  int badfield;
+  char badtext[40];
+  int badcut;  /* the field was on a last line that the end of the file cuts */
+  int lastcut; /* the line read last is such a line */
 } vdm_PatLibio;
 
 /* A neutral header card: packet type and the eight integer fields. */
@@ -42,7 +54,11 @@ void vdm_PatLibioReadLine(vdm_PatLibio* io, char* buffer, int* end);
 void vdm_PatLibioSkip(vdm_PatLibio* io, int count, int* end);
 void vdm_PatLibioRewind(vdm_PatLibio* io);
 void vdm_PatLibioTell(vdm_PatLibio* io, int64_t* pos);
-void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos);
+/* To pos, which is the start of line lineno + 1. */
+void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos, int64_t lineno);
+/* The noted field (see the struct), cleared: 0 when none was; kind 3 for a field on a
+ * last line the end of the file cuts (a cut, not a field written wrong). */
+int vdm_PatLibioTakeBadField(vdm_PatLibio* io, int* kind, int64_t* line, int* field, char* text);
 /* The next line as a header card; at the end of the file packet type 99
  * and every other field 0. */
 void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* header);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -298,7 +299,30 @@ int vdm_SDRCScanReals(const char* text, int width, int n, double* values)
   return vdm_SDRCScanRealsN(text, int(std::strlen(text)), width, n, values);
 }
 
-int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, char* text)
+namespace {
+
+// The place (from 1) of the blank-separated word of line that begins with text, else of the
+// word that holds it, else 1.
+int SdrcFieldPlace(const std::string& line, const char* text)
+{
+  const size_t len = std::strlen(text);
+  int words = 0, holding = 0;
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size()) break;
+    size_t e = i;
+    while (e < line.size() && line[e] != ' ' && line[e] != '\t' && line[e] != '\r') ++e;
+    ++words;
+    if (len && line.compare(i, len, text) == 0) return words;
+    if (!holding && len && line.substr(i, e - i).find(text) != std::string::npos) holding = words;
+    i = e;
+  }
+  return holding ? holding : 1;
+}
+
+}  // namespace
+
+int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, int* field, char* text)
 {
   const SdrcBadField bad = tSdrcBad;
   tSdrcBad = SdrcBadField();
@@ -319,15 +343,22 @@ int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, char* te
     }
   }
   // A field on a line the end of the file cuts is a cut, not a field written wrong: the
-  // reader names the cut instead.
+  // reader names the cut instead. The field's place is that of the first blank-separated
+  // word of its line that begins with its text (the scans read a line's fields in order, so
+  // the first that does not convert is the first bad one), else of the word holding it.
   bool lineEnds = false;
+  std::string head;
   if (vsy_FileSeek64(f->stream, bad.lineStart, SEEK_SET) == 0) {
     char block[1 << 10];
-    for (size_t got; !lineEnds && (got = std::fread(block, 1, sizeof block, f->stream)) > 0;)
-      lineEnds = std::memchr(block, '\n', got) != nullptr;
+    for (size_t got; !lineEnds && (got = std::fread(block, 1, sizeof block, f->stream)) > 0;) {
+      const char* end = static_cast<const char*>(std::memchr(block, '\n', got));
+      lineEnds = end != nullptr;
+      if (head.size() < 4096) head.append(block, end ? size_t(end - block) : got);
+    }
   }
   vsy_FileSeek64(f->stream, f->bufstart + f->buflen, SEEK_SET);
   *line = lines;
+  *field = SdrcFieldPlace(head, bad.text);
   return lineEnds ? 1 : 0;
 }
 

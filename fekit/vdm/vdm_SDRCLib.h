@@ -319,10 +319,11 @@ int vdm_SDRCLibReadResultSet(vdm_SDRCLib* p, vdm_Dataset* ds, int kind, int coun
                              void* data, int64_t* layout);
 /* Ends the objects of the six object tables; the tables stay, empty. */
 void vdm_SDRCLibEmptyTables(vdm_SDRCLib* p);
-/* A field the scans could not take (vdm_SDRCFileTakeBadField) reported under fn: "Id out
- * of range" for an integer beyond the int range, else "Not a number", with the file, the
- * line and the field's text; 1 when one was reported, else 0. */
-int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn);
+/* A field the scans could not take (vdm_SDRCFileTakeBadField) of the universal dataset
+ * numbered dataset reported under fn (vdm_LibFrameFailField, where "DATASET <dataset>"): 1
+ * "Id out of range" for an integer beyond the int range, else 12 "Not a number"; 1 when
+ * one was reported, else 0. */
+int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn, int dataset);
 /* The scan: the body of Open for a file opened for reading. */
 void vdm_SDRCLibScan(vdm_SDRCLib* p);
 /* One node dataset (15, 781, 2411) or element dataset (71, 780, 2412) to

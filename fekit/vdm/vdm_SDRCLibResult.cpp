@@ -1041,10 +1041,11 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   struct BadFieldCheck {
     vdm_SDRCLib* p;
     const char* fn;
-    ~BadFieldCheck() { vdm_SDRCLibFailBadField(p, fn); }
+    int dataset;
+    ~BadFieldCheck() { vdm_SDRCLibFailBadField(p, fn, dataset); }
   };
   vdm_SDRCFileForgetBadField();
-  const BadFieldCheck check{p, ncol > 0 ? "vdm_SDRCLibReadDatasetCols" : "vdm_SDRCLibReadDataset"};
+  BadFieldCheck check{p, ncol > 0 ? "vdm_SDRCLibReadDatasetCols" : "vdm_SDRCLibReadDataset", 0};
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(p->library, idst, &ds);
   void* ptr = nullptr;
@@ -1053,6 +1054,7 @@ void vdm_SDRCLibReadResult(vdm_SDRCLib* p, int idst, int ncol, const int* cols, 
   int64_t position = 0, lrec = 0;
   int S = 0, kind = 0, layout = 0, dataset = 0, valuetype = 0, part = 0, layered = 0;
   vdm_SDRCLocatorInq(loc, &position, &S, &kind, &layout, &dataset, &valuetype);
+  check.dataset = dataset;
   vdm_SDRCLocatorGetPart(loc, &part);
   vdm_SDRCLocatorGetLayered(loc, &layered);
   char name[256];

@@ -1228,18 +1228,18 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
 
 }  // namespace
 
-extern "C" int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn)
+extern "C" int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn, int dataset)
 {
-  int kind = 0;
+  int kind = 0, field = 0;
   int64_t line = 0;
   char text[40];
-  if (!vdm_SDRCFileTakeBadField(&p->file, &kind, &line, text)) return 0;
-  if (kind == 2)
-    vdm_LibFrameFailField(&p->frame, fn, SYS_ERROR_VALUE, "Id out of range", p->fileName, line,
-                          "field", text);
-  else
-    vdm_LibFrameFailField(&p->frame, fn, SYS_ERROR_FORMAT, "Not a number", p->fileName, line,
-                          "field", text);
+  if (!vdm_SDRCFileTakeBadField(&p->file, &kind, &line, &field, text)) return 0;
+  char where[24];
+  std::snprintf(where, sizeof where, "DATASET %d", dataset);
+  const bool id = kind == 2;
+  vdm_LibFrameFailField(&p->frame, fn, id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
+                        id ? "Id out of range" : "Not a number", where, text, line, field,
+                        p->fileName);
   return 1;
 }
 
@@ -1326,7 +1326,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     } else {
       SdrcDispatch(s, &ierr);
     }
-    if (vdm_SDRCLibFailBadField(p, kSdrcOpen)) return;
+    if (vdm_SDRCLibFailBadField(p, kSdrcOpen, s.dataset)) return;
     if (ierr == 3)
       return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT,
                               "Multiple models not supported");

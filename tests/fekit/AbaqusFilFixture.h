@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,9 +141,11 @@ inline std::string FilTextItem(const FilItem& it)
 }
 
 // 80-character lines; after each 2001 record the rest of its line is blank and
-// `blankLines` blank lines follow.
-inline std::string FilText(const std::vector<FilRecord>& recs, const std::string& eol,
-                           int blankLines)
+// `blankLines` blank lines follow. `edit`, when given, may write an item otherwise (record
+// and item index, the item's text).
+inline std::string FilText(
+    const std::vector<FilRecord>& recs, const std::string& eol, int blankLines,
+    const std::function<std::string(size_t, size_t, const std::string&)>& edit = {})
 {
   std::string stream;
   std::vector<std::string> lines;
@@ -156,9 +159,11 @@ inline std::string FilText(const std::vector<FilRecord>& recs, const std::string
       stream.clear();
     }
   };
-  for (const FilRecord& r : recs) {
+  for (size_t ri = 0; ri < recs.size(); ++ri) {
+    const FilRecord& r = recs[ri];
     stream += "*" + FilTextItem(FilI(int(r.items.size()) + 2)) + FilTextItem(FilI(r.key));
-    for (const FilItem& it : r.items) stream += FilTextItem(it);
+    for (size_t ii = 0; ii < r.items.size(); ++ii)
+      stream += edit ? edit(ri, ii, FilTextItem(r.items[ii])) : FilTextItem(r.items[ii]);
     if (r.key == 2001) {
       flush(true);
       for (int b = 0; b < blankLines; ++b) lines.push_back(std::string(80, ' '));

@@ -1,11 +1,16 @@
-// Number fields of the text readers that are not numbers as a whole, and ids beyond 32
-// bits, refuse the file naming the file, the line and the field; the same files with
-// sound fields open.
+// The text readers refuse a number field that does not parse whole and an id beyond 32
+// bits in one form, naming the card, keyword, dataset or block, the field's text, the line,
+// the field's place and the file; the same files with sound fields open as before.
 #include "KitTestSupport.h"
 #include "TempDir.h"
+#include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_SDRCLib.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +19,71 @@
 
 namespace {
 
-struct TextFieldRow {
-  const char* format;              // "universal" or "FEMAP"
-  std::string text;                // the file
-  std::vector<std::string> parts;  // of the refusal; none: the file opens
+// One file of a format: the parts of its refusal, each found in what the open reports; no
+// part at all for a file that opens.
+struct KitTextFieldRow {
+  const char* format;
+  std::string text;
+  std::vector<std::string> parts;
 };
+
+// Opens the file through its format's library and operation table: the open's code, the
+// numbers of nodes and elements, and every report of the open joined by line ends into
+// messages.
+int KitTextFieldOpen(const std::string& format, const std::string& path, int counts[2],
+                     std::string* messages)
+{
+  kittest::ErrorRecorder errors;
+  vdm_DataFun* df = vdm_DataFunBegin();
+  int code = -1;
+  auto open = [&](auto* lib, auto dataFun, int type, auto end) {
+    dataFun(lib, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), type);
+    code = vdm_DataFunError(df);
+    vdm_DataFunGetNumEntities(df, SYS_NODE, &counts[0]);
+    vdm_DataFunGetNumEntities(df, SYS_ELEM, &counts[1]);
+    if (lib->frame.open) vdm_DataFunClose(df);
+    end(lib);
+  };
+  if (format == "universal")
+    open(vdm_SDRCLibBegin(), vdm_SDRCLibDataFun, 14, vdm_SDRCLibEnd);
+  else if (format == "femap")
+    open(vdm_FEMAPLibBegin(), vdm_FEMAPLibDataFun, 37, vdm_FEMAPLibEnd);
+  else if (format == "abaqus")
+    open(vdm_ABAFilBegin(), vdm_ABAFilDataFun, 13, vdm_ABAFilEnd);
+  else if (format == "nastran")
+    open(vdm_NASFilBegin(), vdm_NASFilDataFun, 18, vdm_NASFilEnd);
+  else if (format == "ansys")
+    open(vdm_ANSFilBegin(), vdm_ANSFilDataFun, VDM_ANSFIL_FILETYPE, vdm_ANSFilEnd);
+  else
+    ADD_FAILURE() << "no reader for " << format;
+  vdm_DataFunEnd(df);
+  for (const kittest::Report& r : errors.All()) *messages += r.message + "\n";
+  return code;
+}
+
+// The rows of a file whose one field is replaced: the sound file opens, each damaged copy
+// is refused with the parts given.
+struct KitTextFieldDamage {
+  std::string from, to;
+  std::vector<std::string> parts;
+};
+
+void KitTextFieldAddRows(std::vector<KitTextFieldRow>& rows, const char* format,
+                         const std::string& sound, const std::vector<KitTextFieldDamage>& damages)
+{
+  rows.push_back({format, sound, {}});
+  for (const KitTextFieldDamage& d : damages) {
+    std::string text = sound;
+    const size_t at = text.find(d.from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << format << ": no " << d.from << " in the file";
+      continue;
+    }
+    text.replace(at, d.from.size(), d.to);
+    rows.push_back({format, text, d.parts});
+  }
+}
 
 // A universal file of three nodes and one triangle, with the given node label, x of node 2,
 // descriptor and first element node.
@@ -61,98 +126,164 @@ std::string NeuTriangle(const char* id, const char* x, const char* type, const c
   return t;
 }
 
-struct KitTextOpen {
-  vdm_DataFun* df = vdm_DataFunBegin();
-  vdm_SDRCLib* unv = nullptr;
-  vdm_FEMAPLib* neu = nullptr;
-  KitTextOpen(const std::string& format, const std::string& path)
-  {
-    if (format == "universal") {
-      unv = vdm_SDRCLibBegin();
-      vdm_SDRCLibDataFun(unv, df);
-      vdm_DataFunOpen(df, 0, path.c_str(), 14);
-    } else {
-      neu = vdm_FEMAPLibBegin();
-      vdm_FEMAPLibDataFun(neu, df);
-      vdm_DataFunOpen(df, 0, path.c_str(), 37);
-    }
-  }
-  ~KitTextOpen()
-  {
-    if ((unv && unv->frame.open) || (neu && neu->frame.open)) vdm_DataFunClose(df);
-    vdm_DataFunEnd(df);
-    if (unv) vdm_SDRCLibEnd(unv);
-    if (neu) vdm_FEMAPLibEnd(neu);
-  }
-  KitTextOpen(const KitTextOpen&) = delete;
-  KitTextOpen& operator=(const KitTextOpen&) = delete;
-  int Count(int enttype)
-  {
-    int n = -1;
-    vdm_DataFunGetNumEntities(df, enttype, &n);
-    return n;
-  }
-};
+// A triangle on three nodes, node 2 the one the damages change.
+const char* const kKitTextAbaqus =
+    "*HEADING\n"
+    "three nodes\n"
+    "*NODE\n"
+    "1, 0.0, 0.0, 0.0\n"
+    "2, 1.0, 0.0, 0.0\n"
+    "3, 0.0, 1.0E0, 0.0\n"
+    "*ELEMENT, TYPE=S3\n"
+    "1, 1, 2, 3\n";
 
-}  // namespace
+const char* const kKitTextNastran =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,.52257,0.,0.\n"
+    "GRID           3              0.    1.+0      0.\n"
+    "CTRIA3,1,1,1,2,3\n"
+    "PSHELL,1,1,.1\n"
+    "MAT1,1,2.1+5,,.3\n";
 
-TEST(KitTextFieldRefusal, BadFieldsAreRefusedWithFileLineAndFieldAndSoundOnesOpen)
+// Three nodes of a fixed-format block, one of a command and a shell on them.
+const char* const kKitTextAnsys =
+    "/PREP7\n"
+    "ET,1,181\n"
+    "NBLOCK,6,SOLID,3,3\n"
+    "(3i10,6e21.13)\n"
+    "         1         0         0 0.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00\n"
+    "         2         0         0 1.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00\n"
+    "         3         0         0 1.0000000000000E+00 1.0000000000000E+00 0.0000000000000E+00\n"
+    "N,R5.3,LOC,       -1,\n"
+    "N,4,0.0,1.0E0,0.0\n"
+    "TYPE,1\n"
+    "E,1,2,3,4\n";
+
+std::vector<KitTextFieldRow> KitTextFieldRows()
 {
   const char* D1 = "1.0000000000000000D+00";
   const char* E1 = "1.0000000000000000E+00";
-  const TextFieldRow rows[] = {
+  std::vector<KitTextFieldRow> rows = {
       // sound: D and E exponents, a CR LF line end, a plus sign
       {"universal", UnvTriangle("         2", D1, "        91", "         1"), {}},
       {"universal", UnvTriangle("        +2", E1, "        91", "         1"), {}},
-      {"FEMAP", NeuTriangle("         2", "1.0D+00", "        17", "         1"), {}},
-      {"FEMAP", NeuTriangle("        +2", "1.0E+00", "        17", "         1"), {}},
+      {"femap", NeuTriangle("         2", "1.0D+00", "        17", "         1"), {}},
+      {"femap", NeuTriangle("        +2", "1.0E+00", "        17", "         1"), {}},
       // ids beyond 32 bits
       {"universal",
        UnvTriangle("3000000001", D1, "        91", "         1"),
-       {"Id out of range", "file= ids.txt", "line= 5,", "field= 3000000001"}},
+       {"Id out of range, DATASET 2411= 3000000001, line= 5, field= 1, filename= "}},
       {"universal",
        UnvTriangle("         2", D1, "        91", "3000000001"),
-       {"Id out of range", "file= ids.txt", "line= 13,", "field= 3000000001"}},
-      {"FEMAP",
+       {"Id out of range, DATASET 2412= 3000000001, line= 13, field= 1, filename= "}},
+      {"femap",
        NeuTriangle("3000000002", "1.0D+00", "        17", "         1"),
-       {"Id out of range", "file= ids.txt", "line= 9,", "field 1= 3000000002"}},
-      {"FEMAP",
+       {"Id out of range, BLOCK 403= 3000000002, line= 9, field= 1, filename= "}},
+      {"femap",
        NeuTriangle("         2", "1.0D+00", "        17", "3000000001"),
-       {"Id out of range", "file= ids.txt", "line= 15,", "field 1= 3000000001"}},
+       {"Id out of range, BLOCK 404= 3000000001, line= 15, field= 1, filename= "}},
       // integers, reals and exponents that do not parse whole
       {"universal",
        UnvTriangle("         2", D1, "        9X", "         1"),
-       {"Not a number", "file= ids.txt", "line= 12,", "field= 9X"}},
+       {"Not a number, DATASET 2412= 9X, line= 12, field= 2, filename= "}},
       {"universal",
        UnvTriangle("         2", "1X.0000000000000000D+00", "        91", "         1"),
-       {"Not a number", "file= ids.txt", "line= 6,", "field= 1X.0000000000000000D+00"}},
+       {"Not a number, DATASET 2411= 1X.0000000000000000D+00, line= 6, field= 1, filename= "}},
       {"universal",
        UnvTriangle("         2", "1.0000000000000000D+0X", "        91", "         1"),
-       {"Not a number", "file= ids.txt", "line= 6,", "field= 1.0000000000000000D+0X"}},
-      {"FEMAP",
+       {"Not a number, DATASET 2411= 1.0000000000000000D+0X, line= 6, field= 1, filename= "}},
+      {"femap",
        NeuTriangle("         2", "1.0D+00", "        1X", "         1"),
-       {"Not a number", "file= ids.txt", "line= 14,", "field 4= 1X"}},
-      {"FEMAP",
+       {"Not a number, BLOCK 404= 1X, line= 14, field= 4, filename= "}},
+      {"femap",
        NeuTriangle("         2", "1X.0", "        17", "         1"),
-       {"Not a number", "file= ids.txt", "line= 9,", "field 12= 1X.0"}},
-      {"FEMAP",
+       {"Not a number, BLOCK 403= 1X.0, line= 9, field= 12, filename= "}},
+      {"femap",
        NeuTriangle("         2", "1.0D+0X", "        17", "         1"),
-       {"Not a number", "file= ids.txt", "line= 9,", "field 12= 1.0D+0X"}},
+       {"Not a number, BLOCK 403= 1.0D+0X, line= 9, field= 12, filename= "}},
   };
+  KitTextFieldAddRows(
+      rows, "abaqus", kKitTextAbaqus,
+      {{"2, 1.0,", "2, 1X.0,", {"Not a number, NODE= 1X.0", "line= 5", "field= 2"}},
+       {"1.0E0", "1.0Q0", {"Not a number, NODE= 1.0Q0", "line= 6", "field= 3"}},
+       {"1.0E0", "1.0E0X", {"Not a number, NODE= 1.0E0X", "line= 6", "field= 3"}},
+       {"2, 1.0,",
+        "3000000001, 1.0,",
+        {"Id out of range, NODE= 3000000001", "line= 5", "field= 1"}},
+       {"1, 1, 2, 3",
+        "1, 1, 3000000002, 3",
+        {"Id out of range, ELEMENT= 3000000002", "line= 8", "field= 3"}},
+       {"1, 1, 2, 3", "1, 1, 2X, 3", {"Not a number, ELEMENT= 2X", "line= 8", "field= 3"}}});
+  // implicit exponents, D exponents, blanks inside a fixed field, a large-field card
+  // with its continuation and a line end of CR LF read as before
+  KitTextFieldAddRows(
+      rows, "nastran",
+      std::string(kKitTextNastran) +
+          "GRID*,4,,1.0D0,2.5-1\n*,0.0\r\nCROD,2,2,3,4\nPROD,2,1,1.\nENDDATA\n",
+      {{".52257", ".52X257", {"Not a number, GRID= .52X257", "line= 3", "field= 3"}},
+       {"1.+0", "1.+Q", {"Not a number, GRID= 1.+Q", "line= 4", "field= 4"}},
+       {"2.5-1", "2.5-", {"Not a number, GRID= 2.5-", "line= 8", "field= 4"}},
+       {"2.1+5", "2.1E+", {"Not a number, MAT1= 2.1E+", "line= 7", "field= 2"}},
+       {"CTRIA3,1,1,1,2,3",
+        "CTRIA3,1,1,1,2X,3",
+        {"Not a number, CTRIA3= 2X", "line= 5", "field= 4"}},
+       {"GRID,2,",
+        "GRID,3000000001,",
+        {"Id out of range, GRID= 3000000001", "line= 3", "field= 1"}},
+       {"CTRIA3,1,1,1,2,3",
+        "CTRIA3,1,1,1,2,3000000003",
+        {"Id out of range, CTRIA3= 3000000003", "line= 5", "field= 5"}}});
+  KitTextFieldAddRows(
+      rows, "ansys", kKitTextAnsys,
+      {{"         2         0",
+        "3000000002         0",
+        {"Id out of range, NBLOCK= 3000000002, line= 6, field= 1, filename= "}},
+       {"         2         0",
+        "        2X         0",
+        {"Not a number, NBLOCK= 2X, line= 6, field= 1, filename= "}},
+       {"0 1.0000000000000E+00 0.0",
+        "0 1X.000000000000E+00 0.0",
+        {"Not a number, NBLOCK= 1X.000000000000E+00, line= 6, field= 4, filename= "}},
+       {"0 1.0000000000000E+00 0.0",
+        "0 1.0000000000000E+0X 0.0",
+        {"Not a number, NBLOCK= 1.0000000000000E+0X, line= 6, field= 4, filename= "}},
+       {"1.0E0", "1.0X0", {"Not a number, N= 1.0X0, line= 9, field= 3, filename= "}},
+       {"1.0E0", "1.0E0X", {"Not a number, N= 1.0E0X, line= 9, field= 3, filename= "}},
+       {"N,4,", "N,3000000004,", {"Id out of range, N= 3000000004, line= 9, field= 1, filename= "}},
+       {"E,1,2,3,4",
+        "E,1,2,3000000003,4",
+        {"Id out of range, E= 3000000003, line= 11, field= 3, filename= "}},
+       {"E,1,2,3,4", "E,1,2X,3,4", {"Not a number, E= 2X, line= 11, field= 2, filename= "}}});
+  return rows;
+}
+
+// The codes are each reader's own: the universal, FEMAP and ANSYS input readers refuse a
+// number that is none with 12 and an id with 1, the decks both with 1.
+TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
+{
   kittest::TempDir dir;
-  for (const TextFieldRow& r : rows) {
-    SCOPED_TRACE(std::string(r.format) + "\n" + r.text);
-    kittest::ErrorRecorder errors;
-    KitTextOpen o(r.format, dir.Write("ids.txt", r.text));
-    if (r.parts.empty()) {
-      ASSERT_EQ(vdm_DataFunError(o.df), 0) << errors.Last();
-      EXPECT_EQ(o.Count(1), 3);
-      EXPECT_EQ(o.Count(4), 1);
+  for (const KitTextFieldRow& row : KitTextFieldRows()) {
+    const std::string path = dir.Write(std::string("fields.") + row.format, row.text);
+    std::string messages;
+    int counts[2] = {0, 0};
+    const int code = KitTextFieldOpen(row.format, path, counts, &messages);
+    SCOPED_TRACE(std::string(row.format) + ":\n" + row.text + "reports:\n" + messages);
+    if (row.parts.empty()) {
+      EXPECT_EQ(code, 0);
+      EXPECT_GE(counts[0], 3);
+      EXPECT_GE(counts[1], 1);
       continue;
     }
-    EXPECT_NE(vdm_DataFunError(o.df), 0);
-    const std::string message = errors.Last().message;
-    for (const std::string& part : r.parts)
-      EXPECT_NE(message.find(part), std::string::npos) << message << " lacks " << part;
+    const std::string format = row.format;
+    const bool deck = format == "abaqus" || format == "nastran";
+    const bool id = row.parts.front().rfind("Id out of range", 0) == 0;
+    EXPECT_EQ(code, deck || id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT);
+    // the file last, as the form has it
+    EXPECT_NE(messages.find("filename= " + path + "\n"), std::string::npos);
+    for (const std::string& part : row.parts)
+      EXPECT_NE(messages.find(part), std::string::npos) << part;
   }
 }
+
+}  // namespace

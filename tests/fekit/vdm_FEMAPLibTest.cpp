@@ -550,9 +550,10 @@ TEST(FEMAPLib, AValueWithACutExponentIsNotANumber)
   FemapOpen o(tmp.Write("number.neu", text));
   ASSERT_EQ(o.err, 0) << errors.Last().message;
   o.Floats("TEMP.N:1");
-  EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibReadDataset", 12,
-                                   "Not a number, file= number.neu, line= " + std::to_string(line) +
-                                       ", field 2= -1.6822835417413664D-"}));
+  EXPECT_EQ(errors.Last(),
+            (Report{"vdm_FEMAPLibReadDataset", 12,
+                    "Not a number, BLOCK 451= -1.6822835417413664D-, line= " +
+                        std::to_string(line) + ", field= 2, filename= " + tmp.File("number.neu")}));
 }
 
 TEST(FEMAPLib, OutputVectorsBecomeDatasets)

@@ -268,7 +268,7 @@ TEST(PatLibResult, ElementalRecordsAndSections)
   ErrorRecorder errors;
   PatMesh m(PatIds(3), PatIds(3, 100));
   const std::string records =
-      Record(300, {1, 2, 3, 4, 5, 6}, false) + Record(100, {11, 12, 13, 14, 15, 16, 17, 18}, false);
+      Record(300, {1, 2, 3, 4, 5, 6}, false) + Record(100, {11, 12, 13, 14, 15, 16}, false);
   const std::string path = dir.Write("r.els", Elemental(6, records));
   {
     PatResult o(m.mesh, path, 3, -2);

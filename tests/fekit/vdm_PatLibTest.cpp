@@ -137,7 +137,7 @@ TEST(PatLibio, FieldsStopAtTheLineEndAndReadBlanksAsZero)
       {"      12        \n", 8, 8, "0", 0},  // all blank
       {"      12\r\n", 8, 8, "0", 0},        // begins with the line end
       {"    +7  ", 0, 8, "    +7", 7},
-      {"99999999999", 0, 11, "99999999999", 2147483647},
+      {"99999999999", 0, 11, "99999999999", 0},  // beyond int: no value
       {"  abc", 0, 5, "  abc", 0},
   };
   for (const Row& r : rows) {
@@ -171,7 +171,7 @@ TEST(PatLibio, ResultValuesAndRecords)
   } cases[] = {
       {"1.2345678E-01", 0.12345678f},   {"+1.5000000E+00", 1.5f},          {"  -2.5       ", -2.5f},
       {"1.0000000E+50", 3.4028235e38f}, {"-1.000000E+50", -3.4028235e38f}, {"1.0000000E-50", 0.0f},
-      {"             ", 0.0f},          {"  abc        ", 0.0f},           {"1.5E+00xyz   ", 1.5f},
+      {"             ", 0.0f},          {"  abc        ", 0.0f},           {"1.5E+00xyz   ", 0.0f},
   };
   for (const auto& c : cases) {
     float v = -1;
@@ -240,7 +240,7 @@ TEST(PatLibio, HeadersChecksAndLongLines)
   EXPECT_STREQ(line, "last\n");
   vdm_PatLibioReadHeader(&io, &h);
   EXPECT_EQ(h.it, 99);
-  vdm_PatLibioSeek(&io, pos);
+  vdm_PatLibioSeek(&io, pos, 1);
   vdm_PatLibioSkip(&io, 5, &end);
   EXPECT_EQ(end, 1);
   vdm_PatLibioClose(&io);

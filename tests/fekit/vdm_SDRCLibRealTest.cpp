@@ -470,10 +470,12 @@ TEST(SDRCLibReal, LettersOverResultValuesAreRefusedNamingTheLineAndField)
   const int line = int(std::count(bytes.begin(), bytes.begin() + 200000, '\n')) + 1;
   EXPECT_NE(vdm_DataFunError(u.df), 0);
   const std::string message = errors.Last().message;
-  EXPECT_EQ(message.rfind("Not a number, file= damaged.uff, line= ", 0), 0u) << message;
-  const int at =
-      std::atoi(message.c_str() + std::strlen("Not a number, file= damaged.uff, line= "));
+  EXPECT_EQ(message.rfind("Not a number, DATASET 2414= X", 0), 0u) << message;
+  const size_t where = message.find(", line= ");
+  ASSERT_NE(where, std::string::npos) << message;
+  const int at = std::atoi(message.c_str() + where + std::strlen(", line= "));
   EXPECT_GE(at, line);
   EXPECT_LE(at, line + 8);
-  EXPECT_NE(message.find("field= X"), std::string::npos) << message;
+  EXPECT_NE(message.find(", field= "), std::string::npos) << message;
+  EXPECT_NE(message.find("filename= " + dir.File("damaged.uff")), std::string::npos) << message;
 }
