@@ -33,9 +33,9 @@
 //   size. WriteModel of the case: the floor formats the same numbers, faces and cells "%x"
 //   and coordinates "%16.9e", with snprintf and fwrites them. Target: x_floor <= 2. The
 //   whole case (Init, WriteModel, Term) against that floor: the ratio that compares with
-//   the other writers' (x_floor 7 to 8 at 63^3 cells, where the other writers are near 1:
-//   of Init's 1.6 s the kit's adjacency and face group take 0.95 s, its own face scan the
-//   rest, and WriteModel 0.38 s against the floor's 0.25 s).
+//   the other writers'. Target: x_floor <= 2.5. (The zones match a linear mesh's faces by
+//   their sorted corners, without the kit's adjacency and face group, so Init's second
+//   half runs well under the floor of those two.)
 // - an LS-DYNA keyword deck of a 1,000 x 1,000 shell surface (1,002,001 nodes, 1,000,000
 //   shells): the floor formats the coordinates with snprintf "%23.15E" (the source of the
 //   deck's short real text) and the ids with "%8d", a line a node and a line a shell, and

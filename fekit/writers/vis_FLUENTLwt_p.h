@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the Fluent case writer: the writer record and its zone model, shared by the
 // internal mesh, the zones and the case file.
+#include <array>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -47,7 +48,8 @@ struct vis_FLUENTLwtZones {
   std::vector<int> zoneids;
   std::vector<vis_FLUENTLwtCellZoneData> cellzones;
   std::vector<vis_FLUENTLwtFaceRecord> faces;
-  std::unordered_map<std::string, int> keys;  // face zone key -> face zone (0-based)
+  // Face zone key (boundary kind, higher and lower part, interface part) -> face zone (0-based).
+  std::map<std::array<int, 4>, int> keys;
   std::vector<vis_FLUENTLwtFaceZoneData> facezones;
 };
 
