@@ -32,7 +32,14 @@
  * database library they are refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
- * the library open with what was declared: "Premature EOF" (also for
+ * the library open with what was declared. A read that fails on the end of
+ * the file (a text file's last line, a binary block cut short) says where:
+ * "File ends early at byte N inside record K" ("after record K" when the end
+ * falls between records, "inside the record after record K" before a key
+ * is read), with ", in node output" (modal, element, contact) inside an
+ * output group or ", inside increment I of step S" inside an increment; an
+ * end between increments is the end of the results. Others: "Premature
+ * EOF" (also for
  * element and node counts the file cannot hold, checked before the mesh is
  * sized), "Improper number of words in record " (12, an element record
  * shorter than two words), "Record key not 1900", "Record key not 1901",

@@ -142,6 +142,34 @@ bool FilFail(vdm_ABALib* p, int code, const char* message)
   return false;
 }
 
+// Where the file ends and in which record, when the last read failed on the
+// file's end; empty when it failed on something else.
+std::string FilEndCause(const vdm_ABALib* p)
+{
+  int met = 0, key = 0, last = 0;
+  vdm_ABALibioGetParami(p->recio, 4, &met);
+  if (!met) return {};
+  vdm_ABALibioGetParami(p->recio, 5, &key);
+  vdm_ABALibioGetParami(p->recio, 6, &last);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(p->filename, ec);
+  std::string cause = "File ends early at byte " + std::to_string(ec ? 0 : size);
+  if (key > 0)
+    cause += " inside record " + std::to_string(key);
+  else if (last > 0)
+    cause +=
+        (key < 0 ? " inside the record after record " : " after record ") + std::to_string(last);
+  return cause;
+}
+
+// A failed read refused with where the file ends, or with `otherwise` when it
+// did not fail on the end; `in` names the part being read, after the end.
+bool FilFailRead(vdm_ABALib* p, const char* otherwise, const char* in = "")
+{
+  const std::string end = FilEndCause(p);
+  return FilFail(p, SYS_ERROR_OPERATION, end.empty() ? otherwise : (end + in).c_str());
+}
+
 // "record %d" and a monitor point; false when the monitor asks to stop.
 bool FilProgress(vdm_ABALib* p, int key)
 {
@@ -156,14 +184,14 @@ bool FilProgress(vdm_ABALib* p, int key)
 bool FilReadModel(vdm_ABALib* p, FilRecord* r)
 {
   if (FilRead(p, r)) return true;
-  return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  return FilFailRead(p, "Premature EOF");
 }
 
 // Step 2: the first record gives the release, date, time and the counts.
 bool FilFirstRecord(vdm_ABALib* p, bool* stop)
 {
   FilRecord r;
-  if (!FilRead(p, &r)) return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  if (!FilRead(p, &r)) return FilFailRead(p, "Premature EOF");
   if (!FilProgress(p, r.key)) return *stop = true, false;
   if (r.key != 1921) return FilFail(p, SYS_ERROR_OPERATION, "Record key 1921 not first record");
   const int numel = FilInt(p, r, 5), numnp = FilInt(p, r, 6);
@@ -290,7 +318,7 @@ bool FilElement(vdm_ABALib* p, int e, FilTypeCache* cache, bool* stop)
   FilRecord r;
   if (!FilRead(p, &r)) {
     if (r.status == 2) return FilFail(p, SYS_ERROR_FORMAT, "Improper number of words in record ");
-    return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+    return FilFailRead(p, "Premature EOF");
   }
   if (e % kFilProgressEvery == 1 && !FilProgress(p, r.key)) return *stop = true, false;
   if (r.key != 1900) return FilFail(p, SYS_ERROR_OPERATION, "Record key not 1900");
@@ -367,7 +395,7 @@ bool FilNodes(vdm_ABALib* p, FilPos* first, bool* stop)
   *first = FilTell(p);
   for (int v = 1; v <= numnp; ++v) {
     FilRecord r;
-    if (!FilRead(p, &r)) return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+    if (!FilRead(p, &r)) return FilFailRead(p, "Premature EOF");
     if (v % kFilProgressEvery == 1 && !FilProgress(p, r.key)) return *stop = true, false;
     if (r.key != 1901) return FilFail(p, SYS_ERROR_OPERATION, "Record key not 1901");
     const int number = FilInt(p, r, 1);
@@ -1179,11 +1207,12 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
   FilHeaderElem last;
   for (;;) {
     if (!FilRead(p, r)) {
-      const char* where = kind == 1    ? "Premature EOF in node"
-                          : kind == 2  ? "Premature EOF in modal"
-                          : kind == -1 ? "Premature EOF in contact"
-                                       : "Premature EOF in element";
-      return FilFail(p, SYS_ERROR_OPERATION, where);
+      const char* part = kind == 1    ? "node"
+                         : kind == 2  ? "modal"
+                         : kind == -1 ? "contact"
+                                      : "element";
+      return FilFailRead(p, ("Premature EOF in " + std::string(part)).c_str(),
+                         (", in " + std::string(part) + " output").c_str());
     }
     const int key = r->key;
     bool member = false;
@@ -1231,9 +1260,17 @@ void FilIncrements(vdm_ABALib* p)
   auto inc = std::make_unique<FilIncrement>();
   FilRecord r;
   for (;;) {
-    if (!FilRead(p, &r)) return;
+    if (!FilRead(p, &r)) {
+      // The file may end between increments, not inside a record.
+      int key = 0;
+      vdm_ABALibioGetParami(p->recio, 5, &key);
+      if (key) FilFailRead(p, "");
+      return;
+    }
     if (r.key == 1501 || r.key == 1502 || r.key == 1601 || r.key == 1602 || r.key == 1610) {
       while (FilRead(p, &r) && r.key != 2001) {}
+      if (r.status && !FilEndCause(p).empty())
+        FilFailRead(p, "", ", before the end of its increment");
       if (r.status) return;
       continue;
     }
@@ -1245,6 +1282,9 @@ void FilIncrements(vdm_ABALib* p)
     FilProcedure(p, inc->procedure);
     int step = FilInt(p, r, 6), incr = FilInt(p, r, 7);
     if (incr > 1) p->multiincr = 1;
+    // An end of the file before the increment's end record is a cut.
+    const std::string inside =
+        ", inside increment " + std::to_string(incr) + " of step " + std::to_string(step);
     inc->time = float(FilDouble(p, r, 1));
     inc->steptime = float(FilDouble(p, r, 2));
     inc->maxstrain = float(FilDouble(p, r, 3));
@@ -1268,6 +1308,10 @@ void FilIncrements(vdm_ABALib* p)
     bool have = false;
     for (;;) {
       if (!have && !FilRead(p, &r)) {
+        if (!FilEndCause(p).empty()) {
+          FilFailRead(p, "", inside.c_str());
+          return;
+        }
         if (inc->pending) FilDeclare(p, *inc);
         return;
       }
@@ -1305,6 +1349,10 @@ void FilIncrements(vdm_ABALib* p)
           start = FilTell(p);
         }
         if (r.status) {
+          if (!FilEndCause(p).empty()) {
+            FilFailRead(p, "", inside.c_str());
+            return;
+          }
           if (inc->pending) FilDeclare(p, *inc);
           return;
         }

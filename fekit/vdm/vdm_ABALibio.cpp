@@ -57,6 +57,13 @@ struct vdm_ABALibio {
   int baditem;
   int badkey;
   char badtext[40];
+  // What the last read met: whether it failed on the file's end, the key of
+  // the record it was in (-1 begun without a key, or a binary block cut
+  // short; 0 none begun), and the key of the last record read whole.
+  int endMet;
+  int endKey;
+  int lastKey;
+  int cutBlock;
 };
 
 namespace {
@@ -120,10 +127,13 @@ bool AbaLoadBlock(vdm_ABALibio* p)
   unsigned char lead[4];
   const size_t head = std::fread(lead, 1, 4, p->fp);
   p->filePos += int64_t(head);
-  if (head != 4) return false;
+  if (head != 4) {
+    p->cutBlock = head != 0;
+    return false;
+  }
   const size_t got = std::fread(p->buf, 1, size_t(p->readLength), p->fp);
   p->filePos += int64_t(got);
-  if (got != size_t(p->readLength)) return false;
+  if (got != size_t(p->readLength)) return p->cutBlock = 1, false;
   p->loaded = 1;
   return true;
 }
@@ -348,6 +358,7 @@ void AbaReadText(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* s
   *status = 1;
   char c;
   if (!AbaTakeChars(p, 1, &c) || c != '*') return;
+  p->endKey = -1;
   int nw = 0, k = 0;
   p->item = 1;
   p->itemKey = -1;
@@ -355,6 +366,7 @@ void AbaReadText(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* s
   p->item = 2;
   if (AbaTakeItem(p, nullptr, &k) != 'I') return;
   p->itemKey = k;
+  p->endKey = k;
   if (nw < 2) {
     *status = 2;
     return;
@@ -384,11 +396,13 @@ void AbaReadBinary(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int*
   }
   // The caller's buffer holds one block: a longer record is refused unread.
   if (nw - 2 > p->blockWords) return;
+  p->endKey = -1;
   if (++w == p->blockWords) {
     if (!AbaNextBlock(p)) return;
     w = 0;
   }
   const int k = AbaWordInt(p, p->buf + size_t(w) * 8);
+  p->endKey = k;
   ++w;
   int left = nw - 2;
   size_t done = 0;
@@ -480,6 +494,7 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
   }
   p->swapped = p->bigEndian = p->text = p->loaded = 0;
   p->badkind = 0;
+  p->endMet = p->endKey = p->lastKey = p->cutBlock = 0;
   vsy_FileSeek64(fp, 0, SEEK_END);
   p->fileSize = vsy_FileTell64(fp);
   vsy_FileSeek64(fp, 0, SEEK_SET);
@@ -591,6 +606,7 @@ void vdm_ABALibioSetPos(vdm_ABALibio* p, int offset, int64_t position)
 void vdm_ABALibioRead(vdm_ABALibio* p, int* n, int* key, void* words, int* status)
 {
   *status = 1;
+  p->endMet = p->endKey = 0;
   if (!p->fp || !p->buf) return;
   auto* w = static_cast<unsigned char*>(words);
   if (p->text) {
@@ -598,6 +614,15 @@ void vdm_ABALibioRead(vdm_ABALibio* p, int* n, int* key, void* words, int* statu
     AbaReadText(p, n, key, w, status);
   } else {
     AbaReadBinary(p, n, key, w, status);
+  }
+  if (*status == 0) {
+    p->lastKey = *key;
+    p->endKey = 0;
+  } else if (*status == 1) {
+    // The stream has taken every byte of the file (and not gone back from
+    // there): the read failed on the file's end.
+    p->endMet = p->filePos >= p->fileSize && p->altState != 2;
+    if (p->endMet && p->cutBlock && p->endKey == 0) p->endKey = -1;
   }
 }
 
@@ -609,6 +634,12 @@ void vdm_ABALibioGetParami(vdm_ABALibio* p, int type, int* value)
     *value = p->swapped;
   else if (type == 3)
     *value = p->wused / 8;
+  else if (type == 4)
+    *value = p->endMet;
+  else if (type == 5)
+    *value = p->endMet ? p->endKey : 0;
+  else if (type == 6)
+    *value = p->lastKey;
 }
 
 void vdm_ABALibioWriteInt(vdm_ABALibio* p, int n, const int* values)

@@ -37,7 +37,11 @@ void vdm_ABALibioSetPos(vdm_ABALibio* p, int offset, int64_t position);
 /* words holds at least one block (vdm_ABALibioGetParami 1). */
 void vdm_ABALibioRead(vdm_ABALibio* p, int* n, int* key, void* words, int* status);
 /* 1 block size in bytes, 2 byte-swapped flag, 3 words waiting in the write
- * block; other types leave value alone. */
+ * block, 4 1 when the last read failed on the end of the file (the stream had
+ * taken all of it), 5 then the key of the record the end cut (-1 a record
+ * begun before its key, or a binary block cut short; 0 the end fell between
+ * records), 6 the key of the last record read whole (0 none); other types
+ * leave value alone. */
 void vdm_ABALibioGetParami(vdm_ABALibio* p, int type, int* value);
 /* Text: the first item that made a read status 1 by being no number (kind 1: a D item
  * that is not all one real, an I item that is not all digits, an item letter the format

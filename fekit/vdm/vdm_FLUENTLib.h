@@ -18,7 +18,9 @@
  * "vdm_FLUENTLib_Open"):
  *   Open   8 "Multiple domains not supported", 8 "Library already open",
  *          6 "filename= %s", 12 "filename= %s" (the file does not begin
- *          with a section), 2 "type= %d"; reading: 12 "IO error", 12 "Bad
+ *          with a section), 2 "type= %d"; reading: 12 "IO error" (12 "File
+ *          ends early at byte N inside section S (zone Z)" when a read met
+ *          the end of the file; the zone where the section names one), 12 "Bad
  *          grid or cell for face= %d", 8 "Incompatible dimensions",
  *          8 "Incompatible number of nodes", 8 "Incompatible grid size",
  *          12 "" (an unreadable grid-size header), 8 "No nodes or elements

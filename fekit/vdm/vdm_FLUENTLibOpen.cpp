@@ -547,6 +547,19 @@ void vdm_FLUENTLibReader::Data(int64_t pos, int sid)
     vdm_FLUENTLibioSkipValues(io, 0, int(count - done));
 }
 
+std::string vdm_FLUENTLibReader::EndCause() const
+{
+  struct stat st {};
+  const int64_t size = stat(s->filename, &st) == 0 ? int64_t(st.st_size) : 0;
+  std::string cause = "File ends early at byte " + std::to_string(size) + " inside section " +
+                      std::to_string(s->fullid);
+  // The sections of nodes, cells, faces and their trees and data name their zone first.
+  const int sid = s->fullid % 1000;
+  if (headread && (sid == 10 || sid == 12 || sid == 13 || sid == 58 || sid == 59 || sid == 300))
+    cause += " (zone " + std::to_string(headzone) + ")";
+  return cause;
+}
+
 void vdm_FLUENTLibReader::Run()
 {
   for (;;) {
@@ -554,9 +567,12 @@ void vdm_FLUENTLibReader::Run()
     int64_t pos = 0;
     vdm_FLUENTLibioGetPos(io, &pos);
     depth = 0;
+    headread = false;
     Mode(1);
     int st = 0;
     vdm_FLUENTLibioEnterList(io, &st);
+    // A stream failure at the end of the last section is that section's, not the next pass's.
+    if (st != 1 && vdm_FLUENTLibioError(io)) return Fail(SYS_ERROR_FORMAT, "IO error");
     if (st != 1) return;
     depth = 1;
     int id = 0;

@@ -200,9 +200,19 @@ struct vdm_FLUENTLibReader {
   int maxnode = 0;
 
   bool Failed() const { return stop || p->frame.ierr != 0; }
+  // A read met the end of the file; the first value of the section's last header list (its
+  // zone, in the sections that have one).
+  bool ended = false;
+  int headzone = 0;
+  bool headread = false;
+  // Where the file ends and in which section, once a read met the end; empty before.
+  std::string EndCause() const;
+  // A value that does not read is refused with where the file ends when that is why.
   void Fail(int code, const char* message)
   {
-    vdm_FLUENTLib_Fail(p, code, message);
+    const std::string end =
+        ended && (!*message || std::string(message) == "IO error") ? EndCause() : std::string();
+    vdm_FLUENTLib_Fail(p, code, end.empty() ? message : end.c_str());
     stop = true;
   }
   void FailFace(int face)
@@ -233,6 +243,7 @@ struct vdm_FLUENTLibReader {
   // A list opened or closed where a value was expected moves the level the reader is at.
   void Track(int st)
   {
+    if (st == 2) ended = true;
     if (st == 4) ++depth;
     if (st == 5) --depth;
   }
@@ -253,6 +264,7 @@ struct vdm_FLUENTLibReader {
       Track(st);
       if (st == 5) return true;
       if (st != 1) return false;
+      if (*n == 0) headzone = x, headread = true;
       if (*n < max) v[*n] = x;
       ++*n;
     }
@@ -302,6 +314,7 @@ struct vdm_FLUENTLibReader {
       vdm_FLUENTLibioSkip(io, &st);
       --depth;
     }
+    if (st == 2) ended = true;
     depth = 0;
     nobody = false;
     Mode(1);

@@ -331,6 +331,20 @@ TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
 
 // The fixture with one change; each failure of the model part once, with
 // the library left open and what was declared readable.
+// The expected report for a file of these bytes. A message "B|T" is B for the
+// binary form, which ends its records with a mark, and T for the text form,
+// whose records may only stop where the file ends; "@" in it stands for the
+// file's size.
+Report FilExpected(Report r, const std::string& bytes)
+{
+  if (const size_t bar = r.message.find('|'); bar != std::string::npos)
+    r.message =
+        bytes.compare(0, 1, "*") == 0 ? r.message.substr(bar + 1) : r.message.substr(0, bar);
+  if (const size_t at = r.message.find('@'); at != std::string::npos)
+    r.message.replace(at, 1, std::to_string(bytes.size()));
+  return r;
+}
+
 TEST(ABALibFilScan, FailuresOfTheModelPart)
 {
   kittest::TempDir dir;
@@ -360,7 +374,7 @@ TEST(ABALibFilScan, FailuresOfTheModelPart)
          while (r.back().key != 1922) r.pop_back();
          r.pop_back();
        },
-       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF|File ends early at byte @ after record 1940"}},
       {"counts beyond the file",
        [](Records& r) { r[0].items[4] = FilI(40000000); },
        {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
@@ -380,7 +394,7 @@ TEST(ABALibFilScan, FailuresOfTheModelPart)
       ErrorRecorder errors;
       FilOpen f(dir.Write("case.fil", bytes));
       ASSERT_EQ(errors.Count(), 1u);
-      EXPECT_EQ(errors.Last(), c.expected);
+      EXPECT_EQ(errors.Last(), FilExpected(c.expected, bytes));
       EXPECT_EQ(vdm_DataFunError(f.df), c.expected.code);
       EXPECT_EQ(f.lib->frame.open, 9);
       EXPECT_EQ(f.Phase(), 1);
@@ -617,7 +631,8 @@ TEST(ABALibFilScan, NodeResultSettingsAndFailures)
        {"vdm_ABALib_OpenFIL", 8, "Record key not 1999,1991,1980,2001,1503,1911"}},
       {"cut in a node group",
        [](R& r) { r.pop_back(); },
-       {"vdm_ABALib_OpenFIL", 8, "Premature EOF in node"}},
+       {"vdm_ABALib_OpenFIL", 8,
+        "Premature EOF in node|File ends early at byte @ after record 101, in node output"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -626,7 +641,7 @@ TEST(ABALibFilScan, NodeResultSettingsAndFailures)
          {kittest::FilBinary(changed, 4096, false), kittest::FilText(changed, "\n", 1)}) {
       ErrorRecorder errors;
       FilOpen f(dir.Write("bad.fil", bytes));
-      EXPECT_EQ(errors.Last(), c.expected);
+      EXPECT_EQ(errors.Last(), FilExpected(c.expected, bytes));
       EXPECT_EQ(f.Phase(), 3);
       EXPECT_GE(f.Find("X.N"), 0);
     }
@@ -1004,6 +1019,20 @@ TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
        {kittest::FilBinary(recs, 256, false), kittest::FilText(recs, "\r\n", 1),
         kittest::FilBinary(more, 256, true)})
     FilExpectTruncatedCopies(dir, whole);
+  // A cut inside the model part or an increment says where the file ends, in
+  // a block of the binary form as in a line of the text form.
+  for (const std::string& whole :
+       {kittest::FilBinary(more, 256, true), kittest::FilText(more, "\n", 1)}) {
+    for (const size_t len : {whole.size() / 5, whole.size() / 2 + 30, whole.size() - 200}) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("cut.fil", whole.substr(0, len)));
+      EXPECT_EQ(
+          errors.Last().message.rfind("File ends early at byte " + std::to_string(len) + " ", 0),
+          0u)
+          << errors.Last().message;
+    }
+  }
 }
 
 // Records of a layered increment: element 10 a shell, both elements with

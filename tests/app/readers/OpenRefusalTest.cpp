@@ -337,6 +337,16 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
        "File ends early at byte 302776 inside the description of element 33 of 40"},
       {realfiles::Folder("ideas_unv") + "mesh.unv", "", "mesh.unv", 3789,
        "Read: the file ends inside dataset 2412"},
+      {RefusalRealFile("abaqus_fil/quad_CPE4.fil"), "", "model.fil", 680,
+       "File ends early at byte 680 inside record 1940"},
+      {RefusalRealFile("abaqus_fil/quad_CPE4.fil"), "", "output.fil", 1701,
+       "File ends early at byte 1701 inside record 21, in element output"},
+      {RefusalRealFile("abaqus_fil/tri_CPS3.fil"), "", "increment.fil", 2041,
+       "File ends early at byte 2041 inside record 101, in node output"},
+      {RefusalRealFile("fluent/elbow.msh"), "", "nodes.msh", 6422,
+       "File ends early at byte 6422 inside section 10"},
+      {RefusalRealFile("fluent/elbow.msh"), "", "faces.msh", 16057,
+       "File ends early at byte 16057 inside section 13 (zone 3)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
