@@ -121,9 +121,14 @@ void MqVdmAccessLayer::KitErrorHandler(const char* functionName, int code, const
     capture.warnings.push_back(text);
     return;
   }
+  // A follow-up line (where in the file, the card) adds to the error it follows, which
+  // stays the cause. Stored as plain text: a percent sign in it means nothing.
+  const bool followUp = capture.pending && (!functionName || !*functionName);
+  if (followUp && !text.IsEmpty())
+    capture.message = capture.message.IsEmpty() ? text : capture.message + u"\n" + text;
+  else if (!followUp)
+    capture.message = text;
   capture.pending = 1;
-  // Stored as plain text: a percent sign in it means nothing.
-  capture.message = text;
 }
 
 bool MqVdmAccessLayer::TakeKitErrorMessage(KxString* message)

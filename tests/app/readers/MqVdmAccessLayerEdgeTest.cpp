@@ -162,6 +162,26 @@ TEST_F(VdmScripted, KitMessagesOfAnOpen)
   }
 }
 
+// The lines a kit error is followed by (where in the file, the card) add to it: the
+// error stays the cause, where the last line alone once stood for it.
+TEST(VdmKitMessages, FollowUpLinesAddToTheErrorTheyFollow)
+{
+  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
+  MqVdmAccessLayer::KitErrorHandler("vdm_ANSFilOpen", 1, "Undefined element connection");
+  MqVdmAccessLayer::KitErrorHandler(nullptr, 0, "filename:m.cdb, line:6");
+  MqVdmAccessLayer::KitErrorHandler("", 0, "card image:E,1,2,3,9");
+  KxString message;
+  ASSERT_TRUE(MqVdmAccessLayer::TakeKitErrorMessage(&message));
+  EXPECT_EQ(
+      message,
+      KxString(u"Undefined element connection\nfilename:m.cdb, line:6\ncard image:E,1,2,3,9"));
+  // A new error starts a message of its own.
+  MqVdmAccessLayer::KitErrorHandler("vdm_ANSFilOpen", 1, "first");
+  MqVdmAccessLayer::KitErrorHandler("vdm_ANSFilOpen", 6, "second");
+  ASSERT_TRUE(MqVdmAccessLayer::TakeKitErrorMessage(&message));
+  EXPECT_EQ(message, KxString(u"second"));
+}
+
 // A message that an unchecked kit call left behind, here or in another database, does
 // not fail a healthy open or append.
 TEST_F(VdmScripted, AStaleMessageFailsNothing)
