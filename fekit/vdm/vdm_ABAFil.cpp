@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_ABACardReader.h"
 #include "vdm/vdm_CaseData.h"
+#include "vdm/vdm_DeckTail.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_ICase.h"
 #include "vis/vis_LCase.h"
@@ -795,6 +796,15 @@ void vdm_ABAFilOpen(vdm_ABAFil* p, int domain, const char* filename, int type)
     return vdm_LibFrameFail(f, kAbaFilOpenFn, SYS_ERROR_MEMORY, "Creation Failure");
   }
   vdm_LibFrameSetText(f, nullptr);
+  if (f->status != 2) {
+    // a deck cut inside its last line is refused before any of it is read as
+    // the whole model
+    vdm_DeckTail tail;
+    if (vdm_DeckTailRead(filename, &tail)) {
+      const std::string cut = vdm_DeckTailAbaqusCut(tail);
+      if (!cut.empty()) return vdm_LibFrameFail(f, kAbaFilOpenFn, SYS_ERROR_FORMAT, cut.c_str());
+    }
+  }
   vdm_ABAFilOpenFile(p, filename, type, nullptr);
   if (f->ierr || !f->open) return;
   if (f->status == 1) {

@@ -5,6 +5,7 @@
 #include "vdm/vdm_ABAFil.h"
 
 #include "vdm/vdm_ABACardReader.h"
+#include "vdm/vdm_DeckTail.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
@@ -602,9 +603,15 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   p->create_domains = 0;
   if (!AbaWalk(p, 2, hasparts, &w) || p->interrupted) return;
   if (*hasparts == 1 && !p->parts_flat && !AbaCheckPartNames(p)) return;
-  if (p->numnp == 0 || p->numel == 0)
-    return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION,
-                            "No nodes or elements defined");
+  if (p->numnp == 0 || p->numel == 0) {
+    // a deck cut inside a data block holds what came before: say where it ends
+    std::string message = "No nodes or elements defined";
+    vdm_DeckTail tail;
+    if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailAbaqusBlock(tail).empty())
+      message += "; the file ends at line " + std::to_string(tail.lastline) +
+                 " inside the data of " + vdm_DeckTailAbaqusBlock(tail);
+    return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
+  }
   vdm_ABACardReaderRewind(p->reader);
   p->create_domains = 0;
   if (!AbaWalk(p, 3, hasparts, &w) || p->interrupted) return;

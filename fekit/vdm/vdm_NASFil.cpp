@@ -1,6 +1,7 @@
 #include "vdm/vdm_NASFil.h"
 
 #include "vdm/vdm_CaseData.h"
+#include "vdm/vdm_DeckTail.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_LibFrame_p.h"
@@ -701,6 +702,13 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   if (type != kNasFilType) return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
   if (vdm_NASFil_SetFileName(p, path))
     return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", path);
+  // a deck cut inside its last card is refused before any of it is read as
+  // the whole model
+  vdm_DeckTail tail;
+  if (vdm_DeckTailRead(path, &tail)) {
+    const std::string cut = vdm_DeckTailNastranCut(tail);
+    if (!cut.empty()) return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, cut.c_str());
+  }
   int code = 0;
   vdm_NASFilioOpen(p->reader, path, &code);
   if (code) return vdm_LibFrameFailText(f, fn, code, "filename= %s", path);

@@ -5,6 +5,7 @@
 // every bulk card that needs the geometry. Cards without a handler are
 // logged as unrecognised in the second pass.
 #include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_DeckTail.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASFil.h"
@@ -1193,7 +1194,12 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
 {
   // boundary surfaces and welds on other elements come in the second pass
   if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0 && p->numweld == 0)) {
-    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    // a deck cut between cards holds no ENDDATA: where it ends is the likelier cause
+    std::string message = "No nodes or elements defined";
+    vdm_DeckTail tail;
+    if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailNastranEnded(tail))
+      message += "; the file ends at line " + std::to_string(tail.lastline) + " without ENDDATA";
+    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, message.c_str());
     return false;
   }
   if (p->numscalar) NasReadScalarNodes(p);

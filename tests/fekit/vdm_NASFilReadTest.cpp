@@ -274,8 +274,10 @@ TEST(NASFilRead, RefusedDecks)
     int code;
     const char* message;
   } cases[] = {
-      {"no GRID", head + "CROD,1,1,1,2\n", SYS_ERROR_OPERATION, "No nodes or elements defined"},
-      {"grids without elements", head + grids, SYS_ERROR_OPERATION, "No nodes or elements defined"},
+      {"no GRID", head + "CROD,1,1,1,2\n", SYS_ERROR_OPERATION,
+       "No nodes or elements defined; the file ends at line 5 without ENDDATA"},
+      {"grids without elements", head + grids, SYS_ERROR_OPERATION,
+       "No nodes or elements defined; the file ends at line 12 without ENDDATA"},
       {"an element on a missing grid", head + grids + "CROD,7,1,1,2\nCROD,12,1,1,99\n",
        SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},
       {"a repeat count of two billion", head + grids + "CROD,1,1,1,2\n=(2000000000)\n",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <iterator>
 #include <string>
@@ -347,6 +348,22 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
        "File ends early at byte 6422 inside section 10"},
       {realfiles::Folder("fluent") + "elbow.msh", "", "faces.msh", 16057,
        "File ends early at byte 16057 inside section 13 (zone 3)"},
+      {RefusalRealFile("nastran_bdf/bar1.dat"), "", "grid.dat", 565,
+       "The file ends at line 23 inside a GRID card"},
+      {RefusalRealFile("nastran_bdf/sdr11se_s2dclg.bdf"), "", "large.bdf", 3226,
+       "The file ends at line 96 inside a GRID card"},
+      {RefusalRealFile("nastran_bdf/sdr11se_s2dclg.bdf"), "", "bar.bdf", 8067,
+       "The file ends at line 162 inside a CBAR card"},
+      {RefusalRealFile("nastran_bdf/static_elements.bdf"), "", "control.bdf", 544,
+       "No nodes or elements defined; the file ends at line 23 without ENDDATA"},
+      {RefusalRealFile("abaqus_inp/in.inp"), "", "nodes.inp", 5405,
+       "The file ends at line 127 inside the data of *NODE"},
+      {RefusalRealFile("abaqus_inp/test_bracket.inp"), "", "elements.inp", 15989,
+       "The file ends at line 452 inside the data of *ELEMENT"},
+      {RefusalRealFile("abaqus_inp/quad_CPE4H.inp"), "", "keyword.inp", 793,
+       "The file ends at line 42 inside the keyword line *MATERIAL"},
+      {RefusalRealFile("abaqus_inp/tri_CPS3.inp"), "", "nomesh.inp", 312,
+       "No nodes or elements defined; the file ends at line 19 inside the data of *NODE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,6 +384,27 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(1u, m_recorder.m_boxes.size()) << err;
     EXPECT_EQ(m_recorder.m_boxes[0], "database add: Cannot open " + path + ": " + c.cause);
+  }
+}
+
+// A deck whose last line is whole but has no line end, as hand-written decks often
+// are, opens as before.
+TEST_F(OpenRefusalTest, ADeckEndingOnAWholeLineWithoutLineEndOpens)
+{
+  ScratchFolder folder;
+  for (const char* name : {"nastran_bdf/bar1.dat", "abaqus_inp/quad_CPE4.inp"}) {
+    SCOPED_TRACE(name);
+    const std::string source = RefusalRealFile(name);
+    if (!std::filesystem::exists(source)) continue;
+    std::ifstream in(source, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::string path = folder.File(std::filesystem::path(name).filename().string());
+    ASSERT_TRUE(apptest::WriteText(path, text));
+    App()->CloseProject();
+    m_recorder.m_boxes.clear();
+    EXPECT_TRUE(App()->OpenFile(Kx(path), 0));
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
   }
 }
 

@@ -1,0 +1,272 @@
+#include "vdm/vdm_DeckTail.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr long long kDeckTailBytes = 64 * 1024;
+}  // namespace
+
+int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail)
+{
+  *tail = vdm_DeckTail();
+  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return 0;
+  // the lines are counted over the whole file: the number names the line in the editor
+  long long size = 0, newlines = 0;
+  std::vector<char> chunk(static_cast<size_t>(kDeckTailBytes));
+  for (;;) {
+    const size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
+    for (size_t k = 0; k < n; ++k)
+      if (chunk[k] == '\n') ++newlines;
+    size += (long long)n;
+    if (n < chunk.size()) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  if (failed || size == 0) {
+    std::fclose(f);
+    return 0;
+  }
+  const long long start = size > kDeckTailBytes ? size - kDeckTailBytes : 0;
+  std::string text;
+  if (std::fseek(f, long(start), SEEK_SET) == 0) {
+    text.resize(size_t(size - start));
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+  }
+  std::fclose(f);
+  if ((long long)text.size() != size - start) return 0;
+  tail->ended = text.back() == '\n' || text.back() == '\r';
+  tail->lastline = newlines + (text.back() == '\n' ? 0 : 1);
+  size_t from = 0;
+  if (start > 0) {
+    // the first line of the tail may be the end of a longer one
+    const size_t nl = text.find('\n');
+    from = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  while (from < text.size()) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(from, nl - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    tail->lines.push_back(line);
+    from = nl + 1;
+  }
+  return tail->lines.empty() ? 0 : 1;
+}
+
+std::string vdm_DeckTailTrim(const std::string& line)
+{
+  size_t a = 0, b = line.size();
+  while (a < b && (line[a] == ' ' || line[a] == '\t' || line[a] == '\r')) ++a;
+  while (b > a && (line[b - 1] == ' ' || line[b - 1] == '\t' || line[b - 1] == '\r')) --b;
+  return line.substr(a, b - a);
+}
+
+int vdm_DeckTailCutNumber(const std::string& text)
+{
+  const std::string t = vdm_DeckTailTrim(text);
+  if (t.empty()) return 0;
+  const char last = char(std::toupper((unsigned char)t.back()));
+  if (last == '+' || last == '-') return 1;
+  if (last != 'E' && last != 'D') return 0;
+  // an exponent letter after a digit or a point: a word such as "NONE" is no number
+  return t.size() >= 2 && (std::isdigit((unsigned char)t[t.size() - 2]) || t[t.size() - 2] == '.');
+}
+
+namespace {
+
+std::string DeckTailUpper(std::string s)
+{
+  for (char& c : s) c = char(std::toupper((unsigned char)c));
+  return s;
+}
+
+// The line's fields: free-field lines split at commas, the others at their
+// columns (8 wide, 16 for a large-field card), tabs to the next column of 8.
+std::vector<std::string> NasTailFields(const std::string& line, bool* free)
+{
+  std::vector<std::string> fields;
+  const size_t comma = line.find(',');
+  *free = comma != std::string::npos && comma < 10;
+  if (*free) {
+    size_t from = 0;
+    for (;;) {
+      const size_t c = line.find(',', from);
+      fields.push_back(vdm_DeckTailTrim(line.substr(from, c == std::string::npos ? c : c - from)));
+      if (c == std::string::npos) break;
+      from = c + 1;
+    }
+    return fields;
+  }
+  std::string cols;
+  for (const char c : line) {
+    if (c == '\t') do
+        cols += ' ';
+      while (cols.size() % 8);
+    else
+      cols += c;
+  }
+  const size_t end = cols.find_last_not_of(' ');
+  if (end == std::string::npos) return fields;
+  cols.resize(end + 1);
+  const bool large = vdm_DeckTailTrim(cols.substr(0, 8)).find('*') != std::string::npos;
+  fields.push_back(vdm_DeckTailTrim(cols.substr(0, 8)));
+  for (size_t at = 8; at < cols.size() && at < 72; at += large ? 16 : 8)
+    fields.push_back(vdm_DeckTailTrim(cols.substr(at, large ? 16 : 8)));
+  if (cols.size() > 72) fields.push_back(vdm_DeckTailTrim(cols.substr(72, 8)));
+  return fields;
+}
+
+bool NasTailComment(const std::string& line)
+{
+  const std::string t = vdm_DeckTailTrim(line);
+  return t.empty() || t[0] == '$';
+}
+
+bool NasTailContinuation(const std::string& line)
+{
+  const std::string t = vdm_DeckTailTrim(line);
+  if (t.empty()) return false;
+  if (t[0] == '+' || t[0] == '*' || t[0] == ',') return true;
+  return line.size() > 8 && line.compare(0, 8, "        ") == 0;
+}
+
+// The card name of a first line ("GRID" of "GRID*"), empty when the line
+// names no card (a case-control line, a statement).
+std::string NasTailName(const std::string& line)
+{
+  bool free = false;
+  const std::vector<std::string> f = NasTailFields(line, &free);
+  if (f.empty()) return std::string();
+  std::string name = DeckTailUpper(f[0]);
+  if (!name.empty() && name.back() == '*') name.pop_back();
+  if (name.empty() || !std::isalpha((unsigned char)name[0])) return std::string();
+  for (const char c : name)
+    if (!std::isalnum((unsigned char)c)) return std::string();
+  return name;
+}
+
+// The data fields a card of these kinds needs on its first line at least
+// (a grid's coordinates, an element's nodes); 0 for the others.
+int NasTailRequired(const std::string& name)
+{
+  static const struct {
+    const char* name;
+    int fields;
+  } kinds[] = {{"GRID", 5},   {"CROD", 4},   {"CONROD", 4}, {"CBAR", 5},   {"CBEAM", 5},
+               {"CBUSH", 4},  {"CTRIA3", 5}, {"CQUAD4", 6}, {"CSHEAR", 6}, {"CTETRA", 6},
+               {"CPENTA", 8}, {"CHEXA", 8},  {"CTRIA6", 8}, {"CQUAD8", 8}};
+  for (const auto& k : kinds)
+    if (name == k.name) return k.fields;
+  return 0;
+}
+
+}  // namespace
+
+std::string vdm_DeckTailNastranCut(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty()) return std::string();
+  const std::string& last = tail.lines.back();
+  if (NasTailComment(last)) return std::string();
+  const std::string trimmed = vdm_DeckTailTrim(last);
+  if (DeckTailUpper(trimmed).rfind("ENDDATA", 0) == 0) return std::string();
+  // the card the last line belongs to: its own, or the one it continues
+  size_t first = tail.lines.size() - 1;
+  while (first > 0 && (NasTailContinuation(tail.lines[first]) || NasTailComment(tail.lines[first])))
+    --first;
+  const std::string name = NasTailName(tail.lines[first]);
+  if (name.empty() || name == "INCLUDE" || name == "BEGIN") return std::string();
+  bool free = false;
+  const std::vector<std::string> fields = NasTailFields(last, &free);
+  bool cut = trimmed.back() == ',' || vdm_DeckTailCutNumber(fields.back());
+  // a tenth field announces a continuation line that is not there
+  if (fields.size() >= 10 && !fields[9].empty()) cut = true;
+  if (!cut && first == tail.lines.size() - 1) {
+    const int need = NasTailRequired(name);
+    const bool large = DeckTailUpper(fields[0]).find('*') != std::string::npos;
+    if (large && need > 4) cut = true;
+    if (need > 0 && int(fields.size()) - 1 < need) cut = true;
+  }
+  if (!cut) return std::string();
+  return "The file ends at line " + std::to_string(tail.lastline) + " inside a " + name + " card";
+}
+
+int vdm_DeckTailNastranEnded(const vdm_DeckTail& tail)
+{
+  for (const std::string& line : tail.lines)
+    if (DeckTailUpper(vdm_DeckTailTrim(line)).rfind("ENDDATA", 0) == 0) return 1;
+  return 0;
+}
+
+namespace {
+
+bool AbaTailComment(const std::string& line)
+{
+  const std::string t = vdm_DeckTailTrim(line);
+  return t.empty() || t.rfind("**", 0) == 0;
+}
+
+bool AbaTailKeyword(const std::string& line)
+{
+  const std::string t = vdm_DeckTailTrim(line);
+  return !t.empty() && t[0] == '*' && t.rfind("**", 0) != 0;
+}
+
+// The keyword of a keyword line, upper-cased, without its parameters.
+std::string AbaTailKeywordName(const std::string& line)
+{
+  std::string t = vdm_DeckTailTrim(line);
+  t = vdm_DeckTailTrim(t.substr(0, t.find(',')));
+  return DeckTailUpper(t);
+}
+
+// The values of a data line (the empty one after a last comma counted).
+int AbaTailCount(const std::string& line)
+{
+  int n = 1;
+  for (const char c : line) n += c == ',';
+  return n;
+}
+
+}  // namespace
+
+std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail)
+{
+  for (size_t k = tail.lines.size(); k-- > 0;) {
+    if (AbaTailComment(tail.lines[k])) continue;
+    if (k + 1 == tail.lines.size() && AbaTailKeyword(tail.lines[k])) return std::string();
+    if (AbaTailKeyword(tail.lines[k])) return AbaTailKeywordName(tail.lines[k]);
+  }
+  return std::string();
+}
+
+std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty()) return std::string();
+  const std::string& last = tail.lines.back();
+  if (AbaTailComment(last)) return std::string();
+  const std::string t = vdm_DeckTailTrim(last);
+  const std::string at = "The file ends at line " + std::to_string(tail.lastline);
+  if (AbaTailKeyword(last)) {
+    if (t.back() == ',' || t.back() == '=')
+      return at + " inside the keyword line " + AbaTailKeywordName(last);
+    return std::string();
+  }
+  const std::string block = vdm_DeckTailAbaqusBlock(tail);
+  if (block.empty()) return std::string();
+  const std::string value =
+      t.substr(t.find_last_of(',') == std::string::npos ? 0 : t.find_last_of(',') + 1);
+  bool cut = t.back() == ',' || vdm_DeckTailCutNumber(value);
+  if (!cut && (block == "*NODE" || block == "*ELEMENT") && tail.lines.size() >= 2) {
+    // a node or element line holds as many values as the one before it, which
+    // did not go on to this one
+    const std::string& before = tail.lines[tail.lines.size() - 2];
+    const std::string b = vdm_DeckTailTrim(before);
+    if (!AbaTailComment(before) && !AbaTailKeyword(before) && b.back() != ',' &&
+        AbaTailCount(t) < AbaTailCount(b))
+      cut = true;
+  }
+  if (!cut) return std::string();
+  return at + " inside the data of " + block;
+}

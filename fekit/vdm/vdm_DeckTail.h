@@ -1,0 +1,46 @@
+#pragma once
+/* vdm_DeckTail: the end of a text deck as the file holds it, for the deck
+ * readers to tell a deck cut inside a card or a data line from one that ends
+ * on a whole line. Read takes the last lines of the file (those of its last
+ * 64 KiB at most, the first of them dropped when it may be a part of a line)
+ * and the number of the file's last line; a file that cannot be read, or is
+ * empty, gives 0. `ended` is 1 when the last byte is a line end. */
+
+#ifdef __cplusplus
+#include <string>
+#include <vector>
+
+struct vdm_DeckTail {
+  int ended = 1;
+  long long lastline = 0;          // number of the last line (1 first)
+  std::vector<std::string> lines;  // the last lines, the last one last, without line ends
+};
+
+int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail);
+/* The line's text without its leading and trailing blanks (tabs, CR). */
+std::string vdm_DeckTailTrim(const std::string& line);
+/* 1 when the text ends as a number cut short would ("1.5E", "2.0e-", "-",
+ * "3.D+"): an exponent letter or a sign with no digit after it. */
+int vdm_DeckTailCutNumber(const std::string& text);
+#endif
+
+#ifdef __cplusplus
+/* NASTRAN decks: the cause when the last line has no line end and cannot be
+ * a whole card ("The file ends at line N inside a GRID card"): a free-field
+ * line ending in a comma, a number cut short, a continuation announced (a
+ * tenth field, a large-field first line of a card that needs more fields) or
+ * a card of the known kinds shorter than its required fields; empty when the
+ * deck may end there. */
+std::string vdm_DeckTailNastranCut(const vdm_DeckTail& tail);
+/* 1 when a line of the tail is the deck's ENDDATA. */
+int vdm_DeckTailNastranEnded(const vdm_DeckTail& tail);
+/* Abaqus decks: the cause when the last line has no line end and cannot be
+ * whole ("The file ends at line N inside the data of *NODE"): a data line
+ * ending in a comma or a number cut short, a node or element line with fewer
+ * values than the line before it, a keyword line ending in a comma or '=';
+ * empty when the deck may end there. */
+std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail);
+/* The keyword whose data the deck's last line is ("*NODE"), upper-cased;
+ * empty when the last line that is not a comment is a keyword line. */
+std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail);
+#endif
