@@ -11,6 +11,7 @@
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_PatLib.h"
 #include "vdm/vdm_PatLib_p.h"
@@ -66,6 +67,8 @@ int KitTextFieldOpen(const std::string& format, const std::string& path, int cou
     open(vdm_PatLibBegin(), vdm_PatLibDataFun, 20, vdm_PatLibEnd);
   else if (format == "fil")
     open(vdm_ABALibBegin(), vdm_ABALibDataFun, 9, vdm_ABALibEnd);
+  else if (format == "fluent")
+    open(vdm_FLUENTLibBegin(), vdm_FLUENTLibDataFun, 21, vdm_FLUENTLibEnd);
   else
     ADD_FAILURE() << "no reader for " << format;
   vdm_DataFunEnd(df);
@@ -196,6 +199,27 @@ const char* const kKitTextAnsys =
     "TYPE,1\n"
     "E,1,2,3,4\n";
 
+// A two-dimensional mesh of one quadrilateral cell closed by its four edges, ids and indices
+// hexadecimal in the headers and the face lines; 10 nodes, the fourth at x 1.
+const char* const kKitTextFluent =
+    "(0 \"two-dimensional fixture\")\n"
+    "(2 2)\n"
+    "(10 (0 1 a 0))\n"
+    "(13 (0 1 4 0))\n"
+    "(12 (0 1 1 0))\n"
+    "(10 (1 1 a 1 2)(\n"
+    "0.0 0.0\n1.0 0.0\n1.0 1.0\n0.0 1.0e+00\n"
+    "0.5 0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n"
+    "))\n"
+    "(12 (2 1 1 1 3))\n"
+    "(13 (3 1 4 3 2)(\n"
+    "1 2 1 0\n"
+    "2 3 1 0\n"
+    "3 4 1 0\n"
+    "4 1 1 0\n"
+    "))\n"
+    "(45 (3 wall edges)())\n";
+
 std::vector<KitTextFieldRow> KitTextFieldRows()
 {
   const char* D1 = "1.0000000000000000D+00";
@@ -291,6 +315,20 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
         "E,1,2,3000000003,4",
         {"Id out of range, E= 3000000003, line= 11, field= 3, filename= "}},
        {"E,1,2,3,4", "E,1,2X,3,4", {"Not a number, E= 2X, line= 11, field= 2, filename= "}}});
+  KitTextFieldAddRows(
+      rows, "fluent", kKitTextFluent,
+      {{"\n1.0 0.0\n", "\n1X.0 0.0\n", {"Not a number, SECTION 10= 1X.0", "field= 1"}},
+       {"1.0e+00", "1.0e+", {"Not a number, SECTION 10= 1.0e+", "field= 2"}},
+       {"1.0e+00", "1.0e+0X", {"Not a number, SECTION 10= 1.0e+0X", "field= 2"}},
+       {"3 4 1 0", "3 4g 1 0", {"Not a number, SECTION 13= 4g", "field= 2"}},
+       {"3 4 1 0", "3 100000000 1 0", {"Id out of range, SECTION 13= 100000000", "field= 2"}},
+       {"(13 (3 1 4 3 2)", "(13 (3 1 4X 3 2)", {"Not a number, SECTION 13= 4X", "field= 4"}},
+       {"(10 (1 1 a 1 2)",
+        "(10 (1 1 1000000000a 1 2)",
+        {"Id out of range, SECTION 10= 1000000000a", "field= 4"}},
+       {"(12 (2 1 1 1 3))", "(12 (2 1 1 1 3q))", {"Not a number, SECTION 12= 3q", "field= 6"}},
+       {"(45 (3 wall", "(45 (3X wall", {"Not a number, SECTION 45= 3X", "field= 2"}}},
+      true);
   // Patran: node 2 at x 1 on its card of three 16-column reals, the quadrilateral over nodes
   // 1-4; D exponents, exponents with their sign alone and blanks inside a field read as a
   // formatted read does
@@ -335,11 +373,13 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
 std::string KitTextFieldName(const std::string& format)
 {
   if (format == "patran") return "fields.neu";
+  if (format == "fluent") return "fields.msh";
   return "fields." + format;
 }
 
 // The codes are each reader's own: the universal, FEMAP, ANSYS input, Patran and results
-// file readers refuse a number that is none with 12 and an id with 1, the decks both with 1.
+// file readers refuse a number that is none with 12 and an id with 1, the decks both with 1,
+// the Fluent reader both with 12.
 TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
 {
   kittest::TempDir dir;
@@ -357,7 +397,7 @@ TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
     }
     const std::string format = row.format;
     const bool deck = format == "abaqus" || format == "nastran";
-    const bool id = row.parts.front().rfind("Id out of range", 0) == 0;
+    const bool id = row.parts.front().rfind("Id out of range", 0) == 0 && format != "fluent";
     EXPECT_EQ(code, deck || id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT);
     // the file last, as the form has it
     EXPECT_NE(messages.find("filename= " + path + "\n"), std::string::npos);
