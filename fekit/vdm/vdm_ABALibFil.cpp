@@ -118,11 +118,9 @@ void FilRefuseItem(vdm_ABALib* p)
   if (!vdm_ABALibioTakeBadItem(p->recio, &kind, &line, &item, &key, text)) return;
   char where[24];
   vsy_CFormatString(where, sizeof where, key >= 0 ? "RECORD %d" : "RECORD", key);
-  char msg[VDM_ABALIB_PATH + 200];
-  vsy_CFormatString(msg, sizeof msg, "%s, %s= %s, line= %lld, field= %d, filename= %s",
-                    kind == 2 ? "Id out of range" : "Not a number", where, text,
-                    static_cast<long long>(line), item, p->filename);
-  vdm_LibFrameFail(&p->frame, kFilScan, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT, msg);
+  vdm_LibFrameFailField(&p->frame, kFilScan, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
+                        kind == 2 ? "Id out of range" : "Not a number", where, text, line, item,
+                        p->filename);
   p->itemrefused = 1;
 }
 

@@ -524,7 +524,9 @@ void FluReadSections(vdm_FLUENTLibReader& r, int64_t pos, int count, int kind, i
     if (st != 1) return;
     r.depth = 1;
     int id = 0;
-    if (!r.Int(&id)) return;
+    r.section = -1;
+    if (!r.Int(&id)) return void(r.FailBadField());
+    r.section = id;
     s->binary = id >= 3000 ? 4 : id >= 2000 ? 3 : 0;
     const int sid = id % 1000;
     if (sid != 300 && sid != 314) {

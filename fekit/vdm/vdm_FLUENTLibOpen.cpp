@@ -576,11 +576,13 @@ void vdm_FLUENTLibReader::Run()
     if (st != 1) return;
     depth = 1;
     int id = 0;
+    section = -1;
     if (!Int(&id)) {
       // Anything but a section id after an opening parenthesis is not a Fluent file.
       return Fail(SYS_ERROR_FORMAT, "IO error");
     }
     s->fullid = id;
+    section = id;
     s->binary = id >= 3000 ? 4 : id >= 2000 ? 3 : 0;
     const int sid = id % 1000;
     const bool own = !s->lent;
@@ -636,8 +638,17 @@ void vdm_FLUENTLibReader::Run()
           break;
       }
     }
+    // The settings are free text read where it reads as the values looked for: what does
+    // not is passed over.
+    if (sid == 37 || sid == 39) {
+      int kind = 0, field = 0;
+      int64_t line = 0;
+      char text[256];
+      vdm_FLUENTLibioTakeBadField(io, &kind, &line, &field, text);
+    }
     if (stop) return;
     End();
+    if (stop) return;
     if (vdm_FLUENTLibioError(io)) return Fail(SYS_ERROR_FORMAT, "IO error");
   }
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -199,6 +200,9 @@ struct vdm_FLUENTLibReader {
   int64_t skippedbytes = 0;
   int maxnode = 0;
 
+  // The section being read (-1 while its id is read).
+  int section = -1;
+
   bool Failed() const { return stop || p->frame.ierr != 0; }
   // A read met the end of the file; the first value of the section's last header list (its
   // zone, in the sections that have one).
@@ -207,9 +211,26 @@ struct vdm_FLUENTLibReader {
   bool headread = false;
   // Where the file ends and in which section, once a read met the end; empty before.
   std::string EndCause() const;
+  // A text field that did not read as its number is refused naming it, before what the
+  // read that met it would say.
+  bool FailBadField()
+  {
+    int kind = 0, field = 0;
+    int64_t line = 0;
+    char text[256];
+    if (!vdm_FLUENTLibioTakeBadField(io, &kind, &line, &field, text)) return false;
+    char where[32];
+    std::snprintf(where, sizeof where, section < 0 ? "SECTION" : "SECTION %d", section);
+    vdm_LibFrameFailField(&p->frame, "vdm_FLUENTLib_Open", SYS_ERROR_FORMAT,
+                          kind == 2 ? "Id out of range" : "Not a number", where, text, line, field,
+                          s->filename);
+    stop = true;
+    return true;
+  }
   // A value that does not read is refused with where the file ends when that is why.
   void Fail(int code, const char* message)
   {
+    if (FailBadField()) return;
     const std::string end =
         ended && (!*message || std::string(message) == "IO error") ? EndCause() : std::string();
     vdm_FLUENTLib_Fail(p, code, end.empty() ? message : end.c_str());
@@ -217,6 +238,7 @@ struct vdm_FLUENTLibReader {
   }
   void FailFace(int face)
   {
+    if (FailBadField()) return;
     vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Bad grid or cell for face= %d", face);
     stop = true;
   }
@@ -225,6 +247,7 @@ struct vdm_FLUENTLibReader {
   void FailCell(int element)
   {
     int cell = 0;
+    if (FailBadField()) return;
     vis_ConnectElemAssoc(c, VIS_USERID, 1, &element, &cell);
     vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Incomplete cell= %d", cell);
     stop = true;
@@ -303,6 +326,7 @@ struct vdm_FLUENTLibReader {
   bool nobody = false;
   void End()
   {
+    if (!stop) FailBadField();
     int st = 1;
     if (s->binary && !nobody) {
       Mode(s->binary);

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -38,6 +39,14 @@ struct vdm_FLUENTLibio {
   int blockused;
   int blockbytes;  // bytes the last block read really holds
   int offfile;     // a positioning outside the file: reads meet the end
+  int rawlen;      // bytes the current line took in the file, its line end included
+  int tokstart;    // where in the line the token being read begins
+  // The first text field that did not read as its number: 1 not a number, 2 an integer
+  // beyond 32 bits; its line in the file (from 1), its place on the line (from 1), its text.
+  int badkind;
+  int64_t badline;
+  int badfield;
+  char badtext[kFluTokenMax + 1];
 };
 
 struct vdm_FLUENTLibPos {
@@ -75,6 +84,7 @@ bool FluGets(FluIo* io, int* len)
     n += int(std::strlen(io->line + n));
   }
   *len = n;
+  io->rawlen = n;
   return true;
 }
 
@@ -101,7 +111,9 @@ bool FluReadLine(FluIo* io, int* status)
   }
 }
 
-bool FluToInt(const char* tok, int n, int hex, int* value)
+// An integer taken only when the whole token is one: 0 read, 1 not a number, 2 beyond 32
+// bits.
+int FluToInt(const char* tok, int n, int hex, int* value)
 {
   const char* p = tok;
   const char* end = tok + n;
@@ -110,23 +122,84 @@ bool FluToInt(const char* tok, int n, int hex, int* value)
   if (hex && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
   long long v = 0;
   const auto r = std::from_chars(p, end, v, hex ? 16 : 10);
-  if (r.ec != std::errc() || r.ptr == p) return false;
+  if (r.ptr == p || r.ptr != end) return 1;
+  if (r.ec == std::errc::result_out_of_range) return 2;
+  if (r.ec != std::errc()) return 1;
   if (neg) v = -v;
-  if (v < INT_MIN || v > INT_MAX) return false;
+  if (v < INT_MIN || v > INT_MAX) return 2;
   *value = int(v);
-  return true;
+  return 0;
 }
 
+// A real taken only when the whole token is one; one too small for a double reads as the
+// nearest, one too large for it is none.
 bool FluToReal(const char* tok, int n, double* value)
 {
   const char* p = tok;
   if (n > 0 && *p == '+') ++p;
   double v = 0.0;
   const auto r = std::from_chars(p, tok + n, v);
-  if (r.ptr == p) return false;
-  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
+  if (r.ptr == p || r.ptr != tok + n) return false;
+  if (r.ec == std::errc::result_out_of_range) {
+    char text[kFluTokenMax + 1];
+    std::memcpy(text, p, size_t(tok + n - p));
+    text[tok + n - p] = '\0';
+    v = std::strtod(text, nullptr);
+    if (std::isinf(v)) return false;
+  } else if (r.ec != std::errc()) {
+    return false;
+  }
   *value = v;
   return true;
+}
+
+// The place (from 1) on the line of the token that begins at at: the tokens before it are
+// runs of characters other than blanks and parentheses, a quoted text one of them.
+int FluFieldOf(const char* line, int at)
+{
+  int field = 1;
+  bool in = false, inq = false;
+  for (int i = 0; i < at; ++i) {
+    const char c = line[i];
+    if (c == '"') inq = !inq;
+    const bool sep = !inq && (c == ' ' || c == '\t' || c == '(' || c == ')');
+    if (!sep && !in) ++field;
+    in = !sep;
+  }
+  return field;
+}
+
+// The line (from 1) the current line is in the file: the line ends before its start,
+// counted once a field of it is refused (positionings make a running count unreliable).
+int64_t FluLineOf(FluIo* io)
+{
+  if (!io->gz) return 0;
+  const int64_t here = vsy_GzFileTell(io->gz);
+  const int64_t start = here - io->rawlen;
+  int64_t line = 1;
+  if (start > 0) {
+    vsy_GzFileRewind(io->gz);
+    char buf[8192];
+    for (int64_t done = 0; done < start;) {
+      const int got = vsy_GzFileRead(io->gz, int(std::min<int64_t>(sizeof buf, start - done)), buf);
+      if (got <= 0) break;
+      line += std::count(buf, buf + got, '\n');
+      done += got;
+    }
+  }
+  vsy_GzFileSeek(io->gz, here, 0);
+  return line;
+}
+
+// Keeps the first field refused, with where it stands.
+void FluKeepBad(FluIo* io, int kind, const char* tok, int n)
+{
+  if (io->badkind) return;
+  io->badkind = kind;
+  io->badfield = FluFieldOf(io->line, io->tokstart);
+  io->badline = FluLineOf(io);
+  std::memcpy(io->badtext, tok, size_t(n));
+  io->badtext[n] = '\0';
 }
 
 struct FluOut {
@@ -141,11 +214,19 @@ void FluConvert(FluIo* io, int kind, const char* tok, int n, int full, const Flu
   switch (kind) {
     case kFluInt:
       *out.ival = 0;
-      if (*status != 3) *status = n == 0 || FluToInt(tok, n, io->mode == 2, out.ival) ? 1 : 3;
+      if (*status != 3) {
+        const int bad = n == 0 ? 0 : FluToInt(tok, n, io->mode == 2, out.ival);
+        if (bad) FluKeepBad(io, bad, tok, n);
+        *status = bad ? 3 : 1;
+      }
       break;
     case kFluReal:
       *out.dval = 0.0;
-      if (*status != 3) *status = n == 0 || FluToReal(tok, n, out.dval) ? 1 : 3;
+      if (*status != 3) {
+        const bool good = n == 0 || FluToReal(tok, n, out.dval);
+        if (!good) FluKeepBad(io, 1, tok, n);
+        *status = good ? 1 : 3;
+      }
       break;
     case kFluString:
       std::memcpy(out.text, tok, size_t(n));
@@ -166,6 +247,7 @@ void FluToken(FluIo* io, int kind, const FluOut& out, int* status)
     while (io->linepos < io->linelen && io->line[io->linepos] == ' ') ++io->linepos;
     if (io->linepos < io->linelen) break;
   }
+  io->tokstart = io->linepos;
   const bool collects = kind != kFluEnter && kind != kFluClose;
   char tok[kFluTokenMax + 1];
   int n = 0;     // characters kept (at most 255)
@@ -392,6 +474,7 @@ void vdm_FLUENTLibioOpen(vdm_FLUENTLibio* io, const char* path, int* err)
   io->level = 0;
   io->linepos = io->linelen;
   io->blockused = kFluBlockWords;
+  io->badkind = 0;
   vsy_GzFileIsText(io->gz, 83, &code);
   *err = code == 0 ? 0 : 12;
 }
@@ -652,6 +735,18 @@ vdm_FLUENTLibPos* vdm_FLUENTLibPosBegin(void)
 void vdm_FLUENTLibPosEnd(vdm_FLUENTLibPos* p)
 {
   vsy_Free(p);
+}
+
+int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, int* kind, int64_t* line, int* field,
+                                char* text)
+{
+  if (!io->badkind) return 0;
+  *kind = io->badkind;
+  *line = io->badline;
+  *field = io->badfield;
+  std::memcpy(text, io->badtext, sizeof io->badtext);
+  io->badkind = 0;
+  return 1;
 }
 
 void vdm_FLUENTLibPosDef(vdm_FLUENTLibPos* p, int ncomp, int layout, int nsections)

@@ -33,11 +33,9 @@ int vdm_PatLib_FailBadField(vdm_PatLib* p, const char* fn, const char* where)
   char text[sizeof p->io.badtext];
   if (!vdm_PatLibioTakeBadField(&p->io, &kind, &line, &field, text)) return 0;
   if (kind == 3) return 2;
-  char msg[VDM_LIBFRAME_TEXT + 1200];
-  std::snprintf(msg, sizeof msg, "%s, %s= %s, line= %lld, field= %d, filename= %s",
-                kind == 2 ? "Id out of range" : "Not a number", where, text,
-                static_cast<long long>(line), field, p->path);
-  vdm_LibFrameFail(&p->frame, fn, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT, msg);
+  vdm_LibFrameFailField(&p->frame, fn, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
+                        kind == 2 ? "Id out of range" : "Not a number", where, text, line, field,
+                        p->path);
   return 1;
 }
 

@@ -1,19 +1,27 @@
 // The text readers refuse a number field that does not parse whole and an id beyond 32
-// bits in one form, naming the card, keyword, dataset or block, the field's text, the line,
-// the field's place and the file; the same files with sound fields open as before.
+// bits in one form, naming the card, keyword, dataset, block, packet or record, the field's
+// text, the line, the field's place and the file; the same files with sound fields open as
+// before.
+#include "AbaqusFilFixture.h"
 #include "KitTestSupport.h"
+#include "PatranFixture.h"
 #include "TempDir.h"
 #include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_PatLib.h"
+#include "vdm/vdm_PatLib_p.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +63,12 @@ int KitTextFieldOpen(const std::string& format, const std::string& path, int cou
     open(vdm_NASFilBegin(), vdm_NASFilDataFun, 18, vdm_NASFilEnd);
   else if (format == "ansys")
     open(vdm_ANSFilBegin(), vdm_ANSFilDataFun, VDM_ANSFIL_FILETYPE, vdm_ANSFilEnd);
+  else if (format == "patran")
+    open(vdm_PatLibBegin(), vdm_PatLibDataFun, 20, vdm_PatLibEnd);
+  else if (format == "fil")
+    open(vdm_ABALibBegin(), vdm_ABALibDataFun, 9, vdm_ABALibEnd);
+  else if (format == "fluent")
+    open(vdm_FLUENTLibBegin(), vdm_FLUENTLibDataFun, 21, vdm_FLUENTLibEnd);
   else
     ADD_FAILURE() << "no reader for " << format;
   vdm_DataFunEnd(df);
@@ -69,8 +83,18 @@ struct KitTextFieldDamage {
   std::vector<std::string> parts;
 };
 
+// The line (from 1) of the first place of what in text, as the refusal names it.
+std::string KitTextFieldLine(const std::string& text, const std::string& what)
+{
+  const size_t at = text.find(what);
+  return "line= " + std::to_string(std::count(text.begin(), text.begin() + long(at), '\n') + 1);
+}
+
+// A damage with no parts gives a file that opens; with findLine the line of the new text is
+// one more part.
 void KitTextFieldAddRows(std::vector<KitTextFieldRow>& rows, const char* format,
-                         const std::string& sound, const std::vector<KitTextFieldDamage>& damages)
+                         const std::string& sound, const std::vector<KitTextFieldDamage>& damages,
+                         bool findLine = false)
 {
   rows.push_back({format, sound, {}});
   for (const KitTextFieldDamage& d : damages) {
@@ -81,8 +105,23 @@ void KitTextFieldAddRows(std::vector<KitTextFieldRow>& rows, const char* format,
       continue;
     }
     text.replace(at, d.from.size(), d.to);
-    rows.push_back({format, text, d.parts});
+    std::vector<std::string> parts = d.parts;
+    if (findLine && !parts.empty()) parts.push_back(KitTextFieldLine(text, d.to));
+    rows.push_back({format, text, parts});
   }
+}
+
+// A text results file whose item ii of record ri is written as raw: record 1 is the element
+// 10 (items: number, type, nodes 101..104), record 4 the node 101 (label, x, y, z), record 5
+// the node 102 at x 2.
+KitTextFieldRow KitTextFieldFil(size_t ri, size_t ii, const std::string& raw,
+                                std::vector<std::string> parts)
+{
+  const std::string text = kittest::FilText(
+      kittest::FilModelRecords(), "\n", 1,
+      [&](size_t r, size_t i, const std::string& item) { return r == ri && i == ii ? raw : item; });
+  if (!parts.empty()) parts.push_back(KitTextFieldLine(text, raw));
+  return {"fil", text, parts};
 }
 
 // A universal file of three nodes and one triangle, with the given node label, x of node 2,
@@ -159,6 +198,27 @@ const char* const kKitTextAnsys =
     "N,4,0.0,1.0E0,0.0\n"
     "TYPE,1\n"
     "E,1,2,3,4\n";
+
+// A two-dimensional mesh of one quadrilateral cell closed by its four edges, ids and indices
+// hexadecimal in the headers and the face lines; 10 nodes, the fourth at x 1.
+const char* const kKitTextFluent =
+    "(0 \"two-dimensional fixture\")\n"
+    "(2 2)\n"
+    "(10 (0 1 a 0))\n"
+    "(13 (0 1 4 0))\n"
+    "(12 (0 1 1 0))\n"
+    "(10 (1 1 a 1 2)(\n"
+    "0.0 0.0\n1.0 0.0\n1.0 1.0\n0.0 1.0e+00\n"
+    "0.5 0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n"
+    "))\n"
+    "(12 (2 1 1 1 3))\n"
+    "(13 (3 1 4 3 2)(\n"
+    "1 2 1 0\n"
+    "2 3 1 0\n"
+    "3 4 1 0\n"
+    "4 1 1 0\n"
+    "))\n"
+    "(45 (3 wall edges)())\n";
 
 std::vector<KitTextFieldRow> KitTextFieldRows()
 {
@@ -255,16 +315,76 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
         "E,1,2,3000000003,4",
         {"Id out of range, E= 3000000003, line= 11, field= 3, filename= "}},
        {"E,1,2,3,4", "E,1,2X,3,4", {"Not a number, E= 2X, line= 11, field= 2, filename= "}}});
+  KitTextFieldAddRows(
+      rows, "fluent", kKitTextFluent,
+      {{"\n1.0 0.0\n", "\n1X.0 0.0\n", {"Not a number, SECTION 10= 1X.0", "field= 1"}},
+       {"1.0e+00", "1.0e+", {"Not a number, SECTION 10= 1.0e+", "field= 2"}},
+       {"1.0e+00", "1.0e+0X", {"Not a number, SECTION 10= 1.0e+0X", "field= 2"}},
+       {"3 4 1 0", "3 4g 1 0", {"Not a number, SECTION 13= 4g", "field= 2"}},
+       {"3 4 1 0", "3 100000000 1 0", {"Id out of range, SECTION 13= 100000000", "field= 2"}},
+       {"(13 (3 1 4 3 2)", "(13 (3 1 4X 3 2)", {"Not a number, SECTION 13= 4X", "field= 4"}},
+       {"(10 (1 1 a 1 2)",
+        "(10 (1 1 1000000000a 1 2)",
+        {"Id out of range, SECTION 10= 1000000000a", "field= 4"}},
+       {"(12 (2 1 1 1 3))", "(12 (2 1 1 1 3q))", {"Not a number, SECTION 12= 3q", "field= 6"}},
+       {"(45 (3 wall", "(45 (3X wall", {"Not a number, SECTION 45= 3X", "field= 2"}}},
+      true);
+  // Patran: node 2 at x 1 on its card of three 16-column reals, the quadrilateral over nodes
+  // 1-4; D exponents, exponents with their sign alone and blanks inside a field read as a
+  // formatted read does
+  const std::string square = patfix::Square();
+  KitTextFieldAddRows(
+      rows, "patran", square,
+      {{" 1.000000000E+00", " 1.000000000D+00", {}},
+       {" 1.000000000E+00", "     1.0000000-0", {}},
+       {" 1.000000000E+00", " 1.000 00000E+00", {}},
+       {" 1.000000000E+00",
+        " 1.0000X0000E+00",
+        {"Not a number, PACKET 1= 1.0000X0000E+00", "field= 1"}},
+       {" 1.000000000E+00",
+        " 1.000000000E+  ",
+        {"Not a number, PACKET 1= 1.000000000E+", "field= 1"}},
+       {" 1.000000000E+00", "            2.5-", {"Not a number, PACKET 1= 2.5-", "field= 1"}},
+       {"       1       2       3       4",
+        "       1       2      3X       4",
+        {"Not a number, PACKET 2= 3X", "field= 3"}}},
+      true);
+  std::string crlf;
+  for (char c : square) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  rows.push_back({"patran", crlf, {}});
+  // ASCII results file, with line ends of LF and of CR LF
+  rows.push_back({"fil", kittest::FilText(kittest::FilModelRecords(), "\n", 1), {}});
+  rows.push_back({"fil", kittest::FilText(kittest::FilModelRecords(), "\r\n", 2), {}});
+  rows.push_back(
+      KitTextFieldFil(5, 1, "D 2.0000X0000000000D+00",
+                      {"Not a number, RECORD 1901= D2.0000X0000000000D+00", "field= 4"}));
+  rows.push_back(KitTextFieldFil(5, 1, "D 2.000000000000000D+  ",
+                                 {"Not a number, RECORD 1901= D2.000000000000000D+", "field= 4"}));
+  rows.push_back(KitTextFieldFil(5, 0, "I 31X2", {"Not a number, RECORD 1901= I31X2", "field= 3"}));
+  rows.push_back(KitTextFieldFil(1, 2, "I103000000001",
+                                 {"Id out of range, RECORD 1900= I103000000001", "field= 5"}));
+  const std::string wide = "I21" + std::string(21, '9');
+  rows.push_back(
+      KitTextFieldFil(4, 0, wide, {"Id out of range, RECORD 1901= " + wide, "field= 3"}));
   return rows;
 }
 
-// The codes are each reader's own: the universal, FEMAP and ANSYS input readers refuse a
-// number that is none with 12 and an id with 1, the decks both with 1.
+// The file's extension as its readers expect it.
+std::string KitTextFieldName(const std::string& format)
+{
+  if (format == "patran") return "fields.neu";
+  if (format == "fluent") return "fields.msh";
+  return "fields." + format;
+}
+
+// The codes are each reader's own: the universal, FEMAP, ANSYS input, Patran and results
+// file readers refuse a number that is none with 12 and an id with 1, the decks both with 1,
+// the Fluent reader both with 12.
 TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
 {
   kittest::TempDir dir;
   for (const KitTextFieldRow& row : KitTextFieldRows()) {
-    const std::string path = dir.Write(std::string("fields.") + row.format, row.text);
+    const std::string path = dir.Write(KitTextFieldName(row.format), row.text);
     std::string messages;
     int counts[2] = {0, 0};
     const int code = KitTextFieldOpen(row.format, path, counts, &messages);
@@ -277,7 +397,7 @@ TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
     }
     const std::string format = row.format;
     const bool deck = format == "abaqus" || format == "nastran";
-    const bool id = row.parts.front().rfind("Id out of range", 0) == 0;
+    const bool id = row.parts.front().rfind("Id out of range", 0) == 0 && format != "fluent";
     EXPECT_EQ(code, deck || id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT);
     // the file last, as the form has it
     EXPECT_NE(messages.find("filename= " + path + "\n"), std::string::npos);
