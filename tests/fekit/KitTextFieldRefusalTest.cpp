@@ -86,7 +86,8 @@ struct KitTextFieldDamage {
 // The line (from 1) of the first place of what in text, as the refusal names it.
 std::string KitTextFieldLine(const std::string& text, const std::string& what)
 {
-  const size_t at = text.find(what);
+  // The line of the text's first character that is not a line end.
+  const size_t at = text.find(what) + what.find_first_not_of('\n');
   return "line= " + std::to_string(std::count(text.begin(), text.begin() + long(at), '\n') + 1);
 }
 

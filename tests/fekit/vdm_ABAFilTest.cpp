@@ -294,9 +294,11 @@ TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
     const char* message;
   } rows[] = {
       {"data line first", "1, 2, 3\n*NODE\n1, 0, 0, 0\n", 12, "vdm_ABAFil_ReadInput", ""},
-      {"no mesh", "*HEADING\n title\n", 8, "vdm_ABAFil_ReadInput", "No nodes or elements defined"},
+      // A deck without a model says where it ends: a cut one is told from a whole one so.
+      {"no mesh", "*HEADING\n title\n", 8, "vdm_ABAFil_ReadInput",
+       "No nodes or elements defined; the file ends at line 2 inside the data of *HEADING"},
       {"nodes only", "*NODE\n1, 0, 0, 0\n", 8, "vdm_ABAFil_ReadInput",
-       "No nodes or elements defined"},
+       "No nodes or elements defined; the file ends at line 2 inside the data of *NODE"},
       {"include missing", "*INCLUDE, INPUT=none.inp\n", 6, "vdm_ABAFil_ReadInput", ""},
       {"nset without name", "*NSET\n1\n", 1, "vdm_ABAFilOpen", "keyword= NSET, parameter= NSET"},
       {"elset without name", "*ELSET\n1\n", 1, "vdm_ABAFilOpen",
