@@ -113,4 +113,69 @@ float WordToFloat(std::string_view word, float fallback)
   return ScanFloat(word, &v) ? v : fallback;
 }
 
+namespace {
+
+// The field at the front of `text` (its separators skipped): empty at the end of the row.
+std::string_view FieldAtFront(std::string_view& text)
+{
+  std::string_view rest = text;
+  std::string_view word = NextWord(rest);
+  if (!word.empty()) text.remove_prefix(static_cast<size_t>(word.data() - text.data()));
+  return word;
+}
+
+}  // namespace
+
+FieldScan ScanIntField(std::string_view& text, int* value)
+{
+  std::string_view word = FieldAtFront(text);
+  if (word.empty()) return FieldScan::kNone;
+  size_t p = 0;
+  const bool negative = word[0] == '-';
+  if (word[0] == '+' || word[0] == '-') p++;
+  if (p == word.size()) return FieldScan::kNotNumber;
+  long long v = 0;
+  bool range = false;
+  for (; p < word.size(); p++) {
+    if (word[p] < '0' || word[p] > '9') return FieldScan::kNotNumber;
+    v = v * 10 + (word[p] - '0');
+    if (v > 2147483648LL) {
+      range = true;
+      v = 2147483648LL;  // the digits still have to be checked
+    }
+  }
+  if (negative) v = -v;
+  if (range || v > INT_MAX || v < INT_MIN) return FieldScan::kOutOfRange;
+  *value = static_cast<int>(v);
+  text.remove_prefix(word.size());
+  return FieldScan::kNumber;
+}
+
+FieldScan ScanFloatField(std::string_view& text, float* value)
+{
+  std::string_view word = FieldAtFront(text);
+  if (word.empty()) return FieldScan::kNone;
+  std::string_view scan = word;
+  float v = 0.0f;
+  if (!ScanFloat(scan, &v)) return FieldScan::kNotNumber;
+  if (!scan.empty()) {
+    // A Fortran exponent: the mantissa read, then D, a sign and digits to the word's end.
+    const size_t mantissa = word.size() - scan.size();
+    size_t p = 1;
+    if (p < scan.size() && (scan[p] == '+' || scan[p] == '-')) p++;
+    const size_t digits = p;
+    while (p < scan.size() && scan[p] >= '0' && scan[p] <= '9') p++;
+    if ((scan[0] != 'D' && scan[0] != 'd') || p == digits || p != scan.size() || word.size() > 64)
+      return FieldScan::kNotNumber;
+    char buffer[65];
+    word.copy(buffer, word.size());
+    buffer[mantissa] = 'e';
+    std::string_view spelled(buffer, word.size());
+    if (!ScanFloat(spelled, &v) || !spelled.empty()) return FieldScan::kNotNumber;
+  }
+  *value = v;
+  text.remove_prefix(word.size());
+  return FieldScan::kNumber;
+}
+
 }  // namespace kxf

@@ -52,4 +52,14 @@ std::string_view NextWord(std::string_view& text);
 int WordToInt(std::string_view word, int fallback);
 float WordToFloat(std::string_view word, float fallback);
 
+// How the next field of a data row read: one whole number; none (the row ends there); a
+// field that is not one whole number ("1X.0", "1.5" for an integer); an integer beyond the
+// 32-bit range. A reader refuses the last two rather than make a value of them.
+enum class FieldScan { kNumber, kNone, kNotNumber, kOutOfRange };
+// The next field of a row (fields end at white space or a comma, empty fields are skipped,
+// as NextWord takes them) read whole. `text` moves past the field unless it is kNone; a
+// real takes a Fortran exponent ("1.5D+03") as the E it stands for.
+FieldScan ScanIntField(std::string_view& text, int* value);
+FieldScan ScanFloatField(std::string_view& text, float* value);
+
 }  // namespace kxf

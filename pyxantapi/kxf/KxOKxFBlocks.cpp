@@ -139,13 +139,16 @@ int KxFBlock::GetBlockTypeFromKeyword(const KxString& keyword)
 bool KxFBlock::SaveFilePos()
 {
   BeginListedIDs();
+  if (m_pParser) m_iFileLine = m_pParser->GetLineNumber();
   return m_pParser && m_pParser->GetFilePos(&m_filePos);
 }
 
 bool KxFBlock::RestoreFilePos()
 {
   BeginListedIDs();
-  return m_pParser && m_pParser->SetFilePos(m_filePos) == 0;
+  if (!m_pParser || m_pParser->SetFilePos(m_filePos) != 0) return false;
+  if (m_iFileLine >= 0) m_pParser->SetLineNumber(m_iFileLine);
+  return true;
 }
 
 void KxFBlock::BeginListedIDs()
@@ -175,6 +178,7 @@ bool KxFBlock::ReParseAt(KxFBlock* other)
 {
   if (!other || !m_pParser) return false;
   m_filePos = other->m_filePos;
+  m_iFileLine = other->m_iFileLine;
   m_bParsed = false;
   m_bDataRead = false;
   return RestoreFilePos() && ParseBlock();
@@ -397,10 +401,11 @@ bool KxFBlock::TakeParserError(const char* function)
 
 // ------------------------------------------------------------------ generic readers
 //
-// Text rows are one significant line each. Up to 8 int columns (3 float columns) a row
-// is scanned as "%d %d ..." ("%d %f ..."): the first value that does not scan ends the
-// row and the values after it keep what the buffer held. Wider rows are read word by
-// word (fields end at a blank, tab or comma), each word its leading number or a default.
+// Text rows are one significant line each, their fields ending at a blank, tab or comma.
+// Every field present must be one whole number (an integer within 32 bits); else the
+// read is refused, naming the line and the field. Up to 8 int columns (3 float columns)
+// the row's end ends its values and the values after it keep what the buffer held; in
+// wider rows a missing field takes a default.
 // Binary rows are [ID] followed by the columns as int32 or float.
 
 bool KxFBlock::CheckRowBytes(long long rows, long long valuesPerRow, const char* function)
@@ -413,7 +418,58 @@ bool KxFBlock::CheckRowBytes(long long rows, long long valuesPerRow, const char*
                   ~m_pParser->GetPositionText(), ~GetKeyword(), m_iID);
 }
 
+bool KxFBlock::RefuseField(bool outOfRange, std::string_view at, int field)
+{
+  std::string_view word = kxf::NextWord(at);
+  if (word.size() > 100) word = word.substr(0, 100);
+  return SetError(KX_LOC("KxFBlock::ReadData()"), KX_ERR_FILE_READ,
+                  u"%s, %s= %s, line= %d, field= %d, filename= %s",
+                  outOfRange ? u"Id out of range" : u"Not a number", ~GetKeyword(),
+                  ~KxFBytesToString(word.data(), word.size()), m_pParser->GetLineNumber(), field,
+                  ~m_pParser->GetFileName());
+}
+
 namespace {
+
+kxf::FieldScan ScanRowValue(std::string_view& line, int* value)
+{
+  return kxf::ScanIntField(line, value);
+}
+
+kxf::FieldScan ScanRowValue(std::string_view& line, float* value)
+{
+  return kxf::ScanFloatField(line, value);
+}
+
+// A text row's [ID and] columns, each field read whole. In a narrow row the first missing
+// field ends the row and the fields after it keep what the buffer held; in a wide one each
+// missing field takes `missingID` or `missing`. Returns 0, or the field (1 the row's
+// first) that is not a whole number, with `*at` at its start and `*outOfRange` telling
+// why.
+template <class T>
+int ScanRow(std::string_view line, int* id, T* row, int columns, bool narrow, int missingID,
+            T missing, std::string_view* at, bool* outOfRange)
+{
+  const int fields = columns + (id ? 1 : 0);
+  for (int k = 0; k < fields; k++) {
+    const bool isID = id && k == 0;
+    T* value = isID ? nullptr : row + (k - (id ? 1 : 0));
+    const kxf::FieldScan s = isID ? kxf::ScanIntField(line, id) : ScanRowValue(line, value);
+    if (s == kxf::FieldScan::kNumber) continue;
+    if (s == kxf::FieldScan::kNone) {
+      if (narrow) return 0;
+      if (isID)
+        *id = missingID;
+      else
+        *value = missing;
+      continue;
+    }
+    *at = line;
+    *outOfRange = s == kxf::FieldScan::kOutOfRange;
+    return k + 1;
+  }
+  return 0;
+}
 
 bool ReadValues(KxFParser& p, int* values, int count)
 {
@@ -525,14 +581,11 @@ bool KxFBlock::ReadIntRows(int* values, int columns, int rows, int* ids, bool)
     std::string_view line = p.ReadLineBytes();
     if (line.empty()) return Error(KxString(u"Unexpected end of file in the block's data"));
     int* row = values + static_cast<long long>(r) * columns;
-    if (columns <= 8) {
-      if (ids && !kxf::ScanInt(line, ids + r)) continue;
-      for (int c = 0; c < columns; c++)
-        if (!kxf::ScanInt(line, row + c)) break;
-    } else {
-      if (ids) ids[r] = kxf::WordToInt(kxf::NextWord(line), 0);
-      for (int c = 0; c < columns; c++) row[c] = kxf::WordToInt(kxf::NextWord(line), 0);
-    }
+    std::string_view at;
+    bool range = false;
+    if (const int bad =
+            ScanRow(line, ids ? ids + r : nullptr, row, columns, columns <= 8, 0, 0, &at, &range))
+      return RefuseField(range, at, bad);
   }
   return true;
 }
@@ -545,19 +598,16 @@ bool KxFBlock::ReadFloatRows(float* values, int columns, int rows, int* ids, boo
     std::string_view line = p.ReadLineBytes();
     if (line.empty()) return Error(KxString(u"Unexpected end of file in the block's data"));
     float* row = values + static_cast<long long>(r) * columns;
-    if (columns <= 3) {
-      if (arrayDefaults) {
-        row[0] = FLT_MAX;
-        if (ids) ids[r] = -1;
-      }
-      if (ids && !kxf::ScanInt(line, ids + r)) continue;
-      for (int c = 0; c < columns; c++)
-        if (!kxf::ScanFloat(line, row + c)) break;
-    } else {
-      const float undefined = arrayDefaults ? FLT_MAX : 0.0f;
-      if (ids) ids[r] = kxf::WordToInt(kxf::NextWord(line), arrayDefaults ? -1 : 0);
-      for (int c = 0; c < columns; c++) row[c] = kxf::WordToFloat(kxf::NextWord(line), undefined);
+    if (columns <= 3 && arrayDefaults) {
+      row[0] = FLT_MAX;
+      if (ids) ids[r] = -1;
     }
+    std::string_view at;
+    bool range = false;
+    if (const int bad =
+            ScanRow(line, ids ? ids + r : nullptr, row, columns, columns <= 3,
+                    arrayDefaults ? -1 : 0, arrayDefaults ? FLT_MAX : 0.0f, &at, &range))
+      return RefuseField(range, at, bad);
   }
   return true;
 }
@@ -626,9 +676,11 @@ bool KxFBlock::ReadData(KxVectorArray& values, int rows, KxIntArray* ids)
     if (line.empty()) return Error(KxString(u"Unexpected end of file in the block's data"));
     // A row that does not scan whole repeats the previous row's vector.
     float xyz[3] = {previous.x, previous.y, previous.z};
-    if (!idData || kxf::ScanInt(line, idData + r))
-      for (float& c : xyz)
-        if (!kxf::ScanFloat(line, &c)) break;
+    std::string_view at;
+    bool range = false;
+    if (const int bad =
+            ScanRow(line, idData ? idData + r : nullptr, xyz, 3, true, 0, 0.0f, &at, &range))
+      return RefuseField(range, at, bad);
     v[r].Set(xyz[0], xyz[1], xyz[2]);
     previous = v[r];
   }
@@ -653,12 +705,19 @@ bool KxFBlock::Read3DData(int* ids, KxVector* first, KxVector* second, int rows)
   for (int r = 0; r < rows; r++) {
     std::string_view line = p.ReadLineBytes();
     if (line.empty()) return Error(KxString(u"Unexpected end of file in the block's data"));
-    if (ids && !kxf::ScanInt(line, ids + r)) continue;
-    if (!kxf::ScanFloat(line, &first[r].x) || !kxf::ScanFloat(line, &first[r].y) ||
-        !kxf::ScanFloat(line, &first[r].z))
-      continue;
-    if (second && kxf::ScanFloat(line, &second[r].x) && kxf::ScanFloat(line, &second[r].y))
-      kxf::ScanFloat(line, &second[r].z);
+    float xyz[6] = {first[r].x, first[r].y, first[r].z, 0.0f, 0.0f, 0.0f};
+    if (second) {
+      xyz[3] = second[r].x;
+      xyz[4] = second[r].y;
+      xyz[5] = second[r].z;
+    }
+    std::string_view at;
+    bool range = false;
+    if (const int bad =
+            ScanRow(line, ids ? ids + r : nullptr, xyz, second ? 6 : 3, true, 0, 0.0f, &at, &range))
+      return RefuseField(range, at, bad);
+    first[r].Set(xyz[0], xyz[1], xyz[2]);
+    if (second) second[r].Set(xyz[3], xyz[4], xyz[5]);
   }
   return true;
 }
@@ -681,10 +740,14 @@ bool KxFBlock::Read1DData(int* ids, KxVector* positions, float* scalars, int row
   for (int r = 0; r < rows; r++) {
     std::string_view line = p.ReadLineBytes();
     if (line.empty()) return Error(KxString(u"Unexpected end of file in the block's data"));
-    if (ids && !kxf::ScanInt(line, ids + r)) continue;
-    if (kxf::ScanFloat(line, &positions[r].x) && kxf::ScanFloat(line, &positions[r].y) &&
-        kxf::ScanFloat(line, &positions[r].z))
-      kxf::ScanFloat(line, scalars + r);
+    float values[4] = {positions[r].x, positions[r].y, positions[r].z, scalars[r]};
+    std::string_view at;
+    bool range = false;
+    if (const int bad =
+            ScanRow(line, ids ? ids + r : nullptr, values, 4, true, 0, 0.0f, &at, &range))
+      return RefuseField(range, at, bad);
+    positions[r].Set(values[0], values[1], values[2]);
+    scalars[r] = values[3];
   }
   return true;
 }

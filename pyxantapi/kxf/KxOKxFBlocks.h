@@ -7,6 +7,8 @@
 // The shared steps of the block frame, the ID lists and the generic row readers live
 // here. Errors are recorded on the block, naming its keyword and ID; the parser takes
 // them as the cause of its own.
+#include <string_view>
+
 #include "KxError.h"
 #include "KxObject.h"
 #include "KxString.h"
@@ -50,7 +52,11 @@ class KxFBlock : public KxObject, public KxErrorBase {
   KxFParser* GetParser() const { return m_pParser; }
   void SetParser(KxFParser* parser) { m_pParser = parser; }
   long long GetFilePos() const { return m_filePos; }
-  void SetFilePos(long long position) { m_filePos = position; }
+  void SetFilePos(long long position)
+  {
+    m_filePos = position;
+    m_iFileLine = -1;
+  }
   bool IsParsed() const { return m_bParsed; }
   bool IsDataRead() const { return m_bDataRead; }
   int GetDataSize() const { return m_iDataSize; }
@@ -130,6 +136,10 @@ class KxFBlock : public KxObject, public KxErrorBase {
   bool ReadIntRows(int* values, int columns, int rows, int* ids, bool growDefaults);
   bool ReadFloatRows(float* values, int columns, int rows, int* ids, bool arrayDefaults);
   bool CheckRowBytes(long long rows, long long valuesPerRow, const char* function);
+  // Refuses a text row's field that is not one whole number (or an id beyond 32 bits):
+  // the cause, the block's keyword with the field's text, the line, the field (1 the row's
+  // first) and the file.
+  bool RefuseField(bool outOfRange, std::string_view at, int field);
   template <class T>
   bool ReadBinaryRows(T* values, int columns, int rows, int* ids);
 
@@ -139,6 +149,9 @@ class KxFBlock : public KxObject, public KxErrorBase {
   int m_iBlockType = 36;
   KxFParser* m_pParser;
   long long m_filePos = 0;
+  // The text line count at m_filePos, so that a later pass names the lines it reads by
+  // their numbers in the file (-1: not known).
+  int m_iFileLine = -1;
   int m_iDataSize = -1;
   int m_iRefCount = 0;
 

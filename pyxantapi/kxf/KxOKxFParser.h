@@ -240,6 +240,8 @@ class KxFParser : public KxObject, public KxErrorBase {
   int GetDataBlockSize() const { return m_iDataBlockSize; }
   bool IsInDataBlock() const { return m_bInDataBlock; }
   int GetLineNumber() const { return m_iLineNumber; }
+  // A block that goes back to where it began takes the line count it had there.
+  void SetLineNumber(int line) { m_iLineNumber = line; }
   long long GetBytesRead() const { return m_iBytesRead; }
   // The last line that ReadLine (or ReadLineBytes) delivered.
   const KxString& GetCurrentLine();

@@ -127,8 +127,8 @@ TEST(KxFBlock, IDListsReadAndWrite)
 TEST(KxFBlock, IntRows)
 {
   TempFolder dir;
-  // Row 2 stops at the word; row 3 has nine columns read word by word.
-  TextBody t(dir, "7 1 2\n8 3 x\n9 5 6 junk\n");
+  // Row 2 ends early; what follows a row's columns is not read.
+  TextBody t(dir, "7 1 2\n8 3\n9 5 6 junk\n");
   KxIntArray values;
   KxIntArray ids;
   ids.Alloc(3, -1, true);
@@ -139,14 +139,14 @@ TEST(KxFBlock, IntRows)
             (std::vector<int>{1, 2, 3, -5, 5, 6}));
   EXPECT_EQ(std::vector<int>(ids.GetData(), ids.GetData() + 3), (std::vector<int>{7, 8, 9}));
   TempFolder dir2;
-  TextBody wide(dir2, "1,2,3,4,5,6,7,8,x\n");
+  TextBody wide(dir2, "1,2,3,4,5,6,7,8\n");
   int row[9];
   ASSERT_TRUE(wide.block.ReadData(row, 9, 1, nullptr));
   EXPECT_EQ(row[7], 8);
   EXPECT_EQ(row[8], 0);
 }
 
-TEST(KxFBlock, FloatRowsKeepWhatDoesNotScan)
+TEST(KxFBlock, FloatRowsKeepWhatARowLeavesOut)
 {
   TempFolder dir;
   TextBody t(dir, "1 0.5 2.5\n2\n3 1e3 -2 7 9\n");
@@ -165,16 +165,17 @@ TEST(KxFBlock, FloatRowsKeepWhatDoesNotScan)
   EXPECT_EQ(values[4], -1.0f);
   EXPECT_EQ(values[6], 1000.0f);
   EXPECT_EQ(ids[1], 2);
-  // Wide rows word by word: the array reader's defaults are -1 and the undefined value.
+  // Wide rows: each missing field takes the array reader's undefined value.
   TempFolder dir2;
-  TextBody wide(dir2, "x 1 2 y\n");
+  TextBody wide(dir2, "4, 1 2\n");
   KxFloatArray four;
   four.Alloc(4, -1, true);
   KxIntArray wideIDs;
   wideIDs.Alloc(1, -1, true);
   ASSERT_TRUE(wide.block.ReadData(four, 4, 1, &wideIDs));
-  EXPECT_EQ(wideIDs[0], -1);
+  EXPECT_EQ(wideIDs[0], 4);
   EXPECT_EQ(four[0], 1.0f);
+  EXPECT_EQ(four[1], 2.0f);
   EXPECT_EQ(four[2], FLT_MAX);
   EXPECT_EQ(four[3], FLT_MAX);
 }
@@ -182,7 +183,7 @@ TEST(KxFBlock, FloatRowsKeepWhatDoesNotScan)
 TEST(KxFBlock, VectorRowsRepeatThePreviousVector)
 {
   TempFolder dir;
-  TextBody t(dir, "1 2 3\n2 4\n3 x\n");
+  TextBody t(dir, "1 2 3\n2 4\n3\n");
   KxVectorArray v;
   v.Alloc(3, -1, true);
   ASSERT_TRUE(t.block.ReadData(v, 3, nullptr));

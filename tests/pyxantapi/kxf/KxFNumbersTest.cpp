@@ -98,4 +98,52 @@ TEST(KxFNumbers, IntsAndWords)
   EXPECT_EQ(kxf::WordToFloat("2.5e1", 0.0f), 25.0f);
 }
 
+// Row fields read whole: the 32-bit bounds, separators, Fortran exponents.
+TEST(KxFNumbers, RowFieldsReadWhole)
+{
+  using kxf::FieldScan;
+  const struct {
+    const char* text;
+    FieldScan asInt;
+    int intValue;
+    FieldScan asFloat;
+    float floatValue;
+  } cases[] = {
+      {" 2147483647,", FieldScan::kNumber, 2147483647, FieldScan::kNumber, 2147483647.0f},
+      {"-2147483648\t", FieldScan::kNumber, -2147483647 - 1, FieldScan::kNumber, -2147483648.0f},
+      {"2147483648", FieldScan::kOutOfRange, 0, FieldScan::kNumber, 2147483648.0f},
+      {"-99999999999999999999", FieldScan::kOutOfRange, 0, FieldScan::kNumber, -1e20f},
+      {", ,\r\n", FieldScan::kNone, 0, FieldScan::kNone, 0.0f},
+      {"+7", FieldScan::kNumber, 7, FieldScan::kNumber, 7.0f},
+      {"-", FieldScan::kNotNumber, 0, FieldScan::kNotNumber, 0.0f},
+      {"1.25D2", FieldScan::kNotNumber, 0, FieldScan::kNumber, 125.0f},
+      {"-1.5d-1 2", FieldScan::kNotNumber, 0, FieldScan::kNumber, -0.15f},
+      {"1.5D", FieldScan::kNotNumber, 0, FieldScan::kNotNumber, 0.0f},
+      {"1.5E2D1", FieldScan::kNotNumber, 0, FieldScan::kNotNumber, 0.0f},
+      {".52X257", FieldScan::kNotNumber, 0, FieldScan::kNotNumber, 0.0f},
+      {"3x", FieldScan::kNotNumber, 0, FieldScan::kNotNumber, 0.0f},
+      {"1-2", FieldScan::kNotNumber, 0, FieldScan::kNotNumber, 0.0f},
+  };
+  for (const auto& c : cases) {
+    std::string_view ints(c.text);
+    int i = -9;
+    EXPECT_EQ(kxf::ScanIntField(ints, &i), c.asInt) << c.text;
+    if (c.asInt == FieldScan::kNumber) EXPECT_EQ(i, c.intValue) << c.text;
+    if (c.asInt != FieldScan::kNumber) EXPECT_EQ(i, -9) << c.text;
+    std::string_view floats(c.text);
+    float f = -9.0f;
+    EXPECT_EQ(kxf::ScanFloatField(floats, &f), c.asFloat) << c.text;
+    if (c.asFloat == FieldScan::kNumber) EXPECT_EQ(f, c.floatValue) << c.text;
+  }
+  // Past a field the row goes on at its separator.
+  std::string_view row("1, 2.5\t3");
+  int a = 0;
+  float b = 0.0f, d = 0.0f;
+  EXPECT_EQ(kxf::ScanIntField(row, &a), FieldScan::kNumber);
+  EXPECT_EQ(kxf::ScanFloatField(row, &b), FieldScan::kNumber);
+  EXPECT_EQ(kxf::ScanFloatField(row, &d), FieldScan::kNumber);
+  EXPECT_EQ(kxf::ScanFloatField(row, &d), FieldScan::kNone);
+  EXPECT_EQ(a * 100 + int(b * 10) + int(d), 128);
+}
+
 }  // namespace
