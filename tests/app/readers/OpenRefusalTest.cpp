@@ -394,7 +394,7 @@ TEST_F(OpenRefusalTest, ADeckEndingOnAWholeLineWithoutLineEndOpens)
   ScratchFolder folder;
   for (const char* name : {"nastran_bdf/bar1.dat", "abaqus_inp/quad_CPE4.inp"}) {
     SCOPED_TRACE(name);
-    const std::string source = RefusalRealFile(name);
+    const std::string source = realfiles::Folder("") + name;
     if (!std::filesystem::exists(source)) continue;
     std::ifstream in(source, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
