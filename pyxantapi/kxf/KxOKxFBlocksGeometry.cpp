@@ -258,7 +258,8 @@ bool KxFNodeBlock::ParseBlock()
           return FileError(KxString(u"Unknown Identifier found in block."));
         continue;
       }
-      if (!p.GetSkipChecks()) {
+      // The last line of a file cut inside it is checked whatever the checks say.
+      if (!p.GetSkipChecks() || p.TextEndedInsideBlock()) {
         const int fields = kxf::CountWords(line);
         if (m_bWithID && fields != 4)
           return FileError(KxString(
@@ -1033,6 +1034,10 @@ bool KxFElementBlock::ParseBlock()
     // groups, as its binary form has.
     const bool noData = !line.empty() && line[0] == '*';
     if (noData) p.PushBackLine();
+    // Header lines that end the file without the block's closing empty line are a block
+    // cut before its elements, not a part without them.
+    if (line.empty() && p.TextEndedInsideBlock())
+      return FileError(KxString(u"The file ends before the elements of the block"));
     if (!noData && !NewGroup(9, "KxFElementBlock::ParseBlock")) return false;
     bool dataSeen = false;
     for (; !noData && !line.empty(); line = p.ReadLineBytes()) {
@@ -1063,7 +1068,7 @@ bool KxFElementBlock::ParseBlock()
         }
         continue;
       }
-      if (!p.GetSkipChecks()) {
+      if (!p.GetSkipChecks() || p.TextEndedInsideBlock()) {
         const int found = kxf::CountWords(line) - (m_bWithID ? 1 : 0);
         const int required = kxfgeo::NodesOfType(group->m_iElementType);
         if (found != required)

@@ -167,6 +167,7 @@ bool KxFParser::OpenReadFile()
 {
   CloseReadFile();
   m_bEndedEarly = false;
+  m_bLastLineBlank = false;
   if (!m_file.Open(m_sFileName, KxFile::READ)) {
     m_file.ClearError();
     return false;
@@ -634,7 +635,14 @@ bool KxFParser::ParseBlocks(KxProgress* progress)
 
 bool KxFParser::EndedInsideBlock(const char* function, int type, int id)
 {
-  if (!m_bEndedEarly || !m_bBinary) return false;
+  if (!m_bBinary) {
+    if (type < 0 || !TextEndedInsideBlock()) return false;
+    ClearError();
+    return SetError(KX_LOC(function), KX_ERR_FILE_READ,
+                    u"The file ends at line %d inside block %s, ID %d", m_iLineNumber,
+                    ~KxFBlock::GetKeyword(type), id);
+  }
+  if (!m_bEndedEarly) return false;
   const long long size = GetReadFileSize();
   ClearError();
   if (type < 0)

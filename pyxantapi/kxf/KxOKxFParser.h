@@ -242,6 +242,9 @@ class KxFParser : public KxObject, public KxErrorBase {
   int GetLineNumber() const { return m_iLineNumber; }
   // A block that goes back to where it began takes the line count it had there.
   void SetLineNumber(int line) { m_iLineNumber = line; }
+  // A text file whose lines ran out without the empty line a writer ends every block
+  // with: the block being read is cut, when its lines show it is not whole.
+  bool TextEndedInsideBlock() const { return !m_bBinary && m_bEndedEarly && !m_bLastLineBlank; }
   long long GetBytesRead() const { return m_iBytesRead; }
   // The last line that ReadLine (or ReadLineBytes) delivered.
   const KxString& GetCurrentLine();
@@ -271,8 +274,8 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool WriteRaw(const void* bytes, int count);
   bool PushHeaderError(const char* function, const KxString& fileName);
   bool DataSectionError(const char* function);
-  // A binary file that ended inside a block (type and id; type -1 inside a block's head)
-  // is refused with where it ends, which says more than the read that failed there.
+  // A file that ended inside a block (type and id; type -1 inside a block's head) is
+  // refused with where it ends, which says more than the read that failed there.
   bool EndedInsideBlock(const char* function, int type, int id);
   // Makes the data section `size` bytes, reusing the buffer when it is large enough;
   // false (section empty) when it cannot grow. The contents are undefined.
@@ -294,8 +297,11 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool m_bUnicode = false;
   bool m_bSwapBytes = false;
   long long m_iBytesRead = 0;
-  // Set once a binary read ran out of file: the file was cut.
+  // Set once a binary read ran out of file (the file was cut), or once the lines of a
+  // text file ran out.
   bool m_bEndedEarly = false;
+  // Whether the last physical line of a text file read so far was blank.
+  bool m_bLastLineBlank = false;
   KxFBlockDB* m_pBlockDB = nullptr;
   KxString m_sCurrentLine;
   int m_iLineNumber = 0;

@@ -127,22 +127,27 @@ std::string_view KxFParser::ReadLineBytes()
   for (;;) {
     m_bLineTextStale = true;
     if (!ReadPhysicalLine()) {
+      m_bEndedEarly = true;
       m_lineView = std::string_view();
       return m_lineView;
     }
     m_iLineNumber++;
+    // A last line without its line end: the file may have been cut inside it.
+    if (m_lineView.back() != '\n' && std::feof(m_file.GetFileHandle())) m_bEndedEarly = true;
     bool comment = false;
+    bool blank = false;
     const char c = m_lineView[0];
     if (c == '#' || c == '!' || c == ';') {
       comment = true;
     } else {
-      comment = true;
+      comment = blank = true;
       for (char ch : m_lineView)
         if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') {
-          comment = false;
+          comment = blank = false;
           break;
         }
     }
+    m_bLastLineBlank = blank;
     if (!comment) return m_lineView;
   }
 }

@@ -309,7 +309,8 @@ TEST_F(OpenRefusalTest, DecksTitledAfterAnotherSolverOpenAsTheirKeywordsSay)
 TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
 {
   ScratchFolder folder;
-  std::string newer = apptest::TwoStateKxF();
+  const std::string text = apptest::TwoStateKxF();
+  std::string newer = text;
   newer.replace(0, 9, "*KxF-3.00");
   const struct {
     std::string source;  // empty: the bytes below
@@ -320,6 +321,9 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
   } cases[] = {
       {std::string(PxTestSourceDir()) + "/tests/data/kxf/grid.kxf", "", "grid.kxf", 1000,
        "The file ends at byte 1000 inside block *ELEMENTS, ID 2"},
+      {"", text, "elements.kxf", 100, "The file ends at line 13 inside block *ELEMENTS, ID 2"},
+      {"", text, "nodes.kxf", 40, "The file ends at line 6 inside block *NODES, ID 1"},
+      {"", text, "directive.kxf", 130, "The file ends at line 16 inside block *ELEMENTS, ID 2"},
       {"", newer, "newer.kxf", -1,
        "The KxF file uses a newer version of the KxF format than this program supports"},
       {realfiles::Folder("nastran_op2") + "static_elements.op2", "", "head.op2", 16060,
@@ -370,6 +374,7 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
     const std::string path = folder.File(c.name);
     if (c.source.empty()) {
       ASSERT_TRUE(apptest::WriteText(path, c.bytes));
+      if (c.keep > 0) CutFile(path, c.keep);
     } else {
       if (!std::filesystem::exists(c.source)) continue;
       std::filesystem::copy_file(c.source, path);
