@@ -9,7 +9,19 @@
 #include "KxDataKxFInterfaceTestSupport.h"
 #include "KxNodes.h"
 
+using namespace kxfditest;
+using kxftest::ErrorText;
+
 namespace {
+
+// State 1's geometry 1: the one the file holds.
+KxFEMGeometrySpec KxfFieldFirstGeometry()
+{
+  KxFEMGeometrySpec spec;
+  spec.SetStateID(1);
+  spec.SetGeometryID(1);
+  return spec;
+}
 
 // Eight nodes (lines 4-11) with signs, exponents and a Fortran exponent, one hexahedron
 // over them (line 17).
@@ -54,7 +66,8 @@ TEST(KxFTextFieldRefusal, FieldsThatAreNotWholeNumbersRefuseTheFile)
     ASSERT_TRUE(WriteBytes(path, FieldRefusalDeck(c.from, c.to)));
     Opened o(path);
     KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-    const bool read = o.opened && o.kxf.GetGeometry(kxfdi_FirstGeometry(), geometry.get(), nullptr);
+    const bool read =
+        o.opened && o.kxf.GetGeometry(KxfFieldFirstGeometry(), geometry.get(), nullptr);
     if (!*c.message) {
       ASSERT_TRUE(read) << ErrorText(o.kxf);
       ASSERT_EQ(geometry->GetNumParts(), 1);
