@@ -666,6 +666,102 @@ bool vdm_CGNSVLib_SectionArraysSound(int fileIndex, int B, int Z, int S, bool of
                        vdm_CGNSVLib_ZoneArraySound(fileIndex, B, Z, at + "ParentData")));
 }
 
+namespace {
+
+// The little-endian unsigned number of `size` bytes at `at`.
+uint64_t CgLittle(const unsigned char* at, int size)
+{
+  uint64_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+
+// The bytes the file's own header says it holds, read from its head when the CGNS
+// library refused it: a cut file's failing read says nothing of where the file ends.
+// An HDF5 file's superblock records its end-of-file address (relative to its base
+// address); an ADF file's header records the block and offset of the last byte it uses.
+// 0 when the head is not one of these or its fields are not sound.
+int64_t CgRecordedSize(int fd, bool* adf)
+{
+  unsigned char head[192] = {0};
+  ssize_t got = 0;
+  while (got < ssize_t(sizeof head)) {
+    const ssize_t n = pread(fd, head + got, sizeof head - size_t(got), off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got >= 16 && std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) == 0) {
+    // Version 0 and 1 superblocks hold four version bytes, the sizes of offsets and
+    // lengths at 13 and 14, then the node and flag words (4 more bytes in version 1)
+    // before the base, free-space, end-of-file and driver addresses; version 2 and 3
+    // superblocks hold the sizes at 9 and 10 and the flags at 11, then the base,
+    // extension and end-of-file addresses from byte 12.
+    const int version = head[8];
+    int sizeOfOffsets = 0, addresses = 0;
+    if (version == 0 || version == 1) {
+      sizeOfOffsets = head[13];
+      addresses = version == 0 ? 24 : 28;
+    } else if (version == 2 || version == 3) {
+      sizeOfOffsets = head[9];
+      addresses = 12;
+    } else {
+      return 0;
+    }
+    if (sizeOfOffsets != 2 && sizeOfOffsets != 4 && sizeOfOffsets != 8) return 0;
+    const int eofAt = addresses + 2 * sizeOfOffsets;
+    if (got < eofAt + sizeOfOffsets) return 0;
+    const uint64_t undefined =
+        sizeOfOffsets == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * sizeOfOffsets)) - 1;
+    const uint64_t base = CgLittle(head + addresses, sizeOfOffsets);
+    const uint64_t eof = CgLittle(head + eofAt, sizeOfOffsets);
+    if (base == undefined || eof == undefined || base > (uint64_t(1) << 62) ||
+        eof > (uint64_t(1) << 62))
+      return 0;
+    return int64_t(base + eof);
+  }
+  // The ADF header: its tags AdF4 and AdF5 round the root node, end-of-file, free-chunk
+  // and extra pointers, each 8 hexadecimal digits of block and 4 of offset in the block.
+  static const char kAdfTag4[] = "AdF4";
+  static const char kAdfTag5[] = "AdF5";
+  constexpr int kAdfPointers = 130, kAdfBlockSize = 4096;
+  if (got < kAdfPointers + 56 || std::memcmp(head + 4, "ADF Database Version", 20) != 0 ||
+      std::memcmp(head + kAdfPointers, kAdfTag4, 4) != 0 ||
+      std::memcmp(head + kAdfPointers + 52, kAdfTag5, 4) != 0)
+    return 0;
+  uint64_t pointer[2] = {0, 0};
+  const unsigned char* end = head + kAdfPointers + 4 + 12;
+  for (int part = 0; part < 2; ++part) {
+    for (int i = 0; i < (part == 0 ? 8 : 4); ++i) {
+      const int c = *end++;
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                               : -1;
+      if (digit < 0) return 0;
+      pointer[part] = pointer[part] * 16 + uint64_t(digit);
+    }
+  }
+  if (pointer[1] >= uint64_t(kAdfBlockSize)) return 0;
+  *adf = true;
+  return int64_t(pointer[0] * kAdfBlockSize + pointer[1] + 1);
+}
+
+// Where a file the CGNS library refused ends before the size its header records; empty
+// when it is not cut short.
+std::string CgCutCause(int fd, int64_t fileSize)
+{
+  bool adf = false;
+  const int64_t recorded = CgRecordedSize(fd, &adf);
+  if (recorded <= fileSize) return "";
+  // An ADF file ends in a whole block: its header names the last byte of its data.
+  return "File ends early at byte " + std::to_string(fileSize) + ", where the file's own header " +
+         (adf ? "says its data ends at byte " + std::to_string(recorded)
+              : "says it holds " + std::to_string(recorded) + " bytes");
+}
+
+}  // namespace
+
 bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
 {
   const std::string& path = p->path;
@@ -688,13 +784,17 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
   const std::string shortName = "/proc/self/fd/" + std::to_string(fd);
   std::string text;
   const CgTrial trial = CgTryInChild(shortName, &text);
+  // A cut file makes the library fail somewhere inside; where the file ends is the cause.
+  const std::string cut =
+      trial == CgTrial::kRefused || trial == CgTrial::kFailed ? CgCutCause(fd, p->fileSize) : "";
+  const std::string cutLine = cut.empty() ? "" : cut + "\n";
   if (trial == CgTrial::kFailed) {
     close(fd);
-    return fail("The CGNS library failed on this file");
+    return fail(cutLine + "The CGNS library failed on this file");
   }
   if (trial == CgTrial::kRefused) {
     close(fd);
-    return fail("CGNS Error: " + CgRenamed(text, shortName, path));
+    return fail(cutLine + "CGNS Error: " + CgRenamed(text, shortName, path));
   }
   if (trial == CgTrial::kNewer) {
     close(fd);
@@ -707,10 +807,11 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
   // library keeps descriptors of its own, so the one held for the name can go.
   const int r = cg_open(shortName.c_str(), CG_MODE_READ, &p->fileIndex);
   text = r == CG_OK ? "" : CgRenamed(cg_get_error(), shortName, path);
+  const std::string lateCut = r == CG_OK ? "" : CgCutCause(fd, p->fileSize);
   close(fd);
   if (r != CG_OK) {
     p->fileIndex = 0;
-    return fail("CGNS Error: " + text);
+    return fail((lateCut.empty() ? "" : lateCut + "\n") + "CGNS Error: " + text);
   }
   return true;
 }

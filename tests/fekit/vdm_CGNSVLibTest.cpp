@@ -1529,6 +1529,95 @@ TEST(CGNSVLibOpen, CutCopiesFailCleanly)
   for (const std::string& src : {whole, adf, flow}) CgCutCopiesFail(dir, src);
 }
 
+// A file the CGNS library refuses that is shorter than its own header says is refused with
+// where it ends, the library's text kept below. The head of an HDF5 file of each superblock
+// version (the end-of-file address where that version keeps it, after the base address
+// and the sizes of its offsets), the real files cut, and files whose header says no more
+// than they hold keep the library's text alone.
+TEST(CGNSVLibOpen, FilesCutShortSayWhereTheyEnd)
+{
+  TempDir dir;
+  // The signature, the superblock's version bytes and sizes, the base address 0, and the
+  // recorded end of file 5000, padded to 600 bytes.
+  auto hdf5Head = [](int version, int sizeOfOffsets, uint64_t eof) {
+    std::string head("\x89HDF\r\n\x1a\n", 8);
+    head += char(version);
+    int addresses = 12;
+    if (version < 2) {
+      head += std::string(4, '\0');  // free-space, root, reserved, shared versions
+      head += char(sizeOfOffsets);
+      head += char(8);                                   // size of lengths
+      head += '\0';                                      // reserved
+      head += std::string(version == 0 ? 8 : 12, '\0');  // node sizes, flags (K, reserved)
+      addresses = version == 0 ? 24 : 28;
+    } else {
+      head += char(sizeOfOffsets);
+      head += char(8);
+      head += '\0';  // flags
+    }
+    auto address = [&](uint64_t v) {
+      for (int i = 0; i < sizeOfOffsets; ++i) head += char((v >> (8 * i)) & 0xff);
+    };
+    EXPECT_EQ(head.size(), size_t(addresses));
+    address(0);             // base
+    address(~uint64_t(0));  // free space / extension: none
+    address(eof);
+    address(~uint64_t(0));
+    head.resize(600, '\0');
+    return head;
+  };
+  struct Case {
+    std::string path, cause;
+  };
+  const std::string holds =
+      "File ends early at byte 600, where the file's own header says it "
+      "holds 5000 bytes\n";
+  std::vector<Case> cases = {
+      {dir.Write("v0.cgns", hdf5Head(0, 8, 5000)), holds},
+      {dir.Write("v0o4.cgns", hdf5Head(0, 4, 5000)), holds},
+      {dir.Write("v1.cgns", hdf5Head(1, 8, 5000)), holds},
+      {dir.Write("v2.cgns", hdf5Head(2, 8, 5000)), holds},
+      {dir.Write("v3.cgns", hdf5Head(3, 8, 5000)), holds},
+      {dir.Write("whole.cgns", hdf5Head(2, 8, 600)), ""},
+      {dir.Write("unknown.cgns", hdf5Head(2, 8, ~uint64_t(0))), ""},
+      {dir.Write("odd.cgns", hdf5Head(2, 3, 5000)), ""},
+  };
+  // The real files cut at a fifth and at half of their size.
+  const struct {
+    const char *real, *name;
+    double share;
+    const char* cause;
+  } cuts[] = {
+      {"cgnslib_vers-3000.cgns", "h20.cgns", 0.2,
+       "File ends early at byte 77536, where the file's own header says it holds 387681 bytes\n"
+       "CGNS Error: cgio_open_file:"},
+      {"cgnslib_vers-3000.cgns", "h50.cgns", 0.5,
+       "File ends early at byte 193840, where the file's own header says it holds 387681 bytes\n"
+       "CGNS Error: "},
+      {"sqnz_s.adf.cgns", "a20.cgns", 0.2,
+       "File ends early at byte 200704, where the file's own header says its data ends at byte "
+       "1002310\nCGNS Error: "},
+      {"sqnz_s.adf.cgns", "a50.cgns", 0.5,
+       "File ends early at byte 501760, where the file's own header says its data ends at byte "
+       "1002310\nCGNS Error: "},
+  };
+  for (const auto& cut : cuts) {
+    if (!std::filesystem::exists(CgRealFile(cut.real))) continue;
+    const std::string bytes = TempDir::Read(CgRealFile(cut.real));
+    const size_t keep = size_t(double(bytes.size()) * cut.share);
+    cases.push_back({dir.Write(cut.name, bytes.substr(0, keep)), cut.cause});
+  }
+  for (const Case& c : cases) {
+    ErrorRecorder rec;
+    CgOpened o(c.path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE) << c.path;
+    const std::string message = rec.All().empty() ? "" : rec.All().front().message;
+    const std::string head = "filename= " + c.path + "\n";
+    EXPECT_EQ(message.rfind(head + c.cause, 0), 0u) << message;
+    if (c.cause.empty()) EXPECT_EQ(message.find("ends early"), std::string::npos) << message;
+  }
+}
+
 TEST(CGNSVLibReal, UnstructuredFileOfVersion3)
 {
   const std::string path = CgRealFile("cgnslib_vers-3000.cgns");

@@ -366,6 +366,12 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
        "The file ends at line 452 inside the data of *ELEMENT"},
       {realfiles::Folder("abaqus_inp") + "quad_CPE4H.inp", "", "keyword.inp", 793,
        "The file ends at line 42 inside the keyword line *MATERIAL"},
+      {realfiles::Folder("cgns") + "cgnslib_vers-3000.cgns", "", "hdf5.cgns", 77536,
+       "File ends early at byte 77536, where the file's own header says it holds 387681 bytes; "
+       "CGNS Error: cgio_open_file:File-open error"},
+      {realfiles::Folder("cgns") + "sqnz_s.adf.cgns", "", "adf.cgns", 501760,
+       "File ends early at byte 501760, where the file's own header says its data ends at byte "
+       "1002310; CGNS Error: cgio_children_ids:ADF 15: FREAD error."},
       {realfiles::Folder("abaqus_inp") + "tri_CPS3.inp", "", "nomesh.inp", 312,
        "No nodes or elements defined; the file ends at line 19 inside the data of *NODE"},
   };
