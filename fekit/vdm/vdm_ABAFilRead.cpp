@@ -608,7 +608,7 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
     std::string message = "No nodes or elements defined";
     vdm_DeckTail tail;
     if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailAbaqusBlock(tail).empty())
-      message += "; the file ends at line " + std::to_string(tail.lastline) +
+      message += "; the file ends at line " + std::to_string(vdm_DeckTailLastLine(tail)) +
                  " inside the data of " + vdm_DeckTailAbaqusBlock(tail);
     return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
   }

@@ -1,5 +1,6 @@
 #include "vdm/vdm_DeckTail.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,21 +14,15 @@ int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail)
   *tail = vdm_DeckTail();
   std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
   if (!f) return 0;
-  // the lines are counted over the whole file: the number names the line in the editor
-  long long size = 0, newlines = 0;
-  std::vector<char> chunk(static_cast<size_t>(kDeckTailBytes));
-  for (;;) {
-    const size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
-    for (size_t k = 0; k < n; ++k)
-      if (chunk[k] == '\n') ++newlines;
-    size += (long long)n;
-    if (n < chunk.size()) break;
-  }
-  const bool failed = std::ferror(f) != 0;
-  if (failed || size == 0) {
+  // Only the tail is read here: every open of a deck asks, and the whole file is read
+  // once more only when a refusal names its last line (vdm_DeckTailLastLine).
+  long long size = 0;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size <= 0) {
     std::fclose(f);
     return 0;
   }
+  tail->path = path;
   const long long start = size > kDeckTailBytes ? size - kDeckTailBytes : 0;
   std::string text;
   if (std::fseek(f, long(start), SEEK_SET) == 0) {
@@ -37,7 +32,6 @@ int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail)
   std::fclose(f);
   if ((long long)text.size() != size - start) return 0;
   tail->ended = text.back() == '\n' || text.back() == '\r';
-  tail->lastline = newlines + (text.back() == '\n' ? 0 : 1);
   size_t from = 0;
   if (start > 0) {
     // the first line of the tail may be the end of a longer one
@@ -53,6 +47,22 @@ int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail)
     from = nl + 1;
   }
   return tail->lines.empty() ? 0 : 1;
+}
+
+long long vdm_DeckTailLastLine(const vdm_DeckTail& tail)
+{
+  std::FILE* f = tail.path.empty() ? nullptr : std::fopen(tail.path.c_str(), "rb");
+  if (!f) return 0;
+  // the lines are counted over the whole file: the number names the line in the editor
+  long long newlines = 0;
+  char last = '\n';
+  std::vector<char> chunk(static_cast<size_t>(kDeckTailBytes));
+  for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0;) {
+    newlines += std::count(chunk.data(), chunk.data() + n, '\n');
+    last = chunk[n - 1];
+  }
+  std::fclose(f);
+  return newlines + (last == '\n' ? 0 : 1);
 }
 
 std::string vdm_DeckTailTrim(const std::string& line)
@@ -189,7 +199,8 @@ std::string vdm_DeckTailNastranCut(const vdm_DeckTail& tail)
     if (need > 0 && int(fields.size()) - 1 < need) cut = true;
   }
   if (!cut) return std::string();
-  return "The file ends at line " + std::to_string(tail.lastline) + " inside a " + name + " card";
+  return "The file ends at line " + std::to_string(vdm_DeckTailLastLine(tail)) + " inside a " +
+         name + " card";
 }
 
 int vdm_DeckTailNastranEnded(const vdm_DeckTail& tail)
@@ -247,7 +258,7 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
   const std::string& last = tail.lines.back();
   if (AbaTailComment(last)) return std::string();
   const std::string t = vdm_DeckTailTrim(last);
-  const std::string at = "The file ends at line " + std::to_string(tail.lastline);
+  const std::string at = "The file ends at line " + std::to_string(vdm_DeckTailLastLine(tail));
   if (AbaTailKeyword(last)) {
     if (t.back() == ',' || t.back() == '=')
       return at + " inside the keyword line " + AbaTailKeywordName(last);

@@ -2,9 +2,9 @@
 /* vdm_DeckTail: the end of a text deck as the file holds it, for the deck
  * readers to tell a deck cut inside a card or a data line from one that ends
  * on a whole line. Read takes the last lines of the file (those of its last
- * 64 KiB at most, the first of them dropped when it may be a part of a line)
- * and the number of the file's last line; a file that cannot be read, or is
- * empty, gives 0. `ended` is 1 when the last byte is a line end. */
+ * 64 KiB at most, the first of them dropped when it may be a part of a line);
+ * a file that cannot be read, or is empty, gives 0. `ended` is 1 when the last
+ * byte is a line end. */
 
 #ifdef __cplusplus
 #include <string>
@@ -12,11 +12,14 @@
 
 struct vdm_DeckTail {
   int ended = 1;
-  long long lastline = 0;          // number of the last line (1 first)
+  std::string path;                // the file the tail was read from
   std::vector<std::string> lines;  // the last lines, the last one last, without line ends
 };
 
 int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail);
+/* The number of the file's last line (1 first), counted over the whole file:
+ * for the message of a refusal, not for every open; 0 when it cannot be read. */
+long long vdm_DeckTailLastLine(const vdm_DeckTail& tail);
 /* The line's text without its leading and trailing blanks (tabs, CR). */
 std::string vdm_DeckTailTrim(const std::string& line);
 /* 1 when the text ends as a number cut short would ("1.5E", "2.0e-", "-",

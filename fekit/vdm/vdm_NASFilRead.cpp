@@ -1198,7 +1198,8 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
     std::string message = "No nodes or elements defined";
     vdm_DeckTail tail;
     if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailNastranEnded(tail))
-      message += "; the file ends at line " + std::to_string(tail.lastline) + " without ENDDATA";
+      message += "; the file ends at line " + std::to_string(vdm_DeckTailLastLine(tail)) +
+                 " without ENDDATA";
     vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, message.c_str());
     return false;
   }
