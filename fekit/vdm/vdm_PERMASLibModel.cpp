@@ -116,6 +116,19 @@ bool PmToDouble(const char* t, double* value)
   return vdm_PERMASLib_ToDouble(t, value);
 }
 
+// Token n of the line just read is not the number its place holds: refused; false.
+bool PmBad(vdm_PERMASLib* p, const char* where, int n, bool integer)
+{
+  return vdm_PERMASLib_FailToken(p, kPmOpenFn, where, n, integer);
+}
+
+// Digits alone, signed or not: a token that can only be meant as a number, never a name.
+bool PmDigits(const char* t)
+{
+  if (*t == '+' || *t == '-') ++t;
+  return *t && std::strspn(t, "0123456789") == std::strlen(t);
+}
+
 void PmCopy(char* to, size_t size, const char* from)
 {
   std::snprintf(to, size, "%s", from);
@@ -345,8 +358,7 @@ bool PmElement(vdm_PERMASLib* p, int n)
   int nt;
   while ((nt = PmNextData(p)) > 0) {
     int id = 0;
-    if (!PmToInt(PmTok(p, 1), &id))
-      return PmFail(p, SYS_ERROR_FORMAT, "ELEMENT: Invalid element id= %s", PmTok(p, 1));
+    if (!PmToInt(PmTok(p, 1), &id)) return PmBad(p, "ELEMENT", 1, true);
     const int given = nt - 1;
     int shape = 0, maxi = given, maxj = 0, maxk = 0;
     if (row) {
@@ -360,8 +372,7 @@ bool PmElement(vdm_PERMASLib* p, int n)
     int ids[VDM_PERMASLIB_MAXNODES] = {};
     const int m = std::min(given, VDM_PERMASLIB_MAXNODES);
     for (int k = 0; k < m; ++k)
-      if (!PmToInt(PmTok(p, k + 2), &ids[k]))
-        return PmFail(p, SYS_ERROR_FORMAT, "ELEMENT: Invalid node id= %s", PmTok(p, k + 2));
+      if (!PmToInt(PmTok(p, k + 2), &ids[k])) return PmBad(p, "ELEMENT", k + 2, true);
     int kit[VDM_PERMASLIB_MAXNODES] = {};
     if (!row || row->order == 0 ||
         vdm_ConnOrderConvert(p->frame.connorder, m, shape, row->order, ids, kit) != 0)
@@ -391,7 +402,7 @@ bool PmCoor(vdm_PERMASLib* p, int n)
   for (int i = 1; i <= n; ++i) {
     const char* v = nullptr;
     if (!PmBlockParam(p, "COOR", i, n, "RSYS", &v)) return false;
-    if (v && !PmToInt(v, &rsys)) return PmFail(p, SYS_ERROR_FORMAT, "COOR: Invalid RSYS= %s", v);
+    if (v && !PmToInt(v, &rsys)) return PmBad(p, "COOR RSYS", i + 2, true);
     const char* s = nullptr;
     if (!PmBlockParam(p, "COOR", i, n, "NSET", &s)) return false;
     if (s) PmCopy(nset, sizeof nset, s);
@@ -402,12 +413,10 @@ bool PmCoor(vdm_PERMASLib* p, int n)
   int nt;
   while ((nt = PmNextData(p)) > 0) {
     int id = 0;
-    if (!PmToInt(PmTok(p, 1), &id))
-      return PmFail(p, SYS_ERROR_FORMAT, "COOR: Invalid node id= %s", PmTok(p, 1));
+    if (!PmToInt(PmTok(p, 1), &id)) return PmBad(p, "COOR", 1, true);
     double xyz[3] = {0, 0, 0};
     for (int k = 0; k < 3 && k + 2 <= nt; ++k)
-      if (!PmToDouble(PmTok(p, k + 2), &xyz[k]))
-        return PmFail(p, SYS_ERROR_FORMAT, "COOR: Invalid coordinate= %s", PmTok(p, k + 2));
+      if (!PmToDouble(PmTok(p, k + 2), &xyz[k])) return PmBad(p, "COOR", k + 2, false);
     const int index = p->frame.numnode + 1;
     p->frame.numnode = index;
     vis_IdTranSetId(p->nodeids, index, id);
@@ -463,14 +472,14 @@ bool PmSetBlock(vdm_PERMASLib* p, int n, const char* block, vdm_PERMASSets* sets
         const char* t = PmTok(p, k);
         if (PmIsSeparator(t)) continue;
         int id = 0;
-        if (!PmToInt(t, &id)) return PmFail(p, SYS_ERROR_FORMAT, "NSET: Invalid id= %s", t);
+        if (!PmToInt(t, &id)) return PmBad(p, block, k, true);
         vis_IdTranAddId(set, id);
       }
       if (vis_IdTranError(set)) return PmFail(p, SYS_ERROR_MEMORY, "Allocation");
     } else if (rule == kPmRange) {
       if (nt < 2) continue;
-      if (!PmToInt(PmTok(p, 1), &first) || !PmToInt(PmTok(p, 2), &last))
-        return PmFail(p, SYS_ERROR_FORMAT, "NSET: Invalid RANGE= %s %s", PmTok(p, 1), PmTok(p, 2));
+      for (int k = 1; k <= 2; ++k)
+        if (!PmToInt(PmTok(p, k), k == 1 ? &first : &last)) return PmBad(p, block, k, true);
       ranged = true;
     } else if (rule == kPmBoolean) {
       if (nt < 3) continue;
@@ -521,8 +530,7 @@ bool PmSystemLine(vdm_PERMASLib* p, vis_CoordSys* cs, int nt, int pointsfrom, in
   if (nt < pointsfrom) {
     int ids[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k)
-      if (!PmToInt(PmTok(p, 2 + 2 * k), &ids[k]))
-        return PmFail(p, SYS_ERROR_FORMAT, "%s: Invalid node id= %s", block, PmTok(p, 2 + 2 * k));
+      if (!PmToInt(PmTok(p, 2 + 2 * k), &ids[k])) return PmBad(p, block, 2 + 2 * k, true);
     vis_CoordSysSetNodes(cs, iop, ids[0], ids[1], ids[2]);
     return true;
   }
@@ -530,11 +538,9 @@ bool PmSystemLine(vdm_PERMASLib* p, vis_CoordSys* cs, int nt, int pointsfrom, in
   for (int k = 0; k < 3; ++k)
     for (int c = 0; c < 3; ++c)
       if (!PmToDouble(PmTok(p, 2 + 4 * k + c), &pt[k][c]))
-        return PmFail(p, SYS_ERROR_FORMAT, "%s: Invalid coordinate= %s", block,
-                      PmTok(p, 2 + 4 * k + c));
+        return PmBad(p, block, 2 + 4 * k + c, false);
   int ref = 0;
-  if (nt == 14 && !PmToInt(PmTok(p, 14), &ref))
-    return PmFail(p, SYS_ERROR_FORMAT, "%s: Invalid RSYS= %s", block, PmTok(p, 14));
+  if (nt == 14 && !PmToInt(PmTok(p, 14), &ref)) return PmBad(p, block, 14, true);
   vis_CoordSysSetPointsdv(cs, iop, pt[0], pt[1], pt[2], ref);
   return true;
 }
@@ -579,7 +585,8 @@ bool PmRsys(vdm_PERMASLib* p, int n)
   int nt;
   while ((nt = PmNextData(p)) > 0) {
     int number = 0;
-    if (!PmToInt(PmTok(p, 1), &number) || number <= 0)
+    if (!PmToInt(PmTok(p, 1), &number)) return PmBad(p, "RSYS", 1, true);
+    if (number <= 0)
       return PmFail(p, SYS_ERROR_FORMAT, "RSYS: Invalid system number= %s", PmTok(p, 1));
     vis_CoordSys* cs = PmNewSystem(p, type);
     if (!cs) return false;
@@ -618,6 +625,7 @@ bool PmNamedNodes(vdm_PERMASLib* p, const char* block, std::vector<int>* indices
     if (index > 0 && index <= p->frame.numnode) indices->push_back(index);
     return true;
   }
+  if (PmDigits(t)) return PmBad(p, block, 1, true);
   void* found = nullptr;
   vsy_DictionaryLookup(p->nodesets.byname, t, &found);
   if (!found) return PmFail(p, SYS_ERROR_FILE, "%s: Unknown node set= %s", block, t);
@@ -701,8 +709,7 @@ bool PmNtrsys(vdm_PERMASLib* p, const PermasNoted& b)
     const char* last = PmTok(p, nt);
     const bool rotb = PmIs(last, "ROTB");
     int sys = 0;
-    if (!rotb && !PmToInt(last, &sys))
-      return PmFail(p, SYS_ERROR_FORMAT, "NTRSYS: Invalid system= %s", last);
+    if (!rotb && !PmToInt(last, &sys)) return PmBad(p, "NTRSYS", nt, true);
     int end = nt;
     for (int i = 1; i < nt; ++i)
       if (PmIs(PmTok(p, i), ":")) {
@@ -715,8 +722,7 @@ bool PmNtrsys(vdm_PERMASLib* p, const PermasNoted& b)
       int first = 0;
       if (b.rsys == 1) {
         int to = 0;
-        if (!PmToInt(t, &first))
-          return PmFail(p, SYS_ERROR_FORMAT, "NTRSYS: Invalid node id= %s", t);
+        if (!PmToInt(t, &first)) return PmBad(p, "NTRSYS", i, true);
         if (i + 1 < end && PmToInt(PmTok(p, i + 1), &to))
           ++i;
         else
@@ -724,6 +730,8 @@ bool PmNtrsys(vdm_PERMASLib* p, const PermasNoted& b)
         PmNodesInRange(p, first, to, &nodes);
       } else if (PmToInt(t, &first)) {
         PmNodesInRange(p, first, first, &nodes);
+      } else if (PmDigits(t)) {
+        return PmBad(p, "NTRSYS", i, true);
       } else {
         void* found = nullptr;
         vsy_DictionaryLookup(p->nodesets.byname, t, &found);
@@ -770,7 +778,8 @@ bool PmBeamReference(vdm_PERMASLib* p, const std::string& group, const std::vect
 
 // The element indices token 1 of a data line names: an element id of the model (single), or
 // the members of an element set; an unknown set name is reported with the message given.
-bool PmNamedElems(vdm_PERMASLib* p, const char* unknown, std::vector<int>* elems, bool* single)
+bool PmNamedElems(vdm_PERMASLib* p, const char* where, const char* unknown, std::vector<int>* elems,
+                  bool* single)
 {
   const char* t = PmTok(p, 1);
   elems->clear();
@@ -782,6 +791,7 @@ bool PmNamedElems(vdm_PERMASLib* p, const char* unknown, std::vector<int>* elems
     if (index > 0 && index <= p->frame.numelem) elems->push_back(index);
     return true;
   }
+  if (PmDigits(t)) return PmBad(p, where, 1, true);
   void* found = nullptr;
   vsy_DictionaryLookup(p->elemsets.byname, t, &found);
   if (!found) return PmFail(p, SYS_ERROR_FILE, unknown, t);
@@ -797,7 +807,7 @@ bool PmPassOverUnknownSet(vdm_PERMASLib* p)
   const char* t = PmTok(p, 1);
   int id = 0;
   void* found = nullptr;
-  if (PmToInt(t, &id)) return false;
+  if (PmToInt(t, &id) || PmDigits(t)) return false;
   vsy_DictionaryLookup(p->elemsets.byname, t, &found);
   if (found) return false;
   char message[600];
@@ -820,7 +830,8 @@ bool PmElprop(vdm_PERMASLib* p)
   while ((nt = PmNextData(p)) > 0) {
     bool single = false;
     if (PmPassOverUnknownSet(p)) continue;
-    if (!PmNamedElems(p, "ELPROP: Unknown element set= %s", &elems, &single)) return false;
+    if (!PmNamedElems(p, "ELPROP", "ELPROP: Unknown element set= %s", &elems, &single))
+      return false;
     std::string group = "__QOZNOGEODAT__", material = "__QOZNOMAT__";
     bool hasgroup = false, hasmaterial = false;
     for (int i = 2; i + 2 <= nt; ++i) {
@@ -1037,20 +1048,20 @@ bool PmElsysPoints(vdm_PERMASLib* p, int nt, bool bynode, int npoints, const int
     pts[k][0] = pts[k][1] = pts[k][2] = 0;
     if (bynode) {
       int id = 0, index = 0;
-      if (!PmToInt(PmTok(p, toks[k]), &id))
-        return PmFail(p, SYS_ERROR_FILE, "Invalid ELSYS data= %s", PmTok(p, toks[k]));
+      if (!PmToInt(PmTok(p, toks[k]), &id)) return PmBad(p, "ELSYS", toks[k], true);
       vis_IdTranIndex(p->nodeids, id, &index);
       PmNodeCoords(p, index, pts[k]);
       continue;
     }
     for (int c = 0; c < count; ++c)
       if (!PmToDouble(PmTok(p, toks[k] + c), &pts[k][c]))
-        return PmFail(p, SYS_ERROR_FILE, "Invalid ELSYS data= %s", PmTok(p, toks[k] + c));
+        return PmBad(p, "ELSYS", toks[k] + c, false);
   }
   if (bynode || nt != systok) return true;
   int sys = 0;
   void* found = nullptr;
-  if (PmToInt(PmTok(p, systok), &sys)) vsy_HashTableLookup(p->csys, sys, &found);
+  if (!PmToInt(PmTok(p, systok), &sys)) return PmBad(p, "ELSYS", systok, true);
+  vsy_HashTableLookup(p->csys, sys, &found);
   if (!found) return PmFail(p, SYS_ERROR_FILE, "Invalid ELSYS data= %s", PmTok(p, systok));
   for (int k = 0; k < npoints; ++k) {
     double global[3];
@@ -1069,7 +1080,7 @@ bool PmElsys(vdm_PERMASLib* p, const std::string& kind)
   int nt;
   while ((nt = PmNextData(p)) > 0) {
     bool single = false;
-    if (!PmNamedElems(p, "Invalid ELSYS data= %s", &elems, &single)) return false;
+    if (!PmNamedElems(p, "ELSYS", "Invalid ELSYS data= %s", &elems, &single)) return false;
     if (!pref && !axes) continue;
     for (int e : elems) {
       if (pref) {
@@ -1210,8 +1221,7 @@ bool PmNote(vdm_PERMASLib* p, const char* keyword, int nparams)
     for (int i = 1; i <= nparams; ++i) {
       const char* v = nullptr;
       if (!PmBlockParam(p, "ROTB", i, nparams, "RSYS", &v)) return false;
-      if (v && !PmToInt(v, &noted.rsys))
-        return PmFail(p, SYS_ERROR_FORMAT, "ROTB: Invalid RSYS= %s", v);
+      if (v && !PmToInt(v, &noted.rsys)) return PmBad(p, "ROTB RSYS", i + 2, true);
     }
   }
   if (PmIs(keyword, "NTRSYS")) {
@@ -1315,6 +1325,24 @@ bool vdm_PERMASLib_Fail(vdm_PERMASLib* p, int code, const char* format, ...)
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   vdm_LibFrameFail(&p->frame, kPmOpenFn, code, message);
+  return false;
+}
+
+bool vdm_PERMASLib_FailToken(vdm_PERMASLib* p, const char* fn, const char* where, int n,
+                             bool integer)
+{
+  const char* path = "";
+  int line = 0, place = 0;
+  vdm_PERMASLibioTokenWhere(p->io, n, &path, &line, &place);
+  const char* text = vdm_PERMASLibioRawTokenPtr(p->io, n);
+  const char* cause = "Not a number";
+  if (!*text && !*vdm_PERMASLibioTokenPtr(p->io, n)) {
+    cause = "Field missing";
+  } else if (integer && PmDigits(text)) {
+    // Digits alone that no int holds: an id or a count beyond 32 bits, not a misspelling.
+    cause = "Id out of range";
+  }
+  vdm_LibFrameFailField(&p->frame, fn, SYS_ERROR_FORMAT, cause, where, text, line, place, path);
   return false;
 }
 

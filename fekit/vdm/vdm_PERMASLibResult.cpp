@@ -103,6 +103,14 @@ vdm_PERMASLib* PrOwner(vdm_PERMASLib* p)
 constexpr auto PrToInt = vdm_PERMASLib_ToInt;
 constexpr auto PrToDouble = vdm_PERMASLib_ToDouble;
 
+// The value token n of the $DATA parameter name is not its number: refused; false.
+bool PrBadParam(vdm_PERMASLib* p, const char* name, int n, bool integer = true)
+{
+  char where[VDM_PERMASLIBIO_TOKEN + 8];
+  std::snprintf(where, sizeof where, "DATA %s", name);
+  return vdm_PERMASLib_FailToken(p, "vdm_PERMASLibOpen", where, n, integer);
+}
+
 // The next data line of the block being read: its token count, 0 at the next keyword, -1
 // at the end of the input, -2 after a report.
 int PrNextData(vdm_PERMASLib* p)
@@ -210,14 +218,13 @@ bool PrParams(vdm_PERMASLib* p, int n, PermasDataParams* d)
       case 5:
       case 6:
       case 7:
-        if (!PrToInt(v, &iv)) return PrFail(p, SYS_ERROR_FORMAT, "DATA: Invalid %s= %s", name, v);
+        if (!PrToInt(v, &iv)) return PrBadParam(p, name, i);
         (which == 1 ? d->lpat : which == 5 ? d->mode : which == 6 ? d->ncol : d->column) = iv;
         break;
       case 2:
       case 3:
       case 4:
-        if (!PrToDouble(v, &dv))
-          return PrFail(p, SYS_ERROR_FORMAT, "DATA: Invalid %s= %s", name, v);
+        if (!PrToDouble(v, &dv)) return PrBadParam(p, name, i, false);
         if (which == 2) d->hastime = true, d->time = float(dv);
         if (which == 3) d->hasfreq = true, d->freq = float(dv);
         if (which == 4) d->hasfactor = true, d->factor = float(dv);
@@ -727,22 +734,32 @@ bool PrSlot(PermasRead& r, int idx, int knodes, int64_t* base, int64_t* size)
   return *size > 0 && *base >= 0 && *base + *size <= r.words;
 }
 
-void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<float>& tmp,
+// A token of a result line that is not the number its place holds: the read is refused.
+bool PrBadValue(vdm_PERMASLib* p, int n, bool integer)
+{
+  return vdm_PERMASLib_FailToken(p, "vdm_PERMASLibReadDataset", "DATA", n, integer);
+}
+
+// One data line into its entity's slot; false after a refusal. A line of an entity the
+// model lacks, or holding fewer values than its slot, is read for what it holds.
+bool PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<float>& tmp,
                 std::vector<float>& kit)
 {
   vdm_PERMASLib* p = r.p;
   const vdm_PERMASBlockList* loc = r.loc;
   const vdm_PERMASResultEntry& e = *b.entry;
   const bool elemnode = loc->entity == 4 && loc->kind == 1;
+  int id = 0;
+  if (!PrToInt(PrTok(p, 1), &id)) return PrBadValue(p, 1, true);
   const int idx = loc->entity == 1 ? PrNodeIndex(p, PrTok(p, 1)) : PrElemIndex(p, PrTok(p, 1));
   const int nument = loc->entity == 1 ? p->frame.numnode : p->frame.numelem;
-  if (idx < 1 || idx > nument) return;
+  if (idx < 1 || idx > nument) return true;
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, knodes = 1, nodes = 1;
   if (elemnode) {
     vis_ConnectTopology(p->frame.connect, idx, &shape, &maxi, &maxj, &maxk);
     vis_ConnectElemNodeSize(p->frame.connect, idx, &knodes);
     nodes = (e.flags & 1) ? std::min(PrCornerCount(shape), knodes) : knodes;
-    if (nodes < 1 || knodes > VDM_PERMASLIB_MAXNODES) return;
+    if (nodes < 1 || knodes > VDM_PERMASLIB_MAXNODES) return true;
   }
   // A line holding fewer values than NCOL says is read for what it holds.
   int values = b.ncol;
@@ -750,9 +767,9 @@ void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<fl
   values = std::min(values, (nt - 1) / b.stride);
   const int items = std::max(1, std::min(b.items, values / (nodes * std::max(1, b.ncolumns))));
   const int count = values / (nodes * items);
-  if (count < 1) return;
+  if (count < 1) return true;
   int64_t base = 0, size = 0;
-  if (!PrSlot(r, idx, knodes, &base, &size)) return;
+  if (!PrSlot(r, idx, knodes, &base, &size)) return true;
   float* slot = r.out + base;
   const bool first = !r.seen[size_t(idx)];
   r.seen[size_t(idx)] = 1;
@@ -773,10 +790,12 @@ void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<fl
         if (position < 1 || position > loc->ncomp) continue;
         const int64_t tok = 2 + b.offset + (begin + col - 1) * stride;
         double v = 0;
-        if (tok > nt || !PrToDouble(PrTok(p, int(tok)), &v)) continue;
+        if (tok > nt) continue;
+        if (!PrToDouble(PrTok(p, int(tok)), &v)) return PrBadValue(p, int(tok), false);
         into[(position - 1) * r.vw] = float(v);
-        if (r.vw == 2 && tok + 2 <= nt && PrToDouble(PrTok(p, int(tok + 2)), &v))
-          into[(position - 1) * 2 + 1] = float(v);
+        if (r.vw != 2 || tok + 2 > nt) continue;
+        if (!PrToDouble(PrTok(p, int(tok + 2)), &v)) return PrBadValue(p, int(tok + 2), false);
+        into[(position - 1) * 2 + 1] = float(v);
       }
     }
     if (!elemnode) continue;
@@ -801,11 +820,12 @@ void PrReadLine(PermasRead& r, const PermasBlockEntry& b, int nt, std::vector<fl
       std::copy(tmp.begin(), tmp.begin() + knodes * w, target);
     }
   }
+  return true;
 }
 
 // The data lines of one block entry, read from its file and place; the reader goes back to
-// the file it was in.
-void PrReadBlock(PermasRead& r, const PermasBlockEntry& b)
+// the file it was in. false after a refusal.
+bool PrReadBlock(PermasRead& r, const PermasBlockEntry& b)
 {
   vdm_PERMASLib* p = r.p;
   char current[1024];
@@ -816,19 +836,21 @@ void PrReadBlock(PermasRead& r, const PermasBlockEntry& b)
   if (pushed) {
     int status = 0;
     vdm_PERMASLibioPushFile(p->io, b.file.c_str(), &status);
-    if (status) return;
+    if (status) return true;
   }
   vdm_PERMASLibioSeek(p->io, b.line, b.position);
   const size_t w = size_t(r.loc->ncomp) * size_t(r.vw) * VDM_PERMASLIB_MAXNODES;
   std::vector<float> tmp(w), kit(w);
   int nt = 0;
-  for (;;) {
+  bool ok = true;
+  while (ok) {
     vdm_PERMASLibioNextData(p->io, &nt);
     if (nt <= 0) break;
-    PrReadLine(r, b, nt, tmp, kit);
+    ok = PrReadLine(r, b, nt, tmp, kit);
   }
   vdm_PERMASLibioError(p->io);
   if (pushed) vdm_PERMASLibioPopFile(p->io);
+  return ok;
 }
 
 void PrReadResult(vdm_PERMASLib* p, vdm_Dataset* ds, vdm_PERMASBlockList* loc, int ncols,
@@ -854,7 +876,8 @@ void PrReadResult(vdm_PERMASLib* p, vdm_Dataset* ds, vdm_PERMASBlockList* loc, i
   } else {
     vdm_DatasetDataInit(data, lrec, type, p->frame.mode1);
   }
-  for (const PermasBlockEntry& b : loc->blocks) PrReadBlock(r, b);
+  for (const PermasBlockEntry& b : loc->blocks)
+    if (!PrReadBlock(r, b)) return;
   if (ncols <= 0) return;
   for (int k = 0; k < ncols; ++k)
     if (cols[k] >= 1 && cols[k] <= nument) offsets[k] = r.start[size_t(cols[k])];

@@ -100,6 +100,14 @@ bool vdm_PERMASLib_Include(vdm_PERMASLib* p, int nparams);
 __attribute__((format(printf, 3, 4)))
 #endif
 bool vdm_PERMASLib_Fail(vdm_PERMASLib* p, int code, const char* format, ...);
+/* Refuses token n of the line just read (counted as vdm_PERMASLibioTokenPtr counts), which
+ * is not the number its place holds, under fn with code 12 in the kit's one form for a bad
+ * field, naming where (the block, and the parameter of a keyword line), the token as
+ * written, its file, line and place: "Field missing" when the line ends before it, "Id out
+ * of range" for an integer field of digits alone beyond the int range, else "Not a number".
+ * false. */
+bool vdm_PERMASLib_FailToken(vdm_PERMASLib* p, const char* fn, const char* where, int n,
+                             bool integer);
 /* Whole-token numbers in the C locale ("+" accepted); false for anything else. */
 bool vdm_PERMASLib_ToInt(const char* t, int* value);
 bool vdm_PERMASLib_ToDouble(const char* t, double* value);

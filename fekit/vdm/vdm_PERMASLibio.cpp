@@ -105,6 +105,11 @@ struct vdm_PERMASLibio {
   /* 1 where tokens[i] holds the token's own upper-case form; 0 where it would equal raw[i]
      (no letter to upper-case, as on data lines of numbers), and raw[i] serves for both */
   unsigned char* upper;
+  /* the file (its name, kept by the file record until Close) and the line each token was
+     read from, for a refusal that names them: a token of a continuation line has the line
+     of its own */
+  const char** names;
+  int* lines;
   int numalloc;
   int first; /* index of the first parameter token (0-based) */
   int numtokens;
@@ -133,7 +138,11 @@ bool PioGrow(vdm_PERMASLibio* io)
   if (r) io->raw = static_cast<char(*)[VDM_PERMASLIBIO_TOKEN]>(r);
   void* u = r ? vsy_Realloc(io->upper, size_t(n)) : nullptr;
   if (u) io->upper = static_cast<unsigned char*>(u);
-  if (!t || !r || !u) {
+  void* w = u ? vsy_Realloc(io->names, size_t(n) * sizeof(const char*)) : nullptr;
+  if (w) io->names = static_cast<const char**>(w);
+  void* l = w ? vsy_Realloc(io->lines, size_t(n) * sizeof(int)) : nullptr;
+  if (l) io->lines = static_cast<int*>(l);
+  if (!t || !r || !u || !w || !l) {
     io->ierr = SYS_ERROR_MEMORY;
     return false;
   }
@@ -177,6 +186,8 @@ void PioTokenize(vdm_PERMASLibio* io, const char* text)
     len = 0;
     io->raw[io->numtokens][0] = '\0';
     io->upper[io->numtokens] = 0;
+    io->names[io->numtokens] = io->current ? io->current->name : "";
+    io->lines[io->numtokens] = io->current ? io->current->line : 0;
     ++io->numtokens;
     return true;
   };
@@ -512,6 +523,8 @@ void vdm_PERMASLibioEnd(vdm_PERMASLibio* io)
   vsy_Free(io->tokens);
   vsy_Free(io->raw);
   vsy_Free(io->upper);
+  vsy_Free(io->names);
+  vsy_Free(io->lines);
   vsy_Free(io);
 }
 
@@ -613,6 +626,27 @@ const char* vdm_PERMASLibioRawTokenPtr(vdm_PERMASLibio* io, int n)
   const int i = io->first + n - 1;
   if (n < 1 || i >= io->numtokens) return "";
   return io->raw[i];
+}
+
+void vdm_PERMASLibioTokenWhere(vdm_PERMASLibio* io, int n, const char** path, int* line, int* place)
+{
+  const int i = io->first + n - 1;
+  *place = 0;
+  if (n < 1) return void(*path = ""), void(*line = 0);
+  // A token the line does not hold is placed after the line's last one.
+  const int at = std::min(i, io->numtokens - 1);
+  if (at < 0) {
+    *path = io->current ? io->current->name : "";
+    *line = io->current ? io->current->line : 0;
+    *place = i + 1;
+    return;
+  }
+  *path = io->names[at];
+  *line = io->lines[at];
+  // Counted on the token's own line: a continuation line's tokens from its first.
+  int from = at;
+  while (from > 0 && io->lines[from - 1] == *line && io->names[from - 1] == *path) --from;
+  *place = i - from + 1;
 }
 
 void vdm_PERMASLibioToken(vdm_PERMASLibio* io, int n, char* text)

@@ -73,6 +73,14 @@ const char* vdm_PERMASLibioTokenPtr(vdm_PERMASLibio* io, int n);
 /* The same token with the case of every character as written. */
 const char* vdm_PERMASLibioRawTokenPtr(vdm_PERMASLibio* io, int n);
 
+/* Where token n (counted as Token counts) was read: the file's name (valid until Close), its
+ * line and the token's place on that line, counted from 1 with the keyword and every ','
+ * ':' '=' token (on a continuation line from its first token after the '&'); for a token
+ * the line does not hold, the last token's file and line and the place the token would
+ * have. */
+void vdm_PERMASLibioTokenWhere(vdm_PERMASLibio* io, int n, const char** path, int* line,
+                               int* place);
+
 /* Rewinds the current file: line number and saved position 0. */
 void vdm_PERMASLibioRewind(vdm_PERMASLibio* io);
 /* The current file's name (1024 bytes), its position after the last

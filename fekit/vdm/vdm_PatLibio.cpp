@@ -411,6 +411,8 @@ void PatFloats13(const char* line, int start, int count, float* out)
 // read whole) takes the double road with its checks and clamping.
 void PatFloats13In(vdm_PatLibio* io, const char* line, int len, int start, int count, float* out)
 {
+  // A value's field is its place on the line: after the record's id where one leads it.
+  const int first = start > 0 ? 2 : 1;
   for (int i = 0; i < count; ++i) {
     const char* from = nullptr;
     const char* to = nullptr;
@@ -424,7 +426,7 @@ void PatFloats13In(vdm_PatLibio* io, const char* line, int len, int start, int c
     out[i] = r.ec == std::errc() && r.ptr == to && b < to &&
                      (*b == '-' || *b == '.' || (*b >= '0' && *b <= '9'))
                  ? v
-                 : PatFloat(PatRealField(io, line, len, start + 13 * i, 13, i + 1));
+                 : PatFloat(PatRealField(io, line, len, start + 13 * i, 13, first + i));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "vdm/vdm_FEMAPLib.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_PERMASLib_p.h"
 #include "vdm/vdm_PatLib.h"
 #include "vdm/vdm_PatLib_p.h"
 #include "vdm/vdm_SDRCLib.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,9 @@ struct KitTextFieldRow {
   std::vector<std::string> parts;
 };
 
-// Opens the file through its format's library and operation table: the open's code, the
-// numbers of nodes and elements, and every report of the open joined by line ends into
-// messages.
+// Opens the file through its format's library and operation table and reads every dataset
+// of a file that opened: the code of the open (or of the first read that failed), the
+// numbers of nodes and elements, and every report joined by line ends into messages.
 int KitTextFieldOpen(const std::string& format, const std::string& path, int counts[2],
                      std::string* messages)
 {
@@ -46,10 +48,22 @@ int KitTextFieldOpen(const std::string& format, const std::string& path, int cou
   int code = -1;
   auto open = [&](auto* lib, auto dataFun, int type, auto end) {
     dataFun(lib, df);
+    code = vdm_DataFunError(df);
     vdm_DataFunOpen(df, 0, path.c_str(), type);
     code = vdm_DataFunError(df);
     vdm_DataFunGetNumEntities(df, SYS_NODE, &counts[0]);
     vdm_DataFunGetNumEntities(df, SYS_ELEM, &counts[1]);
+    int datasets = 0;
+    if (code == 0) vdm_DataFunGetNumDatasets(df, &datasets);
+    for (int i = 0; i < datasets && code == 0; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
+      std::vector<double> buf(size_t(std::max<int64_t>(lrec, 0)) * 2 + 2);
+      vdm_DataFunReadDataset(df, i, buf.data());
+      code = vdm_DataFunError(df);
+    }
     if (lib->frame.open) vdm_DataFunClose(df);
     end(lib);
   };
@@ -69,7 +83,23 @@ int KitTextFieldOpen(const std::string& format, const std::string& path, int cou
     open(vdm_ABALibBegin(), vdm_ABALibDataFun, 9, vdm_ABALibEnd);
   else if (format == "fluent")
     open(vdm_FLUENTLibBegin(), vdm_FLUENTLibDataFun, 21, vdm_FLUENTLibEnd);
-  else
+  else if (format == "permas")
+    open(vdm_PERMASLibBegin(), vdm_PERMASLibDataFun, 49, vdm_PERMASLibEnd);
+  else if (format == "patran nodal" || format == "patran elemental") {
+    // A result file is read onto the model it belongs to: the square, open beside it.
+    const std::string neutral = path + ".neu";
+    std::ofstream(neutral, std::ios::binary) << patfix::Square();
+    vdm_PatLib* model = vdm_PatLibBegin();
+    vdm_PatLibOpen(model, 0, neutral.c_str(), 20);
+    vis_Connect* mesh = nullptr;
+    vdm_PatLibGetConnect(model, &mesh);
+    vdm_PatLib* results = vdm_PatLibBegin();
+    vdm_PatLibSetResultType(results, format == "patran nodal" ? 2 : 3, 1, 0);
+    vdm_PatLibSetConnect(results, mesh);
+    open(results, vdm_PatLibDataFun, 4, vdm_PatLibEnd);
+    vdm_PatLibClose(model);
+    vdm_PatLibEnd(model);
+  } else
     ADD_FAILURE() << "no reader for " << format;
   vdm_DataFunEnd(df);
   for (const kittest::Report& r : errors.All()) *messages += r.message + "\n";
@@ -221,6 +251,28 @@ const char* const kKitTextFluent =
     "))\n"
     "(45 (3 wall edges)())\n";
 
+// Four nodes, a shell on them (ids continued on the next line), a node set and nodal
+// displacements; the tokens of a line are its fields.
+const char* const kKitTextPermas =
+    "$ENTER COMPONENT NAME = C\n"
+    "$STRUCTURE\n"
+    "$COOR\n"
+    " 1 0.0 0.0 0.0\n"
+    " 2 1.0 0.0 0.0\n"
+    " 3 1.0 1.0E0 0.0\n"
+    " 4 0.0 1.0 0.0\n"
+    "$ELEMENT TYPE = QUAD4\n"
+    " 1 1 2\n"
+    " & 3 4\n"
+    "$NSET NAME = ALL\n"
+    " 1 2 3 4\n"
+    "$END STRUCTURE\n"
+    "$RESULTS\n"
+    "$DATA DISP DTYPE = ORIG LPAT = 1 NCOL = 3\n"
+    " 1 0.0 0.0 0.0\n"
+    " 2 0.1 0.0 2.5E-3\n"
+    "$EXIT COMPONENT\n";
+
 std::vector<KitTextFieldRow> KitTextFieldRows()
 {
   const char* D1 = "1.0000000000000000D+00";
@@ -350,6 +402,44 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
         "       1       2      3X       4",
         {"Not a number, PACKET 2= 3X", "field= 3"}}},
       true);
+  // PERMAS: the field is the token's place on its own line (a continuation line's from the
+  // token after its '&'), a keyword and a separator counted
+  KitTextFieldAddRows(
+      rows, "permas", kKitTextPermas,
+      {{" 2 1.0 0.0", " 2 1X.0 0.0", {"Not a number, COOR= 1X.0", "field= 2"}},
+       {"1.0E0", "1.0E0X", {"Not a number, COOR= 1.0E0X", "field= 3"}},
+       {"1.0E0", "1.0E+", {"Not a number, COOR= 1.0E+", "field= 3"}},
+       {" 2 1.0 0.0", " 3000000002 1.0 0.0", {"Id out of range, COOR= 3000000002", "field= 1"}},
+       {" & 3 4", " & 3 4X", {"Not a number, ELEMENT= 4X", "field= 2"}},
+       {" & 3 4", " & 3000000003 4", {"Id out of range, ELEMENT= 3000000003", "field= 1"}},
+       {" 1 2 3 4\n", " 1 2 3X 4\n", {"Not a number, NSET= 3X", "field= 3"}},
+       {"NCOL = 3", "NCOL = 3.", {"Not a number, DATA NCOL= 3.", "field= 11"}},
+       {"2.5E-3", "2.5E-X", {"Not a number, DATA= 2.5E-X", "field= 4"}},
+       {" 2 0.1", " 2X 0.1", {"Not a number, DATA= 2X", "field= 1"}}},
+      true);
+  // Patran result files on the square: a nodal file of three values at each of its nodes, an
+  // elemental one of two at its element
+  std::string nodal =
+      "NODAL VALUES\n        4        4   4.000000E+00        4        3\nSUB\nSUB\n";
+  for (int n = 1; n <= 4; ++n)
+    nodal += "       " + std::to_string(n) + " " + std::to_string(n) + ".000000E+00 0.000000E+00" +
+             " 1.500000E-01\n";
+  KitTextFieldAddRows(
+      rows, "patran nodal", nodal,
+      {{"        4        4", "       4X        4", {"Not a number, HEADER= 4X", "field= 1"}},
+       {" 2.000000E+00", " 2.0000X0E+00", {"Not a number, NODE RECORD= 2.0000X0E+00", "field= 2"}},
+       {" 2.000000E+00", " 2.000000E+0X", {"Not a number, NODE RECORD= 2.000000E+0X", "field= 2"}},
+       {"       3 ", "      3X ", {"Not a number, NODE RECORD= 3X", "field= 1"}}},
+      true);
+  KitTextFieldAddRows(
+      rows, "patran elemental",
+      "ELEMENT VALUES\n    2\nSUB\nSUB\n       1       4\n 1.000000E+00 2.500000E-01\n",
+      {{"    2\n", "   2X\n", {"Not a number, HEADER= 2X", "field= 1"}},
+       {"       1       4", "       1      4X", {"Not a number, ELEMENT RECORD= 4X", "field= 2"}},
+       {" 2.500000E-01",
+        " 2.50000XE-01",
+        {"Not a number, ELEMENT RECORD= 2.50000XE-01", "field= 2"}}},
+      true);
   std::string crlf;
   for (char c : square) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   rows.push_back({"patran", crlf, {}});
@@ -374,13 +464,16 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
 std::string KitTextFieldName(const std::string& format)
 {
   if (format == "patran") return "fields.neu";
+  if (format == "patran nodal") return "fields.nod";
+  if (format == "patran elemental") return "fields.els";
   if (format == "fluent") return "fields.msh";
+  if (format == "permas") return "fields.dat";
   return "fields." + format;
 }
 
 // The codes are each reader's own: the universal, FEMAP, ANSYS input, Patran and results
 // file readers refuse a number that is none with 12 and an id with 1, the decks both with 1,
-// the Fluent reader both with 12.
+// the Fluent and PERMAS readers both with 12.
 TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
 {
   kittest::TempDir dir;
@@ -392,13 +485,15 @@ TEST(KitTextFieldRefusal, BadFieldsAreRefusedInOneFormAndSoundFilesOpen)
     SCOPED_TRACE(std::string(row.format) + ":\n" + row.text + "reports:\n" + messages);
     if (row.parts.empty()) {
       EXPECT_EQ(code, 0);
-      EXPECT_GE(counts[0], 3);
-      EXPECT_GE(counts[1], 1);
+      // a result file holds the entities of its own kind alone
+      if (row.format != std::string("patran elemental")) EXPECT_GE(counts[0], 3);
+      if (row.format != std::string("patran nodal")) EXPECT_GE(counts[1], 1);
       continue;
     }
     const std::string format = row.format;
     const bool deck = format == "abaqus" || format == "nastran";
-    const bool id = row.parts.front().rfind("Id out of range", 0) == 0 && format != "fluent";
+    const bool id = row.parts.front().rfind("Id out of range", 0) == 0 && format != "fluent" &&
+                    format != "permas";
     EXPECT_EQ(code, deck || id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT);
     // the file last, as the form has it
     EXPECT_NE(messages.find("filename= " + path + "\n"), std::string::npos);

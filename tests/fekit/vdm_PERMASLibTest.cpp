@@ -637,8 +637,10 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
       {model + "$COOR NSET X Y\n", 6, "COOR NSET not followed by ="},
       {model + "$ELEMENT TYPE = FLA2\n 2 1 9\n", 8,
        "Undefined element connection, element= 2, index= 2, node= 9"},
-      {model + "$ELEMENT TYPE = FLA2\n two 1 2\n", 12, "ELEMENT: Invalid element id= TWO"},
-      {model + "$COOR\n 3 1,5 0 0\n", 12, "COOR: Invalid coordinate= ,"},
+      {model + "$ELEMENT TYPE = FLA2\n two 1 2\n", 12,
+       "Not a number, ELEMENT= two, line= 7, field= 1, filename= " + dir.File("refused.dat")},
+      {model + "$COOR\n 3 1,5 0 0\n", 12,
+       "Not a number, COOR= ,, line= 7, field= 3, filename= " + dir.File("refused.dat")},
       {model + "$NSET RULE = ALL\n", 6, "NSET with no NAME"},
       {model + "$ESET NAME X Y\n", 6, "ESET NAME not followed by ="},
       {model + "$NSET NAME = A RULE = BOOLEAN\n A OR B\n", 6, "Unable to resolve set dependencies"},
@@ -653,17 +655,20 @@ TEST(PERMASLib, RefusalsEndOpenClosed)
       {"$INCLUDE FILE = a.dat\n" + model, 6, "Recursive INCLUDE file= a.dat"},
       {"$RSYS CART POLAR\n" + model, 6, "RSYS: Unknown system= POLAR"},
       {"$RSYS\n 0 1 : 2 : 1\n" + model, 12, "RSYS: Invalid system number= 0"},
-      {"$RSYS\n 3 1 : 2\n" + model, 12, "RSYS: Invalid node id= "},
+      {"$RSYS\n 3 1 : 2\n" + model, 12,
+       "Field missing, RSYS= , line= 2, field= 6, filename= " + dir.File("refused.dat")},
       {"$COOR RSYS = 3\n 5 1 0 0\n" + model, 8, "Resolve coordinate systems"},
       {"$RSYS\n 1 0 0 0 : 1 0 0 : 0 1 0 : 2\n 2 0 0 0 : 1 0 0 : 0 1 0 : 1\n" + model, 8,
        "Resolve coordinate systems"},
       {model + "$ROTB\n NOSUCH 1 : 2 : 1\n", 6, "ROTB: Unknown node set= NOSUCH"},
       {model + "$ELSYS PREF\n NOSET 1\n", 6, "Invalid ELSYS data= NOSET"},
-      {model + "$ELSYS PREF\n 1 0 Y 0\n", 6, "Invalid ELSYS data= Y"},
+      {model + "$ELSYS PREF\n 1 0 Y 0\n", 12,
+       "Not a number, ELSYS= Y, line= 7, field= 3, filename= " + dir.File("refused.dat")},
       {model + "$DATA DISP DTYPE = ORIG NCOL = 3 RSYS = NOPE\n 1 1 2 3\n", 6,
        "RSYS: Unknown system= NOPE"},
       {model + "$DATA DISP DTYPE = ORIG NCOL =\n", 12, "Invalid syntax for DATA NCOL"},
-      {model + "$DATA DISP DTYPE = ORIG NCOL = X\n", 12, "DATA: Invalid NCOL= X"},
+      {model + "$DATA DISP DTYPE = ORIG NCOL = X\n", 12,
+       "Not a number, DATA NCOL= X, line= 6, field= 8, filename= " + dir.File("refused.dat")},
       {model + "$DATA DISP DTYPE ORIG LPAT = 1\n", 12, "DATA DTYPE not followed by ="},
   };
   for (const auto& c : cases) {
@@ -922,7 +927,11 @@ TEST(PERMASLib, TruncatedCopiesOpenOrFailCleanly)
         vdm_PERMASLibInqDataset(o.lib, i, name, &lrec, &nrow, &ncol, &type);
         std::vector<double> buf(size_t(lrec) * 2 + 2);
         vdm_PERMASLibReadDataset(o.lib, i, buf.data());
-        EXPECT_EQ(vdm_PERMASLibError(o.lib), 0) << name;
+        // A value cut inside its token ("-" of "-1") is refused, never read as a number.
+        const int read = vdm_PERMASLibError(o.lib);
+        EXPECT_TRUE(read == 0 ||
+                    (read == 12 && errors.Last().message.rfind("Not a number", 0) == 0))
+            << name << " " << errors.Last().message;
       }
     }
 }
