@@ -82,6 +82,21 @@ run_config() {
   # Entries are not repeated: a failure fails the run, so that an entry failing now and then
   # shows instead of passing on its next try.
   step "$name tests" ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 600
+  free_disk_after "$name" "$build"
+}
+
+# A configuration that passed leaves its build folder (about 4 GiB checked, 1.5 GiB
+# optimised) for the next run to build on; when less than PX_MIN_FREE_GIB (default 8) is
+# left on its device, the folder is removed, so that the next configuration and the tests'
+# own files still have room: a run stopped by a full disk says nothing of the code.
+free_disk_after() {
+  local name="$1" build="$2" free_kib
+  free_kib="$(df -Pk "$build" 2>/dev/null | awk 'NR == 2 { print $4 }')"
+  [ -n "$free_kib" ] || return 0
+  if [ "$free_kib" -lt $((${PX_MIN_FREE_GIB:-8} * 1024 * 1024)) ]; then
+    echo "== $name: $((free_kib / 1024)) MiB left on the build device; removing $build"
+    rm -rf "$build"
+  fi
 }
 
 # The source-tree checks (layering, format, error codes) run once: in the checked
@@ -96,6 +111,8 @@ one_config() {
     *) echo "unknown configuration: $1" >&2; return 2 ;;
   esac
 }
+# What the builds may fill, printed first so that a run that runs out of room shows why.
+echo "== free on the build device: $(df -Ph "${PX_BUILD_ROOT:-$root}" 2>/dev/null | awk 'NR == 2 { print $4 }')"
 run_start=$SECONDS
 children_cpu
 run_cpu_start=$cpu_now
