@@ -95,7 +95,8 @@ class MqMainWindow : public KxQMainWindow {
   // Geometry, dock layout, recent lists, last folders and the preferences that act on
   // existing objects; true when both the geometry and the layout were restored.
   bool RestoreSettings();
-  // The stored size; the stored position only when enough of it lies on the desktop.
+  // The stored size, no larger than the screen it opens on; the stored position only when
+  // enough of it lies on the desktop.
   bool RestoreGeometry();
   // Maximizes the window. Qt's windowless platforms have a small made-up screen: there the
   // window takes the size of a maximized window on a 1920 x 1080 screen instead, so that

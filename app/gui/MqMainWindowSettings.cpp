@@ -189,6 +189,17 @@ bool IsOnDesktop(const QRect& rect)
   return area > (long long)rect.width() * rect.height() / 20;
 }
 
+// A saved size no larger than the room of the screen at the saved place (or the primary
+// screen): a size kept from a larger monitor since unplugged, or from a run without a
+// display, would leave the window's edges off the screen. Without a display the size stays.
+QSize FittedToScreen(const QPoint& place, const QSize& size)
+{
+  if (!KxQHasDisplay()) return size;
+  QScreen* screen = QGuiApplication::screenAt(place);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? size.boundedTo(screen->availableGeometry().size()) : size;
+}
+
 // The items of a window's bottom area in the codec's item form.
 QString BottomItemsLine(QMainWindow* window)
 {
@@ -256,7 +267,7 @@ bool MqMainWindow::RestoreGeometry()
   for (int i = 0; i < 4; i++)
     if (!settings->ReadInt(KxString(kGeometryKeys[i]), &values[i])) return false;
   if (!settings->ReadBool(KxString(u"Layout/MainWindowMaximized"), &maximized)) return false;
-  resize(values[2], values[3]);
+  resize(FittedToScreen(QPoint(values[0], values[1]), QSize(values[2], values[3])));
   if (IsOnDesktop(QRect(values[0], values[1], values[2], values[3]))) move(values[0], values[1]);
   if (maximized) ShowMaximizedWindow();
   return true;

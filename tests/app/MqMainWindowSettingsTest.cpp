@@ -112,6 +112,30 @@ TEST_F(MainWindowSettingsTest, TheFirstStartWritesEveryDefaultAndARestartRestore
   MqGetViewManager()->SetFastSingleFrameDrawing(255);
 }
 
+// A size kept from a larger screen (a monitor since unplugged, a run without a display) is
+// fitted to the screen the window opens on; one that fits stays as it was. Runs under
+// xvfb-run (label xvfb); skips elsewhere.
+TEST_F(MainWindowSettingsTest, ARestoredSizeFitsTheScreenOnADisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const QSize sizes[][2] = {{QSize(5000, 4000), room},
+                            {QSize(room.width() + 1, 300), QSize(room.width(), 300)},
+                            {QSize(640, 480), QSize(640, 480)}};
+  for (const auto& row : sizes) {
+    auto* window = new MqMainWindow(nullptr);
+    Settings()->WriteBool(Kx("Layout/MainWindowMaximized"), false);
+    Settings()->WriteInt(Kx("Layout/MainWindowX"), 0);
+    Settings()->WriteInt(Kx("Layout/MainWindowY"), 0);
+    Settings()->WriteInt(Kx("Layout/MainWindowWidth"), row[0].width());
+    Settings()->WriteInt(Kx("Layout/MainWindowHeight"), row[0].height());
+    ASSERT_TRUE(window->RestoreGeometry());
+    EXPECT_EQ(row[1], window->size()) << row[0].width() << " x " << row[0].height();
+    delete window;
+  }
+}
+
 TEST_F(MainWindowSettingsTest, TheLayoutTextComesBackAndAForeignOneIsIgnored)
 {
   auto* window = new MqMainWindow(nullptr);
