@@ -278,8 +278,11 @@ int MqCMPlot::SaveImage(const KxString& fileName, const KxString& format)
   if (used == KxString(u"JPG")) used = u"JPEG";
   MqPOPlot* plot = GetSelectedPlot();
   if (!plot) return 16;
-  if (!plot->SaveImage(fileName, used))
-    return ReportError(u"Error saving 2D plot to file: %s", ~fileName);
+  KxString why;
+  if (!plot->SaveImage(fileName, used, &why)) {
+    if (why.IsBlank()) return ReportError(u"Error saving 2D plot to file: %s", ~fileName);
+    return ReportError(u"Error saving 2D plot to file: %s (%s)", ~fileName, ~why);
+  }
   LogCommandFormat(u"\"%s\", %s", ~fileName, ~used);
   ReportInfo(u"Plot image exported to file %s", ~fileName);
   return 256;

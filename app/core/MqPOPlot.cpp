@@ -522,10 +522,10 @@ bool MqPOPlot::UpdateAxisRanges()
   return Update3DViewPlot();
 }
 
-bool MqPOPlot::SaveImage(const KxString& fileName, const KxString& format)
+bool MqPOPlot::SaveImage(const KxString& fileName, const KxString& format, KxString* error)
 {
   MqPlotWindow* window = GetWindow();
-  return window && window->SaveToFile(fileName, format);
+  return window && window->SaveToFile(fileName, format, error);
 }
 
 bool MqPOPlot::SetWindowSize(int width, int height)

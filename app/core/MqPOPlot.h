@@ -60,7 +60,7 @@ class MqPOPlot : public MqPropertiesObject {
   // false without a window.
   bool UpdateAxisRanges();
   // False without a window or when the image cannot be written.
-  bool SaveImage(const KxString& fileName, const KxString& format);
+  bool SaveImage(const KxString& fileName, const KxString& format, KxString* error = nullptr);
   bool SetWindowSize(int width, int height);
   // Writes the listed curves ('|'-separated names, blank for all) as an ASCII KxF plot
   // series ("kxf", any case) or a text table with the separator ("tab" and "space"

@@ -108,6 +108,8 @@ class MqPlotWindow {
   virtual void SetXMarkerValue(float value) = 0;
   virtual double GetXMarkerValue() const = 0;
   virtual void Replot() = 0;
-  // The image in the format; false when it cannot be written.
-  virtual bool SaveToFile(const KxString& fileName, const KxString& format) = 0;
+  // The image in the format; false when it cannot be written, with the reason (naming the
+  // file) in `error` when the write failed.
+  virtual bool SaveToFile(const KxString& fileName, const KxString& format,
+                          KxString* error = nullptr) = 0;
 };

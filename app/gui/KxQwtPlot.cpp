@@ -1,6 +1,7 @@
 #include "KxQwtPlot.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include "KxMath.h"
 #include "MqHeadlessPaintFilter.h"
 #include "KxQString.h"
+#include "platform/FileSystem.h"
 
 namespace {
 // Tick labels as "%g" with six significant digits.
@@ -136,13 +138,24 @@ QPixmap KxQwtPlot::GrabImage()
   return pixmap;
 }
 
-bool KxQwtPlot::SaveToFile(const KxString& fileName, const KxString& format)
+bool KxQwtPlot::SaveToFile(const KxString& fileName, const KxString& format, KxString* error)
 {
   QString used = KxQToQString(format).trimmed().toUpper();
   if (used == QLatin1String("PNM")) used = QStringLiteral("PPM");
   const QPixmap pixmap = GrabImage();
   if (pixmap.isNull()) return false;
-  if (!pixmap.save(KxQToQString(fileName), used.toLatin1().constData())) return false;
+  // Encoded in memory, then put in place whole: a disk that does not take the bytes, or a
+  // target that is no regular file, is a failure and never a picture reported saved.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!pixmap.save(&buffer, used.toLatin1().constData())) return false;
+  std::string why;
+  if (!platform::WriteFileAtomic(KxQToQString(fileName).toStdString(),
+                                 std::string(encoded.constData(), size_t(encoded.size())), &why)) {
+    if (error) *error = KxQToKxString(QString::fromStdString(why));
+    return false;
+  }
   KeepAxisRanges();
   return true;
 }
@@ -153,9 +166,11 @@ bool KxQwtPlot::SaveWithFilter(const QString& fileName, const QString& filter)
   QString name = fileName;
   if (!name.contains(extension)) name += extension;
   const QString format = filter.mid(2).toUpper();
-  if (SaveToFile(KxQToKxString(name), KxQToKxString(format))) return true;
-  QMessageBox::warning(this, tr("Save plot to file"),
-                       tr("Error saving 2D plot to file: %1").arg(name));
+  KxString why;
+  if (SaveToFile(KxQToKxString(name), KxQToKxString(format), &why)) return true;
+  QString text = tr("Error saving 2D plot to file: %1").arg(name);
+  if (!why.IsBlank()) text += QStringLiteral(" (%1)").arg(KxQToQString(why));
+  QMessageBox::warning(this, tr("Save plot to file"), text);
   return false;
 }
 

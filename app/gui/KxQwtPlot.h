@@ -28,7 +28,7 @@ class KxQwtPlot : public QwtPlot {
   // Qt's image writer with the format ("PNM" is written as "PPM", Qt writes no "PNM");
   // false when the image cannot be written. On success the axes keep their current ranges
   // with the stored steps.
-  bool SaveToFile(const KxString& fileName, const KxString& format);
+  bool SaveToFile(const KxString& fileName, const KxString& format, KxString* error = nullptr);
   // The interactive save after the dialog: the filter's extension (".png" from "*.png")
   // is appended unless the name contains it, the format is the filter's upper-cased
   // extension. A failure shows a message naming the file; false then.

@@ -146,9 +146,10 @@ class MqPlot : public KxQwtPlot, public MqPlotWindow {
   void SetXMarkerValue(float value) override { KxQwtPlot::SetXMarkerValue(value); }
   double GetXMarkerValue() const override { return KxQwtPlot::GetXMarkerValue(); }
   void Replot() override { KxQwtPlot::Replot(); }
-  bool SaveToFile(const KxString& fileName, const KxString& format) override
+  bool SaveToFile(const KxString& fileName, const KxString& format,
+                  KxString* error = nullptr) override
   {
-    return KxQwtPlot::SaveToFile(fileName, format);
+    return KxQwtPlot::SaveToFile(fileName, format, error);
   }
 
  public slots:

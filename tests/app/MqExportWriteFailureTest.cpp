@@ -21,11 +21,13 @@ namespace {
 
 using apptest::Has;
 
-// One command: its line with "@" for the target's folder and name start, and the files it
-// writes there (the universal files are named after the model's parts).
+// One command: its line with "@" for the target's folder and name start, the files it
+// writes there (the universal files are named after the model's parts), and the commands
+// that make what it writes (a plot, a particle trace), run before it.
 struct WfCommand {
   std::string line;
   std::vector<std::string> files;
+  std::string before = "";
 };
 
 std::vector<WfCommand> WfCommands()
@@ -43,6 +45,10 @@ std::vector<WfCommand> WfCommands()
       {"export partstransvalorunv \"@p_\", on, on", {"p_plate.unv", "p_strip.unv"}},
       {"export resultstransvalorunv \"@p_\", on", {"p_plate.unv", "p_strip.unv"}},
       {"project saveas @work.jxp", {"work.jxp"}},
+      {"export image saveall \"@all.png\", png, 64, 48", {"all.png"}},
+      {"particletrace exportdata \"@trace.txt\"", {"trace.txt"}, "particletrace new basic"},
+      {"plot saveimage \"@plot.png\"", {"plot.png"}, "plot new"},
+      {"plot exportdata \"@plot.txt\", , txt, {space}, on", {"plot.txt"}},
   };
 }
 
@@ -54,6 +60,7 @@ std::string WfLines(const std::string& at)
   for (const WfCommand& c : WfCommands()) {
     std::string line = c.line;
     line.replace(line.find('@'), 1, at);
+    if (!c.before.empty()) lines += c.before + "\n";
     lines += line + "\n";
   }
   return lines;

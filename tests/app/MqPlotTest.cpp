@@ -277,7 +277,9 @@ TEST_F(MqPlotTest, SavedImagesFollowTheFilterAndReadBack)
         window->SaveWithFilter(QString::fromStdString(locked + "/out"), QStringLiteral("*.png"));
   });
   EXPECT_FALSE(saved);
-  EXPECT_EQ("Error saving 2D plot to file: " + locked + "/out.png", box);
+  const std::string said = "Error saving 2D plot to file: " + locked + "/out.png (";
+  EXPECT_EQ(said, box.substr(0, said.size())) << box;
+  EXPECT_EQ(')', box.back()) << box;
   EXPECT_FALSE(window->SaveToFile(Kx(folder.File("x.png")), Kx("NOSUCHFORMAT")));
   // The copy on the clipboard is the same picture.
   window->SlotCopy();
