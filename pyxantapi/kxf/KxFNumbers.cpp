@@ -178,4 +178,16 @@ FieldScan ScanFloatField(std::string_view& text, float* value)
   return FieldScan::kNumber;
 }
 
+int FieldNumber(std::string_view line, std::string_view at)
+{
+  const size_t pos = static_cast<size_t>(at.data() - line.data());
+  std::string_view rest = line;
+  int field = 1;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    if (static_cast<size_t>(word.data() + word.size() - line.data()) > pos) break;
+    field++;
+  }
+  return field;
+}
+
 }  // namespace kxf

@@ -61,5 +61,8 @@ enum class FieldScan { kNumber, kNone, kNotNumber, kOutOfRange };
 // real takes a Fortran exponent ("1.5D+03") as the E it stands for.
 FieldScan ScanIntField(std::string_view& text, int* value);
 FieldScan ScanFloatField(std::string_view& text, float* value);
+// The place (1 the first) among the fields of `line` of the field that `at`, a part of the
+// line, starts in or before, counted as the row readers count fields.
+int FieldNumber(std::string_view line, std::string_view at);
 
 }  // namespace kxf
