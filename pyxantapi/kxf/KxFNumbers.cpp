@@ -107,12 +107,6 @@ int WordToInt(std::string_view word, int fallback)
   return ScanInt(word, &v) ? v : fallback;
 }
 
-float WordToFloat(std::string_view word, float fallback)
-{
-  float v = fallback;
-  return ScanFloat(word, &v) ? v : fallback;
-}
-
 namespace {
 
 // The field at the front of `text` (its separators skipped): empty at the end of the row.
