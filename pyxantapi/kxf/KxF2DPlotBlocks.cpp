@@ -28,13 +28,6 @@ KxString QuotedText(std::string_view line)
   return KxFBlock::GetQuotedText(kxf::LineText(line));
 }
 
-// The word after the directive as a float (0 when it is none).
-float SecondFloat(std::string_view line)
-{
-  kxf::NextWord(line);
-  return kxf::WordToFloat(kxf::NextWord(line), 0.0f);
-}
-
 // The line without its line end.
 KxString LineWithoutEnd(std::string_view line)
 {
@@ -316,7 +309,7 @@ bool KxF2DPlotSeriesBlock::ParseBlock()
       bool known = false;
       for (const AxisDirective& a : axes)
         if (word == a.word) {
-          *a.value = kxfplot::SecondFloat(line);
+          if (!kxf::ReadSecondWord(*this, line, a.value)) return false;
           *a.unset = false;
           known = true;
         }
@@ -370,13 +363,17 @@ bool KxF2DPlotSeriesBlock::ReadText()
     } else if (word == "%SERIES_COLOR") {
       std::string_view rest = line;
       kxf::NextWord(rest);
-      for (int k = 0; k < 3; k++)
-        m_pafSeriesColors[3 * series + k] = kxf::WordToFloat(kxf::NextWord(rest), 0.0f);
+      for (int k = 0; k < 3; k++) {
+        m_pafSeriesColors[3 * series + k] = 0.0f;
+        if (!ReadLineField(line, rest, &m_pafSeriesColors[3 * series + k])) return false;
+      }
     } else if (line[0] != '%') {
       // "%f %f": a value the line does not give stays undefined.
       float x = FLT_MAX, y = FLT_MAX;
       std::string_view rest = line;
-      if (kxf::ScanFloat(rest, &x)) kxf::ScanFloat(rest, &y);
+      bool present = false;
+      if (!ReadLineField(line, rest, &x, &present) || (present && !ReadLineField(line, rest, &y)))
+        return false;
       if (!m_paXValues[series].Add(x) || !m_paYValues[series].Add(y))
         return Error(KxString(u"Error allocating memory"));
       pointRead = true;

@@ -8,6 +8,7 @@
 
 #include "KxArray.h"
 #include "KxFNumbers_p.h"
+#include "KxOKxFBlocks.h"
 #include "KxOKxFParser.h"
 #include "KxString.h"
 
@@ -32,17 +33,15 @@ inline KxString LineText(std::string_view line)
   return KxFBytesToString(line.data(), line.size());
 }
 
-// The integer after the first '#' (up to the next '#'); `found` tells whether there is
-// a '#'. 0 when none or when no number follows.
-inline int NumberAfterHash(std::string_view line, bool* found)
+// The number after the first word of a directive line into *value, 0 when there is none;
+// false after `block` refused it.
+template <class T>
+bool ReadSecondWord(KxFBlock& block, std::string_view line, T* value)
 {
-  const size_t hash = line.find('#');
-  if (found) *found = hash != std::string_view::npos;
-  if (hash == std::string_view::npos) return 0;
-  std::string_view rest = line.substr(hash + 1);
-  const size_t next = rest.find('#');
-  if (next != std::string_view::npos) rest = rest.substr(0, next);
-  return WordToInt(NextWord(rest), 0);
+  std::string_view rest = line;
+  NextWord(rest);
+  *value = 0;
+  return block.ReadLineField(line, rest, value);
 }
 
 // Passes the lines of a text block body; the next keyword line stays for the parser.

@@ -107,12 +107,6 @@ int WordToInt(std::string_view word, int fallback)
   return ScanInt(word, &v) ? v : fallback;
 }
 
-float WordToFloat(std::string_view word, float fallback)
-{
-  float v = fallback;
-  return ScanFloat(word, &v) ? v : fallback;
-}
-
 namespace {
 
 // The field at the front of `text` (its separators skipped): empty at the end of the row.
@@ -176,6 +170,18 @@ FieldScan ScanFloatField(std::string_view& text, float* value)
   *value = v;
   text.remove_prefix(word.size());
   return FieldScan::kNumber;
+}
+
+int FieldNumber(std::string_view line, std::string_view at)
+{
+  const size_t pos = static_cast<size_t>(at.data() - line.data());
+  std::string_view rest = line;
+  int field = 1;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    if (static_cast<size_t>(word.data() + word.size() - line.data()) > pos) break;
+    field++;
+  }
+  return field;
 }
 
 }  // namespace kxf

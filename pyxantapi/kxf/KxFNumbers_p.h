@@ -48,9 +48,11 @@ bool ScanFloat(std::string_view& text, float* value);
 // The next word (fields end at a blank, tab or comma; empty fields are skipped); empty
 // at the end of the text. Line-end characters belong to no word.
 std::string_view NextWord(std::string_view& text);
-// A word read as a number: its leading number, `fallback` when it starts with none.
+// A word read as a number: its leading number, `fallback` when it starts with none. Only
+// the scene-item records of an *INTERNALSTRING block still read their numbers so: their
+// lines are the block's text, not lines of the file, so that a refusal could not name
+// where the file holds them.
 int WordToInt(std::string_view word, int fallback);
-float WordToFloat(std::string_view word, float fallback);
 
 // How the next field of a data row read: one whole number; none (the row ends there); a
 // field that is not one whole number ("1X.0", "1.5" for an integer); an integer beyond the
@@ -61,5 +63,8 @@ enum class FieldScan { kNumber, kNone, kNotNumber, kOutOfRange };
 // real takes a Fortran exponent ("1.5D+03") as the E it stands for.
 FieldScan ScanIntField(std::string_view& text, int* value);
 FieldScan ScanFloatField(std::string_view& text, float* value);
+// The place (1 the first) among the fields of `line` of the field that `at`, a part of the
+// line, starts in or before, counted as the row readers count fields.
+int FieldNumber(std::string_view line, std::string_view at);
 
 }  // namespace kxf

@@ -128,17 +128,19 @@ bool KxFViewpointBlock::ReadBlock()
           FreeBlock();
           return FileError(KxString(u"Internal error. Wrong number of steps."));
         }
-        std::string_view rest = line;
-        kxf::NextWord(rest);
-        m_aiStepNumbers[step] = kxf::WordToInt(kxf::NextWord(rest), 0);
+        if (!kxf::ReadSecondWord(*this, line, &m_aiStepNumbers[step])) {
+          FreeBlock();
+          return false;
+        }
         m_asStepNames[step] = KxString(u"");
         m_afStepTimes[step] = FLT_MAX;
       } else if (word == "%STEPNAME") {
         if (step < n) m_asStepNames[step] = GetQuotedText(kxf::LineText(line));
       } else if (word == "%STEPTIME") {
-        std::string_view rest = line;
-        kxf::NextWord(rest);
-        if (step < n) m_afStepTimes[step] = kxf::WordToFloat(kxf::NextWord(rest), 0.0f);
+        if (step < n && !kxf::ReadSecondWord(*this, line, &m_afStepTimes[step])) {
+          FreeBlock();
+          return false;
+        }
       } else if (line[0] != '%') {
         if (step >= n) {
           FreeBlock();

@@ -76,15 +76,32 @@ size_t RangeDash(std::string_view field)
   return field.size() > 1 ? field.find('-', 1) : std::string_view::npos;
 }
 
-// How many IDs one field stands for, computed wide: b - a + 1 for a range (0 when
-// reversed), else 1.
-long long FieldCount(std::string_view field)
+// A list field read whole: one integer (*first and *last both), or a range "a-b" of two.
+// kNotNumber for a field that is neither, kOutOfRange for an integer beyond 32 bits.
+kxf::FieldScan ScanListField(std::string_view field, int* first, int* last)
 {
   const size_t dash = RangeDash(field);
-  if (dash == std::string_view::npos) return 1;
-  const long long a = kxf::WordToInt(field.substr(0, dash), 0);
-  const long long b = kxf::WordToInt(field.substr(dash + 1), 0);
-  return b < a ? 0 : b - a + 1;
+  std::string_view a = field.substr(0, dash);
+  kxf::FieldScan s = kxf::ScanIntField(a, first);
+  if (s == kxf::FieldScan::kNumber && dash == std::string_view::npos) {
+    *last = *first;
+    return s;
+  }
+  if (s == kxf::FieldScan::kNumber) {
+    std::string_view b = field.substr(dash + 1);
+    s = kxf::ScanIntField(b, last);
+  }
+  return s == kxf::FieldScan::kNone ? kxf::FieldScan::kNotNumber : s;
+}
+
+// How many IDs one field stands for, computed wide: b - a + 1 for a range (0 when
+// reversed), else 1 (a field that is no number too: its reader refuses it).
+long long FieldCount(std::string_view field)
+{
+  int a = 0;
+  int b = 0;
+  if (ScanListField(field, &a, &b) != kxf::FieldScan::kNumber) return 1;
+  return b < a ? 0 : static_cast<long long>(b) - a + 1;
 }
 
 }  // namespace
@@ -259,8 +276,15 @@ bool KxFBlock::ReadIDList(KxIntArray& ids)
     // before anything is stored.
     long long total = ids.GetCount();
     std::string_view rest = line;
-    for (std::string_view field = kxf::NextWord(rest); !field.empty(); field = kxf::NextWord(rest))
-      total += FieldCount(field);
+    for (std::string_view field = kxf::NextWord(rest); !field.empty();
+         field = kxf::NextWord(rest)) {
+      int first = 0;
+      int last = 0;
+      const kxf::FieldScan s = ScanListField(field, &first, &last);
+      if (s != kxf::FieldScan::kNumber)
+        return RefuseField(s == kxf::FieldScan::kOutOfRange, field, kxf::FieldNumber(line, field));
+      if (last >= first) total += static_cast<long long>(last) - first + 1;
+    }
     if (total > KXF_MAX_ID_LIST)
       return Error(KxString::Formatted(u"Too many IDs in list (more than %d). %s", KXF_MAX_ID_LIST,
                                        ~m_pParser->GetPositionText()));
@@ -275,14 +299,10 @@ bool KxFBlock::ReadIDList(KxIntArray& ids)
     rest = line;
     for (std::string_view field = kxf::NextWord(rest); !field.empty();
          field = kxf::NextWord(rest)) {
-      const size_t dash = RangeDash(field);
-      if (dash == std::string_view::npos) {
-        ids.Add(kxf::WordToInt(field, 0));
-        continue;
-      }
-      const long long n = FieldCount(field);
-      const int first = kxf::WordToInt(field.substr(0, dash), 0);
-      for (long long k = 0; k < n; k++) ids.Add(static_cast<int>(first + k));
+      int first = 0;
+      int last = 0;
+      ScanListField(field, &first, &last);  // every field read whole above
+      for (long long id = first; id <= last; id++) ids.Add(static_cast<int>(id));
     }
   }
 }
@@ -351,17 +371,6 @@ KxString KxFBlock::QuotedForText(const KxString& text)
   return KxString(out.c_str());
 }
 
-int KxFBlock::GetNumberAfterHash(const KxString& text)
-{
-  const int hash = text.Find(u'#');
-  if (hash < 0) return 0;
-  KxString rest = text.Mid(hash + 1);
-  const int next = rest.Find(u'#');
-  if (next >= 0) rest = rest.Left(next);
-  const std::string bytes = ToUtf8(rest);
-  return kxf::WordToInt(bytes, 0);
-}
-
 // ------------------------------------------------------------------ errors
 
 bool KxFBlock::Error(const KxString& message)
@@ -420,13 +429,8 @@ bool KxFBlock::CheckRowBytes(long long rows, long long valuesPerRow, const char*
 
 bool KxFBlock::RefuseField(bool outOfRange, std::string_view at, int field)
 {
-  std::string_view word = kxf::NextWord(at);
-  if (word.size() > 100) word = word.substr(0, 100);
-  return SetError(KX_LOC("KxFBlock::ReadData()"), KX_ERR_FILE_READ,
-                  u"%s, %s= %s, line= %d, field= %d, filename= %s",
-                  outOfRange ? u"Id out of range" : u"Not a number", ~GetKeyword(),
-                  ~KxFBytesToString(word.data(), word.size()), m_pParser->GetLineNumber(), field,
-                  ~m_pParser->GetFileName());
+  return SetError(KX_LOC("KxFBlock::ReadData()"), KX_ERR_FILE_READ, u"%s",
+                  ~m_pParser->FieldRefusalText(outOfRange, GetKeyword(), at, field));
 }
 
 namespace {
@@ -440,6 +444,46 @@ kxf::FieldScan ScanRowValue(std::string_view& line, float* value)
 {
   return kxf::ScanFloatField(line, value);
 }
+
+}  // namespace
+
+template <class T>
+bool KxFBlock::ReadLineFieldOf(std::string_view line, std::string_view& rest, T* value,
+                               bool* present)
+{
+  T read = *value;
+  const kxf::FieldScan s = ScanRowValue(rest, &read);
+  if (present) *present = s == kxf::FieldScan::kNumber;
+  if (s == kxf::FieldScan::kNumber) *value = read;
+  if (s == kxf::FieldScan::kNumber || s == kxf::FieldScan::kNone) return true;
+  return RefuseField(s == kxf::FieldScan::kOutOfRange, rest, kxf::FieldNumber(line, rest));
+}
+
+bool KxFBlock::ReadLineField(std::string_view line, std::string_view& rest, int* value,
+                             bool* present)
+{
+  return ReadLineFieldOf(line, rest, value, present);
+}
+
+bool KxFBlock::ReadLineField(std::string_view line, std::string_view& rest, float* value,
+                             bool* present)
+{
+  return ReadLineFieldOf(line, rest, value, present);
+}
+
+bool KxFBlock::ReadHashNumber(std::string_view line, int* value, bool* found)
+{
+  const size_t hash = line.find('#');
+  if (found) *found = hash != std::string_view::npos;
+  if (hash == std::string_view::npos) return true;
+  // The number ends at the next '#' as well.
+  const size_t next = line.find('#', hash + 1);
+  std::string_view upTo = line.substr(0, next);
+  std::string_view rest = upTo.substr(hash + 1);
+  return ReadLineField(upTo, rest, value);
+}
+
+namespace {
 
 // A text row's [ID and] columns, each field read whole. In a narrow row the first missing
 // field ends the row and the fields after it keep what the buffer held; in a wide one each

@@ -89,9 +89,9 @@ class KxFBlock : public KxObject, public KxErrorBase {
 
   // --- Text helpers. ---
   // Appends the IDs of the following lines ("1, 3-5, 8") up to a line starting with
-  // '*' or '%' (pushed back). A range written high to low adds nothing; a field that is
-  // no number counts 0. False (with an error) when the list would exceed
-  // KXF_MAX_ID_LIST IDs or cannot be stored.
+  // '*' or '%' (pushed back). A range written high to low adds nothing. False (with an
+  // error) when a field is neither an integer nor a range of two (or beyond 32 bits), when
+  // the list would exceed KXF_MAX_ID_LIST IDs or cannot be stored.
   bool ReadIDList(KxIntArray& ids);  // counts what it adds with CountListedIDs
   // Nine values on the first line, ten on every further one, joined by ", ".
   void WriteIDList(const KxIntArray& ids);
@@ -112,7 +112,20 @@ class KxFBlock : public KxObject, public KxErrorBase {
   // back unchanged through GetQuotedText.
   static KxString QuotedForText(const KxString& text);
   static constexpr int kMaxQuotedTextBytes = 8000;
-  static int GetNumberAfterHash(const KxString& text);
+
+  // The next field of `rest`, a part of the text line `line` just read, read whole into
+  // *value: true when it is a number, and when the line has no further field (*value then
+  // stays as it was, so that each caller keeps its own rule for a missing field);
+  // *present tells which. A field that is not one whole number (an integer beyond 32 bits)
+  // refuses the block naming the field's text, its place on the line, the line and the
+  // file, and gives false.
+  bool ReadLineField(std::string_view line, std::string_view& rest, int* value,
+                     bool* present = nullptr);
+  bool ReadLineField(std::string_view line, std::string_view& rest, float* value,
+                     bool* present = nullptr);
+  // The integer after the line's first '#' (up to the next '#'), read as ReadLineField
+  // reads; *found tells whether the line has a '#'.
+  bool ReadHashNumber(std::string_view line, int* value, bool* found = nullptr);
 
   // Both record code 1200 naming the block and return false. FileError also moves the
   // parser's pending error into the block's.
@@ -142,6 +155,8 @@ class KxFBlock : public KxObject, public KxErrorBase {
   bool RefuseField(bool outOfRange, std::string_view at, int field);
   template <class T>
   bool ReadBinaryRows(T* values, int columns, int rows, int* ids);
+  template <class T>
+  bool ReadLineFieldOf(std::string_view line, std::string_view& rest, T* value, bool* present);
 
   int m_iID;
   bool m_bParsed = false;

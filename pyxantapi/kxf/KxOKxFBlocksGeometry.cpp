@@ -40,13 +40,17 @@ bool ReferencesAreIDs(KxFParser* parser, int mapping, int nodeBlockID)
   return nodes && nodes->HasIDs();
 }
 
-// The three numbers after a "%COLORS" directive.
-KxVector ColorFromLine(std::string_view line)
+// The three numbers after a "%COLORS" directive (0 for those missing); false after the
+// block refused one.
+bool ColorFromLine(KxFBlock& block, std::string_view line, KxVector* color)
 {
-  kxf::NextWord(line);
+  std::string_view rest = line;
+  kxf::NextWord(rest);
   float rgb[3] = {0.0f, 0.0f, 0.0f};
-  for (float& c : rgb) c = kxf::WordToFloat(kxf::NextWord(line), 0.0f);
-  return KxVector(rgb[0], rgb[1], rgb[2]);
+  for (float& c : rgb)
+    if (!block.ReadLineField(line, rest, &c)) return false;
+  color->Set(rgb[0], rgb[1], rgb[2]);
+  return true;
 }
 
 // The colour directive of a text block that has a colour.
@@ -524,16 +528,16 @@ bool KxFIndexedFaceSetBlock::ParseBlock()
         m_sDescription = GetQuotedText(kxf::LineText(line));
       } else if (word == "%NODES") {
         bool found = false;
-        m_iNodeBlockID = kxf::NumberAfterHash(line, &found);
+        m_iNodeBlockID = 0;
+        if (!ReadHashNumber(line, &m_iNodeBlockID, &found)) return false;
         if (!found)
           return FileError(KxString(u"No node block ID specified in %NODES. Missing #ID."));
       } else if (word == "%COLORS") {
-        if (!SetColor(kxfgeo::ColorFromLine(line)))
-          return Error(KxString(u"Error Allocation memory"));
+        KxVector color(0.0f, 0.0f, 0.0f);
+        if (!kxfgeo::ColorFromLine(*this, line, &color)) return false;
+        if (!SetColor(color)) return Error(KxString(u"Error Allocation memory"));
       } else if (word == "%PART_ID") {
-        std::string_view rest = line;
-        kxf::NextWord(rest);
-        m_iPartID = kxf::WordToInt(kxf::NextWord(rest), 0);
+        if (!kxf::ReadSecondWord(*this, line, &m_iPartID)) return false;
       } else if (word == "%MAP_NODE_IDS") {
         m_iNodeMapping = 1;
       } else if (word == "%MAP_NODE_INDICES") {
@@ -615,12 +619,19 @@ bool KxFIndexedFaceSetBlock::ReadTextPolygons()
     if (polygons >= m_iNumPolygons)
       return FileError(KxString(u"Internal error. Wrong number of polygons."));
     offsets[polygons] = stored;
-    if (m_bWithID) ids[polygons] = kxf::WordToInt(kxf::NextWord(line), 0);
+    std::string_view rest = line;
+    if (m_bWithID) {
+      ids[polygons] = 0;
+      if (!ReadLineField(line, rest, &ids[polygons])) return false;
+    }
     const int first = stored;
-    for (std::string_view word = kxf::NextWord(line); !word.empty(); word = kxf::NextWord(line)) {
+    for (bool present = true;;) {
+      int ref = 0;
+      if (!ReadLineField(line, rest, &ref, &present)) return false;
+      if (!present) break;
       if (stored >= m_iNumConnects)
         return FileError(KxString(u"Internal error. Wrong number of connectivities."));
-      refs[stored++] = kxf::WordToInt(word, 0);
+      refs[stored++] = ref;
     }
     if (stored - first > KX_IFS_MAX_POLYGON_NODES)
       return PolygonSizeError(polygons, stored - first);
@@ -1005,23 +1016,23 @@ bool KxFElementBlock::ParseBlock()
         m_sName = GetQuotedText(kxf::LineText(line));
       } else if (word == "%DESCRIPTION") {
         bool found = false;
-        const int id = kxf::NumberAfterHash(line, &found);
+        int id = 0;
+        if (!ReadHashNumber(line, &id, &found)) return false;
         if (found)
           m_iDescriptionID = id;
         else
           m_sDescription = GetQuotedText(kxf::LineText(line));
       } else if (word == "%NODES") {
         bool found = false;
-        m_iNodeBlockID = kxf::NumberAfterHash(line, &found);
+        m_iNodeBlockID = 0;
+        if (!ReadHashNumber(line, &m_iNodeBlockID, &found)) return false;
         if (!found) return FileError(KxString(u"No node block ID specified in %NODES. Missing #"));
       } else if (word == "%COLORS") {
         if (!m_pColor) m_pColor = new (std::nothrow) KxVector(0.0f, 0.0f, 0.0f);
         if (!m_pColor) return Error(KxString(u"Error Allocation memory"));
-        *m_pColor = kxfgeo::ColorFromLine(line);
+        if (!kxfgeo::ColorFromLine(*this, line, m_pColor)) return false;
       } else if (word == "%PART_ID") {
-        std::string_view rest = line;
-        kxf::NextWord(rest);
-        m_iPartID = kxf::WordToInt(kxf::NextWord(rest), 0);
+        if (!kxf::ReadSecondWord(*this, line, &m_iPartID)) return false;
       } else if (word == "%MAP_NODE_IDS") {
         m_iNodeMapping = 1;
       } else if (word == "%MAP_NODE_INDICES") {
@@ -1144,10 +1155,11 @@ bool KxFElementBlock::ReadBlock()
       }
       if (line[0] == '%') {
         const std::string_view word = kxf::FirstWord(line);
-        if (word == "%CROSSECTIONS") {
-          m_apGroups[current]->m_iCrossSectionID = kxf::NumberAfterHash(line, nullptr);
-        } else if (word == "%DIRECTIONS") {
-          m_apGroups[current]->m_iDirectionsID = kxf::NumberAfterHash(line, nullptr);
+        if (word == "%CROSSECTIONS" || word == "%DIRECTIONS") {
+          int& id = word == "%CROSSECTIONS" ? m_apGroups[current]->m_iCrossSectionID
+                                            : m_apGroups[current]->m_iDirectionsID;
+          id = 0;
+          if (!ReadHashNumber(line, &id)) return false;
         } else if (dataSeen && kxfgeo::ElementTypeFromWord(word) >= 0) {
           if (current + 1 >= GetNumGroups())
             return FileError(KxString(u"Internal error. Wrong number of element groups."));

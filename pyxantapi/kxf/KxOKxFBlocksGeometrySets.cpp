@@ -22,13 +22,6 @@
 
 namespace kxfsets {
 
-// The number after the directive word; 0 when it cannot be read.
-int SecondWordAsInt(std::string_view line)
-{
-  kxf::NextWord(line);
-  return kxf::WordToInt(kxf::NextWord(line), 0);
-}
-
 // A growing byte image of a data section, in this machine's byte order (as the
 // parser's typed writes produce it).
 class SectionBytes {
@@ -168,11 +161,11 @@ bool KxFSetBlock::ParseBlock()
       if (word == "%NAME") {
         m_sName = GetQuotedText(kxf::LineText(line));
       } else if (word == "%SET_ID") {
-        m_iSetID = kxfsets::SecondWordAsInt(line);
+        if (!kxf::ReadSecondWord(*this, line, &m_iSetID)) return false;
       } else if (word == "%GEOMETRY_ID") {
-        m_iGeometryID = kxfsets::SecondWordAsInt(line);
+        if (!kxf::ReadSecondWord(*this, line, &m_iGeometryID)) return false;
       } else if (word == "%TOTAL_NUM_ITEMS") {
-        m_iTotalNumItems = kxfsets::SecondWordAsInt(line);
+        if (!kxf::ReadSecondWord(*this, line, &m_iTotalNumItems)) return false;
       } else if (word == "%ELEMENT_SET") {
         m_iItemType = 4;
       } else if (word == "%MAP_ITEM_IDS") {
@@ -185,7 +178,8 @@ bool KxFSetBlock::ParseBlock()
           delete current;
           return SetAllocError(KX_LOC("KxFSetBlock::ParseBlock()"));
         }
-        current->m_iBlockID = kxf::NumberAfterHash(line, nullptr);
+        current->m_iBlockID = 0;
+        if (!ReadHashNumber(line, &current->m_iBlockID)) return false;
       }
     }
   } else {
@@ -268,7 +262,8 @@ bool KxFSetBlock::ReadBlock()
           if (kxf::FirstWord(line) != "%BLOCK") continue;
           if (++current >= GetNumItemBlocks())
             return FileError(KxString(u"Internal error. Wrong number of item blocks."));
-          m_apItemBlocks[current]->m_iBlockID = kxf::NumberAfterHash(line, nullptr);
+          m_apItemBlocks[current]->m_iBlockID = 0;
+          if (!ReadHashNumber(line, &m_apItemBlocks[current]->m_iBlockID)) return false;
           continue;
         }
         KxFSetItemBlock* block = current >= 0 ? m_apItemBlocks[current] : nullptr;
@@ -706,13 +701,16 @@ bool KxFElementPropertiesBlock::ScanTextBody(bool store)
       continue;
     }
     if (word == "%ELEMENTS") {
-      m_iElementBlockID = kxf::NumberAfterHash(line, nullptr);
+      m_iElementBlockID = 0;
+      if (!ReadHashNumber(line, &m_iElementBlockID)) return false;
       continue;
     }
     if (line[0] == '%') continue;
     int id = 0;
     std::string_view rest = line;
-    if (!kxf::ScanInt(rest, &id)) continue;
+    bool present = false;
+    if (!ReadLineField(line, rest, &id, &present)) return false;
+    if (!present) continue;
     if (store) {
       // Never more than the first pass counted.
       if (m_aiPropertyIDs.GetCount() >= m_iNumPropertyIDs)
@@ -877,8 +875,10 @@ bool KxFDirections::ReadBlock()
       if (line[0] == '%') continue;
       if (m_avDirections.GetCount() >= m_iNumDirections)
         return FileError(KxString(u"Internal error. Wrong number of directions."));
-      float xyz[3];
-      for (float& c : xyz) c = kxf::WordToFloat(kxf::NextWord(line), 0.0f);
+      float xyz[3] = {0.0f, 0.0f, 0.0f};
+      std::string_view rest = line;
+      for (float& c : xyz)
+        if (!ReadLineField(line, rest, &c)) return false;
       m_avDirections.Add(KxVector(xyz[0], xyz[1], xyz[2]));
     }
   } else {
@@ -1123,15 +1123,24 @@ bool KxFCrossections::ReadBlock()
       KxFCrossSectionData& r = *m_aCrossSections[current];
       if (pending == kEccentricities) {
         float v[9] = {};
-        for (float& c : v) c = kxf::WordToFloat(kxf::NextWord(line), 0.0f);
+        std::string_view rest = line;
+        for (float& c : v)
+          if (!ReadLineField(line, rest, &c)) return false;
         for (int k = 0; k < 3; k++) r.avEccentricities[k].Set(v[3 * k], v[3 * k + 1], v[3 * k + 2]);
       } else if (pending == kCenter) {
-        r.fCenterY = kxf::WordToFloat(kxf::NextWord(line), 0.0f);
-        r.fCenterZ = kxf::WordToFloat(kxf::NextWord(line), 0.0f);
+        std::string_view rest = line;
+        r.fCenterY = 0.0f;
+        r.fCenterZ = 0.0f;
+        if (!ReadLineField(line, rest, &r.fCenterY) || !ReadLineField(line, rest, &r.fCenterZ))
+          return false;
       } else {
-        for (std::string_view w = kxf::NextWord(line); !w.empty(); w = kxf::NextWord(line))
-          if (!r.afDimensions.Add(kxf::WordToFloat(w, 0.0f)))
-            return SetAllocError(KX_LOC("KxFCrossections::ReadBlock()"));
+        std::string_view rest = line;
+        for (bool present = true;;) {
+          float d = 0.0f;
+          if (!ReadLineField(line, rest, &d, &present)) return false;
+          if (!present) break;
+          if (!r.afDimensions.Add(d)) return SetAllocError(KX_LOC("KxFCrossections::ReadBlock()"));
+        }
       }
       pending = kNone;
     }

@@ -86,7 +86,8 @@ bool KxFResultBlock::ParseText()
     std::string_view rest;
     const std::string_view word = kxfblk::FirstWord(line, &rest);
     if (word == "%DIMENSION") {
-      m_iDimension = kxfblk::NextInt(rest, 0);
+      m_iDimension = 0;
+      if (!ReadLineField(line, rest, &m_iDimension)) return false;
       if (m_iDimension != 1 && m_iDimension != 3)
         return FileError(KxString(u"Wrong number of dimensions. Only 1 and 3 accepted"));
     } else if (word == "%NO_ID" || word == "%WITH_ID") {
@@ -105,7 +106,8 @@ bool KxFResultBlock::ParseText()
         return FileError(KxString::Formatted(u"No node block ID specified in %s. Missing #ID.",
                                              ~KxString(mapping->directive)));
       m_iMappingType = mapping->type;
-      m_iMapToBlockID = kxfblk::HashNumber(p);
+      m_iMapToBlockID = 0;
+      if (!ReadHashNumber(line, &m_iMapToBlockID)) return false;
     }
   }
   if (!line.empty()) p.PushBackLine();
@@ -574,13 +576,15 @@ bool KxFTransformationBlock::ReadText()
         if (!firstStep) s++;
         firstStep = false;
         if (s >= m_iNumSteps) break;
-        m_paiStepNumbers[s] = kxfblk::NextInt(rest, 0);
+        m_paiStepNumbers[s] = 0;
+        if (!ReadLineField(line, rest, &m_paiStepNumbers[s])) return false;
         m_pasStepNames[s] = u"";
         m_pafStepTimes[s] = FLT_MAX;
       } else if (word == "%STEPNAME" && s < m_iNumSteps) {
         m_pasStepNames[s] = kxfblk::QuotedText(p);
       } else if (word == "%STEPTIME" && s < m_iNumSteps) {
-        m_pafStepTimes[s] = kxfblk::NextFloat(rest, 0.0f);
+        m_pafStepTimes[s] = 0.0f;
+        if (!ReadLineField(line, rest, &m_pafStepTimes[s])) return false;
       } else if (word == "%INDEXEDFACESET" || word == "%ELEMENTS") {
         elements = word == "%ELEMENTS";
       }
@@ -590,10 +594,12 @@ bool KxFTransformationBlock::ReadText()
     if (s >= m_iNumSteps) continue;
     KxFTransformationItem item;
     rest = line;
-    if (m_bWithID)
-      item.iBlockID = kxfblk::NextInt(rest, 0);
-    else
+    if (m_bWithID) {
+      item.iBlockID = 0;
+      if (!ReadLineField(line, rest, &item.iBlockID)) return false;
+    } else {
       p.PushBackLine();
+    }
     float values[12] = {};
     if (!ReadData(values, 3, 4, nullptr)) return false;
     KxFMatrixFromFileValues(values, item.matrix);
@@ -724,13 +730,14 @@ bool KxFTransformationResultBlock::ParseBlock()
       std::string_view rest;
       if (line[0] == '%') {
         const std::string_view word = kxfblk::FirstWord(line, &rest);
-        if (word == "%IFS_BLOCK_ID")
-          m_iIFSBlockID = kxfblk::HashNumber(p);
-        else if (word == "%ELEMENT_BLOCK_ID")
-          m_iElementBlockID = kxfblk::HashNumber(p);
-        else
+        if (word == "%IFS_BLOCK_ID" || word == "%ELEMENT_BLOCK_ID") {
+          int& id = word == "%IFS_BLOCK_ID" ? m_iIFSBlockID : m_iElementBlockID;
+          id = 0;
+          if (!ReadHashNumber(line, &id)) return false;
+        } else {
           p.ShowWarning(KxString(u"Unknown Identifier found in transformation result block."),
                         KxString(u""));
+        }
       } else if (!p.GetSkipChecks() && kxfblk::CountFields(line) != 3) {
         return FileError(KxString(u"Error in matrix. \nEach line must contain 3 values."));
       }
@@ -761,7 +768,9 @@ bool KxFTransformationResultBlock::ReadBlock()
       std::string_view line = p.ReadLineBytes();
       if (kxfblk::IsBlockEnd(line))
         return FileError(KxString(u"Error reading transformation matrix"));
-      for (int c = 0; c < 3; c++) values[3 * row + c] = kxfblk::NextFloat(line, 0.0f);
+      std::string_view rest = line;
+      for (int c = 0; c < 3; c++)
+        if (!ReadLineField(line, rest, &values[3 * row + c])) return false;
     }
   } else {
     // The twelve values are written without a data section; the header says how many

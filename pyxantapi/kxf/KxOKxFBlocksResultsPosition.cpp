@@ -27,18 +27,25 @@ const kxfpos_Arrow kxfpos_Arrows[] = {
     {105, u"SYMMETRIC_BARRED_LINE"},
 };
 
-// An arrow type after the vector: a code, or one of the names the writer uses; 1 when
-// neither follows.
-int kxfpos_ArrowType(std::string_view rest)
+// An arrow type after the vector of `line`: a code, or one of the names the writer uses;
+// 1 when neither follows, or a word that is no name the reader knows. A code that is not
+// one whole integer is refused (false).
+bool kxfpos_ArrowType(KxFBlock& block, std::string_view line, std::string_view rest, int* type)
 {
-  int code = 1;
+  *type = 1;
   std::string_view probe = rest;
-  if (kxf::ScanInt(probe, &code)) return code;
-  const std::string_view word = kxf::NextWord(rest);
-  if (word.empty()) return 1;
+  const std::string_view word = kxf::NextWord(probe);
+  if (word.empty()) return true;
   const int named =
       KxFPositionResultBlock::GetArrowTypeFromName(KxFBytesToString(word.data(), word.size()));
-  return named == 999 ? 1 : named;
+  if (named != 999) {
+    *type = named;
+    return true;
+  }
+  const char c = word[0];
+  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')
+    return block.ReadLineField(line, rest, type);
+  return true;
 }
 
 }  // namespace
@@ -167,14 +174,16 @@ bool KxFPositionResultBlock::ParseText()
     std::string_view rest;
     const std::string_view word = kxfblk::FirstWord(line, &rest);
     if (word == "%DIMENSION") {
-      m_iDimension = kxfblk::NextInt(rest, 0);
+      m_iDimension = 0;
+      if (!ReadLineField(line, rest, &m_iDimension)) return false;
       if (m_iDimension != 1 && m_iDimension != 3)
         return FileError(KxString(u"Wrong number of dimensions. Only 1 and 3 accepted"));
     } else if (word == "%MAPTO_ELEMENTS") {
       if (!kxfblk::HasHash(line))
         return FileError(
             KxString(u"No element block ID specified in %MAPTO_ELEMENTS. Missing #ID."));
-      m_iMapToBlockID = kxfblk::HashNumber(p);
+      m_iMapToBlockID = 0;
+      if (!ReadHashNumber(line, &m_iMapToBlockID)) return false;
       m_iMapToElements = 1;
     } else if (word == "%MAP_NONE" || word == "%MAP_ID" || word == "%MAP_INDEX") {
       m_iMapping = word == "%MAP_NONE" ? 0 : (word == "%MAP_ID" ? 1 : 2);
@@ -183,11 +192,14 @@ bool KxFPositionResultBlock::ParseText()
     } else if (word == "%GLOBAL_RESULTS" || word == "%LOCAL_RESULTS") {
       m_bGlobalResults = word == "%GLOBAL_RESULTS";
     } else if (word == "%SCALINGFACTOR") {
-      m_fScalingFactor = kxfblk::NextFloat(rest, 0.0f);
+      m_fScalingFactor = 0.0f;
+      if (!ReadLineField(line, rest, &m_fScalingFactor)) return false;
     } else if (word == "%VECTORCOLOR") {
-      for (unsigned char& c : m_aucVectorColor)
-        c = static_cast<unsigned char>(static_cast<unsigned int>(kxfblk::NextInt(rest, 255)) &
-                                       0xFFu);
+      for (unsigned char& c : m_aucVectorColor) {
+        int component = 255;
+        if (!ReadLineField(line, rest, &component)) return false;
+        c = static_cast<unsigned char>(static_cast<unsigned int>(component) & 0xFFu);
+      }
     } else {
       p.ShowWarning(KxString(u"Unknown identifier found in block."), KxString(u""));
     }
@@ -242,18 +254,25 @@ bool KxFPositionResultBlock::ReadText()
   while (point < m_iNumResults && !kxfblk::IsBlockEnd(line = p.ReadLineBytes()) && line[0] != '%') {
     int id = -1;
     float v[6] = {};
-    if (withIDs && !kxf::ScanInt(line, &id)) continue;
+    std::string_view rest = line;
+    bool present = true;
+    if (withIDs && !ReadLineField(line, rest, &id, &present)) return false;
+    if (!present) continue;
     const int needed = m_iDimension == 1 ? 4 : 6;
     int got = 0;
-    while (got < needed && kxf::ScanFloat(line, v + got)) got++;
-    if (got < needed) continue;  // a line that does not scan leaves its point undefined
+    while (got < needed) {
+      if (!ReadLineField(line, rest, v + got, &present)) return false;
+      if (!present) break;
+      got++;
+    }
+    if (got < needed) continue;  // a line cut short leaves its point undefined
     if (withIDs) m_aiIDs[point] = id;
     m_aPositions[point].Set(v[0], v[1], v[2]);
     if (m_iDimension == 1) {
       m_afScalarResults[point] = v[3];
     } else {
       m_aVectorResults[point].Set(v[3], v[4], v[5]);
-      m_aiArrowTypes[point] = kxfpos_ArrowType(line);
+      if (!kxfpos_ArrowType(*this, line, rest, &m_aiArrowTypes[point])) return false;
     }
     point++;
   }
@@ -380,10 +399,14 @@ class kxfpos_Directives : public kxfblk::StepListDirectives {
   bool Apply(std::string_view word, std::string_view, std::string_view line) override
   {
     KxFParser& p = *m_block.GetParser();
-    if (kxfblk::ApplyNameDirective(p, word, line, m_block.m_sName, m_block.m_sDescription,
-                                   m_block.m_iDescriptionID)) {
+    bool applied = false;
+    if (!kxfblk::ApplyNameDirective(m_block, word, line, m_block.m_sName, m_block.m_sDescription,
+                                    m_block.m_iDescriptionID, &applied))
+      return false;
+    if (applied) {
     } else if (word == "%RESULT_ID") {
-      m_block.m_iResultID = kxfblk::HashNumber(p);
+      m_block.m_iResultID = 0;
+      if (!m_block.ReadHashNumber(line, &m_block.m_iResultID)) return false;
     } else {
       // Ends the parse with the warning alone.
       p.ShowWarning(KxString(u"Unknown directive found."), KxString(u""));

@@ -153,32 +153,40 @@ bool KxFPyxantStepRefBlock::ParseBlock()
   return true;
 }
 
-bool KxFPyxantStepRefBlock::ApplyDirective(std::string_view word, std::string_view rest)
+bool KxFPyxantStepRefBlock::ApplyDirective(std::string_view word, std::string_view line,
+                                           std::string_view rest)
 {
   KxFParser& p = *m_pParser;
   const int d = m_kind.directives;
   if (word == "%NAME") {
     m_sName = kxfblk::QuotedText(p);
   } else if (word == "%DESCRIPTION") {
-    if ((d & kxfref_DescriptionID) && kxfblk::HasHash(rest))
-      m_iDescriptionID = kxfblk::HashNumber(p);
-    else
+    if (!(d & kxfref_DescriptionID) || !kxfblk::HasHash(rest)) {
       m_sDescription = kxfblk::QuotedText(p);
+      return true;
+    }
+    m_iDescriptionID = 0;
+    return ReadHashNumber(line, &m_iDescriptionID);
   } else if (word == "%RESULT_ID") {
-    m_iResultID = kxfblk::HashNumber(p);
+    m_iResultID = 0;
+    return ReadHashNumber(line, &m_iResultID);
   } else if (word == "%STEPNAME" || word == "%STEPTIME") {
     // Read in the second pass.
   } else if ((d & kxfref_Section) && word == "%SECTION_ID") {
-    m_iSectionID = kxfblk::HashNumber(p);
+    m_iSectionID = 0;
+    return ReadHashNumber(line, &m_iSectionID);
   } else if ((d & (kxfref_ScaleOffset | kxfref_ScaleOnly)) && word == "%SCALE_FACTOR") {
-    m_fScaleFactor = kxfblk::NextFloat(rest, 0.0f);
+    m_fScaleFactor = 0.0f;
+    return ReadLineField(line, rest, &m_fScaleFactor);
   } else if ((d & kxfref_ScaleOffset) && word == "%OFFSET") {
     if (d & kxfref_VectorExtras) {
-      const float x = kxfblk::NextFloat(rest, 0.0f);
-      const float y = kxfblk::NextFloat(rest, 0.0f);
-      m_vOffset.Set(x, y, kxfblk::NextFloat(rest, 0.0f));
+      float xyz[3] = {0.0f, 0.0f, 0.0f};
+      for (float& c : xyz)
+        if (!ReadLineField(line, rest, &c)) return false;
+      m_vOffset.Set(xyz[0], xyz[1], xyz[2]);
     } else {
-      m_fOffset = kxfblk::NextFloat(rest, 0.0f);
+      m_fOffset = 0.0f;
+      return ReadLineField(line, rest, &m_fOffset);
     }
   } else if ((d & kxfref_VectorExtras) &&
              (word == "%XVALUES" || word == "%YVALUES" || word == "%ZVALUES")) {
@@ -221,10 +229,14 @@ bool KxFPyxantStepRefBlock::ParseText()
     std::string_view rest;
     const std::string_view word = kxfblk::FirstWord(line, &rest);
     if (word != "%STEP") {
-      ok = ApplyDirective(word, rest);
+      ok = ApplyDirective(word, line, rest);
       continue;
     }
-    const int n = kxfblk::NextInt(rest, 0);
+    int n = 0;
+    if (!ReadLineField(line, rest, &n)) {
+      ok = false;
+      continue;
+    }
     if (idSeen) {
       KxFResultStep* step = new (std::nothrow) KxFResultStep;
       if (!step) {
@@ -322,7 +334,7 @@ bool KxFPyxantStepRefBlock::ReadText()
   return kxfblk::ReadStepRecordsText(
       *this, m_apSteps.GetSize(), [this](int i) { return m_apSteps[i]; },
       [this](int i) -> KxIntArray& { return m_apSteps[i]->m_aResultIDs; },
-      [](int, std::string_view, std::string_view) {});
+      [](int, std::string_view, std::string_view, std::string_view) { return true; });
 }
 
 bool KxFPyxantStepRefBlock::ReadBinary()

@@ -210,12 +210,15 @@ bool KxFPyxantGeometryBlock::ParseText()
     if (word == "%NAME") {
       m_sName = kxfblk::QuotedText(p);
     } else if (word == "%DESCRIPTION") {
-      if (kxfblk::HasHash(line))
-        m_iDescriptionID = kxfblk::HashNumber(p);
-      else
+      if (kxfblk::HasHash(line)) {
+        m_iDescriptionID = 0;
+        if (!ReadHashNumber(line, &m_iDescriptionID)) return false;
+      } else {
         m_sDescription = kxfblk::QuotedText(p);
+      }
     } else if (word == "%STEP") {
-      const int n = kxfblk::NextInt(rest, 0);
+      int n = 0;
+      if (!ReadLineField(line, rest, &n)) return false;
       if (idSeen) {
         if (!AddNewStep(n)) return false;
         current = m_apSteps[GetStepIndex(n)];
@@ -298,11 +301,13 @@ bool KxFPyxantGeometryBlock::ReadText()
       [&](int i) -> KxIntArray& {
         return faceSets ? m_apSteps[i]->m_aIFSIDs : m_apSteps[i]->m_aElementBlockIDs;
       },
-      [&](int i, std::string_view word, std::string_view rest) {
-        if (word == "%GEOMETRY_ID")
-          m_apSteps[i]->m_iGeometryID = kxfblk::NextInt(rest, 0);
-        else if (word == "%INDEXEDFACESET" || word == "%ELEMENTS")
-          faceSets = word == "%INDEXEDFACESET";
+      [&](int i, std::string_view word, std::string_view line, std::string_view rest) {
+        if (word == "%GEOMETRY_ID") {
+          m_apSteps[i]->m_iGeometryID = 0;
+          return ReadLineField(line, rest, &m_apSteps[i]->m_iGeometryID);
+        }
+        if (word == "%INDEXEDFACESET" || word == "%ELEMENTS") faceSets = word == "%INDEXEDFACESET";
+        return true;
       });
 }
 

@@ -221,7 +221,7 @@ class KxFPyxantStepRefBlock : public KxFStepBlockBase {
   bool ParseBinary();
   bool ReadText();
   bool ReadBinary();
-  bool ApplyDirective(std::string_view word, std::string_view rest);
+  bool ApplyDirective(std::string_view word, std::string_view line, std::string_view rest);
   bool AllocError(const char* function);
 
   const KxFStepRefKind& m_kind;

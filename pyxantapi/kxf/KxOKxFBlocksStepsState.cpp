@@ -152,13 +152,15 @@ bool ReadStepListText(KxFBlock& block, KxFStepLists& steps)
     const std::string_view word = FirstWord(line, &rest);
     if (word == "%STEP") {
       if (idSeen && ++current >= n) break;
-      steps.m_paiStepNumbers[current] = NextInt(rest, 0);
+      steps.m_paiStepNumbers[current] = 0;
+      if (!block.ReadLineField(line, rest, &steps.m_paiStepNumbers[current])) return false;
       steps.m_pasStepNames[current] = u"";
       steps.m_pafStepTimes[current] = FLT_MAX;
     } else if (word == "%STEPNAME") {
       steps.m_pasStepNames[current] = QuotedText(p);
     } else if (word == "%STEPTIME") {
-      steps.m_pafStepTimes[current] = NextFloat(rest, 0.0f);
+      steps.m_pafStepTimes[current] = 0.0f;
+      if (!block.ReadLineField(line, rest, &steps.m_pafStepTimes[current])) return false;
     }
   }
   return true;
@@ -226,9 +228,11 @@ class kxfvis_Directives : public kxfblk::StepListDirectives {
   explicit kxfvis_Directives(KxFPyxantVisibilityBlock& block) : m_block(block) {}
   bool Apply(std::string_view word, std::string_view, std::string_view line) override
   {
-    KxFParser& p = *m_block.GetParser();
-    if (kxfblk::ApplyNameDirective(p, word, line, m_block.m_sName, m_block.m_sDescription,
-                                   m_block.m_iDescriptionID)) {
+    bool applied = false;
+    if (!kxfblk::ApplyNameDirective(m_block, word, line, m_block.m_sName, m_block.m_sDescription,
+                                    m_block.m_iDescriptionID, &applied))
+      return false;
+    if (applied) {
     } else if (word == "%DEFAULTVISIBLE" || word == "%DEFAULTINVISIBLE") {
       m_block.m_bDefaultVisible = word == "%DEFAULTVISIBLE";
     } else {
@@ -506,7 +510,8 @@ bool KxFPyxantStateInfoBlock::ReadText(int first)
       // The first pass counted these lines; a file that changed since then stops here.
       if (next >= m_apStateInfos.GetSize()) break;
       current = m_apStateInfos[next++];
-      current->m_iStateID = kxfblk::NextInt(rest, 0);
+      current->m_iStateID = 0;
+      if (!ReadLineField(line, rest, &current->m_iStateID)) return false;
       continue;
     }
     static const char* const kDirectives[] = {"%STEP",      "%STATE_NAME",    "%REF_VALUE",
@@ -519,13 +524,15 @@ bool KxFPyxantStateInfoBlock::ReadText(int first)
       return Error(KxString(u"STATE_ID not defined before ") + KxString(kDirectives[d]));
     switch (d) {
       case 0:
-        current->m_iStep = kxfblk::NextInt(rest, 0);
+        current->m_iStep = 0;
+        if (!ReadLineField(line, rest, &current->m_iStep)) return false;
         break;
       case 1:
         current->m_sStateName = kxfblk::QuotedText(p);
         break;
       case 2:
-        current->m_fRefValue = kxfblk::NextFloat(rest, 0.0f);
+        current->m_fRefValue = 0.0f;
+        if (!ReadLineField(line, rest, &current->m_fRefValue)) return false;
         break;
       case 3:
       case 4:
@@ -537,7 +544,8 @@ bool KxFPyxantStateInfoBlock::ReadText(int first)
         current->m_bGroup = true;
         break;
       default:
-        current->m_iParentStateID = kxfblk::NextInt(rest, 0);
+        current->m_iParentStateID = 0;
+        if (!ReadLineField(line, rest, &current->m_iParentStateID)) return false;
         break;
     }
   }

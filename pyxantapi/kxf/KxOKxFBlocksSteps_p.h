@@ -49,41 +49,31 @@ inline bool HasHash(std::string_view line)
   return line.find('#') != std::string_view::npos;
 }
 
-// Quoted text and '#' number of the parser's current line.
+// Quoted text of the parser's current line.
 inline KxString QuotedText(KxFParser& p)
 {
   return KxFBlock::GetQuotedText(p.GetCurrentLine());
 }
 
-inline int HashNumber(KxFParser& p)
-{
-  return KxFBlock::GetNumberAfterHash(p.GetCurrentLine());
-}
-
-inline int NextInt(std::string_view& rest, int fallback)
-{
-  return kxf::WordToInt(kxf::NextWord(rest), fallback);
-}
-
-inline float NextFloat(std::string_view& rest, float fallback)
-{
-  return kxf::WordToFloat(kxf::NextWord(rest), fallback);
-}
-
 // "%NAME" and "%DESCRIPTION" (a quoted text, or '#' and the ID of a description block);
-// false for any other word.
-inline bool ApplyNameDirective(KxFParser& p, std::string_view word, std::string_view line,
-                               KxString& name, KxString& description, int& descriptionID)
+// *applied false for any other word. False when the ID is refused.
+inline bool ApplyNameDirective(KxFBlock& block, std::string_view word, std::string_view line,
+                               KxString& name, KxString& description, int& descriptionID,
+                               bool* applied)
 {
+  KxFParser& p = *block.GetParser();
+  *applied = true;
   if (word == "%NAME") {
     name = QuotedText(p);
   } else if (word == "%DESCRIPTION") {
-    if (HasHash(line))
-      descriptionID = HashNumber(p);
-    else
+    if (!HasHash(line)) {
       description = QuotedText(p);
+      return true;
+    }
+    descriptionID = 0;
+    return block.ReadHashNumber(line, &descriptionID);
   } else {
-    return false;
+    *applied = false;
   }
   return true;
 }
@@ -92,7 +82,7 @@ inline bool ApplyNameDirective(KxFParser& p, std::string_view word, std::string_
 // `listOf(step index)` names; "%STEP" moves to the next record once IDs were read,
 // stopping at the last record (a step refused while parsing leaves more sections than
 // records); "%STEPNAME" and "%STEPTIME" fill the current record; any other directive goes
-// to `other(step index, word, rest)`.
+// to `other(step index, word, line, rest)`, which gives false after refusing the line.
 template <class StepAt, class ListOf, class Other>
 bool ReadStepRecordsText(KxFBlock& block, int n, StepAt stepAt, ListOf listOf, Other other)
 {
@@ -115,9 +105,10 @@ bool ReadStepRecordsText(KxFBlock& block, int n, StepAt stepAt, ListOf listOf, O
     } else if (word == "%STEPNAME") {
       step->m_sName = QuotedText(p);
     } else if (word == "%STEPTIME") {
-      step->m_fTime = NextFloat(rest, 0.0f);
-    } else {
-      other(current, word, rest);
+      step->m_fTime = 0.0f;
+      if (!block.ReadLineField(line, rest, &step->m_fTime)) return false;
+    } else if (!other(current, word, line, rest)) {
+      return false;
     }
   }
   return true;

@@ -19,13 +19,6 @@ namespace kxftext {
 // Commands blocks are refused beyond this many steps.
 const int kMaxCommandSteps = 10000;
 
-// The float after the directive word, 0 when there is none.
-float SecondWordAsFloat(std::string_view line)
-{
-  kxf::NextWord(line);
-  return kxf::WordToFloat(kxf::NextWord(line), 0.0f);
-}
-
 float Clamp01(float v)
 {
   return v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v);
@@ -181,14 +174,18 @@ bool KxFMaterialBlock::ParseBlock()
                          KxString(u" section"));
       std::string_view rest = line;
       kxf::NextWord(rest);
-      for (int k = 0; k < 3; k++) d.rgb[k] = kxf::WordToFloat(kxf::NextWord(rest), 0.0f);
+      for (int k = 0; k < 3; k++) {
+        d.rgb[k] = 0.0f;
+        if (!ReadLineField(line, rest, &d.rgb[k])) return false;
+      }
     }
     if (known) continue;
     if (word == "%SHININESS" || word == "%ALPHA") {
       if (words != 2)
         return FileError(KxString(u"Not 1 parameter to ") + kxf::LineText(word) +
                          KxString(u" section"));
-      (word == "%ALPHA" ? m_fAlpha : m_fShininess) = kxftext::SecondWordAsFloat(line);
+      if (!kxf::ReadSecondWord(*this, line, word == "%ALPHA" ? &m_fAlpha : &m_fShininess))
+        return false;
       continue;
     }
     return FileError(KxString(u"Unknown Identifier found in block."));
@@ -656,16 +653,20 @@ bool KxFPyxantCommandBlock::ReadBlock()
         DropSteps();
         return FileError(KxString(u"Internal error. Wrong number of steps."));
       }
-      std::string_view rest = line;
-      kxf::NextWord(rest);
-      m_aStepNumbers[step] = kxf::WordToInt(kxf::NextWord(rest), 0);
+      if (!kxf::ReadSecondWord(*this, line, &m_aStepNumbers[step])) {
+        DropSteps();
+        return false;
+      }
       m_aStepNames[step] = KxString(u"");
       m_aStepTimes[step] = FLT_MAX;
       stored = 0;
     } else if (word == "%STEPNAME") {
       m_aStepNames[step] = GetQuotedText(kxf::LineText(line));
     } else if (word == "%STEPTIME") {
-      m_aStepTimes[step] = kxftext::SecondWordAsFloat(line);
+      if (!kxf::ReadSecondWord(*this, line, &m_aStepTimes[step])) {
+        DropSteps();
+        return false;
+      }
     } else if (line[0] != '%') {
       if (stored >= m_aNumCommands[step]) {
         DropSteps();

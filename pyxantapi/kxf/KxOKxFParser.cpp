@@ -265,8 +265,13 @@ bool KxFParser::CheckFileHeader()
     std::string_view rest = line.substr(dash + 1);
     const size_t dash2 = rest.find('-');
     if (dash2 != std::string_view::npos) rest = rest.substr(0, dash2);
+    // The version is read whole: "*KxF-1X" is refused, "*KxF-" alone is version 0.
     float version = 0.0f;
-    if (!kxf::ScanFloat(rest, &version)) version = 0.0f;
+    std::string_view at = rest;
+    const kxf::FieldScan scan = kxf::ScanFloatField(at, &version);
+    if (scan == kxf::FieldScan::kNotNumber)
+      return SetError(KX_LOC("KxFParser::CheckFileHeader()"), KX_ERR_FILE_READ, u"%s",
+                      ~FieldRefusalText(false, KxString(u"*KxF"), at, kxf::FieldNumber(line, at)));
     // Truncated toward zero; anything at or beyond 3 (or not a number) is too new.
     if (!(version < 3.0f))
       m_iFileVersion = 3;
@@ -361,6 +366,17 @@ KxString KxFParser::GetPositionText()
   return KxString::Formatted(u"\nLine: %d\nContents: %s", m_iLineNumber, ~GetCurrentLine());
 }
 
+KxString KxFParser::FieldRefusalText(bool outOfRange, const KxString& keyword, std::string_view at,
+                                     int field) const
+{
+  std::string_view word = kxf::NextWord(at);
+  if (word.size() > 100) word = word.substr(0, 100);
+  return KxString::Formatted(u"%s, %s= %s, line= %d, field= %d, filename= %s",
+                             outOfRange ? u"Id out of range" : u"Not a number", ~keyword,
+                             ~KxFBytesToString(word.data(), word.size()), m_iLineNumber, field,
+                             ~m_sFileName);
+}
+
 // ------------------------------------------------------------------ block access
 
 KxFBlock* KxFParser::GetBlock(int type, int id)
@@ -409,8 +425,9 @@ bool KxFParser::AddBlock(KxFBlock* block)
 
 // ------------------------------------------------------------------ reading whole files
 
-bool KxFParser::ParseKeywordLine(const KxString& line, int* type, int* id)
+bool KxFParser::ParseKeywordLine(const KxString& line, int* type, int* id, bool* refused)
 {
+  if (refused) *refused = false;
   std::string bytes = KxUtf8(line);
   std::string_view rest(bytes);
   size_t end = 0;
@@ -422,8 +439,16 @@ bool KxFParser::ParseKeywordLine(const KxString& line, int* type, int* id)
   const int t = KxFBlock::GetBlockTypeFromKeyword(KxString(std::string(word).c_str()));
   if (t != KXF_BLOCK_TYPE_UNKNOWN || word == "*UNKNOWN") {
     *type = t;
-    *id = kxf::WordToInt(kxf::NextWord(rest), 0);
-    return true;
+    *id = 0;
+    std::string_view at = rest;
+    const kxf::FieldScan scan = kxf::ScanIntField(at, id);
+    if (scan == kxf::FieldScan::kNumber || scan == kxf::FieldScan::kNone) return true;
+    *id = -1;
+    if (refused) *refused = true;
+    return SetError(
+        KX_LOC("KxFParser::ParseKeywordLine()"), KX_ERR_FILE_READ, u"%s",
+        ~FieldRefusalText(scan == kxf::FieldScan::kOutOfRange, KxString(std::string(word).c_str()),
+                          at, kxf::FieldNumber(bytes, at)));
   }
   *id = -1;
   *type = !word.empty() && word[0] == '*' ? KXF_BLOCK_TYPE_UNKNOWN : KXF_BLOCK_TYPE_ILLEGAL;
@@ -501,11 +526,13 @@ bool KxFParser::FindNextBlock(int* type, int* id, bool* eof)
     }
     int t = 0;
     int blockID = 0;
-    if (ParseKeywordLine(GetCurrentLine(), &t, &blockID)) {
+    bool refused = false;
+    if (ParseKeywordLine(GetCurrentLine(), &t, &blockID, &refused)) {
       *type = t;
       *id = blockID;
       continue;  // "*UNKNOWN" starts nothing: look further
     }
+    if (refused) return false;
     if (t == KXF_BLOCK_TYPE_ILLEGAL)
       return SetError(KX_LOC("KxFParser::FindNextBlock()"), KX_ERR_ILLEGAL_BLOCK_HEADER,
                       GetPositionText());

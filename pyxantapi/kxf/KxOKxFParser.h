@@ -175,9 +175,11 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool CheckReferences(KxProgress* progress);
   // Writes a description of the file to the file name plus ".txt".
   bool DumpContents(bool readData);
-  // The first word of the line against the keyword table: true with type and ID; else
-  // false with ID -1 and type 36 (a word starting with '*') or 500.
-  bool ParseKeywordLine(const KxString& line, int* type, int* id);
+  // The first word of the line against the keyword table: true with type and ID (0 when
+  // the line has none); else false with ID -1 and type 36 (a word starting with '*') or
+  // 500. An ID that is not one whole integer within 32 bits is refused: false with the
+  // error set, *refused true and ID -1.
+  bool ParseKeywordLine(const KxString& line, int* type, int* id, bool* refused = nullptr);
 
   // --- Data sections of binary files (text files: true, nothing done). ---
   // Loads the data section (undoing the compression frame); 1105 "Error reading data
@@ -223,6 +225,11 @@ class KxFParser : public KxObject, public KxErrorBase {
   void ShowInfo(const KxString& text, const KxString& title);
   // Binary: "Filepos: %d"; text: "\nLine: %d\nContents: %s".
   KxString GetPositionText();
+  // The refusal of a text field that is not one whole number (or an id beyond 32 bits):
+  // the cause, the keyword with the field's text (`at` starts at the field), the current
+  // line, the field (1 the line's first) and the file.
+  KxString FieldRefusalText(bool outOfRange, const KxString& keyword, std::string_view at,
+                            int field) const;
 
   void SetFileName(const KxString& name) { m_sFileName = name; }
   const KxString& GetFileName() const { return m_sFileName; }

@@ -12,6 +12,7 @@
 #include "KxPartIFS.h"
 #include "KxOKxFParser.h"
 #include "KxVector.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -47,7 +48,11 @@ class FuzzBlock : public KxFBlock {
         else if (line[0] != u'%')
           m_rows++;
         GetQuotedText(line);
-        GetNumberAfterHash(line);
+        int hashNumber = 0;
+        const std::string bytes =
+            platform::Utf16ToUtf8(~line, static_cast<size_t>(line.GetLength()));
+        ReadHashNumber(bytes, &hashNumber);
+        ClearError();
         CountIDList(line);
       }
     } else {

@@ -99,8 +99,8 @@ TEST(KxF2DPlotSeriesBlock, TextSeriesCountsAndRefusals)
        "[](-1 -1 -1): 1,2 | "},
       {"two series lines after points", "1 2\n%SERIES 2\n%SERIES 3\n5 6\n", nullptr,
        "[](-1 -1 -1): 1,2 | [](-1 -1 -1): | [](-1 -1 -1): 5,6 | "},
-      // Two fields pass the count, but "%f %f" stops at the comma.
-      {"comma between the values", "1,2\n", nullptr, "[](-1 -1 -1): 1,undef | "},
+      // Fields end at a comma as at a blank.
+      {"comma between the values", "1,2\n", nullptr, "[](-1 -1 -1): 1,2 | "},
       {"three values", "1 2 3\n", "2 values (x y) must be specified on each line.", nullptr},
       {"unknown directive", "%COLOR 1\n", "Illegal directive found.", nullptr},
   };

@@ -89,9 +89,31 @@ TEST(KxFBlock, TextHelpers)
   EXPECT_EQ(KxFBlock::CountIDList(KxString(u"5-3")), 0);
   EXPECT_EQ(KxFBlock::CountIDList(KxString(u"0-2000000000")), KXF_MAX_ID_LIST);
   EXPECT_EQ(Utf8(KxFBlock::GetQuotedText(KxString(u"%NAME \"a b\" x"))), "a b");
-  EXPECT_EQ(KxFBlock::GetNumberAfterHash(KxString(u"%PER_ELEMENT #12")), 12);
-  EXPECT_EQ(KxFBlock::GetNumberAfterHash(KxString(u"#3#4")), 3);
-  EXPECT_EQ(KxFBlock::GetNumberAfterHash(KxString(u"none")), 0);
+  // The number after '#' is read whole; a line without one leaves the value as it was.
+  KxFParser parser(nullptr, KxString(u""));
+  RowBlock block(&parser, 1);
+  const struct {
+    const char* line;
+    bool read;
+    bool found;
+    int value;
+  } hashes[] = {{"%PER_ELEMENT #12\n", true, true, 12},
+                {"#3#4", true, true, 3},
+                {"none", true, false, -5},
+                {"%NODES #", true, true, -5},
+                {"%NODES #1X", false, true, -5},
+                {"%NODES # 3000000000", false, true, -5}};
+  for (const auto& h : hashes) {
+    int value = -5;
+    bool found = false;
+    block.ClearError();
+    EXPECT_EQ(block.ReadHashNumber(h.line, &value, &found), h.read) << h.line;
+    EXPECT_EQ(found, h.found) << h.line;
+    EXPECT_EQ(value, h.value) << h.line;
+  }
+  EXPECT_NE(ErrorText(block).find("Id out of range, *NODES= 3000000000, line= 0, field= 3, "),
+            std::string::npos)
+      << ErrorText(block);
 }
 
 TEST(KxFBlock, IDListsReadAndWrite)

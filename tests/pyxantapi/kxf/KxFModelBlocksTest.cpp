@@ -392,12 +392,19 @@ TEST(KxFElementPropertiesBlockTest, RoundTripAndReferences)
         std::string::npos)
         << ErrorText(*b);
   }
-  WriteBytes(dir.File("n.kxf"), Text("*ELEMENTPROPERTIES 1\n%ELEMENTS 4\n3\nx\n4 5\n"));
+  // A property ID that is not an integer refuses the file.
+  WriteBytes(dir.File("x.kxf"), Text("*ELEMENTPROPERTIES 1\n%ELEMENTS #4\n3\nx\n4 5\n"));
+  Parsed x(dir.File("x.kxf"));
+  EXPECT_FALSE(x.ok);
+  EXPECT_NE(ErrorText(x.parser).find("Not a number, *ELEMENTPROPERTIES= x, line= 5, field= 1, "),
+            std::string::npos)
+      << ErrorText(x.parser);
+  WriteBytes(dir.File("n.kxf"), Text("*ELEMENTPROPERTIES 1\n%ELEMENTS 4\n3\n4 5\n"));
   Parsed n(dir.File("n.kxf"));
   auto* b = n.Read<KxFElementPropertiesBlock>(34, 1);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->GetElementBlockID(), 0);
-  EXPECT_EQ(b->GetNumItems(), 2);  // lines that begin with no integer are passed over
+  EXPECT_EQ(b->GetNumItems(), 2);
   EXPECT_FALSE(b->CheckReferences());
   EXPECT_NE(ErrorText(*b).find("No element block is specified in *ELEMENTPROPERTIES block."),
             std::string::npos);

@@ -95,7 +95,6 @@ TEST(KxFNumbers, IntsAndWords)
     words += std::string(w) + "|";
   EXPECT_EQ(words, "a|b|c|d|");
   EXPECT_EQ(kxf::WordToInt("x", -1), -1);
-  EXPECT_EQ(kxf::WordToFloat("2.5e1", 0.0f), 25.0f);
 }
 
 // Row fields read whole: the 32-bit bounds, separators, Fortran exponents.

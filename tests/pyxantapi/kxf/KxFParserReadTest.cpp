@@ -36,7 +36,9 @@ std::vector<FileCase> Cases()
       {"version 2.00", "*KxF-2.00\n*NODES 1\n1 2\n", true, true, 0, "", 1},
       {"version 3.00", "*KxF-3.00\n*NODES 1\n1 2\n", true, false, 1202, "", -1},
       {"version beyond any integer", "*KxF-1e30\n*NODES 1\n1 2\n", true, false, 1202, "", -1},
-      {"version without a number", "*KxF-x\n*NODES 1\n1 2\n", true, true, 0, "", 1},
+      {"version without a number", "*KxF-\n*NODES 1\n1 2\n", true, true, 0, "", 1},
+      {"version that is not a number", "*KxF-1X\n*NODES 1\n1 2\n", true, false, 1105,
+       "Not a number, *KxF= 1X, line= 1, field= 1, ", -1},
       {"CRLF lines", "*KxF-1.00\r\n\r\n*NODES 1\r\n1 2\r\n3 4\r\n", true, true, 0, "", 2},
       {"UTF-16 text", Utf16(u"*KxF-1.00\n*NODES 1\n1 2\n5 6\n"), true, true, 0, "", 2},
       {"binary", BinaryHeader() + block, true, true, 0, "", 2},
@@ -71,6 +73,10 @@ std::vector<FileCase> Cases()
       {"type without a block class", kHeader + "*DUMMY2 1\n1 2\n", true, false, 1205, "", -1},
       {"rejected type", kHeader + "*DUMMY1 1\n", true, false, 1205, "", -1},
       {"empty file", "", false, false, 1203, "", -1},
+      {"block ID that is not a number", kHeader + "*NODES 1X\n1 2\n", true, false, 1105,
+       "Not a number, *NODES= 1X, line= 3, field= 2, ", -1},
+      {"block ID beyond 32 bits", kHeader + "*NODES,4294967297\n1 2\n", true, false, 1105,
+       "Id out of range, *NODES= 4294967297, line= 3, field= 2, ", -1},
   };
 }
 
@@ -262,7 +268,8 @@ TEST(KxFParser, KeywordLines)
     int id;
   };
   for (Case c : {Case{u"*NODES 12\n", true, 0, 12}, Case{u"*SET,3", true, 32, 3},
-                 Case{u"*PROPERTIES_NEW\tx", true, 35, 0}, Case{u"*UNKNOWN 2", true, 36, 2},
+                 Case{u"*PROPERTIES_NEW\t", true, 35, 0},
+                 Case{u"*PROPERTIES_NEW\tx", false, 35, -1}, Case{u"*UNKNOWN 2", true, 36, 2},
                  Case{u"*CROSSSECTIONS 1", false, 36, -1}, Case{u"NODES 1", false, 500, -1}}) {
     int type = 0;
     int id = 0;

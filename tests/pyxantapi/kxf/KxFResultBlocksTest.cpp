@@ -331,14 +331,14 @@ TEST(KxFPositionResultBlock, RoundTripScalarsAndVectors)
   EXPECT_EQ(KxFPositionResultBlock::GetArrowTypeFromName(KxString(u"symmetric_line")), 999);
 }
 
-TEST(KxFPositionResultBlock, TextLinesThatDoNotScanLeaveUndefinedPoints)
+TEST(KxFPositionResultBlock, TextLinesCutShortLeaveUndefinedPoints)
 {
   TempFolder dir;
   const std::string path = dir.File("u.kxf");
   ASSERT_TRUE(
       WriteBytes(path, TextFile("*POSITIONRESULTS 1\n%DIMENSION 3\n%MAP_ID\n%MAPTO_ELEMENTS #5\n"
                                 "%VECTORCOLOR 300 7\n%FOO\n"
-                                "12 0.5 0.5 0 1 2 3\nnot a number\n13 1 1 1 4 5 6 2\n")));
+                                "12 0.5 0.5 0 1 2 3\n14 1 1\n13 1 1 1 4 5 6 2\n")));
   Messages messages;
   Reader r(path, messages.Instance());
   auto* b = r.Read<KxFPositionResultBlock>(22, 1);
