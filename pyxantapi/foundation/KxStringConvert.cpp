@@ -240,7 +240,9 @@ void KxCutAtNewline(char16_t* text)
 bool KxMakeIndicesZeroBased(int* values, int count)
 {
   if (!values || count < 0) return false;
-  for (int i = 0; i < count; i++) values[i] -= 1;
+  // The lowest int has no index below it: it stays, as out of range as it was.
+  for (int i = 0; i < count; i++)
+    if (values[i] != INT_MIN) values[i] -= 1;
   return true;
 }
 

@@ -42,7 +42,8 @@ void KxStrCopyCat(char16_t* buffer, const char16_t* first, const char16_t* secon
                   bool replace);
 // Ends the text at its first line feed.
 void KxCutAtNewline(char16_t* text);
-// Subtracts 1 from each of count values; false for a null array or a negative count.
+// Subtracts 1 from each of count values (the lowest int, which has none below it, is left
+// as it is); false for a null array or a negative count.
 bool KxMakeIndicesZeroBased(int* values, int count);
 // Whether the integer's truth value equals the flag.
 bool KxTruthEquals(bool flag, int value);

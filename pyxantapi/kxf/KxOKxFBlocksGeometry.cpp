@@ -635,8 +635,12 @@ bool KxFIndexedFaceSetBlock::ReadTextPolygons()
     }
     if (stored - first > KX_IFS_MAX_POLYGON_NODES)
       return PolygonSizeError(polygons, stored - first);
-    // The file marks the polygon's end by negating its last reference.
-    if (stored > first) refs[stored - 1] = -refs[stored - 1];
+    // The file marks the polygon's end by negating its last reference; the lowest int, which
+    // has no positive, reads as the highest, out of range as the binary form reads it.
+    if (stored > first) {
+      int& last = refs[stored - 1];
+      last = last == INT_MIN ? INT_MAX : -last;
+    }
     polygons++;
   }
   if (polygons != m_iNumPolygons)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "KxArray.h"
 #include "KxError.h"
 #include "KxObject.h"
@@ -155,9 +157,10 @@ TEST(KxStringConvertTest, SmallHelpers)
   KxCutAtNewline(line);
   EXPECT_EQ(std::u16string(u"one"), std::u16string(line));
 
-  int indices[2] = {1, 5};
-  EXPECT_TRUE(KxMakeIndicesZeroBased(indices, 2));
+  int indices[3] = {1, 5, INT_MIN};
+  EXPECT_TRUE(KxMakeIndicesZeroBased(indices, 3));
   EXPECT_EQ(4, indices[1]);
+  EXPECT_EQ(INT_MIN, indices[2]);  // nothing below it: left as it is
   EXPECT_FALSE(KxMakeIndicesZeroBased(nullptr, 2));
   EXPECT_FALSE(KxMakeIndicesZeroBased(indices, -1));
   EXPECT_TRUE(KxTruthEquals(true, 5));
