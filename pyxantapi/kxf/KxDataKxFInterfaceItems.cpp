@@ -3,6 +3,7 @@
 // blocks, built into the frame's display items from the face set, node and result
 // blocks the records name. Text files lose the records (their internal strings drop
 // leading directive lines), so only binary files carry such items.
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <new>
@@ -52,18 +53,25 @@ std::vector<std::string_view> BlankFields(std::string_view line)
   return fields;
 }
 
-// The integers of a comma-separated field; `count` of them, missing or unreadable ones
-// taking `fallback`.
-void CommaInts(std::string_view field, int* values, int count, int fallback)
+// The integers of a comma-separated field; `count` of them, missing ones taking
+// `fallback`. A part that is not one whole integer (or is one beyond 32 bits) makes no
+// value: kNumber when every part read, else why the first bad one did not, in *bad.
+kxf::FieldScan CommaInts(std::string_view field, int* values, int count, int fallback,
+                         std::string_view* bad)
 {
   for (int k = 0; k < count; k++) {
     const size_t comma = field.find(',');
     const std::string_view part = field.substr(0, comma);
-    int v = 0;
     std::string_view scan = part;
-    values[k] = kxf::ScanInt(scan, &v) ? v : fallback;
+    values[k] = fallback;
+    const kxf::FieldScan read = kxf::ScanIntField(scan, &values[k]);
+    if (read == kxf::FieldScan::kNotNumber || read == kxf::FieldScan::kOutOfRange) {
+      *bad = part;
+      return read;
+    }
     field = comma == std::string_view::npos ? std::string_view() : field.substr(comma + 1);
   }
+  return kxf::FieldScan::kNumber;
 }
 
 std::string_view NextLine(std::string_view& text)
@@ -74,9 +82,25 @@ std::string_view NextLine(std::string_view& text)
   return line;
 }
 
-int FieldInt(std::string_view word)
+// A record word read whole as an integer: false for one that is none (it then matches no
+// item or state, and counts nothing).
+bool FieldInt(std::string_view word, int* value)
 {
-  return kxf::WordToInt(word, 0);
+  return kxf::ScanIntField(word, value) == kxf::FieldScan::kNumber;
+}
+
+// The refusal of a record field that is not one whole integer: the cause, the record's
+// keyword with the field's text, the item and state the record is for, the field's place
+// (1 the record's first) and the file. The records are text inside a block of a binary
+// file: they have no line of the file to name.
+KxString RecordFieldRefusal(kxf::FieldScan why, const char* keyword, std::string_view text,
+                            int itemID, int stateID, int field, const KxString& file)
+{
+  if (text.size() > 100) text = text.substr(0, 100);
+  return KxString::Formatted(
+      u"%s, %s= %s, item= %d, state= %d, field= %d, filename= %s",
+      why == kxf::FieldScan::kOutOfRange ? u"Id out of range" : u"Not a number", ~KxString(keyword),
+      ~KxFBytesToString(text.data(), text.size()), itemID, stateID, field, ~file);
 }
 
 // What differs between the three kinds built of display parts.
@@ -137,13 +161,15 @@ bool KxDataKxFInterface::FindItemStateLine(const char* keyword, int itemID, int 
     std::string_view first = kxfdiitems::NextLine(rest);
     std::string_view words = first;
     if (kxf::NextWord(words) != keyword) continue;
-    if (kxfdiitems::FieldInt(kxf::NextWord(words)) != itemID) continue;
-    const int n = kxfdiitems::FieldInt(kxf::NextWord(words));
+    int id = 0, n = 0;
+    if (!kxfdiitems::FieldInt(kxf::NextWord(words), &id) || id != itemID) continue;
+    if (!kxfdiitems::FieldInt(kxf::NextWord(words), &n)) n = 0;
     // The first record of the item decides, whether it has the state or not.
     for (int k = 0; k < n && !rest.empty(); k++) {
       const std::string_view candidate = kxfdiitems::NextLine(rest);
       std::string_view w = candidate;
-      if (kxfdiitems::FieldInt(kxf::NextWord(w)) == stateID) {
+      int state = 0;
+      if (kxfdiitems::FieldInt(kxf::NextWord(w), &state) && state == stateID) {
         line->assign(candidate);
         return true;
       }
@@ -216,7 +242,19 @@ bool KxDataKxFInterface::BuildItemParts(const kxfdiitems::PartKind& kind, const 
   std::string line;
   if (!FindItemStateLine(keyword, definition.GetID(), stateID, &line)) return false;
   const std::vector<std::string_view> fields = kxfdiitems::BlankFields(line);
-  const int declared = fields.size() > 1 ? kxfdiitems::FieldInt(fields[1]) : 0;
+  const KxString location = KX_LOC(kind.location);
+  auto refuse = [&](kxf::FieldScan why, std::string_view text, size_t field) {
+    return SetError(
+        location, KX_ERR_FILE_READ, u"%s",
+        ~kxfdiitems::RecordFieldRefusal(why, keyword, text, definition.GetID(), stateID,
+                                        static_cast<int>(field) + 1, m_pParser->GetFileName()));
+  };
+  int declared = 0;
+  if (fields.size() > 1) {
+    std::string_view count = fields[1];
+    const kxf::FieldScan read = kxf::ScanIntField(count, &declared);
+    if (read != kxf::FieldScan::kNumber) return refuse(read, fields[1], 1);
+  }
   // A count beyond the fields the line holds would only repeat empty fields (geometry
   // 0); the parts are those the line gives.
   const int available = static_cast<int>(fields.size()) - 2;
@@ -224,13 +262,15 @@ bool KxDataKxFInterface::BuildItemParts(const kxfdiitems::PartKind& kind, const 
   const bool cutPlane = &kind == &kxfdiitems::kCutPlane;
   for (int p = 0; p < parts; p++) {
     int values[5] = {0, -1, -1, -1, 1};
-    kxfdiitems::CommaInts(fields[2 + p], values, cutPlane ? 5 : 4, 0);
-    if (cutPlane) {
+    std::string_view bad;
+    kxf::FieldScan read = kxfdiitems::CommaInts(fields[2 + p], values, cutPlane ? 5 : 4, 0, &bad);
+    if (read == kxf::FieldScan::kNumber && cutPlane) {
       // The mapping alone falls back to per node.
       int mapping[5];
-      kxfdiitems::CommaInts(fields[2 + p], mapping, 5, 1);
+      read = kxfdiitems::CommaInts(fields[2 + p], mapping, 5, 1, &bad);
       values[4] = mapping[4];
     }
+    if (read != kxf::FieldScan::kNumber) return refuse(read, bad, 2 + p);
     kxfdiitems::PartRequest request = common;
     request.geometryID = values[0];
     request.fringeID = values[1];
@@ -267,7 +307,15 @@ bool KxDataKxFInterface::GetCutPlane(KxFrame* frame, const KxCutPlane* plane, in
   std::string joined;
   for (size_t k = 1; k < words.size(); k++) joined.append(words[k]);
   int g[6];
-  kxfdiitems::CommaInts(joined, g, 6, 0);
+  std::string_view bad;
+  const kxf::FieldScan read = kxfdiitems::CommaInts(joined, g, 6, 0, &bad);
+  if (read != kxf::FieldScan::kNumber) {
+    // The grid's values are counted from its "GRID:" word.
+    const int field = static_cast<int>(std::count(joined.c_str(), bad.data(), ',')) + 1;
+    return SetError(KX_LOC("KxDataKxFInterface::GetCutPlane()"), KX_ERR_FILE_READ, u"%s",
+                    ~kxfdiitems::RecordFieldRefusal(read, "%CUTPLANE GRID:", bad, plane->GetID(),
+                                                    stateID, field, m_pParser->GetFileName()));
+  }
   return ReadCutPlaneGrid(g[0], g[1], g[2], g[3], g[4], g[5], *item);
 }
 
@@ -356,7 +404,13 @@ bool KxDataKxFInterface::GetParticleTrace(KxFrame*, const KxParticleTraceSetting
   if (!FindItemStateLine("%PARTICLETRACE", trace->GetID(), stateID, &line)) return false;
   const std::vector<std::string_view> fields = kxfdiitems::BlankFields(line);
   int ids[4];
-  kxfdiitems::CommaInts(fields.size() > 1 ? fields[1] : std::string_view(), ids, 4, 0);
+  std::string_view bad;
+  const kxf::FieldScan read =
+      kxfdiitems::CommaInts(fields.size() > 1 ? fields[1] : std::string_view(), ids, 4, 0, &bad);
+  if (read != kxf::FieldScan::kNumber)
+    return SetError(location, KX_ERR_FILE_READ, u"%s",
+                    ~kxfdiitems::RecordFieldRefusal(read, "%PARTICLETRACE", bad, trace->GetID(),
+                                                    stateID, 2, m_pParser->GetFileName()));
   auto results = [&](int id, const char16_t* missing, KxFResultBlock** block) {
     *block = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdiitems::kResults, id));
     if (!*block) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(missing));

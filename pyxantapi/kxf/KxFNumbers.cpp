@@ -101,12 +101,6 @@ std::string_view NextWord(std::string_view& text)
   return word;
 }
 
-int WordToInt(std::string_view word, int fallback)
-{
-  int v = fallback;
-  return ScanInt(word, &v) ? v : fallback;
-}
-
 namespace {
 
 // The field at the front of `text` (its separators skipped): empty at the end of the row.

@@ -19,40 +19,12 @@ inline bool IsWordSeparator(char c)
   return c == ' ' || c == '\t' || c == ',';
 }
 
-// "%d": skips white space, reads an optionally signed decimal integer and moves `text`
-// past it. Values beyond the int range saturate. False (text unchanged) when no digit
-// follows.
-inline bool ScanInt(std::string_view& text, int* value)
-{
-  size_t p = 0;
-  while (p < text.size() && IsScanSpace(text[p])) p++;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  const size_t digits = p;
-  long long v = 0;
-  while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
-    if (v <= 100000000000LL) v = v * 10 + (text[p] - '0');
-    p++;
-  }
-  if (p == digits) return false;
-  if (negative) v = -v;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  *value = static_cast<int>(v);
-  text.remove_prefix(p);
-  return true;
-}
 // "%f": skips white space and reads a float exactly as strtof does in the "C" locale
 // (decimal, hexadecimal, "inf", "nan"). False (text unchanged) when no number follows.
 bool ScanFloat(std::string_view& text, float* value);
 // The next word (fields end at a blank, tab or comma; empty fields are skipped); empty
 // at the end of the text. Line-end characters belong to no word.
 std::string_view NextWord(std::string_view& text);
-// A word read as a number: its leading number, `fallback` when it starts with none. Only
-// the scene-item records of an *INTERNALSTRING block still read their numbers so: their
-// lines are the block's text, not lines of the file, so that a refusal could not name
-// where the file holds them.
-int WordToInt(std::string_view word, int fallback);
 
 // How the next field of a data row read: one whole number; none (the row ends there); a
 // field that is not one whole number ("1X.0", "1.5" for an integer); an integer beyond the

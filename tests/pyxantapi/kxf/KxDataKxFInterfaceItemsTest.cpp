@@ -97,7 +97,12 @@ bool kxfitems_WriteModel(KxFParser& p)
                          u"3 110,-1,114,-1\n") &&
          kxfitems_Record(p, 5,
                          u"%CUTPLANE 7 3\n1 1 77,-1,-1,-1,1 \n2 0 GRID: 2,0,5,104,-1,-1\n"
-                         u"3 0 GRID: 2,1,1,999,-1,-1\n");
+                         u"3 0 GRID: 2,1,1,999,-1,-1\n") &&
+         // Fields that are no whole integers.
+         kxfitems_Record(p, 6,
+                         u"%CUTPLANE 8 4\n1 1 1X,-1,-1,-1,1 \n2 0 GRID: 2,3,2,104,1e5,106\n"
+                         u"3 1 1,3000000001,-1,-1 \n4 1.0 1,-1,-1,-1 \n") &&
+         kxfitems_Record(p, 7, u"%PARTICLETRACE 9 1\n1 110,11X,112,113\n");
 }
 
 class KxDataKxFInterfaceItemsTest : public ::testing::Test {
@@ -224,6 +229,25 @@ TEST_F(KxDataKxFInterfaceItemsTest, CutPlaneFailures)
       {3, KX_ERR_KXF_BLOCK_NOT_FOUND, "Could not find node and computed blocks for cutplane grid"},
   };
   plane.SetID(7);
+  // A record field that is not one whole integer refuses the item naming the record, its
+  // field and the file: it never names another block.
+  const std::string file = ", filename= " + path;
+  const std::string refused[] = {
+      "Not a number, %CUTPLANE= 1X, item= 8, state= 1, field= 3" + file,
+      "Not a number, %CUTPLANE GRID:= 1e5, item= 8, state= 2, field= 5" + file,
+      "Id out of range, %CUTPLANE= 3000000001, item= 8, state= 3, field= 3" + file,
+      "Not a number, %CUTPLANE= 1.0, item= 8, state= 4, field= 2" + file,
+  };
+  for (int k = 0; k < 4; k++) {
+    KxCutPlane bad;
+    bad.SetID(8);
+    KxDisplayCutPlane item;
+    EXPECT_FALSE(kxf().GetCutPlane(nullptr, &bad, k + 1, 0, &item, nullptr));
+    EXPECT_EQ(KX_ERR_FILE_READ, kxf().GetErrorCode(false));
+    EXPECT_NE(ErrorText(kxf()).find(refused[k]), std::string::npos) << ErrorText(kxf());
+    EXPECT_EQ(0, item.GetNumParts());
+    kxf().ClearError();
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     KxDisplayCutPlane item;
@@ -289,6 +313,13 @@ TEST_F(KxDataKxFInterfaceItemsTest, ParticleTraces)
   EXPECT_EQ(3, item.GetNumPoints());  // a refused trace keeps what it had
   EXPECT_FALSE(kxf().GetParticleTrace(nullptr, &trace, 7, &item, nullptr));
   EXPECT_FALSE(kxf().HasError());
+  trace.SetID(9);
+  EXPECT_FALSE(kxf().GetParticleTrace(nullptr, &trace, 1, &item, nullptr));
+  EXPECT_EQ(KX_ERR_FILE_READ, kxf().GetErrorCode(false));
+  EXPECT_NE(ErrorText(kxf()).find("Not a number, %PARTICLETRACE= 11X, item= 9, state= 1, field= 2"),
+            std::string::npos)
+      << ErrorText(kxf());
+  kxf().ClearError();
 }
 
 // The item records begin with '%' lines, which a text internal string would take for

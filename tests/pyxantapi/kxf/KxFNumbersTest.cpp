@@ -71,30 +71,13 @@ TEST(KxFNumbers, FloatsMatchStrtof)
   }
 }
 
-TEST(KxFNumbers, IntsAndWords)
+TEST(KxFNumbers, Words)
 {
-  struct Case {
-    const char* text;
-    bool ok;
-    int value;
-    size_t rest;
-  };
-  for (Case c : {Case{"12 3", true, 12, 2}, Case{" -7\n", true, -7, 1}, Case{"+4", true, 4, 0},
-                 Case{"x", false, 0, 1}, Case{"-", false, 0, 1}, Case{"1.5", true, 1, 2},
-                 Case{"99999999999999999999", true, 2147483647, 0},
-                 Case{"-99999999999", true, -2147483647 - 1, 0}}) {
-    std::string_view view(c.text);
-    int v = 0;
-    EXPECT_EQ(kxf::ScanInt(view, &v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
-    EXPECT_EQ(view.size(), c.rest) << c.text;
-  }
   std::string_view line("a, b\t,,c d\r\n");
   std::string words;
   for (std::string_view w = kxf::NextWord(line); !w.empty(); w = kxf::NextWord(line))
     words += std::string(w) + "|";
   EXPECT_EQ(words, "a|b|c|d|");
-  EXPECT_EQ(kxf::WordToInt("x", -1), -1);
 }
 
 // Row fields read whole: the 32-bit bounds, separators, Fortran exponents.
