@@ -212,13 +212,16 @@ const MqCommandRecord kStaticCommandRows[] = {
      u"<file name>, <format>, [<width>], [<height>], [<r g b>], [<r g b>]",
      u"Save all views as one image", u""},
     {100178, u"export anim avi", 1, 6,
-     u"<file name>, <codec>, <width>, <height>, <frame rate>, <quality>",
+     u"<file name>, <width>, <height>, <frame repetition>, <frames per second>, <bits per pixel>, "
+     u"[{active | all}], [<compressor code>]",
      u"Export the animation as AVI", u""},
     {100179, u"export anim gif", 1, 7,
-     u"<file name>, <width>, <height>, <frame rate>, <colours>, <loop>, <dither>",
+     u"<file name>, <width>, <height>, <frame repetition>, <loops>, {off | auto | white | black}, "
+     u"<frames per second>, [{active | all}]",
      u"Export the animation as animated GIF", u""},
     {100180, u"export anim mpeg", 1, 7,
-     u"<file name>, <width>, <height>, <frame rate>, <bit rate>, <quality>, <loop>",
+     u"<file name>, <width>, <height>, <frame repetition>, <frames in GOP>, <target bit rate>, "
+     u"<distance between P-frames>, [{active | all}]",
      u"Export the animation as MPEG", u""},
     {100181, u"export stl", 1, 1, u"<file name>", u"Export the visible model as STL", u""},
     {100182, u"export kxf", 1, 1, u"<file name>", u"Export the visible model as KxF", u""},
