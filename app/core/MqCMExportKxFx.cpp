@@ -60,11 +60,24 @@ const char16_t* KxFxOnOff(bool on)
 // A new archive reaches the disk only when it is closed, beside its final name; whether
 // that can happen is known before the case is written: a folder that takes new files, and
 // no folder of the archive's name.
-bool KxFxArchiveCanBeMade(const QString& path)
+// Why an archive cannot be made at the path: a missing or read-only folder, or a folder,
+// device or pipe where the archive would go; empty when it can.
+KxString KxFxArchiveCannotBeMade(const QString& path)
 {
   const QFileInfo file(path);
   const QFileInfo folder(file.absolutePath());
-  return folder.isDir() && folder.isWritable() && !file.isDir();
+  const KxString name = KxQToKxString(path);
+  if (!folder.isDir())
+    return KxString::Formatted(u"Cannot create %s: the folder %s does not exist", ~name,
+                               ~KxQToKxString(folder.filePath()));
+  if (!folder.isWritable())
+    return KxString::Formatted(u"Cannot create %s: the folder %s may not be written to", ~name,
+                               ~KxQToKxString(folder.filePath()));
+  if (file.isDir()) return KxString::Formatted(u"Cannot create %s: it is a folder", ~name);
+  // A device or a pipe (a link to one too) is never replaced by an archive.
+  if (file.exists() && !file.isFile())
+    return KxString::Formatted(u"Cannot create %s: it is not a regular file", ~name);
+  return KxString(u"");
 }
 
 }  // namespace
@@ -170,6 +183,15 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
   if (append) {
     QFile::remove(work);
     ok = QFile::copy(target, work);
+    // Why the archive could not be copied, naming it: the open's own error says why an
+    // archive that was copied cannot be read.
+    const KxString loc = KX_LOC("MqCMExport::ExportKxFx");
+    if (!ok && QFileInfo::exists(target))
+      exporter.SetError(loc, KX_ERR_FILE_WRITE, u"Cannot copy %s to %s", ~fileName,
+                        ~KxQToKxString(work));
+    else if (!ok)
+      exporter.SetError(loc, KX_ERR_FILE_READ,
+                        u"%s does not exist: there is no archive to append to", ~fileName);
     ok = ok && exporter.OpenForAppend(KxQToKxString(work));
     if (!ok) {
       QFile::remove(work);
@@ -183,9 +205,10 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
       return ReportError(&exporter,
                          u"Invalid password when appending case to password protected file.");
     }
-  } else if (!KxFxArchiveCanBeMade(target)) {
+  } else if (const KxString why = KxFxArchiveCannotBeMade(target); !why.IsBlank()) {
     reopen();
-    return ReportError(u"Could not create export file.");
+    exporter.SetError(KX_LOC("MqCMExport::ExportKxFx"), KX_ERR_FILE_CREATE, why);
+    return ReportError(&exporter, u"Could not create export file.");
   } else if (!exporter.Create(fileName)) {
     reopen();
     return ReportError(&exporter, u"Could not create export file.");

@@ -46,6 +46,7 @@ std::vector<WfCommand> WfCommands()
       {"export resultstransvalorunv \"@p_\", on", {"p_plate.unv", "p_strip.unv"}},
       {"project saveas @work.jxp", {"work.jxp"}},
       {"export image saveall \"@all.png\", png, 64, 48", {"all.png"}},
+      {"export kxfx \"@view.kxfx\", c, off", {"view.kxfx"}},
       {"particletrace exportdata \"@trace.txt\"", {"trace.txt"}, "particletrace new basic"},
       {"plot saveimage \"@plot.png\"", {"plot.png"}, "plot new"},
       {"plot exportdata \"@plot.txt\", , txt, {space}, on", {"plot.txt"}},
