@@ -216,7 +216,8 @@ bool MemAttributeRecord(const unsigned char* src, int len, bool swap, unsigned c
   if (k < 1 || k > 256 || k + 20 > len || rec[8 + k - 1] != 0) return false;
   const int type = MemRecordInt(rec, 8 + k, swap);
   const int b = MemRecordInt(rec, 16 + k, swap);
-  if (b < 0 || len != k + b + 20) return false;
+  // The value's byte count is checked against the record before it is added to anything.
+  if (b < 0 || b > len || len != k + b + 20) return false;
   if (swap) {
     for (int at : {0, 4, 8 + k, 12 + k, 16 + k}) MemRecordSwap4(rec, at);
     unsigned char* value = rec + 20 + k;
