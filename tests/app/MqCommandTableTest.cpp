@@ -21,6 +21,17 @@ namespace {
 class CommandTableTest : public apptest::AppTest {
  protected:
   static MqCommandTable* Table() { return Handler()->GetTable(); }
+  // Runs the lines from a command file after a two-part model is opened, going on past
+  // failing commands.
+  static apptest::Outcome RunOnPlate(const apptest::ScratchFolder& folder, const std::string& lines)
+  {
+    if (!apptest::WriteText(folder.File("plate.kxf"), apptest::TwoPartKxF())) return {};
+    return apptest::RunCommandFile(
+        folder,
+        "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n"
+        "database add plate.kxf\ncase database plate.kxf\n" +
+            lines);
+  }
   // The token found for typed text, "?" when unrecognised, "*" when ambiguous.
   static std::string Find(const std::string& text, std::string* parameters = nullptr)
   {
@@ -160,13 +171,36 @@ TEST_F(CommandTableTest, TheViewRowsOfferWhatTheCommandsRead)
     }
   }
   apptest::ScratchFolder folder;
-  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::TwoPartKxF()));
-  const apptest::Outcome run =
-      apptest::RunCommandFile(folder,
-                              "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n"
-                              "database add plate.kxf\ncase database plate.kxf\n" +
-                                  lines);
+  const apptest::Outcome run = RunOnPlate(folder, lines);
   EXPECT_EQ(0, run.status) << run.out << run.err;
   EXPECT_TRUE(apptest::Has(run.out, "View the model from the <1 0 0> axis")) << run.out;
   EXPECT_FALSE(apptest::Has(run.out + run.err, "Error parsing parameter")) << lines << run.err;
+}
+
+// Lines written the way the help rows give the parameters run without a parse error:
+// rows that once listed another order, other kinds or too few parameters.
+TEST_F(CommandTableTest, LinesFollowingTheHelpRowsParse)
+{
+  const char* const cases[] = {
+      "part rotatecenter 0 0 1, 45",
+      "selection pick 0 0 10, 0 0 -1",
+      "selection element 1, 1",
+      "selection nodeindex 1",
+      "case copyselections 1",
+      "view spin off",
+      "particletrace new Trace, box",
+      "annotation new Note, note",
+      "animation modeshape 8, off, on, off",
+      "view lookat 0 0 10, 0 0 0, 0 1 0, 1",
+  };
+  std::string lines;
+  for (const char* line : cases) lines += std::string(line) + "\n";
+  apptest::ScratchFolder folder;
+  const apptest::Outcome run = RunOnPlate(folder, lines);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const std::string all = run.out + run.err;
+  EXPECT_FALSE(apptest::Has(all, "Error parsing parameter")) << all;
+  EXPECT_FALSE(apptest::Has(all, "Required paramter missing")) << all;
+  EXPECT_FALSE(apptest::Has(all, "Not enough parameters")) << all;
+  EXPECT_TRUE(apptest::Has(all, "Element ID: 1 selected")) << all;
 }
