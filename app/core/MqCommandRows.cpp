@@ -8,8 +8,7 @@ namespace {
 // The static commands, in their order. IDs without a row are those the object classes
 // contribute and some unused ones.
 const MqCommandRecord kStaticCommandRows[] = {
-    {100001, u"project new", 1, 0, u"[<cases and views({on | off})>]",
-     u"Create a new empty project", u""},
+    {100001, u"project new", 1, 0, u"", u"Create a new empty project", u""},
     {100002, u"project close", 1, 0, u"", u"Close the current project", u""},
     {100003, u"project open", 1, 1, u"<file name>", u"Open the given project", u""},
     {100004, u"project save", 1, 0, u"", u"Save the current project", u""},
@@ -24,8 +23,8 @@ const MqCommandRecord kStaticCommandRows[] = {
     {100009, u"database reload", 1, 1, u"<name>", u"",
      u"Reload the given database, scan for new or deleted files"},
     {100010, u"database createphaseresponse", 1, 1,
-     u"<num steps>, [<all results({on | off})>], [<overwrite({on | off})>], [<auto-load({on | "
-     u"off})>], [<output database name>]",
+     u"<num steps> [all results <on | off>] [overwrite <on | off>] [auto-load <on | off>][output "
+     u"database name]",
      u"Create a new database with the phase response states to the current state. Default "
      u"behavior adds all results, doesn't override an existing database and auto-loads the new "
      u"one.",
@@ -39,15 +38,13 @@ const MqCommandRecord kStaticCommandRows[] = {
     {100019, u"plot reload", 1, 0, u"", u"Reload the plot data in all open plots", u""},
     {100020, u"plot saveimage", 1, 1, u"<filename>, [<format>]",
      u"Save the selected 2D plot to the given image file,", u""},
-    {100021, u"plot exportdata", 1, 1,
-     u"<filename>, [<curves>], [{kxf | txt}], [<separator>], [<header>]",
+    {100021, u"plot exportdata", 1, 1, u"<filename>, <curves>, <kxf|txt>, <separator>, <header>",
      u"Export the plot data to the given KxF or Text file. <curves>: blank for all, or curve "
      u"names separated by |. <separator>: Either {space}, {tab} or a separator",
      u""},
     {100022, u"plot setsize", 1, 2, u"<width>, <height>",
      u"Set the size of the selected 2D plot window", u""},
-    {100026, u"curve new", 1, 0,
-     u"[<name>], {history | cross | length | kxf | cutplanearea | historyall}", u"", u""},
+    {100026, u"curve new", 1, 0, u"[<name>], {history | cross | length | kxf>", u"", u""},
     {100027, u"curve delete", 1, 0, u"<name>", u"Delete the given curve from the active plot", u""},
     {100030, u"view activate", 1, 1, u"<name>", u"Make the given view active", u""},
     {100031, u"view activeselect", 1, 0, u"", u"Select the active view", u""},
@@ -132,8 +129,7 @@ const MqCommandRecord kStaticCommandRows[] = {
     {100084, u"result apply", 1, 0, u"", u"", u""},
     {100085, u"result autoapply", 1, 1, u"{on | off}", u"", u""},
     {100086, u"result sample", 1, 1,
-     u"<filename>, [<number in x>], [<number in y>], [<number in z>], [<bounding-box part number(0 "
-     u"for the model)>]",
+     u"<filename>, [iNumX, iNumY, iNumZ, iPartIndex {to get bounding box from, 0 for model}]",
      u"Sample the given number of result in each direction of the bounding box and export it to "
      u"a text file with x,y,z,scalar result.",
      u""},
@@ -147,7 +143,7 @@ const MqCommandRecord kStaticCommandRows[] = {
     {100096, u"part showallexceptselected", 1, 0, u"", u"Show all except the selected parts", u""},
     {100097, u"part setpartvisible", 1, 2, u"<part name>, {on | off}",
      u"Specify if the part with the given name should be visible or not", u""},
-    {100098, u"part rotatecenter", 1, 2, u"<axis(x y z)>, <angle (deg)>",
+    {100098, u"part rotatecenter", 1, 2, u"<axis x,y,z> <angle (deg)>",
      u"Rotate the selected parts around its center point using the given axis and angle", u""},
     {100099, u"part info", 1, 0, u"", u"Shows information about the selected part.", u""},
     {100103, u"scalar nodeaverage", 1, 1, u"{on | off}", u"Enable/disable node average for scalars",
@@ -165,8 +161,8 @@ const MqCommandRecord kStaticCommandRows[] = {
     {100120, u"cutplane delete", 1, 1, u"<name>", u"Delete the cutting plane with the given name",
      u""},
     {100121, u"cutplane exportslices", 1, 1,
-     u"<base filename>, [<number in x>], [<number in y>], [<number in z>], [<bounding-box part "
-     u"number(0 for the model)>], [<image width>], [<image height>]",
+     u"<base filename>, [iNumX, iNumY, iNumZ, iPartIndex {to get bounding box from, 0 for model}, "
+     u"iSizeX, iSizeY]",
      u"Export a set of cutplane slices along the major axis.", u""},
     {100122, u"cutplane info", 1, 0, u"", u"Shows information about the selected cutplane.", u""},
     {100123, u"cutplane clipview", 1, 1, u"{on | off}",
@@ -175,7 +171,7 @@ const MqCommandRecord kStaticCommandRows[] = {
     {100129, u"isosurface delete", 1, 1, u"<name>", u"Delete the given iso-surface", u""},
     {100134, u"isovolume new", 1, 0, u"[<name>]", u"Create a new iso-volume", u""},
     {100135, u"isovolume delete", 1, 1, u"<name>", u"Delete the given iso-volume", u""},
-    {100140, u"particletrace new", 1, 1, u"<name>, [{basic | single | rectangle | box}]",
+    {100140, u"particletrace new", 1, 1, u"{basic | box}, [<name>]",
      u"Create a new particle trace (basic or box) with the given name", u""},
     {100141, u"particletrace delete", 1, 1, u"<name>",
      u"Delete the particle trace with the given name", u""},
@@ -213,10 +209,10 @@ const MqCommandRecord kStaticCommandRows[] = {
      u"Add elements in a scalar range to the selected sets", u""},
     {100168, u"set removeelementsinscalarregion", 1, 2, u"<minimum>, <maximum>",
      u"Remove elements in a scalar range from the selected sets", u""},
-    {100173, u"annotation new", 1, 0, u"[<name>], {note | distance | line | angle}", u"",
+    {100173, u"annotation new", 1, 0, u"<name>, <{note | distance | angle}>", u"",
      u"Create new annotation"},
     {100174, u"annotation delete", 1, 1, u"<name>", u"Delete given annotation", u""},
-    {100175, u"annotation addselecteditems", 1, 1, u"{distance | angle}",
+    {100175, u"annotation addselecteditems", 1, 1, u"<{distance | angle}>",
      u"Add selected items as new annotations", u""},
     {100176, u"export image save", 1, 2,
      u"<file name>, <format>, [<width>], [<height>], [<text colour(r g b)>], [<background colour(r "
@@ -292,9 +288,8 @@ const MqCommandRecord kStaticCommandRows[] = {
      u"colour(r g b)>]",
      u"Update the report image", u""},
     {100199, u"rep update3d", 1, 0, u"[<name>]", u"Update the report 3D model", u""},
-    {100200, u"reporter", 1, 1, u"<reporter command>", u"Pyxant Report Builder command prefix.",
-     u""},
-    {100201, u"transvalor", 1, 1, u"<transvalor command>", u"Transvalor specific commands.", u""},
+    {100200, u"reporter", 1, 1, u"N/A", u"Pyxant Report Builder command prefix.", u""},
+    {100201, u"transvalor", 1, 1, u"N/A", u"Transvalor specific commands.", u""},
     {100202, u"import image", 1, 1, u"<file name>", u"Load an image file", u""},
     {100203, u"log", 1, 1, u"<file name>", u"Start logging commands to the given file", u""},
     {100204, u"nolog", 1, 0, u"", u"Stop logging commands", u""},
@@ -344,10 +339,10 @@ const MqCommandRecord kStaticCommandRows[] = {
      u"<occurrence list>, [<scaled real-time({on | off})>], [<view list>]",
      u"Setup animation with the given list of occurrences", u""},
     {100231, u"animation modeshape", 1, 1,
-     u"<num steps>, <only positive({on | off})>, <bounce({on | off})>, <interpolate scalars({on | "
-     u"off})>, [<view list>]",
+     u"<num steps>, [<only positive({on | off})>], [<bounce({on | off})>], [<view list>], "
+     u"[<interpolate scalars({on | off})>], ",
      u"Setup a mode shape animation with the given parameters", u""},
-    {100232, u"animation particletrace", 1, 1, u"<num steps>, [<view list>]",
+    {100232, u"animation particletrace", 1, 1, u"<num steps>, [<view list>], ",
      u"Setup a particle trace animation the given parameter in the given views", u""},
     {100233, u"animation cutplane", 1, 1, u"<cutplane name>, <num steps>, <delta>",
      u"Setup an animation with the given cutplane, starting in the current position and moving in "
@@ -355,7 +350,7 @@ const MqCommandRecord kStaticCommandRows[] = {
      u""},
     {100234, u"animation isosurface", 1, 1, u"<isosurface name>, <num steps>, <from_val>, <to_val>",
      u"Setup an animation with the given iso surface between the given values", u""},
-    {100235, u"animation start", 1, 0, u"[<forward({on | off})>]",
+    {100235, u"animation start", 1, 0, u"[<forward(on | off)>]",
      u"Start the currently setup animation", u""},
     {100236, u"animation stop", 1, 0, u"", u"Stop the currently running animation", u""},
     {100237, u"animation flipbook", 1, 1, u"{on | off}", u"Turn flipbook animation on or off", u""},

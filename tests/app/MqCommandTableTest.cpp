@@ -177,9 +177,12 @@ TEST_F(CommandTableTest, TheViewRowsOfferWhatTheCommandsRead)
   EXPECT_FALSE(apptest::Has(run.out + run.err, "Error parsing parameter")) << lines << run.err;
 }
 
-// Lines written the way the help rows give the parameters run without a parse error:
-// rows that once listed another order, other kinds or too few parameters.
-TEST_F(CommandTableTest, LinesFollowingTheHelpRowsParse)
+// Lines that give the parameters as the commands read them run without a parse error: the
+// rows whose help once listed another order, other kinds or too few parameters, and rows
+// whose help keeps its long-standing text although the command reads otherwise (the axis
+// of "part rotatecenter" before its angle after a comma, the name of a new particle trace
+// or annotation before its kind, the switches of "animation modeshape" before the views).
+TEST_F(CommandTableTest, LinesAsTheCommandsReadThemParse)
 {
   const char* const cases[] = {
       "part rotatecenter 0 0 1, 45",
