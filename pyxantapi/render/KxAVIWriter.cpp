@@ -71,6 +71,12 @@ bool KxAVIWriter::Open(const KxString& fileName, int width, int height, int fram
   m_frames = 0;
   m_moviBytes = 0;
   m_fileName = fileName;
+  // The movie is written where it goes, frame by frame: a device or a pipe in its place (a
+  // link to one too) is refused before anything is written to it.
+  if (const char* kind = platform::SpecialFileKind(KxUtf8(fileName)))
+    return SetError(KX_LOC("KxAVIWriter::Open()"), KX_ERR_FILE_CREATE,
+                    u"Cannot create file: %s: it is %s, which a movie does not replace", ~fileName,
+                    ~KxString(kind));
   if (!m_file->Open(fileName, KxFile::WRITE))
     return SetError(KX_LOC("KxAVIWriter::Open()"), KX_ERR_FILE_CREATE, u"Cannot create file: %s",
                     ~fileName);
@@ -263,7 +269,7 @@ bool KxAVIWriter::Close()
     ok = ok && m_file->SetPosition(patch.at) && m_file->Write(field, 1, 4) == 4;
   }
   if (!m_file->Close() || !ok) {
-    platform::RemoveFile(KxUtf8(m_fileName));
+    platform::RemoveWrittenFile(KxUtf8(m_fileName));
     return SetError(KX_LOC("KxAVIWriter::Close()"), KX_ERR_FILE_WRITE, u"Cannot write file: %s",
                     ~m_fileName);
   }
@@ -274,5 +280,5 @@ void KxAVIWriter::Discard()
 {
   if (!m_file->IsOpen()) return;
   m_file->Close();
-  platform::RemoveFile(KxUtf8(m_fileName));
+  platform::RemoveWrittenFile(KxUtf8(m_fileName));
 }

@@ -47,9 +47,15 @@ std::vector<WfCommand> WfCommands()
       {"project saveas @work.jxp", {"work.jxp"}},
       {"export image saveall \"@all.png\", png, 64, 48", {"all.png"}},
       {"export kxfx \"@view.kxfx\", c, off", {"view.kxfx"}},
+      {"export anim gif \"@anim.gif\", 64, 48, 1, 0, off, 10", {"anim.gif"}},
+      {"export anim avi \"@anim.avi\", 64, 48, 1, 10, 24", {"anim.avi"}},
+      {"result sample \"@sample.txt\", 2, 2, 2", {"sample.txt"}},
       {"particletrace exportdata \"@trace.txt\"", {"trace.txt"}, "particletrace new basic"},
       {"plot saveimage \"@plot.png\"", {"plot.png"}, "plot new"},
       {"plot exportdata \"@plot.txt\", , txt, {space}, on", {"plot.txt"}},
+      {"cutplane exportslices \"@slice\", 1, 1, 1",
+       {"slice_X_1.png", "slice_Y_1.png", "slice_Z_1.png"},
+       "cutplane new"},
   };
 }
 
