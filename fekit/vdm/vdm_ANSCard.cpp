@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -727,7 +728,19 @@ void vdm_ANSCardFieldType(vdm_ANSCard* card, int i, int* type)
 void vdm_ANSCardInteger(vdm_ANSCard* card, int i, int* value)
 {
   *value = CardHasField(card, i) ? card->intValues[i] : 0;
-  if (!CardHasField(card, i) || card->fieldTypes[i] == 0 || card->fieldTypes[i] == 4) return;
+  if (!CardHasField(card, i) || card->fieldTypes[i] == 0) return;
+  if (card->fieldTypes[i] == 4) {
+    // A whole number written as a real ("3.", "1.0E+00") is that integer, as the solver
+    // takes it; a fraction or a real beyond the int range is not the integer asked for.
+    const double v = card->realValues[i];
+    if (v == std::floor(v) && double(INT_MIN) <= v && v <= double(INT_MAX)) {
+      *value = int(v);
+      return;
+    }
+    const char* text = CardFieldText(card, i);
+    CardNoteBad(card, v == std::floor(v) ? 2 : 1, i, text, int(std::strlen(text)));
+    return;
+  }
   if (card->fieldTypes[i] == 1 && double(INT_MIN) <= card->realValues[i] &&
       card->realValues[i] <= double(INT_MAX))
     return;

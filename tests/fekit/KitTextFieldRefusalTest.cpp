@@ -367,7 +367,13 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
        {"E,1,2,3,4",
         "E,1,2,3000000003,4",
         {"Id out of range, E= 3000000003, line= 11, field= 3, filename= "}},
-       {"E,1,2,3,4", "E,1,2X,3,4", {"Not a number, E= 2X, line= 11, field= 2, filename= "}}});
+       {"E,1,2,3,4", "E,1,2X,3,4", {"Not a number, E= 2X, line= 11, field= 2, filename= "}},
+       // whole numbers written as reals are the integers they stand for; a fraction is none
+       {"N,4,", "N,4.,", {}},
+       {"E,1,2,3,4", "E,1,2.0,3,4.E0", {}},
+       {"TYPE,1\n", "TYPE,1.0\n", {}},
+       {"E,1,2,3,4", "E,1,2.5,3,4", {"Not a number, E= 2.5, line= 11, field= 2, filename= "}},
+       {"N,4,", "N,3.0E10,", {"Id out of range, N= 3.0E10, line= 9, field= 1, filename= "}}});
   KitTextFieldAddRows(
       rows, "fluent", kKitTextFluent,
       {{"\n1.0 0.0\n", "\n1X.0 0.0\n", {"Not a number, SECTION 10= 1X.0", "field= 1"}},
