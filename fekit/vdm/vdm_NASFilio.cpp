@@ -1554,11 +1554,16 @@ bool NasFilioWholeNumber(const char* text)
 
 // Notes the field read as a number when it is not a whole one and no field of the card
 // was noted before it.
-[[gnu::noinline]] void NasFilioNoteField(vdm_NASFilio* p, int index)
+[[gnu::noinline]] void NasFilioNoteBad(vdm_NASFilio* p, int index)
 {
-  if (p->badfield || NasFilioWholeNumber(p->fields[index])) return;
+  if (p->badfield) return;
   p->badfield = index + 1;
   NasFilioCopy(p->badtext, VDM_NASFILIO_FIELD, p->fields[index], VDM_NASFILIO_FIELD - 1);
+}
+
+[[gnu::noinline]] void NasFilioNoteField(vdm_NASFilio* p, int index)
+{
+  if (!NasFilioWholeNumber(p->fields[index])) NasFilioNoteBad(p, index);
 }
 
 // After the integer read at s: the field goes on with more than blanks.
@@ -1587,8 +1592,17 @@ bool NasFilioWholeNumber(const char* text)
     NasFilioNoteField(p, index);
     return 0;
   }
+  if (!NasFilioIntGoesOn(s)) return v;
+  // Digits, a blank and more ("1 2") are not the integer the first digits make: noted for
+  // refusal, whatever the digits after the blank would make of it (a real drops the blanks).
+  const char* t = s + (*s == '+' || *s == '-');
+  while (NasFilioIsDigit(*t)) ++t;
+  if (*t == ' ') {
+    NasFilioNoteBad(p, index);
+    return v;
+  }
   // (an integer field written as a real, "1.", keeps the integer it begins with)
-  if (NasFilioIntGoesOn(s)) NasFilioNoteField(p, index);
+  NasFilioNoteField(p, index);
   return v;
 }
 

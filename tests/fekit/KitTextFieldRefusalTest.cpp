@@ -341,6 +341,7 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
        {"CTRIA3,1,1,1,2,3",
         "CTRIA3,1,1,1,2X,3",
         {"Not a number, CTRIA3= 2X", "line= 5", "field= 4"}},
+       {"GRID           3", "GRID         3 1", {"Not a number, GRID= 3 1", "line= 4", "field= 1"}},
        {"GRID,2,",
         "GRID,3000000001,",
         {"Id out of range, GRID= 3000000001", "line= 3", "field= 1"}},
