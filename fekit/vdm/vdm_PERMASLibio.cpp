@@ -632,7 +632,11 @@ void vdm_PERMASLibioTokenWhere(vdm_PERMASLibio* io, int n, const char** path, in
 {
   const int i = io->first + n - 1;
   *place = 0;
-  if (n < 1) return void(*path = ""), void(*line = 0);
+  if (n < 1) {
+    *path = "";
+    *line = 0;
+    return;
+  }
   // A token the line does not hold is placed after the line's last one.
   const int at = std::min(i, io->numtokens - 1);
   if (at < 0) {
