@@ -30,6 +30,7 @@
 #include "MqSettings.h"
 #include "MqView.h"
 #include "MqViewCase.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ KxString KxFxArchiveCannotBeMade(const QString& path)
                                ~KxQToKxString(folder.filePath()));
   if (file.isDir()) return KxString::Formatted(u"Cannot create %s: it is a folder", ~name);
   // A device or a pipe (a link to one too) is never replaced by an archive.
-  if (file.exists() && !file.isFile())
-    return KxString::Formatted(u"Cannot create %s: it is not a regular file", ~name);
+  if (const char* kind = platform::SpecialFileKind(path.toStdString()))
+    return KxString::Formatted(u"Cannot create %s: it is %s", ~name, ~KxString(kind));
   return KxString(u"");
 }
 

@@ -112,15 +112,12 @@ void FilCopyText(char* dst, size_t size, const std::string& src)
 // the file; what the reader says after it (that the records ended early) is not said.
 void FilRefuseItem(vdm_ABALib* p)
 {
-  int kind = 0, item = 0, key = 0;
-  int64_t line = 0;
-  char text[40];
-  if (!vdm_ABALibioTakeBadItem(p->recio, &kind, &line, &item, &key, text)) return;
+  vdm_BadField bad;
+  int key = 0;
+  if (!vdm_ABALibioTakeBadItem(p->recio, &bad, &key)) return;
   char where[24];
   vsy_CFormatString(where, sizeof where, key >= 0 ? "RECORD %d" : "RECORD", key);
-  vdm_LibFrameFailField(&p->frame, kFilScan, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
-                        kind == 2 ? "Id out of range" : "Not a number", where, text, line, item,
-                        p->filename);
+  vdm_LibFrameFailBadField(&p->frame, kFilScan, SYS_ERROR_VALUE, where, &bad, p->filename);
   p->itemrefused = 1;
 }
 

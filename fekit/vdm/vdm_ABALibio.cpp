@@ -52,11 +52,8 @@ struct vdm_ABALibio {
   // 32 bits (kind 2), with its line and text.
   int item;
   int itemKey;
-  int badkind;
-  int64_t badline;
-  int baditem;
+  vdm_BadField bad; /* its field the item's place in the record */
   int badkey;
-  char badtext[40];
   // What the last read met: whether it failed on the file's end, the key of
   // the record it was in (-1 begun without a key, or a binary block cut
   // short; 0 none begun), and the key of the last record read whole.
@@ -207,16 +204,14 @@ int64_t AbaLineNo(const vdm_ABALibio* p)
 // (kind 2): the item's letter and the n characters of it, the line it began on.
 void AbaNoteBad(vdm_ABALibio* p, int kind, int64_t line, char letter, const char* s, int n)
 {
-  if (p->badkind) return;
-  p->badkind = kind;
-  p->badline = line;
-  p->baditem = p->item;
-  p->badkey = p->itemKey;
+  if (p->bad.kind) return;
+  char text[VDM_BADFIELD_TEXT];
   int k = 0;
-  p->badtext[k++] = letter;
-  for (int i = 0; i < n && k < int(sizeof p->badtext) - 1; ++i)
-    if (s[i] != ' ') p->badtext[k++] = s[i];
-  p->badtext[k] = '\0';
+  text[k++] = letter;
+  for (int i = 0; i < n && k < int(sizeof text) - 1; ++i)
+    if (s[i] != ' ') text[k++] = s[i];
+  vdm_BadFieldNote(&p->bad, kind, line, p->item, text, k);
+  p->badkey = p->itemKey;
 }
 
 // The n characters at the current offset when the line holds them all, else
@@ -493,7 +488,7 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
     return;
   }
   p->swapped = p->bigEndian = p->text = p->loaded = 0;
-  p->badkind = 0;
+  p->bad.kind = 0;
   p->endMet = p->endKey = p->lastKey = p->cutBlock = 0;
   vsy_FileSeek64(fp, 0, SEEK_END);
   p->fileSize = vsy_FileTell64(fp);
@@ -661,17 +656,10 @@ void vdm_ABALibioWriteDouble(vdm_ABALibio* p, int n, const double* values)
   }
 }
 
-int vdm_ABALibioTakeBadItem(vdm_ABALibio* p, int* kind, int64_t* line, int* item, int* key,
-                            char* text)
+int vdm_ABALibioTakeBadItem(vdm_ABALibio* p, vdm_BadField* bad, int* key)
 {
-  const int k = p->badkind;
-  p->badkind = 0;
-  if (!k) return 0;
-  *kind = k;
-  *line = p->badline;
-  *item = p->baditem;
+  if (!vdm_BadFieldTake(&p->bad, bad)) return 0;
   *key = p->badkey;
-  std::memcpy(text, p->badtext, sizeof p->badtext);
   return 1;
 }
 

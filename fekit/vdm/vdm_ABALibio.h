@@ -16,6 +16,8 @@
 
 #include <stdint.h>
 
+#include "vdm/vdm_BadField.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -46,11 +48,10 @@ void vdm_ABALibioGetParami(vdm_ABALibio* p, int type, int* value);
 /* Text: the first item that made a read status 1 by being no number (kind 1: a D item
  * that is not all one real, an I item that is not all digits, an item letter the format
  * lacks) or an integer beyond 32 bits (kind 2), cleared: its line (from 1), its place in
- * its record (1 the word count, 2 the key, 3.. the data), the record's key (-1 when the
- * key is the item or comes after it) and its text of at most 39 characters, blanks
- * dropped. 0 when none was (the status then meant the end of the file). */
-int vdm_ABALibioTakeBadItem(vdm_ABALibio* p, int* kind, int64_t* line, int* item, int* key,
-                            char* text);
+ * its record as the field (1 the word count, 2 the key, 3.. the data), its letter and
+ * text with blanks dropped, and the record's key (-1 when the key is the item or comes
+ * after it). 0 when none was (the status then meant the end of the file). */
+int vdm_ABALibioTakeBadItem(vdm_ABALibio* p, vdm_BadField* bad, int* key);
 void vdm_ABALibioWriteInt(vdm_ABALibio* p, int n, const int* values);
 void vdm_ABALibioWriteDouble(vdm_ABALibio* p, int n, const double* values);
 void vdm_ABALibioWriteChar(vdm_ABALibio* p, int n, const char* text);

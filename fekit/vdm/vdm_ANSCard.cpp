@@ -72,12 +72,9 @@ struct vdm_ANSCard {
   int bufPos;
   int bufLen;
   char buf[kCardReadBuffer];
-  // The first field asked for as a number that is none (kind 1) or an integer beyond the
-  // int range (kind 2): its line, place (from 1) and text; kept until taken.
-  int badKind;
-  int badLine;
-  int badField;
-  char badText[kCardText];
+  // The first field asked for as a number that is none or an integer beyond the int
+  // range, kept until taken.
+  vdm_BadField bad;
 };
 
 namespace {
@@ -413,13 +410,7 @@ int CardReadFormatLine(Card* card)
 
 void CardNoteBad(Card* card, int kind, int field, const char* text, int n)
 {
-  if (card->badKind) return;
-  card->badKind = kind;
-  card->badLine = card->lineNumber;
-  card->badField = field;
-  n = std::min(n, kCardText - 1);
-  std::memcpy(card->badText, text, size_t(n));
-  card->badText[n] = '\0';
+  vdm_BadFieldNote(&card->bad, kind, card->lineNumber, field, text, n);
 }
 
 // A text that begins as a number (a digit, or a sign or point before one): written as a
@@ -761,16 +752,9 @@ void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value)
   if (CardLooksNumeric(text)) CardNoteBad(card, 1, i, text, int(std::strlen(text)));
 }
 
-int vdm_ANSCardTakeBadField(vdm_ANSCard* card, int* kind, int* line, int* field, char* text)
+int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad)
 {
-  const int k = card->badKind;
-  card->badKind = 0;
-  if (!k) return 0;
-  *kind = k;
-  *line = card->badLine;
-  *field = card->badField;
-  std::memcpy(text, card->badText, kCardText);
-  return 1;
+  return vdm_BadFieldTake(&card->bad, bad);
 }
 
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values)

@@ -26,6 +26,8 @@
 
 #include <stdint.h>
 
+#include "vdm/vdm_BadField.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -73,9 +75,9 @@ void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value);
  * that begins as a number asked for by Integer or Real, an integer beyond the int range
  * asked for by Integer (which gives 0 for it), or a column of a fixed-format line that
  * begins as a number and does not convert (the line is handed out as a fixed record).
- * 1 with its kind (1 not a number, 2 an integer beyond the int range), its line, its place
- * (a command's fields after its name and a fixed line's columns counted from 1) and its text (VDM_ANSCARD_FIELDTEXT bytes); else 0. */
-int vdm_ANSCardTakeBadField(vdm_ANSCard* card, int* kind, int* line, int* field, char* text);
+ * 1 with it (its place: a command's fields after its name and a fixed line's columns
+ * counted from 1); else 0. */
+int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad);
 /* The reals of fields i, i + 1 and i + 2. */
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values);
 /* Upper case; an integer field as "%d", a real field as "%21.14e". */

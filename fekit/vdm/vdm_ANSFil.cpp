@@ -328,14 +328,11 @@ struct AnsFilPassedOver {
 // the reading is refused naming the command, the field, its line and the file.
 bool AnsFilFailBadField(vdm_ANSFil* lib, const char* k)
 {
-  int kind = 0, line = 0, field = 0;
-  char text[VDM_ANSCARD_FIELDTEXT];
-  if (!vdm_ANSCardTakeBadField(lib->cards, &kind, &line, &field, text)) return false;
+  vdm_BadField bad;
+  if (!vdm_ANSCardTakeBadField(lib->cards, &bad)) return false;
   char path[VDM_ANSCARD_PATH] = "";
   vdm_ANSCardFileName(lib->cards, path);
-  const bool id = kind == 2;
-  vdm_LibFrameFailField(&lib->frame, kAnsFilReadFn, id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
-                        id ? "Id out of range" : "Not a number", k, text, line, field, path);
+  vdm_LibFrameFailBadField(&lib->frame, kAnsFilReadFn, SYS_ERROR_VALUE, k, &bad, path);
   return true;
 }
 

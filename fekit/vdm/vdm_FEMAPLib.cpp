@@ -161,9 +161,9 @@ void FemapHeader(vdm_FEMAPLib* p)
   double v = 0.0;
   vdm_FEMAPLibioGetDouble(p->io, 2, 0, &v);
   // The version line is a label of the writer's: one that is no number is left empty.
-  int kind = 0, line = 0, field = 0, block = 0;
-  char bad[40];
-  if (vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, &block, bad)) return;
+  vdm_BadField bad;
+  int block = 0;
+  if (vdm_FEMAPLibioTakeBadField(p->io, &bad, &block)) return;
   p->versionvalue = v;
   char buf[64];
   vsy_CFormatString(buf, sizeof buf, "%f", v);
@@ -497,16 +497,13 @@ bool FemapBlockCut(vdm_FEMAPLib* p)
 
 bool vdm_FEMAPLib_FailBadField(vdm_FEMAPLib* p, const char* fn)
 {
-  int kind = 0, line = 0, field = 0, block = 0;
-  char text[40];
-  if (!p->io || !vdm_FEMAPLibioTakeBadField(p->io, &kind, &line, &field, &block, text))
-    return false;
+  vdm_BadField bad;
+  int block = 0;
+  if (!p->io || !vdm_FEMAPLibioTakeBadField(p->io, &bad, &block)) return false;
   char where[24];
   std::snprintf(where, sizeof where, "BLOCK %d", block);
-  const bool id = kind == 2;
-  vdm_LibFrameFailField(&p->frame, fn, id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
-                        id ? "Id out of range" : "Not a number", where, text, line, field + 1,
-                        p->results ? p->results->path.c_str() : "");
+  vdm_LibFrameFailBadField(&p->frame, fn, SYS_ERROR_VALUE, where, &bad,
+                           p->results ? p->results->path.c_str() : "");
   return true;
 }
 

@@ -36,13 +36,10 @@ struct vdm_FEMAPLibio {
   int block;
   int inside;
   int cutblock;
-  // The first field a getter could not take: kind 1 not a number, 2 an integer beyond the
-  // int range; the file line, the field (0-based), the block and its text.
-  int badkind;
-  int badline;
-  int badfield;
+  // The first field a getter could not take (its place counted from 1) and the block read
+  // then.
+  vdm_BadField bad;
   int badblock;
-  char badtext[40];
   // Bytes read ahead of the line: buffer[pos, end) stands at file offset base + pos.
   int64_t base;
   size_t pos, end;
@@ -111,15 +108,9 @@ int ScanWholeInt(const char* field, int* value, bool* large)
 
 void NoteBad(FemapIo* p, int kind, int f)
 {
-  if (p->badkind) return;
-  p->badkind = kind;
-  p->badline = p->lineno;
-  p->badfield = f;
-  p->badblock = p->block;
-  const char* text = p->line + p->origins[f];
-  const size_t n = std::min(std::strlen(p->fields[f]), sizeof p->badtext - 1);
-  std::memcpy(p->badtext, text, n);
-  p->badtext[n] = 0;
+  if (vdm_BadFieldNote(&p->bad, kind, p->lineno, f + 1, p->line + p->origins[f],
+                       int(std::strlen(p->fields[f]))))
+    p->badblock = p->block;
 }
 
 template <typename T>
@@ -387,17 +378,10 @@ void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p)
   p->blockline = -1;
 }
 
-int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, int* block,
-                               char* text)
+int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, vdm_BadField* bad, int* block)
 {
-  const int k = p->badkind;
-  p->badkind = 0;
-  if (!k) return 0;
-  *kind = k;
-  *line = p->badline;
-  *field = p->badfield;
+  if (!vdm_BadFieldTake(&p->bad, bad)) return 0;
   *block = p->badblock;
-  std::memcpy(text, p->badtext, sizeof p->badtext);
   return 1;
 }
 

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "vdm/vdm_BadField.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -52,12 +54,10 @@ int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p);
 int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p);
 /* The lines of the block read last up to its closing delimiter (or the end of the file). */
 void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
-/* The first field a getter noted since the last take: 1 with its kind (1 not a number, 2
- * an integer beyond the int range), the file line (counted from 1), the field (0-based),
- * the id of the block read then and its text as written (at most 39 characters, 40
- * bytes); else 0. Clears the note. */
-int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, int* kind, int* line, int* field, int* block,
-                               char* text);
+/* The first field a getter noted since the last take: 1 with it (its file line counted
+ * from 1, its place on the line from 1, its text as written) and the id of the block read
+ * then; else 0. Clears the note. */
+int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, vdm_BadField* bad, int* block);
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n);
 void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n);
 void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n);

@@ -641,10 +641,8 @@ void vdm_FLUENTLibReader::Run()
     // The settings are free text read where it reads as the values looked for: what does
     // not is passed over.
     if (sid == 37 || sid == 39) {
-      int kind = 0, field = 0;
-      int64_t line = 0;
-      char text[256];
-      vdm_FLUENTLibioTakeBadField(io, &kind, &line, &field, text);
+      vdm_BadField passedOver;
+      vdm_FLUENTLibioTakeBadField(io, &passedOver);
     }
     if (stop) return;
     End();

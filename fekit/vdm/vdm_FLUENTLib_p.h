@@ -215,15 +215,12 @@ struct vdm_FLUENTLibReader {
   // read that met it would say.
   bool FailBadField()
   {
-    int kind = 0, field = 0;
-    int64_t line = 0;
-    char text[256];
-    if (!vdm_FLUENTLibioTakeBadField(io, &kind, &line, &field, text)) return false;
+    vdm_BadField bad;
+    if (!vdm_FLUENTLibioTakeBadField(io, &bad)) return false;
     char where[32];
     std::snprintf(where, sizeof where, section < 0 ? "SECTION" : "SECTION %d", section);
-    vdm_LibFrameFailField(&p->frame, "vdm_FLUENTLib_Open", SYS_ERROR_FORMAT,
-                          kind == 2 ? "Id out of range" : "Not a number", where, text, line, field,
-                          s->filename);
+    vdm_LibFrameFailBadField(&p->frame, "vdm_FLUENTLib_Open", SYS_ERROR_FORMAT, where, &bad,
+                             s->filename);
     stop = true;
     return true;
   }

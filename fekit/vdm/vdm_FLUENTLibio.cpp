@@ -41,12 +41,8 @@ struct vdm_FLUENTLibio {
   int offfile;     // a positioning outside the file: reads meet the end
   int rawlen;      // bytes the current line took in the file, its line end included
   int tokstart;    // where in the line the token being read begins
-  // The first text field that did not read as its number: 1 not a number, 2 an integer
-  // beyond 32 bits; its line in the file (from 1), its place on the line (from 1), its text.
-  int badkind;
-  int64_t badline;
-  int badfield;
-  char badtext[kFluTokenMax + 1];
+  // The first text field that did not read as its number.
+  vdm_BadField bad;
 };
 
 struct vdm_FLUENTLibPos {
@@ -194,12 +190,10 @@ int64_t FluLineOf(FluIo* io)
 // Keeps the first field refused, with where it stands.
 void FluKeepBad(FluIo* io, int kind, const char* tok, int n)
 {
-  if (io->badkind) return;
-  io->badkind = kind;
-  io->badfield = FluFieldOf(io->line, io->tokstart);
-  io->badline = FluLineOf(io);
-  std::memcpy(io->badtext, tok, size_t(n));
-  io->badtext[n] = '\0';
+  // (the line is counted only for the first: its count reads the file again)
+  if (io->bad.kind) return;
+  const int field = FluFieldOf(io->line, io->tokstart);
+  vdm_BadFieldNote(&io->bad, kind, FluLineOf(io), field, tok, n);
 }
 
 struct FluOut {
@@ -474,7 +468,7 @@ void vdm_FLUENTLibioOpen(vdm_FLUENTLibio* io, const char* path, int* err)
   io->level = 0;
   io->linepos = io->linelen;
   io->blockused = kFluBlockWords;
-  io->badkind = 0;
+  io->bad.kind = 0;
   vsy_GzFileIsText(io->gz, 83, &code);
   *err = code == 0 ? 0 : 12;
 }
@@ -737,16 +731,9 @@ void vdm_FLUENTLibPosEnd(vdm_FLUENTLibPos* p)
   vsy_Free(p);
 }
 
-int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, int* kind, int64_t* line, int* field,
-                                char* text)
+int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, vdm_BadField* bad)
 {
-  if (!io->badkind) return 0;
-  *kind = io->badkind;
-  *line = io->badline;
-  *field = io->badfield;
-  std::memcpy(text, io->badtext, sizeof io->badtext);
-  io->badkind = 0;
-  return 1;
+  return vdm_BadFieldTake(&io->bad, bad);
 }
 
 void vdm_FLUENTLibPosDef(vdm_FLUENTLibPos* p, int ncomp, int layout, int nsections)

@@ -4,6 +4,7 @@
 #ifndef VDM_FLUENTLIBIO_P_H
 #define VDM_FLUENTLIBIO_P_H
 
+#include "vdm/vdm_BadField.h"
 #include "vdm/vdm_FLUENTLibio.h"
 
 #ifdef __cplusplus
@@ -17,11 +18,10 @@ int vdm_FLUENTLibioReadReals(vdm_FLUENTLibio* io, double* values, int n, int* st
 /* The same for integers (vdm_FLUENTLibioReadInt). */
 int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status);
 /* The first text field since the last call that read with status 3 because it is not a
- * number as a whole (kind 1) or an integer beyond 32 bits (kind 2): its line in the file and
- * place on the line (both from 1) and its text (text holds 256 bytes); 1 when there is one,
- * which is then forgotten, else 0. */
-int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, int* kind, int64_t* line, int* field,
-                                char* text);
+ * number as a whole (kind 1) or an integer beyond 32 bits (kind 2), with its line in the
+ * file and its place on the line (both from 1); 1 when there is one, which is then
+ * forgotten, else 0. */
+int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, vdm_BadField* bad);
 
 #ifdef __cplusplus
 }

@@ -164,6 +164,13 @@ void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char
   vdm_LibFrameFail(f, fn, code, msg);
 }
 
+void vdm_LibFrameFailBadField(vdm_LibFrame* f, const char* fn, int idcode, const char* where,
+                              const vdm_BadField* bad, const char* path)
+{
+  vdm_LibFrameFailField(f, fn, bad->kind == 2 ? idcode : SYS_ERROR_FORMAT, vdm_BadFieldCause(bad),
+                        where, bad->text, bad->line, bad->field, path);
+}
+
 int vdm_LibFrameIsOpen(vdm_LibFrame* f, const char* fn)
 {
   if (f->open) return 1;

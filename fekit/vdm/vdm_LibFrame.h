@@ -35,6 +35,7 @@
  * settings and passes SetMode, SetFunction and SetProgress on to every
  * nested library. One thread: nothing here locks. */
 
+#include "vdm/vdm_BadField.h"
 #include "vdm/vdm_Library.h"
 
 #include <stdint.h>
@@ -127,6 +128,10 @@ void vdm_LibFrameFieldMessage(char* msg, int size, const char* cause, const char
 void vdm_LibFrameFailField(vdm_LibFrame* f, const char* fn, int code, const char* cause,
                            const char* where, const char* text, int64_t line, int field,
                            const char* path);
+/* FailField with the field a line reader noted: its cause, text, line and place; code 12
+ * for a field that is not a number, idcode for an integer beyond the int range. */
+void vdm_LibFrameFailBadField(vdm_LibFrame* f, const char* fn, int idcode, const char* where,
+                              const vdm_BadField* bad, const char* path);
 /* A writing slot whose writer this build cannot make: fails with the writer-creation
  * code (4) and an empty message, so the caller never takes a file left unwritten for
  * a written one. */

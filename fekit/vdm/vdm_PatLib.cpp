@@ -28,14 +28,10 @@
 
 int vdm_PatLib_FailBadField(vdm_PatLib* p, const char* fn, const char* where)
 {
-  int kind = 0, field = 0;
-  int64_t line = 0;
-  char text[sizeof p->io.badtext];
-  if (!vdm_PatLibioTakeBadField(&p->io, &kind, &line, &field, text)) return 0;
-  if (kind == 3) return 2;
-  vdm_LibFrameFailField(&p->frame, fn, kind == 2 ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
-                        kind == 2 ? "Id out of range" : "Not a number", where, text, line, field,
-                        p->path);
+  vdm_BadField bad;
+  if (!vdm_PatLibioTakeBadField(&p->io, &bad)) return 0;
+  if (bad.kind == 3) return 2;
+  vdm_LibFrameFailBadField(&p->frame, fn, SYS_ERROR_VALUE, where, &bad, p->path);
   return 1;
 }
 

@@ -56,14 +56,8 @@ const char* PatSkipPlus(const char* from, const char* to)
 // The first field of the io that is no number (kind 1) or an integer beyond int (kind 2).
 void PatNoteBad(vdm_PatLibio* io, int kind, int field, const char* from, const char* to)
 {
-  if (!io || io->badkind) return;
-  io->badkind = kind;
-  io->badline = io->lineno;
-  io->badcut = io->lastcut;
-  io->badfield = field;
-  const size_t n = std::min(size_t(to - from), sizeof io->badtext - 1);
-  std::memcpy(io->badtext, from, n);
-  io->badtext[n] = '\0';
+  if (io && vdm_BadFieldNote(&io->bad, kind, io->lineno, field, from, int(to - from)))
+    io->badcut = io->lastcut;
 }
 
 // The field [from, to) as a formatted read takes it, into out (size bytes): blanks inside
@@ -129,7 +123,7 @@ void vdm_PatLibioOpen(vdm_PatLibio* io, const char* path, int* fail)
   vdm_PatLibioClose(io);
   io->file = path ? std::fopen(path, "r") : nullptr;
   io->lineno = 0;
-  io->badkind = 0;
+  io->bad.kind = 0;
   *fail = io->file ? 0 : 1;
 }
 
@@ -216,15 +210,10 @@ void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos, int64_t lineno)
   io->lineno = lineno;
 }
 
-int vdm_PatLibioTakeBadField(vdm_PatLibio* io, int* kind, int64_t* line, int* field, char* text)
+int vdm_PatLibioTakeBadField(vdm_PatLibio* io, vdm_BadField* bad)
 {
-  const int k = io->badkind;
-  io->badkind = 0;
-  if (!k) return 0;
-  *kind = io->badcut ? 3 : k;
-  *line = io->badline;
-  *field = io->badfield;
-  std::memcpy(text, io->badtext, sizeof io->badtext);
+  if (!vdm_BadFieldTake(&io->bad, bad)) return 0;
+  if (io->badcut) bad->kind = 3;
   return 1;
 }
 

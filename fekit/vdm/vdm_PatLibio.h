@@ -18,6 +18,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "vdm/vdm_BadField.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -27,12 +29,9 @@ extern "C" {
 typedef struct vdm_PatLibio {
   FILE* file;     /* NULL while closed */
   int64_t lineno; /* the lines read since the start */
-  /* The first field that was no number (kind 1) or an integer beyond int
-   * (kind 2), 0 for none: its line, its number on the card and its text. */
-  int badkind;
-  int64_t badline;
-  int badfield;
-  char badtext[40];
+  /* The first field that was no number or an integer beyond int: its line,
+   * its number on the card and its text. */
+  vdm_BadField bad;
   int badcut;  /* the field was on a last line that the end of the file cuts */
   int lastcut; /* the line read last is such a line */
 } vdm_PatLibio;
@@ -58,7 +57,7 @@ void vdm_PatLibioTell(vdm_PatLibio* io, int64_t* pos);
 void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos, int64_t lineno);
 /* The noted field (see the struct), cleared: 0 when none was; kind 3 for a field on a
  * last line the end of the file cuts (a cut, not a field written wrong). */
-int vdm_PatLibioTakeBadField(vdm_PatLibio* io, int* kind, int64_t* line, int* field, char* text);
+int vdm_PatLibioTakeBadField(vdm_PatLibio* io, vdm_BadField* bad);
 /* The next line as a header card; at the end of the file packet type 99
  * and every other field 0. */
 void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* header);

@@ -322,13 +322,11 @@ int SdrcFieldPlace(const std::string& line, const char* text)
 
 }  // namespace
 
-int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, int* field, char* text)
+int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, vdm_BadField* out)
 {
   const SdrcBadField bad = tSdrcBad;
   tSdrcBad = SdrcBadField();
   if (bad.kind == 0 || bad.file != f || !f->stream) return 0;
-  *kind = bad.kind;
-  std::memcpy(text, bad.text, sizeof bad.text);
   // The line's number is counted only for the refusal: the file's line ends before it,
   // read past the buffer, which stays as it was.
   int64_t lines = 1;
@@ -357,9 +355,12 @@ int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, int* fie
     }
   }
   vsy_FileSeek64(f->stream, f->bufstart + f->buflen, SEEK_SET);
-  *line = lines;
-  *field = SdrcFieldPlace(head, bad.text);
-  return lineEnds ? 1 : 0;
+  if (!lineEnds) return 0;
+  vdm_BadField taken{};
+  vdm_BadFieldNote(&taken, bad.kind, lines, SdrcFieldPlace(head, bad.text), bad.text,
+                   int(std::strlen(bad.text)));
+  *out = taken;
+  return 1;
 }
 
 void vdm_SDRCFileForgetBadField(void)

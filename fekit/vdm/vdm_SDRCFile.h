@@ -15,6 +15,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "vdm/vdm_BadField.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -87,12 +89,11 @@ int vdm_SDRCScanIntsN(const char* text, int len, int width, int n, int* values);
 int vdm_SDRCScanRealsN(const char* text, int len, int width, int n, double* values);
 
 /* The bad field the scans of this thread noted since the last take: 1 when
- * it came from a line of f, with its kind (1 not a number, 2 an integer
- * beyond the int range), the line's number in the file (counted from 1),
- * the field's place among the blank-separated fields of its line (from 1)
- * and the field's text (at most 39 characters, terminated, 40 bytes); 0
- * when there is none for f. The note is cleared either way. */
-int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, int* kind, int64_t* line, int* field, char* text);
+ * it came from a whole line of f, with its line's number in the file
+ * (counted from 1), its place among the blank-separated fields of its line
+ * (from 1) and its text (at most 39 characters); 0 when there is none for f
+ * (or the end of the file cuts its line). The note is cleared either way. */
+int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, vdm_BadField* bad);
 /* Forgets a noted bad field. */
 void vdm_SDRCFileForgetBadField(void);
 /* Lenient scans (on > 0 adds one level, else removes one): a field that does

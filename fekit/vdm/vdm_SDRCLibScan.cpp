@@ -1230,16 +1230,11 @@ void SdrcDispatch(SdrcScan& s, int* ierr)
 
 extern "C" int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn, int dataset)
 {
-  int kind = 0, field = 0;
-  int64_t line = 0;
-  char text[40];
-  if (!vdm_SDRCFileTakeBadField(&p->file, &kind, &line, &field, text)) return 0;
+  vdm_BadField bad;
+  if (!vdm_SDRCFileTakeBadField(&p->file, &bad)) return 0;
   char where[24];
   std::snprintf(where, sizeof where, "DATASET %d", dataset);
-  const bool id = kind == 2;
-  vdm_LibFrameFailField(&p->frame, fn, id ? SYS_ERROR_VALUE : SYS_ERROR_FORMAT,
-                        id ? "Id out of range" : "Not a number", where, text, line, field,
-                        p->fileName);
+  vdm_LibFrameFailBadField(&p->frame, fn, SYS_ERROR_VALUE, where, &bad, p->fileName);
   return 1;
 }
 
