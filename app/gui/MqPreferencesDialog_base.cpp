@@ -1,6 +1,11 @@
 #include "MqPreferencesDialog_base.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 // The reset picture lives in a resource file of the application library; a static
 // library keeps it only when someone names it.
@@ -17,7 +22,81 @@ MqPreferencesDialog_base::MqPreferencesDialog_base(QWidget* parent, const char* 
   if (name) setObjectName(QString::fromLatin1(name));
   setModal(modal);
   setupUi(this);
-  resize(QSize(721, 650).expandedTo(minimumSizeHint()));
+  // The whole form's size, asked before its groups move into the scroll area (whose own
+  // hint is a small fixed one).
+  const QSize whole = QSize(721, 650).expandedTo(minimumSizeHint());
+  ScrollPagesAboveButtons();
+  resize(FittedToScreen(whole));
+}
+
+// The groups of the form stand in a scroll area above the row of buttons: on a screen
+// lower than the form, the groups scroll and OK and Cancel stay in reach.
+void MqPreferencesDialog_base::ScrollPagesAboveButtons()
+{
+  auto* form = qobject_cast<QGridLayout*>(layout());
+  QLayout* buttons = findChild<QLayout*>(QStringLiteral("layout9"));
+  if (!form || !buttons) return;
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("m_pPreferencesPage"));
+  auto* pageGrid = new QGridLayout(page);
+  pageGrid->setSpacing(form->spacing());
+  pageGrid->setContentsMargins(0, 0, 0, 0);
+  for (int i = form->count() - 1; i >= 0; i--) {
+    int row = 0, column = 0, rows = 1, columns = 1;
+    form->getItemPosition(i, &row, &column, &rows, &columns);
+    QLayoutItem* item = form->takeAt(i);
+    if (item->layout() == buttons) continue;  // put back below the scroll area
+    if (QWidget* widget = item->widget()) {
+      pageGrid->addWidget(widget, row, column, rows, columns);
+      delete item;
+    } else if (QLayout* inner = item->layout()) {
+      inner->setParent(nullptr);
+      pageGrid->addLayout(inner, row, column, rows, columns);
+    } else {
+      pageGrid->addItem(item, row, column, rows, columns);
+    }
+  }
+  const QMargins margins = form->contentsMargins();
+  delete form;
+  buttons->setParent(nullptr);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("m_pPreferencesScrollArea"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(margins);
+  outer->setSpacing(6);
+  outer->addWidget(scroll, 1);
+  outer->addLayout(buttons);
+}
+
+// The size asked for, within the free room of the dialog's screen less its window frame
+// (which a window manager adds outside; its size is known only once shown, so a frame of
+// common size is allowed for until then).
+QSize MqPreferencesDialog_base::FittedToScreen(QSize wanted) const
+{
+  const QScreen* place = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!place) return wanted;
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (!isVisible()) frame = QSize(16, 40);
+  return wanted.boundedTo(place->availableGeometry().size() - frame);
+}
+
+void MqPreferencesDialog_base::showEvent(QShowEvent* event)
+{
+  QDialog::showEvent(event);
+  resize(FittedToScreen(size()));
+  // A dialog placed with its lower edge below the screen moves up into it.
+  const QScreen* place = screen();
+  if (!place) return;
+  const QRect room = place->availableGeometry();
+  QRect outer = frameGeometry();
+  if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
+  if (outer.right() > room.right()) outer.moveRight(room.right());
+  if (outer.top() < room.top()) outer.moveTop(room.top());
+  if (outer.left() < room.left()) outer.moveLeft(room.left());
+  if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
 }
 
 MqPreferencesDialog_base::~MqPreferencesDialog_base() = default;

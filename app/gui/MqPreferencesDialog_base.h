@@ -20,4 +20,9 @@ class MqPreferencesDialog_base : public QDialog, public Ui::MqPreferencesDialog_
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ScrollPagesAboveButtons();
+  QSize FittedToScreen(QSize wanted) const;
 };

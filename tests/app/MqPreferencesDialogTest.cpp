@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -459,6 +462,31 @@ TEST_F(PreferencesDialogTest, TheDocumentationRecordNamesEveryGroupAndItsControl
   EXPECT_EQ("OK", buttons.GetInfo(0).GetName().toStdString());
   EXPECT_EQ("Close dialog.", buttons.GetInfo(1).GetDescription().toStdString());
   EXPECT_EQ("dialog_MqPreferencesDialog.html", apptest::Utf8(MqPreferencesDialog::GetHelpPage()));
+}
+
+// On a screen lower than the form (the offscreen platform's 800 x 600, or a virtual display
+// of 1024 x 768: ctest -L xvfb), the dialog stays on the screen and OK and Cancel can be
+// reached; its groups scroll instead.
+TEST_F(PreferencesDialogTest, TheDialogFitsALowScreenOnASmallDisplay)
+{
+  MqPreferencesDialog dialog;
+  dialog.show();
+  QCoreApplication::processEvents();
+  const QRect room = dialog.screen()->availableGeometry();
+  ASSERT_LT(room.height(), 807) << "the screen is higher than the form";
+  EXPECT_TRUE(room.contains(dialog.frameGeometry()))
+      << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
+  for (QPushButton* button : {dialog.m_pBtnOK, dialog.m_pBtnCancel}) {
+    const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(room.contains(place)) << button->text().toStdString();
+    EXPECT_TRUE(button->isVisible());
+  }
+  // Every group can still be scrolled to.
+  auto* scroll = dialog.findChild<QScrollArea*>();
+  ASSERT_NE(nullptr, scroll);
+  EXPECT_TRUE(scroll->widget()->isAncestorOf(dialog.m_pGlobalOptionsGroupBox));
+  EXPECT_TRUE(scroll->widget()->isAncestorOf(dialog.m_pLogoSettingsGroup));
+  EXPECT_FALSE(scroll->widget()->isAncestorOf(dialog.m_pBtnOK));
 }
 
 }  // namespace
