@@ -87,6 +87,7 @@ void MqPWColor::Display(const KxColor3ub& color)
   m_apEdit[0]->SetValue(color.r);
   m_apEdit[1]->SetValue(color.g);
   m_apEdit[2]->SetValue(color.b);
+  for (KxQIntEdit* edit : m_apEdit) ShowNumberWhole(edit);
 }
 
 KxColor3ub MqPWColor::GetEditColor() const

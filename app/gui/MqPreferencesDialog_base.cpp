@@ -41,6 +41,8 @@ void MqPreferencesDialog_base::ScrollPagesAboveButtons()
   auto* pageGrid = new QGridLayout(page);
   pageGrid->setSpacing(form->spacing());
   pageGrid->setContentsMargins(0, 0, 0, 0);
+  // The page never narrows below what its groups need: the scroll area scrolls instead.
+  pageGrid->setSizeConstraint(QLayout::SetMinimumSize);
   for (int i = form->count() - 1; i >= 0; i--) {
     int row = 0, column = 0, rows = 1, columns = 1;
     form->getItemPosition(i, &row, &column, &rows, &columns);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringListModel>
 #include <QStyle>
@@ -109,9 +110,24 @@ MqScrolledWidgetView::MqScrolledWidgetView(QWidget* parent, const char* name) : 
   m_pScrollArea->setWidget(m_pBigWidget);
   m_pScrollArea->viewport()->setBackgroundRole(m_pBigWidget->backgroundRole());
   layout->addWidget(m_pScrollArea);
+  m_pBigWidget->installEventFilter(this);
 }
 
 MqScrolledWidgetView::~MqScrolledWidgetView() = default;
+
+bool MqScrolledWidgetView::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_pBigWidget && event->type() == QEvent::LayoutRequest) FollowBigWidgetsWidth();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MqScrolledWidgetView::FollowBigWidgetsWidth()
+{
+  const int needed = m_pBigWidget->minimumSizeHint().width() +
+                     m_pScrollArea->verticalScrollBar()->sizeHint().width() +
+                     2 * m_pScrollArea->frameWidth();
+  if (m_pScrollArea->minimumWidth() != needed) m_pScrollArea->setMinimumWidth(needed);
+}
 
 MqBannerLabel::MqBannerLabel(QWidget* parent, const char* name) : QWidget(parent)
 {
@@ -272,6 +288,10 @@ void MqPropertiesWidget::UpdatePanel()
   FillObjectCombo();
   UpdateWidgetVisibility();
   for (int i = 0; i < m_apWidgets.GetSize(); i++) UpdateWidget(i, true);
+  // Every page, shown or not, is as wide as its rows: the tab widget takes the widest.
+  for (int k = 0; k < m_pTabWidget->count(); k++)
+    if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k)))
+      page->FollowBigWidgetsWidth();
   ShowControls(true);
 }
 

@@ -54,7 +54,9 @@ class MqWidgetBaseIDPtrArray
   MqPWBase* FindByPropID(int propertyID, const KxIntArray* indices = nullptr) const;
 };
 
-// One scrollable page: a big widget that follows the viewport's width.
+// One scrollable page: a big widget that follows the viewport's width. The page is never
+// narrower than what the big widget's rows need beside the vertical scroll bar, so that no
+// row is cut at the viewport's right edge (the dock widens instead).
 class MqScrolledWidgetView : public QWidget {
   Q_OBJECT
  public:
@@ -62,6 +64,12 @@ class MqScrolledWidgetView : public QWidget {
   ~MqScrolledWidgetView() override;
   QWidget* GetBigWidget() const { return m_pBigWidget; }
   QScrollArea* GetScrollArea() const { return m_pScrollArea; }
+  // The page's least width from the rows it shows now (also done on every layout of a
+  // shown page; a page not shown is laid out only when it is).
+  void FollowBigWidgetsWidth();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QScrollArea* m_pScrollArea;

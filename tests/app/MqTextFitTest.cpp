@@ -5,15 +5,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -28,10 +31,16 @@
 
 #include "KxGSystemDetailsDialog.h"
 #include "KxRenderContext.h"
+#include "AppKxFFixture.h"
 #include "MqCommandWindow.h"
 #include "MqMainWindow.h"
+#include "MqObjectClass.h"
+#include "MqPWNumeric.h"
+#include "MqObjectClassManager.h"
 #include "MqPreferencesDialog.h"
+#include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
+#include "MqViewCase.h"
 #include "ObjectBrowserFixture.h"
 
 namespace {
@@ -207,6 +216,41 @@ void FitCheckPlainText(const QPlainTextEdit* edit, std::vector<std::string>& cli
   }
 }
 
+// A field's text within the field: the edit's frame and its inner margins of 2 pixels a
+// side leave the rest for the glyphs.
+void FitCheckLineEdit(const QLineEdit* edit, std::vector<std::string>& clipped)
+{
+  if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return;
+  const int frame = edit->hasFrame()
+                        ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                        : 0;
+  const QMargins margins = edit->textMargins();
+  const int has = edit->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
+  const int needed = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
+  if (needed > has)
+    clipped.push_back(FitWhere(edit, edit->text()) + " needs " + std::to_string(needed) + ", has " +
+                      std::to_string(has));
+}
+
+// A widget that a scrolled page or its window cuts at the side: what its parents let it
+// draw is narrower than the widget. Rows scrolled out at the top or bottom are not cut.
+void FitCheckSides(const QWidget* widget, const QWidget* top, std::vector<std::string>& clipped)
+{
+  QRect shown(widget->mapTo(top, QPoint(0, 0)), widget->size());
+  const QRect whole = shown;
+  for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+    // A page that scrolls sideways shows the rest when scrolled.
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent))
+      if (area->horizontalScrollBar()->isVisible()) return;
+    shown &= QRect(parent->mapTo(top, QPoint(0, 0)), parent->size());
+    if (parent == top) break;
+  }
+  if (shown.height() > 0 && shown.width() < whole.width())
+    clipped.push_back(FitWhere(widget, QString()) +
+                      " is cut at its side: " + std::to_string(shown.width()) + " of " +
+                      std::to_string(whole.width()) + " shown");
+}
+
 // The texts that the shown widgets below the top one cut off, one description each.
 std::vector<std::string> FitClippedTexts(QWidget* top)
 {
@@ -215,6 +259,13 @@ std::vector<std::string> FitClippedTexts(QWidget* top)
   widgets.prepend(top);
   for (QWidget* widget : widgets) {
     if (!FitShown(widget, top)) continue;
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+        qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget))
+      FitCheckSides(widget, top, clipped);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      FitCheckLineEdit(edit, clipped);
+      continue;
+    }
     if (auto* label = qobject_cast<QLabel*>(widget))
       FitCheckLabel(label, clipped);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -250,6 +301,25 @@ class TextFitTest : public apptest::ObjectBrowserTest {
     m_window.reset();
     ObjectBrowserTest::TearDown();
   }
+  // The properties panel showing the case's object of the result class (1 scalars, 2
+  // vectors) of the two-state model, after the line made the object.
+  QWidget* ResultPage(int classType, const char* line)
+  {
+    const std::string file = m_folder.File("two.kxf");
+    if (!apptest::WriteText(file, apptest::TwoStateKxF())) return nullptr;
+    EXPECT_EQ(256, Run("database add " + file));
+    EXPECT_EQ(256, Run("case database two.kxf"));
+    const int code = Run(line);
+    EXPECT_TRUE(code == 256 || code == 257) << line << ": " << code;
+    MqObjectClass* objects = MqGetActiveViewCase()->GetOCManager()->GetClass(classType);
+    if (!objects || objects->GetNumPropertiesObjects() == 0) return nullptr;
+    // The panel shows the case's objects from the Objects page of the workspace.
+    m_window->GetProjectWorkspace()->ShowPage(MqProjectWorkspace::kObjectsPage);
+    objects->SelectObject(0, true, false, false);
+    MqPropertiesWidget* panel = m_window->GetPropertiesWidget();
+    panel->UpdatePanel();
+    return panel;
+  }
   std::unique_ptr<MqMainWindow> m_window;
 };
 
@@ -281,6 +351,20 @@ TEST_F(TextFitTest, EveryPlaceShowsItsTextsWhole)
          panel->UpdatePanel();
          return panel;
        }},
+      {"scalar page, its range of long numbers",
+       [this](std::unique_ptr<QWidget>&) -> QWidget* {
+         QWidget* panel = ResultPage(1, "result fringes Temperature");
+         auto* range = panel ? dynamic_cast<MqPWFloatRange*>(
+                                   m_window->GetPropertiesWidget()->GetWidgets().FindByPropID(451))
+                             : nullptr;
+         EXPECT_TRUE(range);
+         if (range) range->SetValue(1423.14f, 0.160092f);
+         return panel;
+       }},
+      {"vector page",
+       [this](std::unique_ptr<QWidget>&) -> QWidget* {
+         return ResultPage(2, "result vector Velocity");
+       }},
       {"system details",
        [](std::unique_ptr<QWidget>& owned) -> QWidget* {
          owned = std::make_unique<KxGSystemDetailsDialog>(KxGetCurrentRenderContext());
@@ -295,6 +379,18 @@ TEST_F(TextFitTest, EveryPlaceShowsItsTextsWhole)
     QApplication::processEvents();
     // Every page of a tab widget in turn: the pages not shown are not laid out.
     std::vector<std::string> clipped = FitClippedTexts(widget);
+    if (getenv("PX_GRAB")) {
+      m_window->grab().save(QString("/tmp/grab_%1.png").arg(QString(place.name).replace(' ', '_')));
+      for (QTabWidget* tabs : widget->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); i++) {
+          tabs->setCurrentIndex(i);
+          QApplication::processEvents();
+          m_window->grab().save(
+              QString("/tmp/grab_%1_%2.png").arg(QString(place.name).replace(' ', '_')).arg(i));
+        }
+        tabs->setCurrentIndex(0);
+      }
+    }
     for (QTabWidget* tabs : widget->findChildren<QTabWidget*>()) {
       if (!tabs->isVisibleTo(widget)) continue;
       for (int i = 1; i < tabs->count(); i++) {
