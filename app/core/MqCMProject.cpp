@@ -1,6 +1,11 @@
 #include "MqCMProject.h"
 
+#include <cstdio>
+#include <string>
+
 #include "KxCommandHandlerBase.h"
+#include "KxFile.h"
+#include "KxQString.h"
 #include "KxViewManager.h"
 #include "MqApplicationCore.h"
 #include "MqGlobals.h"
@@ -8,6 +13,7 @@
 #include "MqProject.h"
 #include "MqUILink.h"
 #include "MqViewManager.h"
+#include "platform/FileSystem.h"
 
 namespace {
 void RefreshMainWindow(bool layout)
@@ -17,6 +23,56 @@ void RefreshMainWindow(bool layout)
   window->UpdateCaption();
   if (layout) window->SetViewLayout(0);
 }
+
+// The open project, kept in a workspace file of its own while another one opens: a
+// workspace whose database is there but cannot be read is found only while it opens,
+// after the open project has gone, and the kept one then comes back. Its name, folder and
+// file stay as they were.
+class KeptProject {
+ public:
+  explicit KeptProject(MqProject* project)
+  {
+    if (!project) return;
+    m_sName = project->GetFileName();
+    KxFile::GetCurrentDirectory(m_sFolder);
+    const std::string folder = platform::PrivateTempDir();
+    const std::string path =
+        folder.empty() ? std::string() : platform::MakeTempFile(folder, "kept", ".jxp");
+    if (path.empty()) return;
+    const KxString kept = KxQToKxString(QString::fromStdString(path));
+    project->SetFileName(kept);
+    if (project->Save()) m_sPath = kept;
+    project->SetFileName(m_sName);
+    project->ClearError();
+    if (m_sPath.IsEmpty()) std::remove(path.c_str());
+  }
+  ~KeptProject()
+  {
+    if (!m_sPath.IsEmpty()) std::remove(KxQToQString(m_sPath).toStdString().c_str());
+  }
+  KeptProject(const KeptProject&) = delete;
+  KeptProject& operator=(const KeptProject&) = delete;
+
+  // Opens the kept project again in place of what the failed open left; false when none
+  // was kept or it does not open (the program then shows a new project's empty window).
+  bool Restore(MqApplicationCore* application) const
+  {
+    if (m_sPath.IsEmpty() || !application) return false;
+    application->CloseProject();
+    if (!application->CreateNewProject(false)) return false;
+    MqProject* project = application->GetProject();
+    const bool opened = project->Open(m_sPath);
+    project->SetFileName(m_sName);
+    project->ClearError();
+    KxFile::ChangeDirectory(m_sFolder, nullptr);
+    return opened;
+  }
+
+ private:
+  KxString m_sName;
+  KxString m_sFolder;
+  KxString m_sPath;
+};
 }  // namespace
 
 MqCMProject::MqCMProject()
@@ -70,13 +126,22 @@ int MqCMProject::Open(const KxString& fileName)
       current->ClearError();
       return code;
     }
+  const KeptProject kept(application ? application->GetProject() : nullptr);
   if (application) application->CloseProject();
   if (GetUILink()) GetUILink()->ProjectClosed();
   if (!application || !application->CreateNewProject(false))
     return ReportError(u"Error creating project object");
   MqProject* project = application->GetProject();
-  if (!project->Open(fileName))
-    return ReportError(project, u"Error opening project file %s", ~fileName);
+  if (!project->Open(fileName)) {
+    const int code = ReportError(project, u"Error opening project file %s", ~fileName);
+    if (kept.Restore(application)) {
+      RefreshMainWindow(true);
+      if (GetViewManager()) GetViewManager()->RedrawAll(false);
+      if (MqUILink* link = GetUILink()) link->ProjectCreatedOpened();
+      ReportInfo(u"The project open before stays open");
+    }
+    return code;
+  }
   RefreshMainWindow(true);
   MqUILink* link = GetUILink();
   if (link) link->ShowProjectWorkspacePage(3);

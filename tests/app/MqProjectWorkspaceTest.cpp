@@ -14,6 +14,7 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "readers/RealFiles.h"
 #include "KxBoundingBox.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataSet.h"
@@ -334,6 +335,47 @@ TEST_F(MqProjectWorkspaceTest, DamagedArchivesFailWithTheirReason)
     EXPECT_FALSE(Open(path, &error)) << length;
     EXPECT_FALSE(error.empty()) << length;
   }
+}
+
+// A workspace whose database file is there but does not open is found only while it
+// opens: the project open before comes back, with its database, cases, views and name.
+TEST_F(MqProjectWorkspaceTest, AWorkspaceThatFailsToOpenKeepsTheOpenProject)
+{
+  const std::string real = realfiles::Folder("vtu") + "QuadraticPyramid.vtu";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << real << " is not here";
+  const std::string grid = ReadBytes(real);
+  const std::string copy = m_folder.File("grid.vtu");
+  WriteFileBytes(copy, grid);
+  const std::string path = m_folder.File("first.jxp");
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add \"" + copy + "\""));
+  ASSERT_EQ(256, Run("case database grid"));
+  ASSERT_EQ(256, Run("project saveas \"" + path + "\""));
+  WriteFileBytes(copy, grid.substr(0, 3000));
+
+  ASSERT_TRUE(apptest::WriteText(m_folder.File("other.kxf"), apptest::ThreeStateKxF()));
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add \"" + m_folder.File("other.kxf") + "\""));
+  ASSERT_EQ(256, Run("case database other"));
+  ASSERT_EQ(256, Run("project saveas \"" + m_folder.File("other.jxp") + "\""));
+  ASSERT_EQ(256, Run("case new Kept"));
+  const int views = App()->GetViewManager()->GetNumViews();
+  const int cases = App()->GetFrameSetManager()->GetNumFrameSets();
+
+  EXPECT_NE(256, Run("project open \"" + path + "\""));
+  ASSERT_NE(nullptr, App()->GetProject());
+  EXPECT_EQ(m_folder.File("other.jxp"), Utf8(App()->GetProject()->GetFileName()));
+  ASSERT_EQ(1, App()->GetDataManager()->GetNumDatabases());
+  EXPECT_EQ(m_folder.File("other.kxf"),
+            Utf8(App()->GetDataManager()->GetDatabaseAt(0)->GetFileNames()[0]));
+  EXPECT_EQ(views, App()->GetViewManager()->GetNumViews());
+  EXPECT_EQ(cases, App()->GetFrameSetManager()->GetNumFrameSets());
+  MqViewCase* active = App()->GetActiveViewCase();
+  ASSERT_NE(nullptr, active);
+  EXPECT_NE(nullptr, active->GetDatabase());
+  // The project saves to its own file again.
+  EXPECT_EQ(256, Run("project save"));
+  EXPECT_NE("<missing>", Member(m_folder.File("other.jxp"), "Project.xml"));
 }
 
 TEST_F(MqProjectWorkspaceTest, WorkspaceAndDatabaseMoveTogether)
