@@ -512,6 +512,9 @@ QAction* mqlvr_CheckEntry(QMenu* menu, const QString& text, int id, int icon, bo
   entry->setIcon(MqGetBrowserIcon(icon));
   entry->setCheckable(true);
   entry->setChecked(checked);
+  // A style draws a checked entry with an icon as a sunken frame round the icon, which
+  // does not read as checked: the menu shows the check mark instead of the icon.
+  entry->setIconVisibleInMenu(false);
   return entry;
 }
 

@@ -468,4 +468,24 @@ TEST_F(ResultBrowserTest, TheDisplacementEntryShowsWhatTheOpenShows)
   m_list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, menu->actions()[0]->isChecked());
   EXPECT_LT(generator->GetDisplacementResultID(), 0);
   EXPECT_LT(m_case->GetDisplacementID(), 0);
+
+  // The entry reads as checked: a dark mark stands before the text of the checked entry,
+  // none before the unchecked one (a sunken frame round the same icon said neither).
+  auto marked = [](QMenu& shown) {
+    shown.adjustSize();
+    const QImage picture = shown.grab().toImage();
+    const QRect entry = shown.actionGeometry(shown.actions()[0]);
+    int dark = 0;  // the mark is drawn in the text's colour; the box round it is light
+    for (int y = entry.top() + 2; y < entry.bottom() - 1; y++)
+      for (int x = entry.left() + 2; x < entry.left() + entry.height(); x++)
+        if (qGray(picture.pixel(x, y)) < 96) dark++;
+    return dark;
+  };
+  std::unique_ptr<QMenu> unchecked(m_list->CreateContextMenu(row));
+  ASSERT_FALSE(unchecked->actions()[0]->isChecked());
+  EXPECT_EQ(0, marked(*unchecked));
+  m_list->ActOnMenuItem(row, MqListViewResults::kShowDisplacement, false);
+  std::unique_ptr<QMenu> checked(m_list->CreateContextMenu(row));
+  ASSERT_TRUE(checked->actions()[0]->isChecked());
+  EXPECT_GT(marked(*checked), 4);
 }
