@@ -251,7 +251,11 @@ void MqMainWindow::GetViewsByPosition(std::vector<MqView*>& views, bool grid) co
 
 void MqMainWindow::RefreshViewports()
 {
-  if (m_pViewports) m_pViewports->UpdateAll();
+  if (!m_pViewports) return;
+  // The frame that marks the current view follows a view made current by a command (the
+  // case box of the Results page), not only by a click.
+  m_pViewports->RefreshActiveViewState();
+  m_pViewports->UpdateAll();
 }
 
 void MqMainWindow::ShowStatusMessage(const QString& text)

@@ -23,6 +23,8 @@
 #include "KxQToolBar.h"
 #include "KxString.h"
 #include "MqGlobals.h"
+#include "KxView.h"
+#include "KxQVPWidgetContainer.h"
 #include "MqMainWindow.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
@@ -481,6 +483,33 @@ TEST_F(ViewMenuTest, FullScreenTogglesTheWindow)
   EXPECT_FALSE(viewBar->isVisible());
   full->trigger();
   EXPECT_TRUE(viewBar->isVisible());
+}
+
+// The frame marking the current view follows a case made active by a command (the Results
+// page's case box runs "case activate"), not only a click into a view.
+TEST_F(ViewMenuTest, TheCurrentViewsFrameFollowsACaseMadeActive)
+{
+  OpenModel();
+  m_window->show();
+  MqViewports* viewports = m_window->GetViewports();
+  ASSERT_NE(nullptr, viewports);
+  auto container = [viewports](const char* viewName) -> KxQVPWidgetContainer* {
+    for (int i = 0; i < 4; i++) {
+      KxQVPWidgetContainer* box = viewports->GetContainer(i);
+      KxView* view = box ? box->GetView() : nullptr;
+      if (view && apptest::Utf8(view->GetName()) == viewName) return box;
+    }
+    return nullptr;
+  };
+  KxQVPWidgetContainer* first = container("View 1");
+  KxQVPWidgetContainer* second = container("View 2");
+  if (!first || !second) GTEST_SKIP() << "the layout shows fewer than two views";
+  ASSERT_EQ(256, Run("view activate \"View 2\""));
+  viewports->RefreshActiveViewState();
+  ASSERT_TRUE(second->IsActive());
+  ASSERT_EQ(256, Run("case activate \"Case 1\""));
+  EXPECT_TRUE(first->IsActive());
+  EXPECT_FALSE(second->IsActive());
 }
 
 // Object selection and the five pick modes behave as one set of radio entries.
