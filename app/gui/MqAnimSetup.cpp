@@ -27,6 +27,7 @@
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxQString.h"
+#include "KxQUtils.h"
 #include "KxString.h"
 #include "MqCMAnimation.h"
 #include "MqCommandHandler.h"
@@ -307,6 +308,7 @@ void MqAnimSetup::UpdateMemoryEstimate()
   const int digits =
       megabytes > 0.0 ? std::clamp(2 - int(std::floor(std::log10(megabytes))), 0, 9) : 0;
   m_pEstMemUsageEdit->setText(QString::number(megabytes, 'f', digits));
+  KxQShowTextWhole(m_pEstMemUsageEdit);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <cfloat>
 
@@ -119,25 +117,6 @@ void MqPWBase::ShowTextQuietly(QLineEdit* edit, const QString& text)
 {
   const QSignalBlocker blocker(edit);
   edit->setText(text);
-}
-
-void MqPWBase::ShowNumberWhole(QLineEdit* edit)
-{
-  // The width the edit's own size hint gives a text of this length: the text, the edit's
-  // inner margins and its frame.
-  const QMargins margins = edit->textMargins();
-  const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * 2 +
-                        margins.left() + margins.right() + 1;
-  QStyleOptionFrame option;
-  option.initFrom(edit);
-  option.rect = edit->rect();
-  option.lineWidth = edit->hasFrame()
-                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
-                         : 0;
-  const QSize needed = edit->style()->sizeFromContents(
-      QStyle::CT_LineEdit, &option, QSize(textWidth, edit->fontMetrics().height()), edit);
-  if (edit->minimumWidth() != needed.width()) edit->setMinimumWidth(needed.width());
-  if (!edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 float MqPWBase::NarrowToFloat(double value)

@@ -72,10 +72,6 @@ class MqPWBase : public QWidget {
   void CommitIfChanged();
   // Puts the text into the edit without its change signals.
   static void ShowTextQuietly(QLineEdit* edit, const QString& text);
-  // A number shown in the edit is shown whole: the field is never laid out narrower than
-  // its text (a number cut on its left reads as another number), and a field the user is
-  // not typing into shows the text from its start.
-  static void ShowNumberWhole(QLineEdit* edit);
   // A typed double as a float, held to the float range (NaN stays NaN).
   static float NarrowToFloat(double value);
 

@@ -11,6 +11,7 @@
 #include "KxQColorWell.h"
 #include "KxQIntEdit.h"
 #include "KxQString.h"
+#include "KxQUtils.h"
 #include "MqDataManager.h"
 #include "MqDatabase.h"  // MqResultList
 #include "MqGlobals.h"
@@ -87,7 +88,7 @@ void MqPWColor::Display(const KxColor3ub& color)
   m_apEdit[0]->SetValue(color.r);
   m_apEdit[1]->SetValue(color.g);
   m_apEdit[2]->SetValue(color.b);
-  for (KxQIntEdit* edit : m_apEdit) ShowNumberWhole(edit);
+  for (KxQIntEdit* edit : m_apEdit) KxQShowTextWhole(edit);
 }
 
 KxColor3ub MqPWColor::GetEditColor() const

@@ -68,7 +68,7 @@ MqPWIntEdit::~MqPWIntEdit() = default;
 void MqPWIntEdit::SetValue(int value)
 {
   m_pEdit->SetValue(value);
-  ShowNumberWhole(m_pEdit);
+  KxQShowTextWhole(m_pEdit);
   m_bChanged = false;
 }
 
@@ -138,7 +138,7 @@ MqPWFloatEdit::~MqPWFloatEdit() = default;
 void MqPWFloatEdit::SetValue(float value)
 {
   m_pEdit->SetValue(value);
-  ShowNumberWhole(m_pEdit);
+  KxQShowTextWhole(m_pEdit);
   m_bChanged = false;
 }
 
@@ -178,7 +178,7 @@ MqPWFloatCheck::~MqPWFloatCheck() = default;
 void MqPWFloatCheck::SetValue(float value)
 {
   m_pEdit->SetValue(value);
-  ShowNumberWhole(m_pEdit);
+  KxQShowTextWhole(m_pEdit);
   m_bChanged = false;
 }
 
@@ -391,7 +391,7 @@ void MqPWFloatEditSlider::SetPropInfo(MqPropInfo* info)
 void MqPWFloatEditSlider::SetValue(float value)
 {
   m_pEdit->SetValue(value);
-  ShowNumberWhole(m_pEdit);
+  KxQShowTextWhole(m_pEdit);
   m_pSlider->SetValue(value);
   m_bChanged = false;
 }
@@ -472,8 +472,8 @@ void MqPWFloatRange::SetValue(float minimum, float maximum)
     KxQSetFloat(m_pMin, minimum, u"%g");
     KxQSetFloat(m_pMax, maximum, u"%g");
   }
-  ShowNumberWhole(m_pMin);
-  ShowNumberWhole(m_pMax);
+  KxQShowTextWhole(m_pMin);
+  KxQShowTextWhole(m_pMax);
   m_bChanged = false;
 }
 

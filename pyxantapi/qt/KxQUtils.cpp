@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeWidget>
 #include <cfloat>
 #include <cmath>
@@ -109,6 +111,25 @@ KxColor3ub KxQGetColor(QLineEdit* edit, const KxColor3ub& defaultValue)
 {
   KxColor3ub color;
   return KxQReadColorText(EditText(edit), &color) ? color : defaultValue;
+}
+
+void KxQShowTextWhole(QLineEdit* edit)
+{
+  // The width the edit's own size hint gives a text of this length: the text, the edit's
+  // inner margins and its frame.
+  const QMargins margins = edit->textMargins();
+  const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * 2 +
+                        margins.left() + margins.right() + 1;
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth = edit->hasFrame()
+                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+  const QSize needed = edit->style()->sizeFromContents(
+      QStyle::CT_LineEdit, &option, QSize(textWidth, edit->fontMetrics().height()), edit);
+  if (edit->minimumWidth() != needed.width()) edit->setMinimumWidth(needed.width());
+  if (!edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 void KxQSetFloat(QLineEdit* edit, float value, const char16_t* format)

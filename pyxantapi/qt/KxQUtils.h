@@ -33,6 +33,10 @@ KxVectorD KxQGetVectorD(QLineEdit* edit, const KxVectorD& defaultValue, bool com
 // Three whole numbers 0..255 separated by single blanks.
 KxColor3ub KxQGetColor(QLineEdit* edit, const KxColor3ub& defaultValue);
 
+// The edit is never laid out narrower than its text (a number cut on its left reads as
+// another number), and an edit the user is not typing into shows its text from the start.
+void KxQShowTextWhole(QLineEdit* edit);
+
 // The text goes through setText, so the edit's own signals fire. A format is a printf-style
 // format from code, with one floating-point conversion.
 void KxQSetFloat(QLineEdit* edit, float value, const char16_t* format);

@@ -31,6 +31,7 @@
 
 #include "KxGSystemDetailsDialog.h"
 #include "KxRenderContext.h"
+#include "MqAnimSetup.h"
 #include "AppKxFFixture.h"
 #include "MqCommandWindow.h"
 #include "MqMainWindow.h"
@@ -364,6 +365,12 @@ TEST_F(TextFitTest, EveryPlaceShowsItsTextsWhole)
       {"vector page",
        [this](std::unique_ptr<QWidget>&) -> QWidget* {
          return ResultPage(2, "result vector Velocity");
+       }},
+      {"animation setup",
+       [this](std::unique_ptr<QWidget>& owned) -> QWidget* {
+         owned =
+             std::make_unique<MqAnimSetup>(m_window.get(), "pAnimSetup", false, Qt::WindowFlags());
+         return owned.get();
        }},
       {"system details",
        [](std::unique_ptr<QWidget>& owned) -> QWidget* {
