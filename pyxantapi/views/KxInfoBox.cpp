@@ -345,6 +345,10 @@ bool KxInfoBox::ComputeLayout(const int* windowSize, int rowHeight, KxRect* box,
     }
   }
   int b = kxinfobox_Max(m_width, t + 10);
+  // A box as wide as its longest line stays within the view's right half all the same (a
+  // long analysis title in a quarter view would reach over the state text at the lower
+  // left and out of the view); its rows are cut at the box's edge.
+  if (measure && b > W / 2) b = kxinfobox_Max(m_width, W / 2);
   if (b < 10) b = 10;
   // Wrapped lines reserve the rows that drawing gives them, at the text width, so that
   // the rows stay inside the box.
@@ -429,12 +433,13 @@ void KxInfoBox::Draw(KxDrawContext* dc)
     dc->SetColor(header);
     if (m_showAppName || m_showViewTitle) {
       if (m_showAppName) {
-        KxDrawOverlayTextAt(font, x, y, m_appName);
-        KxDrawOverlayTextAligned(font, text.x1, y, kxinfobox_Date(now), KX_ALIGN_RIGHT, 0);
+        const KxString date = kxinfobox_Date(now);
+        KxDrawOverlayTextClipped(font, x, y, m_appName, w - kxinfobox_Width(font, date) - 4);
+        KxDrawOverlayTextAligned(font, text.x1, y, date, KX_ALIGN_RIGHT, 0);
         y -= float(h);
       }
       if (m_showViewTitle && !m_viewTitle.IsBlank()) {
-        KxDrawOverlayTextAt(font, x, y, m_viewTitle);
+        KxDrawOverlayTextClipped(font, x, y, m_viewTitle, w);
         y -= float(h);
       }
       y -= 2.0f;
@@ -444,7 +449,7 @@ void KxInfoBox::Draw(KxDrawContext* dc)
                                   m_showCustom2 ? &m_custom2 : nullptr};
     for (const KxString* custom : customs)
       if (custom && !custom->IsBlank()) {
-        KxDrawOverlayTextAt(font, x, y, *custom);
+        KxDrawOverlayTextClipped(font, x, y, *custom, w);
         y -= float(h);
       }
     const int lw = kxinfobox_Width(font, KxString("Cont:")) + 3;

@@ -42,6 +42,7 @@
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
 #include "MqViewCase.h"
+#include "MqViewCaseOCManager.h"
 #include "ObjectBrowserFixture.h"
 
 namespace {

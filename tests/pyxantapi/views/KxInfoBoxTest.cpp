@@ -328,6 +328,50 @@ TEST_F(KxInfoBoxView, LayoutSitsInTheLowerRightCornerAndRefusesWhatDoesNotFit)
   EXPECT_FLOAT_EQ(10.0f, box.x1 - box.x0);
 }
 
+// A line longer than the view (an analysis title in a quarter view) leaves the box within
+// the view's right half, clear of the state text at the lower left, and every row drawn
+// ends inside the box.
+TEST_F(KxInfoBoxView, ALongLineKeepsTheBoxInTheRightHalfAndItsRowsInside)
+{
+  view->SetName(KxString(std::string(90, 'T').c_str()));
+  Box().SetShowCustom1(true);
+  Box().SetCustom1(KxString(("Analysis " + std::string(120, 'W')).c_str()));
+  Update();
+  KxRect box;
+  for (int width : {400, 800}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(Layout(width, 600, &box));
+    EXPECT_FLOAT_EQ(float(width - 3), box.x1);
+    EXPECT_GE(box.x0, float(width / 2) - 3.0f);
+  }
+  // A short box keeps the width its lines need.
+  Box().SetCustom1(KxString("short"));
+  view->SetName(KxString("Front view"));
+  Update();
+  ASSERT_TRUE(Layout(800, 600, &box));
+  EXPECT_LT(box.x1 - box.x0, 300.0f);
+
+  Box().SetCustom1(KxString(("Analysis " + std::string(120, 'W')).c_str()));
+  view->SetName(KxString(std::string(90, 'T').c_str()));
+  Update();
+  // The box as the draw lays it out, in the draw context's window.
+  const int window[2] = {dc->GetWindowSize().first, dc->GetWindowSize().second};
+  KxRect text;
+  ASSERT_TRUE(Box().ComputeLayout(window, rowHeight, &box, &text, dc));
+  KxInfoBoxTextLog log;
+  Box().Draw(dc);
+  KxBitmapFont* font = dc->GetBitmapFont(0);
+  ASSERT_NE(nullptr, font);
+  ASSERT_FALSE(log.entries.empty());
+  for (const KxInfoBoxTextLog::Entry& e : log.entries) {
+    const float left = e.hAlign == KX_ALIGN_RIGHT
+                           ? e.x - float(font->GetTextWidth(KxString(e.text.c_str())))
+                           : e.x;
+    EXPECT_GE(left, box.x0) << e.text;
+    EXPECT_LE(left + float(font->GetTextWidth(KxString(e.text.c_str()))), box.x1) << e.text;
+  }
+}
+
 TEST_F(KxInfoBoxView, StandardModeDrawsItsRowsFromTheTopAndExportsThem)
 {
   view->SetName(KxString("Front view"));
