@@ -1113,8 +1113,14 @@ KxString MqViewCase::MakeNodeReport(const KxSelectItem* item, bool withTitle, bo
   bool displaced = false;
   at.part->GetCurrentDisplayNodes(&displaced);
   KxNodeInfo moved;
+  // The displaced position on a row of its own, its value across the row: beside the
+  // coordinate it wrapped to three lines and pushed the results below the pane's edge.
   if (displaced && at.part->GetNodePosition(node, moved, true))
-    text += MakeLabelVectorCells(RptTr("Displaced coord:"), moved.coordinate);
+    text += u"</tr><tr>" + MakeLabelValueCells(RptTr("Displaced coord:"),
+                                               RptUndefined(moved.coordinate)
+                                                   ? RptTr("N/A")
+                                                   : FormatVector(moved.coordinate),
+                                               KxString(u""), 3);
   text += u"</tr><tr>" + RptPartCells(partInfo) + u"</tr></table>";
 
   const KxDataFEMModel* model = at.model;

@@ -4,9 +4,13 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -367,6 +371,24 @@ TEST_F(SelectionPaneTest, APickedNodesDisplacementIsTheFilesValue)
     Pane()->ShowDetails();
     const std::string report = Pane()->GetTextBrowser()->toPlainText().toStdString();
     EXPECT_NE(std::string::npos, report.find(c.shown)) << report;
+    // At the pane's usual size the displaced position reads on one line, so that the
+    // result lines below it stay in the pane.
+    Pane()->resize(700, 130);
+    Pane()->show();
+    QCoreApplication::processEvents();
+    const QTextDocument* document = Pane()->GetTextBrowser()->document();
+    bool found = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+      if (block.text().startsWith(QStringLiteral("Displaced coord:"))) found = true;
+    EXPECT_TRUE(found) << report;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      if (!block.previous().isValid() ||
+          !block.previous().text().startsWith(QStringLiteral("Displaced coord:")))
+        continue;
+      ASSERT_TRUE(block.layout());
+      EXPECT_EQ(1, block.layout()->lineCount()) << block.text().toStdString();
+    }
+    Pane()->hide();
   }
 }
 

@@ -585,8 +585,9 @@ TEST_F(ReportsTest, ItemReportsDescribeOnePickedItem)
   const std::string report = Str(m_case->MakeItemReport(1, &node, true));
   const std::string nodePart =
       "<table><tr>" + Cell("ID:", "102") + Cell("Index:", "2 of 12") + "</tr><tr>" +
-      Cell("Coordinate:", "1, 0, 0") + Cell("Intersection Point:", "1, 0, 0") +
-      Cell("Displaced coord:", "1, 0, 0.5") + "</tr><tr>" +
+      Cell("Coordinate:", "1, 0, 0") + Cell("Intersection Point:", "1, 0, 0") + "</tr><tr>" +
+      "<td><font color=#888888>Displaced coord:</font></td><td colspan=3>1, 0, 0.5</td>" +
+      "</tr><tr>" +
       "<td><font color=#888888>Part:</font></td><td><a href=\"#PART,Block\">Block</a></td>"
       "</tr></table><table border=0 cellpadding=2 cellspacing=0><tr><td><b>Result name</b></td> "
       "<td><b>Value</b></td></tr><tr><td>Scl: Stress</td> <td>150 (interpolated)</td></tr>"
