@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
@@ -47,13 +48,13 @@ class MqViewCaseTest : public apptest::AppTest {
     ASSERT_TRUE(apptest::WriteText(m_folder.File("two.kxf"), apptest::TwoStateKxF()));
     Open();
   }
-  // A new project whose first case shows the fixture.
-  void Open()
+  // A new project whose first case shows the fixture (or another file of the folder).
+  void Open(const std::string& name = "two.kxf")
   {
     ASSERT_EQ(256, Run("project new"));
-    ASSERT_EQ(256, Run("database add " + m_folder.File("two.kxf")));
+    ASSERT_EQ(256, Run("database add " + m_folder.File(name)));
     ASSERT_EQ(256, Run("case activeselect"));
-    ASSERT_EQ(256, Run("case database two.kxf"));
+    ASSERT_EQ(256, Run("case database " + name));
     m_case = App()->GetFrameSetManager()->GetCaseByID(1);
     ASSERT_TRUE(m_case);
     ASSERT_GT(m_case->GetNumFrames(), 0);
@@ -139,13 +140,8 @@ TEST_F(MqViewCaseTest, FrozenNodeMovesEveryPartByItsDisplacement)
 TEST_F(MqViewCaseTest, AFrozenNodeOfOnePartMovesEveryPartOfTheFrame)
 {
   ASSERT_TRUE(apptest::WriteText(m_folder.File("parts.kxf"), apptest::TwoPartKxF()));
-  ASSERT_EQ(256, Run("project new"));
-  ASSERT_EQ(256, Run("database add " + m_folder.File("parts.kxf")));
-  ASSERT_EQ(256, Run("case activeselect"));
-  ASSERT_EQ(256, Run("case database parts.kxf"));
-  m_case = App()->GetFrameSetManager()->GetCaseByID(1);
-  ASSERT_TRUE(m_case);
-  ASSERT_GT(m_case->GetNumFrames(), 0);
+  Open("parts.kxf");
+  ASSERT_FALSE(HasFatalFailure());
   KxFrame* first = m_case->GetFrame(0);
   ASSERT_EQ(2, first->GetNumParts());
   // The plate's six nodes 1 to 6 are displaced by 0.1 to 0.6 along z, the strip's four
