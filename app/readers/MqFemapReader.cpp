@@ -55,6 +55,9 @@ bool MqFemapReader::GetReaderInfo(KxFEMReaderInfo& info)
 
 bool MqFemapReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
+  // An output vector need not list every node or element: one it leaves out has no value,
+  // which the kit marks as such, and reads undefined rather than 0.
+  GetAccessLayer().SetUndefinedWithoutData(true);
   return MqThinReaderInit(*this, &m_pLibrary, kMqFemapReaderLibraryType, fileNames, progress,
                           "MqFemapReader", "MqFemapReader::Init()", KX_ERR_FILE_OPEN);
 }

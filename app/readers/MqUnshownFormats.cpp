@@ -1,6 +1,7 @@
 #include "MqUnshownFormats.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +18,15 @@ namespace {
 constexpr const char* kKitOnly = ": read by the FE kit, not shown by this program";
 
 // The first bytes of the file (a bounded prefix: recognition never reads a whole file).
-std::string UnshownHead(const KxString& fileName, size_t limit)
+// The file's size is -1 when it cannot be told (a pipe).
+std::string UnshownHead(const KxString& fileName, size_t limit, int64_t* size)
 {
+  *size = -1;
   FILE* f = MqVdmOpenFile(fileName, u"rb");
   if (!f) return std::string();
   std::string head(limit, '\0');
   head.resize(std::fread(&head[0], 1, limit, f));
+  if (std::fseek(f, 0, SEEK_END) == 0) *size = int64_t(std::ftell(f));
   std::fclose(f);
   head.erase(0, size_t(vsy_TextMarkBytes(head.data(), int64_t(head.size()))));
   return head;
@@ -87,7 +91,87 @@ std::string UnshownLine(const std::string& head, int index)
   return head.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-std::string UnshownKind(const std::string& name, const std::string& head)
+// The 4-byte integers of a binary head, in either byte order, with or without the record
+// markers (a length before and after each record) that Fortran writes.
+struct UnshownWords {
+  const std::string& head;
+  bool big, markers;
+  size_t at = 0;
+  bool Int(int64_t* v)
+  {
+    if (at + 4 > head.size()) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data() + at);
+    const uint32_t u =
+        big ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
+            : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+    *v = int32_t(u);
+    at += 4;
+    return true;
+  }
+  // A record of n integers.
+  bool Record(int64_t n, int64_t* out)
+  {
+    int64_t mark = 0;
+    if (markers && (!Int(&mark) || mark != 4 * n)) return false;
+    for (int64_t i = 0; i < n; ++i)
+      if (!Int(&out[i])) return false;
+    return !markers || (Int(&mark) && mark == 4 * n);
+  }
+};
+
+// A binary PLOT3D grid or solution known by its content: a grid count (or none, for one
+// grid), the grids' two or three dimensions, then values whose size the dimensions give.
+// A grid's size must be the file's exactly; a solution may carry a few bytes behind its
+// last grid. Empty when no layout fits.
+std::string UnshownPlot3dKind(const std::string& head, int64_t size)
+{
+  constexpr int64_t kMostGrids = 1000, kSolutionSlack = 1024;
+  for (const bool big : {false, true})
+    for (const bool markers : {false, true})
+      for (const bool multi : {true, false})
+        for (const int dim : {3, 2}) {
+          UnshownWords w{head, big, markers};
+          int64_t grids = 1;
+          if (multi && (!w.Record(1, &grids) || grids < 1 || grids > kMostGrids)) continue;
+          std::vector<int64_t> dims(size_t(grids * dim));
+          if (!w.Record(grids * dim, dims.data())) continue;
+          std::vector<int64_t> points;
+          for (int64_t g = 0; g < grids; ++g) {
+            int64_t n = 1;
+            for (int d = 0; d < dim && n > 0; ++d) {
+              const int64_t k = dims[size_t(g * dim + d)];
+              n = k >= 1 && k <= size / n ? n * k : 0;
+            }
+            if (n < 1) break;
+            points.push_back(n);
+          }
+          if (int64_t(points.size()) != grids) continue;
+          const int64_t header = int64_t(w.at), m = markers ? 8 : 0;
+          for (const int64_t bytes : {4, 8}) {
+            int64_t grid = header, blanked = header, solution = header;
+            for (const int64_t n : points) {
+              grid += dim * n * bytes + m;
+              blanked += dim * n * bytes + 4 * n + m;
+              solution += 4 * bytes + m + (dim + 2) * n * bytes + m;
+            }
+            if (grid == size || blanked == size) return "a PLOT3D grid";
+            if (solution <= size && size - solution < kSolutionSlack) return "a PLOT3D solution";
+          }
+        }
+  return std::string();
+}
+
+// The name a solver gives its time-history files: the run's name, 'T' and two digits.
+bool UnshownTimeHistoryName(const std::string& name)
+{
+  const size_t slash = name.find_last_of("/\\");
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const size_t n = base.size();
+  return n > 3 && base[n - 3] == 't' && std::isdigit(static_cast<unsigned char>(base[n - 2])) &&
+         std::isdigit(static_cast<unsigned char>(base[n - 1]));
+}
+
+std::string UnshownKind(const std::string& name, const std::string& head, int64_t size)
 {
   static const char kHdf5[] = "\x89HDF\r\n\x1a\n";
   if (head.compare(0, 8, kHdf5, 8) == 0) {
@@ -134,6 +218,13 @@ std::string UnshownKind(const std::string& name, const std::string& head)
   for (const char* ext : {".xyz", ".p3d", ".grd", ".x"})
     if (UnshownEndsWith(name, ext)) return std::string("a PLOT3D grid") + kKitOnly;
   if (UnshownEndsWith(name, ".q")) return std::string("a PLOT3D solution") + kKitOnly;
+  if (text) return std::string();
+  // Binary files whose names say nothing of PLOT3D, such as "*.bin".
+  const std::string plot3d = size > 0 ? UnshownPlot3dKind(head, size) : std::string();
+  if (!plot3d.empty()) return plot3d + kKitOnly;
+  if (UnshownTimeHistoryName(name))
+    return "a Radioss time-history file, which nothing here reads (the program reads the run's "
+           "animation files)";
   return std::string();
 }
 
@@ -141,12 +232,13 @@ std::string UnshownKind(const std::string& name, const std::string& head)
 
 KxString MqDescribeUnshownFile(const KxString& fileName)
 {
-  const std::string head = UnshownHead(fileName, 64 * 1024);
+  int64_t size = -1;
+  const std::string head = UnshownHead(fileName, 64 * 1024, &size);
   if (head.empty()) return KxString();
   int bytes = 0;
   const std::unique_ptr<char[]> narrow(fileName.ToUTF8(&bytes));
   const std::string name = UnshownLower(narrow ? narrow.get() : "");
-  const std::string kind = UnshownKind(name, head);
+  const std::string kind = UnshownKind(name, head, size);
   // The descriptions are ASCII.
   return kind.empty() ? KxString() : KxString(kind.c_str());
 }

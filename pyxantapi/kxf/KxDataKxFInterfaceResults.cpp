@@ -524,11 +524,21 @@ bool KxDataKxFInterface::CreateDisplacementFromVector(const KxFEMResultSpec& spe
       return done(SetAllocError(location));
     }
     KxVectorArray& xyz = *moved->GetCoordinates();
+    // The vectors are kept as read beside the positions, as for a displacement block.
+    std::unique_ptr<KxVectorArray> kept(KxAllocationFailsNow() ? nullptr
+                                                               : new (std::nothrow) KxVectorArray);
+    if (!kept || (xyz.GetCount() > 0 && !kept->Alloc(xyz.GetCount(), -1, true))) {
+      KxRefCountClass::Release(moved);
+      return done(SetAllocError(location));
+    }
     const int held = part->GetNumVectors();
-    for (int j = 0; j < xyz.GetCount(); j++)
-      xyz[j] = xyz[j] + (j < held ? part->GetVector(j) : KxUndefinedVector());
+    for (int j = 0; j < xyz.GetCount(); j++) {
+      (*kept)[j] = j < held ? part->GetVector(j) : KxUndefinedVector();
+      xyz[j] = xyz[j] + (*kept)[j];
+    }
     moved->ComputeBoundingBox();
     target->SetDisplacements(moved);
+    target->SetUnscaledDisplacements(kept.release());
   }
   KxProgressSetPercent(progress, 100);
   return done(true);

@@ -128,6 +128,12 @@ class KxColorLegend : public KxObject {
                              const unsigned char* textColor, float scale, bool textRight);
   // The label of a value: the context's number format and " %s" with the unit.
   virtual KxString FormatValue(KxDrawContext* context, float value, const KxString& unit);
+  // The number format of labels `step` apart: the context's, with as many significant
+  // digits as the labels need to read differently when it is the plain "%g" (a narrow
+  // range around one value would repeat one label).
+  KxString LabelFormat(KxDrawContext* context, float step) const;
+  // The label of a value in a number format, with " %s" and the unit.
+  KxString FormatLabel(const KxString& format, float value, const KxString& unit) const;
   // False, drawing nothing, without levels or colour tables.
   bool Draw(KxDrawContext* context, KxScalarSettings* filterSettings,
             const unsigned char* textColor, bool textRight);

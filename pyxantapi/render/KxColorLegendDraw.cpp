@@ -55,10 +55,30 @@ KxString KxColorLegend::FormatValue(KxDrawContext* context, float value, const K
 {
   KxString format("%g");
   if (context) context->GetNumberFormat(&format);
-  format += " %s";
+  return FormatLabel(format, value, unit);
+}
+
+KxString KxColorLegend::FormatLabel(const KxString& format, float value, const KxString& unit) const
+{
   float shown = ScaleValue(value);
   if (KxIsZero(shown)) shown = 0.0f;
-  return KxString::Formatted(~format, double(shown), ~unit);
+  return KxString::Formatted(~(format + KxString(" %s")), double(shown), ~unit);
+}
+
+KxString KxColorLegend::LabelFormat(KxDrawContext* context, float step) const
+{
+  KxString format("%g");
+  if (context) context->GetNumberFormat(&format);
+  if (format != KxString("%g")) return format;
+  const float lo = ScaleValue(m_range.min), hi = ScaleValue(m_range.max);
+  const double magnitude = std::fmax(std::fabs(double(lo)), std::fabs(double(hi)));
+  const double shownStep = std::fabs(double(ScaleValue(m_range.min + step)) - double(lo));
+  if (!(shownStep > 0.0) || !(magnitude > shownStep) || !std::isfinite(magnitude)) return format;
+  // One digit for the step itself beyond those that reach down to it from the largest
+  // label; a float holds no more than nine.
+  const double digits = std::ceil(std::log10(magnitude / shownStep)) + 1.0;
+  if (!(digits > 6.0)) return format;
+  return KxString::Formatted("%%.%dg", digits < 9.0 ? int(digits) : 9);
 }
 
 bool KxColorLegend::NeedsAboveBelowBoxes() const
@@ -161,6 +181,7 @@ void KxColorLegend::DrawTickMarks(KxDrawContext* context, const KxRect& bar,
   const float height = bar.y1 - bar.y0;
   const float dy = step / length * height;
   if (context->GetWindowSize().second < 1) return;
+  const KxString format = LabelFormat(context, step);
 
   context->SetColor(textColor);
   float lastLabelY = bar.y0;
@@ -168,7 +189,7 @@ void KxColorLegend::DrawTickMarks(KxDrawContext* context, const KxRect& bar,
     KxDrawLine(place.tickA, y, place.tickB, y);
     const float ly = y - halfFont;
     if (font && ly - lastLabelY > m_fMinTickMarkTextDist && upper - ly > m_fMinTickMarkTextDist) {
-      font->DrawText(place.labelX, ly, FormatValue(context, v, KxString()), place.align,
+      font->DrawText(place.labelX, ly, FormatLabel(format, v, KxString()), place.align,
                      kLegendBaselineAlign, -1, nullptr, false, m_bTextContrastColor);
       lastLabelY = ly;
     }
@@ -212,9 +233,9 @@ void KxColorLegend::DrawTickMarks(KxDrawContext* context, const KxRect& bar,
     KxDrawLine(place.tickA, bar.y0, place.tickB, bar.y0);
     KxDrawLine(place.tickA, bar.y1, place.tickB, bar.y1);
     if (font) {
-      font->DrawText(place.labelX, bar.y0 - halfFont, FormatValue(context, lo, KxString()),
+      font->DrawText(place.labelX, bar.y0 - halfFont, FormatLabel(format, lo, KxString()),
                      place.align, kLegendBaselineAlign, -1, nullptr, false, m_bTextContrastColor);
-      font->DrawText(place.labelX, bar.y1 - halfFont, FormatValue(context, hi, KxString()),
+      font->DrawText(place.labelX, bar.y1 - halfFont, FormatLabel(format, hi, KxString()),
                      place.align, kLegendBaselineAlign, -1, nullptr, false, m_bTextContrastColor);
     }
   }
@@ -341,6 +362,13 @@ bool KxColorLegend::DrawAt(KxDrawContext* context, const float* position, const 
       m = fit;
     }
     const bool cut = m < count && !IsScalar();
+    // The bounds' labels get the digits that the narrowest drawn level needs.
+    float narrowest = 0.0f;
+    for (int i = 0; i < m; i++) {
+      const float s = m_aLevels[i].m_range.GetLength();
+      if (s > 0.0f && (narrowest == 0.0f || s < narrowest)) narrowest = s;
+    }
+    const KxString format = LabelFormat(context, narrowest);
     const kxcld_TickPlace place(bar, textRight);
 
     context->SetTexturing(false);
@@ -389,7 +417,7 @@ bool KxColorLegend::DrawAt(KxDrawContext* context, const float* position, const 
       KxDrawLine(x0, y0, x1, y0);
       KxDrawLine(place.tickA, y0, place.tickB, y0);
       if (font && IsScalar() && m_aLevels[0].m_sName.IsEmpty())
-        font->DrawText(place.labelX, y0, FormatValue(context, m_range.min, KxString()), place.align,
+        font->DrawText(place.labelX, y0, FormatLabel(format, m_range.min, KxString()), place.align,
                        KX_ALIGN_VCENTER, -1, nullptr, false, m_bTextContrastColor);
     }
     const int k = m_bDrawEndLabels ? m : m - 1;
@@ -401,7 +429,7 @@ bool KxColorLegend::DrawAt(KxDrawContext* context, const float* position, const 
       levelY(j, &ya, &yb);
       sum += GetLevelSize(j);
       if (IsScalar() && level.m_sName.IsEmpty()) {
-        KxString text = FormatValue(context, level.m_range.max, KxString());
+        KxString text = FormatLabel(format, level.m_range.max, KxString());
         if (m_bLetterPrefixes && j < m - 1)
           text = KxString::Formatted("%c : ", int('A' + j)) + text;
         if (font &&

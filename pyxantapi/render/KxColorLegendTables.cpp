@@ -257,7 +257,9 @@ bool KxColorLegend::UpdateTexture()
     int j = 0;
     for (int k = 0; k < d; k++, v += step) {
       const float value = logarithmic ? float(std::pow(10.0, v)) : float(v);
-      if (!m_aLevels[j].m_range.Contains(value) && j + 1 < count) j++;
+      // The level that holds the value, compared exactly as the colour table does: a
+      // tolerant test would keep every texel of a narrow range in the first level.
+      while (value > m_aLevels[j].m_range.max && j + 1 < count) j++;
       unsigned char alpha = 255;
       GetLevelColorAt(m_aLevels[j], value, texel(e + k), rgba ? &alpha : nullptr);
       if (rgba) texel(e + k)[3] = alpha;

@@ -305,6 +305,20 @@ inline std::string SevenStateTwoPartKxF()
   return text + "\n";
 }
 
+// One unit quadrilateral, part "one", whose four nodes hold `value` as the node scalar
+// "Temperature" (ID 10): a field of one value.
+inline std::string OneValueQuadKxF(const std::string& value)
+{
+  std::string text =
+      "*KxF-1.00\n\n*NODES 1\n%WITH_ID\n1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
+      "\n*ELEMENTS 2\n%NODES #1\n%NAME \"one\"\n%WITH_ID\n%MAP_NODE_IDS\n%PART_ID 1\n"
+      "%QUADS\n1 1 2 3 4\n"
+      "\n*PYXANTGEOMETRY 1\n%NAME \"one\"\n%STEP 1\n%ELEMENTS\n2\n"
+      "\n*RESULTS 4\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
+  for (int n = 1; n <= 4; n++) text += std::to_string(n) + " " + value + "\n";
+  return text + "\n*PYXANTSCALAR 10\n%NAME \"Temperature\"\n%STEP 1\n4\n\n";
+}
+
 // A bar of four unit hexahedra along x (0 to 4, 1 by 1 across) whose node temperature is
 // x + 2z.
 inline std::string TiltedFieldBarKxF()

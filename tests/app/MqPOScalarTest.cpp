@@ -307,15 +307,8 @@ TEST_F(ScalarSettingsTest, AConstantFieldsLegendIsANarrowBandAroundItsValue)
 {
   for (float value : {1423.15f, 0.0f, -7.5f}) {
     SCOPED_TRACE(value);
-    std::string text =
-        "*KxF-1.00\n\n*NODES 1\n%WITH_ID\n1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
-        "\n*ELEMENTS 2\n%NODES #1\n%NAME \"one\"\n%WITH_ID\n%MAP_NODE_IDS\n%PART_ID 1\n"
-        "%QUADS\n1 1 2 3 4\n"
-        "\n*PYXANTGEOMETRY 1\n%NAME \"one\"\n%STEP 1\n%ELEMENTS\n2\n"
-        "\n*RESULTS 4\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
-    for (int n = 1; n <= 4; n++) text += std::to_string(n) + " " + std::to_string(value) + "\n";
-    text += "\n*PYXANTSCALAR 10\n%NAME \"Temperature\"\n%STEP 1\n4\n\n";
-    ASSERT_TRUE(apptest::WriteText(m_folder.File("constant.kxf"), text));
+    ASSERT_TRUE(apptest::WriteText(m_folder.File("constant.kxf"),
+                                   apptest::OneValueQuadKxF(std::to_string(value))));
     ASSERT_EQ(256, Run("project new"));
     ASSERT_EQ(256, Run("database add " + m_folder.File("constant.kxf")));
     ASSERT_EQ(256, Run("case database constant.kxf"));

@@ -340,12 +340,19 @@ TEST_F(SelectionPaneTest, APickedNodesDisplacementIsTheFilesValue)
       "\n*PYXANTSTATEINFO 6\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"S1\"\n%REF_VALUE 0\n"
       "%REF_TIME\n\n";
   ASSERT_TRUE(WriteText(m_folder.File("far.kxf"), model));
+  // The same values as a node vector shown as the displacement, as a model export writes.
+  std::string vector = model;
+  const std::string block = "*PYXANTDISPLACEMENT 5\n%NAME \"Displacement\"\n%RELATIVE\n";
+  vector.replace(vector.find(block), block.size(), "*PYXANTVECTOR 5\n%NAME \"Displacement\"\n");
+  ASSERT_TRUE(WriteText(m_folder.File("farvector.kxf"), vector));
   struct Case {
-    std::string path, state;
+    std::string path, state;  // the state chosen, or "displacement NAME"
     int node, part;
     const char* shown;
   } cases[] = {
       {m_folder.File("far.kxf"), "", 2, 1, "Displacement\n1.63745e-013, 7.68518e-005, 0.0874637"},
+      {m_folder.File("farvector.kxf"), "displacement Displacement", 2, 1,
+       "Displacement\n1.63745e-013, 7.68518e-005, 0.0874637"},
       // The real plate's mode 3 (read by the universal reader, not as KxF).
       {realfiles::Folder("ideas_unv") + "2411_and_2414.uff", "Frequency (1, 3)", 282, 0,
        "Displacement\n1.63745e-013, 2.54159e-013, 0.0874637"},
@@ -360,7 +367,9 @@ TEST_F(SelectionPaneTest, APickedNodesDisplacementIsTheFilesValue)
     ASSERT_EQ(256, Run("case database " + name, &out, &err)) << out << err;
     m_case = MqGetActiveViewCase();
     ASSERT_TRUE(m_case);
-    if (!c.state.empty())
+    if (c.state.rfind("displacement ", 0) == 0)
+      ASSERT_EQ(256, Run("result " + c.state, &out, &err)) << out << err;
+    else if (!c.state.empty())
       ASSERT_EQ(256, Run("result state \"" + c.state + "\"", &out, &err)) << out << err;
     ASSERT_EQ(256, Run("selection node " + std::to_string(c.node) + "," + std::to_string(c.part),
                        &out, &err))

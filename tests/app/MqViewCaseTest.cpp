@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
@@ -47,13 +48,13 @@ class MqViewCaseTest : public apptest::AppTest {
     ASSERT_TRUE(apptest::WriteText(m_folder.File("two.kxf"), apptest::TwoStateKxF()));
     Open();
   }
-  // A new project whose first case shows the fixture.
-  void Open()
+  // A new project whose first case shows the fixture (or another file of the folder).
+  void Open(const std::string& name = "two.kxf")
   {
     ASSERT_EQ(256, Run("project new"));
-    ASSERT_EQ(256, Run("database add " + m_folder.File("two.kxf")));
+    ASSERT_EQ(256, Run("database add " + m_folder.File(name)));
     ASSERT_EQ(256, Run("case activeselect"));
-    ASSERT_EQ(256, Run("case database two.kxf"));
+    ASSERT_EQ(256, Run("case database " + name));
     m_case = App()->GetFrameSetManager()->GetCaseByID(1);
     ASSERT_TRUE(m_case);
     ASSERT_GT(m_case->GetNumFrames(), 0);
@@ -132,6 +133,31 @@ TEST_F(MqViewCaseTest, FrozenNodeMovesEveryPartByItsDisplacement)
   m_case->UnfreezeNode();
   EXPECT_FALSE(m_case->IsNodeFrozen());
   EXPECT_TRUE(AllPartsMovedBy(0, 0, 0));
+}
+
+// A frame of two parts: the node index is checked against the part it names, not another,
+// and freezing a node of either part moves both by that node's displacement.
+TEST_F(MqViewCaseTest, AFrozenNodeOfOnePartMovesEveryPartOfTheFrame)
+{
+  ASSERT_TRUE(apptest::WriteText(m_folder.File("parts.kxf"), apptest::TwoPartKxF()));
+  Open("parts.kxf");
+  ASSERT_FALSE(HasFatalFailure());
+  KxFrame* first = m_case->GetFrame(0);
+  ASSERT_EQ(2, first->GetNumParts());
+  // The plate's six nodes 1 to 6 are displaced by 0.1 to 0.6 along z, the strip's four
+  // nodes 7 to 10 by 0.7 to 1.
+  KxIntQuad plate, strip;
+  for (int p = 0; p < 2; p++)
+    (first->GetPart(p)->GetNumNodes() == 6 ? plate : strip) = first->GetPart(p)->GetPartID();
+  ASSERT_EQ(4, first->FindPartByID(strip)->GetNumNodes());
+  EXPECT_TRUE(m_case->FreezeNode(strip, 2));
+  EXPECT_TRUE(AllPartsMovedBy(0, 0, -0.9f));
+  EXPECT_TRUE(m_case->FreezeNode(plate, 5));
+  EXPECT_TRUE(AllPartsMovedBy(0, 0, -0.6f));
+  // Past the strip's nodes, though within the plate's: refused, nothing moves.
+  EXPECT_FALSE(m_case->FreezeNode(strip, 4));
+  EXPECT_FALSE(m_case->IsNodeFrozen());
+  EXPECT_TRUE(AllPartsMovedBy(0, 0, -0.6f));
 }
 
 TEST_F(MqViewCaseTest, FlagsTitleAndSelectionCopies)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -51,8 +52,22 @@ TEST(Dictionary, ProbeStartAndStepOfThePartsExample)
 {
   int h = vsy_dict::hashName("AB", 257, false);
   EXPECT_EQ(h, 162);
-  EXPECT_EQ(8 - h % 8, 6);
   EXPECT_EQ(vsy_dict::hashName("ab", 257, true), 162);
+  // The probe's next slot from its start, as the dictionary walks it: steps of 8 down to 1
+  // by the home's remainder of 8, never 0, wrapping past the table's end.
+  vsy_DictRecord<void*> table{};
+  table.vsize = 257;
+  const struct {
+    int home, at, next;
+  } steps[] = {{162, 162, 168}, {160, 160, 168}, {167, 167, 168}, {161, 161, 168},
+               {162, 253, 2},   {255, 255, 256}, {256, 256, 7}};
+  for (const auto& c : steps)
+    EXPECT_EQ(vsy_dict::stepFrom(&table, c.home)(c.at), c.next) << c.home << " " << c.at;
+  // From "AB"'s home the probe meets every slot once before it returns.
+  std::vector<int> met(257, 0);
+  const auto next = vsy_dict::stepFrom(&table, h);
+  for (int k = 0, at = h; k < 257; ++k, at = next(at)) ++met[size_t(at)];
+  EXPECT_EQ(std::count(met.begin(), met.end(), 1), 257);
 }
 
 // The hash that reduces once per five bytes gives the bytewise chain's slot

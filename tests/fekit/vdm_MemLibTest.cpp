@@ -439,6 +439,62 @@ TEST(MemLib, AppendingATextPathFailsInTheAppendedLibrary)
   EXPECT_EQ(m.Count(), 1);
 }
 
+// A dataset record is its name and 28 bytes: one a byte longer (the byte kept in the stream
+// behind it) is refused, though every field it holds reads as before.
+TEST(MemLib, ADatasetRecordLongerThanItsNameIsRefused)
+{
+  MemLibrary m;
+  m.OpenEmpty();
+  FillSample(m);
+  const Bytes stream = m.Stream();
+  {
+    MemLibrary back(1);
+    back.OpenOn(stream);
+    ASSERT_EQ(vdm_DataFunError(back.df), 0);
+  }
+  // The top block: its count at 56, then the first record's length and the record.
+  Bytes longer = stream;
+  const int len = IntAt(longer, 60);
+  ASSERT_EQ(len, IntAt(longer, 68) + 28);
+  const int grown = len + 1;
+  std::memcpy(longer.data() + 60, &grown, 4);
+  longer.insert(longer.begin() + 64 + len, 0);
+  ErrorRecorder errors;
+  MemLibrary back(1);
+  back.OpenOn(longer);
+  EXPECT_EQ(errors.Last(), (Report{"vdm_MemLibOpen", SYS_ERROR_FORMAT, "Stream record"}));
+  EXPECT_EQ(back.lib->frame.open, 0);
+}
+
+// Libraries nest 64 levels below the top in a stream that loads; one level more is
+// refused as a nesting the reader does not follow.
+TEST(MemLib, StreamsNestSixtyFourLevelsDeep)
+{
+  for (const int levels : {64, 65}) {
+    SCOPED_TRACE(levels);
+    MemLibrary m;
+    m.OpenEmpty();
+    for (int i = 0; i < levels; ++i) {
+      const int l = m.Def("LIB.L", 0, 0, 0, 0);
+      vdm_DataFunLibDataset(m.df, 1, l);
+    }
+    m.Def("C.E", 2, 1, 2, 2);
+    vdm_DataFunLibDataset(m.df, 3, 0);
+    ASSERT_EQ(vdm_DataFunError(m.df), 0);
+    const Bytes stream = m.Stream();
+    ErrorRecorder errors;
+    MemLibrary back(1);
+    back.OpenOn(stream);
+    if (levels == 64) {
+      EXPECT_EQ(vdm_DataFunError(back.df), 0);
+      EXPECT_NE(back.lib->frame.open, 0);
+    } else {
+      EXPECT_EQ(errors.Last(), (Report{"vdm_MemLibOpen", SYS_ERROR_FORMAT, "Stream nesting"}));
+      EXPECT_EQ(back.lib->frame.open, 0);
+    }
+  }
+}
+
 // Every cut of a stream is refused with a clear code and leaves the library
 // closed and openable; nothing is read beyond the size given.
 TEST(MemLib, TruncatedStreamsAreRefused)

@@ -14,25 +14,35 @@ using V = std::vector<int>;
 
 TEST(vis_ShapeSerCompact, AbsentMidEdgeNodes)
 {
+  // The absent edges' flags join the bits maxj holds already (here 5 in the third case).
   struct Case {
     int maxi;
     V in;
     int n, maxiOut, flags;
     V out;
+    int maxjIn;
   } cases[] = {
-      {3, {11, 12, 13, 14, 0, 16, 0, 18}, 6, 3, (1 << 16) | (1 << 18), {11, 12, 13, 14, 16, 18}},
-      {3, {11, 12, 13, 14, 0, 0, 0, 0}, 4, 2, 0, {11, 12, 13, 14}},
-      {3, {11, 12, 13, 14, 15, 16, 17, 18}, 8, 3, 0, {11, 12, 13, 14, 15, 16, 17, 18}},
+      {3, {11, 12, 13, 14, 0, 16, 0, 18}, 6, 3, (1 << 16) | (1 << 18), {11, 12, 13, 14, 16, 18}, 0},
+      {3, {11, 12, 13, 14, 0, 0, 0, 0}, 4, 2, 0, {11, 12, 13, 14}, 0},
+      {3,
+       {11, 12, 13, 14, 0, 16, 0, 18},
+       6,
+       3,
+       5 | (1 << 16) | (1 << 18),
+       {11, 12, 13, 14, 16, 18},
+       5},
+      {3, {11, 12, 13, 14, 15, 16, 17, 18}, 8, 3, 0, {11, 12, 13, 14, 15, 16, 17, 18}, 0},
       {4,
        {11, 12, 13, 14, 0, 0, 17, 18, 19, 20, 0, 22},
        8,
        4,
        (1 << 16) | (1 << 19),
-       {11, 12, 13, 14, 17, 18, 19, 20}},
+       {11, 12, 13, 14, 17, 18, 19, 20},
+       0},
   };
   for (const auto& c : cases) {
     V nodes = c.in;
-    int n = int(nodes.size()), maxi = c.maxi, maxj = 0;
+    int n = int(nodes.size()), maxi = c.maxi, maxj = c.maxjIn;
     vis_ShapeSerCompact(3, &n, &maxi, &maxj, nodes.data());
     EXPECT_EQ(n, c.n);
     EXPECT_EQ(maxi, c.maxiOut);

@@ -278,16 +278,20 @@ TEST(vis_PolarDecomp, ChosenAndRandomFactors)
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(r[i], c.r[size_t(i)], 1e-15) << i;
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(u[i], c.u[size_t(i)], 1e-15) << i;
   }
-  // a zero row: err 1, R and U untouched
-  const double flat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+  // a zero row, and the zero matrix (which has no largest entry to scale by): err 1, R and
+  // U untouched
+  const double flat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0}, zero[9] = {};
   double r[9], u[6];
-  std::fill(r, r + 9, 3.0);
-  std::fill(u, u + 6, 3.0);
   int err = -1;
-  vis_PolarDecompdv(flat, r, u, &err);
-  EXPECT_EQ(err, 1);
-  for (double x : r) EXPECT_EQ(x, 3);
-  for (double x : u) EXPECT_EQ(x, 3);
+  for (const double* singular : {flat, zero}) {
+    std::fill(r, r + 9, 3.0);
+    std::fill(u, u + 6, 3.0);
+    err = -1;
+    vis_PolarDecompdv(singular, r, u, &err);
+    EXPECT_EQ(err, 1);
+    for (double x : r) EXPECT_EQ(x, 3);
+    for (double x : u) EXPECT_EQ(x, 3);
+  }
 
   // F = Q1 diag(s) Q2 = (Q1 Q2)(Q2^T diag(s) Q2); a reflection in Q1 makes
   // det F < 0 and R a reflection

@@ -1,6 +1,7 @@
 // Arbitrary file bytes asked of every thin kit reader's recognition: each test reads only
 // the few bytes or lines its format needs, answers without the kit, and closes the file.
-// The same bytes are asked under the names whose extensions decide some tests.
+// The same bytes are asked under the names whose extensions decide some tests, and of the
+// description of files that nothing reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "MqMARCReaderVdm.h"
 #include "MqNASFilReader.h"
 #include "MqNastranReader.h"
+#include "MqUnshownFormats.h"
 
 namespace {
 
@@ -55,5 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // The results reader asks every file of the list.
   names.Add(KxString(path.c_str()));
   AskKitRecognition<MqABAFILReader>(names);
+  // What a file nothing reads is said to be, by its content and under a time-history name.
+  MqDescribeUnshownFile(names[0]);
+  const std::string& named = fuzz::ScratchFile("runT01");
+  if (fuzz::WriteScratch(named, data, size)) MqDescribeUnshownFile(KxString(named.c_str()));
   return 0;
 }

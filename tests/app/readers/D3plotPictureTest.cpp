@@ -4,10 +4,13 @@
 // plate's two materials become two parts in fringe colours around the middle.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -16,6 +19,7 @@
 #include "common/D3plotFixtureWriter.h"
 #include "MqLSDYNAReader.h"
 #include "ReaderPictureSupport.h"
+#include "../AppKxFFixture.h"
 #include "../AppRunSupport.h"
 #include "../PicturePixelSupport.h"
 #include "pyxantapi/PngTestSupport.h"
@@ -172,5 +176,63 @@ export image save )" +
       EXPECT_NEAR(middle.x(), 320 + dx * unit, 3) << unit;
       EXPECT_NEAR(middle.y(), 240 - dy * unit, 3) << unit;
     }
+  }
+}
+
+// A field of one value on the program's whole road to a picture, a one-element KxF model
+// and a d3plot plate at its first state: the model is drawn in the legend's band that
+// holds the value, one of the two middle bands of the narrow range around it (the value
+// is their shared bound), never the lowest.
+TEST(D3plotPicture, AFieldOfOneValueIsDrawnInTheBandThatHoldsIt)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("one.kxf"), apptest::OneValueQuadKxF("1423.15")));
+  d3fixture::Model m = D3plotPlate(false);
+  m.it = 1;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  std::vector<d3fixture::Word> state = d3fixture::State(m, 0.0f);
+  // The state's temperatures follow its time and global words.
+  for (int k = 0; k < m.numnp; k++) state[size_t(1 + m.nglbv + k)] = d3fixture::F(293.15);
+  d3fixture::Append(words, state);
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
+  struct Case {
+    const char* file;
+    const char* setup;
+  } cases[] = {
+      {"one.kxf", ""},
+      {"d3plot", "internal lsdyna legacy on\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const apptest::Outcome run = apptest::RunCommandFile(
+        folder, std::string("suppresserrordialog on\n") + c.setup + "project new\ndatabase add " +
+                    c.file + "\ncase activeselect\ncase database " + c.file +
+                    "\nresult fringes Temperature\nview color 0 0 0\n"
+                    "export image save constant.png, png, 800, 600\n");
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    const QImage picture = apptest::SavedPicture(folder, "constant.png");
+    ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+    // The legend's ten bands from the bottom up, in the bar's middle column.
+    const QRect bar = apptest::BoxOfColoured(picture, QRect(10, 60, 40, 460));
+    ASSERT_GT(bar.height(), 100);
+    std::vector<QColor> bands;
+    for (int i = 0; i < 10; i++)
+      bands.push_back(picture.pixelColor(
+          bar.center().x(), bar.bottom() - int((i + 0.5) * (bar.height() - 1) / 10.0)));
+    // The model's pixels are lit: brought to full brightness they are a band's colour.
+    const QRect model = apptest::BoxOfColoured(picture, QRect(150, 120, 500, 360));
+    ASSERT_FALSE(model.isEmpty());
+    const QColor shown = picture.pixelColor(model.center());
+    ASSERT_GT(shown.value(), 64);
+    const double scale = 255.0 / shown.value();
+    auto near = [&](const QColor& band) {
+      return std::abs(shown.red() * scale - band.red()) <= 8 &&
+             std::abs(shown.green() * scale - band.green()) <= 8 &&
+             std::abs(shown.blue() * scale - band.blue()) <= 8;
+    };
+    EXPECT_TRUE(near(bands[4]) || near(bands[5]))
+        << shown.name().toStdString() << " bands " << bands[4].name().toStdString() << " "
+        << bands[5].name().toStdString() << " lowest " << bands[0].name().toStdString();
+    EXPECT_FALSE(near(bands[0]));
   }
 }

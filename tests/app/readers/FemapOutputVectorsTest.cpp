@@ -181,6 +181,25 @@ TEST_F(FemapOutputVectors, EachVectorKeepsItsTitleAndValues)
   }
 }
 
+// A vector that lists no value for node 3 leaves it undefined, never 0 (which would pull
+// the range to 0).
+TEST_F(FemapOutputVectors, ANodeTheVectorLeavesOutIsUndefined)
+{
+  ScratchFolder folder;
+  const std::string file = folder.File("plate.neu");
+  std::vector<neufixture::NeuValue> values = FemapNodeValues(10);
+  values.erase(values.begin() + 2);
+  ASSERT_TRUE(apptest::WriteText(file, FemapPlateText({{1, 1, "Temperature", {}, 7, 0, values}})));
+  const std::map<std::string, FemapEntry> tree = FemapResultsTree(file);
+  ASSERT_EQ(1u, tree.count("Temperature"));
+  const std::vector<float>& read = tree.at("Temperature").values;
+  ASSERT_EQ(4u, read.size());
+  EXPECT_EQ(11.0f, read[0]);
+  EXPECT_EQ(12.0f, read[1]);
+  EXPECT_GT(read[2], 2.99e38f);
+  EXPECT_EQ(14.0f, read[3]);
+}
+
 // Through the program: the results tree lists each vector under its title, and a fringe
 // of the total draws the total.
 TEST_F(FemapOutputVectors, TheTotalsFringeDrawsTheTotal)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,6 +198,20 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
   ASSERT_TRUE(apptest::WriteText(grid, "1\n2 2 1\n0 1 0 1\n0 0 1 1\n0 0 0 0\n"));
   const std::string solution = folder.File("wing.q");
   ASSERT_TRUE(apptest::WriteText(solution, "1\n2 2 1\n0.5 0 0 0\n"));
+  // The same grid in binary under a name that says nothing: dimensions, then x, y and z as
+  // 4-byte floats in the machine's order.
+  const std::string binaryGrid = folder.File("wing.bin");
+  {
+    std::string bytes;
+    auto put = [&bytes](const void* v) { bytes.append(static_cast<const char*>(v), 4); };
+    for (int32_t d : {2, 2, 1}) put(&d);
+    for (float v : {0.f, 1.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 0.f, 0.f}) put(&v);
+    ASSERT_TRUE(apptest::WriteText(binaryGrid, bytes));
+  }
+  // A time-history file of a crash run beside its animation files: binary, named so.
+  const std::string timeHistory = folder.File("crashT01");
+  ASSERT_TRUE(apptest::WriteText(
+      timeHistory, std::string("\x50\0\0\0TH\x01\x02", 8) + std::string(100, '\x07')));
   const std::string hdf5Head("\x89HDF\r\n\x1a\n", 8);
   const std::string nastranH5 = folder.File("model.h5");
   ASSERT_TRUE(apptest::WriteText(
@@ -238,6 +253,10 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
       {nodal, 0, "a Patran nodal result file" + kitOnly},
       {grid, 0, "a PLOT3D grid" + kitOnly},
       {solution, 0, "a PLOT3D solution" + kitOnly},
+      {binaryGrid, 0, "a PLOT3D grid" + kitOnly},
+      {timeHistory, 0,
+       "a Radioss time-history file, which nothing here reads (the program reads the run's "
+       "animation files)"},
       {nastranH5, 0, "a NASTRAN HDF5 result file, which nothing here reads"},
       {h5, 0, "a Fluent case file in the HDF5 form, which nothing here reads"},
       {fluentData, 0, "a Fluent data file in the HDF5 form, which nothing here reads"},
@@ -247,6 +266,14 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
   };
   std::vector<std::remove_cv_t<std::remove_reference_t<decltype(cases[0])>>> rows(std::begin(cases),
                                                                                   std::end(cases));
+  // The real PLOT3D files whose names say nothing of the format: a big-endian grid and its
+  // solution, which carries bytes behind its values.
+  for (const char* name : {"bluntfinxyz.bin", "bluntfinq.bin"}) {
+    const std::string path = realfiles::Folder("plot3d") + name;
+    if (realfiles::Exists(path))
+      rows.push_back(
+          {path, 0, std::string(name[8] == 'x' ? "a PLOT3D grid" : "a PLOT3D solution") + kitOnly});
+  }
   // An ANSYS input whose mesh is made by meshing commands the reader does not run.
   const std::string vm273 = realfiles::Folder("ansys_cdb") + "vm273.dat";
   if (realfiles::Exists(vm273))

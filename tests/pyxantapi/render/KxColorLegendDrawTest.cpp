@@ -273,6 +273,21 @@ TEST_F(KxColorLegendDrawTest, CloseLabelsAreSkipped)
   EXPECT_GE(all.x1 - all.x0 + 1, TextWidth("0.333333") - 2);
 }
 
+// The labels of a field of one value carry the digits that tell the narrow band's bounds
+// apart: "1423.136" and its like, wider than the six digits of the plain format.
+TEST_F(KxColorLegendDrawTest, TheLabelsOfOneValueCarryMoreDigits)
+{
+  KxColorLegend legend;
+  legend.SetTexturedFringes(false);
+  legend.SetLevelMode(KxColorLegend::MODE_LEVELS);
+  ASSERT_TRUE(legend.SetRange(KxFloatRange(1423.15f, 1423.15f), true));
+  Prepare(legend);
+  ASSERT_TRUE(Draw(legend));
+  const pxtest::PixelBox labels = BoxIn(Pixels(), 95, 20, kLegendViewWidth - 1, 360);
+  ASSERT_FALSE(labels.Empty());
+  EXPECT_GE(labels.x1 - labels.x0 + 1, TextWidth("1423.136") - 2);
+}
+
 TEST_F(KxColorLegendDrawTest, CutSetsLegendShowsItsCount)
 {
   // Ten rows of 30 px: the tenth, the last drawn, sums up the 30 levels; with ten levels

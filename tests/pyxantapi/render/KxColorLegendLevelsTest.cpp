@@ -2,6 +2,8 @@
 // numbers that the levels end up with, checked against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -487,3 +489,27 @@ TEST(KxColorLegendLevels, CountsFromGroupsAreClampedAndReported)
 }
 
 }  // namespace
+
+// The labels of a field of one value, at the bounds of the narrow band's ten levels, read
+// eleven different values in the plain format; an ordinary range keeps it, and a format of
+// the user's own stays as it is.
+TEST(KxColorLegendLevels, TheLabelsOfOneValueDiffer)
+{
+  for (float value : {1423.15f, -7.5f, 0.0f, 3.0e7f, 2.5e-12f}) {
+    SCOPED_TRACE(value);
+    KxColorLegend legend;
+    legend.SetLevelMode(KxColorLegend::MODE_LEVELS);
+    ASSERT_TRUE(legend.SetRange(KxFloatRange(value, value), true));
+    float narrowest = legend.GetLevel(0).GetRange().GetLength();
+    for (int i = 1; i < legend.GetNumLevels(); i++)
+      narrowest = std::min(narrowest, legend.GetLevel(i).GetRange().GetLength());
+    const KxString format = legend.LabelFormat(nullptr, narrowest);
+    std::set<std::string> labels;
+    for (float bound : LegendLevelBounds(legend))
+      labels.insert(legend.FormatLabel(format, bound, KxString()).ShortChar());
+    EXPECT_EQ(11u, labels.size()) << KxString(format).ShortChar();
+  }
+  KxColorLegend legend;
+  legend.SetRange(KxFloatRange(0, 1), true);
+  EXPECT_EQ(KxString("%g"), legend.LabelFormat(nullptr, 0.1f));
+}
