@@ -1072,6 +1072,19 @@ TEST(D3DLib, StatesInAMissingMemberAreNamed)
     EXPECT_EQ(n, fam.numel);
     EXPECT_LT(D3LibIndex(o.lib, "X.N:1"), 0);
   }
+  // The same first member cut inside its geometry (up to the word before its end marker)
+  // is refused with where it ends.
+  const std::string first = TempDir::Read(real + "/simple_d3plot/d3plot");
+  for (const size_t cut : {size_t(1000), size_t(100000), size_t(191650)}) {
+    SCOPED_TRACE(cut);
+    TempDir dir;
+    dir.Write("d3plot", first.substr(0, cut));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_NE(o.Error(), 0);
+    EXPECT_EQ(errors.Last().message,
+              "File d3plot ends early at byte " + std::to_string(cut) + " inside the geometry");
+  }
 }
 
 // A family whose last member ends inside a state, whose member after an end marker holds
