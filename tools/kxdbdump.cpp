@@ -50,6 +50,8 @@
 #include "KitExchangeReader.h"
 #include "KxFixtureFEMReader.h"
 #include "MqLSDYNAReader.h"
+#include "KxAPISwitches.h"
+#include "KxInfoHandler.h"
 #include "KxIntPair.h"
 #include "KxIntPairArray.h"
 #include "KxNodes.h"
@@ -63,6 +65,19 @@
 #include <memory>
 
 namespace {
+
+// The program's info channel while main runs, printing to the console.
+struct KxdbInfoOut {
+  KxInfoHandler handler;
+  KxdbInfoOut()
+  {
+    handler.SetOutput(true);
+    KxAPISetCurrentInfoHandler(&handler);
+  }
+  ~KxdbInfoOut() { KxAPISetCurrentInfoHandler(nullptr); }
+  KxdbInfoOut(const KxdbInfoOut&) = delete;
+  KxdbInfoOut& operator=(const KxdbInfoOut&) = delete;
+};
 
 void Print(const KxString& text)
 {
@@ -301,6 +316,9 @@ int main(int argc, char** argv)
   // Errors are printed once, as a chain, at the end; no trace file.
   KxError::SetReporting(false);
   KxAPISetTraceFileName(KxString());
+  // What a reader tells of an open that went on (a warning of a damaged file) is printed
+  // as the application's command window shows it.
+  const KxdbInfoOut info;
 
   // KxF files and KxFx archives are read by the built-in interfaces of types 1 and 2, the
   // fixture's format and the solvers' files by the prototypes added below.

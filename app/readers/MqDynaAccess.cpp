@@ -437,6 +437,7 @@ void MqDynaAccess::Clear()
   m_aFamilyFiles.clear();
   m_sTitle = KxString();
   m_bGeometryOnly = false;
+  m_sOpenWarning = KxString();
   m_llFirstGeometryStart = 0;
   m_iGeometries = 0;
   m_aStates.clear();
@@ -745,12 +746,12 @@ bool MqDynaAccess::ScanStates()
       continuing = scanContinues;
       // The first head ends before any state, padded as the solver pads a member it ends to
       // go on in the next, and no continuation follows: its states are in missing members.
+      // The model is whole: it opens, and the user is told.
       if (i == 0 && found == 0 && !scanContinues &&
           (i + 1 == count || m_aFamilyFiles[size_t(i + 1)].m_bHead) &&
           DynaEndsPadded(member.m_sPath))
-        return SetError(DynaWhere(function, 645), KX_ERR_FEM_INTERFACE,
-                        u"The states follow in later members, which are missing: no %s01",
-                        ~member.m_sPath);
+        m_sOpenWarning = KxString::Formatted(
+            u"The states follow in later members, which are missing: no %s01", ~member.m_sPath);
     }
     if (continuing)
       carry = found > 0 ? scanStart + found * step - h : carry - h;

@@ -39,7 +39,10 @@ bool MqDynaReader::Init(const KxStringArray& fileNames, KxProgress*)
   m_pAccess.reset(new (std::nothrow) MqDynaAccess);
   if (!m_pAccess) return SetAllocError(DynaWhere("MqDynaReader::Init", 163));
   const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
-  if (m_pAccess->Init(path)) return true;
+  if (m_pAccess->Init(path)) {
+    if (!m_pAccess->GetOpenWarning().IsEmpty()) ReportInfo(m_pAccess->GetOpenWarning());
+    return true;
+  }
   if (m_pAccess->HasError())
     return SetErrorFrom(DynaWhere("MqDynaReader::Init", 165), *m_pAccess,
                         "Cannot open the state database %s", ~path);

@@ -236,6 +236,8 @@ class MqDynaAccess : public KxErrorBase {
   int GetNumFamilyFiles() const { return int(m_aFamilyFiles.size()); }
   const MqDynaFamilyFile& GetFamilyFile(int i) const { return m_aFamilyFiles[size_t(i)]; }
   bool IsGeometryOnly() const { return m_bGeometryOnly; }
+  // What the open tells the user of a family that opened without part of it (empty: none).
+  KxString GetOpenWarning() const { return m_sOpenWarning; }
   long long GetFirstGeometryStart() const { return m_llFirstGeometryStart; }
   int GetNumGeometries() const { return m_iGeometries; }
   int GetNumStates() const { return int(m_aStates.size()); }
@@ -260,6 +262,7 @@ class MqDynaAccess : public KxErrorBase {
   std::vector<MqDynaFamilyFile> m_aFamilyFiles;
   KxString m_sTitle;
   bool m_bGeometryOnly = false;
+  KxString m_sOpenWarning;
   long long m_llFirstGeometryStart = 0;
   int m_iGeometries = 0;
   std::vector<MqDynaStateEntry> m_aStates;

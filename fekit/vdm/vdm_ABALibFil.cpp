@@ -115,8 +115,16 @@ void FilRefuseItem(vdm_ABALib* p)
   vdm_BadField bad;
   int key = 0;
   if (!vdm_ABALibioTakeBadItem(p->recio, &bad, &key)) return;
-  char where[24];
-  vsy_CFormatString(where, sizeof where, key >= 0 ? "RECORD %d" : "RECORD", key);
+  // A record whose key cannot be read is named by the record before it.
+  int last = 0;
+  vdm_ABALibioGetParami(p->recio, 6, &last);
+  char where[48];
+  if (key >= 0)
+    vsy_CFormatString(where, sizeof where, "RECORD %d", key);
+  else if (last > 0)
+    vsy_CFormatString(where, sizeof where, "RECORD after record %d", last);
+  else
+    vsy_CFormatString(where, sizeof where, "RECORD");
   vdm_LibFrameFailBadField(&p->frame, kFilScan, SYS_ERROR_VALUE, where, &bad, p->filename);
   p->itemrefused = 1;
 }
@@ -163,6 +171,21 @@ bool FilFailRead(vdm_ABALib* p, const char* otherwise, const char* in = "")
 {
   const std::string end = FilEndCause(p);
   return FilFail(p, SYS_ERROR_OPERATION, end.empty() ? otherwise : (end + in).c_str());
+}
+
+// A read after the model that failed before the end of the file: the record there cannot
+// be read (no record start, a word count beyond the record buffer), and what follows it
+// is not shown as the whole file. Refused naming the record before it; true when the
+// read failed on the end of the file instead.
+bool FilFailUnread(vdm_ABALib* p, const FilRecord& r, const std::string& inside)
+{
+  int met = 0, last = 0;
+  vdm_ABALibioGetParami(p->recio, 4, &met);
+  if (met || r.status != 1) return true;
+  vdm_ABALibioGetParami(p->recio, 6, &last);
+  FilFail(p, SYS_ERROR_OPERATION,
+          ("Record after record " + std::to_string(last) + " cannot be read" + inside).c_str());
+  return false;
 }
 
 // "record %d" and a monitor point; false when the monitor asks to stop.
@@ -1206,6 +1229,7 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
                          : kind == 2  ? "modal"
                          : kind == -1 ? "contact"
                                       : "element";
+      if (!FilFailUnread(p, *r, ", in " + std::string(part) + " output")) return false;
       return FilFailRead(p, ("Premature EOF in " + std::string(part)).c_str(),
                          (", in " + std::string(part) + " output").c_str());
     }
@@ -1256,6 +1280,7 @@ void FilIncrements(vdm_ABALib* p)
   FilRecord r;
   for (;;) {
     if (!FilRead(p, &r)) {
+      if (!FilFailUnread(p, r, "")) return;
       // The file may end between increments, not inside a record.
       int key = 0;
       vdm_ABALibioGetParami(p->recio, 5, &key);
@@ -1264,7 +1289,8 @@ void FilIncrements(vdm_ABALib* p)
     }
     if (r.key == 1501 || r.key == 1502 || r.key == 1601 || r.key == 1602 || r.key == 1610) {
       while (FilRead(p, &r) && r.key != 2001) {}
-      if (r.status && !FilEndCause(p).empty())
+      if (r.status && FilFailUnread(p, r, ", before the end of its increment") &&
+          !FilEndCause(p).empty())
         FilFailRead(p, "", ", before the end of its increment");
       if (r.status) return;
       continue;
@@ -1303,6 +1329,7 @@ void FilIncrements(vdm_ABALib* p)
     bool have = false;
     for (;;) {
       if (!have && !FilRead(p, &r)) {
+        if (!FilFailUnread(p, r, inside)) return;
         if (!FilEndCause(p).empty()) {
           FilFailRead(p, "", inside.c_str());
           return;
@@ -1344,6 +1371,7 @@ void FilIncrements(vdm_ABALib* p)
           start = FilTell(p);
         }
         if (r.status) {
+          if (!FilFailUnread(p, r, inside)) return;
           if (!FilEndCause(p).empty()) {
             FilFailRead(p, "", inside.c_str());
             return;

@@ -352,7 +352,17 @@ void AbaReadText(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* s
 {
   *status = 1;
   char c;
-  if (!AbaTakeChars(p, 1, &c) || c != '*') return;
+  if (!AbaTakeChars(p, 1, &c)) return;
+  if (c != '*') {
+    // No record starts here. On the file's last line that is its padding; before it the
+    // first field of a record cannot be read.
+    if (p->filePos >= p->fileSize && p->altState != 2) return;
+    p->item = 1;
+    p->itemKey = -1;
+    // The character taken was the last of its line when the next one is loaded.
+    AbaNoteBad(p, 1, AbaLineNo(p) - (p->loaded && p->offset == 0 ? 1 : 0), c, "", 0);
+    return;
+  }
   p->endKey = -1;
   int nw = 0, k = 0;
   p->item = 1;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -676,6 +677,48 @@ uint64_t CgLittle(const unsigned char* at, int size)
   return v;
 }
 
+// Reads up to n bytes at the position; the bytes read (fewer at the end of the file).
+ssize_t CgReadAt(int fd, void* buf, size_t n, uint64_t position)
+{
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(fd, static_cast<char*>(buf) + got, n - got, off_t(position + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += size_t(r);
+  }
+  return ssize_t(got);
+}
+
+// The ADF header: its tags AdF4 and AdF5 round the root node, end-of-file, free-chunk and
+// extra pointers, each 8 hexadecimal digits of block and 4 of offset in the block.
+constexpr int kAdfPointers = 130, kAdfBlockSize = 4096;
+
+// Whether the `got` bytes of the file's head are an ADF header.
+bool CgAdfHead(const unsigned char* head, ssize_t got)
+{
+  return got >= kAdfPointers + 56 && std::memcmp(head + 4, "ADF Database Version", 20) == 0 &&
+         std::memcmp(head + kAdfPointers, "AdF4", 4) == 0 &&
+         std::memcmp(head + kAdfPointers + 52, "AdF5", 4) == 0;
+}
+
+// The number written in `digits` hexadecimal characters at `at`; false when one is not a
+// hexadecimal digit.
+bool CgAdfHex(const unsigned char* at, int digits, uint64_t* value)
+{
+  *value = 0;
+  for (int i = 0; i < digits; ++i) {
+    const int c = at[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+    if (digit < 0) return false;
+    *value = *value * 16 + uint64_t(digit);
+  }
+  return true;
+}
+
 // The bytes the file's own header says it holds, read from its head when the CGNS
 // library refused it: a cut file's failing read says nothing of where the file ends.
 // An HDF5 file's superblock records its end-of-file address (relative to its base
@@ -684,13 +727,7 @@ uint64_t CgLittle(const unsigned char* at, int size)
 int64_t CgRecordedSize(int fd, bool* adf)
 {
   unsigned char head[192] = {0};
-  ssize_t got = 0;
-  while (got < ssize_t(sizeof head)) {
-    const ssize_t n = pread(fd, head + got, sizeof head - size_t(got), off_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
+  const ssize_t got = CgReadAt(fd, head, sizeof head, 0);
   if (got >= 16 && std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) == 0) {
     // Version 0 and 1 superblocks hold four version bytes, the sizes of offsets and
     // lengths at 13 and 14, then the node and flag words (4 more bytes in version 1)
@@ -720,31 +757,119 @@ int64_t CgRecordedSize(int fd, bool* adf)
       return 0;
     return int64_t(base + eof);
   }
-  // The ADF header: its tags AdF4 and AdF5 round the root node, end-of-file, free-chunk
-  // and extra pointers, each 8 hexadecimal digits of block and 4 of offset in the block.
-  static const char kAdfTag4[] = "AdF4";
-  static const char kAdfTag5[] = "AdF5";
-  constexpr int kAdfPointers = 130, kAdfBlockSize = 4096;
-  if (got < kAdfPointers + 56 || std::memcmp(head + 4, "ADF Database Version", 20) != 0 ||
-      std::memcmp(head + kAdfPointers, kAdfTag4, 4) != 0 ||
-      std::memcmp(head + kAdfPointers + 52, kAdfTag5, 4) != 0)
+  if (!CgAdfHead(head, got)) return 0;
+  uint64_t block = 0, offset = 0;
+  if (!CgAdfHex(head + kAdfPointers + 4 + 12, 8, &block) ||
+      !CgAdfHex(head + kAdfPointers + 4 + 20, 4, &offset) || offset >= uint64_t(kAdfBlockSize))
     return 0;
-  uint64_t pointer[2] = {0, 0};
-  const unsigned char* end = head + kAdfPointers + 4 + 12;
-  for (int part = 0; part < 2; ++part) {
-    for (int i = 0; i < (part == 0 ? 8 : 4); ++i) {
-      const int c = *end++;
-      const int digit = c >= '0' && c <= '9'   ? c - '0'
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                               : -1;
-      if (digit < 0) return 0;
-      pointer[part] = pointer[part] * 16 + uint64_t(digit);
+  *adf = true;
+  return int64_t(block * kAdfBlockSize + offset + 1);
+}
+
+// A node of an ADF file: its tags NoDe and TaiL round its name and label (32 characters
+// each), its counts of children and of entries in its table of children (8 hexadecimal
+// digits each), the pointer to that table, its data type, dimensions and data pointers.
+constexpr int kAdfNodeSize = 246, kAdfNodeCounts = 68, kAdfNodeTable = 84;
+// A table of children: its tags SNTb and snTE round the pointer to its end tag and the
+// entries, each a child's name (32 characters) and the pointer to its node.
+constexpr int kAdfTableHead = 16, kAdfEntry = 44, kAdfName = 32;
+
+// The name of an unused entry of a table of children.
+const char* const kAdfUnused = "unused entry in sub-node-table";
+
+// A name of 32 characters at `at`, its trailing blanks cut.
+std::string CgAdfName(const unsigned char* at)
+{
+  std::string name(reinterpret_cast<const char*>(at), kAdfName);
+  while (!name.empty() && (name.back() == ' ' || name.back() == 0)) name.pop_back();
+  return name;
+}
+
+// The file position a pointer of 8 hexadecimal digits of block and 4 of offset names;
+// false when a digit is not one.
+bool CgAdfPosition(const unsigned char* at, uint64_t* position)
+{
+  uint64_t block = 0, offset = 0;
+  if (!CgAdfHex(at, 8, &block) || !CgAdfHex(at + 8, 4, &offset)) return false;
+  *position = block * kAdfBlockSize + offset;
+  return true;
+}
+
+// Why the node tree of an ADF file cannot be handed to the CGNS library; empty when it is
+// sound or the file is no ADF file. The library sizes the buffer for a table of children by
+// the node's count of entries but reads the table as far as the table's own end pointer
+// says, so a table whose end disagrees with its count makes it write past that buffer when
+// a node is looked up by name. Every node the tree reaches is therefore checked: its tags,
+// its counts, and its table's tags, end and entries.
+std::string CgAdfTreeFault(int fd, int64_t fileSize)
+{
+  unsigned char head[192] = {0};
+  const ssize_t got = CgReadAt(fd, head, sizeof head, 0);
+  uint64_t root = 0;
+  if (!CgAdfHead(head, got) || !CgAdfPosition(head + kAdfPointers + 4, &root)) return "";
+  const uint64_t size = uint64_t(std::max<int64_t>(fileSize, 0));
+  auto at = [](uint64_t position) { return "byte " + std::to_string(position); };
+  struct Pending {
+    uint64_t position;
+    std::string path, name;  // the name its parent's table gives it (none for the root)
+  };
+  std::vector<Pending> pending = {{root, "", ""}};
+  std::set<uint64_t> seen;
+  std::vector<unsigned char> table;
+  while (!pending.empty()) {
+    const Pending node = pending.back();
+    pending.pop_back();
+    const std::string shown = node.path.empty() ? "/" : node.path;
+    if (!seen.insert(node.position).second)
+      return "the node " + shown + " at " + at(node.position) + " is reached twice";
+    unsigned char n[kAdfNodeSize];
+    if (node.position > size || size - node.position < uint64_t(kAdfNodeSize))
+      return "the node " + shown + " at " + at(node.position) + " lies past the end of the file";
+    uint64_t children = 0, entries = 0, tableAt = 0;
+    if (CgReadAt(fd, n, sizeof n, node.position) != ssize_t(sizeof n) ||
+        std::memcmp(n, "NoDe", 4) != 0 || std::memcmp(n + kAdfNodeSize - 4, "TaiL", 4) != 0 ||
+        !CgAdfHex(n + kAdfNodeCounts, 8, &children) ||
+        !CgAdfHex(n + kAdfNodeCounts + 8, 8, &entries))
+      return "the node " + shown + " at " + at(node.position) + " is damaged";
+    if (!node.path.empty() && CgAdfName(n + 4) != node.name)
+      return "the node " + shown + " at " + at(node.position) + " is named \"" + CgAdfName(n + 4) +
+             "\"";
+    if (children > entries)
+      return "the node " + shown + " at " + at(node.position) + " counts " +
+             std::to_string(children) + " children in a table of " + std::to_string(entries) +
+             " entries";
+    if (entries == 0) continue;
+    const uint64_t tableBytes = kAdfTableHead + entries * kAdfEntry + 4;
+    if (!CgAdfPosition(n + kAdfNodeTable, &tableAt) || tableAt > size ||
+        tableBytes > size - tableAt)
+      return "the table of children of node " + shown + " at " + at(node.position) +
+             " lies outside the file";
+    table.resize(size_t(tableBytes));
+    uint64_t end = 0;
+    if (CgReadAt(fd, table.data(), table.size(), tableAt) != ssize_t(table.size()) ||
+        std::memcmp(table.data(), "SNTb", 4) != 0 ||
+        std::memcmp(table.data() + tableBytes - 4, "snTE", 4) != 0 ||
+        !CgAdfPosition(table.data() + 4, &end))
+      return "the table of children of node " + shown + " at " + at(tableAt) + " is damaged";
+    if (end != tableAt + tableBytes - 4)
+      return "the table of children of node " + shown + " at " + at(tableAt) + " ends at " +
+             at(end) + " where its " + std::to_string(entries) + " entries end at " +
+             at(tableAt + tableBytes - 4);
+    // The children fill the first entries; the rest carry the name of an unused entry, so
+    // a changed count of children shows as a child or an unused entry on the wrong side.
+    for (uint64_t k = 0; k < entries; ++k) {
+      const unsigned char* entry = table.data() + kAdfTableHead + k * kAdfEntry;
+      const std::string name = CgAdfName(entry);
+      uint64_t child = 0;
+      if ((name == kAdfUnused) != (k >= children) ||
+          (k < children && !CgAdfPosition(entry + kAdfName, &child)))
+        return "the table of children of node " + shown + " at " + at(tableAt) +
+               " is damaged in its entry " + std::to_string(k + 1) + " of " +
+               std::to_string(children) + " children";
+      if (k < children) pending.push_back({child, node.path + "/" + name, name});
     }
   }
-  if (pointer[1] >= uint64_t(kAdfBlockSize)) return 0;
-  *adf = true;
-  return int64_t(pointer[0] * kAdfBlockSize + pointer[1] + 1);
+  return "";
 }
 
 // Where a file the CGNS library refused ends before the size its header records; empty
@@ -782,6 +907,16 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
   }
   p->fileSize = int64_t(st.st_size);
   const std::string shortName = "/proc/self/fd/" + std::to_string(fd);
+  // What the library cannot check itself, an ADF file's tables of children, is checked
+  // before the library sees the file; a file cut short goes to the library first, whose
+  // refusal then says where the file ends.
+  const std::string tree = CgAdfTreeFault(fd, p->fileSize);
+  const std::string treeLine = tree.empty() ? "" : "Damaged ADF file: " + tree;
+  const std::string shortCut = tree.empty() ? "" : CgCutCause(fd, p->fileSize);
+  if (!tree.empty() && shortCut.empty()) {
+    close(fd);
+    return fail(treeLine);
+  }
   std::string text;
   const CgTrial trial = CgTryInChild(shortName, &text);
   // A cut file makes the library fail somewhere inside; where the file ends is the cause.
@@ -802,6 +937,10 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
     // step a user of this program can take.
     return fail("the file was written by CGNS " + text + "; this program reads files of CGNS " +
                 kCgReadVersion + " and older");
+  }
+  if (!tree.empty()) {
+    close(fd);
+    return fail(shortCut + "\n" + treeLine);
   }
   // Opened cleanly in the child (or no child could be made): the same open here. The
   // library keeps descriptors of its own, so the one held for the name can go.

@@ -152,6 +152,11 @@ int D3BlankZero(int v)
   return v == kD3Blank ? 0 : v;
 }
 
+int64_t D3SatAdd(int64_t a, int64_t b)
+{
+  return a > INT64_MAX - b ? INT64_MAX : a + b;
+}
+
 // The words of the open member that are still to be read.
 int64_t D3WordsLeft(vdm_D3DLib* p)
 {
@@ -1448,22 +1453,51 @@ bool D3StateSkip(vdm_D3DLib* p, int64_t count)
   return count <= 0 || vdm_D3DLibioSkip(p->io, count) == 0;
 }
 
+// A warning of the open (code 0: the open goes on), under the open's name.
+void D3Warn(const std::string& message)
+{
+  vsy_ErrorReport(kD3Read, SYS_ERROR_NONE, message.c_str());
+}
+
+// The short name of member n of the family.
+std::string D3MemberName(vdm_D3DLib* p, int member)
+{
+  char name[1100];
+  vdm_D3DLibioMemberShortName(p->io, member, name, int(sizeof name));
+  return name;
+}
+
 // The walk over the states of a database, shared by both database types: per state its
 // time word (an integer there is no time), the end marker that moves to the next member
 // (the part names after the base member's), the progress text and the globals; `body`
 // takes the state from there (its number, the globals with the time first) and answers
-// false to end the walk.
+// false to end the walk. `fixed` (0: not known) is the words every state holds after its globals: a state the
+// family does not hold whole is not taken; the walk ends before it with a warning naming
+// it, its member and where that member ends, and the states before it stay.
 template <typename Body>
-int D3EachState(vdm_D3DLib* p, Body&& body)
+int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0)
 {
   const D3Control& c = p->c;
   int state = 0;
   std::vector<float> globals(1, 0.0f);
+  // The member the last end marker moved to: one that holds no state at all ends the
+  // family where the marker before it said the states go on.
+  int movedTo = -1;
   for (;;) {
     D3Progress(p, vdm_D3DLibioShortName(p->io));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
     float t = 0;
-    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
+    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) {
+      if (!D3NoRefusedMember(p)) return kD3KeepOpen;
+      int member = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      if (member == movedTo && pos == 0 && member > 0)
+        D3Warn(std::string(vdm_D3DLibioShortName(p->io)) + " holds no state (it ends at byte " +
+               std::to_string(vdm_D3DLibioMemberSize(p->io)) + "): the states from state " +
+               std::to_string(state + 1) + " on are missing");
+      return kD3Done;
+    }
     int bits = 0;
     std::memcpy(&bits, &t, 4);
     if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
@@ -1479,18 +1513,35 @@ int D3EachState(vdm_D3DLib* p, Body&& body)
       if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
       // A base member that ends before any state the way the solver ends a member to go
       // on in the next (padded to its block) has its states in members that must follow;
-      // one that ends at its marker is a model without states.
+      // one that ends at its marker is a model without states. Without those members the
+      // model is still whole: it opens, with a warning. A gap in the members' numbers is
+      // named the same way.
       const bool continues = member == 0 && state == 0 && vdm_D3DLibioPaddedEnd(p->io) != 0;
-      const std::string base = vdm_D3DLibioShortName(p->io);
       if (vdm_D3DLibioNextMember(p->io) != 0) {
         if (!D3NoRefusedMember(p)) return kD3KeepOpen;
-        if (!continues) return kD3Done;
-        vdm_LibFrameFailText(&p->frame, kD3Read, SYS_ERROR_FILE,
-                             "The states follow in later members, which are missing: no %s01",
-                             base.c_str());
-        return kD3KeepOpen;
+        if (continues)
+          D3Warn("The states follow in later members, which are missing: no " + D3MemberName(p, 1));
+        return kD3Done;
       }
+      int next = 0;
+      int64_t at = 0;
+      vdm_D3DLibioGetPos(p->io, &next, &at);
+      if (next > member + 1)
+        D3Warn(D3MemberName(p, member + 1) + " is missing: the states after state " +
+               std::to_string(state) + " go on in " + vdm_D3DLibioShortName(p->io));
+      movedTo = next;
       continue;
+    }
+    if (fixed > 0) {
+      const int64_t need = D3SatAdd(fixed, std::max(c.nglbv, 0));
+      if (D3StateWordsLeft(p, need) < need) {
+        if (!D3NoRefusedMember(p)) return kD3KeepOpen;
+        const std::string member = vdm_D3DLibioShortName(p->io);
+        D3Warn("State " + std::to_string(state + 1) + " in " + member + " is cut short: " + member +
+               " ends at byte " + std::to_string(vdm_D3DLibioMemberSize(p->io)) +
+               ", inside it; the states before it are read");
+        return kD3Done;
+      }
     }
     vdm_LibFrameSetTextReal(&p->frame, vdm_D3DLibioShortName(p->io), " time= ", double(t));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
@@ -1524,79 +1575,104 @@ int D3WalkStates(vdm_D3DLib* p)
   const int rootX = rootOf("X"), rootTemp = rootOf("TEMP"), rootFlux = rootOf("HEAT_FLUX"),
             rootV = rootOf(thermal ? "TEMP_GRAD" : "V"), rootA = rootOf("A"),
             rootDeleted = rootOf("DELETED");
-  return D3EachState(p, [&](int state, const std::vector<float>& globals) {
-    p->times.push_back(globals[0]);
-    const int nglobals = int(globals.size());
-    const int64_t numnp = c.numnp;
-    auto block = [&](int root, bool nodal, int values, int kind, int64_t words) {
-      int member = 0;
-      int64_t pos = 0;
-      vdm_D3DLibioGetPos(p->io, &member, &pos);
-      D3DeclareState(p, &kept, state, root, nodal, values, kind, member, pos, globals.data(),
-                     nglobals);
-      return D3StateSkip(p, words);
-    };
-    const int temps = c.it % 10;
-    if (c.iu && !block(rootX, true, 3, -9, 3 * numnp)) return false;
-    if (temps != 0) {
-      const int64_t first = temps == 1 ? numnp : temps == 2 ? numnp : 3 * numnp;
-      if (!block(rootTemp, true, 1, -3, first)) return false;
-      if (temps >= 2 && !block(rootFlux, true, 3, -3, 3 * numnp)) return false;
-    }
-    if (c.it >= 10 && !D3StateSkip(p, numnp)) return false;
-    if (c.iv && !block(rootV, true, 3, thermal ? -3 : -9, 3 * numnp)) return false;
-    if (c.ia && !block(rootA, true, 3, -9, 3 * numnp)) return false;
-    if (!D3StateSkip(p, p->furthernodal)) return false;
-    {
-      // Element results only for a block the family holds.
-      int member = 0;
-      int64_t pos = 0;
-      vdm_D3DLibioGetPos(p->io, &member, &pos);
-      const bool held = p->elemlen <= D3StateWordsLeft(p, p->elemlen);
-      if (!D3StateSkip(p, p->elemlen)) return false;
-      if (held && (p->elemlen > 0 || c.nmsph > 0))
-        D3DeclareElemResults(p, &kept, state, member, pos, globals.data(), nglobals);
-    }
-    if (c.deletion == 1 && !block(rootDeleted, true, 1, -3, numnp)) return false;
-    if (c.deletion == 2 &&
-        !block(rootDeleted, false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
-      return false;
-    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * D3SphRecord(p))) return false;
-    for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
-      if (p->desgroups[g + 2] > 1 &&
-          !D3StateSkip(p, int64_t(p->desgroups[g]) * p->desgroups[g + 2]))
-        return false;
-      if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return false;
-    }
-    if (p->airbags > 0) {
-      // Per airbag its particle count and one real; the counts give the particle rows.
-      int member = 0;
-      int64_t pos = 0, particles = 0;
-      vdm_D3DLibioGetPos(p->io, &member, &pos);
-      for (int k = 0; k < p->airbags; ++k) {
-        int pair[2] = {0, 0};
-        if (vdm_D3DLibioRead(p->io, 2, 1, pair) != 0) return false;
-        if (pair[0] > 0) particles += pair[0];
-      }
-      // No more particles than the state has records for, nor than the family holds.
-      particles = std::min<int64_t>(particles, p->airbagrecords);
-      if (p->airbagvalues > 0)
-        particles = std::min<int64_t>(
-            particles, D3StateWordsLeft(p, particles * p->airbagvalues) / p->airbagvalues);
-      if (particles > 0)
-        D3DeclareParticles(p, state, int(particles), member, pos, globals.data(), nglobals);
-      if (!D3StateSkip(p, int64_t(p->airbagrecords) * p->airbagvalues)) return false;
-    }
-    for (const auto& b : p->furtherblocks) {
-      int w[6] = {0, 0, 0, 0, 0, 0};
-      const int n = b.first == 15 ? 6 : 3;
-      if (vdm_D3DLibioRead(p->io, n, 1, w) != 0) return false;
-      const int64_t words =
-          b.first == 15 ? 4 * int64_t(w[1]) + 5 * int64_t(w[2]) : 5 * int64_t(w[2]) + w[1];
-      if (!D3StateSkip(p, words + b.second * w[1])) return false;
-    }
-    return true;
-  });
+  // The words every state holds after its globals (the airbags' and further solvers'
+  // own counts aside).
+  int64_t fixed = 0;
+  auto add = [&](int64_t words) { fixed = D3SatAdd(fixed, std::max<int64_t>(words, 0)); };
+  const int64_t nodal = c.numnp;
+  add(int64_t((c.iu != 0) + (c.iv != 0) + (c.ia != 0)) * 3 * nodal);
+  add(p->furthernodal);
+  add(p->elemlen);
+  if (c.it % 10 != 0) add((c.it % 10 <= 2 ? 1 : 3) * nodal);
+  if (c.it % 10 >= 2) add(3 * nodal);
+  if (c.it >= 10) add(nodal);
+  if (c.deletion == 1) add(nodal);
+  if (c.deletion == 2) add(int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2);
+  if (c.nmsph > 0) add(c.nmsph * D3SphRecord(p));
+  for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
+    if (p->desgroups[g + 2] > 1) add(int64_t(p->desgroups[g]) * p->desgroups[g + 2]);
+    add(int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3]);
+  }
+  if (p->airbags > 0) {
+    add(2 * int64_t(p->airbags));
+    add(int64_t(p->airbagrecords) * p->airbagvalues);
+  }
+  return D3EachState(
+      p,
+      [&](int state, const std::vector<float>& globals) {
+        p->times.push_back(globals[0]);
+        const int nglobals = int(globals.size());
+        const int64_t numnp = c.numnp;
+        auto block = [&](int root, bool nodal, int values, int kind, int64_t words) {
+          int member = 0;
+          int64_t pos = 0;
+          vdm_D3DLibioGetPos(p->io, &member, &pos);
+          D3DeclareState(p, &kept, state, root, nodal, values, kind, member, pos, globals.data(),
+                         nglobals);
+          return D3StateSkip(p, words);
+        };
+        const int temps = c.it % 10;
+        if (c.iu && !block(rootX, true, 3, -9, 3 * numnp)) return false;
+        if (temps != 0) {
+          const int64_t first = temps == 1 ? numnp : temps == 2 ? numnp : 3 * numnp;
+          if (!block(rootTemp, true, 1, -3, first)) return false;
+          if (temps >= 2 && !block(rootFlux, true, 3, -3, 3 * numnp)) return false;
+        }
+        if (c.it >= 10 && !D3StateSkip(p, numnp)) return false;
+        if (c.iv && !block(rootV, true, 3, thermal ? -3 : -9, 3 * numnp)) return false;
+        if (c.ia && !block(rootA, true, 3, -9, 3 * numnp)) return false;
+        if (!D3StateSkip(p, p->furthernodal)) return false;
+        {
+          // Element results only for a block the family holds.
+          int member = 0;
+          int64_t pos = 0;
+          vdm_D3DLibioGetPos(p->io, &member, &pos);
+          const bool held = p->elemlen <= D3StateWordsLeft(p, p->elemlen);
+          if (!D3StateSkip(p, p->elemlen)) return false;
+          if (held && (p->elemlen > 0 || c.nmsph > 0))
+            D3DeclareElemResults(p, &kept, state, member, pos, globals.data(), nglobals);
+        }
+        if (c.deletion == 1 && !block(rootDeleted, true, 1, -3, numnp)) return false;
+        if (c.deletion == 2 &&
+            !block(rootDeleted, false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
+          return false;
+        if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * D3SphRecord(p))) return false;
+        for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
+          if (p->desgroups[g + 2] > 1 &&
+              !D3StateSkip(p, int64_t(p->desgroups[g]) * p->desgroups[g + 2]))
+            return false;
+          if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return false;
+        }
+        if (p->airbags > 0) {
+          // Per airbag its particle count and one real; the counts give the particle rows.
+          int member = 0;
+          int64_t pos = 0, particles = 0;
+          vdm_D3DLibioGetPos(p->io, &member, &pos);
+          for (int k = 0; k < p->airbags; ++k) {
+            int pair[2] = {0, 0};
+            if (vdm_D3DLibioRead(p->io, 2, 1, pair) != 0) return false;
+            if (pair[0] > 0) particles += pair[0];
+          }
+          // No more particles than the state has records for, nor than the family holds.
+          particles = std::min<int64_t>(particles, p->airbagrecords);
+          if (p->airbagvalues > 0)
+            particles = std::min<int64_t>(
+                particles, D3StateWordsLeft(p, particles * p->airbagvalues) / p->airbagvalues);
+          if (particles > 0)
+            D3DeclareParticles(p, state, int(particles), member, pos, globals.data(), nglobals);
+          if (!D3StateSkip(p, int64_t(p->airbagrecords) * p->airbagvalues)) return false;
+        }
+        for (const auto& b : p->furtherblocks) {
+          int w[6] = {0, 0, 0, 0, 0, 0};
+          const int n = b.first == 15 ? 6 : 3;
+          if (vdm_D3DLibioRead(p->io, n, 1, w) != 0) return false;
+          const int64_t words =
+              b.first == 15 ? 4 * int64_t(w[1]) + 5 * int64_t(w[2]) : 5 * int64_t(w[2]) + w[1];
+          if (!D3StateSkip(p, words + b.second * w[1])) return false;
+        }
+        return true;
+      },
+      fixed);
 }
 
 // Reads `count` words of the open member and those after it into `out`, which is sized
@@ -2259,11 +2335,6 @@ enum D3HistList {
   kD3HShells,      // shells
   kD3HResultants,  // shells with resultants, and beams
 };
-
-int64_t D3SatAdd(int64_t a, int64_t b)
-{
-  return a > INT64_MAX - b ? INT64_MAX : a + b;
-}
 
 // The ranges of a group read from the range words, each (first, last) kept within
 // 1...count of its entities: the nodes (group 0), solids, beams, shells, thick shells. The

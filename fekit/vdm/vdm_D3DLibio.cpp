@@ -630,6 +630,16 @@ const char* vdm_D3DLibioRefused(vdm_D3DLibio* p)
   return p->refused;
 }
 
+void vdm_D3DLibioMemberShortName(vdm_D3DLibio* p, int member, char* name, int size)
+{
+  if (size <= 0) return;
+  char suffix[8];
+  D3MemberSuffix(member, suffix);
+  int sep = -1;
+  vsy_PathSepIndex(p->path, &sep);
+  std::snprintf(name, size_t(size), "%s%s", p->path + (sep + 1), suffix);
+}
+
 const char* vdm_D3DLibioShortName(vdm_D3DLibio* p)
 {
   return p->shortName;

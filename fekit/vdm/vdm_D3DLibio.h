@@ -94,6 +94,9 @@ int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p);
  * 0 otherwise (a member that ends at its marker, or in anything else). The position
  * stays where it was. */
 int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p);
+/* The part after its last separator of the name of member index `member` (the base file
+ * for 0), whether or not it exists; nothing changes in what is open. */
+void vdm_D3DLibioMemberShortName(vdm_D3DLibio* p, int member, char* name, int size);
 /* The part of the last member name built after its last separator; valid
  * until the next member change. */
 const char* vdm_D3DLibioShortName(vdm_D3DLibio* p);

@@ -1035,6 +1035,53 @@ TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
   }
 }
 
+// The real text results file with a run of zeros after its model definition: wherever
+// the run falls, at the start of the increment record, of any record after it, or inside
+// one, the open is refused naming the record (or, on the file's last line, where the file
+// ends), never opened as the model alone or with the records before the run.
+TEST(ABALibFilScan, ZerosAfterTheModelAreRefusedNamingTheRecord)
+{
+  const std::string real = kittest::FilRealFile("quad_CPE4.fil");
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no real results file " << real;
+  const std::string whole = kittest::TempDir::Read(real);
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
+  auto zeroed = [&](size_t at) {
+    std::string bytes = whole;
+    bytes.replace(at, 16, 16, '\0');
+    return dir.Write("zeroed.fil", bytes);
+  };
+  const size_t increment = whole.find("*I 223I 42000");
+  ASSERT_EQ(increment, 1215u);
+  {
+    const std::string path = zeroed(increment);
+    ErrorRecorder errors;
+    FilOpen f(path);
+    EXPECT_EQ(vdm_DataFunError(f.df), SYS_ERROR_FORMAT);
+    EXPECT_EQ(errors.Last().message,
+              "Not a number, RECORD after record 2001= , line= 16, field= 1, "
+              "filename= " +
+                  path);
+  }
+  std::vector<size_t> starts;
+  for (size_t at = whole.find('*', increment); at != std::string::npos;
+       at = whole.find('*', at + 1))
+    starts.push_back(at);
+  ASSERT_GT(starts.size(), 20u);
+  starts.push_back(increment + 200);  // inside the increment's first records
+  for (const size_t at : starts) {
+    SCOPED_TRACE(at);
+    const std::string path = zeroed(std::min(at, whole.size() - 16));
+    ErrorRecorder errors;
+    FilOpen f(path);
+    EXPECT_NE(vdm_DataFunError(f.df), 0);
+    const std::string message = errors.Last().message;
+    EXPECT_TRUE((message.find("RECORD") != std::string::npos &&
+                 message.find("filename= " + path) != std::string::npos) ||
+                message.rfind("File ends early at byte 3402 ", 0) == 0)
+        << message;
+  }
+}
+
 // Records of a layered increment: element 10 a shell, both elements with
 // output at section points.
 std::vector<FilRecord> FilLayeredRecords(const std::vector<FilRecord>& group)

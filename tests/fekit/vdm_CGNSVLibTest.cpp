@@ -2060,6 +2060,78 @@ TEST(CGNSVLibOpen, FilesTheCGNSLibraryDiesOnAreRefused)
   EXPECT_EQ(sound.Read("PRES.N:1"), (std::vector<double>{1, 2, 3, 4, 5}));
 }
 
+// The ADF file's tables of children with one digit changed: the CGNS library sizes its
+// buffer for a table by the node's count of entries but reads the table as far as the
+// table's end pointer says, so a lookup of a node by name (as the point-set checks make)
+// wrote past that buffer. Every digit of every table's end pointer, of the pointers of the
+// children it lists, and of every node's counts of children and entries, changed, is
+// refused naming the file and where before the library reads it; a pointer of an unused
+// entry, which nothing reads, changes nothing and the file opens whole.
+TEST(CGNSVLibOpen, DamagedAdfTablesOfChildrenAreRefused)
+{
+  const std::string whole = TempDir::Read(CgRealFile("sqnz_s.adf.cgns"));
+  ASSERT_GT(whole.size(), 1000u);
+  TempDir dir;
+  const std::string path = dir.Write("damaged.cgns", whole);
+  auto changed = [&](size_t at, char c) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(at));
+    f.put(c);
+  };
+  auto hex = [&](size_t at, int n) {
+    return std::stoull(whole.substr(at, size_t(n)), nullptr, 16);
+  };
+  {
+    // The end pointer of the root's table, block 0 read as block 160.
+    changed(768, 'A');
+    ErrorRecorder rec;
+    CgOpened o(path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE);
+    ASSERT_FALSE(rec.All().empty());
+    EXPECT_EQ(rec.All().front().message,
+              "filename= " + path +
+                  "\nDamaged ADF file: the table of children of node / at byte 758 ends at byte "
+                  "656486 where its 8 entries end at byte 1126");
+    changed(768, '0');
+  }
+  std::vector<size_t> digits, unused;
+  for (size_t t = whole.find("SNTb"); t != std::string::npos; t = whole.find("SNTb", t + 4)) {
+    for (size_t d = 0; d < 12; ++d) digits.push_back(t + 4 + d);
+    const uint64_t end = hex(t + 4, 8) * 4096 + hex(t + 12, 4);
+    for (size_t e = t + 16; e + 44 <= end; e += 44)
+      for (size_t d = 0; d < 12; ++d)
+        (whole.compare(e, 14, "unused entry i") == 0 ? unused : digits).push_back(e + 32 + d);
+  }
+  for (size_t n = whole.find("NoDe"); n != std::string::npos; n = whole.find("NoDe", n + 4))
+    for (size_t d = 0; d < 16; ++d) digits.push_back(n + 68 + d);
+  ASSERT_GT(digits.size(), 10000u);
+  ASSERT_GT(unused.size(), 100u);
+  int wrong = 0;
+  for (const size_t at : digits) {
+    const char was = whole[at];
+    changed(at, was == '0' ? 'A' : '0');
+    ErrorRecorder rec;
+    CgOpened o(path);
+    const std::string message = rec.All().empty() ? "" : rec.All().front().message;
+    if (o.error != SYS_ERROR_FILE ||
+        message.rfind("filename= " + path + "\nDamaged ADF file: ", 0) != 0) {
+      ADD_FAILURE() << "byte " << at << ": " << o.error << " " << message;
+      if (++wrong > 5) break;
+    }
+    changed(at, was);
+  }
+  CgOpened sound(path);
+  ASSERT_EQ(sound.error, 0);
+  for (const size_t at : {unused.front(), unused.back()}) {
+    changed(at, whole[at] == '0' ? 'A' : '0');
+    CgOpened o(path);
+    EXPECT_EQ(o.error, 0) << at;
+    EXPECT_EQ(o.Count(1), sound.Count(1)) << at;
+    EXPECT_EQ(o.Count(4), sound.Count(4)) << at;
+    changed(at, whole[at]);
+  }
+}
+
 TEST(CGNSVLibReal, StructuredAdfFileMergesItsBlocks)
 {
   const std::string path = CgRealFile("sqnz_s.adf.cgns");

@@ -1010,7 +1010,8 @@ TEST(D3DLib, RealFamiliesOpenWithTheCataloguesCounts)
 
 // A base member padded after its end marker to a whole block of 512 words is one the
 // solver ended to go on in the next: without that member its states are missing, and the
-// open says so. A base member that ends at its marker, or that holds a state, is complete.
+// open says so in a warning while the model, which is whole, opens. A base member that
+// ends at its marker, or that holds a state, is complete.
 TEST(D3DLib, StatesInAMissingMemberAreNamed)
 {
   const std::string missing = "The states follow in later members, which are missing: no d3plot01";
@@ -1018,7 +1019,7 @@ TEST(D3DLib, StatesInAMissingMemberAreNamed)
     const char* what;
     int format;
     bool stateInBase, padded, member01;
-    const char* error;  // null: opens
+    const char* warning;  // null: none
     int states;
   } cases[] = {
       {"ends at its marker", 0, false, false, false, nullptr, 0},
@@ -1041,27 +1042,140 @@ TEST(D3DLib, StatesInAMissingMemberAreNamed)
       dir.Write("d3plot01", d3fixture::Bytes(d3fixture::State(m, 0.5f), c.format, false));
     ErrorRecorder errors;
     D3LibOpened o(dir.File("d3plot"));
-    if (c.error) {
-      EXPECT_EQ(o.Error(), SYS_ERROR_FILE);
-      EXPECT_EQ(errors.Last().message, c.error);
-    } else {
-      EXPECT_EQ(o.Error(), 0);
-    }
+    EXPECT_EQ(o.Error(), 0);
+    if (c.warning)
+      EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0, c.warning}));
+    else
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     EXPECT_EQ(D3LibIndex(o.lib, "X.N:1") >= 0, c.states >= 1);
     EXPECT_GE(D3LibIndex(o.lib, "X.N"), 0);
   }
-  // The real family without its second member.
+  // The real families without their second member: the geometry, whole, and the warning.
   const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
   if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real d3plot files in " << real;
-  for (const char* folder : {"simple_d3plot", "d3plot_beamip"}) {
-    SCOPED_TRACE(folder);
+  const struct {
+    const char* folder;
+    int numnp, numel;
+  } families[] = {{"simple_d3plot", 4915, 4696}, {"d3plot_beamip", 2, 1}};
+  for (const auto& fam : families) {
+    SCOPED_TRACE(fam.folder);
     TempDir dir;
-    dir.Write("d3plot", TempDir::Read(real + "/" + folder + "/d3plot"));
+    dir.Write("d3plot", TempDir::Read(real + "/" + fam.folder + "/d3plot"));
     ErrorRecorder errors;
     D3LibOpened o(dir.File("d3plot"));
-    EXPECT_EQ(o.Error(), SYS_ERROR_FILE);
-    EXPECT_EQ(errors.Last().message, missing);
+    EXPECT_EQ(o.Error(), 0);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0, missing}));
+    int n = 0;
+    vdm_D3DLibGetNumEntities(o.lib, 1, &n);
+    EXPECT_EQ(n, fam.numnp);
+    vdm_D3DLibGetNumEntities(o.lib, 4, &n);
+    EXPECT_EQ(n, fam.numel);
+    EXPECT_LT(D3LibIndex(o.lib, "X.N:1"), 0);
   }
+  // The same first member cut inside its geometry (up to the word before its end marker)
+  // is refused with where it ends.
+  const std::string first = TempDir::Read(real + "/simple_d3plot/d3plot");
+  for (const size_t cut : {size_t(1000), size_t(100000), size_t(191650)}) {
+    SCOPED_TRACE(cut);
+    TempDir dir;
+    dir.Write("d3plot", first.substr(0, cut));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_NE(o.Error(), 0);
+    EXPECT_EQ(errors.Last().message,
+              "File d3plot ends early at byte " + std::to_string(cut) + " inside the geometry");
+  }
+}
+
+// A family whose last member ends inside a state, whose member after an end marker holds
+// nothing, or whose members' numbers have a gap: the states the family holds whole open,
+// a state cut short is not shown at all (no dataset of it), and a warning names the
+// member, the state and where the member ends, or the missing member.
+TEST(D3DLib, MembersCutShortOrMissingAreNamed)
+{
+  const Model m = D3LibCube();
+  std::vector<d3fixture::Word> head = d3fixture::Header(m, false);
+  head.push_back(d3fixture::F(-999999.0));
+  head.resize((head.size() / 512 + 1) * 512, d3fixture::I(0));
+  auto states = [&](std::initializer_list<float> times, bool marker) {
+    std::vector<d3fixture::Word> w;
+    for (float t : times) d3fixture::Append(w, d3fixture::State(m, t));
+    if (marker) w.push_back(d3fixture::F(-999999.0));
+    return d3fixture::Bytes(w, 0, false);
+  };
+  const size_t state = 4 * size_t(m.StateWords());
+  const std::string three = states({0.5f, 1.5f, 2.5f}, true);
+  struct Member {
+    const char* name;
+    std::string bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Member> members;
+    int states;
+    std::string warning;
+  } cases[] = {
+      {"d3plot01 cut inside its second state",
+       {{"d3plot01", three.substr(0, state + 40)}},
+       1,
+       "State 2 in d3plot01 is cut short: d3plot01 ends at byte " + std::to_string(state + 40) +
+           ", inside it; the states before it are read"},
+      {"d3plot01 cut inside its first state's last block",
+       {{"d3plot01", three.substr(0, state - 8)}},
+       0,
+       "State 1 in d3plot01 is cut short: d3plot01 ends at byte " + std::to_string(state - 8) +
+           ", inside it; the states before it are read"},
+      {"d3plot01 cut inside the globals of its third state",
+       {{"d3plot01", three.substr(0, 2 * state + 8)}},
+       2,
+       "State 3 in d3plot01 is cut short: d3plot01 ends at byte " + std::to_string(2 * state + 8) +
+           ", inside it; the states before it are read"},
+      {"d3plot01 empty",
+       {{"d3plot01", ""}},
+       0,
+       "d3plot01 holds no state (it ends at byte 0): the states from state 1 on are missing"},
+      {"d3plot02 missing between d3plot01 and d3plot03",
+       {{"d3plot01", states({0.5f}, true)}, {"d3plot03", states({1.5f, 2.5f}, true)}},
+       3,
+       "d3plot02 is missing: the states after state 1 go on in d3plot03"},
+      {"d3plot01 missing before d3plot02",
+       {{"d3plot02", states({0.5f}, true)}},
+       1,
+       "d3plot01 is missing: the states after state 0 go on in d3plot02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("d3plot", d3fixture::Bytes(head, 0, false));
+    for (const Member& mb : c.members) dir.Write(mb.name, mb.bytes);
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_EQ(o.Error(), 0);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0, c.warning}));
+    for (int s = 1; s <= 3; ++s) {
+      const std::string at = ":" + std::to_string(s);
+      EXPECT_EQ(D3LibIndex(o.lib, "X.N" + at) >= 0, s <= c.states) << s;
+      EXPECT_EQ(D3LibIndex(o.lib, "S.E" + at) >= 0, s <= c.states) << s;
+    }
+  }
+  // The real family with its second member cut inside its one state: the model alone,
+  // none of the state's datasets, and the warning.
+  const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real d3plot files in " << real;
+  TempDir dir;
+  dir.Write("d3plot", TempDir::Read(real + "/simple_d3plot/d3plot"));
+  dir.Write("d3plot01", TempDir::Read(real + "/simple_d3plot/d3plot01").substr(0, 1056768));
+  ErrorRecorder errors;
+  D3LibOpened o(dir.File("d3plot"));
+  EXPECT_EQ(o.Error(), 0);
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0,
+                             "State 1 in d3plot01 is cut short: d3plot01 ends at byte 1056768, "
+                             "inside it; the states before it are read"}));
+  TempDir alone;
+  alone.Write("d3plot", TempDir::Read(real + "/simple_d3plot/d3plot"));
+  D3LibOpened model(alone.File("d3plot"));
+  EXPECT_EQ(D3LibNames(o.lib), D3LibNames(model.lib));
 }
 
 TEST(D3DLib, RealFilesOfOtherFormatsAreRefused)
@@ -1352,17 +1466,20 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
   struct Refusal {
     const char* what;
     std::vector<d3fixture::Word> tail;
-    const char* message;
-    const char* text;  // the progress text the walk ends with
+    int code;
+    std::string message;  // "@": the file's size
+    const char* text;     // the progress text the walk ends with
   };
   // A single file: a member beside it would continue the state.
   std::filesystem::remove(dir.File("d3plot01"));
   const Refusal refusals[] = {
-      {"integer time word", {d3fixture::I(5)}, "Time word", "d3plot"},
+      {"integer time word", {d3fixture::I(5)}, 12, "Time word", "d3plot"},
       {"globals cut short",
        {d3fixture::F(0.5), d3fixture::F(1)},
-       "Global variables",
-       "d3plot time= 5.000000e-01"},
+       0,
+       "State 2 in d3plot is cut short: d3plot ends at byte @, inside it; the states before it "
+       "are read",
+       "d3plot"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
@@ -1370,10 +1487,14 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     d3fixture::Append(bad, d3fixture::State(m, 0.5f));
     d3fixture::Append(bad, r.tail);
     ErrorRecorder errors;
-    D3LibOpened b(dir.Write("d3plot", d3fixture::Bytes(bad, 0, false)));
-    EXPECT_EQ(b.Error(), 12);
+    const std::string bytes = d3fixture::Bytes(bad, 0, false);
+    D3LibOpened b(dir.Write("d3plot", bytes));
+    EXPECT_EQ(b.Error(), r.code);
     EXPECT_EQ(errors.Last().name, "vdm_D3DLib_OpenLSTC3D");
-    EXPECT_EQ(errors.Last().message, std::string(r.message));
+    std::string message = r.message;
+    if (message.find('@') != std::string::npos)
+      message.replace(message.find('@'), 1, std::to_string(bytes.size()));
+    EXPECT_EQ(errors.Last().message, message);
     EXPECT_GE(D3LibIndex(b.lib, "X.N:1"), 0);  // the states before stay
     char text[VDM_LIBFRAME_TEXT];
     vdm_D3DLibGetString(b.lib, 2, text);

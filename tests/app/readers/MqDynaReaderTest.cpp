@@ -1241,10 +1241,10 @@ TEST_F(D3plotCommandTest, SolverFamiliesOpenThroughTheCommands)
   ASSERT_EQ(chdir(previous), 0);
 }
 
-// A solver-written first member without the member its states went on in is refused by
-// both readers, naming the member that is missing, and not opened as a model without
-// states.
-TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersIsRefused)
+// A solver-written first member without the member its states went on in opens as the
+// model it holds whole through both readers, with a warning naming the member that is
+// missing.
+TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersOpensAsTheModelWithAWarning)
 {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -1259,8 +1259,11 @@ TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersIsRefused)
       std::filesystem::copy_file(real + family + "/d3plot", path);
       std::string out, err;
       ASSERT_EQ(256, Run("project new"));
-      EXPECT_NE(256, Run("database add " + path, &out, &err));
-      EXPECT_EQ(App()->GetDataManager()->GetNumDatabases(), 0);
+      EXPECT_EQ(256, Run("database add " + path, &out, &err)) << out << err;
+      ASSERT_EQ(App()->GetDataManager()->GetNumDatabases(), 1);
+      KxIntArray parts;
+      App()->GetDataManager()->GetDatabaseAt(0)->GetMetaData()->GetAllPartIDs(parts);
+      EXPECT_EQ(parts.GetCount(), 1);
       // The kit's library names the member by its file name, the direct reader by its path.
       const std::string missing = std::string(
                                       "The states follow in later members, which are "
