@@ -17,6 +17,8 @@
 #include "vis/vis_Vec3_p.h"
 #include "vis_FLUENTLwt_p.h"
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_RecordError_p.h"
 
 namespace vis_fluentlwt {
 
@@ -551,6 +553,9 @@ bool BuildMesh(vis_FLUENTLwt* p)
   std::vector<int> newnum(size_t(numnodes) + 1, 0);
   xyz.clear();
   xyz.reserve(3 * size_t(numnodes));
+  // The first kept node off the plane z = const of the first kept node (0: none).
+  int offplane = 0;
+  double plane = 0;
   for (int n = 1; n <= numnodes; ++n) {
     if (!used[size_t(n)]) continue;
     int root = 0;
@@ -564,6 +569,8 @@ bool BuildMesh(vis_FLUENTLwt* p)
     xyz.insert(xyz.end(), x, x + 3);
     p->ycount += x[1] != 0;
     p->zcount += x[2] != 0;
+    if (p->nn == 1) plane = x[2];
+    if (offplane == 0 && x[2] != plane) offplane = n;
   }
   vis_IdTranEnd(equ);
 
@@ -595,6 +602,19 @@ bool BuildMesh(vis_FLUENTLwt* p)
   store(3, &Elem::part);
   for (const auto& [id, name] : z->partnames) vis_ConnectSetPartName(c, id, name.c_str());
   vis_ConnectDimension(c, &p->dim);
+  // A two-dimensional case holds two coordinates a node: x and y of a mesh in a plane
+  // z = const, or x and z of one in the plane y = 0. A mesh of plane cells out of both
+  // would lose a coordinate and put nodes on top of each other; it has no volume cells
+  // for the three-dimensional form either, so it is refused, naming the first node off
+  // the plane.
+  if (p->dim == 2 && offplane != 0 && p->ycount > 0) {
+    int id = 0;
+    vis_GridFunNodeAssoc(g, VIS_USERID, 1, &offplane, &id);
+    vsy_record::reportInt(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_OPERATION,
+                          "Node off the plane of the two-dimensional cells, node= %d",
+                          id != 0 ? id : offplane);
+    return false;
+  }
   p->faceent = p->dim == 2 ? 2 : 3;
   vis_ConnectKernel(c, 0);
 

@@ -68,6 +68,8 @@ bool Close(FILE* file, const char* path, const char* entry, Status* status, long
    file is touched, also one a symbolic link names: a device or a pipe
    written to stays as it is. */
 void Discard(const char* path, long keep = -1, const char* tail = nullptr);
+/* The same with a tail of size bytes, which may hold any byte. */
+void Discard(const char* path, long keep, const void* tail, size_t size);
 
 /* The size of the file open on file, for the keep of an append; -1 when it
    cannot be told. */

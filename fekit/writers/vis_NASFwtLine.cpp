@@ -25,10 +25,10 @@ using vis_nasfwt::PropInts;
 
 namespace {
 
-vis_CoordSys* System(vis_NASFwt* p, int id)
+vis_CoordSys* System(vsy_HashTable* coordsys, int id)
 {
   void* data = nullptr;
-  if (p->coordsys) vsy_HashTableLookup(p->coordsys, id, &data);
+  if (coordsys) vsy_HashTableLookup(coordsys, id, &data);
   return static_cast<vis_CoordSys*>(data);
 }
 
@@ -302,7 +302,7 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
     const std::vector<double> offset = PropDoubles(e.prop, 52);
     for (size_t k = 0; k < 3 && k < offset.size(); ++k) x[k] = offset[k];
     if (e.csys != 0) {
-      if (vis_CoordSys* cs = System(p, e.csys)) {
+      if (vis_CoordSys* cs = System(p->coordsys, e.csys)) {
         double at[3], local[3];
         NodeCoords(p, e.first[0], at);
         Rotate(cs, at, x, local);
@@ -378,12 +378,24 @@ void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
 void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v[3], double out[3],
                         int* err)
 {
+  vis_NASFwtToSystemIn(p->coordsys, id, x, v, out, err);
+}
+
+void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3],
+                            const double x2[3], const double vector[3], double out[3], int* err)
+{
+  vis_NASFwtOrientVectorIn(p->coordsys, csys, disp, x1, x2, vector, out, err);
+}
+
+void vis_NASFwtToSystemIn(vsy_HashTable* coordsys, int id, const double x[3], const double v[3],
+                          double out[3], int* err)
+{
   *err = 0;
   if (id == 0) {
     std::memcpy(out, v, 3 * sizeof(double));
     return;
   }
-  vis_CoordSys* cs = System(p, id);
+  vis_CoordSys* cs = System(coordsys, id);
   if (!cs) {
     *err = 5;
     return;
@@ -391,18 +403,18 @@ void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v
   Rotate(cs, x, v, out);
 }
 
-void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3],
-                            const double x2[3], const double vector[3], double out[3], int* err)
+void vis_NASFwtOrientVectorIn(vsy_HashTable* coordsys, int csys, int disp, const double x1[3],
+                              const double x2[3], const double vector[3], double out[3], int* err)
 {
   *err = 0;
   out[0] = out[1] = out[2] = 0.0;
-  if ((csys > 0 || disp > 0) && !p->coordsys) {
+  if ((csys > 0 || disp > 0) && !coordsys) {
     *err = 5;
     return;
   }
   double g[3] = {0, 0, 0};
   if (csys > 0) {
-    vis_CoordSys* cs = System(p, csys);
+    vis_CoordSys* cs = System(coordsys, csys);
     if (!cs) {
       *err = 5;
       return;
@@ -418,7 +430,7 @@ void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3
     vis_ElemSysLineDirCosdv(0, csys, vector, 0.0, x, 0.0, m);
     std::memcpy(g, m + 3, sizeof g);
   }
-  vis_NASFwtToSystem(p, disp, x1, g, out, err);
+  vis_NASFwtToSystemIn(coordsys, disp, x1, g, out, err);
 }
 
 namespace vis_nasfwt {

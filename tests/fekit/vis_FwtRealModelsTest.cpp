@@ -3,6 +3,8 @@
 // a format cannot hold left out with a word, and every real model of the shared folder
 // with the same nodes and elements after the round trip.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +16,19 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
+#include "NasDeckCrossRef.h"
 #include "TempDir.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_NASFwt_p.h"
 
 namespace {
 
@@ -181,6 +188,244 @@ TEST(FwtReadBack, SpringsBetweenScalarPointsAreLeftOut)
   }
 }
 
+std::string RtRealFile(const std::string& relative);
+std::vector<int> RtWrittenIds(vis_Connect* c, int entity);
+
+// The stiffness of a spring's property; -1 without one.
+double RtSpringStiffness(vis_Model* model, vis_Connect* c, int id)
+{
+  const int e = RtElemIndex(c, id);
+  return e > 0 ? RtPropReal(model, RtElemAssoc(c, 2, e), 47) : -1.0;
+}
+
+// Springs between scalar points with a property (CELAS3) and with their stiffness on the
+// card (CELAS4) are written with a property card holding that stiffness: the written deck
+// names no property it does not define, and read back every spring has its stiffness.
+TEST(FwtReadBack, NastranSpringsKeepTheirStiffness)
+{
+  TempDir dir;
+  const std::string small = dir.Write("springs.bdf",
+                                      "BEGIN BULK\n"
+                                      "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                      "GRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+                                      "CQUAD4,1,1,1,2,3,4\n"
+                                      "PSHELL,1,1,.1\n"
+                                      "MAT1,1,2.9+7,,.32\n"
+                                      "SPOINT,5,6\n"
+                                      "CELAS3,3,14,5,6\n"
+                                      "PELAS,14,14.\n"
+                                      "CELAS4,4,16.,6\n"
+                                      "ENDDATA\n");
+  const std::string real = RtRealFile("nastran_bdf/static_elements.bdf");
+  for (const std::string& path : {small, real}) {
+    SCOPED_TRACE(path);
+    if (!std::filesystem::exists(path)) continue;
+    ModelFile in(ModelFormat::kNastran, path);
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("again.bdf");
+    vis_ModelWrite(in.model, 18, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    const std::string text = TempDir::Read(out);
+    EXPECT_EQ(kittest::NasCrossRefFaults(text), "");
+    ModelFile back(ModelFormat::kNastran, out);
+    ASSERT_EQ(back.code, 0);
+    vis_Connect* a = in.Connect();
+    vis_Connect* b = back.Connect();
+    int n = 0, springs = 0;
+    vis_ConnectNumber(a, 4, &n);
+    const std::vector<int> written = RtWrittenIds(a, 4);
+    for (int e = 1; e <= n; ++e) {
+      if (RtElemAssoc(a, 0, e) != 9 || RtElemAssoc(a, 12, e) != 0) continue;
+      const int id = written[size_t(e - 1)];
+      const double k = RtPropReal(in.model, RtElemAssoc(a, 2, e), 47);
+      ++springs;
+      EXPECT_GT(k, 0) << id;
+      EXPECT_DOUBLE_EQ(RtSpringStiffness(back.model, b, id), k) << id;
+    }
+    EXPECT_GE(springs, 2);
+  }
+  ModelFile in(ModelFormat::kNastran, small);
+  EXPECT_DOUBLE_EQ(RtSpringStiffness(in.model, in.Connect(), 3), 14.0);
+  EXPECT_DOUBLE_EQ(RtSpringStiffness(in.model, in.Connect(), 4), 16.0);
+}
+
+// How a bar or beam is oriented, as a model holds it: the user id of the node that orients
+// it, or else its orientation vector (unit length) in the displacement system of its first
+// node; and its end offsets.
+struct RtOrient {
+  int g0 = 0;
+  std::vector<double> v, offsets;
+};
+
+RtOrient RtOrientOf(vis_Model* model, vis_Connect* c, int e)
+{
+  RtOrient r;
+  vsy_HashTable* systems = nullptr;
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2100, &systems);
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  int nn = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectElemNodeSize(c, e, &nn);
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  std::vector<int> nodes(size_t(std::max(nn, 2)) + 32, 0), pos(nodes.size(), 0);
+  vis_ConnectElemNode(c, e, &nn, nodes.data());
+  vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+  const int ends[2] = {nodes[size_t(pos[0])], nodes[size_t(pos[1])]};
+  const int orient = RtElemAssoc(c, 30, e);
+  if (orient > 0) {
+    vis_ConnectNodeAssoc(c, 10, 1, &orient, &r.g0);
+  } else {
+    double x[2][3] = {}, vector[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(c, 2, ends, &x[0][0]);
+    int disp = 0, err = 0;
+    vis_ConnectNodeAssoc(c, 4, 1, ends, &disp);
+    const std::vector<double> given = vis_nasfwt::ElemValues(elemdat, 28, e, nn);
+    for (size_t k = 0; k < 3 && k < given.size(); ++k) vector[k] = given[k];
+    vis_NASFwtOrientVectorIn(systems, RtElemAssoc(c, 4, e), disp, x[0], x[1], vector, v, &err);
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (err == 0 && length > 0)
+      for (double k : v) r.v.push_back(k / length);
+  }
+  r.offsets = vis_nasfwt::ElemValues(elemdat, 37, e, nn);
+  r.offsets.resize(6, 0.0);
+  return r;
+}
+
+std::string RtOrientText(const RtOrient& r)
+{
+  std::string text = r.g0 ? "G0 " + std::to_string(r.g0) : r.v.empty() ? "no vector" : "X";
+  for (double x : r.v) text += " " + std::to_string(std::llround(x * 1e5));
+  text += " offsets";
+  for (double x : r.offsets) text += " " + std::to_string(std::llround(x * 1e4));
+  return text;
+}
+
+// A model with bars and beams exported as OUTPUT2 and read back by the kit's OUTPUT2 reader:
+// every bar and beam keeps the node or vector that orients it and its end offsets.
+TEST(FwtReadBack, Output2ExportKeepsTheOrientationOfBarsAndBeams)
+{
+  TempDir dir;
+  for (const char* file : {"nastran_bdf/static_elements.bdf", "nastran_bdf/bar1.dat",
+                           "nastran_bdf/bar_static_large.bdf"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(RtRealFile(file))) continue;
+    ModelFile in(ModelFormat::kNastran, RtRealFile(file));
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("bars.op2");
+    ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+    ModelFile back(ModelFormat::kOutput2, out);
+    ASSERT_EQ(back.code, 0);
+    vis_Connect* a = in.Connect();
+    vis_Connect* b = back.Connect();
+    int n = 0, lines = 0, oriented = 0;
+    vis_ConnectNumber(a, 4, &n);
+    for (int e = 1; e <= n; ++e) {
+      if (RtElemAssoc(a, 0, e) != 4 || RtElemAssoc(a, 12, e) == 1) continue;
+      const int id = RtElemAssoc(a, 10, e);
+      int eb = 0, nb = 0;
+      vis_ConnectNumber(b, 4, &nb);
+      for (int k = 1; k <= nb && eb == 0; ++k)
+        if (RtElemAssoc(b, 10, k) == id && RtElemAssoc(b, 0, k) == 4) eb = k;
+      ASSERT_GT(eb, 0) << id;
+      ++lines;
+      const RtOrient x = RtOrientOf(in.model, a, e), y = RtOrientOf(back.model, b, eb);
+      oriented += x.g0 != 0 || !x.v.empty();
+      EXPECT_EQ(RtOrientText(y), RtOrientText(x)) << id;
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(oriented, lines);
+  }
+}
+
+// Two instances of one part repeat its node and element ids. Every deck writer writes the
+// model by indices and it reads back whole; the OUTPUT2 export, which names grids and
+// elements by their ids alone, refuses it naming the first id that repeats, and leaves no
+// file of one instance's grids twice over.
+TEST(FwtReadBack, TwoInstancesOfOnePartWrittenByIndicesOrRefused)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("twice.inp",
+                                     "*Part, name=P\n*Node\n"
+                                     "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                                     "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                                     "*Element, type=C3D8, elset=B\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                     "*Solid Section, elset=B, material=M\n*End Part\n"
+                                     "*Assembly, name=A\n"
+                                     "*Instance, name=I1, part=P\n*End Instance\n"
+                                     "*Instance, name=I2, part=P\n2., 0., 0.\n*End Instance\n"
+                                     "*End Assembly\n"
+                                     "*Material, name=M\n*Elastic\n2.1e5, 0.3\n");
+  ModelFile in(ModelFormat::kAbaqus, deck);
+  ASSERT_EQ(in.code, 0);
+  const auto counts = [](vis_Connect* c) {
+    int n = 0, m = 0;
+    vis_ConnectNumber(c, 1, &n);
+    vis_ConnectNumber(c, 4, &m);
+    return std::pair{n, m};
+  };
+  ASSERT_EQ(counts(in.Connect()), (std::pair{16, 2}));
+  const std::vector<int> ids = RtWrittenIds(in.Connect(), 1);
+  ASSERT_EQ(ids.back(), 16);  // repeated: the writers' ids are the indices
+  for (const auto& [type, format, ext] :
+       {std::tuple{18, ModelFormat::kNastran, "bdf"}, std::tuple{13, ModelFormat::kAbaqus, "inp"},
+        std::tuple{22, ModelFormat::kAnsys, "inp"}, std::tuple{20, ModelFormat::kPatran, "neu"},
+        std::tuple{14, ModelFormat::kUniversal, "unv"}}) {
+    SCOPED_TRACE(type);
+    const std::string out = dir.File(std::string("twice.") + ext);
+    vis_ModelWrite(in.model, type, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    ModelFile back(format, out);
+    ASSERT_EQ(back.code, 0);
+    EXPECT_EQ(counts(back.Connect()), (std::pair{16, 2}));
+  }
+  const std::string op2 = dir.File("twice.op2");
+  kittest::ErrorRecorder errors;
+  EXPECT_EQ(kittest::WriteOutput2(in.model, op2), SYS_ERROR_OPERATION);
+  bool named = false;
+  for (const kittest::Report& r : errors.All())
+    named = named || (r.name == "vdm_NASLibWriteModel" && r.message == "Grid id 1 repeats");
+  EXPECT_TRUE(named);
+  EXPECT_EQ(std::filesystem::exists(op2) ? std::filesystem::file_size(op2) : 0u, 0u);
+}
+
+// An OUTPUT2 export that the disk does not take whole (a file-size limit, the signal it
+// raises ignored, in a child process so that nothing else of the tests is limited) fails
+// with code 6 naming the path, and leaves no partial file under the target's name.
+TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
+{
+  const std::string src = RtRealFile("nastran_op2/static_elements.op2");
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
+  TempDir dir;
+  ModelFile in(ModelFormat::kOutput2, src);
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("full.op2");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 0;
+    {
+      kittest::ErrorRecorder errors;
+      kittest::FileSizeLimit limit(4096);
+      if (!limit.Active()) _exit(3);
+      const int code = kittest::WriteOutput2(in.model, out);
+      bool named = false;
+      for (const kittest::Report& r : errors.All())
+        named = named || (r.code == SYS_ERROR_FILE && r.message == "path= " + out);
+      status = code != SYS_ERROR_FILE ? 1 : !named ? 2 : 0;
+    }
+    _exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not code 6, 2: the path not named, 3: no limit";
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // Without the limit the same export is written whole.
+  EXPECT_EQ(kittest::WriteOutput2(in.model, out), 0);
+  EXPECT_GT(std::filesystem::file_size(out), 4096u);
+}
+
 // A plot-only line among volume cells bounds no face: the case writer leaves it out with a
 // notice instead of writing a cell without faces, which the kit's Fluent reader refuses.
 TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
@@ -320,6 +565,57 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
   return v;
 }
 
+// The OUTPUT2 export of a model read back by the kit's OUTPUT2 reader: refused only for ids
+// that repeat, else every element read back is one of the model's, by id and kind, on the
+// same corners, and every bar and beam is oriented as in the model.
+void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
+{
+  if (code != 0) {
+    EXPECT_EQ(code, SYS_ERROR_OPERATION);
+    return;
+  }
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  vis_Connect* b = back.Connect();
+  int na = 0, nb = 0, ea = 0, eb = 0;
+  vis_ConnectNumber(a, 1, &na);
+  vis_ConnectNumber(b, 1, &nb);
+  EXPECT_EQ(nb, na);
+  vis_ConnectNumber(a, 4, &ea);
+  vis_ConnectNumber(b, 4, &eb);
+  std::multimap<int, int> byId;
+  for (int e = 1; e <= ea; ++e) byId.emplace(RtElemAssoc(a, 10, e), e);
+  std::map<std::string, std::pair<int, int>> faults;
+  const auto fault = [&faults](const std::string& what, int id) {
+    auto& f = faults[what];
+    if (f.first++ == 0) f.second = id;
+  };
+  for (int e = 1; e <= eb; ++e) {
+    const int id = RtElemAssoc(b, 10, e);
+    const RtElem y = RtElemOf(b, e);
+    int match = 0;
+    auto [from, to] = byId.equal_range(id);
+    for (auto it = from; it != to && match == 0; ++it)
+      if (RtElemOf(a, it->second).shape == y.shape) match = it->second;
+    if (match == 0) {
+      fault("not of the model", id);
+      continue;
+    }
+    const RtElem x = RtElemOf(a, match);
+    if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
+    if (x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
+        RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
+      fault("orientation", id);
+  }
+  std::string text;
+  for (const auto& [what, f] : faults)
+    text +=
+        what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) + "); ";
+  EXPECT_EQ(text, "");
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -359,6 +655,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {18, ModelFormat::kNastran, "bdf"}, {13, ModelFormat::kAbaqus, "inp"},
       {22, ModelFormat::kAnsys, "inp"},   {14, ModelFormat::kUniversal, "unv"},
       {20, ModelFormat::kPatran, "neu"},  {21, ModelFormat::kFluent, "cas"},
+      {10, ModelFormat::kOutput2, "op2"},
   };
   TempDir dir;
   int opened = 0, propertyValues = 0;
@@ -385,8 +682,12 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       const std::string out = dir.File("rt" + std::to_string(&input - inputs) + "_" +
                                        std::to_string(output.type) + "." + output.ext);
       kittest::ErrorRecorder errors;
-      vis_ModelWrite(in.model, output.type, out.c_str());
-      const int wcode = vis_ModelError(in.model);
+      int wcode = 0;
+      if (output.type == 10)
+        wcode = kittest::WriteOutput2(in.model, out);
+      else
+        vis_ModelWrite(in.model, output.type, out.c_str());
+      if (output.type != 10) wcode = vis_ModelError(in.model);
       std::set<int> leftOut;
       bool notices = false;
       for (const kittest::Report& r : errors.All()) notices = notices || r.code == 0;
@@ -396,7 +697,19 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         EXPECT_EQ(wcode, SYS_ERROR_OPERATION);
         continue;
       }
+      if (output.type == 10) {
+        RtCompareOutput2(in.model, out, wcode);
+        continue;
+      }
       ASSERT_EQ(wcode, 0);
+      // A written NASTRAN deck names only grids it defines, and of a model with properties
+      // only properties and materials it defines. (The mesh formats give elements property
+      // and material ids that no table of theirs defines.)
+      if (output.type == 18) {
+        const bool tables =
+            input.format == ModelFormat::kNastran || input.format == ModelFormat::kAbaqus;
+        EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out), tables), "");
+      }
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0);
       vis_Connect* b = back.Connect();
