@@ -430,6 +430,12 @@ bool BuildMesh(vis_FLUENTLwt* p)
   std::vector<int> assoc(5 * size_t(kBlock));
   const int dim = CellDimension(g, p->numelems);
   vis_fwt::LeftOut lower("below the dimension of the mesh's cells, which would have no faces");
+  vis_fwt::LeftOut nocell("that are no cells nor boundary faces (shells, beams, springs, masses)");
+  const auto idOf = [g](int i) {
+    int id = 0;
+    vis_GridFunElemAssoc(g, VIS_USERID, 1, &i, &id);
+    return id != 0 ? id : i;
+  };
   for (int i = 1; i <= p->numelems; ++i) {
     const int at = (i - 1) % kBlock;
     if (at == 0) {
@@ -440,17 +446,23 @@ bool BuildMesh(vis_FLUENTLwt* p)
         vis_GridFunElemAssoc(g, kTypes[t], count, ids.data(), &assoc[size_t(t * kBlock)]);
     }
     const int feature = assoc[size_t(at)];
-    if (feature != 1 && feature != 12 && feature != 14) continue;
+    // A case holds cells and the faces that bound them: other elements are left out, with a
+    // notice (an element of no kind is no element of the model's mesh).
+    if (feature != 1 && feature != 12 && feature != 14) {
+      if (feature != 0) nocell.Add(idOf(i));
+      continue;
+    }
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_GridFunTopology(g, i, &shape, &maxi, &maxj, &maxk);
-    if (shape < 1 || shape > 9) continue;
+    if (shape < 1 || shape > 9) {
+      nocell.Add(idOf(i));
+      continue;
+    }
     // A cell of a dimension below the mesh's (a plot-only line among volume or surface
     // cells) bounds no face of the mesh: written, it would be a cell without faces, which
     // no reader of the case takes. It is left out, with a notice.
     if (feature != 14 && ShapeDim(shape) < dim) {
-      int id = 0;
-      vis_GridFunElemAssoc(g, VIS_USERID, 1, &i, &id);
-      lower.Add(id != 0 ? id : i);
+      lower.Add(idOf(i));
       continue;
     }
     Elem e{};
@@ -508,6 +520,7 @@ bool BuildMesh(vis_FLUENTLwt* p)
     z->modelelems.push_back(i);
   }
   lower.Report("vis_FLUENTLwtInit");
+  nocell.Report("vis_FLUENTLwtInit");
   if (merges) vis_IdTranEquRoot(equ);
   if (p->nc == 0) {
     vis_IdTranEnd(equ);

@@ -474,4 +474,14 @@ void LeftOut::Report(const char* entry) const
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }
 
+void LeftOutSets::Report(const char* entry) const
+{
+  if (count == 0) return;
+  char message[512];
+  std::snprintf(message, sizeof message,
+                "%d set(s) left out, naming no element the file holds: first name= %.256s", count,
+                first.c_str());
+  vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+}
+
 }  // namespace vis_fwt

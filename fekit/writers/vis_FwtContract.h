@@ -191,4 +191,18 @@ struct LeftOut {
   void Report(const char* entry) const;
 };
 
+/* The element sets a writer leaves out because the file holds none of their
+   elements (a set naming no element would be refused by whoever reads the
+   file): counted and reported once, with code 0, under the writer's entry, as
+   "%d set(s) left out, naming no element the file holds: first name= %s". */
+struct LeftOutSets {
+  int count = 0;
+  std::string first;
+  void Add(const std::string& name)
+  {
+    if (count++ == 0) first = name;
+  }
+  void Report(const char* entry) const;
+};
+
 }  // namespace vis_fwt

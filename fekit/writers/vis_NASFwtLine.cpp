@@ -334,7 +334,10 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
   vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 13, 1);
 }
 
-void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
+// A boundary surface as CHBDYG (with its CONV); false when it has no card: a surface of
+// another kind than heat transfer (the boundary faces of a flow mesh) or of a shape the
+// card has no type for.
+bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
 {
   int pos[32] = {0}, k = 0;
   const bool planar = e.shape == 2 || e.shape == 3;
@@ -351,11 +354,11 @@ void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
     vis_ShapeNumCorner(e.shape, e.n, &k);
     vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
   }
-  if (k <= 0 || k > 32) return;
+  if (k <= 0 || k > 32) return false;
   std::vector<int> boundary(static_cast<size_t>(k));
   for (int i = 0; i < k; ++i) boundary[static_cast<size_t>(i)] = pos[i] < e.n ? e.nodes[pos[i]] : 0;
   for (int i = 0; i < k; ++i) e.nodes[i] = boundary[static_cast<size_t>(i)];
-  if (e.special != 6 && e.special != 37) return;
+  if (e.special != 6 && e.special != 37) return false;
   const char* type = planar   ? "REV"
                      : k == 3 ? "AREA3"
                      : k == 4 ? "AREA4"
@@ -364,13 +367,14 @@ void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
                               : nullptr;
   // A boundary the card has no type for gets no card rather than a node line
   // without its card.
-  if (!type) return;
+  if (!type) return false;
   Print(f, "CHBDYG  %8d        %8s\n", e.id, type);
   std::fputs("        ", f);
   for (int i = 0; i < k && i < 8; ++i) Print(f, "%8d", e.nodes[i]);
   std::fputc('\n', f);
   if (e.prop)
     Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, k < e.n ? e.nodes[k] : 0);
+  return true;
 }
 
 }  // namespace
@@ -461,8 +465,7 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       WriteMass(p, f, e);
       return true;
     case 14:
-      WriteHeatSurface(p, f, e);
-      return true;
+      return WriteHeatSurface(p, f, e);
     default:
       return false;
   }

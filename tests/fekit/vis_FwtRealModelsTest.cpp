@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -426,6 +427,125 @@ TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
   EXPECT_GT(std::filesystem::file_size(out), 4096u);
 }
 
+// What the element sets and sections of a written Abaqus deck name that the deck does not
+// hold: an id of an *ELSET that no *ELEMENT line defines, or a set that a section or an
+// *ELSET list names but that no element header nor *ELSET defines with elements.
+std::string RtAbaqusSetFaults(const std::string& text)
+{
+  std::set<int> elements;
+  std::map<std::string, int> sets;  // name -> members written
+  std::vector<std::string> named;
+  std::string keyword, current;
+  std::string faults;
+  const auto param = [](const std::string& line, const std::string& key) {
+    std::string upper = line;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const size_t at = upper.find(key + "=");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + key.size() + 1, to = line.find(',', from);
+    std::string v = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+  };
+  for (const std::string& line : kittest::Lines(text)) {
+    if (line.rfind("**", 0) == 0) continue;
+    if (!line.empty() && line[0] == '*') {
+      keyword = line.substr(0, line.find(','));
+      for (char& ch : keyword) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      current = param(line, "ELSET");
+      if (keyword == "*ELEMENT" || keyword == "*ELSET") {
+        sets.emplace(current, 0);
+      } else if (!current.empty()) {
+        named.push_back(current);
+      }
+      continue;
+    }
+    if (keyword == "*ELEMENT") {
+      const int id = std::atoi(line.c_str());
+      elements.insert(id);
+      ++sets[current];
+    } else if (keyword == "*ELSET") {
+      for (size_t at = 0; at < line.size();) {
+        const size_t end = line.find(',', at);
+        const std::string field = line.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? line.size() : end + 1;
+        if (field.find_first_of("0123456789") == std::string::npos) continue;
+        const int id = std::atoi(field.c_str());
+        if (field.find_first_not_of(" -0123456789") != std::string::npos) {
+          // A set named in a set's list.
+          named.push_back(kittest::NasTrim(field));
+          ++sets[current];
+          continue;
+        }
+        if (!elements.count(id) && faults.find("element") == std::string::npos)
+          faults += "element " + std::to_string(id) + " of *ELSET " + current + " not written; ";
+        ++sets[current];
+      }
+    }
+  }
+  for (const std::string& name : named)
+    if (sets[name] == 0) {
+      faults += "set " + name + " named but empty or undefined; ";
+      break;
+    }
+  return faults;
+}
+
+// The element ids of the components of a written ANSYS input file (CMBLOCK lists, a
+// negative number closing a range).
+std::set<int> RtAnsysComponentIds(const std::string& text)
+{
+  std::set<int> ids;
+  const std::vector<std::string> lines = kittest::Lines(text);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].rfind("CMBLOCK,", 0) != 0 || lines[k].find(",ELEM,") == std::string::npos)
+      continue;
+    const int count = std::atoi(lines[k].c_str() + lines[k].rfind(',') + 1);
+    std::vector<int> numbers;
+    for (size_t j = k + 2; j < lines.size() && int(numbers.size()) < count; ++j)
+      for (size_t at = 0; at + 10 <= lines[j].size() + 0 && int(numbers.size()) < count; at += 10)
+        numbers.push_back(std::atoi(lines[j].substr(at, 10).c_str()));
+    for (size_t j = 0; j < numbers.size(); ++j) {
+      if (numbers[j] < 0 && j > 0)
+        for (int id = numbers[j - 1] + 1; id <= -numbers[j]; ++id) ids.insert(id);
+      else
+        ids.insert(numbers[j]);
+    }
+  }
+  return ids;
+}
+
+// The sets and sections of the written decks name only elements the deck holds: the
+// boundary faces of a flow mesh, which no deck has an element for, leave the components and
+// element sets of their own out (with a notice), and the springs a deck leaves out leave
+// no section on an empty set.
+TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
+{
+  TempDir dir;
+  for (const char* file : {"cgns/cgnslib_vers-3000.cgns", "nastran_bdf/static_elements.bdf"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(RtRealFile(file))) continue;
+    ModelFile in(
+        std::string(file).rfind("cgns", 0) == 0 ? ModelFormat::kCgns : ModelFormat::kNastran,
+        RtRealFile(file));
+    ASSERT_EQ(in.code, 0);
+    const std::string abaqus = dir.File("sets.inp"), ansys = dir.File("sets.ans");
+    vis_ModelWrite(in.model, 13, abaqus.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    EXPECT_EQ(RtAbaqusSetFaults(TempDir::Read(abaqus)), "");
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(in.model, 22, ansys.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    ModelFile back(ModelFormat::kAnsys, ansys);
+    ASSERT_EQ(back.code, 0);
+    std::set<int> written;
+    int n = 0;
+    vis_ConnectNumber(back.Connect(), 4, &n);
+    for (int e = 1; e <= n; ++e) written.insert(RtElemAssoc(back.Connect(), 10, e));
+    for (int id : RtAnsysComponentIds(TempDir::Read(ansys))) EXPECT_TRUE(written.count(id)) << id;
+  }
+}
+
 // A plot-only line among volume cells bounds no face: the case writer leaves it out with a
 // notice instead of writing a cell without faces, which the kit's Fluent reader refuses.
 TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
@@ -439,6 +559,8 @@ TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
       "CHEXA,1,2,1,2,3,4,5,6,+\n+,7,8\n"
       "PSOLID,2,1\n"
       "PLOTEL,13,1,9\n"
+      "CQUAD4,14,3,1,2,3,4\nPSHELL,3,1,.1\n"
+      "CBAR,15,4,1,2,0.,1.,0.\nPBAR,4,1,.1\n"
       "MAT1,1,2.9+7,,.32\n"
       "ENDDATA\n";
   ModelFile in(ModelFormat::kNastran, dir.Write("plotel.bdf", deck));
@@ -447,12 +569,18 @@ TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
   kittest::ErrorRecorder errors;
   vis_ModelWrite(in.model, 21, out.c_str());
   ASSERT_EQ(vis_ModelError(in.model), 0);
-  bool said = false;
-  for (const kittest::Report& r : errors.All())
+  // The shell and the beam of a volume mesh are no cells either: said too.
+  bool said = false, others = false;
+  for (const kittest::Report& r : errors.All()) {
     said = said || (r.name == "vis_FLUENTLwtInit" && r.code == 0 &&
                     r.message.find("1 element(s) left out") != std::string::npos &&
                     r.message.find("first id= 13") != std::string::npos);
+    others = others || (r.name == "vis_FLUENTLwtInit" && r.code == 0 &&
+                        r.message.find("2 element(s) left out, that are no cells") == 0 &&
+                        r.message.find("first id= 14") != std::string::npos);
+  }
   EXPECT_TRUE(said);
+  EXPECT_TRUE(others);
   errors.Clear();
   ModelFile back(ModelFormat::kFluent, out);
   ASSERT_EQ(back.code, 0);
@@ -690,7 +818,15 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (output.type != 10) wcode = vis_ModelError(in.model);
       std::set<int> leftOut;
       bool notices = false;
-      for (const kittest::Report& r : errors.All()) notices = notices || r.code == 0;
+      // The elements the notices say are left out (those written by their corners are
+      // written).
+      int noticed = 0;
+      for (const kittest::Report& r : errors.All()) {
+        notices = notices || r.code == 0;
+        if (r.code == 0 && r.message.find(" element(s) left out") != std::string::npos &&
+            r.message.find("written by") == std::string::npos)
+          noticed += std::atoi(r.message.c_str());
+      }
       errors.Clear();
       if (output.type == 21 && dim == 0) {
         // No cells: the case writer refuses the model, naming it.
@@ -781,11 +917,20 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
             fault("property value " + std::to_string(type), id);
         }
       }
+      // Every element of the model that is not read back is counted in a notice (rigid and
+      // constraint elements, which the decks write as constraints, and elements of no kind
+      // aside).
+      int lost = 0, firstLost = 0;
       for (int e = 1; e <= ea; ++e) {
         const RtElem& x = original[size_t(e - 1)];
         if (x.feature >= 1 && x.feature <= 3 && !seen.count(e) && !notices)
           fault("lost without a word", ida[size_t(e - 1)]);
+        if (x.feature != 0 && x.feature != 10 && x.feature != 11 && !seen.count(e) && lost++ == 0)
+          firstLost = ida[size_t(e - 1)];
       }
+      if (noticed != lost)
+        fault("left out " + std::to_string(lost) + ", noticed " + std::to_string(noticed),
+              firstLost);
       std::string text;
       for (const auto& [what, f] : faults)
         text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
