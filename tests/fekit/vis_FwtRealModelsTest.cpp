@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "writers/vis_STLFwt.h"
 #include "writers/vis_NASFwt.h"
 #include "writers/vis_NASFwt_p.h"
 
@@ -544,6 +546,41 @@ TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
     for (int e = 1; e <= n; ++e) written.insert(RtElemAssoc(back.Connect(), 10, e));
     for (int id : RtAnsysComponentIds(TempDir::Read(ansys))) EXPECT_TRUE(written.count(id)) << id;
   }
+}
+
+// A real model whose quadrilaterals have two corners at one position (nodes of different
+// ids on one point) written as binary STL: no facet of zero area, every facet as the file
+// holds it.
+TEST(FwtReadBack, StlOfARealModelHasNoFacetOfZeroArea)
+{
+  const std::string src = RtRealFile("femap_neu/f16-aero.neu");
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
+  ModelFile in(ModelFormat::kFemap, src);
+  ASSERT_EQ(in.code, 0);
+  TempDir dir;
+  const std::string out = dir.File("f16.stl");
+  vis_STLFwt* w = vis_STLFwtBegin();
+  vis_STLFwtSetParami(w, 12);
+  vis_STLFwtWriteModel(w, in.model, out.c_str());
+  ASSERT_EQ(vis_STLFwtError(w), 0);
+  vis_STLFwtEnd(w);
+  const std::string bytes = TempDir::Read(out);
+  ASSERT_GE(bytes.size(), 84u);
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 80, 4);
+  ASSERT_EQ(bytes.size(), 84 + 50 * size_t(count));
+  EXPECT_GT(count, 0u);
+  int zero = 0;
+  for (size_t f = 0; f < count; ++f) {
+    float v[9];
+    std::memcpy(v, bytes.data() + 84 + 50 * f + 12, sizeof v);
+    const double a[3] = {double(v[3]) - v[0], double(v[4]) - v[1], double(v[5]) - v[2]};
+    const double b[3] = {double(v[6]) - v[0], double(v[7]) - v[1], double(v[8]) - v[2]};
+    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                         a[0] * b[1] - a[1] * b[0]};
+    zero += n[0] == 0 && n[1] == 0 && n[2] == 0;
+  }
+  EXPECT_EQ(zero, 0);
 }
 
 // A plot-only line among volume cells bounds no face: the case writer leaves it out with a
