@@ -21,6 +21,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
+#include "writers/vis_FwtContract.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -394,7 +395,17 @@ void vdm_NASLibClose(vdm_NASLib* lib)
   } else if (lib->op2io) {
     vdm_NASLib_WriteResults(lib);
     vdm_NASop2ioClose(lib->op2io);
-    if (const int code = vdm_NASop2ioError(lib->op2io)) vdm_LibFrameFail(f, fn, code, "Close");
+    const int code = vdm_NASop2ioError(lib->op2io);
+    long keep = -1;
+    unsigned char tail[12];
+    if (vdm_NASop2ioWriteFailed(lib->op2io, &keep, tail)) {
+      // A file the disk did not take whole is not left under its name: a new one goes,
+      // one appended to is cut back to what it was.
+      vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
+      vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "path= %s", lib->path);
+    } else if (code) {
+      vdm_LibFrameFail(f, fn, code, "Close");
+    }
     vdm_NASop2ioEnd(lib->op2io);
     lib->op2io = nullptr;
   }

@@ -13,8 +13,11 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_MachInfo.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_NASFwt_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +148,49 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
   ModelBlockEnd(io);
 }
 
+// The orientation of a beam's entry, as the model holds it: the node that orients it
+// (G0, flag 2) or its orientation vector in the displacement system of its first node
+// (flag 1), and its end offsets in the displacement systems of its ends. Without them
+// the element could not be oriented by whoever reads the file. ends: the indices of its
+// end nodes, NULL when they are not both known (the words stay 0).
+void BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, int w[22])
+{
+  if (!ends || ends[0] <= 0 || ends[1] <= 0) return;
+  vsy_HashTable* systems = nullptr;
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2100, &systems);
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  int orient = 0, csys = 0, disp[2] = {0, 0}, nn = 0;
+  vis_ConnectElemAssoc(c, 30, 1, &e, &orient);
+  vis_ConnectElemAssoc(c, 4, 1, &e, &csys);
+  vis_ConnectNodeAssoc(c, 4, 2, ends, disp);
+  vis_ConnectElemNodeSize(c, e, &nn);
+  double x[2][3] = {};
+  vis_ConnectCoordsdv(c, 2, ends, &x[0][0]);
+  if (orient > 0) {
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &orient, &w[6]);
+    w[9] = 2;
+  } else {
+    double vector[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+    const std::vector<double> given = vis_nasfwt::ElemValues(elemdat, 28, e, nn);
+    for (size_t k = 0; k < 3 && k < given.size(); ++k) vector[k] = given[k];
+    int err = 0;
+    vis_NASFwtOrientVectorIn(systems, csys, disp[0], x[0], x[1], vector, v, &err);
+    if (err) return;
+    for (int k = 0; k < 3; ++k) w[6 + k] = RealWord(v[k]);
+    w[9] = 1;
+  }
+  const std::vector<double> offsets = vis_nasfwt::ElemValues(elemdat, 37, e, nn);
+  if (offsets.size() < 6) return;
+  for (int end = 0; end < 2; ++end) {
+    double at[3] = {0, 0, 0};
+    int err = 0;
+    vis_NASFwtToSystemIn(systems, disp[end], x[end], &offsets[size_t(3 * end)], at, &err);
+    if (err) continue;
+    for (int k = 0; k < 3; ++k) w[12 + 3 * end + k] = RealWord(at[k]);
+  }
+}
+
 // The element's entry, or false when no row of the block takes it.
 bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
                int key[3], int w[22], int* nwords)
@@ -229,6 +275,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   if (shape >= 1 && shape <= 7) vis_ShapeNodeMap(shape, maxi, maxj, maxk, &full, map);
   if (full > 20 || full < nn) return false;
   std::vector<int> ids(size_t(full), 0), ordered(size_t(full), 0);
+  int ends[27] = {};  // of a line: the indices of its two end nodes
   for (int p = 0; p < full; ++p) {
     const int k = full == nn && !(shape >= 1 && shape <= 7) ? p : map[p] - 1;
     if (k >= 0 && k < nn && nodes[size_t(k)] > 0)
@@ -241,11 +288,13 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
       ordered = ids;
   } else if (shape == 1) {
     // A line's two end nodes, whatever its order.
-    int ends[27] = {};
     vis_ShapeCornerNodes(shape, maxi, maxj, maxk, ends);
     ordered = ids;
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k) {
       ordered[size_t(k)] = ends[k] >= 0 && ends[k] < full ? ids[size_t(ends[k])] : 0;
+      const int at = ends[k] >= 0 && ends[k] < full ? map[ends[k]] - 1 : -1;
+      ends[k] = at >= 0 && at < nn ? nodes[size_t(at)] : 0;
+    }
   } else {
     ordered = ids;
   }
@@ -253,6 +302,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   const int count = std::min({lines, room, full});
   for (int k = 0; k < count; ++k) w[first + k] = ordered[size_t(k)];
   if (key[0] == 1601) w[3] = mid;
+  if (key[0] == 5408) BeamOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w);
   if (thick) {
     std::vector<double> t(size_t(nn), 1.0);
     if (type == 2) vis_ModelElemThickness(model, e, t.data());
@@ -288,6 +338,49 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
   ModelBlockEnd(io);
 }
 
+// The first user id that two grids, or two elements of one kind of entry, share; 0 when
+// none does. Read back, such a file gives one grid or element for both: the second
+// instance of a part would be lost without a word.
+int RepeatedId(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, const char** what)
+{
+  int numnode = 0, numelem = 0, maxnode = 0;
+  vis_ConnectNumber(c, SYS_NODE, &numnode);
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  vis_ConnectMaxElemNode(c, &maxnode);
+  std::vector<int> ids(size_t(std::max(numnode, 1)), 0);
+  if (numnode > 0) vis_ConnectNodeAssocArray(c, VIS_USERID, ids.data());
+  std::vector<std::pair<int, int>> seen;
+  for (int i = 0; i < numnode; ++i) seen.emplace_back(ids[size_t(i)], i);
+  std::sort(seen.begin(), seen.end());
+  int first = 0, at = numnode;
+  for (size_t k = 1; k < seen.size(); ++k)
+    if (seen[k].first == seen[k - 1].first && seen[k].second < at) {
+      first = seen[k].first;
+      at = seen[k].second;
+    }
+  if (at < numnode) {
+    *what = "Grid id %d repeats";
+    return first;
+  }
+  // Elements: by their entry's key and id, in element order.
+  std::vector<int> nodes(size_t(std::max(maxnode, 1)), 0);
+  std::vector<std::array<int, 3>> entries;
+  for (int e = 1; e <= numelem; ++e) {
+    int key[3] = {}, w[22] = {}, n = 0;
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) entries.push_back({key[0], w[0], e});
+  }
+  std::sort(entries.begin(), entries.end());
+  at = numelem + 1;
+  for (size_t k = 1; k < entries.size(); ++k)
+    if (entries[k][0] == entries[k - 1][0] && entries[k][1] == entries[k - 1][1] &&
+        entries[k][2] < at) {
+      first = entries[k][1];
+      at = entries[k][2];
+    }
+  *what = "Element id %d repeats";
+  return at <= numelem ? first : 0;
+}
+
 }  // namespace
 }  // namespace naswrite
 
@@ -305,6 +398,13 @@ void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model)
     return;
   }
   vdm_ConnOrderSetLibType(lib->frame.connorder, 10);
+  // The file names grids and elements by their user ids alone: a model whose ids repeat
+  // (two instances of one part) is refused before anything is written.
+  const char* what = "";
+  if (const int id = naswrite::RepeatedId(lib, model, naswrite::ModelConnect(model), &what)) {
+    vdm_LibFrameFailInt(&lib->frame, fn, SYS_ERROR_OPERATION, what, id);
+    return;
+  }
   int status = 0, day = 1, month = 1, year = 2000;
   vsy_MachInfoDateNum(&status, &day, &month, &year);
   if (year < 100) year += 2000;

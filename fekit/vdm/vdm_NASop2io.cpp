@@ -33,6 +33,8 @@ struct vdm_NASop2io {
   int datarec;  // between DataInit and DataTerm
   int started;  // the data record's key and flag word are written
   char* iobuf;  // the stream's buffer, freed after fclose
+  int wfailed;  // a write or the close of the file failed since Open
+  long keep;    // the bytes before the end-of-data marker appended over; -1 for a new file
   int buf[kBufferWords];
 };
 
@@ -67,6 +69,7 @@ bool Op2Flush(Op2* p, const char* name)
   p->fill = 0;
   if (std::fwrite(p->buf, 4, n, p->fp) != n) {
     p->inrec = 0;
+    p->wfailed = 1;
     Op2Fail(p, name, SYS_ERROR_FILE, "Unable to write record");
     return false;
   }
@@ -210,6 +213,8 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
   }
   p->swapped = 0;
   p->fill = p->inrec = p->datarec = p->started = 0;
+  p->wfailed = 0;
+  p->keep = -1;
   p->recno = -4;
   const int values[NCONST] = {0, 1, 2, 3, 4, 7, -1, -2, -3};
   std::memcpy(p->cst, values, sizeof values);
@@ -245,14 +250,16 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
   }
   ok = ok && w[0] == 4 && w[1] == 3 && w[2] == 4;
   vsy_CFormatString(msg, sizeof msg, "File %.1024s is not op2 format", path);
-  if (!ok || !Op2Tail12(p, name, msg)) {
-    if (!ok) Op2Fail(p, name, SYS_ERROR_FILE, msg);
-    std::fclose(p->fp);
-    p->fp = nullptr;
-    vsy_Free(p->iobuf);
-    p->iobuf = nullptr;
-    p->swapped = 0;
+  if (ok && Op2Tail12(p, name, msg)) {
+    p->keep = long(std::ftell(p->fp));
+    return;
   }
+  if (!ok) Op2Fail(p, name, SYS_ERROR_FILE, msg);
+  std::fclose(p->fp);
+  p->fp = nullptr;
+  vsy_Free(p->iobuf);
+  p->iobuf = nullptr;
+  p->swapped = 0;
 }
 
 void vdm_NASop2ioClose(vdm_NASop2io* p)
@@ -260,12 +267,23 @@ void vdm_NASop2ioClose(vdm_NASop2io* p)
   static const char* const name = "vdm_NASLibClose";
   if (!p->fp) return;
   Op2Flush(p, name);
-  if (std::fclose(p->fp) != 0 && p->ierr == 0)
-    Op2Fail(p, name, SYS_ERROR_FILE, "Unable to write record");
+  if (std::fclose(p->fp) != 0) {
+    p->wfailed = 1;
+    if (p->ierr == 0) Op2Fail(p, name, SYS_ERROR_FILE, "Unable to write record");
+  }
   p->fp = nullptr;
   vsy_Free(p->iobuf);
   p->iobuf = nullptr;
   p->inrec = p->datarec = p->started = 0;
+}
+
+int vdm_NASop2ioWriteFailed(vdm_NASop2io* p, long* keep, unsigned char tail[12])
+{
+  *keep = p->keep;
+  int w[3] = {4, 0, 4};
+  if (p->swapped) vsy_Swap4(w, 12);
+  std::memcpy(tail, w, 12);
+  return p->wfailed;
 }
 
 void vdm_NASop2ioWriteLabel(vdm_NASop2io* p, int day, int month, int year)

@@ -29,6 +29,11 @@ int vdm_NASop2ioError(vdm_NASop2io* p);
  * of its end-of-data marker. */
 void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode);
 void vdm_NASop2ioClose(vdm_NASop2io* p);
+/* 1 when a write or the close of the file failed since Open, 0 otherwise; keep
+ * is the size of the file before what was appended to it (its end-of-data
+ * marker left out) or -1 for a file Open made, tail the marker's 12 bytes as
+ * the file had them: what a failed write is cut back to. */
+int vdm_NASop2ioWriteFailed(vdm_NASop2io* p, long* keep, unsigned char tail[12]);
 
 /* The label: date record month, day, year; the tape code; "XXXXXXXX". */
 void vdm_NASop2ioWriteLabel(vdm_NASop2io* p, int day, int month, int year);

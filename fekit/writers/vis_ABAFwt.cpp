@@ -352,6 +352,8 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   vis_ModelGetList(model, 2280, &p->sprops);
   p->thickprops = vsy_IntHashBegin();
   p->materials = vsy_IntHashBegin();
+  p->leftout = vsy_IntHashBegin();
+  p->pidwritten = vsy_IntHashBegin();
 
   int analysis = 1;
   void* first = nullptr;
@@ -408,7 +410,9 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   }
   vsy_IntHashEnd(p->thickprops);
   vsy_IntHashEnd(p->materials);
-  p->thickprops = p->materials = nullptr;
+  vsy_IntHashEnd(p->leftout);
+  vsy_IntHashEnd(p->pidwritten);
+  p->thickprops = p->materials = p->leftout = p->pidwritten = nullptr;
   vis_fwt::Close(f, path, "vis_ABAFwtWriteModel", &p->status);
 }
 

@@ -195,6 +195,20 @@ void vis_ABAFwtWriteNodes(vis_ABAFwt* p, FILE* f, int analysis)
   vis_IdTranEnd(systems);
 }
 
+bool vis_ABAFwtElemWritten(vis_ABAFwt* p, int e)
+{
+  int left = 0;
+  if (p->leftout) vsy_IntHashLookup(p->leftout, e, &left);
+  return left == 0;
+}
+
+bool vis_ABAFwtPropWritten(vis_ABAFwt* p, int pid)
+{
+  int written = 0;
+  if (p->pidwritten) vsy_IntHashLookup(p->pidwritten, pid, &written);
+  return written != 0;
+}
+
 void vis_ABAFwtPropSetNames(vis_ABAFwt* p, int numel)
 {
   if (!p->elemsets) return;
@@ -553,7 +567,16 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   std::fputs("**         Elements\n", f);
   vis_fwt::LeftOut toScalarPoints("joining scalar points"),
       unwritable("of a form no element type of the deck takes"),
-      byCorners("with absent midside nodes, written by their corners as linear elements");
+      byCorners("with absent midside nodes, written by their corners as linear elements"),
+      noKind("of a kind the deck has no element for"),
+      polygons("polygons and polyhedra, which no element type of the deck takes");
+  vsy_IntHashClear(p->leftout);
+  vsy_IntHashClear(p->pidwritten);
+  // Every element not written as an element is marked, so that no set or section names it.
+  const auto leave = [&](vis_fwt::LeftOut* why, int e) {
+    vsy_IntHashInsert(p->leftout, e, 1);
+    if (why) why->Add(AbaElemId(p, e));
+  };
   AbaHeader last;
   int massmode = 1;
   std::vector<int> rotary;
@@ -562,7 +585,10 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   for (int e = 1; e <= numel; ++e) {
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-    if (shape == 8 || shape == 9) continue;
+    if (shape == 8 || shape == 9) {
+      leave(&polygons, e);
+      continue;
+    }
     const int kind = vis_fwt::ElemAssoc(c, 0, e);
     if (kind != 13 && !rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
     int n = 0;
@@ -570,14 +596,14 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     // A deck has no place for scalar points (the node section leaves them out), nor for an
     // element that joins them.
     if (AbaNamesScalarPoint(c, n, nodes.data())) {
-      toScalarPoints.Add(AbaElemId(p, e));
+      leave(&toScalarPoints, e);
       continue;
     }
     // Nor for absent midside nodes: such an element is written by its corners as the
     // linear element of its shape.
     if ((unsigned(maxj) >> 16) != 0) {
       if (!AbaCornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
-        unwritable.Add(AbaElemId(p, e));
+        leave(&unwritable, e);
         continue;
       }
       byCorners.Add(AbaElemId(p, e));
@@ -611,13 +637,20 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (!shell) std::copy(nodes.begin(), nodes.begin() + n, ids.begin());
     vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, ids.data(), ids.data());
     in.n = n;
-    if (kind == 11) continue;
+    // Constraint elements are written as the couplings and equations of their own
+    // sections, not as elements.
+    if (kind == 11) {
+      leave(nullptr, e);
+      continue;
+    }
     if (kind == 10 && in.etype == 0) {
       p->kincoupling = 1;
+      leave(nullptr, e);
       continue;
     }
     if (kind == 10 && (in.etype == 1 || in.etype == 4)) {
       p->distcoupling = 1;
+      leave(nullptr, e);
       continue;
     }
     in.eprop = in.pid > 0 ? static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, in.pid)) : nullptr;
@@ -625,11 +658,15 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     AbaHeader h;
     int mode = massmode;
     bool addRotary = false;
-    if (!AbaElementAbaHeader(p, in, analysis, &mode, &addRotary, &h)) continue;
-    if (!AbaKnownType(h.text)) {
-      unwritable.Add(in.id);
+    if (!AbaElementAbaHeader(p, in, analysis, &mode, &addRotary, &h)) {
+      leave(&noKind, e);
       continue;
     }
+    if (!AbaKnownType(h.text)) {
+      leave(&unwritable, e);
+      continue;
+    }
+    vsy_IntHashInsert(p->pidwritten, vis_fwt::ElemAssoc(c, 2, e), 1);
     h.kind = kind;
     h.n = n;
     h.pid = in.pid;
@@ -659,7 +696,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (n == 0) std::fputc('\n', f);
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
-  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &byCorners})
+  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &byCorners, &noKind, &polygons})
     l->Report("vis_ABAFwtWriteModel");
 
   if (releases) {

@@ -469,7 +469,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
   std::set<std::string> sets;
   for (int e = 1; e <= p->numel; ++e) {
     const int kind = AbaElemAssocOf(p, 0, e);
-    if (kind != 9 && kind != 13) continue;
+    if ((kind != 9 && kind != 13) || !vis_ABAFwtElemWritten(p, e)) continue;
     const int pid = AbaElemAssocOf(p, 2, e), csys = AbaElemAssocOf(p, 4, e);
     auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
     if (!eprop) continue;
@@ -525,7 +525,7 @@ void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
 {
   std::set<std::string> sets;
   for (int e = 1; e <= p->numel; ++e) {
-    if (AbaElemAssocOf(p, 0, e) != 7) continue;
+    if (AbaElemAssocOf(p, 0, e) != 7 || !vis_ABAFwtElemWritten(p, e)) continue;
     const int pid = AbaElemAssocOf(p, 2, e), csys = AbaElemAssocOf(p, 4, e);
     auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
     int pkind = 0;
@@ -656,6 +656,9 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
     const int mcsys = AbaPropInt(e, 5, 0);
     const int mid = AbaPropInt(e, 0, 0);
     const std::string orient = vis_ABAFwtOrientName(mcsys, "MCID");
+    // A section names the set of its property's elements: without one written there is
+    // no such set.
+    if (kind >= 1 && kind <= 5 && !vis_ABAFwtPropWritten(p, pid)) return;
     switch (kind) {
       case 1:
         if (mcsys > 0 && vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients))

@@ -84,6 +84,7 @@ void vis_ABAFwtWriteSets(vis_ABAFwt* p, FILE* f, int kind)
   if (!table) return;
   std::fputs(nodes ? "**         Node sets\n" : "**         Element sets\n", f);
   const int count = nodes ? p->numnp : p->numel;
+  vis_fwt::LeftOutSets empty;
   AbaEachSet(table, [&](int key, vis_IdTran* set) {
     std::string name = AbaSetName(set);
     if (nodes && key == p->allnodeskey) return;
@@ -114,8 +115,9 @@ void vis_ABAFwtWriteSets(vis_ABAFwt* p, FILE* f, int kind)
         vis_GridFunElemAssoc(p->gridfun, 0, 1, &index, &entkind);
       }
       // Only what the node and element sections wrote: no scalar points, no
-      // elements of kind 0.
+      // elements of kind 0 nor any the element section left out.
       if ((nodes ? entkind == 2 : entkind == 0) || id == 0) continue;
+      if (!nodes && !vis_ABAFwtElemWritten(p, index)) continue;
       if (written == 0)
         Print(f,
               surface ? "*SURFACE, TYPE=NODE, NAME=%-s\n"
@@ -130,7 +132,9 @@ void vis_ABAFwtWriteSets(vis_ABAFwt* p, FILE* f, int kind)
         std::fputc('\n', f);
     }
     if (!surface && written % 8 != 0) std::fputc('\n', f);
+    if (!nodes && written == 0 && n > 0) empty.Add(name);
   });
+  empty.Report("vis_ABAFwtWriteModel");
 }
 
 void vis_ABAFwtWriteFaceSets(vis_ABAFwt* p, FILE* f)

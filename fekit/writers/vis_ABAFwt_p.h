@@ -43,11 +43,18 @@ struct vis_ABAFwt {
   int allelemflag;
   vsy_IntHash* thickprops;   // shell property ids with nodal thicknesses
   vsy_IntHash* materials;    // material ids named by sections
+  vsy_IntHash* leftout;      // element indices the element section did not write as elements
+  vsy_IntHash* pidwritten;   // property ids of the elements it wrote
   char allnodes[256];        // NSET of *NODE
   int allnodeskey;           // key in 2113 of the set that named it, 0 none
   vsy_IntDict* elsets;       // ELSET names defined by element headers
   vsy_HashTable* propnames;  // property id -> 256-byte name, owned
 };
+
+/* Whether the element section wrote element index e as an element of the deck (after
+   vis_ABAFwtWriteElems); and whether it wrote an element of property pid. */
+bool vis_ABAFwtElemWritten(vis_ABAFwt* p, int e);
+bool vis_ABAFwtPropWritten(vis_ABAFwt* p, int pid);
 
 /* Section writers, in deck order. */
 void vis_ABAFwtWriteNodes(vis_ABAFwt* p, FILE* f, int analysis);

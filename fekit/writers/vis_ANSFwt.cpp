@@ -35,6 +35,13 @@ int ElemId(const vis_ANSFwt* p, int index)
   return id;
 }
 
+int ElemType(const vis_ANSFwt* p, int e)
+{
+  int type = 0;
+  if (p->elemtypes) vis_IdTranGetId(p->elemtypes, e, &type);
+  return type;
+}
+
 const char* DofName(int tag)
 {
   static const char* const names[8] = {" ", "UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ", "TEMP"};

@@ -64,10 +64,7 @@ struct Element {
 // load naming it would name an element the solver does not know.
 bool LeftOut(vis_ANSFwt* p, int e)
 {
-  int type = 0;
-  if (!p->connect || !p->elemtypes) return false;
-  vis_IdTranGetId(p->elemtypes, e, &type);
-  return type == 0;
+  return p->connect && p->elemtypes && vis_ansfwt::ElemType(p, e) == 0;
 }
 
 Element ElementOf(vis_ANSFwt* p, int e)

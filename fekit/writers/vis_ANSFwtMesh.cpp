@@ -137,6 +137,10 @@ struct ElemPass {
   int maxnode = 32;
   bool rigids = false;
   vis_fwt::LeftOut unwritten{"joining nodes that are no grid points (scalar points)"};
+  vis_fwt::LeftOut untyped{"of a kind no element type takes"};
+  vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
+  vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
+  vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
 };
 
 // Whether the node pass writes node i: grid points, not scalar points (kind 2) nor nodes
@@ -200,10 +204,14 @@ void WriteTypes(ElemPass& w)
   for (int e = 1; e <= p->numelems; ++e) {
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-    if (shape == 8 || shape == 9) continue;
     const int feature = ElemAssoc(c, 0, e);
+    // Rigid and constraint elements are written as constraint equations, not elements.
     if (feature == 10) w.rigids = true;
     if (feature == 10 || feature == 11) continue;
+    if (shape == 8 || shape == 9) {
+      w.polygons.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
     const int sub = ElemAssoc(c, 12, e);
     const int planar = ElemAssoc(c, 25, e);
     vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, ElemAssoc(c, 2, e)));
@@ -212,20 +220,31 @@ void WriteTypes(ElemPass& w)
     vis_ANSElemTypeChoose(w.physics, feature, sub, planar, shape, maxi == 0 ? 2 : maxi, prop, name,
                           &chosen, keyopt);
     // A spring that couples two different degrees of freedom has no ANSYS type.
-    if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0)) name[0] = '\0';
-    if (name[0] == '\0') continue;
+    if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0)) {
+      w.coupling.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
+    if (name[0] == '\0') {
+      // An element of no kind (0) is no element of the model's mesh: nothing to say.
+      if (feature != 0) w.untyped.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
     if (std::strcmp(name, previous) != 0) {
       vis_ANSElemTypeFind(name, &type);
       std::strcpy(previous, name);
     }
-    if (!TypeTakesElement(type, keyopt, shape, maxi, maxj, maxk)) continue;
-    if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
+    if (!TypeTakesElement(type, keyopt, shape, maxi, maxj, maxk)) {
+      w.crowded.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
     // The input file holds grid points only (the node pass leaves the rest out): an
     // element that joins other nodes, such as a spring between scalar points, is left out.
     if (!NodesWritten(c, e, &nodes)) {
       w.unwritten.Add(vis_ansfwt::ElemId(p, e));
       continue;
     }
+    // The element is written: its type says so to the sets and loads that name it.
+    if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
     const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
     int line = 0;
     vsy_IntDictLookup(keys, key.c_str(), &line);
@@ -241,9 +260,7 @@ void WriteTypes(ElemPass& w)
 
 int CatalogueType(vis_ANSFwt* p, int e)
 {
-  int type = 0;
-  if (p->elemtypes) vis_IdTranGetId(p->elemtypes, e, &type);
-  return type;
+  return vis_ansfwt::ElemType(p, e);
 }
 
 // Shell thicknesses of element e: the property's four, replaced by the element data at
@@ -637,7 +654,8 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   vis_ConnectMaxElemNode(p->connect, &maxnode);
   w.maxnode = std::max(maxnode, VIS_ANSELEM_MAXNODE);
   WriteTypes(w);
-  w.unwritten.Report("vis_ANSFwtWriteModel");
+  for (const vis_fwt::LeftOut* l : {&w.unwritten, &w.untyped, &w.coupling, &w.crowded, &w.polygons})
+    l->Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   WriteElements(w);
   if (w.rigids) WriteRigids(w);

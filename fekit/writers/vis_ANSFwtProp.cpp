@@ -345,6 +345,7 @@ void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)
   vsy_HashTable* table = nodes ? p->nodesets : p->elemsets;
   if (!table) return;
   std::fputs(nodes ? "C***       Node sets\n" : "C***       Element sets\n", f);
+  vis_fwt::LeftOutSets empty;
   vsy_HashTableInitIter(table);
   for (;;) {
     int key = 0;
@@ -372,10 +373,17 @@ void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)
         vis_GridFunNodeAssoc(p->gridfun, 0, 1, &index, &entityKind);
         id = entityKind ? vis_ansfwt::NodeId(p, index) : 0;
       } else {
+        // Only the elements the element pass wrote.
         vis_GridFunElemAssoc(p->gridfun, 0, 1, &index, &entityKind);
-        id = entityKind ? vis_ansfwt::ElemId(p, index) : 0;
+        id = entityKind && vis_ansfwt::ElemType(p, index) != 0 ? vis_ansfwt::ElemId(p, index) : 0;
       }
       if (id != 0) ids.push_back(id);
+    }
+    // A component left with no element of the file would name elements the solver does not
+    // know (or none): it is left out, with a notice.
+    if (!nodes && ids.empty()) {
+      empty.Add(text);
+      continue;
     }
     std::vector<int> numbers = Runs(ids);
     if (numbers.empty()) numbers.push_back(0);
@@ -387,6 +395,7 @@ void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)
       if (k % 8 == 7 || k + 1 == numbers.size()) std::fputc('\n', f);
     }
   }
+  empty.Report("vis_ANSFwtWriteModel");
 }
 
 }  // extern "C"

@@ -74,6 +74,9 @@ using vis_fwt::Lookup;
 /* Output ids of node indices / of one element (id fallback). */
 int NodeId(const vis_ANSFwt* p, int index);
 int ElemId(const vis_ANSFwt* p, int index);
+/* The catalogue number of the ANSYS type element index e was written with by the element
+   pass; 0 for an element it left out (or wrote as a constraint), or before the pass. */
+int ElemType(const vis_ANSFwt* p, int e);
 /* Degree-of-freedom name of tag 1..7 ("UX" ... "ROTZ", "TEMP"), " " else. */
 const char* DofName(int tag);
 /* A property's integer (its first entry) when set, else the fallback; a NULL

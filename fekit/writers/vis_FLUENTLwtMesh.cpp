@@ -17,6 +17,8 @@
 #include "vis/vis_Vec3_p.h"
 #include "vis_FLUENTLwt_p.h"
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_RecordError_p.h"
 
 namespace vis_fluentlwt {
 
@@ -428,6 +430,12 @@ bool BuildMesh(vis_FLUENTLwt* p)
   std::vector<int> assoc(5 * size_t(kBlock));
   const int dim = CellDimension(g, p->numelems);
   vis_fwt::LeftOut lower("below the dimension of the mesh's cells, which would have no faces");
+  vis_fwt::LeftOut nocell("that are no cells nor boundary faces (shells, beams, springs, masses)");
+  const auto idOf = [g](int i) {
+    int id = 0;
+    vis_GridFunElemAssoc(g, VIS_USERID, 1, &i, &id);
+    return id != 0 ? id : i;
+  };
   for (int i = 1; i <= p->numelems; ++i) {
     const int at = (i - 1) % kBlock;
     if (at == 0) {
@@ -438,17 +446,23 @@ bool BuildMesh(vis_FLUENTLwt* p)
         vis_GridFunElemAssoc(g, kTypes[t], count, ids.data(), &assoc[size_t(t * kBlock)]);
     }
     const int feature = assoc[size_t(at)];
-    if (feature != 1 && feature != 12 && feature != 14) continue;
+    // A case holds cells and the faces that bound them: other elements are left out, with a
+    // notice (an element of no kind is no element of the model's mesh).
+    if (feature != 1 && feature != 12 && feature != 14) {
+      if (feature != 0) nocell.Add(idOf(i));
+      continue;
+    }
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_GridFunTopology(g, i, &shape, &maxi, &maxj, &maxk);
-    if (shape < 1 || shape > 9) continue;
+    if (shape < 1 || shape > 9) {
+      nocell.Add(idOf(i));
+      continue;
+    }
     // A cell of a dimension below the mesh's (a plot-only line among volume or surface
     // cells) bounds no face of the mesh: written, it would be a cell without faces, which
     // no reader of the case takes. It is left out, with a notice.
     if (feature != 14 && ShapeDim(shape) < dim) {
-      int id = 0;
-      vis_GridFunElemAssoc(g, VIS_USERID, 1, &i, &id);
-      lower.Add(id != 0 ? id : i);
+      lower.Add(idOf(i));
       continue;
     }
     Elem e{};
@@ -506,6 +520,7 @@ bool BuildMesh(vis_FLUENTLwt* p)
     z->modelelems.push_back(i);
   }
   lower.Report("vis_FLUENTLwtInit");
+  nocell.Report("vis_FLUENTLwtInit");
   if (merges) vis_IdTranEquRoot(equ);
   if (p->nc == 0) {
     vis_IdTranEnd(equ);
@@ -551,6 +566,9 @@ bool BuildMesh(vis_FLUENTLwt* p)
   std::vector<int> newnum(size_t(numnodes) + 1, 0);
   xyz.clear();
   xyz.reserve(3 * size_t(numnodes));
+  // The first kept node off the plane z = const of the first kept node (0: none).
+  int offplane = 0;
+  double plane = 0;
   for (int n = 1; n <= numnodes; ++n) {
     if (!used[size_t(n)]) continue;
     int root = 0;
@@ -564,6 +582,8 @@ bool BuildMesh(vis_FLUENTLwt* p)
     xyz.insert(xyz.end(), x, x + 3);
     p->ycount += x[1] != 0;
     p->zcount += x[2] != 0;
+    if (p->nn == 1) plane = x[2];
+    if (offplane == 0 && x[2] != plane) offplane = n;
   }
   vis_IdTranEnd(equ);
 
@@ -595,6 +615,19 @@ bool BuildMesh(vis_FLUENTLwt* p)
   store(3, &Elem::part);
   for (const auto& [id, name] : z->partnames) vis_ConnectSetPartName(c, id, name.c_str());
   vis_ConnectDimension(c, &p->dim);
+  // A two-dimensional case holds two coordinates a node: x and y of a mesh in a plane
+  // z = const, or x and z of one in the plane y = 0. A mesh of plane cells out of both
+  // would lose a coordinate and put nodes on top of each other; it has no volume cells
+  // for the three-dimensional form either, so it is refused, naming the first node off
+  // the plane.
+  if (p->dim == 2 && offplane != 0 && p->ycount > 0) {
+    int id = 0;
+    vis_GridFunNodeAssoc(g, VIS_USERID, 1, &offplane, &id);
+    vsy_record::reportInt(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_OPERATION,
+                          "Node off the plane of the two-dimensional cells, node= %d",
+                          id != 0 ? id : offplane);
+    return false;
+  }
   p->faceent = p->dim == 2 ? 2 : 3;
   vis_ConnectKernel(c, 0);
 

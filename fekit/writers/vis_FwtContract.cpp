@@ -47,6 +47,11 @@ bool Close(FILE* file, const char* path, const char* entry, Status* status, long
 
 void Discard(const char* path, long keep, const char* tail)
 {
+  Discard(path, keep, tail, tail ? std::strlen(tail) : 0);
+}
+
+void Discard(const char* path, long keep, const void* tail, size_t size)
+{
   if (!path || !*path) return;
   struct stat st {};
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -57,9 +62,9 @@ void Discard(const char* path, long keep, const char* tail)
     unlink(path);
     return;
   }
-  if (truncate(path, static_cast<off_t>(keep < 0 ? 0 : keep)) != 0 || !tail || !*tail) return;
+  if (truncate(path, static_cast<off_t>(keep < 0 ? 0 : keep)) != 0 || !tail || size == 0) return;
   if (FILE* f = std::fopen(path, "ab")) {
-    std::fputs(tail, f);
+    std::fwrite(tail, 1, size, f);
     std::fclose(f);
   }
 }
@@ -466,6 +471,16 @@ void LeftOut::Report(const char* entry) const
   char message[512];
   std::snprintf(message, sizeof message, "%d element(s) left out, %s: first id= %d", count, reason,
                 first);
+  vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+}
+
+void LeftOutSets::Report(const char* entry) const
+{
+  if (count == 0) return;
+  char message[512];
+  std::snprintf(message, sizeof message,
+                "%d set(s) left out, naming no element the file holds: first name= %.256s", count,
+                first.c_str());
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }
 

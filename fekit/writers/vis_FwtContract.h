@@ -68,6 +68,8 @@ bool Close(FILE* file, const char* path, const char* entry, Status* status, long
    file is touched, also one a symbolic link names: a device or a pipe
    written to stays as it is. */
 void Discard(const char* path, long keep = -1, const char* tail = nullptr);
+/* The same with a tail of size bytes, which may hold any byte. */
+void Discard(const char* path, long keep, const void* tail, size_t size);
 
 /* The size of the file open on file, for the keep of an append; -1 when it
    cannot be told. */
@@ -185,6 +187,20 @@ struct LeftOut {
   void Add(int id)
   {
     if (count++ == 0) first = id;
+  }
+  void Report(const char* entry) const;
+};
+
+/* The element sets a writer leaves out because the file holds none of their
+   elements (a set naming no element would be refused by whoever reads the
+   file): counted and reported once, with code 0, under the writer's entry, as
+   "%d set(s) left out, naming no element the file holds: first name= %s". */
+struct LeftOutSets {
+  int count = 0;
+  std::string first;
+  void Add(const std::string& name)
+  {
+    if (count++ == 0) first = name;
   }
   void Report(const char* entry) const;
 };

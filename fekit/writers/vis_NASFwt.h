@@ -150,6 +150,13 @@ void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3
    gives v; an id the model's table does not hold gives err 5. */
 void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v[3], double out[3],
                         int* err);
+/* The same two with the model's table of coordinate systems (NULL: none), for
+   the writers of other files of this solver. */
+void vis_NASFwtOrientVectorIn(struct vsy_HashTable* coordsys, int csys, int disp,
+                              const double x1[3], const double x2[3], const double vector[3],
+                              double out[3], int* err);
+void vis_NASFwtToSystemIn(struct vsy_HashTable* coordsys, int id, const double x[3],
+                          const double v[3], double out[3], int* err);
 
 #ifdef __cplusplus
 }

@@ -305,11 +305,19 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   std::vector<int> nodes(static_cast<size_t>(std::max(maxnode, 0) + 64), 0);
   const bool vectors = Lookup(p->elemdat, 28) != nullptr;
   std::fputs("$          Elements\n", f);
+  vis_fwt::LeftOut polygons("polygons and polyhedra, which the deck has no card for"),
+      noCard("of a kind the deck has no card for"),
+      scalars("scalar elements other than springs and bushes (dampers)");
   for (int index = 1; index <= count; ++index) {
     Elem e;
     e.index = index;
     vis_ConnectTopology(c, index, &e.shape, &e.maxi, &e.maxj, &e.maxk);
-    if (e.shape == 8 || e.shape == 9) continue;
+    if (e.shape == 8 || e.shape == 9) {
+      int id = 0;
+      vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
+      polygons.Add(id != 0 ? id : index);
+      continue;
+    }
     std::fill(nodes.begin(), nodes.end(), 0);
     e.nodes = nodes.data();
     vis_ConnectElemNode(c, index, &e.n, e.nodes);
@@ -345,8 +353,12 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
         WriteShell(p, f, e);
         break;
       default:
-        vis_nasfwt::WriteOtherCard(p, f, e);
+        // An element of no kind (0) is no element of the model's mesh: nothing to say.
+        if (!vis_nasfwt::WriteOtherCard(p, f, e) && e.feature != 0) noCard.Add(e.id);
+        if (e.feature == 9 && e.special != 0 && e.special != 3) scalars.Add(e.id);
         break;
     }
   }
+  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars})
+    l->Report("vis_NASFwtWriteModel");
 }

@@ -25,10 +25,10 @@ using vis_nasfwt::PropInts;
 
 namespace {
 
-vis_CoordSys* System(vis_NASFwt* p, int id)
+vis_CoordSys* System(vsy_HashTable* coordsys, int id)
 {
   void* data = nullptr;
-  if (p->coordsys) vsy_HashTableLookup(p->coordsys, id, &data);
+  if (coordsys) vsy_HashTableLookup(coordsys, id, &data);
   return static_cast<vis_CoordSys*>(data);
 }
 
@@ -302,7 +302,7 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
     const std::vector<double> offset = PropDoubles(e.prop, 52);
     for (size_t k = 0; k < 3 && k < offset.size(); ++k) x[k] = offset[k];
     if (e.csys != 0) {
-      if (vis_CoordSys* cs = System(p, e.csys)) {
+      if (vis_CoordSys* cs = System(p->coordsys, e.csys)) {
         double at[3], local[3];
         NodeCoords(p, e.first[0], at);
         Rotate(cs, at, x, local);
@@ -334,7 +334,10 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
   vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 13, 1);
 }
 
-void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
+// A boundary surface as CHBDYG (with its CONV); false when it has no card: a surface of
+// another kind than heat transfer (the boundary faces of a flow mesh) or of a shape the
+// card has no type for.
+bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
 {
   int pos[32] = {0}, k = 0;
   const bool planar = e.shape == 2 || e.shape == 3;
@@ -351,11 +354,11 @@ void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
     vis_ShapeNumCorner(e.shape, e.n, &k);
     vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
   }
-  if (k <= 0 || k > 32) return;
+  if (k <= 0 || k > 32) return false;
   std::vector<int> boundary(static_cast<size_t>(k));
   for (int i = 0; i < k; ++i) boundary[static_cast<size_t>(i)] = pos[i] < e.n ? e.nodes[pos[i]] : 0;
   for (int i = 0; i < k; ++i) e.nodes[i] = boundary[static_cast<size_t>(i)];
-  if (e.special != 6 && e.special != 37) return;
+  if (e.special != 6 && e.special != 37) return false;
   const char* type = planar   ? "REV"
                      : k == 3 ? "AREA3"
                      : k == 4 ? "AREA4"
@@ -364,13 +367,14 @@ void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
                               : nullptr;
   // A boundary the card has no type for gets no card rather than a node line
   // without its card.
-  if (!type) return;
+  if (!type) return false;
   Print(f, "CHBDYG  %8d        %8s\n", e.id, type);
   std::fputs("        ", f);
   for (int i = 0; i < k && i < 8; ++i) Print(f, "%8d", e.nodes[i]);
   std::fputc('\n', f);
   if (e.prop)
     Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, k < e.n ? e.nodes[k] : 0);
+  return true;
 }
 
 }  // namespace
@@ -378,12 +382,24 @@ void WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
 void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v[3], double out[3],
                         int* err)
 {
+  vis_NASFwtToSystemIn(p->coordsys, id, x, v, out, err);
+}
+
+void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3],
+                            const double x2[3], const double vector[3], double out[3], int* err)
+{
+  vis_NASFwtOrientVectorIn(p->coordsys, csys, disp, x1, x2, vector, out, err);
+}
+
+void vis_NASFwtToSystemIn(vsy_HashTable* coordsys, int id, const double x[3], const double v[3],
+                          double out[3], int* err)
+{
   *err = 0;
   if (id == 0) {
     std::memcpy(out, v, 3 * sizeof(double));
     return;
   }
-  vis_CoordSys* cs = System(p, id);
+  vis_CoordSys* cs = System(coordsys, id);
   if (!cs) {
     *err = 5;
     return;
@@ -391,18 +407,18 @@ void vis_NASFwtToSystem(vis_NASFwt* p, int id, const double x[3], const double v
   Rotate(cs, x, v, out);
 }
 
-void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3],
-                            const double x2[3], const double vector[3], double out[3], int* err)
+void vis_NASFwtOrientVectorIn(vsy_HashTable* coordsys, int csys, int disp, const double x1[3],
+                              const double x2[3], const double vector[3], double out[3], int* err)
 {
   *err = 0;
   out[0] = out[1] = out[2] = 0.0;
-  if ((csys > 0 || disp > 0) && !p->coordsys) {
+  if ((csys > 0 || disp > 0) && !coordsys) {
     *err = 5;
     return;
   }
   double g[3] = {0, 0, 0};
   if (csys > 0) {
-    vis_CoordSys* cs = System(p, csys);
+    vis_CoordSys* cs = System(coordsys, csys);
     if (!cs) {
       *err = 5;
       return;
@@ -418,7 +434,7 @@ void vis_NASFwtOrientVector(vis_NASFwt* p, int csys, int disp, const double x1[3
     vis_ElemSysLineDirCosdv(0, csys, vector, 0.0, x, 0.0, m);
     std::memcpy(g, m + 3, sizeof g);
   }
-  vis_NASFwtToSystem(p, disp, x1, g, out, err);
+  vis_NASFwtToSystemIn(coordsys, disp, x1, g, out, err);
 }
 
 namespace vis_nasfwt {
@@ -449,8 +465,7 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       WriteMass(p, f, e);
       return true;
     case 14:
-      WriteHeatSurface(p, f, e);
-      return true;
+      return WriteHeatSurface(p, f, e);
     default:
       return false;
   }

@@ -231,11 +231,12 @@ void WriteRodProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
 void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
 {
   const int card = CardOf(p, pid);
+  // Every spring written names its property: a spring between scalar points, or one whose
+  // stiffness was on its own card, has no degrees of freedom in it, and still needs the
+  // PELAS that holds its stiffness.
   if (card == vis_nasfwt::kCardSpring) {
-    if (Set(prop, 49)) {
-      Print(f, "PELAS   %8d", pid);
-      Reals(f, 0, {Real(prop, 47, 0, 0.0), Real(prop, 137, 0, 0.0), Real(prop, 65, 0, 0.0)}, 1);
-    }
+    Print(f, "PELAS   %8d", pid);
+    Reals(f, 0, {Real(prop, 47, 0, 0.0), Real(prop, 137, 0, 0.0), Real(prop, 65, 0, 0.0)}, 1);
     return;
   }
   if (card != vis_nasfwt::kCardBush) return;

@@ -109,7 +109,8 @@ std::vector<int> PropInts(vis_EProp* prop, int type);
 std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int nnode);
 
 /* The cards of the line, spring, rigid, mass and heat-transfer kinds (4 to
-   14); false when the element is of none of them. */
+   14); false when the element is of none of them, or a boundary surface that
+   no heat-transfer card takes. */
 bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e);
 
 }  // namespace vis_nasfwt

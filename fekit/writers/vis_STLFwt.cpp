@@ -25,40 +25,66 @@ using vis_fwt::Print;
 
 namespace {
 
+// Twice the area of triangle a b c, in double precision from the single-precision corners:
+// zero exactly when two corners lie at one position or the three on one line.
+double DoubleArea(const float* a, const float* b, const float* c)
+{
+  const double e1[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+  const double e2[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+  const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                       e1[0] * e2[1] - e1[1] * e2[0]};
+  return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+bool SamePosition(const float* a, const float* b)
+{
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
 // The facets of a surface element as corner positions: one for a triangle, two for a
 // quadrilateral split along its shorter diagonal (equal ones give (0, 1, 3), (1, 2, 3)),
 // none for a polygon. Both keep the element's orientation. A quadrilateral with two
-// neighbouring corners on one node is the triangle of its other corners: one facet, no
-// facet of zero area.
+// neighbouring corners on one node, or at one position, is the triangle of its other
+// corners. A facet of zero area (corners at one position or on one line) is left out: it
+// has no normal, and a mesh reader takes it for a hole in the surface.
 int Facets(int shape, const int* nodes, const float (*c)[3], int facets[2][3])
 {
+  int m = 0;
   if (shape == 2) {
     facets[0][0] = 0, facets[0][1] = 1, facets[0][2] = 2;
-    return 1;
-  }
-  if (shape != 3) return 0;
-  for (int k = 0; k < 4; k++) {
-    if (nodes[k] != nodes[(k + 1) % 4]) continue;
-    // Corner k repeats the next one: the triangle of the three after it.
-    for (int j = 0; j < 3; j++) facets[0][j] = (k + 1 + j) % 4;
-    return 1;
-  }
-  auto length = [&](int a, int b) {
-    double s = 0;
-    for (int k = 0; k < 3; k++) {
-      const float d = c[a][k] - c[b][k];
-      s += double(d) * double(d);
+    m = 1;
+  } else if (shape == 3) {
+    for (int k = 0; k < 4 && m == 0; k++) {
+      if (nodes[k] != nodes[(k + 1) % 4] && !SamePosition(c[k], c[(k + 1) % 4])) continue;
+      // Corner k repeats the next one: the triangle of the three after it.
+      for (int j = 0; j < 3; j++) facets[0][j] = (k + 1 + j) % 4;
+      m = 1;
     }
-    return float(std::sqrt(s));
-  };
-  if (length(1, 3) > length(0, 2)) {
-    const int split[2][3] = {{0, 1, 2}, {0, 2, 3}};
-    std::memcpy(facets, split, sizeof split);
-  } else {
-    const int split[2][3] = {{0, 1, 3}, {1, 2, 3}};
-    std::memcpy(facets, split, sizeof split);
+    auto length = [&](int a, int b) {
+      double s = 0;
+      for (int k = 0; k < 3; k++) {
+        const float d = c[a][k] - c[b][k];
+        s += double(d) * double(d);
+      }
+      return float(std::sqrt(s));
+    };
+    if (m == 0 && length(1, 3) > length(0, 2)) {
+      const int split[2][3] = {{0, 1, 2}, {0, 2, 3}};
+      std::memcpy(facets, split, sizeof split);
+      m = 2;
+    } else if (m == 0) {
+      const int split[2][3] = {{0, 1, 3}, {1, 2, 3}};
+      std::memcpy(facets, split, sizeof split);
+      m = 2;
+    }
   }
-  return 2;
+  int kept = 0;
+  for (int f = 0; f < m; f++) {
+    if (DoubleArea(c[facets[f][0]], c[facets[f][1]], c[facets[f][2]]) == 0) continue;
+    if (kept != f) std::memcpy(facets[kept], facets[f], sizeof facets[f]);
+    kept++;
+  }
+  return kept;
 }
 
 // The unit normal of facet a b c, in single precision; zero when the corners are on a line.
@@ -132,14 +158,15 @@ unsigned char* PutFloats(unsigned char* out, const float* v, int n)
   return out;
 }
 
-// The number of facets EachFacet gives, without working them out.
+// The number of facets EachFacet gives, without their normals.
 uint32_t CountFacets(vis_Connect* connect, int numelems)
 {
   uint32_t count = 0;
   for (int e = 1; e <= numelems; e++) {
     int shape = 0, maxi = 0, n = 0, nodes[32];
     if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
-    const float corners[4][3] = {};
+    float corners[4][3];
+    vis_ConnectCoords(connect, shape == 3 ? 4 : 3, nodes, &corners[0][0]);
     int facets[2][3];
     count += uint32_t(Facets(shape, nodes, corners, facets));
   }

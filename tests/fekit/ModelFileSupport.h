@@ -11,6 +11,7 @@
 #include "vdm/vdm_FLUENTLib.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_PatLib.h"
 #include "vdm/vdm_SDRCLib.h"
 #include "vis/vis_Connect.h"
@@ -19,7 +20,17 @@
 namespace kittest {
 
 // The file types the kit opens a model of and, for a writer's file type, the same.
-enum class ModelFormat { kNastran, kAbaqus, kAnsys, kCgns, kFemap, kFluent, kPatran, kUniversal };
+enum class ModelFormat {
+  kNastran,
+  kAbaqus,
+  kAnsys,
+  kCgns,
+  kFemap,
+  kFluent,
+  kPatran,
+  kUniversal,
+  kOutput2
+};
 
 // A model file read through its library: code the first failure (0 when the model loaded).
 struct ModelFile {
@@ -66,6 +77,10 @@ struct ModelFile {
         lib = vdm_SDRCLibBegin(), type = 14;
         vdm_SDRCLibDataFun(static_cast<vdm_SDRCLib*>(lib), df);
         break;
+      case ModelFormat::kOutput2:
+        lib = vdm_NASLibBegin(), type = 10;
+        vdm_NASLibDataFun(static_cast<vdm_NASLib*>(lib), df);
+        break;
     }
     vdm_DataFunOpen(df, 0, path.c_str(), type);
     code = vdm_DataFunError(df);
@@ -106,6 +121,9 @@ struct ModelFile {
       case ModelFormat::kUniversal:
         vdm_SDRCLibEnd(static_cast<vdm_SDRCLib*>(lib));
         break;
+      case ModelFormat::kOutput2:
+        vdm_NASLibEnd(static_cast<vdm_NASLib*>(lib));
+        break;
     }
   }
   ModelFile(const ModelFile&) = delete;
@@ -118,5 +136,25 @@ struct ModelFile {
     return static_cast<vis_Connect*>(c);
   }
 };
+
+// The model written as an OUTPUT2 file at path through the NASTRAN result library, as an
+// export does it: the library opened for a new file, the model written, the library
+// closed. The first code of the three steps.
+inline int WriteOutput2(vis_Model* model, const std::string& path)
+{
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibSetStatus(lib, 2);
+  vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+  int code = vdm_NASLibError(lib);
+  if (code == 0) {
+    vdm_NASLibWriteModel(lib, model);
+    code = vdm_NASLibError(lib);
+    vdm_NASLibClose(lib);
+    const int closed = vdm_NASLibError(lib);
+    if (code == 0) code = closed;
+  }
+  vdm_NASLibEnd(lib);
+  return code;
+}
 
 }  // namespace kittest

@@ -995,12 +995,13 @@ TEST(vis_ANSFwt, Components)
     EXPECT_NE(at, nodes.end()) << block[0];
   }
   EXPECT_EQ(nodes.size(), 15u);  // the empty set is left out
+  // Elements 8 and 9 (ids 24 and 27) join the node that does not exist and are left out of
+  // the file: the component names the others only.
   EXPECT_EQ(Section(lines, "C***       Element sets"),
             (std::vector<std::string>{
-                "CMBLOCK,ELEMS,ELEM,17", "(8i10)",
-                "         3         6         9        12        15        18        21        24",
-                "        27        30        33        36        39        42        45        48",
-                "        51"}));
+                "CMBLOCK,ELEMS,ELEM,15", "(8i10)",
+                "         3         6         9        12        15        18        21        30",
+                "        33        36        39        42        45        48        51"}));
 }
 
 TEST(vis_ANSFwt, Materials)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -849,16 +850,17 @@ TEST(FluentLwtMesh, PartNamesCutToEightyCharactersStayUniqueAndReachTheZoneLines
   }
 }
 
-// A 4 x 4 block of quadrilaterals, or triangles where odd, in z = 0 or y = 0.
+// A 4 x 4 block of quadrilaterals, or triangles where odd, in z = 0, z = 2 or y = 0.
 TEST(FluentLwtCase, TwoDimensionalModelsMixedZonesAndThePlaneTheyLieIn)
 {
-  for (const bool xz : {false, true}) {
-    SCOPED_TRACE(xz ? "x-z plane" : "x-y plane");
+  for (const int plane : {0, 1, 2}) {
+    const bool xz = plane == 1;
+    SCOPED_TRACE(plane == 0 ? "x-y plane" : xz ? "x-z plane" : "z = 2");
     std::vector<std::vector<double>> xyz;
     for (int j = 0; j < 6; ++j)
       for (int i = 0; i < 6; ++i)
         xyz.push_back(xz ? std::vector<double>{double(i), 0, double(j)}
-                         : std::vector<double>{double(i), double(j), 0});
+                         : std::vector<double>{double(i), double(j), plane == 2 ? 2.0 : 0});
     std::vector<FluElement> elems;
     for (int j = 0; j < 5; ++j)
       for (int i = 0; i < 5; ++i) {
@@ -893,6 +895,27 @@ TEST(FluentLwtCase, TwoDimensionalModelsMixedZonesAndThePlaneTheyLieIn)
     EXPECT_EQ(
         std::sscanf(text.c_str() + text.find('\n', faces) + 1, "%x %x %x %x", &a, &b, &c0, &c1), 4);
   }
+}
+
+// Plane cells that lie in no one plane: a quadrilateral in z = 0 and a triangle to a node
+// above it. Written in two coordinates, that node would land on another; the case is
+// refused, naming it, and no file is made.
+TEST(FluentLwtCase, PlaneCellsOutOfOnePlaneAreRefusedNamingTheNode)
+{
+  const std::vector<std::vector<double>> xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                                {0, 1, 0}, {2, 0, 0}, {1, 1, 1}};
+  FluModelOf model(xyz, {{3, {1, 2, 3, 4}}, {2, {2, 5, 6}}});
+  TempDir dir;
+  ErrorRecorder errors;
+  const std::string out = dir.File("bent.cas");
+  vis_ModelWrite(model.m, 21, out.c_str());
+  EXPECT_EQ(vis_ModelError(model.m), SYS_ERROR_OPERATION);
+  bool named = false;
+  for (const kittest::Report& r : errors.All())
+    named = named || (r.code == SYS_ERROR_OPERATION &&
+                      r.message == "Node off the plane of the two-dimensional cells, node= 6");
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(FluentLwtCase, AZoneOfTrianglesAndQuadrilateralsCountsTheNodesOfEveryFace)

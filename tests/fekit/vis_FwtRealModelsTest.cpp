@@ -3,9 +3,13 @@
 // a format cannot hold left out with a word, and every real model of the shared folder
 // with the same nodes and elements after the round trip.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,14 +18,20 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
+#include "NasDeckCrossRef.h"
 #include "TempDir.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "writers/vis_STLFwt.h"
+#include "writers/vis_NASFwt.h"
+#include "writers/vis_NASFwt_p.h"
 
 namespace {
 
@@ -181,6 +191,398 @@ TEST(FwtReadBack, SpringsBetweenScalarPointsAreLeftOut)
   }
 }
 
+std::string RtRealFile(const std::string& relative);
+std::vector<int> RtWrittenIds(vis_Connect* c, int entity);
+
+// The stiffness of a spring's property; -1 without one.
+double RtSpringStiffness(vis_Model* model, vis_Connect* c, int id)
+{
+  const int e = RtElemIndex(c, id);
+  return e > 0 ? RtPropReal(model, RtElemAssoc(c, 2, e), 47) : -1.0;
+}
+
+// Springs between scalar points with a property (CELAS3) and with their stiffness on the
+// card (CELAS4) are written with a property card holding that stiffness: the written deck
+// names no property it does not define, and read back every spring has its stiffness.
+TEST(FwtReadBack, NastranSpringsKeepTheirStiffness)
+{
+  TempDir dir;
+  const std::string small = dir.Write("springs.bdf",
+                                      "BEGIN BULK\n"
+                                      "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                      "GRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+                                      "CQUAD4,1,1,1,2,3,4\n"
+                                      "PSHELL,1,1,.1\n"
+                                      "MAT1,1,2.9+7,,.32\n"
+                                      "SPOINT,5,6\n"
+                                      "CELAS3,3,14,5,6\n"
+                                      "PELAS,14,14.\n"
+                                      "CELAS4,4,16.,6\n"
+                                      "ENDDATA\n");
+  const std::string real = RtRealFile("nastran_bdf/static_elements.bdf");
+  for (const std::string& path : {small, real}) {
+    SCOPED_TRACE(path);
+    if (!std::filesystem::exists(path)) continue;
+    ModelFile in(ModelFormat::kNastran, path);
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("again.bdf");
+    vis_ModelWrite(in.model, 18, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    const std::string text = TempDir::Read(out);
+    EXPECT_EQ(kittest::NasCrossRefFaults(text), "");
+    ModelFile back(ModelFormat::kNastran, out);
+    ASSERT_EQ(back.code, 0);
+    vis_Connect* a = in.Connect();
+    vis_Connect* b = back.Connect();
+    int n = 0, springs = 0;
+    vis_ConnectNumber(a, 4, &n);
+    const std::vector<int> written = RtWrittenIds(a, 4);
+    for (int e = 1; e <= n; ++e) {
+      if (RtElemAssoc(a, 0, e) != 9 || RtElemAssoc(a, 12, e) != 0) continue;
+      const int id = written[size_t(e - 1)];
+      const double k = RtPropReal(in.model, RtElemAssoc(a, 2, e), 47);
+      ++springs;
+      EXPECT_GT(k, 0) << id;
+      EXPECT_DOUBLE_EQ(RtSpringStiffness(back.model, b, id), k) << id;
+    }
+    EXPECT_GE(springs, 2);
+  }
+  ModelFile in(ModelFormat::kNastran, small);
+  EXPECT_DOUBLE_EQ(RtSpringStiffness(in.model, in.Connect(), 3), 14.0);
+  EXPECT_DOUBLE_EQ(RtSpringStiffness(in.model, in.Connect(), 4), 16.0);
+}
+
+// How a bar or beam is oriented, as a model holds it: the user id of the node that orients
+// it, or else its orientation vector (unit length) in the displacement system of its first
+// node; and its end offsets.
+struct RtOrient {
+  int g0 = 0;
+  std::vector<double> v, offsets;
+};
+
+RtOrient RtOrientOf(vis_Model* model, vis_Connect* c, int e)
+{
+  RtOrient r;
+  vsy_HashTable* systems = nullptr;
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2100, &systems);
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  int nn = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectElemNodeSize(c, e, &nn);
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  std::vector<int> nodes(size_t(std::max(nn, 2)) + 32, 0), pos(nodes.size(), 0);
+  vis_ConnectElemNode(c, e, &nn, nodes.data());
+  vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+  const int ends[2] = {nodes[size_t(pos[0])], nodes[size_t(pos[1])]};
+  const int orient = RtElemAssoc(c, 30, e);
+  if (orient > 0) {
+    vis_ConnectNodeAssoc(c, 10, 1, &orient, &r.g0);
+  } else {
+    double x[2][3] = {}, vector[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(c, 2, ends, &x[0][0]);
+    int disp = 0, err = 0;
+    vis_ConnectNodeAssoc(c, 4, 1, ends, &disp);
+    const std::vector<double> given = vis_nasfwt::ElemValues(elemdat, 28, e, nn);
+    for (size_t k = 0; k < 3 && k < given.size(); ++k) vector[k] = given[k];
+    vis_NASFwtOrientVectorIn(systems, RtElemAssoc(c, 4, e), disp, x[0], x[1], vector, v, &err);
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (err == 0 && length > 0)
+      for (double k : v) r.v.push_back(k / length);
+  }
+  r.offsets = vis_nasfwt::ElemValues(elemdat, 37, e, nn);
+  r.offsets.resize(6, 0.0);
+  return r;
+}
+
+std::string RtOrientText(const RtOrient& r)
+{
+  std::string text = r.g0 ? "G0 " + std::to_string(r.g0) : r.v.empty() ? "no vector" : "X";
+  for (double x : r.v) text += " " + std::to_string(std::llround(x * 1e5));
+  text += " offsets";
+  for (double x : r.offsets) text += " " + std::to_string(std::llround(x * 1e4));
+  return text;
+}
+
+// A model with bars and beams exported as OUTPUT2 and read back by the kit's OUTPUT2 reader:
+// every bar and beam keeps the node or vector that orients it and its end offsets.
+TEST(FwtReadBack, Output2ExportKeepsTheOrientationOfBarsAndBeams)
+{
+  TempDir dir;
+  for (const char* file : {"nastran_bdf/static_elements.bdf", "nastran_bdf/bar1.dat",
+                           "nastran_bdf/bar_static_large.bdf"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(RtRealFile(file))) continue;
+    ModelFile in(ModelFormat::kNastran, RtRealFile(file));
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("bars.op2");
+    ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+    ModelFile back(ModelFormat::kOutput2, out);
+    ASSERT_EQ(back.code, 0);
+    vis_Connect* a = in.Connect();
+    vis_Connect* b = back.Connect();
+    int n = 0, lines = 0, oriented = 0;
+    vis_ConnectNumber(a, 4, &n);
+    for (int e = 1; e <= n; ++e) {
+      if (RtElemAssoc(a, 0, e) != 4 || RtElemAssoc(a, 12, e) == 1) continue;
+      const int id = RtElemAssoc(a, 10, e);
+      int eb = 0, nb = 0;
+      vis_ConnectNumber(b, 4, &nb);
+      for (int k = 1; k <= nb && eb == 0; ++k)
+        if (RtElemAssoc(b, 10, k) == id && RtElemAssoc(b, 0, k) == 4) eb = k;
+      ASSERT_GT(eb, 0) << id;
+      ++lines;
+      const RtOrient x = RtOrientOf(in.model, a, e), y = RtOrientOf(back.model, b, eb);
+      oriented += x.g0 != 0 || !x.v.empty();
+      EXPECT_EQ(RtOrientText(y), RtOrientText(x)) << id;
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(oriented, lines);
+  }
+}
+
+// Two instances of one part repeat its node and element ids. Every deck writer writes the
+// model by indices and it reads back whole; the OUTPUT2 export, which names grids and
+// elements by their ids alone, refuses it naming the first id that repeats, and leaves no
+// file of one instance's grids twice over.
+TEST(FwtReadBack, TwoInstancesOfOnePartWrittenByIndicesOrRefused)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("twice.inp",
+                                     "*Part, name=P\n*Node\n"
+                                     "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                                     "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                                     "*Element, type=C3D8, elset=B\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                     "*Solid Section, elset=B, material=M\n*End Part\n"
+                                     "*Assembly, name=A\n"
+                                     "*Instance, name=I1, part=P\n*End Instance\n"
+                                     "*Instance, name=I2, part=P\n2., 0., 0.\n*End Instance\n"
+                                     "*End Assembly\n"
+                                     "*Material, name=M\n*Elastic\n2.1e5, 0.3\n");
+  ModelFile in(ModelFormat::kAbaqus, deck);
+  ASSERT_EQ(in.code, 0);
+  const auto counts = [](vis_Connect* c) {
+    int n = 0, m = 0;
+    vis_ConnectNumber(c, 1, &n);
+    vis_ConnectNumber(c, 4, &m);
+    return std::pair{n, m};
+  };
+  ASSERT_EQ(counts(in.Connect()), (std::pair{16, 2}));
+  const std::vector<int> ids = RtWrittenIds(in.Connect(), 1);
+  ASSERT_EQ(ids.back(), 16);  // repeated: the writers' ids are the indices
+  for (const auto& [type, format, ext] :
+       {std::tuple{18, ModelFormat::kNastran, "bdf"}, std::tuple{13, ModelFormat::kAbaqus, "inp"},
+        std::tuple{22, ModelFormat::kAnsys, "inp"}, std::tuple{20, ModelFormat::kPatran, "neu"},
+        std::tuple{14, ModelFormat::kUniversal, "unv"}}) {
+    SCOPED_TRACE(type);
+    const std::string out = dir.File(std::string("twice.") + ext);
+    vis_ModelWrite(in.model, type, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    ModelFile back(format, out);
+    ASSERT_EQ(back.code, 0);
+    EXPECT_EQ(counts(back.Connect()), (std::pair{16, 2}));
+  }
+  const std::string op2 = dir.File("twice.op2");
+  kittest::ErrorRecorder errors;
+  EXPECT_EQ(kittest::WriteOutput2(in.model, op2), SYS_ERROR_OPERATION);
+  bool named = false;
+  for (const kittest::Report& r : errors.All())
+    named = named || (r.name == "vdm_NASLibWriteModel" && r.message == "Grid id 1 repeats");
+  EXPECT_TRUE(named);
+  EXPECT_EQ(std::filesystem::exists(op2) ? std::filesystem::file_size(op2) : 0u, 0u);
+}
+
+// An OUTPUT2 export that the disk does not take whole (a file-size limit, the signal it
+// raises ignored, in a child process so that nothing else of the tests is limited) fails
+// with code 6 naming the path, and leaves no partial file under the target's name.
+TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
+{
+  const std::string src = RtRealFile("nastran_op2/static_elements.op2");
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
+  TempDir dir;
+  ModelFile in(ModelFormat::kOutput2, src);
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("full.op2");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 0;
+    {
+      kittest::ErrorRecorder errors;
+      kittest::FileSizeLimit limit(4096);
+      if (!limit.Active()) _exit(3);
+      const int code = kittest::WriteOutput2(in.model, out);
+      bool named = false;
+      for (const kittest::Report& r : errors.All())
+        named = named || (r.code == SYS_ERROR_FILE && r.message == "path= " + out);
+      status = code != SYS_ERROR_FILE ? 1 : !named ? 2 : 0;
+    }
+    _exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not code 6, 2: the path not named, 3: no limit";
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // Without the limit the same export is written whole.
+  EXPECT_EQ(kittest::WriteOutput2(in.model, out), 0);
+  EXPECT_GT(std::filesystem::file_size(out), 4096u);
+}
+
+// What the element sets and sections of a written Abaqus deck name that the deck does not
+// hold: an id of an *ELSET that no *ELEMENT line defines, or a set that a section or an
+// *ELSET list names but that no element header nor *ELSET defines with elements.
+std::string RtAbaqusSetFaults(const std::string& text)
+{
+  std::set<int> elements;
+  std::map<std::string, int> sets;  // name -> members written
+  std::vector<std::string> named;
+  std::string keyword, current;
+  std::string faults;
+  const auto param = [](const std::string& line, const std::string& key) {
+    std::string upper = line;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const size_t at = upper.find(key + "=");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + key.size() + 1, to = line.find(',', from);
+    std::string v = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+  };
+  for (const std::string& line : kittest::Lines(text)) {
+    if (line.rfind("**", 0) == 0) continue;
+    if (!line.empty() && line[0] == '*') {
+      keyword = line.substr(0, line.find(','));
+      for (char& ch : keyword) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      current = param(line, "ELSET");
+      if (keyword == "*ELEMENT" || keyword == "*ELSET") {
+        sets.emplace(current, 0);
+      } else if (!current.empty()) {
+        named.push_back(current);
+      }
+      continue;
+    }
+    if (keyword == "*ELEMENT") {
+      const int id = std::atoi(line.c_str());
+      elements.insert(id);
+      ++sets[current];
+    } else if (keyword == "*ELSET") {
+      for (size_t at = 0; at < line.size();) {
+        const size_t end = line.find(',', at);
+        const std::string field = line.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? line.size() : end + 1;
+        if (field.find_first_of("0123456789") == std::string::npos) continue;
+        const int id = std::atoi(field.c_str());
+        if (field.find_first_not_of(" -0123456789") != std::string::npos) {
+          // A set named in a set's list.
+          named.push_back(kittest::NasTrim(field));
+          ++sets[current];
+          continue;
+        }
+        if (!elements.count(id) && faults.find("element") == std::string::npos)
+          faults += "element " + std::to_string(id) + " of *ELSET " + current + " not written; ";
+        ++sets[current];
+      }
+    }
+  }
+  for (const std::string& name : named)
+    if (sets[name] == 0) {
+      faults += "set " + name + " named but empty or undefined; ";
+      break;
+    }
+  return faults;
+}
+
+// The element ids of the components of a written ANSYS input file (CMBLOCK lists, a
+// negative number closing a range).
+std::set<int> RtAnsysComponentIds(const std::string& text)
+{
+  std::set<int> ids;
+  const std::vector<std::string> lines = kittest::Lines(text);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].rfind("CMBLOCK,", 0) != 0 || lines[k].find(",ELEM,") == std::string::npos)
+      continue;
+    const int count = std::atoi(lines[k].c_str() + lines[k].rfind(',') + 1);
+    std::vector<int> numbers;
+    for (size_t j = k + 2; j < lines.size() && int(numbers.size()) < count; ++j)
+      for (size_t at = 0; at + 10 <= lines[j].size() + 0 && int(numbers.size()) < count; at += 10)
+        numbers.push_back(std::atoi(lines[j].substr(at, 10).c_str()));
+    for (size_t j = 0; j < numbers.size(); ++j) {
+      if (numbers[j] < 0 && j > 0)
+        for (int id = numbers[j - 1] + 1; id <= -numbers[j]; ++id) ids.insert(id);
+      else
+        ids.insert(numbers[j]);
+    }
+  }
+  return ids;
+}
+
+// The sets and sections of the written decks name only elements the deck holds: the
+// boundary faces of a flow mesh, which no deck has an element for, leave the components and
+// element sets of their own out (with a notice), and the springs a deck leaves out leave
+// no section on an empty set.
+TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
+{
+  TempDir dir;
+  for (const char* file : {"cgns/cgnslib_vers-3000.cgns", "nastran_bdf/static_elements.bdf"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(RtRealFile(file))) continue;
+    ModelFile in(
+        std::string(file).rfind("cgns", 0) == 0 ? ModelFormat::kCgns : ModelFormat::kNastran,
+        RtRealFile(file));
+    ASSERT_EQ(in.code, 0);
+    const std::string abaqus = dir.File("sets.inp"), ansys = dir.File("sets.ans");
+    vis_ModelWrite(in.model, 13, abaqus.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    EXPECT_EQ(RtAbaqusSetFaults(TempDir::Read(abaqus)), "");
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(in.model, 22, ansys.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    ModelFile back(ModelFormat::kAnsys, ansys);
+    ASSERT_EQ(back.code, 0);
+    std::set<int> written;
+    int n = 0;
+    vis_ConnectNumber(back.Connect(), 4, &n);
+    for (int e = 1; e <= n; ++e) written.insert(RtElemAssoc(back.Connect(), 10, e));
+    for (int id : RtAnsysComponentIds(TempDir::Read(ansys))) EXPECT_TRUE(written.count(id)) << id;
+  }
+}
+
+// A real model whose quadrilaterals have two corners at one position (nodes of different
+// ids on one point) written as binary STL: no facet of zero area, every facet as the file
+// holds it.
+TEST(FwtReadBack, StlOfARealModelHasNoFacetOfZeroArea)
+{
+  const std::string src = RtRealFile("femap_neu/f16-aero.neu");
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
+  ModelFile in(ModelFormat::kFemap, src);
+  ASSERT_EQ(in.code, 0);
+  TempDir dir;
+  const std::string out = dir.File("f16.stl");
+  vis_STLFwt* w = vis_STLFwtBegin();
+  vis_STLFwtSetParami(w, 12);
+  vis_STLFwtWriteModel(w, in.model, out.c_str());
+  ASSERT_EQ(vis_STLFwtError(w), 0);
+  vis_STLFwtEnd(w);
+  const std::string bytes = TempDir::Read(out);
+  ASSERT_GE(bytes.size(), 84u);
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 80, 4);
+  ASSERT_EQ(bytes.size(), 84 + 50 * size_t(count));
+  EXPECT_GT(count, 0u);
+  int zero = 0;
+  for (size_t f = 0; f < count; ++f) {
+    float v[9];
+    std::memcpy(v, bytes.data() + 84 + 50 * f + 12, sizeof v);
+    const double a[3] = {double(v[3]) - v[0], double(v[4]) - v[1], double(v[5]) - v[2]};
+    const double b[3] = {double(v[6]) - v[0], double(v[7]) - v[1], double(v[8]) - v[2]};
+    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                         a[0] * b[1] - a[1] * b[0]};
+    zero += n[0] == 0 && n[1] == 0 && n[2] == 0;
+  }
+  EXPECT_EQ(zero, 0);
+}
+
 // A plot-only line among volume cells bounds no face: the case writer leaves it out with a
 // notice instead of writing a cell without faces, which the kit's Fluent reader refuses.
 TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
@@ -194,6 +596,8 @@ TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
       "CHEXA,1,2,1,2,3,4,5,6,+\n+,7,8\n"
       "PSOLID,2,1\n"
       "PLOTEL,13,1,9\n"
+      "CQUAD4,14,3,1,2,3,4\nPSHELL,3,1,.1\n"
+      "CBAR,15,4,1,2,0.,1.,0.\nPBAR,4,1,.1\n"
       "MAT1,1,2.9+7,,.32\n"
       "ENDDATA\n";
   ModelFile in(ModelFormat::kNastran, dir.Write("plotel.bdf", deck));
@@ -202,12 +606,18 @@ TEST(FwtReadBack, FluentCaseLeavesOutCellsBelowTheMeshDimension)
   kittest::ErrorRecorder errors;
   vis_ModelWrite(in.model, 21, out.c_str());
   ASSERT_EQ(vis_ModelError(in.model), 0);
-  bool said = false;
-  for (const kittest::Report& r : errors.All())
+  // The shell and the beam of a volume mesh are no cells either: said too.
+  bool said = false, others = false;
+  for (const kittest::Report& r : errors.All()) {
     said = said || (r.name == "vis_FLUENTLwtInit" && r.code == 0 &&
                     r.message.find("1 element(s) left out") != std::string::npos &&
                     r.message.find("first id= 13") != std::string::npos);
+    others = others || (r.name == "vis_FLUENTLwtInit" && r.code == 0 &&
+                        r.message.find("2 element(s) left out, that are no cells") == 0 &&
+                        r.message.find("first id= 14") != std::string::npos);
+  }
   EXPECT_TRUE(said);
+  EXPECT_TRUE(others);
   errors.Clear();
   ModelFile back(ModelFormat::kFluent, out);
   ASSERT_EQ(back.code, 0);
@@ -320,6 +730,57 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
   return v;
 }
 
+// The OUTPUT2 export of a model read back by the kit's OUTPUT2 reader: refused only for ids
+// that repeat, else every element read back is one of the model's, by id and kind, on the
+// same corners, and every bar and beam is oriented as in the model.
+void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
+{
+  if (code != 0) {
+    EXPECT_EQ(code, SYS_ERROR_OPERATION);
+    return;
+  }
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  vis_Connect* b = back.Connect();
+  int na = 0, nb = 0, ea = 0, eb = 0;
+  vis_ConnectNumber(a, 1, &na);
+  vis_ConnectNumber(b, 1, &nb);
+  EXPECT_EQ(nb, na);
+  vis_ConnectNumber(a, 4, &ea);
+  vis_ConnectNumber(b, 4, &eb);
+  std::multimap<int, int> byId;
+  for (int e = 1; e <= ea; ++e) byId.emplace(RtElemAssoc(a, 10, e), e);
+  std::map<std::string, std::pair<int, int>> faults;
+  const auto fault = [&faults](const std::string& what, int id) {
+    auto& f = faults[what];
+    if (f.first++ == 0) f.second = id;
+  };
+  for (int e = 1; e <= eb; ++e) {
+    const int id = RtElemAssoc(b, 10, e);
+    const RtElem y = RtElemOf(b, e);
+    int match = 0;
+    auto [from, to] = byId.equal_range(id);
+    for (auto it = from; it != to && match == 0; ++it)
+      if (RtElemOf(a, it->second).shape == y.shape) match = it->second;
+    if (match == 0) {
+      fault("not of the model", id);
+      continue;
+    }
+    const RtElem x = RtElemOf(a, match);
+    if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
+    if (x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
+        RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
+      fault("orientation", id);
+  }
+  std::string text;
+  for (const auto& [what, f] : faults)
+    text +=
+        what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) + "); ";
+  EXPECT_EQ(text, "");
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -359,6 +820,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {18, ModelFormat::kNastran, "bdf"}, {13, ModelFormat::kAbaqus, "inp"},
       {22, ModelFormat::kAnsys, "inp"},   {14, ModelFormat::kUniversal, "unv"},
       {20, ModelFormat::kPatran, "neu"},  {21, ModelFormat::kFluent, "cas"},
+      {10, ModelFormat::kOutput2, "op2"},
   };
   TempDir dir;
   int opened = 0, propertyValues = 0;
@@ -385,18 +847,42 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       const std::string out = dir.File("rt" + std::to_string(&input - inputs) + "_" +
                                        std::to_string(output.type) + "." + output.ext);
       kittest::ErrorRecorder errors;
-      vis_ModelWrite(in.model, output.type, out.c_str());
-      const int wcode = vis_ModelError(in.model);
+      int wcode = 0;
+      if (output.type == 10)
+        wcode = kittest::WriteOutput2(in.model, out);
+      else
+        vis_ModelWrite(in.model, output.type, out.c_str());
+      if (output.type != 10) wcode = vis_ModelError(in.model);
       std::set<int> leftOut;
       bool notices = false;
-      for (const kittest::Report& r : errors.All()) notices = notices || r.code == 0;
+      // The elements the notices say are left out (those written by their corners are
+      // written).
+      int noticed = 0;
+      for (const kittest::Report& r : errors.All()) {
+        notices = notices || r.code == 0;
+        if (r.code == 0 && r.message.find(" element(s) left out") != std::string::npos &&
+            r.message.find("written by") == std::string::npos)
+          noticed += std::atoi(r.message.c_str());
+      }
       errors.Clear();
       if (output.type == 21 && dim == 0) {
         // No cells: the case writer refuses the model, naming it.
         EXPECT_EQ(wcode, SYS_ERROR_OPERATION);
         continue;
       }
+      if (output.type == 10) {
+        RtCompareOutput2(in.model, out, wcode);
+        continue;
+      }
       ASSERT_EQ(wcode, 0);
+      // A written NASTRAN deck names only grids it defines, and of a model with properties
+      // only properties and materials it defines. (The mesh formats give elements property
+      // and material ids that no table of theirs defines.)
+      if (output.type == 18) {
+        const bool tables =
+            input.format == ModelFormat::kNastran || input.format == ModelFormat::kAbaqus;
+        EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out), tables), "");
+      }
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0);
       vis_Connect* b = back.Connect();
@@ -468,11 +954,20 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
             fault("property value " + std::to_string(type), id);
         }
       }
+      // Every element of the model that is not read back is counted in a notice (rigid and
+      // constraint elements, which the decks write as constraints, and elements of no kind
+      // aside).
+      int lost = 0, firstLost = 0;
       for (int e = 1; e <= ea; ++e) {
         const RtElem& x = original[size_t(e - 1)];
         if (x.feature >= 1 && x.feature <= 3 && !seen.count(e) && !notices)
           fault("lost without a word", ida[size_t(e - 1)]);
+        if (x.feature != 0 && x.feature != 10 && x.feature != 11 && !seen.count(e) && lost++ == 0)
+          firstLost = ida[size_t(e - 1)];
       }
+      if (noticed != lost)
+        fault("left out " + std::to_string(lost) + ", noticed " + std::to_string(noticed),
+              firstLost);
       std::string text;
       for (const auto& [what, f] : faults)
         text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +

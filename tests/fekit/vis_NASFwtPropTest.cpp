@@ -121,13 +121,15 @@ TEST(NASFwtProp, PropertyCards)
          SetReals(p, 40, {0.25});
        },
        {"PGAP           1     0.      0.      0.      0.      0.     .75     .25 "}},
-      {"spring without its component: nothing",
+      // A spring between scalar points, or one whose stiffness was on its own card, has no
+      // component in its property: the PELAS is written all the same, the spring naming it.
+      {"spring without its component",
        false,
        [](PropDeck& d) {
          d.Elem(1, 1, 0, 0, {1, 2}, 9, 1, 1);
          SetReals(d.Prop(1, 9), 47, {5.0});
        },
-       {}},
+       {"PELAS          1     5.      0.      0. "}},
       {"spring",
        false,
        [](PropDeck& d) {

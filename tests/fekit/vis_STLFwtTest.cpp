@@ -133,34 +133,47 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
   }
 }
 
-// A quadrilateral with two neighbouring corners on one node is a triangle: one facet of
-// its three corners in both forms, no facet of zero area.
-TEST(vis_STLFwt, QuadrilateralWithARepeatedNodeIsOneFacet)
+// A quadrilateral with two neighbouring corners on one node, or on two nodes at one
+// position, is a triangle: one facet of its three corners in both forms. No facet of zero
+// area is written: a triangle on one line gives none.
+TEST(vis_STLFwt, FacetsOfZeroAreaAreLeftOut)
 {
   TempDir dir;
-  const int repeated[][4] = {{1, 2, 3, 3}, {1, 1, 2, 3}, {1, 2, 2, 3}, {3, 1, 2, 3}};
-  for (const auto& quad : repeated) {
-    SCOPED_TRACE(quad[0] * 1000 + quad[1] * 100 + quad[2] * 10 + quad[3]);
+  // Node 4 lies where node 3 does, node 5 on the line through nodes 1 and 2.
+  const float xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+  struct Case {
+    int shape;
+    std::vector<int> nodes;
+    size_t facets;
+  };
+  const Case cases[] = {
+      {3, {1, 2, 3, 3}, 1}, {3, {1, 1, 2, 3}, 1}, {3, {1, 2, 2, 3}, 1}, {3, {3, 1, 2, 3}, 1},
+      {3, {1, 2, 3, 4}, 1}, {3, {4, 1, 2, 3}, 1}, {2, {1, 2, 5}, 0},    {2, {3, 4, 1}, 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(::testing::PrintToString(t.nodes));
     vis_Connect* c = vis_ConnectBegin();
-    vis_ConnectDef(c, 3, 1);
-    const float xyz[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    for (int n = 1; n <= 3; ++n) vis_ConnectSetCoords(c, n, xyz[n - 1]);
-    vis_ConnectSetTopology(c, 1, 3, 0, 0, 0);
-    vis_ConnectSetElemNode(c, 1, quad);
+    vis_ConnectDef(c, 5, 1);
+    for (int n = 1; n <= 5; ++n) vis_ConnectSetCoords(c, n, xyz[n - 1]);
+    vis_ConnectSetTopology(c, 1, t.shape, 0, 0, 0);
+    vis_ConnectSetElemNode(c, 1, t.nodes.data());
     const std::string ascii = dir.File("r.stl"), binary = dir.File("rb.stl");
     vis_ConnectWrite(c, 11, ascii.c_str());
     EXPECT_EQ(vis_ConnectError(c), 0);
     const std::string text = TempDir::Read(ascii);
     const std::vector<std::vector<float>> v = Vertices(text);
-    ASSERT_EQ(v.size(), size_t(3));
+    ASSERT_EQ(v.size(), 3 * t.facets);
+    EXPECT_EQ(WriteBinary(c, binary), 0);
+    const std::string bytes = TempDir::Read(binary);
+    EXPECT_EQ(bytes.size(), 84 + 50 * t.facets);
+    if (bytes.size() >= 84) EXPECT_EQ(uint8_t(bytes[80]), t.facets);
+    vis_ConnectEnd(c);
+    if (t.facets == 0) continue;
     // The three corners in the quadrilateral's turning order, facing +z.
     std::vector<std::vector<float>> sorted = v;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<std::vector<float>>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}));
     EXPECT_EQ(Lines(text)[1], " facet normal 0.000000 0.000000 1.000000");
-    EXPECT_EQ(WriteBinary(c, binary), 0);
-    EXPECT_EQ(TempDir::Read(binary).size(), size_t(84 + 50));
-    vis_ConnectEnd(c);
   }
 }
 
@@ -218,7 +231,7 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
   EXPECT_EQ(TempDir::Read(dir.File("g.stl")), "");
   vis_STLFwtEnd(w);
   vis_ModelEnd(bare);
-  // Collinear corners: a zero normal.
+  // Collinear corners: no facet.
   vis_Connect* flat = vis_ConnectBegin();
   vis_ConnectDef(flat, 3, 1);
   for (int n = 1; n <= 3; ++n) {
@@ -229,7 +242,7 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
   vis_ConnectSetTopology(flat, 1, 2, 0, 0, 0);
   vis_ConnectSetElemNode(flat, 1, tri);
   vis_ConnectWrite(flat, 11, dir.File("z.stl").c_str());
-  EXPECT_EQ(Lines(TempDir::Read(dir.File("z.stl")))[1], " facet normal 0.000000 0.000000 0.000000");
+  EXPECT_EQ(TempDir::Read(dir.File("z.stl")), "solid ascii\nendsolid\n");
   // The solver formats are not reached from a connectivity yet.
   vis_ConnectWrite(flat, 21, dir.File("x.cas").c_str());
   EXPECT_EQ(vis_ConnectError(flat), SYS_ERROR_ENUM);

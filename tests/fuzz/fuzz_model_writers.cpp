@@ -1,7 +1,7 @@
 // Models of arbitrary exchange-file bytes, loaded through the tests' own library, written by
 // every model writer of the kit: NASTRAN, Abaqus and ANSYS decks, LS-DYNA keyword decks,
 // Patran neutral files, universal files and Fluent cases through the model's write, STL
-// (both forms) and OBJ from its connectivity. Whatever the model holds, a writer stays
+// (both forms) and OBJ from its connectivity, and OUTPUT2 through the NASTRAN result library. Whatever the model holds, a writer stays
 // within its buffers and either writes its file or reports a code.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "FuzzKit.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
+#include "vdm/vdm_NASLib.h"
 #include "vis/vis_Model.h"
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_STLFwt.h"
@@ -95,6 +96,25 @@ void FluentSteps(vis_Model* model)
   vis_FLUENTLwtEnd(w);
 }
 
+// The model exported as OUTPUT2 through the NASTRAN result library: written, or refused
+// with a code (ids that repeat, a file that cannot be made).
+void Output2Steps(vis_Model* model)
+{
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  if (!lib) return;
+  const std::string out = fuzz::ScratchFile("writers-out-op2");
+  std::remove(out.c_str());
+  vdm_NASLibSetStatus(lib, 2);
+  vdm_NASLibOpen(lib, 0, out.c_str(), 10);
+  if (vdm_NASLibError(lib) == 0) {
+    vdm_NASLibWriteModel(lib, model);
+    const int code = vdm_NASLibError(lib);
+    vdm_NASLibClose(lib);
+    fuzz::Require(WrittenOrRefused(code ? code : vdm_NASLibError(lib), out));
+  }
+  vdm_NASLibEnd(lib);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -123,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       fuzz::Require(WrittenOrRefused(vis_ModelError(model), out));
     }
     FluentSteps(model);
+    Output2Steps(model);
     void* connect = nullptr;
     vis_ModelGetObject(model, 2080, &connect);
     if (connect) {
