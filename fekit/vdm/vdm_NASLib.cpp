@@ -393,12 +393,16 @@ void vdm_NASLibClose(vdm_NASLib* lib)
     lib->io = nullptr;
     lib->ownio = 0;
   } else if (lib->op2io) {
-    vdm_NASLib_WriteResults(lib);
+    if (!lib->refused) vdm_NASLib_WriteResults(lib);
     vdm_NASop2ioClose(lib->op2io);
     const int code = vdm_NASop2ioError(lib->op2io);
     long keep = -1;
     unsigned char tail[12];
-    if (vdm_NASop2ioWriteFailed(lib->op2io, &keep, tail)) {
+    if (lib->refused) {
+      // A refused model leaves no file of its own behind: what was there before stays.
+      vdm_NASop2ioWriteFailed(lib->op2io, &keep, tail);
+      vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
+    } else if (vdm_NASop2ioWriteFailed(lib->op2io, &keep, tail)) {
       // A file the disk did not take whole is not left under its name: a new one goes,
       // one appended to is cut back to what it was.
       vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
@@ -413,6 +417,7 @@ void vdm_NASLibClose(vdm_NASLib* lib)
   vdm_NASLibReset(lib);
   vdm_LibFrameRelease(f);
   lib->path[0] = 0;
+  lib->refused = 0;
 }
 
 void vdm_NASLibGetNumEntities(vdm_NASLib* lib, int enttype, int* count)

@@ -107,6 +107,7 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   vdm_NASLibio* io = nullptr;
   int ownio = 0; /* a child shares its parent's reader */
   vdm_NASop2io* op2io = nullptr;
+  int refused = 0; /* a model refused for writing: the file made goes at close */
   vis_GridFun* gridfun = nullptr;
   char versiontext[16] = {};
   int date[3] = {};

@@ -403,6 +403,7 @@ void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model)
   const char* what = "";
   if (const int id = naswrite::RepeatedId(lib, model, naswrite::ModelConnect(model), &what)) {
     vdm_LibFrameFailInt(&lib->frame, fn, SYS_ERROR_OPERATION, what, id);
+    lib->refused = 1;
     return;
   }
   int status = 0, day = 1, month = 1, year = 2000;

@@ -388,7 +388,7 @@ TEST(FwtReadBack, TwoInstancesOfOnePartWrittenByIndicesOrRefused)
   for (const kittest::Report& r : errors.All())
     named = named || (r.name == "vdm_NASLibWriteModel" && r.message == "Grid id 1 repeats");
   EXPECT_TRUE(named);
-  EXPECT_EQ(std::filesystem::exists(op2) ? std::filesystem::file_size(op2) : 0u, 0u);
+  EXPECT_FALSE(std::filesystem::exists(op2));
 }
 
 // An OUTPUT2 export that the disk does not take whole (a file-size limit, the signal it
