@@ -1,9 +1,11 @@
 #include "KxRadiossParser.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxFRRecords.h"
@@ -625,7 +627,7 @@ bool KxRadiossParser::ReadSection(int which, int* connectivity, int* elementIDs,
       RadiossSectionError("Error reading ids for %s elements", which);
       return false;
     }
-    if (count >= 2 && ids[0] == ids[1] && !GenerateElementIDs(which, ids)) return false;
+    if (count >= 2 && ids[0] == ids[1] && !GenerateElementIDs(which, elementIDs, ids)) return false;
   } else {
     for (int i = 0; i < count; i++) ids[i] = elementOffset + i;
   }
@@ -672,21 +674,31 @@ bool KxRadiossParser::ReadSection(int which, int* connectivity, int* elementIDs,
   return true;
 }
 
-bool KxRadiossParser::GenerateElementIDs(int which, int* ids)
+bool KxRadiossParser::GenerateElementIDs(int which, const int* elementIDs, int* ids)
 {
   const int counts[3] = {m_iFacets, m_iBricks, m_iBeams};
   const bool present[3] = {true, m_aiFlags[2] == 1, m_aiFlags[3] == 1};
+  // The largest ID of any element, wherever it stands in its section: a section's IDs need
+  // not rise, so its last one may be far below others that the new ones would repeat.
   int64_t largest = INT64_MIN;
-  for (int s = 0; s < 3; s++) {
-    if (!present[s] || counts[s] <= 0 || m_aiElementIDs[s] < 0) continue;
-    // The last ID of a section lies inside that section's ID array.
-    int last = 0;
-    if (!SetPosition(m_aiElementIDs[s] + 4 * (int64_t(counts[s]) - 1)) || !ReadInt(&last)) {
-      RadiossSectionError("Error reading ids for %s elements", which);
-      return false;
+  int64_t offset = 0;
+  std::vector<int> read;
+  for (int s = 0; s < 3; offset += counts[s], s++) {
+    if (s == which || !present[s] || counts[s] <= 0) continue;
+    const int* sectionIDs = elementIDs + offset;
+    if (s > which) {
+      if (m_aiElementIDs[s] < 0) continue;
+      read.resize(size_t(counts[s]));
+      if (!SetPosition(m_aiElementIDs[s]) || !ReadInts(read.data(), counts[s])) {
+        RadiossSectionError("Error reading ids for %s elements", which);
+        return false;
+      }
+      sectionIDs = read.data();
     }
-    if (last > largest) largest = last;
+    for (int i = 0; i < counts[s]; i++) largest = std::max<int64_t>(largest, sectionIDs[i]);
   }
+  // (no other section: the numbering starts at 1)
+  if (largest == INT64_MIN) largest = 0;
   const int count = counts[which];
   if (largest + count > INT_MAX) {
     RadiossSectionError("Error reading ids for %s elements", which);

@@ -158,7 +158,10 @@ class KxRadiossParser {
   bool ScanSections();
   bool ReadSection(int which, int* connectivity, int* elementIDs, int* partIndex, int* startIndex,
                    int* elementTypes);
-  bool GenerateElementIDs(int which, int* ids);
+  // IDs for section which, whose file IDs are not distinct (ids[0] == ids[1]): numbered
+  // after the largest ID of every other section's elements (those before it as already read
+  // into elementIDs, those after it as the file holds them).
+  bool GenerateElementIDs(int which, const int* elementIDs, int* ids);
   bool ReadElementSlice(const KxRadiossResultEntry& entry, int components, float* values);
   bool ReadRaw(void* buffer, int64_t itemSize, int64_t count);
 

@@ -423,15 +423,19 @@ bool CardIsPlainReal(const char* t)
   return !*c && c - t <= 100;
 }
 
-// Types an item of len characters (-1: not known): empty 0; a lone sign 0;
-// otherwise the kit's number classifier.
+// Types an item of len characters (-1: not known): empty 0; a lone sign a text (3), which
+// a read as a number refuses as it refuses "X2.9"; otherwise the kit's number classifier.
 void CardClassify(vdm_ABACardReader* p, int i, int len = -1)
 {
   const char* t = p->texts[i];
   p->ints[i] = 0;
   p->dbls[i] = 0.0;
-  if (!t[0] || ((t[0] == '+' || t[0] == '-') && !t[1])) {
+  if (!t[0]) {
     p->types[i] = 0;
+    return;
+  }
+  if ((t[0] == '+' || t[0] == '-') && !t[1]) {
+    p->types[i] = 3;
     return;
   }
   if (!p->refs[i]) {

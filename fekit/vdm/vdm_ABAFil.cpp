@@ -200,6 +200,7 @@ void AbaFilEndLog(vdm_ABAFil* p)
 // name dictionaries that name them too).
 void AbaFilDestructMembers(vdm_ABAFil* p)
 {
+  vdm_ABAFilMadeNodesEnd(p);
   if (!p->parent) vdm_ABACardReaderEnd(p->reader);
   p->reader = nullptr;
   if (!p->frame.mode2) vis_ConnectEnd(p->connect);
@@ -373,6 +374,7 @@ bool AbaFilPrepareMesh(vdm_ABAFil* p, int dblprec)
 void AbaFilResetCounts(vdm_ABAFil* p)
 {
   p->numnp = p->numel = 0;
+  vdm_ABAFilMadeNodesEnd(p);
   p->maxdim = 3;
   p->maxdof = 6;
   p->analysis = 1;

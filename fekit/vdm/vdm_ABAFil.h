@@ -183,6 +183,9 @@ struct vdm_ABAFil {
   vsy_Calc* calc;                   /* *PARAMETER expressions (top only) */
   char title[VDM_ABAFIL_TITLE + 1]; /* the first line of *HEADING */
   int numnp, numel;
+  /* The nodes an element reference made before any card defined them (made at the
+   * origin), with the element that first named each: owned, NULL until the first. */
+  struct vdm_ABAFilMadeNodes* madenodes;
   int maxdim, maxdof;
   int analysis, procedure, nonlinear;
   int twodtype, quadratic;
@@ -378,6 +381,20 @@ int vdm_ABAFilIdMapError(vdm_ABAFilIdMap* map);
 int vdm_ABAFilIdIndex(const vdm_ABAFilIdMap* map, int id);
 /* Enters a new id (none the map holds) under its model index. */
 void vdm_ABAFilIdMade(vdm_ABAFilIdMap* map, int id, int index);
+/* The nodes a reference made (NodeRef) and no card defined: NodeMade when a reference
+ * makes node index, NodeDefined when a card gives it its place, NodeNamedBy when element
+ * id names it as node id on the data line just read (the first element that names a node
+ * still made is kept with its line and file). MadeNodesRefused refuses the deck when a
+ * node an element names is still made, "Undefined element connection" naming the element,
+ * the node, the line and the file: 1 when it refused; NodeRefused refuses so at once for
+ * element elem naming node on the data line just read (a node id below 1, which no card
+ * defines). MadeNodesEnd frees the record. */
+void vdm_ABAFilNodeMade(vdm_ABAFil* p, int index);
+void vdm_ABAFilNodeDefined(vdm_ABAFil* p, int index);
+void vdm_ABAFilNodeNamedBy(vdm_ABAFil* p, int index, int elem, int node);
+int vdm_ABAFilMadeNodesRefused(vdm_ABAFil* p);
+void vdm_ABAFilNodeRefused(vdm_ABAFil* p, int elem, int node);
+void vdm_ABAFilMadeNodesEnd(vdm_ABAFil* p);
 /* NodeRef without making a node: 0 for a reference no node answers. */
 void vdm_ABAFilNodeFind(vdm_ABAFil* p, int* reference, int item);
 void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);

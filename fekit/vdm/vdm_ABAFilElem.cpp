@@ -84,9 +84,11 @@ bool AbaElemSourceOf(vdm_ABAFil* p, int index, AbaElemSource* src)
   return true;
 }
 
-// Node ids turned into node indices of the current scope (ids not yet
-// defined make unplaced nodes); false when an id leaves the int range.
-bool AbaElemIndices(vdm_ABAFil* p, const std::vector<int>& ids, int64_t add, std::vector<int>* out)
+// Node ids turned into node indices of the current scope for the element elem the card
+// just read makes (ids not yet defined make nodes at the origin, which a card must define
+// later); false when an id leaves the int range.
+bool AbaElemIndices(vdm_ABAFil* p, int elem, const std::vector<int>& ids, int64_t add,
+                    std::vector<int>* out)
 {
   out->assign(ids.size(), 0);
   for (size_t k = 0; k < ids.size(); ++k) {
@@ -95,6 +97,7 @@ bool AbaElemIndices(vdm_ABAFil* p, const std::vector<int>& ids, int64_t add, std
     if (id < 1 || id > INT32_MAX) return false;
     int ref = int(id);
     vdm_ABAFilNodeRef(p, &ref, -1);
+    vdm_ABAFilNodeNamedBy(p, ref, elem, int(id));
     (*out)[k] = ref;
   }
   return true;
@@ -342,8 +345,11 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
     for (int i = first; i < items; ++i) {
       int ref = 0;
       vdm_ABACardReaderDataInt(p->reader, i, &ref);
+      const int node = ref;
+      if (node < 0) return vdm_ABAFilNodeRefused(p, id, node);
       vdm_ABAFilNodeRef(p, &ref, i);
       if (p->frame.ierr) return;
+      vdm_ABAFilNodeNamedBy(p, ref, id, node);
       if (ref == 0 && conn) continue;
       if (held == VDM_ABAFIL_MAXELEMNODE) {
         overflow = true;
@@ -407,7 +413,8 @@ void vdm_ABAFil_Elcopy(vdm_ABAFil* p)
     if (!AbaElemSourceOf(p, e, &src)) continue;
     std::vector<int> nodes;
     const int64_t id = int64_t(src.id) + eshift;
-    if (id < 1 || id > INT32_MAX || !AbaElemIndices(p, src.nodeids, nshift, &nodes)) continue;
+    if (id < 1 || id > INT32_MAX || !AbaElemIndices(p, int(id), src.nodeids, nshift, &nodes))
+      continue;
     if (reverse) {
       for (size_t a = 0, b = nodes.size(); a + 1 < b; ++a, --b) std::swap(nodes[a], nodes[b - 1]);
     }
@@ -476,7 +483,8 @@ void vdm_ABAFil_Elgen(vdm_ABAFil* p)
           if (i == 0 && j == 0 && k == 0) continue;
           const int64_t id = src.id + i * eid[0] + j * eid[1] + k * eid[2];
           std::vector<int> nodes;
-          if (!AbaElemIndices(p, src.nodeids, i * did[0] + j * did[1] + k * did[2], &nodes))
+          if (!AbaElemIndices(p, int(id), src.nodeids, i * did[0] + j * did[1] + k * did[2],
+                              &nodes))
             continue;
           AbaElemDefine(p, int(id), 0, src.typeindex, src.typeword, nodes.data(), nodes.size(),
                         set);

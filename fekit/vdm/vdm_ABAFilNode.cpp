@@ -171,6 +171,7 @@ void vdm_ABAFilSetNode(vdm_ABAFil* p, int id, const double position[3], int setf
     vdm_ABAFilIdMade(p->nodemap, id, index);
   }
   if (setflag && set) vis_IdTranAddId(set, index);
+  vdm_ABAFilNodeDefined(p, index);
   double x[3] = {position[0], position[1], position[2]};
   if (p->in_instance && p->curdomain) vdm_ABAFilDomainTransform(p, p->curdomain, x, x);
   vis_ConnectSetCoordsdv(p->connect, index, x);

@@ -537,6 +537,8 @@ void vdm_ABAFilInstanceMesh(vdm_ABAFil* p, vdm_ABAFilDomain* d)
       index = ++p->numnp;
       vdm_ABAFilIdMade(d->nodemap, id, index);
     }
+    // (a node the part's elements made and it never defined refuses the part itself)
+    vdm_ABAFilNodeDefined(p, index);
     double x[3];
     vis_ConnectCoordsdv(part->connect, 1, &n, x);
     vdm_ABAFilDomainTransform(p, d, x, x);

@@ -526,6 +526,27 @@ void AbaLogTruncate(vdm_ABAFil* top, int count)
   if (top->numlog > count) top->numlog = count;
 }
 
+// After the mesh keywords: an element of the model or of a part that names a node no card
+// defined refuses the deck (its node would stand at the origin).
+bool AbaMadeNodesRefused(vdm_ABAFil* p)
+{
+  if (vdm_ABAFilMadeNodesRefused(p)) return true;
+  if (!p->parts) return false;
+  vsy_DictionaryInitIterOrder(p->parts);
+  for (;;) {
+    const char* name = nullptr;
+    void* part = nullptr;
+    vsy_DictionaryNextIter(p->parts, &name, &part);
+    if (!name) return false;
+    auto* lib = static_cast<vdm_ABAFil*>(part);
+    if (vdm_ABAFilMadeNodesRefused(lib)) {
+      // a part's failure is the deck's, with its message
+      p->frame.ierr = lib->frame.ierr;
+      return true;
+    }
+  }
+}
+
 void AbaReadEndPartLibrary(void* lib)
 {
   vdm_ABAFilEnd(static_cast<vdm_ABAFil*>(lib));
@@ -599,6 +620,7 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
     vdm_ABACardReaderRewind(p->reader);
     if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   }
+  if (AbaMadeNodesRefused(p)) return;
   vdm_ABACardReaderRewind(p->reader);
   p->create_domains = 0;
   if (!AbaWalk(p, 2, hasparts, &w) || p->interrupted) return;

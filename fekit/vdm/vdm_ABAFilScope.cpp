@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,8 +88,44 @@ void AbaScopeNodeRef(vdm_ABAFil* p, int* reference, int item, bool create)
     vis_ConnectSetCoordsdv(p->connect, index, origin);
     vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
     vdm_ABAFilIdMade(map, id, index);
+    vdm_ABAFilNodeMade(p, index);
   }
   *reference = index;
+}
+
+}  // namespace
+
+// A node an element names may be defined by a card after it (the deck is read as a
+// whole), so a reference makes it at the origin; what is still made when the mesh is read
+// names a node no card defined. The first element that named each made node is kept.
+struct vdm_ABAFilMadeNodes {
+  struct Naming {
+    int elem, node, line, file;
+  };
+  // by node index: 0 defined (or never made), -1 made, k > 0 made and named by naming k
+  std::vector<int> state;
+  std::vector<Naming> namings;
+  std::vector<std::string> files;
+};
+
+namespace {
+
+void AbaScopeRefuseNode(vdm_ABAFil* p, int elem, int node, int line, const char* file)
+{
+  char message[VDM_ABAFIL_PATH + 128];
+  std::snprintf(message, sizeof message,
+                "Undefined element connection, element= %d, node= %d, line= %d, filename= %s", elem,
+                node, line, file);
+  vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_OPERATION, message);
+}
+
+vdm_ABAFilMadeNodes* AbaScopeMadeNodes(vdm_ABAFil* p, int index)
+{
+  if (index < 1) return nullptr;
+  if (!p->madenodes) p->madenodes = new (std::nothrow) vdm_ABAFilMadeNodes;
+  vdm_ABAFilMadeNodes* m = p->madenodes;
+  if (m && m->state.size() <= size_t(index)) m->state.resize(size_t(index) + 1, 0);
+  return m;
 }
 
 }  // namespace
@@ -245,6 +284,60 @@ void vdm_ABAFilIdMade(vdm_ABAFilIdMap* map, int id, int index)
     }
   }
   vsy_IntHashInsert(map->hash, id, index);
+}
+
+void vdm_ABAFilNodeMade(vdm_ABAFil* p, int index)
+{
+  if (vdm_ABAFilMadeNodes* m = AbaScopeMadeNodes(p, index)) m->state[size_t(index)] = -1;
+}
+
+void vdm_ABAFilNodeDefined(vdm_ABAFil* p, int index)
+{
+  vdm_ABAFilMadeNodes* m = p->madenodes;
+  if (m && index >= 1 && size_t(index) < m->state.size()) m->state[size_t(index)] = 0;
+}
+
+void vdm_ABAFilNodeNamedBy(vdm_ABAFil* p, int index, int elem, int node)
+{
+  vdm_ABAFilMadeNodes* m = p->madenodes;
+  if (!m || index < 1 || size_t(index) >= m->state.size() || m->state[size_t(index)] != -1) return;
+  int line = 0;
+  vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+  char name[VDM_ABAFIL_PATH];
+  vdm_ABACardReaderGetFileName(p->reader, name);
+  if (m->files.empty() || m->files.back() != name) m->files.emplace_back(name);
+  m->namings.push_back({elem, node, line, int(m->files.size()) - 1});
+  m->state[size_t(index)] = int(m->namings.size());
+}
+
+int vdm_ABAFilMadeNodesRefused(vdm_ABAFil* p)
+{
+  const vdm_ABAFilMadeNodes* m = p->madenodes;
+  if (!m || p->frame.ierr) return 0;
+  // the naming of the smallest number among the nodes still made: the first element met
+  // that names a node no card defined
+  size_t first = 0;
+  for (const int k : m->state)
+    if (k > 0 && (first == 0 || size_t(k) < first)) first = size_t(k);
+  if (first == 0) return 0;
+  const vdm_ABAFilMadeNodes::Naming& n = m->namings[first - 1];
+  AbaScopeRefuseNode(p, n.elem, n.node, n.line, m->files[size_t(n.file)].c_str());
+  return 1;
+}
+
+void vdm_ABAFilNodeRefused(vdm_ABAFil* p, int elem, int node)
+{
+  int line = 0;
+  vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+  char name[VDM_ABAFIL_PATH];
+  vdm_ABACardReaderGetFileName(p->reader, name);
+  AbaScopeRefuseNode(p, elem, node, line, name);
+}
+
+void vdm_ABAFilMadeNodesEnd(vdm_ABAFil* p)
+{
+  delete p->madenodes;
+  p->madenodes = nullptr;
 }
 
 void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item)

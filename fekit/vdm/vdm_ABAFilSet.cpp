@@ -195,6 +195,8 @@ bool AbaSetReadCards(vdm_ABAFil* p, vis_IdTran* set, bool generate, bool nodes)
     } else if (nodes) {
       const double origin[3] = {0.0, 0.0, 0.0};
       vdm_ABAFilSetNode(p, id, origin, 1, set);
+      // made, not defined: a node card may give it its place later
+      vdm_ABAFilNodeMade(p, vdm_ABAFilIdIndex(p->nodemap, id));
     }
   };
   for (;;) {

@@ -4,6 +4,9 @@
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilLoad.h"
 #include "vdm/vdm_NASFilio.h"
+#include "vdm/vdm_LibFrame.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 
 #include <cstring>
@@ -40,6 +43,23 @@ void NasLcAdd(vdm_NASFil* p, const vdm_NASFilLoad& r)
   if (p->frame.ierr) return;
   if (vdm_NASFil_AddLoad(p, NasLcInt(p, 0), &r))
     vdm_LibFrameFail(&p->frame, kNasLoadCardFn, SYS_ERROR_MEMORY, "");
+}
+
+// Whether grid id of the card's field names a grid of the deck; if not, a report naming
+// the card, the grid, its line, the field and the file.
+bool NasLcGridDefined(vdm_NASFil* p, const char* card, int field, int id)
+{
+  int index = 0;
+  if (id > 0) vis_IdTranIndex(p->nodeids, id, &index);
+  if (index > 0) return true;
+  char path[VDM_NASFIL_PATH], text[24], message[VDM_LIBFRAME_FIELDMESSAGE];
+  vdm_NASFilioCardPath(p->reader, path);
+  vsy_CFormatString(text, sizeof text, "%d", id);
+  vdm_LibFrameFieldMessage(message, int(sizeof message), "Undefined grid", card, text,
+                           vdm_NASFilioFieldLine(p->reader, field), field + 1,
+                           path[0] ? path : p->filename);
+  vsy_ErrorReport(kNasLoadCardFn, SYS_ERROR_VALUE, message);
+  return false;
 }
 
 // The text of a field compared as a whole word with a table of codes.
@@ -216,6 +236,9 @@ void vdm_NASFil_ssTEMP(vdm_NASFil* p, int kind)
     vdm_NASFilLoad r = NasLcRecord(14);
     r.id = NasLcInt(p, 2 * k + 1);
     r.val[0] = NasLcReal(p, 2 * k + 2);
+    // A temperature on a grid the deck does not define is told where it stands and left
+    // out; the load set keeps its other temperatures.
+    if (!NasLcGridDefined(p, "TEMP", 2 * k + 1, r.id)) continue;
     NasLcAdd(p, r);
   }
 }

@@ -89,7 +89,7 @@ void NasParUserValue(vdm_NASFil* p, const std::string& name)
   if (!sp || name.empty()) return;
   vdm_NASFilio* r = p->reader;
   const char* value = vdm_NASFilioFieldText(r, 1);
-  if (vdm_NASFilioFieldBlank(r, 1) || vdm_NASFilioFieldNoDigit(r, 1)) {
+  if (vdm_NASFilioFieldBlank(r, 1) || vdm_NASFilioFieldIsWord(r, 1)) {
     char text[9] = {};
     std::strncpy(text, NasParSkip(value), 8);
     const int dims[1] = {9};
@@ -157,8 +157,10 @@ void vdm_NASFil_ssPARAM(vdm_NASFil* p)
   vdm_NASFilio* r = p->reader;
   const std::string name = NasParTrim(vdm_NASFilioFieldText(r, 0));
   const char* n = name.c_str();
-  const int ivalue = vdm_NASFilioFieldInt(r, 1);
-  const double dvalue = vdm_NASFilioFieldReal(r, 1);
+  // the value read as a number only by the parameters whose value is one: the others may
+  // hold a word there, which is no number to refuse
+  auto ivalue = [r] { return vdm_NASFilioFieldInt(r, 1); };
+  auto dvalue = [r] { return vdm_NASFilioFieldReal(r, 1); };
   if (NasParStarts(n, "UNITS")) {
     if (!p->units) p->units = vis_UnitsBegin();
     if (!p->units)
@@ -168,19 +170,21 @@ void vdm_NASFil_ssPARAM(vdm_NASFil* p)
     vsy_CFormatString(text, sizeof text, "%s  ", NasParSkip(vdm_NASFilioFieldText(r, 1)));
     vdm_NASFil_UnitSystem(text, p->units);
   } else if (NasParStarts(n, "INREL")) {
-    const int flag = ivalue == -1 || ivalue == -2 ? 1 : 0;
+    const int v = ivalue();
+    const int flag = v == -1 || v == -2 ? 1 : 0;
     NasParEach(p, p->subcase, [&](vis_SProp* sp) { vis_SPropSetValuei(sp, kNasParInertia, flag); });
   } else if (NasParStarts(n, "COUPMASS")) {
-    const int flag = ivalue == -1 ? 1 : 0;
+    const int flag = ivalue() == -1 ? 1 : 0;
     NasParEach(p, NasParCount(p),
                [&](vis_SProp* sp) { vis_SPropSetValuei(sp, kNasParDiagMass, flag); });
   } else if (NasParStarts(n, "WTMASS")) {
+    const double factor = dvalue();
     NasParEach(p, NasParCount(p),
-               [&](vis_SProp* sp) { vis_SPropSetValued(sp, kNasParMassFactor, dvalue); });
+               [&](vis_SProp* sp) { vis_SPropSetValued(sp, kNasParMassFactor, factor); });
   } else if (NasParStarts(n, "SIGMA")) {
-    return vis_GPropSetValued(p->gprop, kNasParSigma, dvalue);
+    return vis_GPropSetValued(p->gprop, kNasParSigma, dvalue());
   } else if (NasParStarts(n, "TABS")) {
-    return vis_GPropSetValued(p->gprop, kNasParAbsZero, dvalue);
+    return vis_GPropSetValued(p->gprop, kNasParAbsZero, dvalue());
   }
   NasParUserValue(p, name);
 }

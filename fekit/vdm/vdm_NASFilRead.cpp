@@ -1217,13 +1217,12 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
 }
 
 // The refusal of a field of the current card: what is wrong, the card's name and the
-// field's text, the card's first line, the field's place among the card's data fields
-// (counted from 1) and the file.
+// field's text, the line that holds the field, the field's place among the card's data
+// fields (counted from 1) and the file.
 void NasReadRefuseField(vdm_NASFil* p, const char* what, const char* card, const char* text,
                         int field, const char* path)
 {
-  int line = 0;
-  vdm_NASFilioGetParami(p->reader, 2, &line);
+  const int line = vdm_NASFilioFieldLine(p->reader, field);
   vdm_LibFrameFailField(&p->frame, kNasReadFn, SYS_ERROR_VALUE, what, card, text, line, field + 1,
                         path);
 }

@@ -106,6 +106,11 @@ struct vdm_NASFilio {
   int badfield;
   char badtext[VDM_NASFILIO_FIELD];
   int cardlevel;
+  // The lines of the current card: the first field each one gave (its index) and its
+  // number in its file, numlines of them in room for linecap, so that a field is named on
+  // the line that holds it.
+  int (*cardlines)[2];
+  int numlines, linecap;
 };
 
 namespace {
@@ -948,6 +953,7 @@ void vdm_NASFilioEnd(vdm_NASFilio* p)
   vsy_StackEnd(p->stack);
   vsy_Free(p->fields);
   vsy_Free(p->prevfields);
+  vsy_Free(p->cardlines);
   vsy_Free(p);
 }
 
@@ -1096,6 +1102,22 @@ int vdm_NASFilioSkipTo(vdm_NASFilio* p, const vdm_NASFilioPlace* place)
 }
 
 namespace {
+
+// The line about to be split into the current card's fields: the first field it gives and
+// its number. (Without room for it the fields after it are named on the line before.)
+void NasFilioNoteLine(vdm_NASFilio* p)
+{
+  if (p->numlines == p->linecap) {
+    const int cap = p->linecap ? 2 * p->linecap : 16;
+    auto* lines = static_cast<int(*)[2]>(vsy_Realloc(p->cardlines, sizeof(int[2]) * size_t(cap)));
+    if (!lines) return;
+    p->cardlines = lines;
+    p->linecap = cap;
+  }
+  p->cardlines[p->numlines][0] = p->numfields;
+  p->cardlines[p->numlines][1] = p->top ? p->top->linecount : 0;
+  p->numlines += 1;
+}
 
 // The steps of ReadLine from the comment test to the expansion, for a line
 // in raw (cut and trimmed, terminated) that the word-wise pass did not take.
@@ -1297,8 +1319,10 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     vdm_NASFilioReadLine(p);
     return;
   }
+  p->numlines = 0;
   for (;;) {
     if (!NasFilioComment(p)) {
+      NasFilioNoteLine(p);
       NasFilioSplitFields(p);
       if (p->includeline) return;
     }
@@ -1522,11 +1546,12 @@ namespace {
   return true;
 }
 
-// True when the text is blank, a word (it begins with no digit, point or sign followed
-// by one: a name the card may hold in place of a number), or one whole NASTRAN number
-// with its blanks dropped: a sign, digits with or without a point, and an exponent of E,
-// e, D or d with or without a sign, or of a sign alone (1.5-3), with its digits. False for
-// a text that begins as a number and goes on as none (".52X257", "2X", "1.0E").
+// True when the text is blank or one whole NASTRAN number with its blanks dropped: a
+// sign, digits with or without a point, and an exponent of E, e, D or d with or without a
+// sign, or of a sign alone (1.5-3), with its digits. False for every other text: a word
+// read as a number ("X.5", "E5"), a lone sign, and a text that begins as a number and goes
+// on as none (".52X257", "2X", "1.0E"). (A card that may hold a name where it holds a
+// number asks for the field as a word before it reads it as one.)
 bool NasFilioWholeNumber(const char* text)
 {
   char c[VDM_NASFILIO_FIELD];
@@ -1535,8 +1560,8 @@ bool NasFilioWholeNumber(const char* text)
     if (!NasFilioIsSpace(*t)) c[n++] = *t;
   c[n] = '\0';
   const char* s = c;
+  if (*s == '\0') return true;
   if (*s == '+' || *s == '-') ++s;
-  if (!NasFilioIsDigit(*s) && *s != '.') return true;
   int digits = 0;
   while (NasFilioIsDigit(*s)) ++s, ++digits;
   if (*s == '.')
@@ -1852,14 +1877,34 @@ int vdm_NASFilioFieldNoDigit(vdm_NASFilio* p, int index)
   return 1;
 }
 
+void vdm_NASFilioCardPath(vdm_NASFilio* p, char* path)
+{
+  path[0] = '\0';
+  for (const NasFilioEntry* e = p->top; e; e = e->below)
+    if (e->level == p->cardlevel) NasFilioCopy(path, kNasFilioPath, e->path, kNasFilioPath - 1);
+}
+
 int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path)
 {
   text[0] = path[0] = '\0';
   if (!p->badfield) return 0;
   NasFilioCopy(text, VDM_NASFILIO_FIELD, p->badtext, VDM_NASFILIO_FIELD - 1);
-  for (const NasFilioEntry* e = p->top; e; e = e->below)
-    if (e->level == p->cardlevel) NasFilioCopy(path, kNasFilioPath, e->path, kNasFilioPath - 1);
+  vdm_NASFilioCardPath(p, path);
   return p->badfield;
+}
+
+int vdm_NASFilioFieldLine(vdm_NASFilio* p, int index)
+{
+  int line = p->cardline;
+  for (int k = 0; k < p->numlines && p->cardlines[k][0] <= index; ++k) line = p->cardlines[k][1];
+  return line;
+}
+
+int vdm_NASFilioFieldIsWord(vdm_NASFilio* p, int index)
+{
+  const char* s = vdm_NASFilioFieldText(p, index);
+  while (NasFilioIsSpace(*s)) ++s;
+  return *s && !NasFilioIsDigit(*s) && *s != '.' && *s != '+' && *s != '-';
 }
 
 int vdm_NASFilioFieldIsInt(vdm_NASFilio* p, int index)

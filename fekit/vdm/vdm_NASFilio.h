@@ -130,14 +130,22 @@ float vdm_NASFilioFieldFloat(vdm_NASFilio* p, int index);
 void vdm_NASFilioFieldVec(vdm_NASFilio* p, int index, float values[3]);
 int vdm_NASFilioFieldBlank(vdm_NASFilio* p, int index);
 int vdm_NASFilioFieldNoDigit(vdm_NASFilio* p, int index);
+/* 1 when the field, after its blanks, begins with a character that no number begins
+ * with (no digit, point or sign): a word a card may hold where it holds no number. */
+int vdm_NASFilioFieldIsWord(vdm_NASFilio* p, int index);
 int vdm_NASFilioFieldIsInt(vdm_NASFilio* p, int index);
+/* The number of the line, in its file, that holds the field of the current card (a
+ * continuation line's field is on that line, not on the card's first). */
+int vdm_NASFilioFieldLine(vdm_NASFilio* p, int index);
 /* The first field of the current card that was read as a number (FieldInt, FieldReal
  * and the forms made of them) and does not parse whole as one: its index + 1, its text
  * into text (VDM_NASFILIO_FIELD bytes) and the name its file was opened by into path
- * (1024 bytes); 0 and empty texts when there was none. A blank field or a word (no
- * digit, point or sign followed by one first) is not noted; an integer field written as
- * a real ("1.") is not either. The note is cleared by the next ReadCard. */
+ * (1024 bytes); 0 and empty texts when there was none. A word, a lone sign or any other
+ * text that is no number is noted; a blank field is not (it keeps its default), nor is an
+ * integer field written as a real ("1."). The note is cleared by the next ReadCard. */
 int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path);
+/* The name the file of the current card was opened by (1024 bytes; empty before a card). */
+void vdm_NASFilioCardPath(vdm_NASFilio* p, char* path);
 
 /* Case-control values after the command word; each rewrites the line as it
  * reads (the first '=' becomes a blank). */

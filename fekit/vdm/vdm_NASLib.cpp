@@ -34,6 +34,9 @@ namespace {
 constexpr int kOutput2FileType = 10;
 constexpr int kXdbFileType = 33;
 constexpr int kHdf5FileType = 34;
+constexpr const char* kNasHdf5Refusal =
+    "NASTRAN HDF5 files are not read by this build (QOZ_LIBAPI_HDF5 support not compiled): "
+    "open the run's OUTPUT2 (.op2) or XDB (.xdb) results";
 constexpr int kDoublePrecisionFlag = 0x10;
 
 void NASLibFreeModel(vdm_NASLib* lib)
@@ -203,6 +206,8 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->elemangle.clear();
   lib->stresstypes.clear();
   lib->forcetypes.clear();
+  lib->heatsurfaceids.clear();
+  lib->heatelemids.clear();
   lib->csysread = 0;
   lib->clamatext = lib->eigenzero = 0;
   vdm_LibraryClearCompanions(lib->companions, lib->companioncount);
@@ -302,7 +307,10 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
   if (!vdm_LibFrameOpenBegin(f, fn, idomain, path, type, types, 3)) return;
   lib->domain = idomain <= -1 ? -1 - idomain : 0;
   if (type == kHdf5FileType) {
-    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "QOZ_LIBAPI_HDF5 support not compiled");
+    // said as the format and what the user can open instead, with the build switch that
+    // leaves it out
+    const std::string message = std::string(kNasHdf5Refusal) + ", filename= " + (path ? path : "");
+    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, message.c_str());
     return;
   }
   if (type == kXdbFileType && f->status != 1) {

@@ -46,6 +46,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #endif
 
@@ -205,6 +206,10 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * histories gave (0 none), which the random response tables name their
    * elements' items by; empty until a stress (force) history table. */
   std::vector<int> stresstypes, forcetypes;
+  /* Element id to index for the heat flux tables, the heat boundary surfaces (element
+   * types 107 to 109 of the tables) apart from the other elements, whose ids may repeat
+   * theirs: made on the first heat flux read, emptied with the model. */
+  std::unordered_map<int, int> heatsurfaceids, heatelemids;
   /* The solution sequence of the file's first subcase that names one, and
    * in a design optimisation (200) the datasets declared per name. */
   int solnum = 0;

@@ -6,6 +6,7 @@
 // leave their values as the buffer was prepared.
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibio.h"
@@ -482,6 +483,29 @@ bool NASHeatValues(vdm_NASLib* lib, int index, int type, const int* raw, const f
   return true;
 }
 
+// The element index of a heat flux entry of element type `type`: the heat boundary
+// surfaces (types 107 to 109) are looked up among the boundary surfaces, every other type
+// among the other elements, so that an id both kinds use gives each its own values (the
+// later element of a kind takes an id its kind repeats). 0 for none.
+int NASHeatElemIndex(vdm_NASLib* lib, int type, int id)
+{
+  if (lib->heatsurfaceids.empty() && lib->heatelemids.empty()) {
+    vis_Connect* c = lib->frame.connect;
+    for (int e = 1; e <= lib->frame.numelem; ++e) {
+      int eid = 0, row = -1;
+      vis_IdTranGetId(lib->elemidtran, e, &eid);
+      if (eid == 0) continue;
+      vis_ConnectElemAssoc(c, 8, 1, &e, &row);
+      const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+      const bool surface = r && r->kittype == 14 && r->special == 37;
+      (surface ? lib->heatsurfaceids : lib->heatelemids)[eid] = e;
+    }
+  }
+  const auto& ids = type >= 107 && type <= 109 ? lib->heatsurfaceids : lib->heatelemids;
+  const auto found = ids.find(id);
+  return found == ids.end() ? 0 : found->second;
+}
+
 // Each part of the dataset: seeks to its stored position and reads its
 // identification record; part(ident) reads on from there.
 template <typename Part>
@@ -588,7 +612,10 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
         const bool skipped =
             cls == -2 && (raw[0] == 1000000000 || (column == 3 && width > 3 && raw[3] == -1));
         int index = 0;
-        if (!skipped) vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
+        if (cls == -6)
+          index = NASHeatElemIndex(lib, type, raw[0] / 10);
+        else if (!skipped)
+          vis_IdTranIndex(lib->elemidtran2, raw[0] / 10, &index);
         if (index <= 0 || index > lib->frame.numelem) return;
         const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * count, count);
         if (slot < 0 || slot + count > lrec) return;

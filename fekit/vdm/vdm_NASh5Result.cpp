@@ -404,7 +404,10 @@ int vdm_NASLib_H5DefResult(vdm_NASLib* lib, const vdm_NASh5Desc* desc, const cha
       vdm_DatasetAddAttString(ds, "Category", "Vibration");
       vdm_DatasetAddAttFloat(ds, "Eigenvalue", 1, &eigen);
     } else if (domain->analysis == 5) {
+      // a buckling mode's eigenvalue is its load factor, which orders and names the
+      // modes as the other roads' buckling modes
       vdm_DatasetAddAttFloat(ds, "Eigenvalue", 1, &eigen);
+      vdm_DatasetAddAttFloat(ds, "LoadFactor", 1, &eigen);
     }
     if (group) {
       vdm_DatasetSetPtr(ds, loc);

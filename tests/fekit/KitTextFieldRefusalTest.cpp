@@ -327,14 +327,41 @@ std::vector<KitTextFieldRow> KitTextFieldRows()
        {"1, 1, 2, 3",
         "1, 1, 3000000002, 3",
         {"Id out of range, ELEMENT= 3000000002", "line= 8", "field= 3"}},
-       {"1, 1, 2, 3", "1, 1, 2X, 3", {"Not a number, ELEMENT= 2X", "line= 8", "field= 3"}}});
-  // implicit exponents, D exponents, blanks inside a fixed field, a large-field card
-  // with its continuation and a line end of CR LF read as before
+       {"1, 1, 2, 3", "1, 1, 2X, 3", {"Not a number, ELEMENT= 2X", "line= 8", "field= 3"}},
+       // a lone sign is no number either, as "X2.9" is none
+       {"2, 1.0,", "2, -,", {"Not a number, NODE= -", "line= 5", "field= 2"}},
+       {"1.0E0", "+", {"Not a number, NODE= +", "line= 6", "field= 3"}}});
+  // implicit exponents, D exponents, blanks inside a fixed field, large-field cards with
+  // their continuations (free and fixed, lines 8-9 and 10-11), a free-field continuation
+  // (lines 17-18), a line end of CR LF and words where a card holds words (PARAM values)
+  // read as before; a field that holds text and is no number is refused wherever it
+  // stands, a blank one keeps its default
   KitTextFieldAddRows(
       rows, "nastran",
-      std::string(kKitTextNastran) +
-          "GRID*,4,,1.0D0,2.5-1\n*,0.0\r\nCROD,2,2,3,4\nPROD,2,1,1.\nENDDATA\n",
-      {{".52257", ".52X257", {"Not a number, GRID= .52X257", "line= 3", "field= 3"}},
+      std::string(kKitTextNastran) + "GRID*,4,,1.0D0,2.5-1\n*,0.0\r\n" +
+          "GRID*                  5                             1.0             2.0*G5\n" +
+          "*G5                  3.0               0\n" +
+          "CROD,2,2,3,4\nPROD,2,1,1.\nPARAM,AUTOSPC,YES\nPARAM,POST,-1\nPARAM,WTMASS,.00259\n" +
+          "PSHELL,2,1,.1\n,-.05,.05\nENDDATA\n",
+      {// letters first, a lone sign: in small, free and large fields, on first and
+       // continuation lines, in real and integer fields
+       {"      0.    1.+0", "     X.5    1.+0", {"Not a number, GRID= X.5", "line= 4", "field= 3"}},
+       {"    1.+0", "       -", {"Not a number, GRID= -", "line= 4", "field= 4"}},
+       {".52257", "-X.5", {"Not a number, GRID= -X.5", "line= 3", "field= 3"}},
+       {".52257", "+A", {"Not a number, GRID= +A", "line= 3", "field= 3"}},
+       {",-.05", ",-", {"Not a number, PSHELL= -", "line= 18", "field= 9"}},
+       {"*G5                  3.0",
+        "*G5                   E5",
+        {"Not a number, GRID= E5", "line= 11", "field= 5"}},
+       {"3.0               0",
+        "3.0              C0",
+        {"Not a number, GRID= C0", "line= 11", "field= 6"}},
+       {"CTRIA3,1,1,1,2,3",
+        "CTRIA3,1,1,X8,2,3",
+        {"Not a number, CTRIA3= X8", "line= 5", "field= 3"}},
+       {"CTRIA3,1,1,1,2,3", "CTRIA3,1,1,1,-,3", {"Not a number, CTRIA3= -", "line= 5", "field= 4"}},
+       {"WTMASS,.00259", "WTMASS,X.5", {"Not a number, PARAM= X.5", "line= 16", "field= 2"}},
+       {".52257", ".52X257", {"Not a number, GRID= .52X257", "line= 3", "field= 3"}},
        {"1.+0", "1.+Q", {"Not a number, GRID= 1.+Q", "line= 4", "field= 4"}},
        {"2.5-1", "2.5-", {"Not a number, GRID= 2.5-", "line= 8", "field= 4"}},
        {"2.1+5", "2.1E+", {"Not a number, MAT1= 2.1E+", "line= 7", "field= 2"}},

@@ -122,7 +122,7 @@ TEST(AbaCardReaderDeck, EdgeCaseTable)
       {"quoted value keeps blanks and case", "*X, NAME=\"Left Side\", B=a\"b c\"d\n", 1,
        "*X NAME=Left Side/3 B=Ab cD/3 @1 deck.inp\nend @1 deck.inp\n"},
       {"typed data items", "*X\n1, 2.5, abc, 1.5D3, .5, 1E, -, 7d0\n", 1,
-       "*X @1 deck.inp\n  2: i:1 r:2.5 t:ABC r:1500 r:0.5 t:1E - r:7 @2 deck.inp |1, 2.5, ABC, "
+       "*X @1 deck.inp\n  2: i:1 r:2.5 t:ABC r:1500 r:0.5 t:1E t:- r:7 @2 deck.inp |1, 2.5, ABC, "
        "1.5D3, .5, 1E, -, 7D0\nend @2 deck.inp\n"},
       {"blank inside a number item", "*X\n12 34, 5\n6\n", 1,
        "*X @1 deck.inp\n  3: @2 deck.inp |12 34, 5\n  2: i:6 @3 deck.inp |6\nend @3 deck.inp\n"},
@@ -211,8 +211,7 @@ TEST(AbaCardReaderDeck, NumberItemsAsTheClassifierReadsThem)
     for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     int kind = 0, ivalue = 0;
     double dvalue = 0.0;
-    // a lone sign is an empty item
-    if (upper != "+" && upper != "-") vsy_StrParseNumber(upper.c_str(), 0, &kind, &ivalue, &dvalue);
+    vsy_StrParseNumber(upper.c_str(), 0, &kind, &ivalue, &dvalue);
     EXPECT_EQ(type, kind) << t;
     if (kind == 1) EXPECT_EQ(low, refused ? 0 : ivalue) << t;
     if (kind == 1 || kind == 4)
@@ -611,8 +610,9 @@ const ClassifyCase kClassifyCases[] = {
     {"-7.5E-1", 4, 0, -0.75},
     {"123456.789012E-3", 4, 0, 123.456789012},
     {"1.5-3", 3, 0, 0.0},
-    {"-", 0, 0, 0.0},
-    {"+", 0, 0, 0.0},
+    // a lone sign is no number: a text, refused when asked for as one
+    {"-", 3, 0, 0.0},
+    {"+", 3, 0, 0.0},
     {"1E", 3, 0, 0.0},
     {"1.2.3", 3, 0, 0.0},
     {"ABC", 3, 0, 0.0},

@@ -629,8 +629,9 @@ TEST(AbaFilElements, ElementKeywordsDefineTypesNodesAndAssociations)
       {"more nodes than one element holds", n27 + many,
        "e1 2 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a8=56 'C3D8    '\n"},
       {"elcopy",
-       n27 + "*ELEMENT, TYPE=CPS4, ELSET=A\n1, 1, 2, 3, 4\n*ELCOPY, OLD SET=A, NEW SET=B, ELEMENT "
-             "SHIFT=1000, SHIFT NODES=500, REVERSE\n",
+       n27 + "*NODE\n501, 0, 0, 0\n502, 1, 0, 0\n503, 1, 1, 0\n504, 0, 1, 0\n" +
+           "*ELEMENT, TYPE=CPS4, ELSET=A\n1, 1, 2, 3, 4\n*ELCOPY, OLD SET=A, NEW SET=B, ELEMENT "
+           "SHIFT=1000, SHIFT NODES=500, REVERSE\n",
        "e1 1 3/0/0/0 [1 2 3 4] a0=1 a3=1 a8=36 a25=2 'CPS4    '\n"
        "e2 1001 3/0/0/0 [504 503 502 501] a0=1 a3=2 a8=36 a25=2 'CPS4    '\n"
        "part 1 'A'\npart 2 'B'\n"},
@@ -649,6 +650,56 @@ TEST(AbaFilElements, ElementKeywordsDefineTypesNodesAndAssociations)
        "e1 1 1/0/0/0 [1 2] a0=5 a8=52 'T3D2    '\n"},
   };
   for (const Row& row : rows) EXPECT_EQ(AbaElemLines(row.deck), row.elems) << row.what;
+}
+
+// An element may name a node a later card defines; one that names a node no card defines
+// (its node would stand at the origin) or a negative id refuses the deck, naming the element,
+// the node, the line that names it and the file.
+TEST(AbaFilElements, ANodeNoCardDefinesRefusesTheDeck)
+{
+  const std::string nodes = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n";
+  struct Row {
+    const char* what;
+    std::string deck;
+    const char* message;  // before the file's name; empty: the deck opens
+  } rows[] = {
+      {"nodes defined after the elements and named by a set first",
+       "*NSET, NSET=S\n4\n*ELEMENT, TYPE=CPS4\n1, 1, 2, 3, 4\n" + nodes, ""},
+      {"a node no card defines", nodes + "*ELEMENT, TYPE=CPS4\n1, 1, 2, 3, 4\n2, 1, 2, 3, 9\n",
+       "Undefined element connection, element= 2, node= 9, line= 8, filename= "},
+      {"on the element's second line", nodes + "*ELEMENT, TYPE=CPS4\n1, 1, 2,\n3, 9\n",
+       "Undefined element connection, element= 1, node= 9, line= 8, filename= "},
+      {"the first of two elements the deck names",
+       "*ELEMENT, TYPE=CPS4\n5, 1, 2, 3, 8\n6, 1, 2, 3, 7\n" + nodes,
+       "Undefined element connection, element= 5, node= 8, line= 2, filename= "},
+      {"a node a set named and no card defined",
+       nodes + "*NSET, NSET=S\n9\n*ELEMENT, TYPE=CPS4\n1, 1, 2, 3, 9\n",
+       "Undefined element connection, element= 1, node= 9, line= 9, filename= "},
+      {"a negative node id", nodes + "*ELEMENT, TYPE=CPS4\n1, 1, 2, 4, -3\n",
+       "Undefined element connection, element= 1, node= -3, line= 7, filename= "},
+      {"copies on nodes no card defines",
+       nodes + "*ELEMENT, TYPE=CPS4, ELSET=A\n1, 1, 2, 3, 4\n*ELCOPY, OLD SET=A, "
+               "NEW SET=B, ELEMENT SHIFT=10, SHIFT NODES=100\n",
+       "Undefined element connection, element= 11, node= 101, line= 8, filename= "},
+      {"in a part",
+       "*PART, NAME=P\n" + nodes +
+           "*ELEMENT, TYPE=CPS4\n1, 1, 2, 3, 9\n*END PART\n"
+           "*ASSEMBLY, NAME=A\n*INSTANCE, NAME=I, PART=P\n*END INSTANCE\n*END ASSEMBLY\n",
+       "Undefined element connection, element= 1, node= 9, line= 8, filename= "},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    AbaDeck d;
+    ErrorRecorder errors;
+    const std::string path = dir.Write("deck.inp", row.deck);
+    const int code = d.Open(path);
+    if (!row.message[0]) {
+      EXPECT_EQ(code, 0) << row.what << ": " << errors.Last();
+      continue;
+    }
+    EXPECT_EQ(code, SYS_ERROR_OPERATION) << row.what;
+    EXPECT_EQ(errors.Last().message, row.message + path) << row.what;
+  }
 }
 
 TEST(AbaFilElements, TypeLookupTakesTheFirstRowThatBeginsTheName)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -277,6 +278,28 @@ TEST(NASFilHeat, RealDeckConvectsEveryFaceToItsAmbientPoint)
   vsy_HashTableLookup(f.p->eprops, 35, &data);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(kittest::EPropReal(static_cast<vis_EProp*>(data), 61), 100.0);
+}
+
+// The same deck without its ambient grid: its TEMP card is told by name, line and grid.
+TEST(NASFilHeat, RealDeckWithoutItsAmbientGridNamesTheTemperatureCard)
+{
+  const std::string path = NasReadRealDir() + "time_thermal_elements.bdf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+  std::ifstream in(path, std::ios::binary);
+  std::string deck, line;
+  int temp = 0, number = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("GRID,99,", 0) == 0) continue;
+    ++number;
+    if (line.rfind("TEMP,", 0) == 0) temp = number;
+    deck += line + "\n";
+  }
+  ASSERT_GT(temp, 0);
+  NasDeck f;
+  f.Open(deck);
+  EXPECT_TRUE(f.ReportedStart("Undefined grid, TEMP= 99, line= " + std::to_string(temp) +
+                              ", field= 2, filename= /"))
+      << (f.reports.empty() ? "" : f.reports.back().message);
 }
 
 // PCONV exchange types and exponents by FORM and EXPF; PHBDY's area.

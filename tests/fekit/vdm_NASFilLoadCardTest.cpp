@@ -185,6 +185,20 @@ TEST(NASFilLoadCard, SharedSetInCardOrder)
   EXPECT_EQ(f.Records(5).size(), 1u);
 }
 
+// A temperature on a grid the deck does not define is told by the card, the grid, the line
+// and the field that hold it, and left out; the card's other temperatures stay.
+TEST(NASFilLoadCard, TemperatureOnAGridTheDeckLacks)
+{
+  NasLcDeck f("TEMP,1,1,30.,99,40.,2,50.\n");
+  const auto got = f.Records(1);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].id, 1);
+  EXPECT_EQ(got[1].id, 2);
+  EXPECT_FLOAT_EQ(got[1].val[0], 50.f);
+  EXPECT_TRUE(f.ReportedStart("Undefined grid, TEMP= 99, line= 14, field= 4, filename= /"))
+      << (f.reports.empty() ? "" : f.reports.back().message);
+}
+
 // PLOAD4 G1/G34 on a free-field deck: each set presses exactly one face of
 // the tetrahedron or the hexahedron.
 TEST(NASFilLoadCard, Pload4PressesOneFace)

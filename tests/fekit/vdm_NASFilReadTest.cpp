@@ -291,7 +291,8 @@ TEST(NASFilRead, RefusedDecks)
        "Id out of range, GRID= 80000000001, line= 5, field= 1, filename= /"},
       {"an element on a grid id beyond 32 bits",
        head + grids + "CHEXA,1,1,1,2,3,4,5,6\n,7,80000000001\n", SYS_ERROR_VALUE,
-       "Id out of range, CHEXA= 80000000001, line= 13, field= 10, filename= /"},
+       // (the field on the card's continuation line, named on that line)
+       "Id out of range, CHEXA= 80000000001, line= 14, field= 10, filename= /"},
       {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",
        SYS_ERROR_OPERATION, "Resolve coordinate systems"},
   };

@@ -1222,3 +1222,49 @@ TEST(NASLibComplexStress, ShellFibresInBothParts)
 }
 
 }  // namespace
+
+namespace {
+
+// Heat fluxes of a heat boundary surface and of a solid that share the id 10: each takes
+// its own table's values, where one table of element ids gave the tetrahedron's to the
+// surface defined after it.
+TEST(NASLibHeatFlux, BoundarySurfacesAndElementsOfOneIdKeepTheirOwnValues)
+{
+  for (const auto& form : {std::pair{4, false}, std::pair{8, true}}) {
+    const int ws = form.first;
+    SCOPED_TRACE(ws);
+    Op2Image img(ws, form.second);
+    img.Label("NX2019.2", "2019   2   0");
+    Op2Words grids{{4501, 45, 1}, ws};
+    for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
+    img.Block("GEOM1   ", {grids.w});
+    Op2Words tets{{5508, 55, 217}, ws};
+    tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+    // a surface of four nodes (type AREA4) of the same id
+    Op2Words surface{{10808, 108, 406}, ws};
+    surface.I(10).I(0).I(5).I(0).I(0).I(0).I(0).I(0).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0);
+    img.Block("GEOM2   ", {tets.w, surface.w});
+    // the solid's gradients and fluxes; the surface's total flux in word 8
+    Op2Words solid{{}, ws};
+    solid.I(101).T("TETR").T("A   ").F(1).F(2).F(3).F(-4).F(-5).F(-6).F(0);
+    Op2Words area{{}, ws};
+    area.I(101).T("AREA").T("4   ").F(0).F(0).F(0).F(0).F(7.5);
+    img.Block("HOEF1   ",
+              {TabIdent(ws, 4, 39, 1, 10, 1), solid.w, TabIdent(ws, 4, 108, 1, 8, 1), area.w});
+    img.EndOfData();
+    TempDir dir;
+    TabLib owner = TabOpen(dir.Write("heat.op2", img.Bytes()));
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count("HEAT_FLUX.E:1:1") && ds.count("HEAT_FLUX.[TOT].E:1:1"))
+        << ::testing::PrintToString(TabNames(lib));
+    // element 1 the tetrahedron, element 2 the surface
+    EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["HEAT_FLUX.E:1:1"]),
+              (std::vector<float>{-4, -5, -6, 0, 0, 0}));
+    EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["HEAT_FLUX.[TOT].E:1:1"]),
+              (std::vector<float>{0, 7.5f}));
+  }
+}
+
+}  // namespace

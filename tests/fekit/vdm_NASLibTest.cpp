@@ -357,7 +357,10 @@ TEST(NASLibFunctions, RefusalsAndWhatTheyLeave)
       {"type 34",
        false,
        [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, good.c_str(), 34); },
-       {"vdm_NASLibOpen", 8, "QOZ_LIBAPI_HDF5 support not compiled"}},
+       {"vdm_NASLibOpen", 8,
+        "NASTRAN HDF5 files are not read by this build (QOZ_LIBAPI_HDF5 support not compiled): "
+        "open the run's OUTPUT2 (.op2) or XDB (.xdb) results, filename= " +
+            good}},
       {"type 33 writing",
        false,
        [&](vdm_NASLib* l) {

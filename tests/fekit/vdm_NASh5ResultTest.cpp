@@ -399,6 +399,28 @@ TEST(NASh5Results, ModeShapesOfAVibrationSubcase)
 // Temperatures of a heat subcase: the structural tables of that subcase
 // define nothing, nor does an index row whose domain is not listed, whose
 // rows lie outside the table, or a file without case control.
+// The modes of a buckling subcase (analysis code 5) carry their load factor, as the
+// vibration modes carry their eigenvalue.
+TEST(NASh5Results, BucklingModesCarryTheirLoadFactor)
+{
+  TempDir dir;
+  const std::string path = dir.File("buckling.h5");
+  ASSERT_TRUE(
+      nash5::WriteOneResult(path, {nash5::Domain(1, 1, 1, 5, 2.75), nash5::Domain(2, 1, 2, 5, 6.5)},
+                            "NODAL/EIGENVECTOR", nash5::DisplacementCols(),
+                            {{3, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0}, {3, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0}},
+                            {{1, 0, 1}, {2, 1, 1}}));
+  H5Lib h(path);
+  for (const auto& [name, factor] : {std::pair{"D.N:1:1", 2.75f}, std::pair{"D.N:1:2", 6.5f}}) {
+    SCOPED_TRACE(name);
+    ASSERT_GE(h.Find(name), 0);
+    EXPECT_EQ(kittest::Op2AttValues<float>(h.lib, h.Find(name), "LoadFactor"),
+              std::vector<float>{factor});
+    EXPECT_EQ(kittest::Op2AttValues<float>(h.lib, h.Find(name), "Eigenvalue"),
+              std::vector<float>{factor});
+  }
+}
+
 TEST(NASh5Results, ClassesDomainsAndRowsOfTheIndex)
 {
   TempDir dir;

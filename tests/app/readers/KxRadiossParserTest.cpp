@@ -183,8 +183,8 @@ TEST(KxRadiossParser, ElementTypesIdsAndPartsFollowTheFile)
     EXPECT_EQ(e.types[0], c.type) << c.magic << " " << c.quad[2] << c.quad[3];
   }
 
-  // Equal first IDs: the section's elements are numbered after the largest last ID of
-  // the sections (here the beam's 6000); sections with distinct IDs keep theirs.
+  // Equal first IDs: the section's elements are numbered after the largest ID of the other
+  // sections (here the beam's 6000); sections with distinct IDs keep theirs.
   radfixture::File file = radfixture::Plate(2, 1);
   radfixture::AddBrickAndBeam(file, "X");
   file.ids = true;
@@ -193,6 +193,21 @@ TEST(KxRadiossParser, ElementTypesIdsAndPartsFollowTheFile)
   RadScanned::Elements e;
   ASSERT_TRUE(s.Read(e));
   EXPECT_EQ(e.ids, (std::vector<int>{6001, 6002, 5000, 6000}));
+
+  // The largest ID wherever it stands: the shells' first (5001) is above their last (50)
+  // and the brick's 5000, so the beams of one ID twice take 5002 and 5003, none a shell's.
+  radfixture::File unsorted = radfixture::Plate(2, 1);
+  radfixture::AddBrickAndBeam(unsorted, "X");
+  unsorted.ids = true;
+  unsorted.facets.ids = {5001, 50};
+  unsorted.beams.connectivity = {0, 1, 1, 2};
+  unsorted.beams.ids = {0, 0};
+  unsorted.beams.partEnds = {2};
+  unsorted.beams.masses = {1.0f, 1.0f};
+  unsorted.beams.tensors[0].values.resize(18, 1.0f);
+  RadScanned u(unsorted);
+  ASSERT_TRUE(u.Read(e));
+  EXPECT_EQ(e.ids, (std::vector<int>{5001, 50, 5000, 5002, 5003}));
 
   // Without IDs the connectivity holds node indices and elements are numbered by position.
   file.ids = false;

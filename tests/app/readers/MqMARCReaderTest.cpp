@@ -528,10 +528,14 @@ marcfixture::File MarcModel(const MarcVariant& v)
   inc.number = 1;
   inc.t0 = 0.5f;
   inc.motion = {{2.5f, 0.0f, 0.0f, 0.0f}};
+  // Every element writes the file's eight point records (H4); the quadrilateral (type 3)
+  // has four points, and its records beyond them are padding of zeros, as the solver
+  // writes them.
   for (int e = 0; e < 2; e++)
     for (int p = 0; p < 8; p++) {
-      inc.elementValues.push_back(float(p + 1) * float(e + 1));  // code 17
-      inc.elementValues.push_back(-1.0f);                        // code 11
+      const bool point = e == 0 || p < 4;
+      inc.elementValues.push_back(point ? float(p + 1) * float(e + 1) : 0.0f);  // code 17
+      inc.elementValues.push_back(point ? -1.0f : 0.0f);                        // code 11
     }
   const int nodes = 8;
   if (v.bracketed) {
@@ -656,9 +660,16 @@ TEST(MqMARCReader, EveryFormStyleByteOrderAndRevision)
     ASSERT_TRUE(o.reader.GetResults(request, values, nullptr));
     ASSERT_EQ(values.GetNumBlocks(), 1);
     EXPECT_FLOAT_EQ(values.GetBlock(0)->GetValues()[0], 4.5f);
-    // The quadrilateral (four points by its type) sums eight records of 2 … 16.
-    EXPECT_FLOAT_EQ(values.GetBlock(0)->GetValues()[1], 72.0f / 4.0f);
-    EXPECT_NE(o.Result("MyStress"), nullptr);
+    // The quadrilateral's mean over its four points (2, 4, 6, 8; its type's count), the
+    // padding records after them adding nothing.
+    EXPECT_FLOAT_EQ(values.GetBlock(0)->GetValues()[1], 5.0f);
+    const KxFRResult* own = o.Result("MyStress");
+    ASSERT_NE(own, nullptr);
+    request.m_iResultID = own->m_iID;
+    KxFRResultData stress;
+    ASSERT_TRUE(o.reader.GetResults(request, stress, nullptr));
+    ASSERT_EQ(stress.GetNumBlocks(), 1);
+    for (int e = 0; e < 2; e++) EXPECT_FLOAT_EQ(stress.GetBlock(0)->GetValues()[e], -1.0f) << e;
 
     const KxFRResult* displacement = o.Result(v.bracketed ? "Displacement" : "Displacements");
     ASSERT_NE(displacement, nullptr);
