@@ -341,7 +341,7 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
       {realfiles::Folder("ansys_rst") + "hex_201.rst", "", "elements.rst", 302776,
        "File ends early at byte 302776 inside the description of element 33 of 40"},
       {realfiles::Folder("ideas_unv") + "mesh.unv", "", "mesh.unv", 3789,
-       "Read: the file ends inside dataset 2412"},
+       "Read: the file ends at byte 3789 inside dataset 2412"},
       {realfiles::Folder("abaqus_fil") + "quad_CPE4.fil", "", "model.fil", 680,
        "File ends early at byte 680 inside record 1940"},
       {realfiles::Folder("abaqus_fil") + "quad_CPE4.fil", "", "output.fil", 1701,
