@@ -89,6 +89,21 @@ void AnsMeshStrayCommand(vdm_ANSFil* lib)
   vdm_ANSFilKeywordError(lib, 3);
 }
 
+// A block the end of the file closes before its terminator was cut short: its last
+// records would make part of the mesh, so the deck is refused naming the block, the line
+// it begins on and the line the file ends at. False when the block is not cut.
+bool AnsMeshBlockCut(vdm_ANSFil* lib, const char* block, int start, int status)
+{
+  if (status != 4 || lib->frame.ierr) return false;
+  int last = 0;
+  vdm_ANSCardLineNumber(lib->cards, 1, &last);
+  char text[128];
+  std::snprintf(text, sizeof text, "The file ends at line %d inside the %s of line %d", last, block,
+                start);
+  vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+  return true;
+}
+
 int AnsMeshCornerCount(int shape)
 {
   static const int kCorners[10] = {1, 2, 3, 4, 4, 5, 6, 8, 0, 0};
@@ -241,7 +256,11 @@ void vdm_ANSFilNodeBlock(vdm_ANSFil* lib)
   for (;;) {
     int status = 0;
     vdm_ANSCardRead(lib->cards, &status);
-    if (status == 4) break;
+    if (status == 4) {
+      vdm_ANSCardSetReadMode(lib->cards, 1);
+      AnsMeshBlockCut(lib, "NBLOCK", start, status);
+      return;
+    }
     if (status == 5) {
       vdm_ANSCardSetReadMode(lib->cards, 1);
       vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, "");
@@ -602,6 +621,8 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
         for (int i = 0; i < 19 && got < count; ++i) nodes[got++] = AnsMeshInt(lib, i);
         vdm_ANSCardRead(lib->cards, &status);
       }
+      // An element whose record the end of the file cuts is no element.
+      if (got < count && status == 4) break;
       const int routine = rec[0] + 1;
       if (routine == 63 && count == 3) nodes[count++] = nodes[2];
       if (routine == 188 && count == 2) nodes[count++] = f13;
@@ -649,7 +670,7 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
     }
   }
   vdm_ANSCardSetReadMode(lib->cards, 1);
-  if (lib->frame.ierr) return;
+  if (AnsMeshBlockCut(lib, "EBLOCK", start, status) || lib->frame.ierr) return;
   vdm_ANSFilNoteBlockEnd(lib, start);
   lib->bodyId = 0;
 }

@@ -191,8 +191,25 @@ int AnsElemRecordValues(vdm_ANSLib* lib, int32_t ptr, const int32_t* setpos)
   return n;
 }
 
-// The scan of a set's element index records. False when the open ends.
-bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int wd125)
+// An element's records are checked to lie in the file as the elements are scanned: the
+// slot furthest from the element's own record.
+bool AnsElemCut(vdm_ANSLib* lib, const int32_t* irec, int e, int ne, const int32_t* setpos,
+                const char* set)
+{
+  int32_t far = 0;
+  for (int k = 0; k < 25; ++k) far = std::max(far, irec[k]);
+  if (far <= 0) return false;
+  const int32_t at[2] = {far, 0};
+  char what[128];
+  std::snprintf(what, sizeof what, "the results of element %d of %d (record ESL) of %s", e, ne,
+                set);
+  return vdm_ANSLib_FailIfCut(lib, kAnsElemFn, at, setpos, what) != 0;
+}
+
+// The scan of a set's element index records. False when the open ends. set names the set
+// for a refusal ("result set 2 of 3").
+bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int wd125,
+                 const char* set)
 {
   static const int32_t zero[2] = {0, 0};
   const int ne = lib->frame.numelem;
@@ -203,7 +220,11 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (!lib->elemptr) return false;
   }
   std::memcpy(lib->eslbase, esl, sizeof lib->eslbase);
-  vdm_ANSLib_ReadElemIndex(lib, esl, setpos, lib->elemptr);
+  if (!vdm_ANSLib_ReadElemIndex(lib, esl, setpos, lib->elemptr)) {
+    char what[96];
+    std::snprintf(what, sizeof what, "the element index (record ESL) of %s", set);
+    if (vdm_ANSLib_FailIfCut(lib, kAnsElemFn, esl, setpos, what)) return false;
+  }
   const int nstress = AnsElemNStress(lib, wd125);
   for (int e = 1; e <= ne; ++e) {
     const int i = AnsElemIndexOf(lib, e);
@@ -220,8 +241,18 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (pos[0] <= 0 && pos[1] <= 0) continue;
     int32_t irec[25];
     if (!vdm_ANSLib_ReadElemRecord(lib, lib->elemptr, e, esl, setpos, irec)) {
+      // The element's record is read against the ESL base; a cut names it.
+      char what[128];
+      std::snprintf(what, sizeof what, "the results of element %d of %d (record ESL) of %s", e, ne,
+                    set);
+      vdm_ANSLibioSetBases(lib->io, zero, lib->release >= 86 ? esl : zero);
+      const bool cut = vdm_ANSLib_FailIfCut(lib, kAnsElemFn, pos, setpos, what) != 0;
       vdm_ANSLibioSetBases(lib->io, zero, zero);
-      vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FILE, "Premature EOF");
+      if (!cut) vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FILE, "Premature EOF");
+      return false;
+    }
+    if (AnsElemCut(lib, irec, e, ne, setpos, set)) {
+      vdm_ANSLibioSetBases(lib->io, zero, zero);
       return false;
     }
     for (int k = 0; k < 25; ++k) {
@@ -563,7 +594,9 @@ int vdm_ANSLib_ElemSets(vdm_ANSLib* lib, int m, const int32_t* setpos, const int
   else if (numsets > 2)
     lib->scansize = size;
   if (scan) {
-    if (!AnsElemScan(lib, setpos, esl, wd125)) {
+    char set[48];
+    std::snprintf(set, sizeof set, "result set %d of %d", m + 1, numsets);
+    if (!AnsElemScan(lib, setpos, esl, wd125, set)) {
       if (!lib->frame.ierr) {
         vsy_ErrorReport(kAnsElemFn, SYS_ERROR_MEMORY, "Allocation");
         lib->frame.ierr = SYS_ERROR_MEMORY;

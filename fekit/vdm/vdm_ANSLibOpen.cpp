@@ -980,14 +980,21 @@ int vdm_ANSLib_FailIfCut(vdm_ANSLib* lib, const char* fn, const int32_t* pos, co
 {
   static const int32_t zero[2] = {0, 0};
   // A position beyond the end is past it whatever the bases add (they only move it
-  // further); one the stream cannot reach is no cut.
+  // further); one the stream cannot reach is no cut. The oldest files place records
+  // from the start, whatever the base.
   int64_t start = 0, plus = 0, sum = 0;
+  int relative = 0;
+  vdm_ANSLibioGetParami(lib->io, 3, &relative);
   vdm_ANSLibioPosDiff(pos, zero, &start);
-  vdm_ANSLibioPosDiff(rel ? rel : zero, zero, &plus);
+  vdm_ANSLibioPosDiff(rel && relative ? rel : zero, zero, &plus);
   bool cut = !__builtin_add_overflow(start, plus, &sum) && sum >= 0 && sum <= INT64_MAX / 8 &&
              4 * sum + 8 > lib->filebytes;
   int st = 0;
   if (!cut) vdm_ANSLibioSeek64(lib->io, 0, pos, rel ? rel : zero, &st);
+  // A seek past the end of a file of pieces asks for a piece that is not there.
+  int64_t word = 0;
+  if (!cut && st != 0 && vdm_ANSLibioWordAt(lib->io, pos, rel ? rel : zero, &word))
+    cut = word >= 0 && word <= INT64_MAX / 8 && 4 * word + 8 > lib->filebytes;
   if (!cut && st == 0) {
     int32_t at[2] = {0, 0};
     vdm_ANSLibioTell(lib->io, at);

@@ -338,6 +338,32 @@ int vdm_ANSLib_DofRoot(int dof, int* root, int* comp, int* group)
   return 1;
 }
 
+namespace {
+
+// A record the set's header announces, by the name its readers report.
+struct AnsSetRecord {
+  const char* name;
+  const int32_t* pos;
+};
+
+// A set whose records the header announces but the file does not hold is refused with
+// where the file ends and inside which of them (positions are words from the set). The
+// element records an index record leads to are checked as the elements are scanned.
+bool AnsSetCut(vdm_ANSLib* lib, int m, int numsets, const int32_t* setpos,
+               const AnsSetRecord* records, int count)
+{
+  char what[96];
+  for (int k = 0; k < count; ++k) {
+    if (!AnsSetPosGiven(records[k].pos)) continue;
+    std::snprintf(what, sizeof what, "record %s of result set %d of %d", records[k].name, m + 1,
+                  numsets);
+    if (vdm_ANSLib_FailIfCut(lib, kAnsSetsFn, records[k].pos, setpos, what)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 static int AnsSetLoop(vdm_ANSLib* lib)
 {
   static const int32_t zero[2] = {0, 0};
@@ -407,6 +433,10 @@ static int AnsSetLoop(vdm_ANSLib* lib)
       AnsSetPos(lib, h.w, 99, -1, dofhdr);
       AnsSetPos(lib, h.w, 98, -1, dofref);
     }
+    const AnsSetRecord records[] = {{"DOF", dofhdr}, {"NSL", nsl}, {"VSL", vsl}, {"ASL", asl},
+                                    {"RF", rf},      {"BC", bc},   {"ESL", esl}};
+    if (AnsSetCut(lib, m, numsets, setpos, records, int(sizeof records / sizeof records[0])))
+      return 1;
     // The set's value; a read error leaves 0.
     int nv = 0;
     if (vdm_ANSLib_ReadReals(lib, valuepos, nullptr, &nv) == 0 && nv > 0) {

@@ -579,18 +579,27 @@ void vdm_ANSLibioSeek(vdm_ANSLibio* io, int skip, int word, const int32_t* rel, 
   vdm_ANSLibioSeek64(io, skip, pos, rel, status);
 }
 
-void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const int32_t* rel,
-                        int* status)
+int vdm_ANSLibioWordAt(const vdm_ANSLibio* io, const int32_t* pos, const int32_t* rel,
+                       int64_t* word)
 {
-  *status = 0;
   int64_t c = AnsPosValue(pos);
-  // Positions come from the file: a sum or byte offset that does not fit is
-  // no place in it.
+  // Positions come from the file: a sum that does not fit is no place in it.
   bool overflow = false;
   if (io->relative) {
     overflow = __builtin_add_overflow(c, AnsPosValue(rel), &c) ||
                __builtin_add_overflow(c, io->base1, &c) || __builtin_add_overflow(c, io->base2, &c);
   }
+  *word = c;
+  return overflow ? 0 : 1;
+}
+
+void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const int32_t* rel,
+                        int* status)
+{
+  *status = 0;
+  int64_t c = 0;
+  // A byte offset that does not fit is no place in the file either.
+  const bool overflow = !vdm_ANSLibioWordAt(io, pos, rel, &c);
   if (overflow || c < 0 || c > INT64_MAX / 4 - 4 || !io->pieces[0]) {
     *status = 1;
     return;

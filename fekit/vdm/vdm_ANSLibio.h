@@ -56,6 +56,10 @@ void vdm_ANSLibioSeek(vdm_ANSLibio* io, int skip, int word, const int32_t* rel, 
  * stands at the record's data (behind its two header words). */
 void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const int32_t* rel,
                         int* status);
+/* The word Seek64 goes to (before a split file's pieces divide it) into *word: 1, or 0
+ * when the sum does not fit. */
+int vdm_ANSLibioWordAt(const vdm_ANSLibio* io, const int32_t* pos, const int32_t* rel,
+                       int64_t* word);
 /* *diff = a - b in words. */
 void vdm_ANSLibioPosDiff(const int32_t* a, const int32_t* b, int64_t* diff);
 /* raw 1: count words of data; raw 0: one record, count words (0: as many as

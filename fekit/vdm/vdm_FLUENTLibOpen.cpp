@@ -215,7 +215,8 @@ void vdm_FLUENTLibReader::Nodes()
       if (last != p->frame.numnode) Fail(SYS_ERROR_OPERATION, "Incompatible number of nodes");
       return;
     }
-    if (last < 0 || int64_t(last) > budget / 4) return FailFace(0);
+    if (last < 0) return FailFace(0);
+    if (int64_t(last) > budget / 4) return FailCount(10, last, "nodes");
     p->frame.numnode = last;
     return;
   }
@@ -246,7 +247,8 @@ void vdm_FLUENTLibReader::Cells()
   if (zone == 0) {
     // The arrays of pass 2 are sized from the count pass 1 kept.
     if (pass == 2) return;
-    if (last < 0 || int64_t(last) > budget / 4) return FailFace(0);
+    if (last < 0) return FailFace(0);
+    if (int64_t(last) > budget / 4) return FailCount(12, last, "cells");
     s->numcells = last;
     // The counts per cell start again, made when a face is first read.
     s->cellfaces.clear();
@@ -315,7 +317,8 @@ void vdm_FLUENTLibReader::Faces()
   nobody = zone == 0;
   if (zone == 0) {
     if (pass == 2) return;
-    if (last < 0 || int64_t(last) > budget / 4) return FailFace(last);
+    if (last < 0) return FailFace(last);
+    if (int64_t(last) > budget / 4) return FailCount(13, last, "faces");
     s->numfaces = last;
     return;
   }
@@ -545,6 +548,19 @@ void vdm_FLUENTLibReader::Data(int64_t pos, int sid)
   }
   if (count - done > 0 && count - done < INT32_MAX)
     vdm_FLUENTLibioSkipValues(io, 0, int(count - done));
+}
+
+void vdm_FLUENTLibReader::FailCount(int section, int count, const char* kind)
+{
+  struct stat st {};
+  const int64_t size = stat(s->filename, &st) == 0 ? int64_t(st.st_size) : -1;
+  // A compressed file holds more than its bytes: its count is only said to be wrong.
+  if (FailBadField() || size != budget) return FailFace(section == 13 ? count : 0);
+  const std::string cause = "File ends early at byte " + std::to_string(size) + ": section " +
+                            std::to_string(section) + " declares " + std::to_string(count) + " " +
+                            kind;
+  vdm_FLUENTLib_Fail(p, SYS_ERROR_FORMAT, cause.c_str());
+  stop = true;
 }
 
 std::string vdm_FLUENTLibReader::EndCause() const

@@ -233,9 +233,21 @@ struct vdm_FLUENTLibReader {
     vdm_FLUENTLib_Fail(p, code, end.empty() ? message : end.c_str());
     stop = true;
   }
+  // A face or cell that does not hold together because the file ends inside its section
+  // is refused with where the file ends.
+  bool FailAtEnd()
+  {
+    if (!ended) return false;
+    vdm_FLUENTLib_Fail(p, SYS_ERROR_FORMAT, EndCause().c_str());
+    stop = true;
+    return true;
+  }
+  // A declared count of nodes, cells or faces more than the file's bytes can hold: the file
+  // ends before them (a cut copy), which the refusal says. kind names them.
+  void FailCount(int section, int count, const char* kind);
   void FailFace(int face)
   {
-    if (FailBadField()) return;
+    if (FailBadField() || FailAtEnd()) return;
     vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Bad grid or cell for face= %d", face);
     stop = true;
   }
@@ -244,7 +256,7 @@ struct vdm_FLUENTLibReader {
   void FailCell(int element)
   {
     int cell = 0;
-    if (FailBadField()) return;
+    if (FailBadField() || FailAtEnd()) return;
     vis_ConnectElemAssoc(c, VIS_USERID, 1, &element, &cell);
     vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Incomplete cell= %d", cell);
     stop = true;

@@ -173,14 +173,26 @@ void NASScanEnded(vdm_NASLib* lib, int code, const char* where, const char* name
   NASScanFail(lib, code, text);
 }
 
-// A read that failed: a cut file says where it ends and in which block, anything else
-// keeps the message given.
+// A read that failed: a cut file says where it ends and in which block, a record whose
+// length words do not frame it where it is damaged, anything else keeps the message given.
 void NASScanReadFail(vdm_NASLib* lib, int code, const char* message)
 {
-  if (vdm_NASLibioEnded(lib->io, nullptr))
+  int64_t at = 0;
+  if (vdm_NASLibioEnded(lib->io, nullptr)) {
     NASScanEnded(lib, code, "", lib->blockname, -1);
-  else
+  } else if (vdm_NASLibioDamaged(lib->io, &at)) {
+    char text[160];
+    const char* name8 = lib->blockname;
+    int name = int(strnlen(name8, 8));
+    while (name > 0 && name8[name - 1] == ' ') --name;
+    std::snprintf(text, sizeof text,
+                  "File damaged at byte %lld inside block %.*s: a record length word that does "
+                  "not match its record",
+                  static_cast<long long>(at), name, name8);
+    NASScanFail(lib, code, text);
+  } else {
     NASScanFail(lib, code, message);
+  }
 }
 
 // Passes over the rest of the current data block. 0 when the reader

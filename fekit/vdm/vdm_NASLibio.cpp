@@ -58,6 +58,9 @@ struct vdm_NASLibio {
   int intcopyoff;
   // Set once a record was found to run past the end of the file: the file was cut.
   int pastend;
+  // The byte of the first length word that did not frame its record (a damaged file), -1
+  // none.
+  int64_t badframe;
   // The notes of the physical records of the logical record being read,
   // kept while tracking is on: the index of each one's first word in the
   // logical record and that word's file position. trackok 0 once a note
@@ -90,6 +93,14 @@ bool IoFormat(Io* p)
 int64_t IoLeft(const Io* p)
 {
   return p->fsize - p->fpos;
+}
+
+// A length word, the one just read, that does not match its record or its partner: noted
+// once, and the read fails.
+bool IoBadFrame(Io* p)
+{
+  if (p->badframe < 0) p->badframe = p->fpos - 4;
+  return IoFormat(p);
 }
 
 // Whether `need` bytes from here run past the end of the file; noted when they do.
@@ -239,9 +250,10 @@ bool IoFixed(Io* p, int64_t nwords, unsigned char* dst, bool convert = true)
 {
   int64_t bc, tail;
   if (!IoCount(p, &bc)) return false;
-  if (bc != nwords * p->ws || IoBeyond(p, bc + 4)) return IoFormat(p);
+  if (bc != nwords * p->ws) return IoBadFrame(p);
+  if (IoBeyond(p, bc + 4)) return IoFormat(p);
   if (!IoRaw(p, dst, bc) || !IoCount(p, &tail)) return false;
-  if (tail != bc) return IoFormat(p);
+  if (tail != bc) return IoBadFrame(p);
   if (convert) IoToMachine(p, dst, nwords);
   return true;
 }
@@ -259,9 +271,10 @@ bool IoSkip(Io* p, int64_t nwords)
 {
   int64_t bc, tail;
   if (nwords < 0 || !IoCount(p, &bc)) return nwords < 0 ? IoFormat(p) : false;
-  if (bc != nwords * p->ws || IoBeyond(p, bc + 4)) return IoFormat(p);
+  if (bc != nwords * p->ws) return IoBadFrame(p);
+  if (IoBeyond(p, bc + 4)) return IoFormat(p);
   if (!IoSeekTo(p, p->fpos + bc) || !IoCount(p, &tail)) return false;
-  if (tail != bc) return IoFormat(p);
+  if (tail != bc) return IoBadFrame(p);
   return true;
 }
 
@@ -379,11 +392,12 @@ bool IoBlock(Io* p, int64_t n)
     int64_t bc;
     const unsigned char* at = nullptr;
     if (!IoCount(p, &bc)) return false;
-    if (bc != bytes || IoBeyond(p, bc + 4)) return IoFormat(p);
+    if (bc != bytes) return IoBadFrame(p);
+    if (IoBeyond(p, bc + 4)) return IoFormat(p);
     if (!IoTake(p, bc + 4, &at)) return false;
     int32_t tail;
     std::memcpy(&tail, at + bc, 4);
-    if (tail != bc) return IoFormat(p);
+    if (tail != bc) return IoBadFrame(p);
     p->rec = at;
     p->recwin = 1;
   } else {
@@ -592,7 +606,8 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
     if (bc == 0 || bc % p->ws != 0 || IoBeyond(p, bc + 4)) return IoFormat(p);
     const int64_t nw = bc / p->ws;
     if (nw == 8) {
-      if (!IoRaw(p, w, bc) || !IoCount(p, &tail) || tail != bc) return IoFormat(p);
+      if (!IoRaw(p, w, bc) || !IoCount(p, &tail)) return IoFormat(p);
+      if (tail != bc) return IoBadFrame(p);
       IoText(p, w + 4 * p->ws, 2, name);
       IoToMachine(p, w, 8);
       for (int k = 0; k < 4; ++k) trailer[k] = IoLow32(IoWordAt(p, w, k));
@@ -606,7 +621,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
     }
     if (!IoRaw(p, w, p->ws) || !IoSeekTo(p, p->fpos + bc - p->ws) || !IoCount(p, &tail))
       return false;
-    if (tail != bc) return IoFormat(p);
+    if (tail != bc) return IoBadFrame(p);
     IoToMachine(p, w, 1);
     key = IoLow32(IoWordAt(p, w, 0));
   } else if (!IoKey(p, &key)) {
@@ -647,6 +662,7 @@ vdm_NASLibio* vdm_NASLibioBegin(void)
   if (!p) return nullptr;
   std::memset(p, 0, sizeof(Io));
   p->ws = 4;
+  p->badframe = -1;
   return p;
 }
 
@@ -670,6 +686,13 @@ int vdm_NASLibioEnded(vdm_NASLibio* p, int64_t* size)
   return p->pastend;
 }
 
+int vdm_NASLibioDamaged(vdm_NASLibio* p, int64_t* at)
+{
+  if (p->badframe < 0) return 0;
+  if (at) *at = p->badframe;
+  return 1;
+}
+
 void vdm_NASLibioClose(vdm_NASLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
@@ -687,6 +710,7 @@ void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
   vdm_NASLibioClose(p);
   p->ierr = 0;
   p->pastend = 0;
+  p->badframe = -1;
   p->swapped = p->nolabel = p->flag = 0;
   p->ws = 4;
   p->fp = path ? std::fopen(path, "rb") : nullptr;

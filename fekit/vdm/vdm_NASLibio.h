@@ -38,6 +38,10 @@ int vdm_NASLibioError(vdm_NASLibio* p);
 /* 1 when a record of the file opened last ran past the end of the file (the file was
  * cut), else 0; size, when given, receives the file's size in bytes. */
 int vdm_NASLibioEnded(vdm_NASLibio* p, int64_t* size);
+/* 1 when a length word of the file opened last did not match its record or the word at
+ * the record's other end (the file is damaged there), else 0; at, when given, receives
+ * the byte of the first such word. */
+int vdm_NASLibioDamaged(vdm_NASLibio* p, int64_t* at);
 
 /* Opens the file and checks its first record: err 0, 6 when the file cannot be
  * opened, 12 when its start is not OUTPUT2 (the file is closed again). */

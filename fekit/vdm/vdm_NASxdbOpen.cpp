@@ -347,8 +347,28 @@ void vdm_NASxdbElemKeys::Build(const int* ids, const int* types, size_t n)
 
 int vdm_NASxdbInvalid(vdm_NASLib* lib)
 {
-  vdm_LibFrameFailText(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, "Invalid XDB file= %s",
-                       lib->path);
+  return vdm_NASxdbInvalidIn(lib, kNASxdbOpenName);
+}
+
+int vdm_NASxdbInvalidIn(vdm_NASLib* lib, const char* fn)
+{
+  // A walk that asked for a page the file does not hold was cut short: where the file ends
+  // and the table being read say so.
+  int64_t size = 0, page = 0, at = 0;
+  char name[9] = "";
+  if (lib->xdb && vdm_NASxdbioPastEnd(lib->xdb->io, &size, &page, &at, name)) {
+    int n = int(std::strlen(name));
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) --n;
+    name[n] = 0;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "File ends early at byte %lld, before page %lld (at byte %lld)%s%s",
+                  static_cast<long long>(size), static_cast<long long>(page),
+                  static_cast<long long>(at), n ? " of table " : "", name);
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_FILE, text);
+    return SYS_ERROR_FILE;
+  }
+  vdm_LibFrameFailText(&lib->frame, fn, SYS_ERROR_FILE, "Invalid XDB file= %s", lib->path);
   return SYS_ERROR_FILE;
 }
 

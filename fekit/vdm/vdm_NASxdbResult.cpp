@@ -1610,9 +1610,7 @@ void vdm_NASLib_XDBReadResult(vdm_NASLib* lib, int idst, int64_t lrec, float* da
   }
   // Rows of the dataset's entities that cannot be reached leave values
   // unread: the dataset is not whole, which the caller must learn.
-  if (failed)
-    vdm_LibFrameFailText(&lib->frame, "vdm_NASLibReadDataset", SYS_ERROR_FILE,
-                         "Invalid XDB file= %s", lib->path);
+  if (failed) vdm_NASxdbInvalidIn(lib, "vdm_NASLibReadDataset");
 }
 
 int vdm_NASLib_XDBGridPointMap(vdm_NASLib* lib, int caseid)

@@ -270,8 +270,11 @@ inline bool vdm_NASxdbBlank(Lib* lib, int column)
 constexpr int kXdbFluidNode = 39;
 // The open's reports go under this name.
 constexpr const char* kNASxdbOpenName = "vdm_NASLibOpen";
-// Reports "Invalid XDB file= %s": the file code.
+// Reports "Invalid XDB file= %s" (or where a cut file ends): the file code.
 int vdm_NASxdbInvalid(vdm_NASLib* lib);
+/* The same refusal under fn: where the file ends and the table then read when a read asked
+ * for a page the file does not hold, else "Invalid XDB file= <path>". */
+int vdm_NASxdbInvalidIn(vdm_NASLib* lib, const char* fn);
 // Reports a lack of memory: its code.
 int vdm_NASxdbMemory(vdm_NASLib* lib);
 

@@ -45,6 +45,9 @@ struct vdm_NASxdbio {
   int64_t recwords;
   int64_t pagesvisited;  // data pages entered since the entry was opened
   int64_t filecur;       // byte position of the stream, -1 when not known
+  int64_t filebytes;     // the file's size
+  int64_t pastpage;      // the first page asked for that the file does not hold, 0 none
+  char pastname[9];      // the entry being read then, empty before the first
 };
 
 namespace {
@@ -96,7 +99,14 @@ int64_t PageOffset(const Xdb* p, int64_t page)
 
 bool ValidPage(Xdb* p, int64_t page)
 {
-  return page >= 1 && page <= p->npages ? true : Format(p);
+  if (page >= 1 && page <= p->npages) return true;
+  // A page past the last whole one: the file ends before it (a cut copy, or a page number
+  // the file cannot hold).
+  if (page > p->npages && p->pastpage == 0) {
+    p->pastpage = page;
+    std::memcpy(p->pastname, p->entryname, sizeof p->pastname);
+  }
+  return Format(p);
 }
 
 bool ReadPage(Xdb* p, int64_t page)
@@ -297,6 +307,16 @@ int vdm_NASxdbioDetect(const unsigned char first[8], int64_t fsize, int* wordsiz
   return 1;
 }
 
+int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int64_t* at, char* name)
+{
+  if (!p || p->pastpage == 0) return 0;
+  *filebytes = p->filebytes;
+  *page = p->pastpage;
+  *at = p->pastpage <= INT64_MAX / (int64_t(p->pagesize) * p->ws) ? PageOffset(p, p->pastpage) : -1;
+  std::memcpy(name, p->pastname, sizeof p->pastname);
+  return 1;
+}
+
 vdm_NASxdbio* vdm_NASxdbioBegin(void)
 {
   auto* p = static_cast<Xdb*>(vsy_Malloc(sizeof(Xdb)));
@@ -368,6 +388,9 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->pagesize = ps;
   p->filewords = fsize / p->ws;
   p->npages = fsize / (int64_t(ps) * p->ws);
+  p->filebytes = fsize;
+  p->pastpage = 0;
+  p->pastname[0] = 0;
   p->page = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->rec = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->blk = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));

@@ -35,6 +35,11 @@ void vdm_NASxdbioEnd(vdm_NASxdbio* p);
 void vdm_NASxdbioDestruct(vdm_NASxdbio* p);
 int vdm_NASxdbioError(vdm_NASxdbio* p);
 
+/* 1 when a read since the open asked for a page the file does not hold (it ends before
+ * it): the file's size, the first such page, the byte that page would begin at (-1 beyond
+ * every offset) and the entry being read then (8 chars + NUL, empty before the first). */
+int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int64_t* at,
+                        char* name);
 /* status 0 and header word 13 as text ("%d", text of at least 24 chars);
  * status 1 on any failure (the record is then closed). */
 void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status);

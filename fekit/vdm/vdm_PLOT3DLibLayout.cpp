@@ -2,6 +2,7 @@
 // dimension, storage, precision and IBLANK hypotheses whose implied size matches the file.
 // Every count read from the file is checked against the file's size before the library
 // allocates anything for it.
+#include <cstdio>
 #include <climits>
 #include <vector>
 
@@ -194,6 +195,28 @@ bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn)
           p->filestorage = lay->storage;
           return true;
         }
+    }
+  }
+  // A plain binary grid holds nothing but its values: a size no layout of its dimensions
+  // has, short of one that would hold them, is a file cut inside its values (the
+  // coordinates or the IBLANK values behind them), which would open without some.
+  if (io->form == 0 && readDims(hyps[0])) {
+    int64_t header = 0, need = -1;
+    vdm_PLOT3DLibioTell(io, &header);
+    for (int single : {1, 0})
+      for (int iblank : {0, 1}) {
+        if (hyps[0].storage == 3 && iblank) continue;
+        const int64_t t = P3GridFileBytes(p, io->form, hyps[0], single, iblank, header, size);
+        if (t > size && (need < 0 || t < need)) need = t;
+      }
+    if (need > 0) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "File ends early at byte %lld inside the grid values: no layout of its "
+                    "dimensions fits (the next holds %lld bytes)",
+                    static_cast<long long>(size), static_cast<long long>(need));
+      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, text);
+      return false;
     }
   }
   // No hypothesis matches the size (or a text form): the detected layout, precision and

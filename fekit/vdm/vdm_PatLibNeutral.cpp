@@ -361,6 +361,16 @@ bool PatPassOne(vdm_PatLib* p)
     bool accepted = true;
     switch (p->header.it) {
       case 99:
+        // Every neutral file ends with packet 99: one that ends without it is read as
+        // ended there, and may have been cut between two packets.
+        if (p->io.noend) {
+          char text[128];
+          std::snprintf(text, sizeof text,
+                        "The file ends at line %lld without its end packet 99: it may be cut "
+                        "short",
+                        static_cast<long long>(p->io.lineno));
+          vsy_ErrorReport(kPatNeutralFn, SYS_ERROR_NONE, text);
+        }
         return true;
       case 25:
         PatReadTitle(p, &end);

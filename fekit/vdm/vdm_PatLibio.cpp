@@ -223,6 +223,7 @@ void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* h)
   int end = 0;
   const int len = vdm_PatLibioReadLineLen(io, line, &end);
   std::memset(h, 0, sizeof *h);
+  io->noend = end;
   if (end) {
     h->it = 99;
     return;

@@ -34,6 +34,7 @@ typedef struct vdm_PatLibio {
   vdm_BadField bad;
   int badcut;  /* the field was on a last line that the end of the file cuts */
   int lastcut; /* the line read last is such a line */
+  int noend;   /* the header read last was the end of the file, taken for packet 99 */
 } vdm_PatLibio;
 
 /* A neutral header card: packet type and the eight integer fields. */
@@ -59,7 +60,7 @@ void vdm_PatLibioSeek(vdm_PatLibio* io, int64_t pos, int64_t lineno);
  * last line the end of the file cuts (a cut, not a field written wrong). */
 int vdm_PatLibioTakeBadField(vdm_PatLibio* io, vdm_BadField* bad);
 /* The next line as a header card; at the end of the file packet type 99
- * and every other field 0. */
+ * and every other field 0 (noted in noend). */
 void vdm_PatLibioReadHeader(vdm_PatLibio* io, vdm_PatLibHeader* header);
 
 /* Line 2 of a nodal result file: NNODES, MAXNOD, DEFMAX, NDMAX, NWIDTH in

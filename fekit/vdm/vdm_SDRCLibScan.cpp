@@ -23,6 +23,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -249,6 +250,7 @@ struct SdrcScan {
   int64_t position = 0;     // just after the dataset number
   int64_t length = 0;       // binary: the length word
   bool binaryData = false;  // a text file's dataset of binary values ("58b")
+  int64_t binaryEnd = 0;    // where its bytes end, as its number line counts them
 };
 
 // The dataset number of the line after the opening delimiters, in its first six columns;
@@ -276,6 +278,7 @@ bool SdrcDatasetNumber(const char* line, int* number, bool* binaryData)
 void SdrcSkipBinaryData(SdrcScan& s, const char* numberLine, int* ierr)
 {
   *ierr = 0;
+  s.binaryEnd = 0;
   const char* b = std::strpbrk(numberLine, "bB");
   int v[4] = {0, 0, 0, 0};
   if (!b || vdm_SDRCScanInts(b + 1, 12, 4, v) != 4 || v[2] < 0 || v[3] < 0) {
@@ -283,9 +286,11 @@ void SdrcSkipBinaryData(SdrcScan& s, const char* numberLine, int* ierr)
     return;
   }
   vdm_SDRCFileSkipLines(s.f, v[2], ierr);
+  s.binaryEnd = INT64_MAX;  // the file ends inside the header lines
   if (*ierr) return;
   int64_t here = 0;
   vdm_SDRCFileTell(s.f, &here);
+  s.binaryEnd = here + v[3];
   vdm_SDRCFileSkipBinary(s.f, here, v[3], ierr);
   if (*ierr) return;
   char line[VDM_SDRCFILE_LINE];
@@ -1240,18 +1245,40 @@ extern "C" int vdm_SDRCLibFailBadField(vdm_SDRCLib* p, const char* fn, int datas
 
 namespace {
 
-// A dataset that could not be read: "Read", naming the dataset when the file ends inside
-// it (a cut copy), so that a result cut short is never taken for a whole one.
+// True when no line end follows the position: the file ends inside the line there.
+bool SdrcNoLineEndAfter(vdm_SDRCFile* f, int64_t at)
+{
+  char block[4096];
+  for (;;) {
+    const int64_t n = vsy_FileReadAt(f->stream, at, block, int64_t(sizeof block));
+    if (n <= 0) return n == 0;
+    if (std::memchr(block, '\n', size_t(n))) return false;
+    at += n;
+  }
+}
+
+// A dataset that could not be read: "Read", naming where the file ends and the dataset
+// when it ends inside it (a cut copy), so that a result cut short is never taken for a
+// whole one. A text dataset is cut when its reading ran to the end of the file or stopped
+// in a last line the file ends inside; binary values when their byte count runs past the
+// end.
 void SdrcFailInside(SdrcScan& s)
 {
   vdm_SDRCLib* p = s.p;
   int64_t here = 0;
   vdm_SDRCFileTell(s.f, &here);
-  const bool cut =
-      p->binary ? s.length < 0 || s.length > p->file.size - s.position : here >= p->file.size;
+  const int64_t size = p->file.size;
+  bool cut = false;
+  if (p->binary)
+    cut = s.length < 0 || s.length > size - s.position;
+  else
+    cut = here >= size || (s.binaryData && s.binaryEnd > size) ||
+          (!s.binaryData && p->file.stream && SdrcNoLineEndAfter(&p->file, here));
   if (!cut) return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read");
-  vdm_LibFrameFailInt(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT,
-                      "Read: the file ends inside dataset %d", s.dataset);
+  char text[96];
+  std::snprintf(text, sizeof text, "Read: the file ends at byte %lld inside dataset %d",
+                static_cast<long long>(size), s.dataset);
+  vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
 }
 
 }  // namespace

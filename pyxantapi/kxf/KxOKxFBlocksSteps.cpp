@@ -19,7 +19,10 @@ long long SectionCapacity(KxFParser& p, int dataSize)
   // The stored section must be in the file: a header claiming more than the rest of the
   // file holds is refused before anything is sized by it.
   const long long left = p.GetFileBytesLeft();
-  if (left >= 0 && dataSize > left) return -1;
+  if (left >= 0 && dataSize > left) {
+    p.NoteEndedEarly();
+    return -1;
+  }
   if (p.GetCompression() == 0) return dataSize;
   if (dataSize < 4) return 0;
   long long position = 0;

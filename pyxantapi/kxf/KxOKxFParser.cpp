@@ -166,7 +166,7 @@ void KxFParser::Reset()
 bool KxFParser::OpenReadFile()
 {
   CloseReadFile();
-  m_bEndedEarly = false;
+  m_bEndedEarly = m_bLastLineCut = false;
   m_bLastLineBlank = false;
   if (!m_file.Open(m_sFileName, KxFile::READ)) {
     m_file.ClearError();
@@ -651,8 +651,13 @@ bool KxFParser::ParseBlocks(KxProgress* progress)
       ShowInfo(KxString::Formatted(u"Duplicate block replaced: Blocktype: %s, ID: %d",
                                    ~KxFBlock::GetKeyword(block->GetBlockType()), block->GetID()),
                KxString(u""));
+    const int lasttype = type, lastid = id;
     if (!FindNextBlock(&type, &id, &eof))
       return EndedInsideBlock("KxFParser::ParseBlocks()", -1, 0);
+    // A text file whose last block ends in a line without its line end was cut inside it
+    // (a file's last block without the closing empty line opens, as hand-written ones are).
+    if (eof && TextEndedInsideLine())
+      return EndedInsideBlock("KxFParser::ParseBlocks()", lasttype, lastid);
     if (eof) {
       KxProgressSetPercent(progress, 100);
       return true;

@@ -252,6 +252,11 @@ class KxFParser : public KxObject, public KxErrorBase {
   // A text file whose lines ran out without the empty line a writer ends every block
   // with: the block being read is cut, when its lines show it is not whole.
   bool TextEndedInsideBlock() const { return !m_bBinary && m_bEndedEarly && !m_bLastLineBlank; }
+  // A stored section that runs past the end of the file: the file ends inside the block
+  // being read, which its refusal then says.
+  void NoteEndedEarly() { m_bEndedEarly = true; }
+  // A text file that ends inside a line of a block's values: its last value may be cut.
+  bool TextEndedInsideLine() const { return !m_bBinary && m_bLastLineCut && !m_bLastLineBlank; }
   long long GetBytesRead() const { return m_iBytesRead; }
   // The last line that ReadLine (or ReadLineBytes) delivered.
   const KxString& GetCurrentLine();
@@ -307,6 +312,7 @@ class KxFParser : public KxObject, public KxErrorBase {
   // Set once a binary read ran out of file (the file was cut), or once the lines of a
   // text file ran out.
   bool m_bEndedEarly = false;
+  bool m_bLastLineCut = false;  // the last line read has no line end: the file ends inside it
   // Whether the last physical line of a text file read so far was blank.
   bool m_bLastLineBlank = false;
   KxFBlockDB* m_pBlockDB = nullptr;

@@ -135,7 +135,7 @@ std::string_view KxFParser::ReadLineBytes()
     // A last line without its line end: the file may have been cut inside it. A piece whose
     // text a zero byte ends at once (or a UTF-16 piece of no character) is a blank line.
     if (!m_lineView.empty() && m_lineView.back() != '\n' && std::feof(m_file.GetFileHandle()))
-      m_bEndedEarly = true;
+      m_bEndedEarly = m_bLastLineCut = true;
     bool comment = false;
     bool blank = false;
     const char c = m_lineView.empty() ? '\n' : m_lineView[0];

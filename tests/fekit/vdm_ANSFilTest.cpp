@@ -806,6 +806,60 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   }
 }
 
+// A node or element block that the end of the file closes before its "-1" is refused
+// naming the block, the line it begins on and the line the file ends at, where it opened
+// with the records read before the cut (a 20-node element cut between its two lines made
+// an element of its first eight nodes). A real deck's cut that opens has its whole mesh.
+TEST(AnsFilOpen, ABlockCutBeforeItsEndIsRefusedNamingTheBlock)
+{
+  const std::string brick = kAnsFilBrick;
+  const size_t eblock = brick.find("EBLOCK");
+  const size_t record = brick.find("        3        1");
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"NBLOCK inside a record", brick.substr(0, brick.find("        3        0") + 30),
+       "The file ends at line 7 inside the NBLOCK of line 3"},
+      {"NBLOCK before its -1", brick.substr(0, brick.find("N,R5.3")),
+       "The file ends at line 12 inside the NBLOCK of line 3"},
+      {"EBLOCK behind its format line", brick.substr(0, record),
+       "The file ends at line 15 inside the EBLOCK of line 14"},
+      {"EBLOCK inside its record", brick.substr(0, record + 100),
+       "The file ends at line 16 inside the EBLOCK of line 14"},
+      {"EBLOCK before its -1", brick.substr(0, brick.find("       -1\n", eblock)),
+       "The file ends at line 16 inside the EBLOCK of line 14"},
+      {"all_solid_cells.cdb between the lines of a record",
+       testfiles::ReadBytes(AnsFilRealDir() + "all_solid_cells.cdb").substr(0, 5033),
+       "The file ends at line 64 inside the EBLOCK of line 60"},
+      {"mixed_missing_midside.cdb inside a record",
+       testfiles::ReadBytes(AnsFilRealDir() + "mixed_missing_midside.cdb").substr(0, 63728),
+       "The file ends at line 717 inside the EBLOCK of line 624"},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
+  }
+  ErrorRecorder rec;
+  for (const char* f : {"all_solid_cells.cdb", "mixed_missing_midside.cdb", "TetBeam.cdb"}) {
+    SCOPED_TRACE(f);
+    const std::string whole = testfiles::ReadBytes(AnsFilRealDir() + f);
+    AnsFilDriven w;
+    ASSERT_EQ(w.Open(deck.Write(whole)), 0);
+    for (size_t n = 97; n < whole.size(); n += 997) {
+      AnsFilDriven d;
+      if (d.Open(deck.Write(whole.substr(0, n))) != 0) continue;
+      EXPECT_EQ(d.Count(1), w.Count(1)) << n;
+      EXPECT_EQ(d.Count(2), w.Count(2)) << n;
+    }
+  }
+}
+
 // A deck whose tables of element types, real constants, materials, temperature
 // tables, sections, components, restraints and loads outgrow their first size,
 // so that a failing allocation also meets each table's growth.

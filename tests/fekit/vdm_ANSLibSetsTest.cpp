@@ -1329,9 +1329,9 @@ TEST(AnsLibSets, PartialNodalSolution)
 }
 
 // A whole solution of a lattice of more nodes than one piece of the reader
-// holds: every node's values, with node 5 turned; a solution record cut
-// short gives its dataset the fill everywhere, never the values of the
-// pieces read before the cut; a node table that names one node twice
+// holds: every node's values, with node 5 turned; a file whose solution record
+// is cut short is refused at the open, never read as the pieces before the
+// cut; a node table that names one node twice
 // (internal 2 taking node 1's id) leaves node 2 with the fill and node 1
 // with the values of internal 2.
 TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
@@ -1359,10 +1359,16 @@ TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
   std::string twice = bytes;
   const int32_t first = word(probe.lib->ptrnod + 2);
   std::memcpy(&twice[size_t(4 * (probe.lib->ptrnod + 2 + 1))], &first, 4);
-  const char* names[] = {"whole", "cut short", "node named twice"};
-  const std::string paths[] = {whole, AnsSetsWrite(dir, "c.rst", cut),
-                               AnsSetsWrite(dir, "t.rst", twice)};
-  for (int k = 0; k < 3; ++k)
+  {
+    ErrorRecorder rec;
+    AnsSetsDriven d;
+    EXPECT_EQ(d.Open(AnsSetsWrite(dir, "c.rst", cut)), 12);
+    EXPECT_EQ(rec.Last().message, "File ends early at byte " + std::to_string(cut.size()) +
+                                      " inside record NSL of result set 1 of 1");
+  }
+  const char* names[] = {"whole", "", "node named twice"};
+  const std::string paths[] = {whole, "", AnsSetsWrite(dir, "t.rst", twice)};
+  for (int k = 0; k < 3; k += 2)
     for (int undef : {0, 1}) {
       SCOPED_TRACE(std::string(names[k]) + (undef ? ", undefined fill" : ""));
       AnsSetsDriven d;
@@ -1614,3 +1620,77 @@ TEST(AnsLibSets, TruncatedCopiesReadEveryDataset)
 }
 
 }  // namespace
+
+namespace {
+
+// Every result dataset of an open library read whole, by name; the error code of each
+// read kept with its values.
+std::map<std::string, std::pair<int, std::vector<float>>> AnsSetsValues(AnsSetsDriven& d)
+{
+  std::map<std::string, std::pair<int, std::vector<float>>> out;
+  for (const auto& r : d.Results()) {
+    std::vector<float> v = d.Read(r.second);
+    out[r.first] = {vdm_DataFunError(d.df), std::move(v)};
+  }
+  return out;
+}
+
+}  // namespace
+
+// A real result file cut inside a result set is refused with where it ends and inside
+// which record of which set, where it opened with the set's element results (or the rest
+// of its nodal ones) missing; a copy that opens shows every value of the whole file.
+TEST(AnsLibSets, ACutInsideAResultSetIsRefusedNamingTheRecord)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const struct {
+    const char* file;
+    int64_t keep;
+    const char* message;
+  } cases[] = {
+      {"beam44.rst", 109000,
+       "File ends early at byte 109000 inside record NSL of result set 1 of 1"},
+      {"beam44.rst", 120000,
+       "File ends early at byte 120000 inside the results of element 6 of 16 (record ESL) of "
+       "result set 1 of 1"},
+      {"file.rth", 542288, "File ends early at byte 542288 inside record NSL of result set 1 of 1"},
+      {"file.rth", 570959,
+       "File ends early at byte 570959 inside the results of element 1 of 450 (record ESL) of "
+       "result set 1 of 1"},
+      {"beam44.rst", 108000,
+       "File ends early at byte 108000 inside record DOF of result set 1 of 1"},
+      {"hex_201.rst", 327680,
+       "File ends early at byte 327680 inside the header of result set 2 of 6"},
+      {"shell63_beam4.rst", 340787,
+       "File ends early at byte 340787 inside the results of element 2 of 64 (record ESL) of "
+       "result set 1 of 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.keep));
+    const std::string whole = testfiles::ReadBytes(AnsSetsRealDir() + c.file);
+    if (whole.empty()) continue;
+    ErrorRecorder rec;
+    AnsSetsDriven d;
+    EXPECT_EQ(d.Open(AnsSetsWrite(dir, "cut.rst", whole.substr(0, size_t(c.keep)))), 12);
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
+  // Every cut that opens reads what the whole file holds.
+  for (const char* f :
+       {"beam44.rst", "file.rth", "hex_201.rst", "link1.rst", "shell63_beam4.rst"}) {
+    SCOPED_TRACE(f);
+    const std::string whole = testfiles::ReadBytes(AnsSetsRealDir() + f);
+    if (whole.empty()) continue;
+    AnsSetsDriven w;
+    ASSERT_EQ(w.Open(AnsSetsWrite(dir, "whole.rst", whole)), 0);
+    const auto values = AnsSetsValues(w);
+    ErrorRecorder rec;
+    const std::string path = AnsSetsWrite(dir, "cut.rst", whole);
+    for (size_t cut = whole.size() - 4093; cut > 4093; cut -= 4093) {
+      std::filesystem::resize_file(path, cut);
+      AnsSetsDriven d;
+      if (d.Open(path) != 0) continue;
+      EXPECT_EQ(AnsSetsValues(d), values) << cut;
+    }
+  }
+}

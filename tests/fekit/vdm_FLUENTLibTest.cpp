@@ -1280,4 +1280,27 @@ TEST(FluentLibDamage, TruncatedCopiesGiveAnErrorOrAModelNeverACrash)
   }
 }
 
+// A real mesh cut before the nodes or faces its declarations count is refused with where
+// the file ends and the count it cannot hold, where it said "Bad grid or cell for face=".
+TEST(FluentLibDamage, ACutBeforeTheDeclaredItemsSaysWhereTheFileEnds)
+{
+  const std::string whole = testfiles::ReadBytes(RealFluent("elbow.msh"));
+  if (whole.empty()) GTEST_SKIP() << "no real file";
+  const struct {
+    size_t keep;
+    const char* message;
+  } cases[] = {
+      {252, "File ends early at byte 252: section 10 declares 537 nodes"},
+      {1152, "File ends early at byte 1152: section 13 declares 1454 faces"},
+  };
+  TempDir tmp{TempDir::InMemory{}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keep);
+    ErrorRecorder errors;
+    FluLib lib;
+    EXPECT_EQ(lib.Open(tmp.Write("cut.msh", whole.substr(0, c.keep))), SYS_ERROR_FORMAT);
+    EXPECT_EQ(errors.Last().message, c.message);
+  }
+}
+
 }  // namespace

@@ -242,6 +242,44 @@ TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
   }
 }
 
+// A real file whose record length word was changed, at the head or the end of a record,
+// is refused with where it is damaged and in which block, where it said "IO error".
+TEST(NASLibRealFiles, AChangedRecordLengthWordNamesTheByteAndTheBlock)
+{
+  const std::string whole = NASLibRealDir() + "/static_elements.op2";
+  if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
+  const std::string bytes = TempDir::Read(whole);
+  // Records of four bytes (a key) at 18,492 in OQMG1 and 61,816 in OEF1X.
+  const struct {
+    size_t at;     // the length word changed
+    int32_t word;  // its new value
+    const char* block;
+  } cases[] = {
+      {18492, 8, "OQMG1"},
+      {18500, 12, "OQMG1"},
+      {61816, 8, "OEF1X"},
+      {61824, 0, "OEF1X"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::string damaged = bytes;
+    int32_t word = 0;
+    std::memcpy(&word, &damaged[c.at], 4);
+    ASSERT_EQ(word, 4);
+    std::memcpy(&damaged[c.at], &c.word, 4);
+    ErrorRecorder rec;
+    NASLibOpened o = NASLibOpenFile(dir.Write("damaged.op2", damaged));
+    EXPECT_NE(o.error, 0);
+    EXPECT_EQ(rec.Last().message, "File damaged at byte " + std::to_string(c.at) +
+                                      " inside block " + c.block +
+                                      ": a record length word that does not match its record");
+    if (o.lib->frame.open) vdm_NASLibClose(o.lib);
+    vdm_NASLibError(o.lib);
+    vdm_NASLibEnd(o.lib);
+  }
+}
+
 // The fixture in every word size and byte order, with and without a label:
 // the names seen, the failure at the gate, and the pass of a caller's
 // connectivity with its stages.

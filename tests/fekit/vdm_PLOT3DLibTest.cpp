@@ -793,6 +793,41 @@ TEST(Plot3dLib, TruncatedCopiesFailOrHoldWhatTheFileHas)
   }
 }
 
+// A plain binary grid (values back to back) cut inside its IBLANK values, or inside its
+// coordinates, has a size no layout of its dimensions has: it is refused with where it
+// ends, where it opened without its IBLANK values. The whole files open with them.
+TEST(Plot3dLib, APlainGridCutInsideItsValuesIsRefused)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const std::vector<Dims> grids = {{3, 2, 2}, {2, 2, 2}};
+  for (bool dbl : {false, true}) {
+    SCOPED_TRACE(dbl ? "double" : "single");
+    p3dfix::GridSpec s;
+    s.form = 0, s.dbl = dbl, s.iblank = true;
+    const std::string whole = p3dfix::GridFile(s, grids);
+    {
+      P3Lib o(dir.Write("whole.xyz", whole), dbl ? 0x10 : 0);
+      ASSERT_EQ(o.error, 0);
+      EXPECT_GE(o.Find("IBLANK.N"), 0);
+    }
+    // The last grid's eight IBLANK values take its last 32 bytes.
+    for (size_t cut : {size_t(4), size_t(20), size_t(31), size_t(40)}) {
+      SCOPED_TRACE(cut);
+      const std::string bytes = whole.substr(0, whole.size() - cut);
+      ErrorRecorder errors;
+      P3Lib o(dir.Write("cut.xyz", bytes), dbl ? 0x10 : 0);
+      EXPECT_EQ(o.error, SYS_ERROR_FORMAT);
+      EXPECT_EQ(
+          errors.Last().message.rfind("File ends early at byte " + std::to_string(bytes.size()) +
+                                          " inside the grid values: no layout of its "
+                                          "dimensions fits",
+                                      0),
+          0u)
+          << errors.Last().message;
+    }
+  }
+}
+
 TEST(Plot3dLib, LibraryManagerLoadsTheMeshAndTheDensity)
 {
   P3Appended o(P3Real("multi-bin.xyz"), P3Real("multi-bin.q"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -646,6 +647,46 @@ TEST(PatLib, ProgressInterruptAndKeptMesh)
   int phase = 0;
   vdm_PatLibGetInteger(o.lib, 1, &phase);
   EXPECT_EQ(phase, 1);
+}
+
+// A neutral file that ends without its end packet 99 (cut between two packets) is read as
+// ended there, and says so, where it opened as whole with nothing said; a whole file and
+// one ending with packet 99 say nothing.
+TEST(PatLib, AFileEndingWithoutItsEndPacketIsToldAsMaybeCut)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const std::string sphere = TempDir::Read(PatReal("sphere1.neu"));
+  ASSERT_FALSE(sphere.empty());
+  const std::string model =
+      Title("CUT") + Summary(2, 1) + Node(1, 0, 0, 0) + Node(2, 1, 0, 0) + Element(1, 2, {1, 2});
+  const int sphereLines = int(std::count(sphere.begin(), sphere.begin() + 16594, '\n'));
+  const struct {
+    const char* what;
+    std::string text;
+    int elements;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"sphere1.neu whole", sphere, 56, ""},
+      {"sphere1.neu cut between packets", sphere.substr(0, 16594), 10,
+       "The file ends at line " + std::to_string(sphereLines) +
+           " without its end packet 99: it may be cut short"},
+      {"a model with its end packet", model + End(), 1, ""},
+      {"a model without it", model, 1,
+       "The file ends at line " + std::to_string(std::count(model.begin(), model.end(), '\n')) +
+           " without its end packet 99: it may be cut short"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorRecorder errors;
+    PatOpened o(dir.Write("cut.neu", c.text));
+    EXPECT_EQ(o.error, 0);
+    EXPECT_EQ(o.Count(4), c.elements);
+    if (c.warning.empty()) {
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    } else {
+      EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_PatLib_OpenNEUTRAL", 0, c.warning}));
+    }
+  }
 }
 
 TEST(PatLib, TruncatedCopiesOpenOrFailCleanly)

@@ -745,8 +745,9 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
       if (code != 0) {
         EXPECT_EQ(code, 12);
         const std::string& message = errors.Last().message;
-        EXPECT_TRUE(message == "Read" ||
-                    message.rfind("Read: the file ends inside dataset ", 0) == 0)
+        EXPECT_TRUE(message == "Read" || message.rfind("Read: the file ends at byte " +
+                                                           std::to_string(len) + " inside dataset ",
+                                                       0) == 0)
             << message;
       }
     }

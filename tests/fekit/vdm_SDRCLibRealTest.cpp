@@ -404,8 +404,8 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
       UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));
       if (inside) {
         ASSERT_EQ(vdm_DataFunError(u.df), 12);
-        EXPECT_EQ(errors.Last().message,
-                  "Read: the file ends inside dataset " + std::to_string(blocks[b].number));
+        EXPECT_EQ(errors.Last().message, "Read: the file ends at byte " + std::to_string(len) +
+                                             " inside dataset " + std::to_string(blocks[b].number));
         ++refused;
       } else {
         ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last().message;
@@ -454,6 +454,51 @@ TEST(SDRCLibReal, ABinaryFunctionDatasetBesideTheMeshIsPassedOver)
   UnvOpen alone(kittest::UnvRealFile("Sample_UFF58b_bin.uff"));
   EXPECT_EQ(vdm_DataFunError(alone.df), SYS_ERROR_OPERATION);
   EXPECT_EQ(errors.Last().message, "The file holds no model, only function data: dataset 58 (1)");
+}
+
+// A real file cut inside a dataset is refused with where it ends and the dataset: a
+// mesh cut inside an element's node line, where the reading stopped before the cut line
+// and said only "Read"; binary function values cut short (alone, behind a mesh in the
+// same file and behind a mesh of another file), where the skip over their byte count
+// failed before it moved.
+TEST(SDRCLibReal, ACutInsideADatasetSaysWhereTheFileEnds)
+{
+  const std::string mesh = UnvRealBytes("mesh.unv");
+  const std::string functions = UnvRealBytes("Sample_UFF58b_bin.uff");
+  if (mesh.empty() || functions.empty()) GTEST_SKIP() << "no real files";
+  kittest::TempDir dir;
+  vis_Connect* lent = nullptr;
+  {
+    UnvOpen first;
+    vdm_DataFunSetMode(first.df, 2, 1);
+    first.Open(kittest::UnvRealFile("mesh.unv"));
+    vdm_DataFunGetConnect(first.df, &lent);
+  }
+  ASSERT_NE(lent, nullptr);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool behind;  // opened with the mesh of mesh.unv lent
+    int dataset;
+  } cases[] = {
+      {"mesh.unv inside an element", mesh.substr(0, 13264), false, 2412},
+      {"58b alone", functions.substr(0, 100000), false, 58},
+      {"58b behind a mesh in the file", (mesh + functions).substr(0, mesh.size() + 100000), false,
+       58},
+      {"58b behind the mesh of another file", functions.substr(0, 100000), true, 58},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorRecorder errors;
+    UnvOpen u;
+    if (c.behind) vdm_DataFunSetConnect(u.df, lent);
+    u.Open(dir.Write("cut.unv", c.bytes));
+    EXPECT_EQ(vdm_DataFunError(u.df), SYS_ERROR_FORMAT);
+    EXPECT_EQ(errors.Last().message, "Read: the file ends at byte " +
+                                         std::to_string(c.bytes.size()) + " inside dataset " +
+                                         std::to_string(c.dataset));
+  }
+  vis_ConnectEnd(lent);
 }
 
 // Letters written over values of a result dataset (a copy of a real file) are refused

@@ -479,7 +479,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
            .Raw(2412, {"         1        91         0         0         0         3",
                        "         1         2"})
            .Bytes(),
-       {"vdm_SDRCLibOpen", 12, "Read: the file ends inside dataset 2412"},
+       {"vdm_SDRCLibOpen", 12, "Read: the file ends at byte %N inside dataset 2412"},
        4,
        0,
        1},
@@ -521,7 +521,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        1},
       {"a binary length past the end",
        UnvBinaryWithWord(-1, 1 << 30),
-       {"vdm_SDRCLibOpen", 12, "Read: the file ends inside dataset 2412"},
+       {"vdm_SDRCLibOpen", 12, "Read: the file ends at byte %N inside dataset 2412"},
        4,
        0,
        1},
@@ -542,7 +542,11 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
       EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     } else {
       ASSERT_GE(errors.Count(), 1u);
-      EXPECT_EQ(errors.Last(), c.report);
+      // %N stands for the size of the file, where a cut one ends.
+      Report want = c.report;
+      const size_t at = want.message.find("%N");
+      if (at != std::string::npos) want.message.replace(at, 2, std::to_string(c.bytes.size()));
+      EXPECT_EQ(errors.Last(), want);
       // The library's own refusals are its error code; another object's are not.
       EXPECT_EQ(vdm_DataFunError(u.df), c.report.name == "vdm_SDRCLibOpen" ? c.report.code : 0);
     }

@@ -3,6 +3,7 @@
 // stops on it ends with status 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
@@ -368,7 +369,21 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
       {realfiles::Folder("ansys_rst") + "hex_201.rst", "", "elements.rst", 302776,
        "File ends early at byte 302776 inside the description of element 33 of 40"},
       {realfiles::Folder("ideas_unv") + "mesh.unv", "", "mesh.unv", 3789,
-       "Read: the file ends inside dataset 2412"},
+       "Read: the file ends at byte 3789 inside dataset 2412"},
+      {realfiles::Folder("ansys_rst") + "beam44.rst", "", "set.rst", 109000,
+       "File ends early at byte 109000 inside record NSL of result set 1 of 1"},
+      {realfiles::Folder("ansys_cdb") + "all_solid_cells.cdb", "", "eblock.cdb", 5033,
+       "The file ends at line 64 inside the EBLOCK of line 60"},
+      {realfiles::Folder("ansys_cdb") + "mixed_missing_midside.cdb", "", "record.cdb", 63728,
+       "The file ends at line 717 inside the EBLOCK of line 624"},
+      {realfiles::Folder("nastran_xdb") + "bar1.xdb", "", "bar1.xdb", 110592,
+       "File ends early at byte 110592, before page 39 (at byte 155648) of table CBAR"},
+      {realfiles::Folder("ideas_unv") + "Sample_UFF58b_bin.uff", "", "functions.uff", 100000,
+       "Read: the file ends at byte 100000 inside dataset 58"},
+      {realfiles::Folder("ideas_unv") + "mesh.unv", "", "element.unv", 13264,
+       "Read: the file ends at byte 13264 inside dataset 2412"},
+      {realfiles::Folder("fluent") + "elbow.msh", "", "declared.msh", 1152,
+       "File ends early at byte 1152: section 13 declares 1454 faces"},
       {realfiles::Folder("abaqus_fil") + "quad_CPE4.fil", "", "model.fil", 680,
        "File ends early at byte 680 inside record 1940"},
       {realfiles::Folder("abaqus_fil") + "quad_CPE4.fil", "", "output.fil", 1701,
@@ -422,6 +437,56 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(1u, m_recorder.m_boxes.size()) << err;
     EXPECT_EQ(m_recorder.m_boxes[0], "database add: Cannot open " + path + ": " + c.cause);
+  }
+}
+
+// Cut copies of the KxF files the program writes of a real result, binary and text, are
+// refused at the add with where they end and in which block (the text one was added and
+// failed later for want of states); function values cut short behind a mesh added before
+// say where the file ends.
+TEST_F(OpenRefusalTest, CutCopiesOfWrittenFilesAndBehindAMeshSayWhereTheyEnd)
+{
+  const std::string rst = realfiles::Folder("ansys_rst") + "hex_201.rst";
+  const std::string mesh = realfiles::Folder("ideas_unv") + "mesh.unv";
+  const std::string functions = realfiles::Folder("ideas_unv") + "Sample_UFF58b_bin.uff";
+  if (!std::filesystem::exists(rst) || !std::filesystem::exists(mesh)) GTEST_SKIP();
+  ScratchFolder folder;
+  const std::string bin = folder.File("hex.kxf"), text = folder.File("hexa.kxf");
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + rst));
+  ASSERT_EQ(256, Run("case database hex_201.rst"));
+  ASSERT_EQ(256, Run("export datamodelkxf " + bin + ", 1, bin"));
+  ASSERT_EQ(256, Run("export datamodelkxf " + text + ", 1, asc"));
+  const long long binsize = static_cast<long long>(std::filesystem::file_size(bin));
+  CutFile(bin, binsize - 100);
+  CutFile(text, 100000);
+  std::ifstream in(text, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const long long line = std::count(kept.begin(), kept.end(), '\n') + 1;
+  const struct {
+    std::string path;
+    std::string first;  // a file added before, or empty
+    std::string cause;  // the start of the line
+  } cases[] = {
+      {bin, "", "The file ends at byte " + std::to_string(binsize - 100) + " inside block *"},
+      {text, "", "The file ends at line " + std::to_string(line) + " inside block *RESULTS, ID "},
+      {folder.File("functions.uff"), mesh, "Read: the file ends at byte 100000 inside dataset 58"},
+  };
+  std::filesystem::copy_file(functions, folder.File("functions.uff"));
+  std::filesystem::permissions(folder.File("functions.uff"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  CutFile(folder.File("functions.uff"), 100000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    App()->CloseProject();
+    if (!c.first.empty()) ASSERT_TRUE(App()->OpenFile(Kx(c.first), 0));
+    m_recorder.m_boxes.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(App()->OpenFile(Kx(c.path), 0));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(1u, m_recorder.m_boxes.size()) << err;
+    const std::string head = "database add: Cannot open " + c.path + ": ";
+    EXPECT_EQ(m_recorder.m_boxes[0].rfind(head + c.cause, 0), 0u) << m_recorder.m_boxes[0];
   }
 }
 

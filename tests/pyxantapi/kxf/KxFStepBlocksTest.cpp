@@ -230,7 +230,8 @@ TEST(KxFStepRefBlocks, CompressedSectionsCannotVouchForMillionsOfSteps)
 }
 
 // A data section claimed larger than the rest of the file is refused before any step
-// is made: a 128-byte file claiming 92 MB of a million steps fails at once.
+// is made: a 128-byte file claiming 92 MB of a million steps fails at once, saying where
+// the file ends and inside which block (as a file cut inside the section would be).
 TEST(KxFStepRefBlocks, ClaimedSectionsMustBeInTheFile)
 {
   const std::string name(80, '\0');
@@ -253,7 +254,9 @@ TEST(KxFStepRefBlocks, ClaimedSectionsMustBeInTheFile)
     ASSERT_TRUE(WriteBytes(path, BinaryHeader() + c.block));
     Reader r(path);
     EXPECT_FALSE(r.parsed);
-    EXPECT_NE(ErrorText(r.parser).find("Illegal number of steps in block header."),
+    EXPECT_NE(ErrorText(r.parser).find("The file ends at byte " +
+                                       std::to_string(BinaryHeader().size() + c.block.size()) +
+                                       " inside block *PYXANT"),
               std::string::npos)
         << ErrorText(r.parser);
   }
