@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <oneapi/tbb/global_control.h>
 #include <tinyxml.h>
@@ -30,6 +31,31 @@ bool HasEnvironment(const char* name)
   return value && *value;
 }
 
+// Asked for by "--help" or "-h", and shown when nothing could run: what the program does
+// and its options.
+constexpr const char* kProgramUsage =
+    "PyxQuarn shows finite-element and flow results in 3D views, or runs a command file "
+    "without a display.\n"
+    "usage: PyxQuarn [-c COMMANDFILE] [-dir FOLDER] [-lang=CODE] [-software] [-debug] [-notbb]\n"
+    "                [-nobeta] [FILE]\n"
+    "       PyxQuarn -version\n";
+
+bool AsksForHelp(int argc, char** argv)
+{
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
+// A Qt platform that shows nobody a window: without a command file the program would wait
+// there for a user who cannot come.
+bool PlatformWithoutScreen()
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) return true;
+  return std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
+}
+
 // "-c" given, read the way the application reads the options.
 bool HasCommandFile(int argc, char** argv)
 {
@@ -49,17 +75,21 @@ int main(int argc, char** argv)
   oneapi::tbb::task_scheduler_handle workers{oneapi::tbb::attach{}};
   KxAPISetUseTBB(true);
   qInstallMessageHandler(DiscardQtMessage);
+  if (AsksForHelp(argc, argv)) {
+    std::fputs(kProgramUsage, stdout);
+    return 0;
+  }
   if (!MqArgumentPrePass(argc, argv)) return -1;
 
   // Without a display the program can only run a command file, on Qt's offscreen
   // platform; the views then draw only through the library's off-screen path.
-  if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY") &&
-      !HasEnvironment("QT_QPA_PLATFORM")) {
+  if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY") && PlatformWithoutScreen()) {
     if (!HasCommandFile(argc, argv)) {
       std::fprintf(stderr, "No display: give a command file with -c to run without one.\n");
+      std::fputs(kProgramUsage, stderr);
       return 1;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!HasEnvironment("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
 
   MqApplication application(argc, argv);

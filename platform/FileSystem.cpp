@@ -380,6 +380,11 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& caus
 
 }  // namespace
 
+bool WriteTarget(const std::string& path, std::string& target, std::string& cause)
+{
+  return FollowLinks(path, target, cause);
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* message)
 {
   auto refuse = [&](const std::string& cause) {
@@ -391,7 +396,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
   // not a regular file (a device, a pipe, a folder) is never replaced by one. This is
   // decided before anything is created or renamed.
   std::string target, cause;
-  if (!FollowLinks(path, target, cause)) return refuse(cause);
+  if (!WriteTarget(path, target, cause)) return refuse(cause);
   struct stat old {};
   const bool replacing = stat(target.c_str(), &old) == 0;
   if (replacing && !S_ISREG(old.st_mode)) {

@@ -88,6 +88,11 @@ bool RemoveWrittenFile(const std::string& path);
 bool MakeDirectory(const std::string& path);
 // Atomic replace of `to` by `from` (same file system).
 bool RenameFile(const std::string& from, const std::string& to);
+// The name a write of `path` lands on: symbolic links followed to the file they name
+// (which need not exist yet). False with the cause when the links go round or cannot be
+// read. A writer that puts a new file in place by renaming renames onto this name, so
+// that a link stays a link.
+bool WriteTarget(const std::string& path, std::string& target, std::string& cause);
 // Writes `data` to `path` safely: a temporary file beside it, every write and the close
 // checked, then renamed over the old file. On failure the old file is intact. A replaced
 // file keeps its mode, its owner and (where permitted) its group; when its owner cannot

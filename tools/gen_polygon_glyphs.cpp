@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -217,6 +218,12 @@ void SetExtents(Glyph& g)
 
 int main(int argc, char** argv)
 {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "Writes the built-in polygon glyph table from a TrueType font's outlines to standard "
+        "output.\nusage: gen_polygon_glyphs <font.ttf>\n");
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <font.ttf>\n", argv[0]);
     return 2;

@@ -298,6 +298,9 @@ int KitDump(int argc, char** argv)
 // The two forms of the command line, to `out`; `status` is the exit status to return.
 int DumpUsage(std::FILE* out, int status)
 {
+  // Asked for, the usage says first what the tool does.
+  if (status == 0)
+    std::fprintf(out, "Opens a result file through the data manager and prints what it holds.\n");
   std::fprintf(out,
                "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n"
                "       kxdbdump --kit-dump CODE FILE [--output NAME] [--attributes] [--export]\n"

@@ -12,6 +12,12 @@
 
 int main(int argc, char** argv)
 {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "Reports the system, the OpenGL of the off-screen render context and the pixel formats "
+        "this build can use.\nusage: pyxinfo [-software]\n");
+    return 0;
+  }
   for (int i = 1; i < argc; i++)
     if (std::strcmp(argv[i], "-software") == 0) KxSetSoftwareRendering(true);
   std::printf("PyxQuarn 2.4 (foundation build)\n");

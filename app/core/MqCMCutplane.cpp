@@ -58,6 +58,14 @@ int MqCMCutplane::Info()
   const int index = planes ? planes->FindNextSelected(0) : -1;
   MqPropertiesObject* plane = index >= 0 ? planes->GetPropertiesObject(index) : nullptr;
   if (!plane) return ReportError(u"No active cutplane");
+  // A plane is cut at the view's first draw; without one yet (a command file that has not
+  // drawn) it is cut here, so that the report shows the plane and not its absence.
+  KxFrame* frame = view->GetCurrentFrame();
+  if (frame && viewCase->GetCutPlaneManager())
+    frame->UpdateCutPlanes(*viewCase->GetCutPlaneManager(), false, nullptr);
+  if (!frame || frame->FindDisplayCutPlaneIndex(plane->GetID()) < 0)
+    return ReportError(u"Cut plane \"%s\" is not computed yet: its case shows no model",
+                       ~plane->GetName());
   return ReportInfo(u"%s",
                     ~MqViewCase::MakePlainText(viewCase->MakeCutPlaneReport(plane->GetID())));
 }

@@ -155,8 +155,24 @@ int MqCMDatabase::OpenSecondary(const KxString& name, const KxStringArray& files
     if (!std::filesystem::exists(KxQToQString(file).toStdString(), error))
       return ReportError(u"File \"%s\" does not exist", ~files[i]);
   }
+  if (database->GetInterface()) database->GetInterface()->ClearError();
   const bool opened = database->SetSecondaryFiles(files);
-  if (opened) {
+  if (!opened) {
+    // Nothing was opened: a failure, with the reader's cause when it gave one.
+    KxString list;
+    for (int i = 0; i < files.GetCount(); i++) {
+      if (i) list += u", ";
+      list += files[i];
+    }
+    KxDataInterface* reader = database->GetInterface();
+    if (reader && reader->HasError())
+      return ReportError(reader, u"Secondary file(s) not opened: %s", ~list);
+    return ReportError(
+        u"Secondary file(s) not opened: %s: the reader of database \"%s\" opens "
+        u"no secondary files",
+        ~list, ~database->GetName());
+  }
+  {
     database->UpdateMetaData(nullptr);
     MqViewCaseManager* cases = GetFrameSetManager();
     for (int i = 0; cases && i < cases->GetNumFrameSets(); i++) {
@@ -181,7 +197,7 @@ int MqCMDatabase::OpenSecondary(const KxString& name, const KxStringArray& files
   for (int i = 0; i < files.GetCount(); i++)
     quoted += KxString::Formatted(i == 0 ? u"\"%s\"" : u" \"%s\"", ~files[i]);
   LogCommandFormat(u"\"%s\", %s", ~name, ~quoted);
-  return ReportInfo(u"Secondary file(s) %s", opened ? u"opened" : u"not opened");
+  return ReportInfo(u"Secondary file(s) opened");
 }
 
 int MqCMDatabase::Delete(const KxString& name, bool bestMatch)
@@ -235,14 +251,29 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
   MqViewCaseManager* cases = GetFrameSetManager();
   if (cases) cases->GetCaseIDsOfDatabase(id, &caseIDs);
   if (!reloaded) {
-    ReportError(database, u"Error reloading database \"%s\"", ~name);
+    // The file the database was read from, and whether it is still there: the usual cause
+    // of a failed reload is a file removed or moved since it was opened.
+    const KxString path =
+        database->GetFileNames().GetCount() > 0 ? database->GetFileNames()[0] : KxString(u"");
+    std::error_code error;
+    const bool gone =
+        !path.IsBlank() && !std::filesystem::exists(KxQToQString(path).toStdString(), error);
+    if (gone)
+      ReportError(database, u"Error reloading database \"%s\": %s does not exist any more", ~name,
+                  ~path);
+    else
+      ReportError(database, u"Error reloading database \"%s\" from %s", ~name, ~path);
     for (int i = 0; i < caseIDs.GetCount(); i++)
       if (MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i])) viewCase->DetachDatabase();
     if (GetUILink()) GetUILink()->ViewcaseDatabaseChanged();
     if (GetViewManager()) GetViewManager()->RedrawAll(false);
     Delete(database->GetName(), false);
-    // Whatever the nested delete found, a database that cannot be read stays nowhere.
-    if (data->GetDatabase(id)) data->DeleteDatabase(id);
+    // Whatever the nested delete found, a database that cannot be read stays nowhere, and
+    // what lists its results hears that it went.
+    if (data->GetDatabase(id)) {
+      data->DeleteDatabase(id);
+      if (GetUILink()) GetUILink()->DatabaseDeleted(id);
+    }
     return 17;
   }
   for (int i = 0; i < caseIDs.GetCount(); i++) {

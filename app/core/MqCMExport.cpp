@@ -2,9 +2,12 @@
 
 #include <QImage>
 
+#include "platform/FileSystem.h"
+
 #include "KxCommandHandlerBase.h"
 #include "KxQBusyGuard.h"
 #include "KxQRGBImage.h"
+#include "KxQString.h"
 #include "KxQViewImage.h"
 #include "MqImageExporter.h"
 #include "MqView.h"
@@ -16,6 +19,20 @@ bool IsQtImageFormat(const KxString& fileName, const KxString& format)
   KxString file = fileName, fmt = format;
   KxQCompleteImagePath(file, fmt);
   return KxQGetLibraryImageType(fmt) == 0;
+}
+
+// The name an image export writes (the format's extension added to a name without one)
+// and the format it writes; the text of the refusal when that name, or the name as given,
+// is a device, a pipe or a link to one, which an image never replaces nor lands beside.
+KxString ImageTarget(const KxString& fileName, KxString& file, KxString& format)
+{
+  file = fileName;
+  KxQCompleteImagePath(file, format);
+  for (const KxString& name : {fileName, file})
+    if (const char* kind = platform::SpecialFileKind(KxQToQString(name).toStdString()))
+      return KxString::Formatted(u"Error saving image to file %s: it is %s, not a file", ~name,
+                                 ~KxString(kind));
+  return KxString();
 }
 }  // namespace
 
@@ -68,6 +85,9 @@ int MqCMExport::SaveImage(const KxString& fileName, const KxString& format, cons
   if (wh[0] <= 0 || wh[1] <= 0) return ReportError(u"Invalid size: (%d x %d)", wh[0], wh[1]);
   MqView* view = GetActiveView(true);
   if (!view) return 17;
+  KxString written, writtenFormat = format;
+  if (const KxString refused = ImageTarget(fileName, written, writtenFormat); !refused.IsEmpty())
+    return ReportError(u"%s", ~refused);
   KxQWaitCursor wait;
   KxString error;
   if (!view->IsWidgetVisible() || !view->HasContent()) {
@@ -90,7 +110,7 @@ int MqCMExport::SaveImage(const KxString& fileName, const KxString& format, cons
   }
   LogImage(fileName, format, size, textColor, background);
   const KxString message =
-      KxString::Formatted(u"Active view rendered to a %s file: \"%s\"", ~format, ~fileName) +
+      KxString::Formatted(u"Active view rendered to a %s file: \"%s\"", ~writtenFormat, ~written) +
       ImageMessageTail(size, textColor, background);
   return ReportInfo(u"%s", ~message);
 }
@@ -109,6 +129,9 @@ int MqCMExport::SaveAllImages(const KxString& fileName, const KxString& format, 
     return ReportError(u"Unable to calculate size of image");
   }
   if (wh[0] <= 0 || wh[1] <= 0) return ReportError(u"Invalid size: (%d x %d)", wh[0], wh[1]);
+  KxString written, writtenFormat = format;
+  if (const KxString refused = ImageTarget(fileName, written, writtenFormat); !refused.IsEmpty())
+    return ReportError(u"%s", ~refused);
   KxQWaitCursor wait;
   KxQRGBImage image;
   KxString error;
@@ -120,7 +143,7 @@ int MqCMExport::SaveAllImages(const KxString& fileName, const KxString& format, 
   const int* logged = n > 0 ? produced : size;
   LogImage(fileName, format, logged, textColor, background);
   const KxString message = KxString::Formatted(u"%d view%s rendered to a %s file: \"%s\"", n,
-                                               n >= 2 ? u"s" : u"", ~format, ~fileName) +
+                                               n >= 2 ? u"s" : u"", ~writtenFormat, ~written) +
                            ImageMessageTail(logged, textColor, background);
   return ReportInfo(u"%s", ~message);
 }

@@ -6,6 +6,7 @@
 #include "MqAnimationExporter.h"
 #include "MqCMExport.h"
 #include "MqGlobals.h"
+#include "MqRefusal.h"
 #include "MqUILinkWindow.h"
 #include "MqViewManager.h"
 
@@ -31,6 +32,11 @@ int MqCMExport::CheckMovieParameters(const KxString& fileName, int width, int he
   if (repetition == 0) return ReportError(u"Frame repetition (%d) to small", repetition);
   if (framesPerSecond && *framesPerSecond == 0)
     return ReportError(u"Frames per second (%d) to small", *framesPerSecond);
+  // A movie is written frame by frame where it goes: why it cannot be made there is said
+  // before the first frame is drawn, and a device or a pipe never takes one.
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Error exporting animation to file\nCannot create file: %s: %s", ~fileName,
+                       ~why);
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "MqDataManager.h"
 #include "MqDatabase.h"
 #include "MqGlobals.h"
+#include "MqRefusal.h"
 #include "MqSettings.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -56,29 +57,6 @@ KxString KxFxSigningKey()
 const char16_t* KxFxOnOff(bool on)
 {
   return on ? u"on" : u"off";
-}
-
-// A new archive reaches the disk only when it is closed, beside its final name; whether
-// that can happen is known before the case is written: a folder that takes new files, and
-// no folder of the archive's name.
-// Why an archive cannot be made at the path: a missing or read-only folder, or a folder,
-// device or pipe where the archive would go; empty when it can.
-KxString KxFxArchiveCannotBeMade(const QString& path)
-{
-  const QFileInfo file(path);
-  const QFileInfo folder(file.absolutePath());
-  const KxString name = KxQToKxString(path);
-  if (!folder.isDir())
-    return KxString::Formatted(u"Cannot create %s: the folder %s does not exist", ~name,
-                               ~KxQToKxString(folder.filePath()));
-  if (!folder.isWritable())
-    return KxString::Formatted(u"Cannot create %s: the folder %s may not be written to", ~name,
-                               ~KxQToKxString(folder.filePath()));
-  if (file.isDir()) return KxString::Formatted(u"Cannot create %s: it is a folder", ~name);
-  // A device or a pipe (a link to one too) is never replaced by an archive.
-  if (const char* kind = platform::SpecialFileKind(path.toStdString()))
-    return KxString::Formatted(u"Cannot create %s: it is %s", ~name, ~KxString(kind));
-  return KxString(u"");
 }
 
 }  // namespace
@@ -177,8 +155,12 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
   };
 
   // An existing archive is appended to as a copy beside it, which replaces the archive
-  // only after it was closed without error: a failure leaves the archive as it was.
-  const QString target = KxQToQString(fileName);
+  // only after it was closed without error: a failure leaves the archive as it was. The
+  // copy is made beside the file a link names and renamed onto it: the link stays a link.
+  QString target = KxQToQString(fileName);
+  if (std::string followed, cause;
+      append && platform::WriteTarget(target.toStdString(), followed, cause))
+    target = QString::fromStdString(followed);
   const QString work = append ? target + QStringLiteral(".pyxappend") : target;
   bool ok;
   if (append) {
@@ -206,9 +188,10 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
       return ReportError(&exporter,
                          u"Invalid password when appending case to password protected file.");
     }
-  } else if (const KxString why = KxFxArchiveCannotBeMade(target); !why.IsBlank()) {
+  } else if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank()) {
     reopen();
-    exporter.SetError(KX_LOC("MqCMExport::ExportKxFx"), KX_ERR_FILE_CREATE, why);
+    exporter.SetError(KX_LOC("MqCMExport::ExportKxFx"), KX_ERR_FILE_CREATE, u"Cannot create %s: %s",
+                      ~fileName, ~why);
     return ReportError(&exporter, u"Could not create export file.");
   } else if (!exporter.Create(fileName)) {
     reopen();

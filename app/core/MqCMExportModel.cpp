@@ -11,6 +11,7 @@
 #include "KxAnimationControl.h"
 #include "KxError.h"
 #include "MqOptions.h"
+#include "MqRefusal.h"
 #include "KxQBusyGuard.h"
 #include "MqCMExport.h"
 #include "MqView.h"
@@ -44,6 +45,9 @@ int MqCMExport::ExportDataModelKxF(const KxString& fileName, int skipBy, bool bi
   if (!IsProjectLoaded()) return 17;
   if (fileName.IsEmpty()) return ReportError(u"A file name must be specified");
   if (skipBy < 1) return ReportError(u"State Skip-By must be >= 1");
+  // The text form writes straight into what the name opens.
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Error exporting to KxF file %s: %s", ~fileName, ~why);
   KxFExport exporter;
   exporter.SetFileName(fileName);
   exporter.SetBinary(binary);
@@ -127,6 +131,9 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
   m_pHandler->SetCurrentCommandID(100182);
   if (!IsProjectLoaded()) return 17;
   if (fileName.IsEmpty()) return ReportError(u"A file name must be specified");
+  // The text form writes straight into what the name opens.
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Error exporting to KxF file %s: %s", ~fileName, ~why);
   KxTimer timer(true, true);
   std::unique_ptr<KxFExport> exporter;
   if (format == 2) {

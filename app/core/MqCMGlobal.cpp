@@ -81,7 +81,9 @@ int MqCMGlobal::Source(KxString fileName, int* fileResult)
   ReportInfo(u"Executing command file %s...", ~fileName);
   const int result = m_pHandler->ExecuteCommandFile(fileName, 1);
   if (fileResult) *fileResult = result;
-  return 256;
+  // A file that could not be run or that a failing line stopped fails this line too, so
+  // that an outer file's stop on error and the program's exit status see it.
+  return result >= 256 ? 256 : result;
 }
 
 int MqCMGlobal::SetCommandFileStopOnError(unsigned char on)

@@ -13,6 +13,7 @@
 #include "KxQString.h"
 #include "KxViewManager.h"
 #include "MqGlobals.h"
+#include "MqRefusal.h"
 #include "MqObjectClass.h"
 #include "MqObjectClassManager.h"
 #include "MqPOParticleTrace.h"
@@ -46,6 +47,14 @@ int MqCMParticleTrace::KindOfWord(const KxString& word)
   if (lower == TraceTr("Rectangle").ToLower()) return 2;
   if (lower == TraceTr("Box").ToLower()) return 4;
   return 1;
+}
+
+bool MqCMParticleTrace::IsKindWord(const KxString& word)
+{
+  const KxString lower = word.Trimmed().ToLower();
+  for (const char* kind : {"Basic", "Single", "Rectangle", "Box"})
+    if (lower == TraceTr(kind).ToLower()) return true;
+  return false;
 }
 
 KxString MqCMParticleTrace::KindName(int kind)
@@ -141,6 +150,8 @@ int MqCMParticleTrace::ExportData(const KxString& fileName)
     frameSet->ComputeParticleTraces(nullptr, false, nullptr);
   const int traces = frame->GetNumDisplayParticleTraces();
   if (traces == 0) return ReportError(u"%s", u"No traces found in current frame");
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Cannot create file \"%s\": %s", ~fileName, ~why);
   KxASCIIFile file;
   if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
     return ReportError(u"Cannot create file \"%s\"", ~fileName);

@@ -13,6 +13,8 @@ class MqCMParticleTrace : public MqCommandModule {
   // The kind a typed word names: the translations of "Basic" and "Single" 1, "Rectangle"
   // 2, "Box" 4, compared without case; any other word, or none, 1.
   static int KindOfWord(const KxString& word);
+  // The word names a kind of trace (any other word gives the basic kind above).
+  static bool IsKindWord(const KxString& word);
   // The display name of a kind: "Single", "Rectangle", "Box", else "Unknown", translated.
   static KxString KindName(int kind);
 

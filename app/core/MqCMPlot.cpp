@@ -13,6 +13,7 @@
 #include "KxOKxFxDatabase.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
+#include "MqRefusal.h"
 #include "MqGlobalOCManager.h"
 #include "MqObjectClass.h"
 #include "MqPOCurve.h"
@@ -278,6 +279,13 @@ int MqCMPlot::SaveImage(const KxString& fileName, const KxString& format)
   if (used == KxString(u"JPG")) used = u"JPEG";
   MqPOPlot* plot = GetSelectedPlot();
   if (!plot) return 16;
+  // The picture's format comes from the format given or the name's extension: without
+  // either there is nothing to write it as.
+  if (used.IsBlank())
+    return ReportError(
+        u"Error saving 2D plot to file: %s (no image format: give one, or a "
+        u"name with an extension such as .png)",
+        ~fileName);
   KxString why;
   if (!plot->SaveImage(fileName, used, &why)) {
     if (why.IsBlank()) return ReportError(u"Error saving 2D plot to file: %s", ~fileName);
@@ -296,6 +304,8 @@ int MqCMPlot::ExportData(const KxString& fileName, const KxString& curves, const
   if (!IsProjectLoaded()) return 17;
   MqPOPlot* plot = GetSelectedPlot();
   if (!plot) return 16;
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Error exporting 2D plot data to file: %s (%s)", ~fileName, ~why);
   if (!plot->ExportData(fileName, curves, format, separator, header))
     return ReportError(u"Error exporting 2D plot data to file: %s", ~fileName);
   LogCommandFormat(u"\"%s\", %s, %s, %s, %s", ~fileName, ~curves, ~format, ~separator, ~header);

@@ -157,6 +157,9 @@ int MqCMProject::Save()
   m_pHandler->SetCurrentCommandID(100004);
   MqProject* project = MqGetProject();
   if (!project) return ReportError(u"No project loaded");
+  if (project->GetFileName().IsBlank())
+    return ReportError(
+        u"Error saving project: it has no file yet; \"project saveas <file>\" gives it one");
   if (!project->Save()) return ReportError(project, u"Error saving project");
   LogCommand();
   return ReportInfo(u"Project saved");

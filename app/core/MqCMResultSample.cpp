@@ -16,6 +16,7 @@
 #include "KxTimer.h"
 #include "KxVector.h"
 #include "MqCMResult.h"
+#include "MqRefusal.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 
@@ -79,6 +80,8 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
     frame->GetPart(partIndex)->GetBoundingBox(box, 0, false, true);
   viewCase->CreateSearchTrees();
 
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Cannot create file \"%s\": %s", ~fileName, ~why);
   KxASCIIFile file;
   if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
     return ReportError(u"Cannot create file \"%s\"", ~fileName);

@@ -12,6 +12,7 @@
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxIntPair.h"
+#include "KxNavigationHandler.h"
 #include "KxPart.h"
 #include "KxPartitioner.h"
 #include "KxRange.h"
@@ -459,6 +460,21 @@ void ApplyExtracted(const std::vector<KxDataSet*>& targets, const KxDataSet& ext
     set->SetModified(true);
   }
 }
+
+// The view volume of the view's camera as its next draw sets it up: a view drawn only off
+// screen (a command file without a display) leaves its own draw context without one.
+bool ViewVolumeOfCamera(MqView* view, KxPartitionerPlanes& frustum)
+{
+  const KxNavigationHandler* navigation = view->GetNavigationHandler();
+  if (!navigation) return false;
+  float nearDistance = 0.0f, farDistance = 0.0f;
+  view->GetClippingPlanes(&nearDistance, &farDistance);
+  const float zoom = navigation->GetZoomFactor() > 0.0f ? navigation->GetZoomFactor() : 1.0f;
+  const KxRect& window = view->GetFrustum();
+  return frustum.SetFrustum(window.x0 / zoom, window.y0 / zoom, window.x1 / zoom, window.y1 / zoom,
+                            nearDistance, farDistance, navigation->GetViewMatrix(),
+                            view->IsPerspective());
+}
 }  // namespace
 
 int MqCMSet::FillFromPartitioner(int commandID, KxPartitionerPlanes* partitioner, bool add)
@@ -485,6 +501,8 @@ int MqCMSet::FillFromPartitioner(int commandID, KxPartitionerPlanes* partitioner
       return 257;
     }
     if (!view->GetDrawContext()->GetFrustumPlanes(&frustum, false) || frustum.GetNumPlanes() == 0)
+      ViewVolumeOfCamera(view, frustum);
+    if (frustum.GetNumPlanes() == 0)
       return ReportError(u"Error retrieving view-volume partitioner planes");
     if (!view->SelectInPartitioner(&frustum, &extracted))
       return ReportError(add ? u"Unable to extract elements to be added to selected sets"

@@ -318,11 +318,16 @@ int MqCMView::SetViewportConfiguration(const KxString& text)
     const char16_t* word;
     int layout;
   } kLayouts[] = {{u"1", 1}, {u"2v", 2}, {u"2h", 3}, {u"3v", 4}, {u"3h", 6}, {u"4", 8}};
-  MqUILinkWindow* window = MqGetUILinkWindow();
-  const bool viewports = window && window->HasViewports();
-  MqViewManager* views = GetViewManager();
+  int layout = 0;
   for (const auto& entry : kLayouts)
-    if (word == entry.word && viewports) window->SetViewportConfiguration(entry.layout, views);
+    if (word == entry.word) layout = entry.layout;
+  // A word that names no layout changes nothing, and saying it was set would be false.
+  if (layout == 0)
+    return ReportError(u"Unknown viewport configuration \"%s\": give 1, 2h, 2v, 3h, 3v or 4",
+                       ~text);
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  MqViewManager* views = GetViewManager();
+  if (window && window->HasViewports()) window->SetViewportConfiguration(layout, views);
   if (views) views->RedrawAll(false);
   LogCommandFormat(u"%s", ~text);
   ReportInfo(u"Setting viewport configuration to %s", ~text);

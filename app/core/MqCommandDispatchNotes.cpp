@@ -1,4 +1,6 @@
 // Parameters of the particle-trace and annotation commands and their checks.
+#include <utility>
+
 #include "KxParamParser.h"
 #include "MqCommandHandler.h"
 #include "MqCommandItem.h"
@@ -8,10 +10,15 @@ int MqCommandHandler::DispatchTraceAndNoteCommand(MqCommandItem* item, KxParamPa
   KxString text, second;
   switch (item->GetID()) {
     case 100140:
-      // The name comes first although the parameter text lists the kind first.
+      // The log writes the name first and the kind second; the parameter text shows the
+      // kind first. Both are taken: a kind word followed by a word that is none is the
+      // kind and then the name.
       if (!parser.GetFirstParam(text, true) ||
           (!parser.GetNextParam(second, false) && parser.HasError()))
         return ReportParseError(parser);
+      if (!second.IsBlank() && MqCMParticleTrace::IsKindWord(text) &&
+          !MqCMParticleTrace::IsKindWord(second))
+        std::swap(text, second);
       return m_particleTrace.New(text, MqCMParticleTrace::KindOfWord(second));
     case 100141:
       if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))

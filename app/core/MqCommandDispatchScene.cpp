@@ -1,5 +1,6 @@
 // Parameters and methods of the part visibility, cut-plane view, set and animation
 // commands.
+#include "KxArray.h"
 #include "KxParamParser.h"
 #include "KxPartitioner.h"
 #include "KxVector.h"
@@ -21,6 +22,49 @@ bool ReadNextSwitch(KxParamParser& parser, unsigned char& value, bool required)
   value = 255;
   const bool read = parser.GetNextParam(value, required);
   return read || (!required && !parser.HasError());
+}
+
+// The text read as a switch word alone; false (and `value` 255) when it is none.
+bool ReadSwitchWord(const KxString& text, unsigned char& value)
+{
+  value = 255;
+  if (text.IsBlank()) return false;
+  KxParamParser word(text);
+  word.SetReportErrors(false);
+  return word.GetFirstParam(value, true);
+}
+
+bool IsSwitchWord(const KxString& text)
+{
+  unsigned char value = 255;
+  return ReadSwitchWord(text, value);
+}
+
+// "part rotatecenter" given as four numbers split at blanks, commas or both: true with the
+// axis and the angle read; false when the parameters are not four numbers (the usual read
+// then decides and names the parameter that is wrong).
+bool RotateAroundCenterNumbers(KxParamParser& parser, KxVector& axis, float& angle)
+{
+  KxStringArray fields;
+  KxParamParser split(parser);
+  split.SetSeparator(u',');
+  split.GetAllParamsFromStart(fields);
+  KxString joined;
+  for (int i = 0; i < fields.GetCount(); i++) joined += fields[i] + u" ";
+  KxParamParser numbers(joined);
+  numbers.SetSeparator(u' ');
+  numbers.SetReportErrors(false);
+  float v[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; i++)
+    if (!(i == 0 ? numbers.GetFirstParam(v[i], KxParamParser::kProbe)
+                 : numbers.GetNextParam(v[i], KxParamParser::kProbe)))
+      return false;
+  KxString rest;
+  numbers.GetNextParam(rest, false, KxParamParser::kRestOfLine);
+  if (!rest.IsBlank()) return false;
+  axis.Set(v[0], v[1], v[2]);
+  angle = v[3];
+  return true;
 }
 }  // namespace
 
@@ -50,6 +94,10 @@ int MqCommandHandler::DispatchSceneCommand(MqCommandItem* item, KxParamParser& p
     case 100098: {
       KxVector axis;
       float angle = 0.0f;
+      // The parameter text writes the axis and the angle as four numbers without a comma
+      // between them ("0 0 1 90"); "0 0 1, 90" is taken as well.
+      if (RotateAroundCenterNumbers(parser, axis, angle))
+        return m_part.RotateAroundCenter(axis, angle);
       if (!parser.GetFirstParam(axis, true) ||
           !parser.GetNextParam(angle, KxParamParser::kRequired))
         return ReportParseError(parser);
@@ -177,12 +225,23 @@ int MqCommandHandler::DispatchAnimationCommand(MqCommandItem* item, KxParamParse
       return m_animation.SetupManual(text.Trimmed(), flag == 1, views);
     }
     case 100231: {
+      // Every switch may be left out (off). The parameter text puts the view list before
+      // the interpolation switch; the log writes the switch first: a fourth parameter that
+      // is a switch is the switch, then the views follow.
       int steps = 0;
       unsigned char on[3] = {255, 255, 255};
       if (!parser.GetFirstParam(steps, KxParamParser::kRequired)) return ReportParseError(parser);
-      for (unsigned char& value : on)
-        if (!ReadNextSwitch(parser, value, true)) return ReportParseError(parser);
-      const KxString views = OptionalRest(parser);
+      for (int i = 0; i < 2; i++)
+        if (!ReadNextSwitch(parser, on[i], false)) return ReportParseError(parser);
+      KxString fourth, views;
+      if (!parser.GetNextParam(fourth, false) && parser.HasError()) return ReportParseError(parser);
+      if (IsSwitchWord(fourth)) {
+        ReadSwitchWord(fourth, on[2]);
+        views = OptionalRest(parser);
+      } else {
+        views = fourth.Trimmed();
+        if (!ReadNextSwitch(parser, on[2], false)) return ReportParseError(parser);
+      }
       return m_animation.SetupModeShape(steps, on[0] == 1, on[1] == 1, on[2] == 1, views);
     }
     case 100232: {

@@ -1,5 +1,6 @@
 // Parameters and methods of the result, scalar, vector, selection and view navigation
 // commands.
+#include "KxArray.h"
 #include "KxParamParser.h"
 #include "KxVector.h"
 #include "MqCommandHandler.h"
@@ -230,6 +231,25 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       float spec[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
       float zoom = kViewingNotGiven;
       KxVector vectors[3];
+      // A parameter written but not three numbers is refused: read as left out, the line
+      // would succeed and leave the camera where it was.
+      KxStringArray fields;
+      KxParamParser split(parser);
+      split.SetSeparator(m_cSeparator);
+      split.SetQuotedStrings(true);
+      split.SetStripQuotes(true);
+      split.GetAllParamsFromStart(fields);
+      for (int i = 0; i < 3 && i < fields.GetCount(); i++) {
+        if (fields[i].IsBlank()) continue;
+        KxParamParser field(fields[i]);
+        field.SetSeparator(m_cSeparator);
+        KxVector probe;
+        if (!field.GetFirstParam(probe, true))
+          return ReportError(
+              u"Error parsing parameter number %d.\nNumerical parameter expected. "
+              u"\"%s\" is not a numerical vector (x y z).",
+              i + 1, ~fields[i].Trimmed());
+      }
       bool given = true;
       for (int i = 0; i < 3 && given; i++) {
         given = i == 0 ? parser.GetFirstParam(vectors[i], false)

@@ -149,7 +149,11 @@ int MqCommandHandler::ExecuteCommand(KxString line)
 {
   // After "exit" the program is on its way down: later lines of a file do not run.
   if (m_bExitRequested) return 257;
-  return KxCommandHandlerBase::ExecuteCommand(line);
+  const int result = KxCommandHandlerBase::ExecuteCommand(line);
+  // Every failing line ends the program when asked: one the table does not know and one
+  // whose parameters do not parse as well as one whose command failed.
+  if (result < kSuccess && m_bExitOnError && !m_bExitRequested) m_global.Exit(true);
+  return result;
 }
 
 int MqCommandHandler::CompleteCommand(const KxString& text, KxString& completed, KxString* rest)
@@ -260,7 +264,6 @@ int MqCommandHandler::ExecuteParsedCommand(const KxString& line, KxCommandItem* 
     ReportError(u"%s - Command is not available.", ~item->GetToken());
     result = kNotAvailable;
   }
-  if (result < kSuccess && m_bExitOnError && !m_bExitRequested) m_global.Exit(true);
   return result;
 }
 

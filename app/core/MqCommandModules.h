@@ -1,16 +1,11 @@
 #pragma once
-// The command modules whose commands are not implemented yet: their commands answer
-// "%s - Command is not available." until each module gets its methods. Each serves the
-// object type of its class (0 for none).
+// The displacement's command module (object type 4). It carries no commands by design: the
+// displacement result is chosen by "result displacement" and set up through the properties
+// of its object class. The handler holds it beside the other modules, one per object type.
 #include "MqCommandModule.h"  // base class
 
-#define MQ_PENDING_COMMAND_MODULE(name, type) \
-  class name : public MqCommandModule {       \
-   public:                                    \
-    name();                                   \
-    ~name() override;                         \
-  };
-
-MQ_PENDING_COMMAND_MODULE(MqCMDisplacement, 4)
-
-#undef MQ_PENDING_COMMAND_MODULE
+class MqCMDisplacement : public MqCommandModule {
+ public:
+  MqCMDisplacement();
+  ~MqCMDisplacement() override;
+};

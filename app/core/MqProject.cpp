@@ -299,7 +299,7 @@ bool MqProject::Save()
   // failure below discards it, so the previous workspace stays as it was.
   KxZipArchive archive;
   if (!archive.Open(fileName, 2))
-    return SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(archive));
+    return SetError(loc, KX_ERR_FILE_CREATE, MqWorkspaceZipError(archive));
   auto fail = [&](bool recorded) {
     archive.Discard();
     return recorded;

@@ -1,5 +1,6 @@
 #include "MqRefusal.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "KxErrorCodes.h"
 #include "KxQString.h"
 #include "KxString.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -85,4 +87,20 @@ KxString MqOpenRefusal(const KxString& fileName, const KxError& error)
     }
   }
   return KxQToKxString(QStringLiteral("Cannot open %1: %2").arg(file, cause));
+}
+
+KxString MqWriteRefusal(const KxString& file)
+{
+  const QString path = KxQToQString(file);
+  const QFileInfo info(path);
+  const QFileInfo folder(info.absolutePath());
+  if (!folder.isDir())
+    return KxString::Formatted(u"the folder %s does not exist", ~KxQToKxString(folder.filePath()));
+  if (!folder.isWritable())
+    return KxString::Formatted(u"the folder %s may not be written to",
+                               ~KxQToKxString(folder.filePath()));
+  if (info.isDir()) return KxString(u"it is a folder");
+  if (const char* kind = platform::SpecialFileKind(path.toStdString()))
+    return KxString::Formatted(u"it is %s, not a file", ~KxString(kind));
+  return KxString(u"");
 }

@@ -7,3 +7,10 @@ class KxError;
 class KxString;
 
 KxString MqOpenRefusal(const KxString& file, const KxError& error);
+
+// Why a file cannot be written at the path, as the cause of a line that names the file: a
+// missing or read-only folder, or a folder, device or pipe (or a link to one) where the
+// file would go; empty when it can. A write that goes straight into what the name opens,
+// or that reaches the disk only at its end, asks this before it does any work, so that a
+// device never takes a file's content and nothing is made beside one.
+KxString MqWriteRefusal(const KxString& file);

@@ -7,6 +7,7 @@
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
+#include "KxIntPair.h"
 #include "KxColorLegend.h"
 #include "KxClipPlaneManager.h"
 #include "KxColorLegendHandler.h"
@@ -104,6 +105,12 @@ void MqViewCase::DetachDatabase()
     generator->SetDatabaseID(-1);
     generator->SetStateIDs(KxIntArray());
     generator->SetFEMModelIDs(KxIntArray());
+    // The results chosen were the database's: none of them is left behind to be listed.
+    generator->SetFringeResultID(KxResultID(-1, -1));
+    generator->SetContourResultID(KxResultID(-1, -1));
+    generator->SetDisplacementResultID(-1);
+    generator->SetVisibilityResultID(-1);
+    generator->SetVectorResultIDs(KxIntPairArray());
   }
   SetNumFrames(0);
   m_iDatabaseID = -1;

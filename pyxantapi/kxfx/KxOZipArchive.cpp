@@ -339,7 +339,19 @@ bool KxZipArchive::OpenSource(int mode, bool fromMemory, const KxString& loc)
       }
     }
   } else {
-    const std::string path = ZipDiskPath(m_sFileName);
+    std::string path = ZipDiskPath(m_sFileName);
+    if (mode != 1) {
+      // The archive is written beside its name and renamed onto it at the close: onto the
+      // file a link names, so that the link stays; a device or a pipe is never replaced.
+      std::string target, cause;
+      if (!platform::WriteTarget(path, target, cause))
+        return SetError(loc, mode == 2 ? KX_ERR_FILE_CREATE : KX_ERR_FILE_WRITE,
+                        u"Cannot write %s: %s", ~m_sFileName, ~KxString(cause.c_str()));
+      if (const char* kind = platform::SpecialFileKind(target))
+        return SetError(loc, mode == 2 ? KX_ERR_FILE_CREATE : KX_ERR_FILE_WRITE,
+                        u"Cannot write %s: it is %s, not a file", ~m_sFileName, ~KxString(kind));
+      path = target;
+    }
     int code = 0;
     za = zip_open(path.c_str(), flags, &code);
     if (!za) zip_error_set(&error, code, errno);

@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFrameGenerator.h"
 #include "MqApplication.h"
 #include "MqDataManager.h"
 #include "MqViewCase.h"
@@ -102,8 +103,12 @@ TEST(MqCMDatabaseRun, NameMatchingDeleteAndOpenSecondary)
   EXPECT_TRUE(Has(run.err, "Database name ambiguous, \"ABC\" has multiple (2) matches")) << run.err;
   EXPECT_TRUE(Has(run.err, "\"abc\" has multiple matches (2)\nChoosing first match")) << run.err;
   EXPECT_TRUE(Has(run.err, "File \"missing file.kxf\" does not exist")) << run.err;
-  // The KxF reader takes no additional files.
-  EXPECT_TRUE(Has(run.out, "Secondary file(s) not opened")) << run.out;
+  // The KxF reader takes no additional files: a failure that says so, never a success.
+  EXPECT_TRUE(Has(run.err,
+                  "Secondary file(s) not opened: abcd, xcd: the reader of database "
+                  "\"abcd\" opens no secondary files"))
+      << run.err;
+  EXPECT_FALSE(Has(run.out, "Secondary file(s)")) << run.out;
   EXPECT_TRUE(Has(run.err, "Invalid database")) << run.err;
   EXPECT_TRUE(Has(run.out, "Database \"xcd\" deleted")) << run.out;
   EXPECT_TRUE(
@@ -151,6 +156,21 @@ TEST_F(MqCMDatabaseTest, ReloadFollowsTheFileOrDropsTheDatabase)
   EXPECT_EQ(0, shown->GetNumFrames());
   EXPECT_EQ(17, Run("database reload two", &out, &err));
   EXPECT_TRUE(Has(err, "Cannot reload database, no databases present")) << err;
+
+  // The file was removed: the failure names it and says so, and the case that showed it
+  // keeps none of its results.
+  ASSERT_TRUE(apptest::WriteText(file, apptest::TwoStateKxF()));
+  ASSERT_EQ(256, Run("database add " + file, &out, &err)) << err;
+  ASSERT_EQ(256, Run("case database two.kxf", &out, &err)) << err;
+  ASSERT_EQ(256, Run("result fringes stress", &out, &err)) << err;
+  ASSERT_GE(shown->GetFrameGenerator()->GetFringeResultID().first, 0);
+  ASSERT_TRUE(std::filesystem::remove(file));
+  EXPECT_EQ(17, Run("database reload two", &out, &err));
+  EXPECT_TRUE(Has(err, "Error reloading database \"two\": " + file + " does not exist any more"))
+      << err;
+  EXPECT_EQ(0, data->GetNumDatabases());
+  EXPECT_EQ(-1, shown->GetDatabaseID());
+  EXPECT_EQ(-1, shown->GetFrameGenerator()->GetFringeResultID().first);
   EXPECT_EQ(17, Run("database delete two", &out, &err));
   EXPECT_TRUE(Has(err, "Cannot delete database, no databases present")) << err;
   App()->CloseProject();

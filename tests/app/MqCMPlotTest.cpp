@@ -151,6 +151,12 @@ TEST_F(MqCMPlotTest, CommandLinesLogTheirValuesAndReportFailures)
     EXPECT_EQ(image.code, Run(line));
     EXPECT_EQ(image.read, QImageReader(QString::fromStdString(path)).format().toStdString());
   }
+  // A name without an extension and no format: the failure says what is missing.
+  std::string said;
+  EXPECT_EQ(16, Run("plot saveimage \"" + m_folder.File("e") + "\"", nullptr, &said));
+  EXPECT_NE(std::string::npos, said.find("(no image format: give one, or a name with an "
+                                         "extension such as .png)"))
+      << said;
   Handler()->CloseLogFile();
   const std::string logged = apptest::ReadLog(log);
   for (const std::string& line : {"plot exportdata \"" + table + "\", a|b, txt, {tab}, head\n",

@@ -2,11 +2,14 @@
 // program: result codes, messages, what the active case and view hold afterwards, the
 // sample file and the log lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <QTextCodec>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -218,9 +221,13 @@ TEST_F(ResultCommandsTest, SampleWritesZThenYThenXWithNAWhereThereIsNoValue)
   for (int i = 0; i < 8; i++) origin += "0\t0\t0\t0\n";
   EXPECT_EQ(origin, ReadText(file));
   EXPECT_EQ(16, Run("result sample \"/no/such/folder/x.txt\"", &out, &err));
-  // A device that takes no bytes: the lines are lost, which the flush shows.
-  EXPECT_EQ(16, Run("result sample \"/dev/full\", 10, 10, 10", &out, &err));
-  EXPECT_TRUE(Has(err, "Cannot write file \"/dev/full\"")) << err;
+  // A device of the test's own (a pipe when no device can be made) is refused before any
+  // line is written.
+  const std::string sink = (std::filesystem::path(file).parent_path() / "sink").string();
+  if (mknod(sink.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    ASSERT_EQ(mkfifo(sink.c_str(), 0666), 0);
+  EXPECT_EQ(16, Run("result sample \"" + sink + "\", 10, 10, 10", &out, &err));
+  EXPECT_TRUE(Has(err, "Cannot create file \"" + sink + "\": it is a")) << err;
   EXPECT_FALSE(Has(out, "Result values sampled")) << out;
   EXPECT_EQ(16, Run("result sample \"" + file + "\", x", &out, &err));
 }

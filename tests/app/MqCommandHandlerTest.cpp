@@ -247,7 +247,7 @@ TEST_F(CommandHandlerTest, CommandFilesStopAtTheFirstFailingLine)
   ASSERT_EQ(256, Run("project close"));
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(256, global.Source(Kx(file), &fileResult));
+  EXPECT_EQ(16, global.Source(Kx(file), &fileResult));
   out = ::testing::internal::GetCapturedStdout();
   err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(16, fileResult);
@@ -261,12 +261,40 @@ TEST_F(CommandHandlerTest, CommandFilesStopAtTheFirstFailingLine)
   EXPECT_NE(nullptr, MqGetProject());
 }
 
+// A sourced file that a failing line stops, or that cannot be run, fails the "source" line
+// itself, so that the file around it stops there too; one that runs through succeeds.
+TEST_F(CommandHandlerTest, ASourcedFileThatFailsFailsItsSourceLine)
+{
+  WriteText(m_folder.File("bad.jxc"), "pwd\nresult fringes nothing\npwd\n");
+  WriteText(m_folder.File("good.jxc"), "pwd\n");
+  const struct {
+    std::string sourced;
+    int code;
+    const char* said;
+  } cases[] = {
+      {m_folder.File("bad.jxc"), 17, "Command: >result fringes nothing"},
+      {m_folder.File("nosuch.jxc"), 16, "Could not find file"},
+      {m_folder.File("good.jxc"), 256, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sourced);
+    WriteText(m_folder.File("outer.jxc"), "source " + c.sourced + "\nproject new\n");
+    ASSERT_EQ(256, Run("project close"));
+    std::string out, err;
+    EXPECT_EQ(c.code, Run("source " + m_folder.File("outer.jxc"), &out, &err)) << out << err;
+    EXPECT_TRUE(Contains(err, c.said)) << err;
+    // The outer file stopped at its "source" line: no project was made after it.
+    EXPECT_EQ(c.code == 256, MqGetProject() != nullptr);
+    if (c.code != 256) EXPECT_TRUE(Contains(err, "Command: >source " + c.sourced)) << err;
+  }
+}
+
 TEST_F(CommandHandlerTest, SecretParametersNeverShow)
 {
   const std::string file = m_folder.File("secret.jxc");
   WriteText(file, "project new\ndatabase add missing.kxf, s3cret\n");
   std::string out, err;
-  EXPECT_EQ(256, Run("source " + file, &out, &err));
+  EXPECT_EQ(16, Run("source " + file, &out, &err));
   EXPECT_FALSE(Contains(out + err, "s3cret")) << out << err;
   EXPECT_TRUE(Contains(err, "Command: >database add missing.kxf, *****")) << err;
   EXPECT_EQ("database add a, *****, c",
@@ -279,7 +307,7 @@ TEST_F(CommandHandlerTest, AFileThatSourcesItselfEndsWithTheNestingError)
   const std::string file = m_folder.File("loop.jxc");
   WriteText(file, "source " + file + "\n");
   std::string out, err;
-  EXPECT_EQ(256, Run("source " + file, &out, &err));
+  EXPECT_EQ(16, Run("source " + file, &out, &err));
   EXPECT_TRUE(Contains(err, "Command file nesting too deep: " + file)) << err;
 }
 

@@ -179,9 +179,10 @@ TEST_F(CommandTableTest, TheViewRowsOfferWhatTheCommandsRead)
 
 // Lines that give the parameters as the commands read them run without a parse error: the
 // rows whose help once listed another order, other kinds or too few parameters, and rows
-// whose help keeps its long-standing text although the command reads otherwise (the axis
-// of "part rotatecenter" before its angle after a comma, the name of a new particle trace
-// or annotation before its kind, the switches of "animation modeshape" before the views).
+// whose help keeps its long-standing text where the log writes another form, both forms
+// taken (the axis of "part rotatecenter" and its angle with or without a comma, the name
+// of a new particle trace before or after its kind, the switches of "animation modeshape"
+// left out or before the views).
 TEST_F(CommandTableTest, LinesAsTheCommandsReadThemParse)
 {
   const char* const cases[] = {
@@ -194,6 +195,10 @@ TEST_F(CommandTableTest, LinesAsTheCommandsReadThemParse)
       "particletrace new Trace, box",
       "annotation new Note, note",
       "animation modeshape 8, off, on, off",
+      "animation modeshape 8",
+      "animation modeshape 8, off",
+      "part rotatecenter 0 0 1 90",
+      "particletrace new basic, PT1",
       "view lookat 0 0 10, 0 0 0, 0 1 0, 1",
   };
   std::string lines;

@@ -5,6 +5,7 @@
 // nothing written is left under the target's name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ std::vector<WfCommand> WfCommands()
       {"export image save \"@shot.png\", png, 64, 48", {"shot.png"}},
       {"export image save \"@shot.jpg\", jpg, 64, 48", {"shot.jpg"}},
       {"export image save \"@shot.bmp\", bmp, 64, 48", {"shot.bmp"}},
+      {"export image save \"@noext\", png, 64, 48", {"noext.png"}},
       {"export transvalorunv \"@u_\", on, on", {"u_plate.unv", "u_strip.unv"}},
       {"export partstransvalorunv \"@p_\", on, on", {"p_plate.unv", "p_strip.unv"}},
       {"export resultstransvalorunv \"@p_\", on", {"p_plate.unv", "p_strip.unv"}},
@@ -171,6 +174,66 @@ TEST_F(MqExportWriteFailure, AFullDeviceFailsEveryCommand)
   ASSERT_EQ(stat("/dev/full", &after), 0);
   EXPECT_TRUE(S_ISCHR(after.st_mode));
   EXPECT_EQ(after.st_rdev, device.st_rdev);
+}
+
+// A device node of the test's own (one that takes every write, as root; a named pipe
+// otherwise, whose open for writing would wait for a reader): each file's name is a link to
+// it, and an image's name without its extension is the node itself. Every command refuses
+// before it writes, so that nothing is written into the node nor put beside it.
+TEST_F(MqExportWriteFailure, ADeviceOfItsOwnFailsEveryCommand)
+{
+  const std::string folder = m_folder.File("node");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string node = m_folder.File("sink");
+  const bool device = mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (!device) ASSERT_EQ(mkfifo(node.c_str(), 0666), 0);
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files) {
+      const std::string link = folder + "/" + file;
+      if (!WfIsLink(link)) ASSERT_EQ(symlink(node.c_str(), link.c_str()), 0) << link;
+    }
+  ASSERT_EQ(mknod((folder + "/noext").c_str(), device ? S_IFCHR | 0666 : S_IFIFO | 0666,
+                  device ? makedev(1, 3) : 0),
+            0);
+  std::filesystem::remove(folder + "/noext.png");
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
+  ExpectEveryCommandFailed(run, folder + "/");
+  EXPECT_FALSE(Has(run.out, "rendered to a")) << run.out;
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files)
+      if (file != "noext.png") EXPECT_TRUE(WfIsLink(folder + "/" + file)) << file;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/noext.png"));
+  struct stat after {};
+  ASSERT_EQ(stat(node.c_str(), &after), 0);
+  EXPECT_EQ(device, S_ISCHR(after.st_mode));
+}
+
+// Each file's name is a link to a file elsewhere: every command writes the file the link
+// names and keeps the link, as an editor saving through a link does.
+TEST_F(MqExportWriteFailure, ALinkIsWrittenThroughAndKept)
+{
+  const std::string folder = m_folder.File("links");
+  const std::string real = m_folder.File("real");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_TRUE(std::filesystem::create_directory(real));
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files) {
+      const std::string link = folder + "/" + file;
+      ASSERT_TRUE(apptest::WriteText(real + "/" + file, "old"));
+      if (!WfIsLink(link)) ASSERT_EQ(symlink((real + "/" + file).c_str(), link.c_str()), 0);
+    }
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::FailedLines(run.err).empty()) << run.out << run.err;
+  for (const WfCommand& c : WfCommands())
+    for (const std::string& file : c.files) {
+      SCOPED_TRACE(file);
+      EXPECT_TRUE(WfIsLink(folder + "/" + file));
+      std::string written;
+      ASSERT_TRUE(platform::ReadWholeFile(real + "/" + file, written));
+      EXPECT_NE(written, "old");
+      EXPECT_FALSE(written.empty());
+    }
 }
 
 TEST_F(MqExportWriteFailure, AMissingFolderFailsEveryCommand)

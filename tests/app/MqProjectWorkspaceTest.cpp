@@ -426,11 +426,21 @@ TEST_F(MqProjectWorkspaceTest, FailedSaveLeavesWhatWasThere)
 TEST_F(MqProjectWorkspaceTest, ViewportLayoutWords)
 {
   ASSERT_EQ(256, Run("project new"));
-  // Every text succeeds; only the six layout words change the layout.
-  for (const char* word : {"3H", " 2v ", "5", "9", "lots"}) {
-    std::string out;
-    EXPECT_EQ(256, Run(std::string("view viewportcfg ") + word, &out)) << word;
-    EXPECT_NE(std::string::npos, out.find("Setting viewport configuration to ")) << word << out;
+  // The six layout words are taken in any case and with blanks around; any other word is
+  // refused with the words it takes, where it said it had set the layout.
+  const struct {
+    const char* word;
+    int code;
+    const char* said;
+  } cases[] = {{"3H", 256, "Setting viewport configuration to 3H"},
+               {" 2v ", 256, "Setting viewport configuration to "},
+               {"5", 16, "Unknown viewport configuration \"5\": give 1, 2h, 2v, 3h, 3v or 4"},
+               {"blah", 16, "Unknown viewport configuration \"blah\""}};
+  for (const auto& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(c.code, Run(std::string("view viewportcfg ") + c.word, &out, &err)) << c.word;
+    EXPECT_NE(std::string::npos, (out + err).find(c.said)) << c.word << out << err;
+    if (c.code != 256) EXPECT_EQ(std::string::npos, out.find("Setting viewport")) << out;
   }
 }
 

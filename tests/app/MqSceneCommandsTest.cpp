@@ -203,6 +203,15 @@ TEST_F(SceneCommandsTest, TwoRotationsAboutTheCentreGiveOne)
   EXPECT_FALSE(m_case->GetPartAttributes(0)->GetTransformationMatrixPtr());
   EXPECT_EQ(16, Run("part rotatecenter 0 0, 45"));
   EXPECT_EQ(16, Run("part rotatecenter 0 0 1, quarter"));
+  EXPECT_EQ(16, Run("part rotatecenter 0 0 1 45 9"));
+  // The axis and the angle as the parameter text writes them, without a comma, or with
+  // commas between all four: the same turn again.
+  for (const char* line : {"part rotatecenter 0 0 1 45", "part rotatecenter 0,0,1,45"}) {
+    ASSERT_EQ(256, Run(line)) << line;
+    KxMatrix4 same;
+    ASSERT_TRUE(m_case->GetPartAttributes(2)->GetTransformationMatrix(&same));
+    EXPECT_TRUE(once.IsEqual(same, false)) << line;
+  }
 }
 
 // The set commands' messages, codes and log lines.
@@ -415,7 +424,7 @@ TEST_F(SceneCommandsTest, SweepFramesStopAndFlipbook)
   // flip-book.
   EXPECT_EQ(16, Run("animation flipbook *", nullptr, &out));
   EXPECT_TRUE(Has(out, "Active view doesn't support flipbook animation")) << out;
-  EXPECT_EQ(16, Run("animation modeshape 4, on, off"));
+  EXPECT_EQ(16, Run("animation modeshape 4, on, maybe"));
 }
 
 TEST_F(SceneCommandsTest, ModeShapeAndParticleTraceSetups)
@@ -428,6 +437,21 @@ TEST_F(SceneCommandsTest, ModeShapeAndParticleTraceSetups)
   EXPECT_TRUE(generator->GetModeShapeOnlyPositive());
   EXPECT_FALSE(generator->GetModeShapeBounce());
   EXPECT_EQ(2, generator->GetModeShapeInterpolateScalars());
+  // The forms the parameter text shows: a switch left out is off, and the view list may
+  // stand before the interpolation switch.
+  const struct {
+    const char* line;
+    const char* logged;
+  } shown[] = {{"animation modeshape 8", "animation modeshape 8, off, off, off, \n"},
+               {"animation modeshape 8, off", "animation modeshape 8, off, off, off, \n"},
+               {"animation modeshape 6, off, on, , on", "animation modeshape 6, off, on, on, \n"},
+               {"animation modeshape 5, on, on, on", "animation modeshape 5, on, on, on, \n"}};
+  for (const auto& c : shown) {
+    ASSERT_EQ(256, RunLogged(c.line, &out, &log)) << c.line << out;
+    EXPECT_EQ(c.logged, log);
+  }
+  EXPECT_EQ(5, generator->GetNumModeShapeFrames());
+  EXPECT_TRUE(generator->GetModeShapeBounce());
   ASSERT_EQ(256, RunLogged("animation particletrace 7", &out, &log));
   EXPECT_EQ("animation particletrace 7, \n", log);
   KxAnimationControl* control = MqGetActiveView()->GetAnimationControl();

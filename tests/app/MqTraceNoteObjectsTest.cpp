@@ -350,6 +350,28 @@ TEST_F(TraceNoteObjectsTest, TracesFollowTheObjects)
   EXPECT_EQ(1, Class(4096)->GetNumPropertiesObjects());
 }
 
+// The name and the kind in either order: as the log writes them (name, kind) and as the
+// parameter text shows them (kind, name); a name alone that is a kind word stays a name.
+TEST_F(TraceNoteObjectsTest, ANewTraceTakesItsKindBeforeOrAfterItsName)
+{
+  const struct {
+    const char* line;
+    const char* name;
+    int kind;
+  } cases[] = {{"particletrace new basic, PT1", "PT1", 1},
+               {"particletrace new box, PT2", "PT2", 4},
+               {"particletrace new PT3, box", "PT3", 4},
+               {"particletrace new box", "box", 1},
+               {"particletrace new basic, box", "basic", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    MqPOParticleTrace* trace = NewTrace(c.line);
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(c.name, apptest::Utf8(trace->GetName()));
+    EXPECT_EQ(c.kind, trace->GetClassSubType());
+  }
+}
+
 TEST_F(TraceNoteObjectsTest, SettingsAndAttributesReadBack)
 {
   MqPOParticleTrace* trace = NewTrace("particletrace new pt");

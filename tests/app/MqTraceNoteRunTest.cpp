@@ -2,6 +2,8 @@
 // display: traces from a point and a box, notes, distances, angles and a line, their data
 // export, pictures, and the workspace saved and opened again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QImage>
 
@@ -141,6 +143,9 @@ TEST(TraceNoteRun, ExportChecksTheFile)
 {
   apptest::ScratchFolder folder;
   ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), apptest::ReportKxF()));
+  const std::string sink = folder.File("sink");
+  if (mknod(sink.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    ASSERT_EQ(mkfifo(sink.c_str(), 0666), 0);
   struct ExportCase {
     const char* lines;
     const char* message;
@@ -148,9 +153,10 @@ TEST(TraceNoteRun, ExportChecksTheFile)
   };
   const ExportCase cases[] = {
       {"particletrace exportdata \"none.txt\"\n", "No traces found in current frame", true},
+      // A device of the test's own (a pipe when no device can be made) takes no trace.
       {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
-       "particletrace exportdata \"/dev/full\"\n",
-       "Cannot write file \"/dev/full\"", true},
+       "particletrace exportdata \"sink\"\n",
+       "Cannot create file \"sink\": it is a", true},
       {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
        "particletrace exportdata \"missing/t.txt\"\n",
        "Cannot create file \"missing/t.txt\"", true},

@@ -833,8 +833,10 @@ TEST_F(ReportsTest, InfoCommandsPrintTheReportsAsPlainText)
   MqObjectClass* planes = m_case->GetOCManager()->GetClass(32);
   planes->AddCreatePropertiesObject(3, nullptr)->SetName(Kx("Middle"));
   ASSERT_EQ(32 | 8, planes->SelectObjectByID(3, true, false, false));
+  // Defined and not drawn yet: the report cuts the plane first.
   EXPECT_EQ(256, Run("cutplane info", &out, &err)) << err;
-  EXPECT_TRUE(Has(out, "Cutplane index not found")) << "defined, not displayed\n" << out;
+  EXPECT_TRUE(Has(out, "Cut plane: Middle")) << out;
+  EXPECT_FALSE(Has(out, "Cutplane index not found")) << out;
 }
 
 }  // namespace

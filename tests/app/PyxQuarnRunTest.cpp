@@ -253,6 +253,30 @@ TEST(PyxQuarnRun, ExitStatusesWithoutAFile)
   run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("onerror.jxc")});
   EXPECT_EQ(1, run.status) << run.err;
   EXPECT_EQ(std::string::npos, run.out.find("New project created")) << run.out;
+  // Every kind of failing line ends the program under "exitonerror on": one whose
+  // parameters are missing, one the table does not know, and a sourced file that failed.
+  {
+    std::ofstream(folder.File("bad.jxc")) << "result fringes nothing\n";
+  }
+  for (const char* line :
+       {"view perspective", "bogus words", "source bad.jxc", "source nosuch.jxc"}) {
+    SCOPED_TRACE(line);
+    {
+      std::ofstream(folder.File("parse.jxc"))
+          << "suppresserrordialog on\ncommandfilestoponerror off\nexitonerror on\nproject new\n"
+          << line << "\npwd\n";
+    }
+    run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("parse.jxc")});
+    EXPECT_EQ(1, run.status) << run.out << run.err;
+    EXPECT_EQ(std::string::npos, run.out.find("Current directory:")) << run.out;
+  }
+  // Without "exitonerror", a sourced file that a line stopped stops the file around it.
+  {
+    std::ofstream(folder.File("outer.jxc")) << "source bad.jxc\npwd\n";
+  }
+  run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("outer.jxc")});
+  EXPECT_EQ(1, run.status) << run.out << run.err;
+  EXPECT_EQ(std::string::npos, run.out.find("Current directory:")) << run.out;
 }
 
 // With an X display the program opens its main window and runs the command file from the

@@ -34,8 +34,8 @@ grep -q "Number of nodes= 9" shown.txt || fail "block.stl does not read back"
 run 0 show obj block.obj >shown.txt
 grep -q "Number of nodes= 9" shown.txt || fail "block.obj does not read back"
 # Every format listed as written, by its name; the facet formats read back.
-run 2 --help
-written=$(sed -n 's/^formats written: //p' err.txt)
+run 0 --help >help.txt
+written=$(sed -n 's/^formats written: //p' help.txt)
 for name in stl stl-binary obj abaqus universal nastran patran ansys dyna; do
   case " $written " in *" $name "*) ;; *) fail "--help does not list $name as written: $written" ;; esac
 done

@@ -2,9 +2,26 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kittool {
+
+// The only argument asks for the usage ("--help" or "-h"): the tool then answers with
+// Help and does nothing else (a later "-h" can be an option of the tool's own).
+inline bool AsksForHelp(int argc, char** argv)
+{
+  return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+// The answer to AsksForHelp on standard output: one sentence on what the tool does, then
+// its usage lines; the status 0.
+inline int Help(const char* sentence, const char* usage)
+{
+  std::printf("%s\n%s", sentence, usage);
+  return 0;
+}
 
 // A whole argument as an int in any base strtol accepts (0x10003 for packed orders);
 // false for text with trailing characters or a value outside the int range.

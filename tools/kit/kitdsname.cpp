@@ -24,12 +24,14 @@ const struct {
                      {"EFN", 3, 1},  {"E", 4, 0},    {"EL", 4, 1},  {"EIP", 4, 12}, {"D", 10, 0},
                      {"PCL", 13, 0}, {"MOD", 14, 0}, {"PNL", 15, 0}};
 
+constexpr const char* kDsnameUsage =
+    "usage: kitdsname NAME...\n"
+    "       kitdsname -b ROOT [-c COMP]... [-u TEXT] [-i] [-h] [-e SUFFIX|TYPE:SUBTYPE] "
+    "[ID [ID [ID]]]\n";
+
 int Usage()
 {
-  std::fprintf(stderr,
-               "usage: kitdsname NAME...\n"
-               "       kitdsname -b ROOT [-c COMP]... [-u TEXT] [-i] [-h] [-e SUFFIX|TYPE:SUBTYPE] "
-               "[ID [ID [ID]]]\n");
+  std::fputs(kDsnameUsage, stderr);
   return 2;
 }
 
@@ -137,6 +139,9 @@ int Build(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help("Takes dataset names of the FE kit apart and puts them together.",
+                         kDsnameUsage);
   if (argc < 2) return Usage();
   bool build = false;
   for (int i = 1; i < argc; ++i) build = build || std::strcmp(argv[i], "-b") == 0;

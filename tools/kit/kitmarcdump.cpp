@@ -6,8 +6,13 @@
 
 #include <cstdio>
 
+#include "KitToolArgs.h"
+
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help("Lists the record headers of a Marc post file.",
+                         "usage: kitmarcdump file\n");
   if (argc != 2) {
     std::fprintf(stderr, "usage: kitmarcdump file\n");
     return 2;

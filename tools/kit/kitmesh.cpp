@@ -8,9 +8,15 @@
 #include <string>
 
 #include "KitMeshScript.h"
+#include "KitToolArgs.h"
 
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help(
+        "Builds a small kit mesh from a text script (standard input without a file) and prints "
+        "what the mesh answers.",
+        "usage: kitmesh [script]\n");
   if (argc > 2) {
     std::fprintf(stderr, "usage: kitmesh [script]\n");
     return 2;

@@ -44,9 +44,9 @@ void PrintReport(const char* name, int code, const char* message)
                message && *message ? ": " : "", message ? message : "");
 }
 
-int Usage()
+int Usage(FILE* out = stderr)
 {
-  std::fprintf(stderr,
+  std::fprintf(out,
                "usage: kitmeshfile convert FORMAT IN FORMAT OUT\n"
                "       kitmeshfile demo LAYOUT SIZE SHAPE NUMI NUMJ NUMK FORMAT OUT\n"
                "       kitmeshfile show FORMAT IN\n"
@@ -54,11 +54,11 @@ int Usage()
                "       kitmeshfile tessellate FORMAT IN FORMAT OUT [LENGTH]\n"
                "formats read:");
   for (const MeshFormat& f : kMeshFormats)
-    if (f.read != 0) std::fprintf(stderr, " %s", f.name);
-  std::fprintf(stderr, "\nformats written:");
+    if (f.read != 0) std::fprintf(out, " %s", f.name);
+  std::fprintf(out, "\nformats written:");
   for (const MeshFormat& f : kMeshFormats)
-    if (f.write != 0) std::fprintf(stderr, " %s", f.name);
-  std::fprintf(stderr, "\nor a file type code of the kit\n");
+    if (f.write != 0) std::fprintf(out, " %s", f.name);
+  std::fprintf(out, "\nor a file type code of the kit\n");
   return 2;
 }
 
@@ -66,6 +66,11 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv)) {
+    kittool::Help("Reads, converts, makes and measures kit mesh files.", "");
+    Usage(stdout);
+    return 0;
+  }
   if (argc < 2) return Usage();
   vsy_ErrorSetFunc(PrintReport);
   const char* cmd = argv[1];

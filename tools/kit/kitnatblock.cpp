@@ -7,8 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "KitToolArgs.h"
+
 int main(int argc, char** argv)
 {
+  // Asked for help, the tool makes no file: its one argument is the file it creates.
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help(
+        "Creates a native block file, stores a few chains in it and prints it as 32-bit words.",
+        "usage: kitnatblock file\n");
   if (argc != 2) {
     std::fprintf(stderr, "usage: kitnatblock file\n");
     return 2;

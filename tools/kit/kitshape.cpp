@@ -71,6 +71,9 @@ int Print(FILE* out, int shape, int maxi, int maxj, int maxk)
 
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help("Prints the local topology of one element of the FE kit.",
+                         "usage: kitshape shape maxi maxj maxk\n");
   int v[4];
   if (argc != 5 || !ParseInt(argv[1], &v[0]) || !ParseInt(argv[2], &v[1]) ||
       !ParseInt(argv[3], &v[2]) || !ParseInt(argv[4], &v[3])) {

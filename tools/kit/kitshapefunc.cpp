@@ -31,10 +31,18 @@ bool ParseReal(const char* text, double* value)
   return true;
 }
 
+constexpr const char* kShapeFuncUsage =
+    "usage: kitshapefunc shape maxi maxj maxk r [s [t]]\n"
+    "       shape 1 (r), 2, 3 or 8 (r s), 4 to 7 (r s t)\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help(
+        "Prints the shape functions of one element and their derivatives at a natural point.",
+        kShapeFuncUsage);
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
   double x[3] = {0, 0, 0};
   bool ok = argc >= 6 && argc <= 8 && ParseInt(argv[1], &shape) && ParseInt(argv[2], &maxi) &&
@@ -45,9 +53,7 @@ int main(int argc, char** argv)
                   : shape >= 4 && shape <= 7               ? 3
                                                            : 0;
   if (!ok || dim == 0 || argc - 5 != dim) {
-    std::fprintf(stderr,
-                 "usage: kitshapefunc shape maxi maxj maxk r [s [t]]\n"
-                 "       shape 1 (r), 2, 3 or 8 (r s), 4 to 7 (r s t)\n");
+    std::fputs(kShapeFuncUsage, stderr);
     return 2;
   }
   int n = 0;

@@ -30,11 +30,13 @@ void StateToolReport(const char* name, int code, const char* message)
                message ? message : "");
 }
 
+constexpr const char* kStateUsage =
+    "usage: kitstate list MESH STATE [summary|listing|both] [WIDTH]\n"
+    "       kitstate convert MESH STATE text|binary OUT\n";
+
 int StateToolUsage()
 {
-  std::fprintf(stderr,
-               "usage: kitstate list MESH STATE [summary|listing|both] [WIDTH]\n"
-               "       kitstate convert MESH STATE text|binary OUT\n");
+  std::fputs(kStateUsage, stderr);
   return 2;
 }
 
@@ -42,6 +44,10 @@ int StateToolUsage()
 
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help(
+        "Lists a result state file over a native mesh file, or rewrites it in the other form.",
+        kStateUsage);
   if (argc < 4) return StateToolUsage();
   const bool list = std::strcmp(argv[1], "list") == 0;
   const bool convert = std::strcmp(argv[1], "convert") == 0;

@@ -6,8 +6,13 @@
 
 #include <cstdio>
 
+#include "KitToolArgs.h"
+
 int main(int argc, char** argv)
 {
+  if (kittool::AsksForHelp(argc, argv))
+    return kittool::Help("Lists the directory of a NASTRAN XDB database, one line per table.",
+                         "usage: kitxdbdir file\n");
   if (argc != 2) {
     std::fprintf(stderr, "usage: kitxdbdir file\n");
     return 2;
