@@ -13,17 +13,21 @@ file), cut at evenly spaced offsets, with a size or count word changed, with a r
 bytes, and with one digit of a table changed to a letter. Each copy lies in a folder of its
 own beside links to the rest of its folder (a family, a deck and its include file), and is
 opened through `kxdbdump FILE` and through `PyxQuarn -c` with "database add" and "case
-database", each within the time limit. A file that is not opened by itself but changes what
-another file of its folder shows (a later member of a family, an included deck) is opened
-through that file.
+database", each within the time limit. A file that changes what another file of its folder
+shows (a later member of a family, an included deck) is opened through that file too, and
+also left out.
 
 Each copy is then one of:
   refused   - a road refused it, with the line that says why (those whose line names no
               place, no byte, line, record or block, are counted apart as "vague");
   warned    - it opened, and a road said something the whole file does not make it say;
   same      - it opened and kxdbdump shows the whole file's counts, names and values;
-  shorter   - a text file cut where a block ends, opening as a whole shorter file: the
-              universal files, decks and ASCII results announce no count and no end;
+  shorter   - a text file cut where a block ends (a deck of cards anywhere before its end
+              card), opening as a whole shorter file: universal files, decks and ASCII
+              results announce no count and no end;
+  values    - a binary file with zeroed bytes or a changed word that is no record length,
+              opening with the whole file's counts and names and other values: other
+              sound values to any reader;
   unshown   - every road refuses the whole file too (a file the program does not show), so
               only a crash or a hang of its copies counts;
 and a fault:
@@ -41,6 +45,7 @@ data folder, ENTRY the file of its folder opened when it is not FILE itself, and
   int32le|int32be|int64le|int64be OFFSET VALUE   the word at OFFSET set to VALUE
   char OFFSET C          the byte at OFFSET set to the character C
   splice OFFSET LENGTH TEXT  LENGTH bytes from OFFSET replaced by TEXT
+  missing                the file left out (a member of a family, an included file)
 --keep DIR keeps each copy's folder below DIR (and prints the commands that open it);
 --list prints the copies that would be opened and opens none.
 """
@@ -59,7 +64,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTCOMES = ["refused", "vague", "warned", "same", "shorter", "unshown", "silent", "crash", "hang"]
+OUTCOMES = ["refused", "vague", "warned", "same", "shorter", "values", "unshown", "silent", "crash", "hang"]
 FAULTS = ["silent", "crash", "hang"]
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread|UndefinedBehavior)Sanitizer|"
                        r"runtime error: |SUMMARY: \w+Sanitizer")
@@ -184,16 +189,31 @@ def text_structure(name, data):
     return keyword_lines, tables, counts
 
 
+DECKS = (".inp", ".bdf", ".dat", ".inc", ".nas")
+END_CARD = re.compile(rb"^[ \t]*ENDDATA", re.M | re.I)
+
+
 def ends_clean(name, data, n):
     """Whether a text file cut to n bytes ends where a whole file may: after a block's
     closing line or before a keyword line, or before a record of an ASCII results file.
     Universal files, decks and such results announce no count and no end, so such a copy
-    is a whole shorter file to any reader."""
+    is a whole shorter file to any reader. A deck of cards (whose last card, cut, may read
+    as another sound card) is one wherever it is cut, unless its end card is cut off."""
     if not is_text(data) or n >= len(data):
         return False
+    if name.lower().endswith(DECKS):
+        return not END_CARD.search(data, n)
+    eol = data.find(b"\n", n)
+    if eol >= 0 and not data[n:eol].strip() and data[:n].rfind(b"\n") < n - 1:
+        # Only the line's end (or blanks) cut off: the line itself is whole.
+        n = eol + 1
     head = data[:n]
     last_end = head.rfind(b"\n")
-    if head[last_end + 1:].strip():
+    partial = head[last_end + 1:].lstrip()
+    if partial.startswith((b"$", b"#", b"**")):
+        # Inside a comment line: as clean as the line's start.
+        return ends_clean(name, data, last_end + 1)
+    if partial:
         # Inside a line; a results file's records run on within the lines.
         return name.endswith(".fil") and data[n:n + 1] == b"*"
     rest = data[last_end + 1:]
@@ -201,8 +221,24 @@ def ends_clean(name, data, n):
     previous = head[:last_end].rsplit(b"\n", 1)[-1].strip()
     if previous in (b"-1", b"-1,"):
         return True
+    # Before a keyword line, a comment, a block's closing line or a section in parentheses
+    # (not the layout line of a table below a header).
+    layout = re.fullmatch(rb"\([\d\w.,]*\)", following)
     return bool(following) and (following[:1].isalpha() or following[:1] in b"*/$"
-                                or following in (b"-1", b"-1,"))
+                                or following in (b"-1", b"-1,")
+                                or (following[:1] == b"(" and not layout))
+
+
+def in_values(data, case):
+    """Whether the damage of a binary file may lie in its values alone: zeroed bytes, or a
+    word changed that is no record's length word. Zeroed or changed values of a binary
+    array are other sound values to any reader."""
+    if is_text(data) or not (case.kind == "zero" or case.kind.startswith("int")):
+        return False
+    if case.kind == "zero":
+        return True
+    at = int(case.args[0])
+    return all(at not in (r[0], r[1] + r[2]) for r in fortran_records(data))
 
 
 def spread(items, n):
@@ -481,9 +517,10 @@ def names_place(line, name):
     return bool(PLACE.search(line)) and bool(re.search(r"\d", line))
 
 
-def sort_outcome(runs, whole, name, clean_end=False):
+def sort_outcome(runs, whole, name, clean_end=False, in_values=False):
     """(outcome, the road it comes from, a line that shows it) for the copy of the file
-    called name."""
+    called name; clean_end when the copy is cut where a whole file may end, in_values when
+    its damage may lie in values alone."""
     for road, r in runs.items():
         if r.timed_out:
             return "hang", road, "past the time limit (%.0f s)" % r.seconds
@@ -514,8 +551,20 @@ def sort_outcome(runs, whole, name, clean_end=False):
             return "warned", road, words[road][0]
     if "kxdbdump" in live and runs["kxdbdump"].out != whole["kxdbdump"].out:
         shown = first_difference(whole["kxdbdump"].out, runs["kxdbdump"].out)
-        return ("shorter" if clean_end else "silent"), "kxdbdump", shown
+        if clean_end:
+            return "shorter", "kxdbdump", shown
+        if in_values and masked(runs["kxdbdump"].out) == masked(whole["kxdbdump"].out):
+            return "values", "kxdbdump", shown
+        return "silent", "kxdbdump", shown
     return "same", live[0], ""
+
+
+RANGES = re.compile(r"^( +(Scalar|Vector|Displacements) .*?: \d+ \w+).*$", re.M)
+
+
+def masked(dump):
+    """A dump without the ranges of its results: the counts and names alone."""
+    return RANGES.sub(r"\1", dump)
 
 
 def first_difference(whole, copy):
@@ -626,6 +675,8 @@ class Sweep:
                     sample = min(sample or self.args.unshown, self.args.unshown)
                 if sample and len(mine) > sample:
                     mine = sorted(rng.sample(mine, sample), key=mine.index)
+                if entry != member:
+                    mine.append(Case(member, entry, "missing", []))
                 out += mine
         return out
 
@@ -634,7 +685,8 @@ class Sweep:
             return f.read()
 
     def open_case(self, case):
-        data = apply(self.source(case.member), case.kind, case.args)
+        missing = case.kind == "missing"
+        data = None if missing else apply(self.source(case.member), case.kind, case.args)
         if self.args.keep:
             folder = os.path.join(self.args.keep, re.sub(r"[^\w.@-]+", "_", case.spec()))
             shutil.rmtree(folder, ignore_errors=True)
@@ -642,15 +694,16 @@ class Sweep:
         else:
             folder = self.folder()
         try:
-            prepare_folder(self.data_root, case, folder, data)
+            prepare_folder(self.data_root, case, folder, data,
+                           hide=os.path.basename(case.member) if missing else None)
             runs = open_folder(self.build, case.entry, folder, self.roads, self.args.timeout)
         finally:
             if not self.args.keep:
                 shutil.rmtree(folder, ignore_errors=True)
+        source = self.source(case.member)
+        clean_end = case.kind == "cut" and ends_clean(case.member, source, int(case.args[0]))
         outcome = sort_outcome(runs, self.whole(case.entry), os.path.basename(case.entry),
-                               case.kind == "cut" and
-                               ends_clean(case.member, self.source(case.member),
-                                          int(case.args[0])))
+                               clean_end, in_values(source, case))
         if self.args.keep:
             outcome = outcome + (folder,)
         return outcome

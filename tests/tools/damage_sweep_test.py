@@ -110,7 +110,7 @@ def main():
                     spec, expected, shown.group(1) if shown else "nothing"))
         if run.returncode != 1:
             failures.append("exit status %d with faults, expected 1" % run.returncode)
-        if not re.search(r"^rows +8 +1 +1 +1 +1 +1 +0 +1 +1 +1$", out, re.M):
+        if not re.search(r"^rows +8 +1 +1 +1 +1 +1 +0 +0 +1 +1 +1$", out, re.M):
             failures.append("no count row of 8 copies, one of each outcome")
         # The three faults, each with a line that repeats it.
         listed = re.findall(r"^(silent|crash|hang) +rows/model.txt", out, re.M)
