@@ -242,8 +242,10 @@ def in_values(data, case):
 
 
 def spread(items, n):
-    """At most n items, evenly taken from the list."""
-    if n <= 0 or len(items) <= n:
+    """At most n items, evenly taken from the list (none for n = 0)."""
+    if n <= 0:
+        return []
+    if len(items) <= n:
         return list(items)
     return [items[(i * len(items)) // n] for i in range(n)]
 
