@@ -3,7 +3,7 @@
 
     tools/damage_sweep.py [--build DIR] [--data DIR] [--formats F,...] [--sample N]
                           [--seed N] [-j N] [--timeout S] [--budget S] [--roads R,...]
-                          [--case SPEC]... [--keep DIR] [--list]
+                          [--case COPY]... [--keep DIR] [--list]
 
 Every file below the data folder (default $PX_REAL_DATA, else /work/shared/data/real; one
 folder per format) is copied with damage: cut at every record or block boundary and a few
@@ -38,7 +38,7 @@ and a fault:
 The counts per format are printed, then every fault with the lines that repeat it. The exit
 status is 1 when there is a fault, 2 on a usage error.
 
-SPEC names one copy, as the fault list prints it: "FILE[@ENTRY] KIND ARGS", FILE below the
+COPY names one copy, as the fault list prints it: "FILE[@ENTRY] KIND ARGS", FILE below the
 data folder, ENTRY the file of its folder opened when it is not FILE itself, and KIND one of
   cut N                  the first N bytes
   zero OFFSET LENGTH     LENGTH bytes from OFFSET set to zero
@@ -251,7 +251,7 @@ def spread(items, n):
 
 
 def damages(name, data, limits):
-    """The damaged copies of a file as (kind, args) in the SPEC form."""
+    """The damaged copies of a file as (kind, args) in the COPY form of --case."""
     size = len(data)
     out = []
     cut_points = set()
@@ -362,7 +362,7 @@ class Case:
     def __init__(self, member, entry, kind, args):
         self.member, self.entry, self.kind, self.args = member, entry, kind, args
 
-    def spec(self):
+    def name(self):
         where = self.member
         if self.entry != self.member:
             where += "@" + os.path.basename(self.entry)
@@ -372,7 +372,7 @@ class Case:
         return self.member.split("/")[0]
 
 
-def parse_spec(text):
+def parse_copy(text):
     parts = shlex.split(text)
     if len(parts) < 2:
         raise ValueError("a copy is FILE[@ENTRY] KIND ARGS: " + text)
@@ -690,7 +690,7 @@ class Sweep:
         missing = case.kind == "missing"
         data = None if missing else apply(self.source(case.member), case.kind, case.args)
         if self.args.keep:
-            folder = os.path.join(self.args.keep, re.sub(r"[^\w.@-]+", "_", case.spec()))
+            folder = os.path.join(self.args.keep, re.sub(r"[^\w.@-]+", "_", case.name()))
             shutil.rmtree(folder, ignore_errors=True)
             os.makedirs(folder)
         else:
@@ -713,7 +713,7 @@ class Sweep:
     def replay(self, case):
         command = "tools/damage_sweep.py --build %s --data %s --roads %s --case %s" % (
             shlex.quote(self.build), shlex.quote(self.data_root), ",".join(self.roads),
-            shlex.quote(case.spec()))
+            shlex.quote(case.name()))
         return command + " --keep /tmp/damage_copies"
 
 
@@ -743,7 +743,7 @@ def main():
     parser.add_argument("--chars", type=int, default=24, help="changed digits per file")
     parser.add_argument("--unshown", type=int, default=40,
                         help="copies of a file that no road shows whole, per file")
-    parser.add_argument("--case", action="append", default=[], metavar="SPEC")
+    parser.add_argument("--case", action="append", default=[], metavar="COPY")
     parser.add_argument("--keep", metavar="DIR")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--skip-unless-env", metavar="NAME",
@@ -770,7 +770,7 @@ def main():
     try:
         if args.case:
             try:
-                cases = [parse_spec(s) for s in args.case]
+                cases = [parse_copy(s) for s in args.case]
             except ValueError as e:
                 parser.error(str(e))
         else:
@@ -778,7 +778,7 @@ def main():
             cases = sweep.cases(data_files(sweep.data_root, formats))
         if args.list:
             for case in cases:
-                print(case.spec())
+                print(case.name())
             return 0
         results = []
         left = []
@@ -827,11 +827,11 @@ def report(sweep, results, left, seconds):
         for (fmt, road, line), cases in sorted(vague.items(), key=lambda x: (x[0][0],
                                                                              -len(x[1]))):
             print("  %-14s %-8s %5d  %s  [%s]" % (fmt, road, len(cases), line[:100],
-                                                cases[0].spec()))
+                                                cases[0].name()))
     faults = [(c, o) for c, o in results if o[0] in FAULTS]
     if sweep.args.keep or sweep.args.case:
         for case, outcome in results:
-            print("%s: %s (%s) %s" % (case.spec(), outcome[0], outcome[1], outcome[2]))
+            print("%s: %s (%s) %s" % (case.name(), outcome[0], outcome[1], outcome[2]))
             if sweep.args.keep:
                 folder = outcome[3]
                 for road, command in road_commands(sweep.build, case.entry, sweep.roads).items():
@@ -840,7 +840,7 @@ def report(sweep, results, left, seconds):
     if faults:
         print("\n%d faults:" % len(faults))
         for case, outcome in sorted(faults, key=lambda x: (x[0].member, x[1][0])):
-            print("%-6s %s  [%s] %s" % (outcome[0], case.spec(), outcome[1], outcome[2]))
+            print("%-6s %s  [%s] %s" % (outcome[0], case.name(), outcome[1], outcome[2]))
             print("       " + sweep.replay(case))
     return 1 if faults else 0
 

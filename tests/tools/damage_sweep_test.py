@@ -97,17 +97,17 @@ def main():
         command = [sys.executable, os.path.join(source, "tools", "damage_sweep.py"),
                    "--build", build, "--data", os.path.join(root, "data"), "--timeout", "3",
                    "-j", "4"]
-        specs = []
-        for spec in cases:
-            specs += ["--case", "rows/model.txt " + spec]
-        run = subprocess.run(command + specs, capture_output=True, text=True)
+        arguments = []
+        for damage in cases:
+            arguments += ["--case", "rows/model.txt " + damage]
+        run = subprocess.run(command + arguments, capture_output=True, text=True)
         out = run.stdout
-        for spec, expected in cases.items():
-            shown = re.search(r"^rows/model.txt %s: (\w+)" % re.escape(spec),
+        for damage, expected in cases.items():
+            shown = re.search(r"^rows/model.txt %s: (\w+)" % re.escape(damage),
                               out, re.M)
             if not shown or shown.group(1) != expected:
                 failures.append("%s: expected %s, got %s" % (
-                    spec, expected, shown.group(1) if shown else "nothing"))
+                    damage, expected, shown.group(1) if shown else "nothing"))
         if run.returncode != 1:
             failures.append("exit status %d with faults, expected 1" % run.returncode)
         if not re.search(r"^rows +8 +1 +1 +1 +1 +1 +0 +0 +1 +1 +1$", out, re.M):
