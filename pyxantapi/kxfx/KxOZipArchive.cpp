@@ -1216,6 +1216,8 @@ bool KxZipArchive::ReadXmlFile(const KxString& name, KxXmlDocument* document)
   long long size = 0;
   // The member is parsed where it was read, so that a large one is held once.
   std::unique_ptr<unsigned char[]> bytes(ReadDataRaw(normal, &size, KxXmlDocument::kTextPadding));
+  // Running out of memory is told as such, with the member and the archive it names.
+  if (!bytes && GetErrorCode() == KX_ERR_ALLOC) return false;
   if (!bytes) return PushError(loc, KX_ERR_FILE_READ, "Could not read Xml file");
   char* text = reinterpret_cast<char*>(bytes.get());
   if (text[size - 1] != '>') text[size - 1] = '\0';
