@@ -1,6 +1,7 @@
 #include "MqCommandHandler.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <cstdio>
 
 #include "KxASCIIFile.h"
@@ -149,7 +150,12 @@ int MqCommandHandler::ExecuteCommand(KxString line)
 {
   // After "exit" the program is on its way down: later lines of a file do not run.
   if (m_bExitRequested) return 257;
-  return KxCommandHandlerBase::ExecuteCommand(line);
+  if (m_bReleaseDeferred && m_iRunningCommands == 0 && QCoreApplication::instance())
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ++m_iRunningCommands;
+  const int result = KxCommandHandlerBase::ExecuteCommand(line);
+  --m_iRunningCommands;
+  return result;
 }
 
 int MqCommandHandler::CompleteCommand(const KxString& text, KxString& completed, KxString* rest)
