@@ -68,6 +68,13 @@ class MqCommandHandler : public KxCommandHandlerBase {
   bool IsExitRequested() const { return m_bExitRequested; }
   int GetExitStatus() const { return m_iExitStatus; }
 
+  // With the flag, objects whose deletion Qt defers to the event loop (pages of the
+  // property panel, the window's layout animations) are deleted before each command that
+  // starts while no other runs. A command file run from the start of the program never
+  // returns to the event loop, so without it they would pile up until the file ends.
+  // Only the caller at the top of the stack may set it: nothing deferred may still be
+  // running there.
+  void SetReleaseDeferredBetweenCommands(bool on) { m_bReleaseDeferred = on; }
   int ExecuteCommand(KxString line) override;
   int CompleteCommand(const KxString& text, KxString& completed, KxString* rest) override;
   bool CloseLogFile() override;
@@ -160,4 +167,6 @@ class MqCommandHandler : public KxCommandHandlerBase {
   bool m_bExitOnError = false;
   bool m_bExitRequested = false;
   int m_iExitStatus = 0;
+  bool m_bReleaseDeferred = false;
+  int m_iRunningCommands = 0;
 };

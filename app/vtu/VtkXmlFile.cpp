@@ -106,9 +106,12 @@ bool VtkXmlFile::parseText(std::string text, KxError* error)
   m_document.reset(new KxXmlDocument(false));
   if (!m_document->ParseText(prepare()) || !m_document->RootElement()) {
     const char* description = m_document->Error() ? m_document->ErrorDesc() : "no root element";
+    // A text refused before the parser ran has no line.
+    const int row = m_document->ErrorRow();
     Fill(error, KX_ERR_FILE_READ,
-         KxString::Formatted(u"Error reading Vtu file %s : %hs (line %d)", ~m_sPath, description,
-                             m_document->ErrorRow()));
+         row > 0 ? KxString::Formatted(u"Error reading Vtu file %s : %hs (line %d)", ~m_sPath,
+                                       description, row)
+                 : KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, description));
     m_document.reset();
     return false;
   }

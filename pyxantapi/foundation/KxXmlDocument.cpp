@@ -4,6 +4,7 @@
 #include "KxUtf8_p.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -59,14 +60,207 @@ bool KxXmlDocument::LoadFile(const KxString& fileName)
 
 bool KxXmlDocument::ParseText(std::string text)
 {
+  const size_t size = text.size();
+  text.append(kTextPadding, '\0');
+  return ParseBuffer(text.data(), size);
+}
+
+bool KxXmlDocument::ParseBuffer(const char* text, size_t size)
+{
   Clear();
   ClearError();
-  // The parser steps over a whole UTF-8 sequence from its lead byte, so text that ends
-  // inside one would make it step past the terminator and read beyond the buffer. Zero
-  // bytes after the end, as many as the longest sequence, keep every such step inside.
-  text.append(8, '\0');
-  Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  m_pRefusal = nullptr;
+  m_bAllocationFailed = false;
+  if (NestingDepth(text, text + size, kMaxDepth) > kMaxDepth) {
+    static const std::string tooDeep =
+        "Elements nested more than " + std::to_string(kMaxDepth) + " levels deep";
+    m_pRefusal = tooDeep.c_str();
+    SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
+  try {
+    Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+  } catch (const std::bad_alloc&) {
+    Clear();
+    m_bAllocationFailed = true;
+    m_pRefusal = "Allocation failed";
+    SetError(TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
   return !Error();
+}
+
+const char* KxXmlDocument::ErrorDesc() const
+{
+  return m_pRefusal && Error() ? m_pRefusal : TiXmlDocument::ErrorDesc();
+}
+
+int KxXmlDocument::NestingDepth(const char* text, const char* end, int limit)
+{
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  // A byte-order mark fixes UTF-8 from the start; otherwise a declaration at the top
+  // level may choose it.
+  if (end - text >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    return NestingDepthFrom(text, end, limit, TIXML_ENCODING_UTF8, false);
+  return NestingDepthFrom(text, end, limit, TIXML_ENCODING_UNKNOWN, true);
+}
+
+// Mirrors the parser step by step; wherever the parser would give up (a malformed tag, a
+// text that runs to the end), counting stops too, as the parser goes no deeper there.
+// The one thing that cannot be told without decoding is an encoding written with
+// entities: the rest is then counted both ways and the deeper count holds.
+int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
+                                    TiXmlEncoding encoding, bool encodingOpen)
+{
+  (void)end;  // the text ends at its first zero byte, within the padding at the latest
+  const auto isNameStart = [](char c) {
+    return IsAlpha(static_cast<unsigned char>(c), TIXML_ENCODING_UNKNOWN) || c == '_';
+  };
+  const auto isNameChar = [](char c) {
+    return IsAlphaNum(static_cast<unsigned char>(c), TIXML_ENCODING_UNKNOWN) || c == '_' ||
+           c == '-' || c == '.' || c == ':';
+  };
+  // One character of text or of a quoted value: the parser takes a whole UTF-8 sequence
+  // from its lead byte, whatever follows it. Entities hold no markup characters, so
+  // stepping through them byte by byte meets the same markup.
+  const auto step = [&encoding](const char* at) -> const char* {
+    if (encoding != TIXML_ENCODING_UTF8) return at + 1;
+    const int n = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*at)];
+    return n > 0 ? at + n : nullptr;
+  };
+  // The parser's own skip, which answers null at the end of the text.
+  const auto skipSpace = [&encoding](const char* at) {
+    const char* after = SkipWhiteSpace(at, encoding);
+    return after ? after : at;
+  };
+  const auto skipName = [&](const char* at) {
+    while (*at && isNameChar(*at)) ++at;
+    return at;
+  };
+  // name = value, the value quoted or running to white space, '/' or '>'; null where the
+  // parser refuses it. `value` and `valueEnd` get the value's raw bytes.
+  const auto skipAttribute = [&](const char* at, const char** value,
+                                 const char** valueEnd) -> const char* {
+    if (!*at || !isNameStart(*at)) return nullptr;
+    at = skipSpace(skipName(at));
+    if (*at != '=') return nullptr;
+    at = skipSpace(at + 1);
+    if (!*at) return nullptr;
+    if (*at == '\'' || *at == '"') {
+      const char quote = *at++;
+      *value = at;
+      while (at && *at && *at != quote) at = step(at);
+      if (!at || !*at) return nullptr;
+      *valueEnd = at;
+      return at + 1;
+    }
+    *value = at;
+    while (*at && !IsWhiteSpace(*at) && *at != '/' && *at != '>') {
+      if (*at == '\'' || *at == '"') return nullptr;
+      ++at;
+    }
+    *valueEnd = at;
+    return *at ? at : nullptr;
+  };
+
+  int depth = 0;
+  int deepest = 0;
+  p = skipSpace(p);
+  while (p && *p) {
+    if (*p != '<') {
+      // Text outside every element ends the document; inside one it runs to the next '<'.
+      if (depth == 0) break;
+      while (p && *p && *p != '<') p = step(p);
+      if (!p || !*p) break;
+      continue;
+    }
+    if (depth > 0 && p[1] == '/') {
+      // An end tag: its name and white space up to '>'.
+      p += 2;
+      while (*p && *p != '>') ++p;
+      if (!*p) break;
+      ++p;
+      --depth;
+    } else if (StringEqual(p, "<?xml", true, encoding)) {
+      p += 5;
+      bool ambiguous = false;
+      bool utf8 = true;
+      while (p && *p && *p != '>') {
+        p = skipSpace(p);
+        if (!*p) {
+          p = nullptr;
+        } else if (StringEqual(p, "version", true, encoding) ||
+                   StringEqual(p, "encoding", true, encoding) ||
+                   StringEqual(p, "standalone", true, encoding)) {
+          const bool names = StringEqual(p, "encoding", true, encoding);
+          const char* value = nullptr;
+          const char* valueEnd = nullptr;
+          p = skipAttribute(p, &value, &valueEnd);
+          if (p && names) {
+            const std::string chosen(value, valueEnd);
+            ambiguous = chosen.find('&') != std::string::npos;
+            utf8 = chosen.empty() ||
+                   StringEqual(chosen.c_str(), "UTF-8", true, TIXML_ENCODING_UNKNOWN) ||
+                   StringEqual(chosen.c_str(), "UTF8", true, TIXML_ENCODING_UNKNOWN);
+          }
+        } else {
+          while (*p && *p != '>' && !IsWhiteSpace(*p)) ++p;
+        }
+      }
+      if (!p || !*p) break;
+      ++p;
+      if (depth == 0 && encodingOpen) {
+        if (ambiguous)
+          return std::max(deepest,
+                          std::max(NestingDepthFrom(p, end, limit, TIXML_ENCODING_UTF8, false),
+                                   NestingDepthFrom(p, end, limit, TIXML_ENCODING_LEGACY, false)));
+        encoding = utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
+        encodingOpen = false;
+      }
+    } else if (StringEqual(p, "<!--", false, encoding) ||
+               StringEqual(p, "<![CDATA[", false, encoding)) {
+      // Comments and CDATA run, byte by byte, to their closing marks.
+      const bool comment = p[2] == '-';
+      const char* close = comment ? "-->" : "]]>";
+      p += comment ? 4 : 9;
+      while (*p && !StringEqual(p, close, false, encoding)) ++p;
+      if (!*p) break;
+      p += 3;
+    } else if (p[1] == '!' || !isNameStart(p[1])) {
+      // Anything else the parser does not know runs to the first '>'.
+      ++p;
+      while (*p && *p != '>') ++p;
+      if (!*p) break;
+      ++p;
+    } else {
+      p = skipName(p + 1);
+      bool opens = false;
+      while (p) {
+        p = skipSpace(p);
+        if (!*p) {
+          p = nullptr;
+        } else if (*p == '/') {
+          p = p[1] == '>' ? p + 2 : nullptr;
+          break;
+        } else if (*p == '>') {
+          ++p;
+          opens = true;
+          break;
+        } else {
+          const char* value = nullptr;
+          const char* valueEnd = nullptr;
+          p = skipAttribute(p, &value, &valueEnd);
+        }
+      }
+      if (!p) break;
+      if (opens && ++depth > deepest) {
+        deepest = depth;
+        if (deepest > limit) return deepest;
+      }
+    }
+    if (p) p = skipSpace(p);
+  }
+  return deepest;
 }
 
 bool KxXmlDocument::SaveFile(const KxString& fileName)

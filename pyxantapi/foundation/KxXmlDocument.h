@@ -2,6 +2,7 @@
 // An XML document of the system, loaded from and saved to a file named by a UTF-8 path.
 // Saving never truncates the old file in place: the document goes to a temporary file
 // beside it, which replaces the old one only when every byte was written.
+#include <cstddef>
 #include <string>
 
 #include <tinyxml.h>  // base class
@@ -23,8 +24,36 @@ class KxXmlDocument : public TiXmlDocument {
   // and description stay in the document).
   bool LoadFile(const KxString& fileName);
   // Replaces the whole content with what the text holds, up to its first zero byte; false
-  // when it does not parse (TinyXML's error code and description stay in the document).
+  // when it does not parse (TinyXML's error code and description stay in the document),
+  // when elements nest deeper than kMaxDepth, or when memory runs out while parsing
+  // (AllocationFailed() then tells).
   bool ParseText(std::string text);
+  // The same over `size` bytes at `text` that are followed by kTextPadding zero bytes,
+  // parsed where they are: a large member read into one buffer is not held twice.
+  bool ParseBuffer(const char* text, size_t size);
+  // The parser steps over a whole UTF-8 sequence from its lead byte, so text that ends
+  // inside one would make it step past the terminator: this many zero bytes after the end
+  // keep every such step inside the buffer.
+  static constexpr size_t kTextPadding = 8;
+  // The parser recurses once per level of nesting; nothing this system writes comes near
+  // this depth, while a file nested some ten thousand levels would exhaust the stack.
+  static constexpr int kMaxDepth = 2000;
+  // The description of the last failure: TinyXML's own, or what refused a text before it
+  // reached the parser.
+  const char* ErrorDesc() const;
+  bool AllocationFailed() const { return m_bAllocationFailed; }
   // False when the file cannot be written; the old file is then left as it was.
   bool SaveFile(const KxString& fileName);
+
+ private:
+  // The deepest element nesting the parser would reach on the text, counted the way the
+  // parser reads it (element tags, quoted values, comments, CDATA, declarations and the
+  // encoding they select), without building anything; stops counting once beyond
+  // `limit` or where the parser would stop.
+  static int NestingDepth(const char* text, const char* end, int limit);
+  static int NestingDepthFrom(const char* p, const char* end, int limit, TiXmlEncoding encoding,
+                              bool encodingOpen);
+
+  const char* m_pRefusal = nullptr;
+  bool m_bAllocationFailed = false;
 };

@@ -803,7 +803,7 @@ bool KxZipArchive::ExtractInto(int index, unsigned char* dest, long long size, c
   return true;
 }
 
-unsigned char* KxZipArchive::ReadDataRaw(const KxString& name, long long* size)
+unsigned char* KxZipArchive::ReadDataRaw(const KxString& name, long long* size, size_t padding)
 {
   const KxString loc = KX_LOC("KxZipArchive::ReadDataRaw()");
   if (size) *size = 0;
@@ -814,11 +814,12 @@ unsigned char* KxZipArchive::ReadDataRaw(const KxString& name, long long* size)
   }
   const long long n = CheckedSize(index, loc);
   if (n <= 0) return nullptr;
-  unsigned char* bytes = new (std::nothrow) unsigned char[static_cast<size_t>(n)];
+  unsigned char* bytes = new (std::nothrow) unsigned char[static_cast<size_t>(n) + padding];
   if (!bytes) {
-    SetAllocError(loc);
+    SetError(loc, KX_ERR_ALLOC, u"Reading '%s' of '%s'", ~name, ~m_sFileName);
     return nullptr;
   }
+  std::memset(bytes + n, 0, padding);
   if (!ExtractInto(index, bytes, n, loc)) {
     delete[] bytes;
     return nullptr;
@@ -1225,12 +1226,18 @@ bool KxZipArchive::ReadXmlFile(const KxString& name, KxXmlDocument* document)
   KxString normal = name;
   normal.Replace(u'/', u'\\');
   long long size = 0;
-  std::unique_ptr<unsigned char[]> bytes(ReadDataRaw(normal, &size));
+  // The member is parsed where it was read, so that a large one is held once.
+  std::unique_ptr<unsigned char[]> bytes(ReadDataRaw(normal, &size, KxXmlDocument::kTextPadding));
+  // Running out of memory is told as such, with the member and the archive it names.
+  if (!bytes && GetErrorCode() == KX_ERR_ALLOC) return false;
   if (!bytes) return PushError(loc, KX_ERR_FILE_READ, "Could not read Xml file");
-  std::string text(reinterpret_cast<const char*>(bytes.get()), static_cast<size_t>(size));
+  char* text = reinterpret_cast<char*>(bytes.get());
+  if (text[size - 1] != '>') text[size - 1] = '\0';
+  const bool parsed = document->ParseBuffer(text, static_cast<size_t>(size));
   bytes.reset();
-  if (text.back() != '>') text.back() = '\0';
-  if (!document->ParseText(std::move(text)))
+  if (!parsed && document->AllocationFailed())
+    return SetError(loc, KX_ERR_ALLOC, u"Parsing '%s' of '%s'", ~normal, ~m_sFileName);
+  if (!parsed)
     return SetError(loc, KX_ERR_FILE_READ,
                     KxString::Formatted(u"TinyXML error code %d for file '%s': ",
                                         document->ErrorId(), ~normal) +

@@ -137,7 +137,8 @@ class KxZipArchive : public KxObject, public KxErrorBase {
   // ---- raw members ----
   // A new buffer (release with delete[]) and its size, or null: 1105 when the member is
   // missing or cannot be extracted; an empty member gives null, size 0 and no error.
-  unsigned char* ReadDataRaw(const KxString& name, long long* size);
+  // `padding` zero bytes follow the member's in the buffer (not counted in the size).
+  unsigned char* ReadDataRaw(const KxString& name, long long* size, size_t padding = 0);
   bool ExtractFile(int index, KxZipMemFile* memoryFile);
   // Adds the bytes (copied) as a member, replacing one of that name. 1104 closed, 1254
   // read-only, 1103 blank name, 1106 refused.

@@ -317,6 +317,16 @@ TEST_F(MqProjectWorkspaceTest, DamagedArchivesFailWithTheirReason)
   EXPECT_FALSE(Open(path, &error));
   EXPECT_NE(std::string::npos, error.find("Missing root node from project file")) << error;
 
+  // A project nested beyond what the parser may recurse through is refused, never a crash.
+  WriteFileBytes(path, good);
+  std::string deep = xml;
+  std::string levels;
+  for (int i = 0; i < 100000; i++) levels += "<a>";
+  deep.insert(deep.find('>', deep.find("<PyxantQuarnProject")) + 1, levels);
+  ASSERT_TRUE(ChangeMember(path, "Project.xml", deep));
+  EXPECT_FALSE(Open(path, &error));
+  EXPECT_NE(std::string::npos, error.find("Elements nested more than 2000 levels deep")) << error;
+
   // A database file that is gone: nothing but the databases is made.
   WriteFileBytes(path, good);
   std::filesystem::rename(m_folder.File("two.kxf"), m_folder.File("moved.kxf"));

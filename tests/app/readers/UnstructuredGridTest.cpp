@@ -264,6 +264,15 @@ std::string Raw()
 const Damage kDamages[] = {
     {"not xml", [] { return std::string("<VTKFile><Unstr"); }, 1105,
      "Error reading Vtu file d.vtu : "},
+    // The parser would recurse once per level: the file is refused before it starts.
+    {"nested 100,000 levels",
+     [] {
+       std::string deep;
+       for (int i = 0; i < 100000; i++) deep += "<a>";
+       for (int i = 0; i < 100000; i++) deep += "</a>";
+       return Replace(Ascii(), "</Piece>", deep + "</Piece>");
+     },
+     1105, "Error reading Vtu file d.vtu : Elements nested more than 2000 levels deep"},
     {"polydata", [] { return Replace(Ascii(), "\"UnstructuredGrid\"", "\"PolyData\""); }, 1109,
      "not an unstructured grid"},
     {"header type", [] { return Replace(Ascii(), "UInt32", "UInt16"); }, 1109,

@@ -388,4 +388,75 @@ TEST(KxXmlDocument, TextEndingInsideAUtf8SequenceIsReadSafely)
   EXPECT_EQ(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, doc.ErrorId());
 }
 
+// Depth the parser built: the chain of first child elements.
+int XmlChainDepth(const TiXmlNode* node)
+{
+  int depth = 0;
+  for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->FirstChildElement()) depth++;
+  return depth;
+}
+
+// The parser recurses once per level, so nesting is bounded before it starts. The count
+// must be the parser's own: each form below hides its levels from a count that ignores
+// quotes, comments, CDATA, the declaration's reading or UTF-8 sequences. At the bound a
+// form parses to a tree that deep (the parser sees every level); one more is refused.
+TEST(KxXmlDocument, NestingIsBoundedAsTheParserCountsIt)
+{
+  const int bound = KxXmlDocument::kMaxDepth;
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  struct Form {
+    const char* name;
+    std::string head, open, close;
+  } forms[] = {
+      {"plain", "", "<a>", "</a>"},
+      {"end tags and '/>' in quotes", "", "<a x=\"</a>\" y='/>'>", "</a >"},
+      {"end tags in comments", "", "<a><!-- </a> -->", "</a>"},
+      {"end tags in CDATA", "", "<a><![CDATA[</a>]]>", "</a>"},
+      {"a quote inside a UTF-8 sequence", utf8, "<a x=\"\xE0\"y\">", "</a>"},
+      {"a declaration ends at its first '>'", "<?xml x=\"<b>", "<a>", "</a>"},
+      {"after a byte-order mark", "\xEF\xBB\xBF", "<a x='\xE2'/'>", "</a>"},
+  };
+  for (const Form& f : forms) {
+    for (int levels : {bound, bound + 1}) {
+      std::string text = f.head;
+      for (int i = 0; i < levels; i++) text += f.open;
+      for (int i = 0; i < levels; i++) text += f.close;
+      KxXmlDocument doc(false);
+      const bool parsed = doc.ParseText(text);
+      if (levels == bound) {
+        EXPECT_TRUE(parsed) << f.name << ": " << doc.ErrorDesc();
+        EXPECT_EQ(bound, XmlChainDepth(&doc)) << f.name;
+      } else {
+        EXPECT_FALSE(parsed) << f.name;
+        EXPECT_STREQ("Elements nested more than 2000 levels deep", doc.ErrorDesc()) << f.name;
+        EXPECT_EQ(nullptr, doc.FirstChild()) << f.name;
+      }
+    }
+  }
+
+  // The encoding the declaration chooses decides what a byte 0xE0 takes: a single
+  // character in ISO-8859-1, a lead byte taking "</" with it in UTF-8, where every
+  // sibling below becomes a level deeper.
+  std::string siblings;
+  for (int i = 0; i < 3 * bound; i++) siblings += "<a>\xE0</a>";
+  KxXmlDocument latin(false);
+  EXPECT_TRUE(
+      latin.ParseText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>" + siblings + "</r>"))
+      << latin.ErrorDesc();
+  KxXmlDocument wide(false);
+  EXPECT_FALSE(wide.ParseText(utf8 + "<r>" + siblings + "</r>"));
+  EXPECT_STREQ("Elements nested more than 2000 levels deep", wide.ErrorDesc());
+
+  // 100,000 levels from a file, and a malformed file keeps the parser's own description.
+  TempFolder dir;
+  std::string deep;
+  for (int i = 0; i < 100000; i++) deep += "<a>";
+  ASSERT_TRUE(WriteBytes(dir.File("deep.xml"), utf8 + deep));
+  KxXmlDocument doc(false);
+  EXPECT_FALSE(doc.LoadFile(dir.KxFile("deep.xml")));
+  EXPECT_STREQ("Elements nested more than 2000 levels deep", doc.ErrorDesc());
+  EXPECT_FALSE(doc.ParseText("<a><b></a>"));
+  EXPECT_STREQ(doc.TiXmlDocument::ErrorDesc(), doc.ErrorDesc());
+}
+
 }  // namespace

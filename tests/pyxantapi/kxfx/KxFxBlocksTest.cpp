@@ -469,6 +469,14 @@ TEST(KxFxBlocks, MalformedDocumentsAreRefusedWithTheirErrors)
        "Invalid Database ID -1 specified"},
       {"database folder", "<Database ID=\"1\" Folder=\" \"/>", "", nullptr, "",
        KX_ERR_INVALID_BLOCK_XML, 0, "Invalid Database Folder, is blank"},
+      {"database nested 100,000 levels",
+       [] {
+         std::string deep = "<Database ID=\"1\" Folder=\"D\">";
+         for (int i = 0; i < 100000; i++) deep += "<a>";
+         return deep;
+       }(),
+       "", nullptr, "", KX_ERR_FILE_READ, 0,
+       "'Database001\\Database.xml': Elements nested more than 2000 levels deep"},
       {"unknown type", "", "<Nodez ID=\"1\" File=\"x.xml\"/>", nullptr, "", KX_ERR_INVALID_TOC, 0,
        "Invalid block type 'Nodez' specified"},
       {"type without class", "", "<Texture ID=\"1\" File=\"x.xml\"/>", nullptr, "",

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "KxArray.h"
 #include "KxFxTestSupport.h"
@@ -11,6 +16,18 @@
 #include "KxVector.h"
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
+#include "pyxantapi/FilesTestSupport.h"
+
+// The address sanitizer reserves terabytes of shadow memory up front, so an address-space
+// limit cannot measure the program's own allocations there; its failing allocations end
+// the process rather than throw.
+#if defined(__SANITIZE_ADDRESS__)
+#define PX_ZIP_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PX_ZIP_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -527,6 +544,81 @@ TEST(KxZipMemFile, DataAndDiskFiles)
   // A file that cannot be read leaves the content.
   EXPECT_TRUE(other.file->LoadFromFile(folder.KxFile("none.bin")));
   EXPECT_EQ(other.file->GetLength(), 300);
+}
+
+#ifndef PX_ZIP_TEST_SANITIZED
+// Runs `body` in a child process whose address space may grow by `room` bytes beyond what
+// it holds at the start; answers the child's exit status (92: an exception escaped), 128 +
+// the signal that ended it.
+int ZipRunWithRoom(size_t room, const std::function<int()>& body)
+{
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%lu", &pages) != 1) _exit(90);
+    std::fclose(statm);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(room);
+    const rlimit bound = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(91);
+    // An exception must not unwind into the test in the child's copy of it.
+    try {
+      _exit(body());
+    } catch (...) {
+      _exit(92);
+    }
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+#endif
+
+// An XML member is parsed from the one buffer it was read into: with room for a single
+// copy of a 64 MiB member (of blanks, which build almost nothing) it opens. Where the
+// parse or the read itself cannot get the memory, the read is refused as an allocation
+// failure naming the member and the archive, never an abort.
+TEST(KxZipArchive, XmlMembersAreHeldOnceAndRunningOutOfMemoryIsARefusal)
+{
+#ifdef PX_ZIP_TEST_SANITIZED
+  GTEST_SKIP() << "an address-space limit cannot be measured under the address sanitizer";
+#else
+  TempFolder dir;
+  const std::string path = dir.File("big.jxp");
+  const size_t kMember = size_t(64) << 20;
+  {
+    KxZipArchive zip;
+    ASSERT_TRUE(zip.Open(TempFolder::ToKx(path), 2));
+    for (const char* name : {"blanks.xml", "words.xml"}) {
+      std::string text = "<Project>" + std::string(kMember, name[0] == 'b' ? ' ' : 'x');
+      text += "</Project>";
+      ASSERT_TRUE(zip.WriteDataRaw(Kx(name), text.data(), (long long)text.size(), false));
+    }
+    ASSERT_TRUE(zip.Close());
+  }
+  // 0 when the read went as expected; 2 when it failed where it should not have, 3 when it
+  // gave no allocation failure, 4 when the message does not name the member and the file.
+  const auto read = [&](const char* member, bool opens) {
+    KxZipArchive zip;
+    if (!zip.Open(TempFolder::ToKx(path), 1)) return 1;
+    KxXmlDocument document;
+    const bool ok = zip.ReadXmlFile(Kx(member), &document);
+    if (opens) return ok && document.RootElement() ? 0 : 2;
+    const std::string text = ErrorText(zip);
+    if (ok || zip.GetErrorCode(true) != KX_ERR_ALLOC) return 3;
+    return text.find("Allocation failed") != std::string::npos &&
+                   text.find(member) != std::string::npos && text.find(path) != std::string::npos
+               ? 0
+               : 4;
+  };
+  const size_t kRoom = size_t(100) << 20;
+  EXPECT_EQ(0, ZipRunWithRoom(kRoom, [&] { return read("blanks.xml", true); }));
+  // The text of 64 MiB grows past what is left beside the buffer while it is parsed.
+  EXPECT_EQ(0, ZipRunWithRoom(kRoom, [&] { return read("words.xml", false); }));
+  // No room for the buffer itself.
+  EXPECT_EQ(0, ZipRunWithRoom(kRoom / 4, [&] { return read("blanks.xml", false); }));
+#endif
 }
 
 }  // namespace
