@@ -16,6 +16,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
+#include "common/OwnDeviceNode.h"
 #include "AppTestSupport.h"
 #include "platform/FileSystem.h"
 
@@ -156,22 +157,23 @@ class MqExportWriteFailure : public ::testing::Test {
 // stay links, and no command says it wrote.
 TEST_F(MqExportWriteFailure, AFullDeviceFailsEveryCommand)
 {
+  const std::string full = devicetest::MakeFullDevice(m_folder.File("full-device"));
+  if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
   struct stat device {};
-  if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
-    GTEST_SKIP() << "this system has no full device";
+  ASSERT_EQ(stat(full.c_str(), &device), 0);
   const std::string folder = m_folder.File("full");
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   for (const WfCommand& c : WfCommands())
     for (const std::string& file : c.files) {
       const std::string link = folder + "/" + file;
-      if (!WfIsLink(link)) ASSERT_EQ(symlink("/dev/full", link.c_str()), 0) << link;
+      if (!WfIsLink(link)) ASSERT_EQ(symlink(full.c_str(), link.c_str()), 0) << link;
     }
   const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
   ExpectEveryCommandFailed(run, folder + "/");
   for (const WfCommand& c : WfCommands())
     for (const std::string& file : c.files) EXPECT_TRUE(WfIsLink(folder + "/" + file)) << file;
   struct stat after {};
-  ASSERT_EQ(stat("/dev/full", &after), 0);
+  ASSERT_EQ(stat(full.c_str(), &after), 0);
   EXPECT_TRUE(S_ISCHR(after.st_mode));
   EXPECT_EQ(after.st_rdev, device.st_rdev);
 }

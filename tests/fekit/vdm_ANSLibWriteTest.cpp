@@ -13,6 +13,7 @@
 #include "vis/vis_RotVec.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_MachInfo.h"
+#include "common/OwnDeviceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -718,7 +719,9 @@ TEST(AnsLibWrite, Refusals)
   {
     SCOPED_TRACE("a full device");
     const std::string path = dir.File("full.rst");
-    ASSERT_EQ(0, symlink("/dev/full", path.c_str()));
+    const std::string full = devicetest::MakeFullDevice(dir.File("full-device"));
+    if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
+    ASSERT_EQ(0, symlink(full.c_str(), path.c_str()));
     WrLib w;
     ASSERT_EQ(0, w.Open(path, 2));
     errors.Clear();

@@ -2,6 +2,7 @@
 
 #include "AnsRecordFixture.h"
 #include "TempDir.h"
+#include "common/OwnDeviceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -670,7 +671,10 @@ TEST(AnsLibioWrite, RecordsAndRawDataReadBack)
 
 TEST(AnsLibioWrite, ShortWriteSetsErrorSix)
 {
-  AnsOpened w("/dev/full", 2);
+  TempDir dir;
+  const std::string full = devicetest::MakeFullDevice(dir.File("full-device"));
+  if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
+  AnsOpened w(full, 2);
   ASSERT_EQ(w.status, 0);
   std::vector<int32_t> big(4096, 1);
   int st = -1;

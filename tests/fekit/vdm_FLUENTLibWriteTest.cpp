@@ -24,6 +24,7 @@
 #include "vis/vis_State.h"
 #include "writers/vis_FLUENTLwt.h"
 #include "writers/vis_FLUENTLwt_p.h"
+#include "common/OwnDeviceNode.h"
 
 namespace {
 
@@ -231,10 +232,11 @@ TEST(FluentLibWrite, ADataFileTheDiskDoesNotTakeIsAFailure)
     std::string prefix;  // of the case file and its data files
     int limit;           // a disk that takes this many bytes; 0: no limit
   };
-  const std::vector<Case> cases = {{"full device", dir.File("dev"), 0},
-                                   {"filling disk", dir.File("fill"), 300},
-                                   {"missing folder", dir.File("gone/run"), 0},
-                                   {"long path", longPrefix, 0}};
+  const std::string full = devicetest::MakeFullDevice(dir.File("full-device"));
+  std::vector<Case> cases = {{"filling disk", dir.File("fill"), 300},
+                             {"missing folder", dir.File("gone/run"), 0},
+                             {"long path", longPrefix, 0}};
+  if (!full.empty()) cases.insert(cases.begin(), {"full device", dir.File("dev"), 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ErrorRecorder errors;
@@ -256,7 +258,7 @@ TEST(FluentLibWrite, ADataFileTheDiskDoesNotTakeIsAFailure)
       ASSERT_EQ(std::string(lib->state->prefix), prefix) << "the prefix does not hold the path";
     }
     const std::string data = c.prefix + "0005.dat";
-    if (c.name == "full device") ASSERT_EQ(symlink("/dev/full", data.c_str()), 0);
+    if (c.name == "full device") ASSERT_EQ(symlink(full.c_str(), data.c_str()), 0);
     if (c.name == "missing folder") {
       ASSERT_EQ(std::remove(casePath.c_str()), 0);
       ASSERT_EQ(rmdir(folder.c_str()), 0);
@@ -291,7 +293,8 @@ TEST(FluentLibWrite, ADataFileTheDiskDoesNotTakeIsAFailure)
     vdm_FLUENTLibClose(lib);
   }
   struct stat device {};
-  ASSERT_EQ(stat("/dev/full", &device), 0);
+  if (full.empty()) return;
+  ASSERT_EQ(stat(full.c_str(), &device), 0);
   EXPECT_TRUE(S_ISCHR(device.st_mode));
 }
 

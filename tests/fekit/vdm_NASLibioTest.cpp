@@ -6,6 +6,7 @@
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
 #include "TempDir.h"
+#include "common/OwnDeviceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -495,9 +496,11 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
   // writer goes on within its buffer. The records are larger than the
   // stream's buffer, so the writes fail while data is added, not first at
   // the close.
-  if (std::filesystem::exists("/dev/full")) {
+  TempDir nodes;
+  const std::string full = devicetest::MakeFullDevice(nodes.File("full-device"));
+  if (!full.empty()) {
     errors.Clear();
-    vdm_NASop2ioOpen(w, "/dev/full", 2);
+    vdm_NASop2ioOpen(w, full.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2000);
     const std::vector<int> many = Op2Pattern(200000, 9);
     for (int k = 0; k < 3; ++k) {

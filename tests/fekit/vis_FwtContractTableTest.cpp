@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "FileSizeLimitSupport.h"
+#include "common/OwnDeviceNode.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
 #include "TempDir.h"
@@ -33,6 +36,13 @@
 #include "writers/vis_STLFwt.h"
 
 namespace {
+
+// A device node (the test's own full device), which a write goes into rather than replaces.
+bool CtIsDevice(const std::string& path)
+{
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
 
 using kittest::ErrorRecorder;
 using kittest::Report;
@@ -207,7 +217,7 @@ std::vector<CtRow> CtRows()
       {"NASFwt", "vis_NASFwtWriteState", false, 2, kCtBaseDeck, CtBeginEnd(nas),
        CtWith(nas,
               [](vis_NASFwt* w, CtSource& s, const std::string& path) {
-                if (path != "/dev/full")
+                if (!CtIsDevice(path))
                   if (FILE* f = std::fopen(path.c_str(), "wb")) {
                     std::fputs(kCtBaseDeck, f);
                     std::fclose(f);
@@ -319,8 +329,10 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
     // A folder that does not exist, and a path of 2,000 characters: code 6 with the whole
     // path under the entry, no file; a disk that takes nothing: code 6 from the close.
     const std::string longPath = dir.File(std::string(199, 'p') + "/" + std::string(1800, 'q'));
-    for (const std::string& path :
-         {dir.File("no/such/f" + tag), longPath, std::string("/dev/full")}) {
+    std::vector<std::string> failing = {dir.File("no/such/f" + tag), longPath};
+    const std::string full = devicetest::MakeFullDevice(dir.File("full-device" + tag));
+    if (!full.empty()) failing.push_back(full);
+    for (const std::string& path : failing) {
       SCOPED_TRACE(path.substr(0, 40));
       ErrorRecorder errors;
       CtSource s(row.surface, CtIds::kOwn);
@@ -328,7 +340,7 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
       EXPECT_EQ(out.code, SYS_ERROR_FILE);
       EXPECT_EQ(out.again, 0);
       EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
-      if (path != "/dev/full") EXPECT_FALSE(CtExists(path));
+      if (path != full) EXPECT_FALSE(CtExists(path));
     }
 
     // A disk that fills up part way: code 6 from the write, and nothing written is left

@@ -19,6 +19,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 #include "writers/vis_NASFwt.h"
+#include "common/OwnDeviceNode.h"
 
 namespace {
 
@@ -429,14 +430,16 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
     EXPECT_EQ(Lines(TempDir::Read(path)).back(), "ENDDATA");
     vdm_NASFilEnd(lib);
   }
-  if (std::filesystem::exists("/dev/full")) {
+  TempDir nodes;
+  const std::string device = devicetest::MakeFullDevice(nodes.File("full-device"));
+  if (!device.empty()) {
     // A deck the disk does not take is not reported as written.
     NasFwtDeck deck;
     vis_NASFwt* full = vis_NASFwtBegin();
-    vis_NASFwtWriteModel(full, deck.model, "/dev/full");
+    vis_NASFwtWriteModel(full, deck.model, device.c_str());
     EXPECT_EQ(vis_NASFwtError(full), SYS_ERROR_FILE);
     vis_NASFwtEnd(full);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= /dev/full"}));
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= " + device}));
   }
   {
     // No path, no model: refused without a crash.

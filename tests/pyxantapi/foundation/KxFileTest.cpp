@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pyxantapi/FilesTestSupport.h"
+#include "common/OwnDeviceNode.h"
 
 namespace {
 
@@ -148,8 +149,11 @@ TEST(KxFile, OperationsOnAClosedFileRecord1808AndGetEof1108)
 // object is closed and reusable all the same.
 TEST(KxFile, CloseReportsBytesThatNeverReachedTheDisk)
 {
+  TempFolder nodes;
+  const std::string device = devicetest::MakeFullDevice(nodes.File("full-device"));
+  if (device.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
   KxFile file;
-  ASSERT_TRUE(file.Open(KxString(u"/dev/full"), KxFile::WRITE));
+  ASSERT_TRUE(file.Open(TempFolder::ToKx(device), KxFile::WRITE));
   const char bytes[100] = {};
   EXPECT_EQ(file.Write(bytes, 1, 100), 100);  // buffered, nothing written yet
   EXPECT_FALSE(file.Close());

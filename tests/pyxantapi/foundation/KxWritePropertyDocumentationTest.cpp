@@ -3,6 +3,8 @@
 #include "KxWritePropertyDocumentation.h"
 
 #include "KxString.h"
+#include "common/OwnDeviceNode.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +138,11 @@ TEST(KxWritePropertyDocumentation, DefaultNameAndFailures)
 
   EXPECT_FALSE(KxWritePropertyDocumentation(KxString("no-such-folder/page.html")));
   // A page that cannot reach the disk is not reported as written.
-  EXPECT_FALSE(KxWritePropertyDocumentation(KxString("/dev/full")));
+  const std::string folder = platform::PrivateTempDir();
+  const std::string device =
+      folder.empty() ? std::string() : devicetest::MakeFullDevice(folder + "full-device");
+  if (!device.empty()) {
+    EXPECT_FALSE(KxWritePropertyDocumentation(KxString(device.c_str())));
+    std::remove(device.c_str());
+  }
 }

@@ -9,6 +9,7 @@
 #include "KxXmlDocument.h"
 #include "pyxantapi/FilesTestSupport.h"
 #include "pyxantapi/PropertyTestSupport.h"
+#include "common/OwnDeviceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -342,7 +343,10 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere)
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(savedBig);
   EXPECT_EQ(before, ReadBytes(path));
-  EXPECT_FALSE(second.SaveFile(KxString("/dev/full/x.xml")));
+  // A path through a device, which is no folder.
+  TempFolder nodes;
+  const std::string device = devicetest::MakeFullDevice(nodes.File("full-device"));
+  if (!device.empty()) EXPECT_FALSE(second.SaveFile(TempFolder::ToKx(device + "/x.xml")));
   std::remove(path.c_str());
 }
 

@@ -11,6 +11,7 @@
 #include "../FilesTestSupport.h"
 #include "KxErrorCodes.h"
 #include "KxRGBImage.h"
+#include "common/OwnDeviceNode.h"
 
 namespace {
 
@@ -129,9 +130,12 @@ TEST(KxDIBSectionTest, SaveAndPackedSizes)
 
 TEST(KxDIBSectionTest, SaveToAFullDiskFails)
 {
+  TempFolder folder;
+  const std::string full = devicetest::MakeFullDevice(folder.File("full-device"));
+  if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
   KxDIBSection section;
   ASSERT_TRUE(section.Create(4, 4));
-  EXPECT_FALSE(section.Save(KxString(u"/dev/full")));
+  EXPECT_FALSE(section.Save(TempFolder::ToKx(full)));
   EXPECT_EQ(section.GetErrorCode(true), KX_ERR_FILE_WRITE);
 }
 

@@ -16,6 +16,7 @@
 #include "KxDIBSection.h"
 #include "KxImageJPEG.h"
 #include "KxRGBImage.h"
+#include "common/OwnDeviceNode.h"
 
 namespace {
 
@@ -392,8 +393,10 @@ TEST_F(KxImageReadersTest, EveryWriterReportsAFullDisk)
 {
   // The device takes nothing: whichever write or the closing flush meets the failure, the
   // answer is false, never a partial file reported as saved.
-  if (!RunCommand("test -w /dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const KxString full = TempFolder::ToKx("/dev/full");
+  TempFolder folder;
+  const std::string device = devicetest::MakeFullDevice(folder.File("full-device"));
+  if (device.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
+  const KxString full = TempFolder::ToKx(device);
   for (int type : {KxRGBImage::FILE_PPM, KxRGBImage::FILE_SGI, KxRGBImage::FILE_TIFF,
                    KxRGBImage::FILE_BMP, KxRGBImage::FILE_GIF, KxRGBImage::FILE_EPS})
     EXPECT_FALSE(m_image.Save(type, full)) << type;
