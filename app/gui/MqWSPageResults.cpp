@@ -239,6 +239,12 @@ void MqWSPageResults::SetDatabase(const KxDatabaseMetaData* meta)
 void MqWSPageResults::Rebuild(const KxDatabaseMetaData* meta)
 {
   if (!meta) {
+    // A case without a database (one removed, or one that failed to reload) lists no
+    // results of the database it showed before.
+    if (m_iListCount > 0) {
+      RemoveResultLists();
+      Clear();
+    }
     m_pL1Text->setText(QString());
     m_pL2Text->setText(QString());
     m_pL1Combo->hide();

@@ -234,6 +234,11 @@ void KxInfoBox::Update(KxView* view, KxFrameSet* frameSet, int frameIndex)
   m_resultInfos.Free();
 
   KxDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+  if (frameSet && (frameSet->GetNumFrames() < 1 || !database)) {
+    // A case whose database went (removed, or failed to reload) names none.
+    m_databaseName = KxString("");
+    m_analysisTitle = KxString("");
+  }
   if (!frameSet || frameSet->GetNumFrames() < 1 || !database) return;
   const KxString format = manager ? manager->GetValueFormat() : KxString("%g");
   const KxDatabaseMetaData* meta = database->GetMetaData();

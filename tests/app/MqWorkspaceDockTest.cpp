@@ -16,6 +16,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "KxFrameGenerator.h"
 #include "MainWindowMenuFixture.h"
 #include "ModalAnswerSupport.h"
+#include "MqDataManager.h"
 #include "MqGlobals.h"
 #include "MqListView.h"
 #include "MqListViewResults.h"
@@ -348,6 +350,24 @@ TEST_F(WorkspaceDockTest, MetadataChangeAndCaseDeletionReachThePages)
   EXPECT_TRUE(shown.isNull());
   EXPECT_TRUE(shownObjects.isNull());
   App()->CloseProject();
+}
+
+// A database that fails to reload (its file deleted) goes, and the Results page of the case
+// that showed it lists none of its results any more.
+TEST_F(WorkspaceDockTest, ADatabaseThatFailsToReloadLeavesNoResultListed)
+{
+  m_window->show();
+  OpenModel();
+  MqWSPageResults* page = ShowResultsPage();
+  ASSERT_TRUE(page);
+  ASSERT_GT(page->GetListCount(), 0);
+  ASSERT_TRUE(std::filesystem::remove(m_folder.File("menus.kxf")));
+  EXPECT_NE(256, Run("database reload menus.kxf"));
+  EXPECT_EQ(0, App()->GetDataManager()->GetNumDatabases());
+  page = ShowResultsPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(0, page->GetListCount());
+  EXPECT_EQ(nullptr, page->GetOccurrenceList(0));
 }
 
 TEST_F(WorkspaceDockTest, NotificationsBeforeAPaintCauseOneRefresh)

@@ -260,6 +260,16 @@ TEST_F(KxInfoBoxView, UpdateListsModelsAndResultsWithIDsRangesAndUnknownResults)
   EXPECT_EQ(0, Box().GetModelLines().GetCount());
   EXPECT_EQ(0, Box().GetResultNames().GetCount());
   EXPECT_EQ("frames.pxfem", Narrow(Box().GetDatabaseNameText()));
+
+  // A frame set whose database went names none, nor its analysis.
+  Box().Update(view, frameSet, 0);
+  ASSERT_EQ("frames.pxfem", Narrow(Box().GetDatabaseNameText()));
+  frameSet->GetFrameGenerator()->SetDatabaseID(-1);
+  frameSet->SetDatabase(nullptr);
+  ASSERT_EQ(nullptr, frameSet->GetDatabase());
+  Box().Update(view, frameSet, 0);
+  EXPECT_EQ("", Narrow(Box().GetDatabaseNameText()));
+  EXPECT_EQ("", Narrow(Box().GetAnalysisTitleText()));
 }
 
 // A file's result may come without a name (a KxF result block without %NAME and
