@@ -1300,8 +1300,8 @@ TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersOpensAsTheModelWithA
 }
 
 // The real family with its state member written three times over opens its three states
-// through both readers; with the middle copy cut inside its state, the first state opens
-// and a warning names the cut member, the state and where the member ends.
+// through both readers; with the middle copy cut inside its state or to nothing, the first
+// state opens and a warning names the cut member, the state and where the member ends.
 TEST_F(D3plotCommandTest, AMiddleMemberCutShortOpensTheStatesBeforeItWithAWarning)
 {
   char previous[4096];
@@ -1312,7 +1312,7 @@ TEST_F(D3plotCommandTest, AMiddleMemberCutShortOpensTheStatesBeforeItWithAWarnin
   ASSERT_EQ(states.size(), 2113536u);
   for (const char* legacy : {"off", "on"}) {
     ASSERT_EQ(256, Run(std::string("internal lsdyna legacy ") + legacy));
-    for (const size_t cut : {states.size(), size_t(1056768)}) {
+    for (const size_t cut : {states.size(), size_t(1056768), size_t(0)}) {
       SCOPED_TRACE(std::string("legacy ") + legacy + ", d3plot02 of " + std::to_string(cut));
       ScratchFolder folder;
       std::filesystem::copy_file(real + "simple_d3plot/d3plot", folder.File("d3plot"));
@@ -1329,11 +1329,15 @@ TEST_F(D3plotCommandTest, AMiddleMemberCutShortOpensTheStatesBeforeItWithAWarnin
       // The kit's library names the members by their file names, the direct reader by
       // their paths.
       const bool direct = std::string(legacy) == "on";
+      const std::string cutMember = direct ? folder.File("d3plot02") : "d3plot02";
       const std::string warning =
-          "State 2 in " + (direct ? folder.File("d3plot02") : "d3plot02") +
-          " is cut short: " + (direct ? "it" : "d3plot02") +
-          " ends at byte 1056768, inside it; the states before it are read, those from " +
-          (direct ? folder.File("d3plot03") : "d3plot03") + " on are not";
+          cut == 0 ? cutMember +
+                         " holds no state (it ends at byte 0): the states from state 2 "
+                         "on are missing"
+                   : "State 2 in " + cutMember + " is cut short: " + (direct ? "it" : "d3plot02") +
+                         " ends at byte 1056768, inside it; the states before it are read, those "
+                         "from " +
+                         (direct ? folder.File("d3plot03") : "d3plot03") + " on are not";
       EXPECT_EQ((out + err).find(warning) != std::string::npos, !whole) << out << err;
     }
   }
