@@ -605,6 +605,21 @@ bool DynaEndsPadded(const KxString& path)
   return padded;
 }
 
+// The reals of one family file for the kit's test of a member of whole states.
+struct DynaMemberReals {
+  const MqDynaFamilyFile* files;
+  int fileIndex, fileCount, format;
+  bool swap;
+  static int Read(void* data, int64_t first, int64_t count, float* values)
+  {
+    const auto* m = static_cast<const DynaMemberReals*>(data);
+    return MqDynaAccess::ReadFloatsAt(values, m->files, m->fileIndex, m->fileCount, first, count,
+                                      m->format, m->swap) == count
+               ? 0
+               : 1;
+  }
+};
+
 }  // namespace
 
 int MqDynaAccess::ScanStateTimes(const MqDynaFamilyFile* files, int fileIndex, int fileCount,
@@ -719,6 +734,12 @@ bool MqDynaAccess::ScanStates()
       } else {
         remaining -= z;
       }
+    } else if (!continuing && h == 0) {
+      // Cut to nothing: the states that go on after it would be counted as its own.
+      m_sOpenWarning = KxString::Formatted(
+          u"%s holds no state (it ends at byte %lld): the states from state %d on are missing",
+          ~member.m_sPath, z, int(entries.size()) + 1);
+      break;
     } else {
       scanStart = carry;
     }
@@ -742,6 +763,26 @@ bool MqDynaAccess::ScanStates()
         first = false;
         entry.m_iGeometryNumber = g;
         entries.push_back(entry);
+      }
+      // The last state runs past this member. It goes on in the next one unless that one
+      // begins with whole states of its own, as the solver writes each member: then this
+      // member is cut short inside it, and every state read on from there would be out of
+      // step. The states before it open.
+      if (scanContinues && found > 0 && i + 1 < count && !m_aFamilyFiles[size_t(i + 1)].m_bHead) {
+        const MqDynaFamilyFile& next = m_aFamilyFiles[size_t(i + 1)];
+        DynaMemberReals reals{m_aFamilyFiles.data(), i + 1, count, m_iWordFormat, m_bSwap};
+        const bool last = i + 2 >= count || m_aFamilyFiles[size_t(i + 2)].m_bHead;
+        if (next.m_llSize % size == 0 &&
+            vdm_D3DLibioWholeStates(next.m_llSize / size, step, times[found - 1], last ? 1 : 0,
+                                    DynaMemberReals::Read, &reals) != 0) {
+          entries.pop_back();
+          m_sOpenWarning = KxString::Formatted(
+              u"State %d in %s is cut short: it ends at byte %lld, inside it; the states "
+              u"before it are read, those from %s on are not",
+              int(entries.size()) + 1, ~member.m_sPath, z, ~next.m_sPath);
+          continuing = false;
+          break;
+        }
       }
       continuing = scanContinues;
       // The first head ends before any state, padded as the solver pads a member it ends to

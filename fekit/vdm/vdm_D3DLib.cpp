@@ -1473,31 +1473,31 @@ std::string D3MemberName(vdm_D3DLib* p, int member)
 // takes the state from there (its number, the globals with the time first) and answers
 // false to end the walk. `fixed` (0: not known) is the words every state holds after its globals: a state the
 // family does not hold whole is not taken; the walk ends before it with a warning naming
-// it, its member and where that member ends, and the states before it stay.
+// it, its member and where that member ends, and the states before it stay. `whole` (0:
+// the states differ in size) is the words of every state, its time and globals included:
+// a state that runs past the end of a member before the last goes on in the next member,
+// unless that member reads as one of whole states of its own, as the solver writes each
+// member; then the member it began in is cut short, and the walk ends before the state
+// with the same warning, for every state after it would be read out of step.
 template <typename Body>
-int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0)
+int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0)
 {
   const D3Control& c = p->c;
   int state = 0;
   std::vector<float> globals(1, 0.0f);
-  // The member the last end marker moved to: one that holds no state at all ends the
-  // family where the marker before it said the states go on.
-  int movedTo = -1;
+  int size = 1, swap = 0, half = 0;
+  vdm_D3DLibioInq(p->io, &size, &swap, &half);
+  const int64_t unit = 4 * int64_t(size);
   for (;;) {
     D3Progress(p, vdm_D3DLibioShortName(p->io));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+    // Where the state begins and how much of it its member holds.
+    int from = 0;
+    int64_t at = 0;
+    vdm_D3DLibioGetPos(p->io, &from, &at);
+    const int64_t fromSize = vdm_D3DLibioMemberSize(p->io);
     float t = 0;
-    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) {
-      if (!D3NoRefusedMember(p)) return kD3KeepOpen;
-      int member = 0;
-      int64_t pos = 0;
-      vdm_D3DLibioGetPos(p->io, &member, &pos);
-      if (member == movedTo && pos == 0 && member > 0)
-        D3Warn(std::string(vdm_D3DLibioShortName(p->io)) + " holds no state (it ends at byte " +
-               std::to_string(vdm_D3DLibioMemberSize(p->io)) + "): the states from state " +
-               std::to_string(state + 1) + " on are missing");
-      return kD3Done;
-    }
+    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
     int bits = 0;
     std::memcpy(&bits, &t, 4);
     if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
@@ -1529,7 +1529,15 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0)
       if (next > member + 1)
         D3Warn(D3MemberName(p, member + 1) + " is missing: the states after state " +
                std::to_string(state) + " go on in " + vdm_D3DLibioShortName(p->io));
-      movedTo = next;
+      // A member that the marker says the states go on in but that holds not one word is
+      // cut to nothing: it ends the family, for the reads would go on in the member after
+      // it and show its states as this one's.
+      if (vdm_D3DLibioMemberSize(p->io) < unit) {
+        D3Warn(std::string(vdm_D3DLibioShortName(p->io)) + " holds no state (it ends at byte " +
+               std::to_string(vdm_D3DLibioMemberSize(p->io)) + "): the states from state " +
+               std::to_string(state + 1) + " on are missing");
+        return kD3Done;
+      }
       continue;
     }
     if (fixed > 0) {
@@ -1542,6 +1550,15 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0)
                ", inside it; the states before it are read");
         return kD3Done;
       }
+    }
+    if (whole > 0 && fromSize > at && (fromSize - at) / unit < whole &&
+        vdm_D3DLibioMemberOfWholeStates(p->io, from + 1, whole, t) != 0) {
+      const std::string member = D3MemberName(p, from);
+      D3Warn("State " + std::to_string(state + 1) + " in " + member + " is cut short: " + member +
+             " ends at byte " + std::to_string(fromSize) +
+             ", inside it; the states before it are read, those from " + D3MemberName(p, from + 1) +
+             " on are not");
+      return kD3Done;
     }
     vdm_LibFrameSetTextReal(&p->frame, vdm_D3DLibioShortName(p->io), " time= ", double(t));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
@@ -1672,7 +1689,7 @@ int D3WalkStates(vdm_D3DLib* p)
         }
         return true;
       },
-      fixed);
+      fixed, p->furtherblocks.empty() ? D3SatAdd(D3SatAdd(fixed, 1), std::max(c.nglbv, 0)) : 0);
 }
 
 // Reads `count` words of the open member and those after it into `out`, which is sized

@@ -316,6 +316,22 @@ bool D3ReadHere(vdm_D3DLibio* p, int64_t count, int type, void* values)
   return true;
 }
 
+bool D3EndMarker(float v)
+{
+  return std::fabs(double(v) / -999999.0 - 1.0) <= 2e-7;
+}
+
+// Reads reals of the member open, by word, for vdm_D3DLibioWholeStates.
+int D3RealsHere(void* data, int64_t first, int64_t count, float* values)
+{
+  auto* p = static_cast<vdm_D3DLibio*>(data);
+  const int64_t unit = int64_t(p->wordSize) * 4;
+  if (first < 0 || count < 0 || first > p->size / unit - count) return 1;
+  p->pos = first * unit;
+  p->moved = 1;
+  return D3ReadHere(p, count, 2, values) ? 0 : 1;
+}
+
 bool D3ValidSide(vdm_D3DLibio* p, int which)
 {
   return p && (which == VDM_D3DLIBIO_SWFORC || which == VDM_D3DLIBIO_NCFORC) && p->side[which];
@@ -616,13 +632,57 @@ int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p)
       vdm_D3DLibioRead(p, kD3BlockWords, 2, tail.data()) == 0) {
     int last = kD3BlockWords - 1;
     while (last >= 0 && tail[size_t(last)] == 0.0f) --last;
-    padded = last >= 0 && last < kD3BlockWords - 1 &&
-                     std::fabs(double(tail[size_t(last)]) / -999999.0 - 1.0) <= 2e-7
-                 ? 1
-                 : 0;
+    padded = last >= 0 && last < kD3BlockWords - 1 && D3EndMarker(tail[size_t(last)]) ? 1 : 0;
   }
   vdm_D3DLibioSeek(p, member, pos);
   return padded;
+}
+
+int vdm_D3DLibioWholeStates(int64_t words, int64_t stateWords, float after, int last,
+                            vdm_D3DLibioReals reals, void* data)
+{
+  if (words < 0 || stateWords <= 0 || !reals) return 0;
+  // A member of no words goes on with nothing.
+  if (words == 0) return 1;
+  float before = after;
+  for (int64_t at = 0; at < words; at += stateWords) {
+    float t = 0;
+    if (reals(data, at, 1, &t) != 0) return 0;
+    if (D3EndMarker(t)) {
+      const int64_t tail = words - at - 1;
+      if (tail >= kD3BlockWords) return 0;
+      std::vector<float> zeros(static_cast<size_t>(tail));
+      if (tail > 0 && reals(data, at + 1, tail, zeros.data()) != 0) return 0;
+      return std::all_of(zeros.begin(), zeros.end(), [](float v) { return v == 0.0f; }) ? 1 : 0;
+    }
+    // A time is a number, never the tiny bits of an integer, and it does not go back.
+    if (!std::isfinite(t) || (t != 0.0f && std::fabs(t) < FLT_MIN) || !(t >= before)) return 0;
+    if (stateWords > words - at) return 0;
+    before = t;
+  }
+  return last ? 1 : 0;
+}
+
+int vdm_D3DLibioMemberOfWholeStates(vdm_D3DLibio* p, int member, int64_t stateWords, float after)
+{
+  if (member < 0 || member > 999) return 0;
+  const int open = p->member;
+  const int64_t pos = p->pos;
+  const int64_t unit = int64_t(p->wordSize) * 4;
+  char suffix[8];
+  D3MemberSuffix(member + 1, suffix);
+  char name[kD3NameMax];
+  std::snprintf(name, sizeof name, "%s%s", p->path, suffix);
+  const int last =
+      member >= 999 || !D3MayExist(p, suffix) || D3RegularFileSize(name, p->refused) < 0;
+  int whole = 0;
+  if (vdm_D3DLibioSeek(p, member, 0) == 0 && p->size % unit == 0)
+    whole = vdm_D3DLibioWholeStates(p->size / unit, stateWords, after, last, D3RealsHere, p);
+  if (open >= 0)
+    vdm_D3DLibioSeek(p, open, pos);
+  else
+    D3CloseMember(p);
+  return whole;
 }
 
 const char* vdm_D3DLibioRefused(vdm_D3DLibio* p)

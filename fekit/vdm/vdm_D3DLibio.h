@@ -94,6 +94,24 @@ int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p);
  * 0 otherwise (a member that ends at its marker, or in anything else). The position
  * stays where it was. */
 int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p);
+/* Reads `count` reals from word `first` of one member into `values`; 0 on success. */
+typedef int (*vdm_D3DLibioReals)(void* data, int64_t first, int64_t count, float* values);
+/* 1 when a member of `words` words, whose reals `reals` reads, holds states of
+ * `stateWords` words each from its start as the solver writes a member: every state's
+ * time word a time (a finite real that is no integer's bits) not below `after` nor below
+ * the time before it, and after the last whole state the end marker -999999.0 with
+ * nothing but zero words after it, fewer than a block of 512, or, for the family's
+ * `last` member, its end; also 1 for a member of no words. 0 otherwise.
+ * A member that ends inside a state hands the rest of it on to the next member only when
+ * the next member does not read as such a member: then the first one is cut short. (A
+ * member before the last that ends at a state's end without the marker is no evidence:
+ * the states it would hand on have the same shape.) */
+int vdm_D3DLibioWholeStates(int64_t words, int64_t stateWords, float after, int last,
+                            vdm_D3DLibioReals reals, void* data);
+/* vdm_D3DLibioWholeStates of member index `member` of the open family, the last when no
+ * member follows it without a gap; 0 also when the member cannot be opened or holds no
+ * whole number of words. The open member and the position stay as they were. */
+int vdm_D3DLibioMemberOfWholeStates(vdm_D3DLibio* p, int member, int64_t stateWords, float after);
 /* The part after its last separator of the name of member index `member` (the base file
  * for 0), whether or not it exists; nothing changes in what is open. */
 void vdm_D3DLibioMemberShortName(vdm_D3DLibio* p, int member, char* name, int size);

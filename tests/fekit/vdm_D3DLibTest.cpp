@@ -1591,6 +1591,170 @@ TEST(D3DLib, StatesAcrossMembersReadAsInOneMember)
   }
 }
 
+// A member before the last that is cut short inside a state, where the next member begins
+// with states of its own as the solver writes each member: the states before the cut one
+// open with their own times and values, a warning names the member, the state and where
+// the member ends, and no state after it is shown (read on into the next member, every
+// one would be out of step). A member that only lost its end marker or padding loses no
+// state.
+TEST(D3DLib, AMiddleMemberCutShortEndsTheStatesThere)
+{
+  const Model m = D3LibCube();
+  // Each member as the solver writes it: its states, the end marker, zeros to the block.
+  auto member = [](std::vector<d3fixture::Word> w, int format) {
+    w.push_back(d3fixture::F(-999999.0));
+    w.resize((w.size() / 512 + 1) * 512, d3fixture::I(0));
+    return d3fixture::Bytes(w, format, false);
+  };
+  auto states = [&](std::initializer_list<float> times) {
+    std::vector<d3fixture::Word> w;
+    for (float t : times) d3fixture::Append(w, d3fixture::State(m, t));
+    return w;
+  };
+  const float times[] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f};
+  auto cutWarning = [](int state, const char* name, size_t end, const char* next) {
+    return "State " + std::to_string(state) + " in " + name + " is cut short: " + name +
+           " ends at byte " + std::to_string(end) +
+           ", inside it; the states before it are read, those from " + next + " on are not";
+  };
+  struct Case {
+    const char* what;
+    int format;              // 0: 4-byte words, 2: 8-byte words
+    const char* cut;         // the member cut
+    long long words, bytes;  // where: after so many states and bytes more
+    int states;              // the states that open
+    const char* next;        // null: no warning
+  } cases[] = {
+      {"d3plot01 cut inside its second state", 0, "d3plot01", 1, 40, 1, "d3plot02"},
+      {"d3plot01 cut inside its last state's element block", 0, "d3plot01", 3, -8, 2, "d3plot02"},
+      {"d3plot02 cut inside its first state's coordinates", 0, "d3plot02", 0, 20, 3, "d3plot03"},
+      {"d3plot02 cut inside the globals of its third state", 0, "d3plot02", 2, 8, 5, "d3plot03"},
+      {"d3plot02 cut inside the time word of its second state", 0, "d3plot02", 1, 2, 4, "d3plot03"},
+      {"d3plot02 cut inside its second state, 8-byte words", 2, "d3plot02", 1, 80, 4, "d3plot03"},
+      {"d3plot02 cut after its last state: only the marker and padding go", 0, "d3plot02", 3, 0, 8,
+       nullptr},
+      {"d3plot02 cut inside its padding", 0, "d3plot02", 3, 100, 8, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t unit = c.format >= 2 ? 8 : 4;
+    const size_t end = size_t(c.words * (long long)unit * m.StateWords() + c.bytes);
+    TempDir dir;
+    dir.Write("d3plot", member(d3fixture::Header(m, false), c.format));
+    const std::pair<const char*, std::string> members[] = {
+        {"d3plot01", member(states({0.5f, 1.5f, 2.5f}), c.format)},
+        {"d3plot02", member(states({3.5f, 4.5f, 5.5f}), c.format)},
+        {"d3plot03", member(states({6.5f, 7.5f}), c.format)}};
+    for (const auto& mb : members) {
+      const bool cut = std::string(mb.first) == c.cut;
+      dir.Write(mb.first, cut ? mb.second.substr(0, end) : mb.second);
+    }
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_EQ(o.Error(), 0);
+    if (c.next)
+      EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0,
+                                                cutWarning(c.states + 1, c.cut, end, c.next)}));
+    else
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    for (int s = 1; s <= 8; ++s) {
+      SCOPED_TRACE(s);
+      const std::string at = ":" + std::to_string(s);
+      const int idst = D3LibIndex(o.lib, "X.N" + at);
+      EXPECT_EQ(idst >= 0, s <= c.states);
+      EXPECT_EQ(D3LibIndex(o.lib, "S.E" + at) >= 0, s <= c.states);
+      if (idst < 0) continue;
+      const float t = times[s - 1];
+      EXPECT_EQ(D3LibAttFloat(o.lib, idst, "Time"), t);
+      const std::vector<float> xyz = D3LibFloats(o.lib, "X.N" + at);
+      ASSERT_EQ(xyz.size(), m.coordinates.size());
+      for (size_t k = 0; k < xyz.size(); ++k) EXPECT_EQ(xyz[k], m.coordinates[k] + t) << k;
+    }
+  }
+  // The middle member cut at every word: no state is ever shown out of step (each one's
+  // coordinates are those of its own time, the times rise); a cut inside a state ends the
+  // states there with the warning, a member cut to nothing names itself, and a cut after
+  // the last state loses nothing.
+  const std::string whole02 = member(states({3.5f, 4.5f, 5.5f}), 0);
+  const size_t stateBytes = 4 * size_t(m.StateWords());
+  for (size_t cut = 0; cut <= whole02.size(); cut += 4) {
+    SCOPED_TRACE(cut);
+    TempDir dir;
+    dir.Write("d3plot", member(d3fixture::Header(m, false), 0));
+    dir.Write("d3plot01", member(states({0.5f, 1.5f, 2.5f}), 0));
+    dir.Write("d3plot02", whole02.substr(0, cut));
+    dir.Write("d3plot03", member(states({6.5f, 7.5f}), 0));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    ASSERT_EQ(o.Error(), 0);
+    int shown = 0;
+    float before = -1.0f;
+    for (int s = 1; s <= 8; ++s) {
+      const std::string x = "X.N:" + std::to_string(s);
+      const int idst = D3LibIndex(o.lib, x);
+      if (idst < 0) break;
+      ++shown;
+      const float t = D3LibAttFloat(o.lib, idst, "Time");
+      EXPECT_GT(t, before) << s;
+      before = t;
+      const std::vector<float> xyz = D3LibFloats(o.lib, x);
+      ASSERT_EQ(xyz.size(), m.coordinates.size());
+      for (size_t k = 0; k < xyz.size(); ++k) ASSERT_EQ(xyz[k], m.coordinates[k] + t) << s;
+    }
+    EXPECT_LT(D3LibIndex(o.lib, "X.N:" + std::to_string(shown + 1)), 0);
+    if (cut == 0) {
+      EXPECT_EQ(shown, 3);
+      EXPECT_EQ(errors.Last().message,
+                "d3plot02 holds no state (it ends at byte 0): the states from state 4 on are "
+                "missing");
+    } else if (cut < 3 * stateBytes && cut % stateBytes != 0) {
+      EXPECT_EQ(shown, 3 + int(cut / stateBytes));
+      EXPECT_EQ(errors.Last().message, cutWarning(shown + 1, "d3plot02", cut, "d3plot03"));
+    } else if (cut >= 3 * stateBytes) {
+      EXPECT_EQ(shown, 8);
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    }
+  }
+  // The real family with its state member written three times over: whole, its three
+  // states open; with the middle copy cut, the first state opens with the file's values.
+  const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real d3plot files in " << real;
+  const std::string first = TempDir::Read(real + "/simple_d3plot/d3plot");
+  const std::string states01 = TempDir::Read(real + "/simple_d3plot/d3plot01");
+  TempDir wholeDir;
+  for (const char* name : {"d3plot01", "d3plot02", "d3plot03"}) wholeDir.Write(name, states01);
+  wholeDir.Write("d3plot", first);
+  ErrorRecorder wholeErrors;
+  D3LibOpened whole(wholeDir.File("d3plot"));
+  ASSERT_EQ(whole.Error(), 0);
+  EXPECT_EQ(wholeErrors.Count(), 0u) << wholeErrors.Last();
+  EXPECT_GE(D3LibIndex(whole.lib, "S.E:3"), 0);
+  for (const size_t cut : {size_t(1056768), size_t(2111744), size_t(4)}) {
+    SCOPED_TRACE(cut);
+    TempDir dir;
+    dir.Write("d3plot", first);
+    dir.Write("d3plot01", states01);
+    dir.Write("d3plot02", states01.substr(0, cut));
+    dir.Write("d3plot03", states01);
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_EQ(o.Error(), 0);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0,
+                                              cutWarning(2, "d3plot02", cut, "d3plot03")}));
+    std::vector<std::string> names;
+    for (const std::string& name : D3LibNames(whole.lib))
+      if (name.find(":2") == std::string::npos && name.find(":3") == std::string::npos)
+        names.push_back(name);
+    EXPECT_EQ(D3LibNames(o.lib), names);
+    for (const char* name : {"X.N:1", "S.E:1", "E.E:1"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(D3LibInts(o.lib, name), D3LibInts(whole.lib, name));
+    }
+    EXPECT_LT(D3LibIndex(o.lib, "X.N:2"), 0);
+    EXPECT_LT(D3LibIndex(o.lib, "S.E:3"), 0);
+  }
+}
+
 // A database file, a family member or a side file that is a named pipe is never opened
 // (its open would wait for a writer): the base file and the members are refused at once,
 // naming the pipe, and a side file counts as absent.

@@ -370,6 +370,7 @@ TEST(MqDynaAccess, StateScanCases)
     std::vector<int> fileIndices;
     std::vector<long long> starts;
     bool geometryOnly;
+    bool warned = false;  // the open tells of a member cut short
   };
   std::vector<Word> twoStates = head;
   d3fixture::Append(twoStates, states({1, 2}));
@@ -377,6 +378,14 @@ TEST(MqDynaAccess, StateScanCases)
   cut.resize(size_t(h + s + s / 2));
   std::vector<Word> threeStates = head;
   d3fixture::Append(threeStates, states({1, 2, 3}));
+  // A head cut inside its second state, before a continuation that begins with states of
+  // its own: the second state and every one after it would be read out of step.
+  std::vector<Word> cutBeforeOwnStates = head;
+  d3fixture::Append(cutBeforeOwnStates, states({1}));
+  const std::vector<Word> second = states({2});
+  cutBeforeOwnStates.insert(cutBeforeOwnStates.end(), second.begin(), second.begin() + s / 2);
+  d3fixture::Append(cutBeforeOwnStates, states({3, 4}));
+  cutBeforeOwnStates.push_back(d3fixture::F(-999999.0));
   std::vector<Word> marker = head;
   d3fixture::Append(marker, states({1}));
   marker.push_back(d3fixture::F(-999999.0));
@@ -412,6 +421,14 @@ TEST(MqDynaAccess, StateScanCases)
        {0, s, 2 * s},
        false},
       {"a geometry without room for a state", head, {{"", -1}}, {}, {}, {}, true},
+      {"a head cut inside a state before a continuation of its own states",
+       cutBeforeOwnStates,
+       {{"", h + s + s / 2}, {"01", -1}},
+       {1},
+       {0},
+       {h},
+       false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,6 +437,12 @@ TEST(MqDynaAccess, StateScanCases)
     MqDynaAccess access;
     ASSERT_TRUE(access.Init(DynaPath(folder)));
     EXPECT_EQ(access.IsGeometryOnly(), c.geometryOnly);
+    EXPECT_EQ(Utf8(access.GetOpenWarning()),
+              c.warned ? "State 2 in " + folder.File("d3plot") + " is cut short: it ends at byte " +
+                             std::to_string(4 * (h + s + s / 2)) +
+                             ", inside it; the states before it are read, those from " +
+                             folder.File("d3plot01") + " on are not"
+                       : "");
     ASSERT_EQ(access.GetNumStates(), int(c.times.size()));
     for (int k = 0; k < access.GetNumStates(); k++) {
       EXPECT_EQ(access.GetState(k).m_fTime, c.times[size_t(k)]);
@@ -1270,6 +1293,52 @@ TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersOpensAsTheModelWithA
                                       "missing: no ") +
                                   (std::string(legacy) == "on" ? path : "d3plot") + "01";
       EXPECT_NE((out + err).find(missing), std::string::npos) << out << err;
+    }
+  }
+  ASSERT_EQ(256, Run("internal lsdyna legacy off"));
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+// The real family with its state member written three times over opens its three states
+// through both readers; with the middle copy cut inside its state or to nothing, the first
+// state opens and a warning names the cut member, the state and where the member ends.
+TEST_F(D3plotCommandTest, AMiddleMemberCutShortOpensTheStatesBeforeItWithAWarning)
+{
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  const std::string real = realfiles::Folder("lsdyna_d3plot");
+  if (!realfiles::Exists(real + "simple_d3plot/d3plot")) GTEST_SKIP() << real;
+  const std::string states = testfiles::ReadBytes(real + "simple_d3plot/d3plot01");
+  ASSERT_EQ(states.size(), 2113536u);
+  for (const char* legacy : {"off", "on"}) {
+    ASSERT_EQ(256, Run(std::string("internal lsdyna legacy ") + legacy));
+    for (const size_t cut : {states.size(), size_t(1056768), size_t(0)}) {
+      SCOPED_TRACE(std::string("legacy ") + legacy + ", d3plot02 of " + std::to_string(cut));
+      ScratchFolder folder;
+      std::filesystem::copy_file(real + "simple_d3plot/d3plot", folder.File("d3plot"));
+      ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot01"), states));
+      ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot02"), states.substr(0, cut)));
+      ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot03"), states));
+      std::string out, err;
+      ASSERT_EQ(256, Run("project new"));
+      EXPECT_EQ(256, Run("database add " + folder.File("d3plot"), &out, &err)) << out << err;
+      ASSERT_EQ(App()->GetDataManager()->GetNumDatabases(), 1);
+      const bool whole = cut == states.size();
+      EXPECT_EQ(App()->GetDataManager()->GetDatabaseAt(0)->GetMetaData()->GetNumStates(),
+                whole ? 3 : 1);
+      // The kit's library names the members by their file names, the direct reader by
+      // their paths.
+      const bool direct = std::string(legacy) == "on";
+      const std::string cutMember = direct ? folder.File("d3plot02") : "d3plot02";
+      const std::string warning =
+          cut == 0 ? cutMember +
+                         " holds no state (it ends at byte 0): the states from state 2 "
+                         "on are missing"
+                   : "State 2 in " + cutMember + " is cut short: " + (direct ? "it" : "d3plot02") +
+                         " ends at byte 1056768, inside it; the states before it are read, those "
+                         "from " +
+                         (direct ? folder.File("d3plot03") : "d3plot03") + " on are not";
+      EXPECT_EQ((out + err).find(warning) != std::string::npos, !whole) << out << err;
     }
   }
   ASSERT_EQ(256, Run("internal lsdyna legacy off"));
