@@ -426,6 +426,24 @@ void GeomCountElems(vdm_NASLib* lib, const vdm_NASElemRow* r, int count)
     if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
 }
 
+// Whether element `index` holds the nodes given (in any order), as a definition of
+// shape and orders would.
+bool GeomSameNodes(vdm_NASLib* lib, int index, int shape, int maxi, int maxj, int maxk,
+                   const int* nodes)
+{
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  int held = 0;
+  vis_ConnectElemNodeSize(lib->frame.connect, index, &held);
+  if (n <= 0 || n > kGeomMaxNodes || held != n) return n <= 0;
+  int had[kGeomMaxNodes], want[kGeomMaxNodes];
+  vis_ConnectElemNode(lib->frame.connect, index, &held, had);
+  std::copy(nodes, nodes + n, want);
+  std::sort(had, had + n);
+  std::sort(want, want + n);
+  return std::equal(had, had + n, want);
+}
+
 bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi, int maxj,
                  int maxk, int* nodes, GeomKindRun* run = nullptr)
 {
@@ -439,7 +457,18 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
     int ftype = 0;
     vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &found, &ftype);
     if (ftype != 14) {
-      if (s == shape) return true;                  // the same element again
+      if (s == shape) {
+        // The same element again: the first definition stands. One of other nodes (a
+        // damaged id makes one) leaves an element out, so the count is told once the
+        // model is read.
+        if (!GeomSameNodes(lib, found, shape, maxi, maxj, maxk, nodes) &&
+            lib->repeatedelems++ == 0) {
+          lib->repeatedelemid = eid;
+          std::memcpy(lib->repeatedblock, lib->blockname, 8);
+          lib->repeatedblock[8] = 0;
+        }
+        return true;
+      }
       vis_IdTranSetId(lib->elemidtran2, found, 0);  // the later one takes the results
     }
   }
