@@ -1003,6 +1003,22 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
     }
     int type = 0, precision = 0, length = 0;
     const int header[3] = {e->w[0], e->w[1], e->w[2]};
+    if (header[0] == 0 && header[1] == 0 && header[2] == 0 && e->status == 0) {
+      // No record of elements has the key 0 0 0: passing over one of them as a record of
+      // an unknown kind would leave its elements out without a word.
+      int64_t at = 0;
+      vdm_NASLibioTell(lib->io, &at);
+      int name = int(strnlen(lib->blockname, 8));
+      while (name > 0 && lib->blockname[name - 1] == ' ') --name;
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "File damaged before byte %lld inside block %.*s: a record of elements "
+                    "with the key 0 0 0",
+                    static_cast<long long>(at), name, lib->blockname);
+      GeomSetError(lib, text);
+      failed = true;
+      break;
+    }
     vdm_NASLibRecordKey(header, &type, &precision, &length);
     lib->elemstate1 = lib->elemstate2 = -1;
     int status = e->status;

@@ -296,41 +296,47 @@ TEST(NASLibRealFiles, AChangedRecordLengthWordNamesTheByteAndTheBlock)
 
 // Damaged copies of real files that opened as the model alone or with an element fewer,
 // without a word: a changed word at the head of a block is refused with the byte and the
-// block before it; a file that stops between two blocks opens with a warning naming where
-// it ends; an element id changed to its neighbour's opens with a warning naming it.
+// block before it, a record of elements whose key was zeroed with the block; a file that
+// stops between two blocks opens with a warning naming where it ends; an element id
+// changed to its neighbour's opens with a warning naming it.
 TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
 {
   struct Case {
     const char* file;
     size_t cut;  // 0: whole
-    size_t at;   // the word changed, with word (0: none)
+    size_t at;   // the first word changed (0: none), to word, and the count of them
     int32_t word;
+    int count;
     int error;  // of the open
     const char* message;
     int numelem;  // of a copy that opens
   };
   const Case cases[] = {
-      {"9zk6b5uuo.op2", 0, 6144, 0, 1,
+      {"9zk6b5uuo.op2", 0, 6144, 0, 1, 1,
        "File damaged at byte 6144, in the head of the block after GEOM2 at byte 6144: a record "
        "length word that does not match its record",
        0},
-      {"9zk6b5uuo.op2", 0, 6148, 1, 1,
+      {"9zk6b5uuo.op2", 0, 6148, 1, 1, 1,
        "File damaged at byte 6144, in the head of the block after GEOM2 at byte 6144: records "
        "that are not the head of a block",
        0},
-      {"static_elements.op2", 0, 15052, 0, 1,
+      {"static_elements.op2", 0, 15052, 0, 1, 1,
        "File damaged at byte 15052, in the head of the block after BGPDTS at byte 15052: a "
        "record length word that does not match its record",
        0},
-      {"9zk6b5uuo.op2", 6528, 0, 0, 0,
+      {"9zk6b5uuo.op2", 6528, 0, 0, 0, 0,
        "The file ends at byte 6528 after block EPT without its end-of-data mark: it may be cut "
        "short",
        36},
-      {"time_thermal_elements.op2", 4148, 0, 0, 0,
+      {"time_thermal_elements.op2", 4148, 0, 0, 0, 0,
        "The file ends at byte 4148 after block DIT without its end-of-data mark: it may be cut "
        "short",
        -1},
-      {"hm14.op2", 0, 44640, 1307, 0,
+      {"static_elements.op2", 0, 5704, 0, 4, 1,
+       "File damaged before byte 5816 inside block GEOM2S: a record of elements with the key 0 "
+       "0 0",
+       0},
+      {"hm14.op2", 0, 44640, 1307, 1, 0,
        "1 element definition(s) repeat an element id and are left out, the first element 1307 "
        "in block GEOM2S",
        3950},
@@ -342,7 +348,7 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
     if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
     std::string bytes = TempDir::Read(whole);
     if (c.cut) bytes.resize(c.cut);
-    if (c.at) std::memcpy(&bytes[c.at], &c.word, 4);
+    for (int k = 0; k < c.count; ++k) std::memcpy(&bytes[c.at + 4 * size_t(k)], &c.word, 4);
     ErrorRecorder rec;
     NASLibOpened o = NASLibOpenFile(dir.Write("damaged.op2", bytes));
     if (c.error) {
