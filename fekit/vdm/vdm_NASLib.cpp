@@ -69,6 +69,8 @@ void NASLibFreeModel(vdm_NASLib* lib)
   lib->elemstate1 = lib->elemstate2 = -1;
   lib->planetype = 0;
   lib->skippedrecords = 0;
+  lib->repeatedelems = lib->repeatedelemid = 0;
+  lib->repeatedblock[0] = 0;
 }
 
 // Ends the locator of every dataset of the library's own directory and

@@ -142,6 +142,11 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int elemstate1 = -1, elemstate2 = -1;
   int planetype = 0;
   int skippedrecords = 0;
+  /* Element definitions left out because an element of their id and shape came first:
+   * their count and the first one's id and block. */
+  int repeatedelems = 0;
+  int repeatedelemid = 0;
+  char repeatedblock[9] = {};
   /* Scan state. */
   char blockname[VDM_NASLIB_TEXT] = {};
   int64_t firstresult = -1; /* first result block of pass 1 */

@@ -426,6 +426,24 @@ void GeomCountElems(vdm_NASLib* lib, const vdm_NASElemRow* r, int count)
     if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
 }
 
+// Whether element `index` holds the nodes given (in any order), as a definition of
+// shape and orders would.
+bool GeomSameNodes(vdm_NASLib* lib, int index, int shape, int maxi, int maxj, int maxk,
+                   const int* nodes)
+{
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  int held = 0;
+  vis_ConnectElemNodeSize(lib->frame.connect, index, &held);
+  if (n <= 0 || n > kGeomMaxNodes || held != n) return n <= 0;
+  int had[kGeomMaxNodes], want[kGeomMaxNodes];
+  vis_ConnectElemNode(lib->frame.connect, index, &held, had);
+  std::copy(nodes, nodes + n, want);
+  std::sort(had, had + n);
+  std::sort(want, want + n);
+  return std::equal(had, had + n, want);
+}
+
 bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi, int maxj,
                  int maxk, int* nodes, GeomKindRun* run = nullptr)
 {
@@ -439,7 +457,18 @@ bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape,
     int ftype = 0;
     vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &found, &ftype);
     if (ftype != 14) {
-      if (s == shape) return true;                  // the same element again
+      if (s == shape) {
+        // The same element again: the first definition stands. One of other nodes (a
+        // damaged id makes one) leaves an element out, so the count is told once the
+        // model is read.
+        if (!GeomSameNodes(lib, found, shape, maxi, maxj, maxk, nodes) &&
+            lib->repeatedelems++ == 0) {
+          lib->repeatedelemid = eid;
+          std::memcpy(lib->repeatedblock, lib->blockname, 8);
+          lib->repeatedblock[8] = 0;
+        }
+        return true;
+      }
       vis_IdTranSetId(lib->elemidtran2, found, 0);  // the later one takes the results
     }
   }
@@ -974,6 +1003,22 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
     }
     int type = 0, precision = 0, length = 0;
     const int header[3] = {e->w[0], e->w[1], e->w[2]};
+    if (header[0] == 0 && header[1] == 0 && header[2] == 0 && e->status == 0) {
+      // No record of elements has the key 0 0 0: passing over one of them as a record of
+      // an unknown kind would leave its elements out without a word.
+      int64_t at = 0;
+      vdm_NASLibioTell(lib->io, &at);
+      int name = int(strnlen(lib->blockname, 8));
+      while (name > 0 && lib->blockname[name - 1] == ' ') --name;
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "File damaged before byte %lld inside block %.*s: a record of elements "
+                    "with the key 0 0 0",
+                    static_cast<long long>(at), name, lib->blockname);
+      GeomSetError(lib, text);
+      failed = true;
+      break;
+    }
     vdm_NASLibRecordKey(header, &type, &precision, &length);
     lib->elemstate1 = lib->elemstate2 = -1;
     int status = e->status;

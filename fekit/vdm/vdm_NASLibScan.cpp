@@ -195,6 +195,59 @@ void NASScanReadFail(vdm_NASLib* lib, int code, const char* message)
   }
 }
 
+// The trimmed length of a blank-padded block name.
+int NASNameLength(const char* name8)
+{
+  int name = int(strnlen(name8, 8));
+  while (name > 0 && name8[name - 1] == ' ') --name;
+  return name;
+}
+
+// Where a block should start, records that are no block's head: the file is damaged there.
+void NASScanBadHead(vdm_NASLib* lib, int64_t blockpos)
+{
+  int64_t at = blockpos;
+  const bool framed = vdm_NASLibioDamaged(lib->io, &at) != 0;
+  const char* last = lib->blockname;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "File damaged at byte %lld, in the head of the block after %.*s at byte %lld: %s",
+                static_cast<long long>(at), NASNameLength(last), last,
+                static_cast<long long>(blockpos),
+                framed ? "a record length word that does not match its record"
+                       : "records that are not the head of a block");
+  NASScanFail(lib, SYS_ERROR_FORMAT, text);
+}
+
+// The last block is whole but no end-of-data mark follows it: the file may have been cut
+// between two blocks. The blocks read open, with this warning.
+void NASScanWarnNoEnd(vdm_NASLib* lib)
+{
+  int64_t size = 0;
+  vdm_NASLibioEnded(lib->io, &size);
+  const char* last = lib->blockname;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The file ends at byte %lld after block %.*s without its end-of-data mark: it "
+                "may be cut short",
+                static_cast<long long>(size), NASNameLength(last), last);
+  vsy_ErrorReport(kScanName, SYS_ERROR_NONE, text);
+}
+
+// Elements defined again under an id already taken: the first definition stands, the
+// later ones are left out with their results, which a damaged id would make silently.
+void NASScanWarnRepeated(const vdm_NASLib* lib)
+{
+  if (lib->repeatedelems == 0) return;
+  const char* block = lib->repeatedblock;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%d element definition(s) repeat an element id and are left out, the first "
+                "element %d in block %.*s",
+                lib->repeatedelems, lib->repeatedelemid, NASNameLength(block), block);
+  vsy_ErrorReport(kScanName, SYS_ERROR_NONE, text);
+}
+
 // Passes over the rest of the current data block. 0 when the reader
 // failed inside it.
 int NASSkipBlock(vdm_NASLib* lib)
@@ -505,6 +558,10 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       NASScanEnded(lib, SYS_ERROR_FORMAT, "the head of ", name, blockpos);
       return;
     }
+    if (end == 4) {
+      NASScanBadHead(lib, blockpos);
+      return;
+    }
     if (end) {
       if (pass == 1 && !lib->modeldone) {
         if (!NASModelGate(lib)) return;
@@ -518,6 +575,8 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       // Element results are left in their rotor frames once the rotor
       // angles are known: the data model turns them by the angles.
       if (lib->notransform) vdm_NASLibSetRotAngLinks(lib);
+      NASScanWarnRepeated(lib);
+      if (end == 3) NASScanWarnNoEnd(lib);
       return;
     }
     std::memcpy(lib->blockname, name, 9);

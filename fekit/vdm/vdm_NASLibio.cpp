@@ -61,6 +61,8 @@ struct vdm_NASLibio {
   // The byte of the first length word that did not frame its record (a damaged file), -1
   // none.
   int64_t badframe;
+  // Set when the last header read found the end-of-data mark where a block starts.
+  int eod;
   // The notes of the physical records of the logical record being read,
   // kept while tracking is on: the index of each one's first word in the
   // logical record and that word's file position. trackok 0 once a note
@@ -603,7 +605,8 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   if (p->nolabel) {
     int64_t bc, tail;
     if (!IoCount(p, &bc)) return false;
-    if (bc == 0 || bc % p->ws != 0 || IoBeyond(p, bc + 4)) return IoFormat(p);
+    if (bc == 0 || bc % p->ws != 0) return IoBadFrame(p);
+    if (IoBeyond(p, bc + 4)) return IoFormat(p);
     const int64_t nw = bc / p->ws;
     if (nw == 8) {
       if (!IoRaw(p, w, bc) || !IoCount(p, &tail)) return IoFormat(p);
@@ -627,6 +630,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   } else if (!IoKey(p, &key)) {
     return false;
   }
+  if (key == 0) p->eod = 1;
   if (key != 2 || !IoFixed(p, 2, w, false)) return false;
   IoText8(p, w, name);
   if (!IoKey(p, &key)) return false;
@@ -823,10 +827,20 @@ void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* 
   const int endedbefore = p->pastend;
   p->pastend = 0;
   const int64_t start = p->fpos;
+  p->eod = 0;
   *end = !(p->fp && p->ierr == 0 && IoHeader(p, name, trailer, recordnumber, header));
   if (*end) {
-    // The file may end between two blocks; a header it ends inside was cut.
-    if (p->pastend && start < p->fsize) *end = 2;
+    // Only the end-of-data mark ends the blocks cleanly. A file that stops between two
+    // blocks without it may be cut there; a header it ends inside was cut; a header
+    // whose records are not a block's head is damaged.
+    if (p->eod)
+      *end = 1;
+    else if (start >= p->fsize)
+      *end = 3;
+    else if (p->pastend)
+      *end = 2;
+    else
+      *end = 4;
     p->ierr = 0;
     IoLoaded(p, 0);
   }

@@ -62,8 +62,10 @@ void vdm_NASLibioReadLabel(vdm_NASLibio* p, int date[3], char code[29], char lab
  * trailer[7], recordnumber (the word after keys -2 and 1; -1 for the compact
  * 8-word header of label-less files, whose four integers become trailer words
  * 1-4), header the first min(n, 4) words of the header record (zeros first).
- * end 1 when no header follows (end of data or a damaged block), 2 when the file
- * ends inside the header (it was cut there), with the error code cleared. */
+ * end 0 when a header was read, else (with the error code cleared) 1 at the end-of-data
+ * mark, 2 when the file ends inside the header (it was cut there), 3 when the file ends
+ * where a block would start, without the end-of-data mark, 4 when the records there are
+ * not a block's head (a damaged file; vdm_NASLibioDamaged may name the byte). */
 void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* recordnumber,
                             int header[4], int* end);
 

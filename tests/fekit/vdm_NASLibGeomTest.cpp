@@ -277,7 +277,7 @@ TEST(NASLibGeom, GridsSystemsAndElementsInEveryLayout)
       int error = 0;
       vdm_NASLib* lib = GeomOpen(path, &error);
       ASSERT_EQ(error, 0);
-      EXPECT_EQ(rec.Count(), 0u);
+      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
       vis_Connect* c = vdm_NASLibModel(lib);
       int numnode = 0, numelem = 0;
       vis_ConnectNumber(c, SYS_NODE, &numnode);

@@ -180,7 +180,7 @@ TEST(NASLibEigen, TablesOfTheirOwnIdsAndHarmonics)
   img.Block("LAMA    ", {EigenIdent(4, 7, 5, 7, 2), RealModes(4)});
   img.Block("LAMAS   ", {EigenIdent(4, 7, 6, 7), RealModes(4)});
   // A table whose part lists no mode declares nothing.
-  img.Block("LAMA    ", {EigenIdent(4, 7, 9, 7), {}});
+  img.Block("LAMA    ", {EigenIdent(4, 7, 9, 7)});
   img.EndOfData();
   TempDir dir;
   EigenLib owner = EigenOpen(dir.Write("h.op2", img.Bytes()));

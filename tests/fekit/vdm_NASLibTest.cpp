@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -166,7 +167,16 @@ TEST(NASLibRealFiles, HeadersBlockNamesAndModels)
     EXPECT_EQ(o.seen.names, NASLibWords(f.blocks));
     if (f.numnode) {
       EXPECT_EQ(o.error, 0);
-      EXPECT_EQ(rec.Count(), 0u);
+      // The file of the first row ends after its last table without the end-of-data
+      // mark: it opens whole, saying it may be cut short.
+      if (f.file == files[0].file) {
+        EXPECT_EQ(rec.Count(), 1u);
+        EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 0,
+                                      "The file ends at byte 183060 after block ONRGY1 without "
+                                      "its end-of-data mark: it may be cut short"}));
+      } else {
+        EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      }
       int n = 0;
       vdm_NASLibGetNumEntities(o.lib, 1, &n);
       EXPECT_EQ(n, f.numnode);
@@ -195,7 +205,7 @@ TEST(NASLibRealFiles, HeadersBlockNamesAndModels)
 // Cuts of a real file: one inside a record of a model table, of a result table's head
 // (before and after its name record) and of its data is refused with where the file
 // ends and in which block; a cut between two blocks, or before the file's closing
-// record, opens with the blocks before it.
+// record, opens with the blocks before it and a warning that names where the file ends.
 TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
 {
   const std::string whole = NASLibRealDir() + "/static_elements.op2";
@@ -204,7 +214,7 @@ TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
   ASSERT_EQ(bytes.size(), 106096u);
   struct Cut {
     size_t length;
-    const char* message;  // null: the cut copy opens
+    const char* message;  // where the file ends: inside a block (refused) or after one
   };
   // The first result table, OQG1, starts at byte 16,036 with the key of its name record.
   const Cut cuts[] = {
@@ -216,8 +226,8 @@ TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
       {20000, "inside block OQMG1"},
       {60000, "inside block OEF1X"},
       {106072, "inside block OPG1"},
-      {16036, nullptr},
-      {106084, nullptr},
+      {16036, "after block EQEXINS"},
+      {106084, "after block OPG1"},
   };
   TempDir dir;
   for (const Cut& cut : cuts) {
@@ -225,13 +235,17 @@ TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
     const std::string path = dir.Write("cut.op2", bytes.substr(0, cut.length));
     ErrorRecorder rec;
     NASLibOpened o = NASLibOpenFile(path);
-    if (cut.message) {
+    if (std::strncmp(cut.message, "inside", 6) == 0) {
       EXPECT_NE(o.error, 0);
       EXPECT_EQ(rec.Last().message,
                 "File ends early at byte " + std::to_string(cut.length) + " " + cut.message);
     } else {
       EXPECT_EQ(o.error, 0);
-      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      EXPECT_EQ(rec.Count(), 1u);
+      EXPECT_EQ(rec.Last(),
+                (Report{"vdm_NASLib_OpenOUTPUT2", 0,
+                        "The file ends at byte " + std::to_string(cut.length) + " " + cut.message +
+                            " without its end-of-data mark: it may be cut short"}));
       int n = 0;
       vdm_NASLibGetNumEntities(o.lib, 1, &n);
       EXPECT_EQ(n, 42);
@@ -274,6 +288,79 @@ TEST(NASLibRealFiles, AChangedRecordLengthWordNamesTheByteAndTheBlock)
     EXPECT_EQ(rec.Last().message, "File damaged at byte " + std::to_string(c.at) +
                                       " inside block " + c.block +
                                       ": a record length word that does not match its record");
+    if (o.lib->frame.open) vdm_NASLibClose(o.lib);
+    vdm_NASLibError(o.lib);
+    vdm_NASLibEnd(o.lib);
+  }
+}
+
+// Damaged copies of real files that opened as the model alone or with an element fewer,
+// without a word: a changed word at the head of a block is refused with the byte and the
+// block before it, a record of elements whose key was zeroed with the block; a file that
+// stops between two blocks opens with a warning naming where it ends; an element id
+// changed to its neighbour's opens with a warning naming it.
+TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
+{
+  struct Case {
+    const char* file;
+    size_t cut;  // 0: whole
+    size_t at;   // the first word changed (0: none), to word, and the count of them
+    int32_t word;
+    int count;
+    int error;  // of the open
+    const char* message;
+    int numelem;  // of a copy that opens
+  };
+  const Case cases[] = {
+      {"9zk6b5uuo.op2", 0, 6144, 0, 1, 1,
+       "File damaged at byte 6144, in the head of the block after GEOM2 at byte 6144: a record "
+       "length word that does not match its record",
+       0},
+      {"9zk6b5uuo.op2", 0, 6148, 1, 1, 1,
+       "File damaged at byte 6144, in the head of the block after GEOM2 at byte 6144: records "
+       "that are not the head of a block",
+       0},
+      {"static_elements.op2", 0, 15052, 0, 1, 1,
+       "File damaged at byte 15052, in the head of the block after BGPDTS at byte 15052: a "
+       "record length word that does not match its record",
+       0},
+      {"9zk6b5uuo.op2", 6528, 0, 0, 0, 0,
+       "The file ends at byte 6528 after block EPT without its end-of-data mark: it may be cut "
+       "short",
+       36},
+      {"time_thermal_elements.op2", 4148, 0, 0, 0, 0,
+       "The file ends at byte 4148 after block DIT without its end-of-data mark: it may be cut "
+       "short",
+       -1},
+      {"static_elements.op2", 0, 5704, 0, 4, 1,
+       "File damaged before byte 5816 inside block GEOM2S: a record of elements with the key 0 "
+       "0 0",
+       0},
+      {"hm14.op2", 0, 44640, 1307, 1, 0,
+       "1 element definition(s) repeat an element id and are left out, the first element 1307 "
+       "in block GEOM2S",
+       3950},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.cut << " " << c.at);
+    const std::string whole = NASLibRealDir() + "/" + c.file;
+    if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
+    std::string bytes = TempDir::Read(whole);
+    if (c.cut) bytes.resize(c.cut);
+    for (int k = 0; k < c.count; ++k) std::memcpy(&bytes[c.at + 4 * size_t(k)], &c.word, 4);
+    ErrorRecorder rec;
+    NASLibOpened o = NASLibOpenFile(dir.Write("damaged.op2", bytes));
+    if (c.error) {
+      EXPECT_NE(o.error, 0);
+      EXPECT_EQ(rec.Last().message, c.message);
+    } else {
+      EXPECT_EQ(o.error, 0);
+      EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 0, c.message}));
+      int n = 0;
+      vdm_NASLibGetNumEntities(o.lib, 4, &n);
+      if (c.numelem > 0) EXPECT_EQ(n, c.numelem);
+    }
     if (o.lib->frame.open) vdm_NASLibClose(o.lib);
     vdm_NASLibError(o.lib);
     vdm_NASLibEnd(o.lib);
