@@ -124,6 +124,7 @@ bool MqEuroplexusReader::Init(const KxStringArray& fileNames, KxProgress*)
     std::unique_ptr<UnstructuredGrid> grid(new (std::nothrow) UnstructuredGrid);
     if (!grid) return SetAllocError(Where(function, 222));
     if (!grid->open(name, &error)) return Record(*this, Where(function, 222), error);
+    if (!grid->getWarning().IsEmpty()) ReportInfo(grid->getWarning());
     grid->setPartNumber(0);
     m_mapStateGrids[1].push_back(std::move(grid));
     return true;
@@ -170,6 +171,7 @@ bool MqEuroplexusReader::AddDataSet(const VtkXmlElement& dataSet, const KxString
     return false;
   }
   if (!grid->open(path, &error)) return false;
+  if (!grid->getWarning().IsEmpty()) ReportInfo(grid->getWarning());
   auto found = m_mapTimeToState.find(time);
   const int state = found != m_mapTimeToState.end() ? found->second
                                                     : (m_mapTimeToState[time] = MqNextId(false, 0));

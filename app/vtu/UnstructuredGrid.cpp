@@ -1051,6 +1051,10 @@ bool UnstructuredGrid::readCells(KxError* error)
   std::vector<float> coordinates;
   std::vector<int> connectivity, offsets, types, faces, faceOffsets;
   int64_t pointBase = 0;
+  // Cells that name one point twice: a damaged connectivity (zeroed, or a number changed)
+  // reads so, a collapsed cell too; the first is named in the open's warning.
+  int64_t repeating = 0, firstRepeating = -1, cellBase = 0;
+  m_sWarning = KxString();
   for (const Piece& piece : m_pieces) {
     if (piece.hasPoints) {
       if (!decoder.Values(piece.points, piece.numPoints * 3, coordinates)) return failed();
@@ -1135,6 +1139,12 @@ bool UnstructuredGrid::readCells(KxError* error)
           return bad("arrays types and offsets disagree on the node count of a cell");
         for (int k = 0; k < map->numUsed; k++)
           nodes[k] = connectivity[size_t(previous + (map->order[0] >= 0 ? map->order[k] : k))];
+        int sorted[20];
+        std::copy(nodes, nodes + map->numUsed, sorted);
+        std::sort(sorted, sorted + map->numUsed);
+        if (std::adjacent_find(sorted, sorted + map->numUsed) != sorted + map->numUsed &&
+            repeating++ == 0)
+          firstRepeating = cellBase + c;
         for (int k = 0; k < map->numUsed; k++) connectivity[size_t(kept + k)] = nodes[k];
         m_starts.push_back(int(base + kept));
         m_types.push_back(map->code);
@@ -1152,7 +1162,13 @@ bool UnstructuredGrid::readCells(KxError* error)
       }
     }
     pointBase += piece.numPoints;
+    cellBase += piece.numCells;
   }
+  if (repeating > 0)
+    m_sWarning = KxString::Formatted(
+        u"Vtu file %s : %lld cells name one point twice, the first cell %lld (counted from "
+        u"1): the connectivity may be damaged",
+        ~m_sPath, static_cast<long long>(repeating), static_cast<long long>(firstRepeating + 1));
   return true;
 }
 

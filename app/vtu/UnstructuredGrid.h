@@ -65,6 +65,9 @@ class UnstructuredGrid {
 
   int getNumPoints() const { return m_iNumPoints; }
   int getNumCells() const { return m_iNumCells; }
+  // What the open found that the file may be damaged by (cells naming one point twice);
+  // empty when nothing.
+  const KxString& getWarning() const { return m_sWarning; }
 
   // Adds one node block and one element block (element IDs and node IDs from 1).
   bool readGeometry(KxFRGeometryData* geometry, KxError* error) const;
@@ -96,6 +99,7 @@ class UnstructuredGrid {
 
   std::unique_ptr<VtkXmlFile> m_pFile;
   KxString m_sPath;
+  KxString m_sWarning;
   int m_iPartNumber = -1;
   std::vector<Result> m_results;
   std::vector<Piece> m_pieces;

@@ -188,6 +188,16 @@ bool FilFailUnread(vdm_ABALib* p, const FilRecord& r, const std::string& inside)
   return false;
 }
 
+// A read that failed where a record should begin: the end of the file there is the
+// normal end, a record cut by the end or one that cannot be read is refused.
+void FilEndBetweenRecords(vdm_ABALib* p, const FilRecord& r)
+{
+  if (!FilFailUnread(p, r, "")) return;
+  int key = 0;
+  vdm_ABALibioGetParami(p->recio, 5, &key);
+  if (key) FilFailRead(p, "");
+}
+
 // "record %d" and a monitor point; false when the monitor asks to stop.
 bool FilProgress(vdm_ABALib* p, int key)
 {
@@ -1280,11 +1290,8 @@ void FilIncrements(vdm_ABALib* p)
   FilRecord r;
   for (;;) {
     if (!FilRead(p, &r)) {
-      if (!FilFailUnread(p, r, "")) return;
       // The file may end between increments, not inside a record.
-      int key = 0;
-      vdm_ABALibioGetParami(p->recio, 5, &key);
-      if (key) FilFailRead(p, "");
+      FilEndBetweenRecords(p, r);
       return;
     }
     if (r.key == 1501 || r.key == 1502 || r.key == 1601 || r.key == 1602 || r.key == 1610) {
@@ -1780,10 +1787,13 @@ extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
   if (!FilModelDatasets(p, &stop)) return;
   FilShellNodes(p);
   // The records up to and with the 2001 that ends the model data; a file
-  // that ends there offers the model alone.
+  // that ends there offers the model alone, one cut inside a record there is refused.
   FilRecord r;
   while (FilRead(p, &r) && r.key != 2001) {}
-  if (r.status) return;
+  if (r.status) {
+    FilEndBetweenRecords(p, r);
+    return;
+  }
   if (p->directions && !FilDeclareRotations(p, nodes)) return;
   FilIncrements(p);
 }

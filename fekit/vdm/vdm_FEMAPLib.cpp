@@ -499,11 +499,22 @@ bool vdm_FEMAPLib_FailBadField(vdm_FEMAPLib* p, const char* fn)
 {
   vdm_BadField bad;
   int block = 0;
-  if (!p->io || !vdm_FEMAPLibioTakeBadField(p->io, &bad, &block)) return false;
+  if (!p->io) return false;
+  const char* path = p->results ? p->results->path.c_str() : "";
   char where[24];
+  // A zero byte comes first: the field it cut short is its, not one written wrong.
+  if (vdm_FEMAPLibioTakeZeroByte(p->io, &bad, &block)) {
+    vdm_BadField passed;
+    int other = 0;
+    vdm_FEMAPLibioTakeBadField(p->io, &passed, &other);
+    std::snprintf(where, sizeof where, "BLOCK %d", block);
+    vdm_LibFrameFailField(&p->frame, fn, SYS_ERROR_FORMAT, "A zero byte in a text line", where, "",
+                          bad.line, bad.field, path);
+    return true;
+  }
+  if (!vdm_FEMAPLibioTakeBadField(p->io, &bad, &block)) return false;
   std::snprintf(where, sizeof where, "BLOCK %d", block);
-  vdm_LibFrameFailBadField(&p->frame, fn, SYS_ERROR_VALUE, where, &bad,
-                           p->results ? p->results->path.c_str() : "");
+  vdm_LibFrameFailBadField(&p->frame, fn, SYS_ERROR_VALUE, where, &bad, path);
   return true;
 }
 

@@ -40,6 +40,11 @@ struct vdm_FEMAPLibio {
   // then.
   vdm_BadField bad;
   int badblock;
+  // Where the line read last holds its first zero byte (-1 none), and the first such line
+  // noted (as a field of kind 1, with the block read then).
+  int zeroat;
+  vdm_BadField zero;
+  int zeroblock;
   // Bytes read ahead of the line: buffer[pos, end) stands at file offset base + pos.
   int64_t base;
   size_t pos, end;
@@ -113,11 +118,36 @@ void NoteBad(FemapIo* p, int kind, int f)
     p->badblock = p->block;
 }
 
+// Notes the line read last when it holds a zero byte: no text line does, and its fields
+// would end there (the place named is that of the field the zero falls in).
+void NoteZero(FemapIo* p)
+{
+  if (p->zeroat < 0 || p->zero.kind) return;
+  Parse(p);
+  int field = 1;
+  while (field < p->nfields && p->origins[field] < p->zeroat) ++field;
+  if (vdm_BadFieldNote(&p->zero, 1, p->lineno, field, "", 0)) p->zeroblock = p->block;
+}
+
+// Wide text (UTF-16, or UTF-32 whose upper halves are zero) has zero bytes of its own:
+// none at a character's first byte.
+bool LooksWide(const char* s, int len)
+{
+  bool odd = true, quad = len >= 4;
+  for (int i = 0; i < len; ++i)
+    if (s[i] == 0) {
+      odd = odd && i % 2 == 1;
+      quad = quad && i % 4 != 0;
+    }
+  return odd || quad;
+}
+
 template <typename T>
 int Get(FemapIo* p, int line, int first, int n, T* values)
 {
   for (int i = 0; i < n; ++i) values[i] = T();
   if (vdm_FEMAPLibioGotoLine(p, line)) return 1;
+  NoteZero(p);
   Parse(p);
   for (int i = 0; i < n; ++i) {
     const int f = first + i;
@@ -173,6 +203,7 @@ vdm_FEMAPLibio* vdm_FEMAPLibioBegin(void)
   if (!p) return nullptr;
   std::memset(p, 0, sizeof(FemapIo));
   p->blockline = -1;
+  p->zeroat = -1;
   return p;
 }
 
@@ -211,6 +242,7 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   *delimiter = 0;
   p->len = 0;
   p->parsed = 0;
+  p->zeroat = -1;
   if (!p->fp) return nullptr;
   int n = 0, c = EOF;
   // Bytes up to the line feed, zero bytes of wide text included.
@@ -251,6 +283,9 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   }
   p->len = len;
   p->lineno += 1;
+  const auto* zero = static_cast<const char*>(std::memchr(p->line, 0, size_t(len)));
+  p->zeroat = zero ? int(zero - p->line) : -1;
+  if (zero && !LooksWide(p->line, len)) NoteZero(p);
   *delimiter = vdm_FEMAPLibioIsDelimiter(p->line);
   if (*delimiter) p->inside = 0;
   return p->line;
@@ -382,6 +417,13 @@ int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, vdm_BadField* bad, int* block)
 {
   if (!vdm_BadFieldTake(&p->bad, bad)) return 0;
   *block = p->badblock;
+  return 1;
+}
+
+int vdm_FEMAPLibioTakeZeroByte(vdm_FEMAPLibio* p, vdm_BadField* bad, int* block)
+{
+  if (!vdm_BadFieldTake(&p->zero, bad)) return 0;
+  *block = p->zeroblock;
   return 1;
 }
 

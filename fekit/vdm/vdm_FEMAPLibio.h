@@ -58,6 +58,11 @@ void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
  * from 1, its place on the line from 1, its text as written) and the id of the block read
  * then; else 0. Clears the note. */
 int vdm_FEMAPLibioTakeBadField(vdm_FEMAPLibio* p, vdm_BadField* bad, int* block);
+/* The first line since the last take that held a zero byte inside its text (a line read
+ * for numbers, or any line that is not wide text): 1 with it as a field (its line, the
+ * place on the line of the field the zero falls in, no text) and the block read then;
+ * else 0. Clears the note. */
+int vdm_FEMAPLibioTakeZeroByte(vdm_FEMAPLibio* p, vdm_BadField* bad, int* block);
 void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n);
 void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n);
 void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n);

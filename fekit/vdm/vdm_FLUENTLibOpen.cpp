@@ -756,6 +756,16 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   const auto elemOfCell = [&](int cell) {
     return cell < 1 || cell > numcells || inactive[size_t(cell)] ? 0 : cellmap[size_t(cell)];
   };
+  // Without a face tree or partners every face of a cell is made of its nodes: a face
+  // that reaches a complete cell without being one of its faces names a cell it does not
+  // bound (a cell number written wrong), which would leave a node of the mesh out.
+  const bool plain = s->partner.empty() && s->parent.empty();
+  const auto foreign = [plain](const int* face, int nf, const int* list, int N) {
+    if (!plain) return false;
+    for (int k = 0; k < nf; ++k)
+      if (std::find(list, list + N, face[k]) == list + N) return true;
+    return false;
+  };
   // A quadrilateral given to a hexahedron's list of eight, read backwards for its second
   // cell; the element's bit marks the list complete once every node is known.
   const auto hexAdd = [](const int* face, bool reversed, int* list, uint64_t& doneword,
@@ -768,20 +778,26 @@ void FluAssemble(vdm_FLUENTLibReader& r)
   };
   // Quadrilaterals given to a mesh of hexahedra only, with no face tree or partner to
   // change what a face gives: each face to its two cells with nothing looked up per face.
-  const auto hexRun = [&](int from, int to, const int* face) {
+  const auto hexRun = [&](const vdm_FLUENTLibState::FaceRun& run, int from, int to,
+                          const int* face) {
     for (int i = from; i <= to; ++i, face += 4)
       for (int side = 0; side < 2; ++side) {
         const int e = elemOfCell(side ? cells1[size_t(i)] : cells0[size_t(i)]);
         if (!e) continue;
         uint64_t& doneword = done[size_t(e) >> 6];
         const uint64_t donebit = uint64_t(1) << (e & 63);
-        if (doneword & donebit) continue;
         int N = 0;
         int* list = vis_connect::StoreList(c, e, &N);
+        if (doneword & donebit) {
+          if (foreign(face, 4, list, N))
+            return r.FailFaceOfCell(FluRunCursor::Number(run, i), run.zone, e), false;
+          continue;
+        }
         if (N == 8) hexAdd(face, side == 1, list, doneword, donebit);
       }
+    return true;
   };
-  const bool hexonly = !anyside && common == 7 && s->partner.empty() && s->parent.empty();
+  const bool hexonly = !anyside && common == 7 && plain;
   // Run by run: a run covers the faces up to where the next one starts.
   const std::vector<vdm_FLUENTLibState::FaceRun>& faceruns = s->faceruns;
   for (size_t k = 0; k < faceruns.size(); ++k) {
@@ -792,7 +808,7 @@ void FluAssemble(vdm_FLUENTLibReader& r)
     if (run.type >= 1000 || from > to) continue;
     if (hexonly && run.nn == 4) {
       int nf = 0;
-      hexRun(from, to, s->facenodes.data() + s->FaceStart(run, from, &nf));
+      if (!hexRun(run, from, to, s->facenodes.data() + s->FaceStart(run, from, &nf))) return;
       continue;
     }
     for (int i = from; i <= to; ++i) {
@@ -821,7 +837,6 @@ void FluAssemble(vdm_FLUENTLibReader& r)
         // A fixed shape's list once complete takes no more faces.
         uint64_t& doneword = done[size_t(e) >> 6];
         const uint64_t donebit = uint64_t(1) << (e & 63);
-        if (!poly && (doneword & donebit)) continue;
         int N = 0;
         int* list = nullptr;
         if (sided(sh)) {
@@ -829,6 +844,10 @@ void FluAssemble(vdm_FLUENTLibReader& r)
           N = int(slot[size_t(e) + 1].off - slot[size_t(e)].off);
         } else {
           list = vis_connect::StoreList(c, e, &N);
+        }
+        if (!poly && (doneword & donebit)) {
+          if (foreign(face, nf, list, N)) return r.FailFaceOfCell(int(number), run.zone, e);
+          continue;
         }
         const auto complete = [list, N] {
           return N > 0 && list[N - 1] >= 1 &&

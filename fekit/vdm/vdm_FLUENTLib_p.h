@@ -252,6 +252,21 @@ struct vdm_FLUENTLibReader {
     stop = true;
   }
 
+  // A face of a zone whose nodes are not those of element, a cell it names.
+  void FailFaceOfCell(int face, int zone, int element)
+  {
+    int cell = 0;
+    if (FailBadField() || FailAtEnd()) return;
+    vis_ConnectElemAssoc(c, VIS_USERID, 1, &element, &cell);
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Bad grid or cell for face= %d: the face section of zone %d gives it to cell= "
+                  "%d, whose nodes it does not join",
+                  face, zone, cell);
+    vdm_FLUENTLib_Fail(p, SYS_ERROR_FORMAT, text);
+    stop = true;
+  }
+
   // A cell its faces do not close.
   void FailCell(int element)
   {

@@ -188,6 +188,15 @@ bool SdrcReadBytesAcross(vdm_SDRCFile* f, void* out, size_t n)
   return true;
 }
 
+// Notes the first zero byte among the k bytes at b of a line of the text form, b lying in
+// the buffer.
+void SdrcNoteZero(vdm_SDRCFile* f, const char* b, size_t k)
+{
+  if (f->zeroAt || f->binary) return;
+  if (const auto* z = static_cast<const char*>(std::memchr(b, 0, k)))
+    f->zeroAt = f->bufstart + (z - f->iobuf) + 1;
+}
+
 // Passes over the rest of the line; false when the file ends before any byte of it.
 bool SdrcSkipLine(vdm_SDRCFile* f)
 {
@@ -196,6 +205,7 @@ bool SdrcSkipLine(vdm_SDRCFile* f)
     any = true;
     const char* b = f->iobuf + f->bufat;
     const auto* nl = static_cast<const char*>(std::memchr(b, '\n', size_t(f->buflen - f->bufat)));
+    SdrcNoteZero(f, b, nl ? size_t(nl - b) : size_t(f->buflen - f->bufat));
     if (nl) {
       f->bufat += int(nl - b) + 1;
       return true;
@@ -320,26 +330,44 @@ int SdrcFieldPlace(const std::string& line, const char* text)
   return holding ? holding : 1;
 }
 
-}  // namespace
-
-int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, vdm_BadField* out)
+// The number (from 1) of the line that holds the byte at position, counted only for a
+// refusal: the file's line ends before it, read past the buffer, which stays as it was
+// (the stream is left where the buffer ends).
+int64_t SdrcLineNumber(vdm_SDRCFile* f, int64_t position)
 {
-  const SdrcBadField bad = tSdrcBad;
-  tSdrcBad = SdrcBadField();
-  if (bad.kind == 0 || bad.file != f || !f->stream) return 0;
-  // The line's number is counted only for the refusal: the file's line ends before it,
-  // read past the buffer, which stays as it was.
   int64_t lines = 1;
   if (vsy_FileSeek64(f->stream, 0, SEEK_SET) == 0) {
     char block[1 << 14];
-    for (int64_t at = 0; at < bad.lineStart;) {
-      const size_t want = size_t(std::min<int64_t>(bad.lineStart - at, int64_t(sizeof block)));
+    for (int64_t at = 0; at < position;) {
+      const size_t want = size_t(std::min<int64_t>(position - at, int64_t(sizeof block)));
       const size_t got = std::fread(block, 1, want, f->stream);
       if (got == 0) break;
       lines += std::count(block, block + got, '\n');
       at += int64_t(got);
     }
   }
+  vsy_FileSeek64(f->stream, f->bufstart + f->buflen, SEEK_SET);
+  return lines;
+}
+
+}  // namespace
+
+int vdm_SDRCFileTakeZeroByte(vdm_SDRCFile* f, int64_t* line, int64_t* position)
+{
+  const int64_t at = f->zeroAt - 1;
+  f->zeroAt = 0;
+  if (at < 0 || !f->stream) return 0;
+  *line = SdrcLineNumber(f, at);
+  *position = at;
+  return 1;
+}
+
+int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, vdm_BadField* out)
+{
+  const SdrcBadField bad = tSdrcBad;
+  tSdrcBad = SdrcBadField();
+  if (bad.kind == 0 || bad.file != f || !f->stream) return 0;
+  const int64_t lines = SdrcLineNumber(f, bad.lineStart);
   // A field on a line the end of the file cuts is a cut, not a field written wrong: the
   // reader names the cut instead. The field's place is that of the first blank-separated
   // word of its line that begins with its text (the scans read a line's fields in order, so
@@ -383,6 +411,7 @@ void vdm_SDRCFileOpen(vdm_SDRCFile* f, const char* filename, int* ierr)
   *ierr = 0;
   vdm_SDRCFileClose(f);
   f->budFile = 0;
+  f->zeroAt = 0;
   f->stream = filename ? std::fopen(filename, "rb") : nullptr;
   if (f->stream) f->iobuf = static_cast<char*>(vsy_Malloc(size_t(kSdrcBufferBytes)));
   if (f->stream && !f->iobuf) vdm_SDRCFileClose(f);
@@ -486,6 +515,7 @@ void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr)
     const size_t take = std::min(size_t(f->buflen - f->bufat), size_t(kSdrcLineChars) - n);
     const auto* nl = static_cast<const char*>(std::memchr(b, '\n', take));
     const size_t k = nl ? size_t(nl - b) + 1 : take;
+    SdrcNoteZero(f, b, k);
     std::memcpy(line + n, b, k);
     n += k;
     f->bufat += int(k);
@@ -514,6 +544,7 @@ const char* vdm_SDRCFileReadLineView(vdm_SDRCFile* f, char* line, int* len, int*
       f->bufat += int(k);
       // The line's text ends at a zero byte, as that of a line read into a buffer.
       const auto* zero = static_cast<const char*>(std::memchr(b, 0, k));
+      if (zero && !f->zeroAt && !f->binary) f->zeroAt = f->bufstart + (zero - f->iobuf) + 1;
       *len = int(zero ? size_t(zero - b) : k);
       return b;
     }

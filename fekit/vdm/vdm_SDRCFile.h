@@ -35,6 +35,7 @@ typedef struct vdm_SDRCFile {
   int64_t bufstart; /* file position of iobuf[0] */
   int buflen;       /* bytes held in iobuf */
   int bufat;        /* the next byte to read in iobuf */
+  int64_t zeroAt;   /* text form: 1 + the position of the first zero byte of a line read, or 0 */
 } vdm_SDRCFile;
 
 void vdm_SDRCFileInit(vdm_SDRCFile* f);
@@ -94,6 +95,10 @@ int vdm_SDRCScanRealsN(const char* text, int len, int width, int n, double* valu
  * (from 1) and its text (at most 39 characters); 0 when there is none for f
  * (or the end of the file cuts its line). The note is cleared either way. */
 int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, vdm_BadField* bad);
+/* The first zero byte a line of the text form held since the last take (a text line
+ * holds none; the line reads as if it ended there): 1 with its line's number (from 1)
+ * and its byte position, 0 when there was none. The note is cleared either way. */
+int vdm_SDRCFileTakeZeroByte(vdm_SDRCFile* f, int64_t* line, int64_t* position);
 /* Forgets a noted bad field. */
 void vdm_SDRCFileForgetBadField(void);
 /* Lenient scans (on > 0 adds one level, else removes one): a field that does

@@ -1281,6 +1281,28 @@ void SdrcFailInside(SdrcScan& s)
   vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
 }
 
+// A zero byte in a line of the text form, which holds none: the line read as if it ended
+// there, so what the scan took from it is refused, naming where the byte lies. inside
+// tells a line of the current dataset from one between datasets.
+bool SdrcFailZero(SdrcScan& s, bool inside)
+{
+  vdm_SDRCLib* p = s.p;
+  int64_t line = 0, at = 0;
+  if (!vdm_SDRCFileTakeZeroByte(s.f, &line, &at)) return false;
+  char where[48];
+  if (inside)
+    std::snprintf(where, sizeof where, "inside dataset %d", s.dataset);
+  else if (s.dataset)
+    std::snprintf(where, sizeof where, "after dataset %d", s.dataset);
+  else
+    std::snprintf(where, sizeof where, "before the first dataset");
+  char text[VDM_LIBFRAME_FIELDMESSAGE];
+  std::snprintf(text, sizeof text, "Read: a zero byte at byte %lld, line %lld, %s, filename= %s",
+                static_cast<long long>(at), static_cast<long long>(line), where, p->fileName);
+  vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -1318,11 +1340,13 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       s.length = length;
     } else {
       vdm_SDRCFileReadLine(s.f, line, &ierr);
+      if (SdrcFailZero(s, false)) return;
       if (ierr) break;
       if (!SdrcDelimiter(line)) continue;
       // Delimiters in a row open one dataset.
       do vdm_SDRCFileReadLine(s.f, line, &ierr);
-      while (!ierr && SdrcDelimiter(line));
+      while (!ierr && SdrcDelimiter(line) && !s.f->zeroAt);
+      if (SdrcFailZero(s, false)) return;
       if (ierr) break;
       int number = 0;
       if (!SdrcDatasetNumber(line, &number, &s.binaryData)) continue;
@@ -1348,6 +1372,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     } else {
       SdrcDispatch(s, &ierr);
     }
+    if (SdrcFailZero(s, true)) return vdm_SDRCFileForgetBadField();
     if (vdm_SDRCLibFailBadField(p, kSdrcOpen, s.dataset)) return;
     if (ierr == 3)
       return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT,

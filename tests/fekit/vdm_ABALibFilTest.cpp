@@ -1082,6 +1082,30 @@ TEST(ABALibFilScan, ZerosAfterTheModelAreRefusedNamingTheRecord)
   }
 }
 
+// The real text results file cut inside the record that ends its model definition: the
+// open is refused saying where the file ends, never opened as the model alone. Cut before
+// that record, the file is a whole model that simply ends there.
+TEST(ABALibFilScan, ACutInTheRecordEndingTheModelIsRefused)
+{
+  const std::string real = kittest::FilRealFile("quad_CPE4.fil");
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no real results file " << real;
+  const std::string whole = kittest::TempDir::Read(real);
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
+  const size_t end = whole.find("*I 12I 42001");
+  ASSERT_EQ(end, 1100u);
+  for (const size_t len : {end + 1, end + 3, end + 6, end + 9, end + 11}) {
+    SCOPED_TRACE(len);
+    ErrorRecorder errors;
+    FilOpen f(dir.Write("cut.fil", whole.substr(0, len)));
+    EXPECT_NE(vdm_DataFunError(f.df), 0);
+    EXPECT_EQ(errors.Last().message, "File ends early at byte " + std::to_string(len) +
+                                         " inside the record after record 1922");
+  }
+  ErrorRecorder errors;
+  FilOpen f(dir.Write("cut.fil", whole.substr(0, end)));
+  EXPECT_EQ(vdm_DataFunError(f.df), 0) << errors.Last().message;
+}
+
 // Records of a layered increment: element 10 a shell, both elements with
 // output at section points.
 std::vector<FilRecord> FilLayeredRecords(const std::vector<FilRecord>& group)

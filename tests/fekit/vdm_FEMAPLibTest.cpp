@@ -1037,6 +1037,33 @@ TEST(FEMAPLib, TruncatedRealFile)
   }
 }
 
+// A run of zero bytes in the real model (no text line holds one) is refused naming the
+// line and block, where the node block went on over the zeroed delimiter and the element
+// block after a comment was passed over as part of it: 1984 of 3378 nodes, 496 of 1512
+// elements and no word.
+TEST(FEMAPLib, ZeroBytesInTheRealFileAreRefusedNamingTheLine)
+{
+  const std::string model = neufixture::NeuRealFile("f16-aero.neu");
+  std::ifstream in(model, std::ios::binary);
+  if (!in.good()) GTEST_SKIP() << model << " is not there";
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TempDir tmp{TempDir::InMemory{}};
+  // The delimiter ending the nodes and the comment after it; the delimiter and the id of
+  // the element block after the comment.
+  for (const size_t at : {size_t(613739), size_t(613783)}) {
+    SCOPED_TRACE(at);
+    std::string bytes = whole;
+    bytes.replace(at, 16, 16, '\0');
+    const std::string path = tmp.Write("zeroed.neu", bytes);
+    ErrorRecorder errors;
+    FemapOpen o(path);
+    EXPECT_EQ(o.err, SYS_ERROR_FORMAT);
+    const int line = int(std::count(bytes.begin(), bytes.begin() + long(at), '\n')) + 1;
+    EXPECT_EQ(errors.Last().message, "A zero byte in a text line, BLOCK 403= , line= " +
+                                         std::to_string(line) + ", field= 1, filename= " + path);
+  }
+}
+
 // Every prefix of a fixture with model and results opens or fails cleanly,
 // and every dataset it declares reads.
 TEST(FEMAPLib, TruncatedCopies)

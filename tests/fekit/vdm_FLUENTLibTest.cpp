@@ -1303,4 +1303,22 @@ TEST(FluentLibDamage, ACutBeforeTheDeclaredItemsSaysWhereTheFileEnds)
   }
 }
 
+// A cell number of a boundary face changed in the real mesh, so that the face names a
+// cell whose nodes it does not join, is refused naming the face and its zone, where the
+// cell took the face's nodes and the mesh lost a node (536 of 537) without a word.
+TEST(FluentLibDamage, AFaceGivenToACellItDoesNotBoundIsRefused)
+{
+  std::string bytes = testfiles::ReadBytes(RealFluent("elbow.msh"));
+  if (bytes.empty()) GTEST_SKIP() << "no real file";
+  ASSERT_EQ(bytes.compare(30229, 10, "f 10 72 0\n"), 0);
+  bytes[30237] = '1';
+  TempDir tmp{TempDir::InMemory{}};
+  ErrorRecorder errors;
+  FluLib lib;
+  EXPECT_EQ(lib.Open(tmp.Write("damaged.msh", bytes)), SYS_ERROR_FORMAT);
+  EXPECT_EQ(errors.Last().message,
+            "Bad grid or cell for face= 82: the face section of zone 4 gives it to cell= 1, "
+            "whose nodes it does not join");
+}
+
 }  // namespace

@@ -501,6 +501,47 @@ TEST(SDRCLibReal, ACutInsideADatasetSaysWhereTheFileEnds)
   vis_ConnectEnd(lent);
 }
 
+// A run of zero bytes in a line of a real text file (no line holds one) is refused naming
+// where it lies and the dataset, wherever it falls: inside an element's line, over a
+// dataset's delimiter or number (where the dataset was passed over as no dataset), inside
+// a result. The binary function values of a 58b dataset hold zeros of their own.
+TEST(SDRCLibReal, ZeroBytesInALineAreRefusedNamingTheLineAndDataset)
+{
+  const std::string mesh = UnvRealBytes("mesh.unv");
+  const std::string results = UnvRealBytes("2411_and_2414.uff");
+  const std::string housing = UnvRealBytes("heat_engine_housing.uff");
+  if (mesh.empty() || results.empty() || housing.empty()) GTEST_SKIP() << "no real files";
+  kittest::TempDir dir;
+  const struct {
+    const std::string* bytes;
+    size_t at;
+    const char* where;
+  } cases[] = {
+      {&mesh, 8745, "inside dataset 2412"},   // an element's line
+      {&mesh, 13118, "inside dataset 2412"},  // another element's line
+      {&mesh, 17289, "after dataset 2412"},   // the delimiter that opens the next dataset
+      {&results, 417167, "after dataset 2414"}, {&housing, 1610, "inside dataset 2412"},
+      {&housing, 2290, "after dataset 2412"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::string bytes = *c.bytes;
+    bytes.replace(c.at, 16, 16, '\0');
+    const std::string path = dir.Write("zeroed.unv", bytes);
+    ErrorRecorder errors;
+    UnvOpen u(path);
+    EXPECT_EQ(vdm_DataFunError(u.df), SYS_ERROR_FORMAT);
+    const int line = int(std::count(bytes.begin(), bytes.begin() + long(c.at), '\n')) + 1;
+    EXPECT_EQ(errors.Last().message, "Read: a zero byte at byte " + std::to_string(c.at) +
+                                         ", line " + std::to_string(line) + ", " + c.where +
+                                         ", filename= " + path);
+  }
+  const std::string functions = UnvRealBytes("Sample_UFF58b_bin.uff");
+  ErrorRecorder errors;
+  UnvOpen both(dir.Write("both.unv", mesh + functions));
+  EXPECT_EQ(vdm_DataFunError(both.df), 0) << errors.Last();
+}
+
 // Letters written over values of a result dataset (a copy of a real file) are refused
 // naming the file, the line and the field, never read as other values.
 TEST(SDRCLibReal, LettersOverResultValuesAreRefusedNamingTheLineAndField)

@@ -9,9 +9,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KxError.h"
@@ -580,6 +583,7 @@ TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
       continue;
     }
     ASSERT_TRUE(read) << Text(error.GetMessage());
+    EXPECT_EQ(Text(g.getWarning()), "");
     EXPECT_EQ(g.getNumPoints(), c.points);
     EXPECT_EQ(g.getNumCells(), c.cells);
     const KxFRElementGroup& e = *geometry.GetElementGroup(0);
@@ -605,6 +609,29 @@ TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
       // Each piece's pyramid and the cube its polyhedron's faces make.
       for (int i = 0; i < 4; i++) EXPECT_EQ(e.GetType(i), i % 2 ? 9 : 19) << i;
     }
+  }
+}
+
+// Zeroed connectivity values of a real file's raw appended data read as point 0, a point
+// the cell then names twice: the file opens (a collapsed cell is written so too) with a
+// warning naming the first such cell, where it lost points without a word.
+TEST(UnstructuredGrid, CellsNamingAPointTwiceAreWarnedOf)
+{
+  const std::string path = realfiles::Folder("vtu") + "TriQuadraticHexahedron.vtu";
+  if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+  std::ifstream in(path, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const auto& [at, cell] : {std::pair<size_t, int>{4821, 4}, {5259, 6}}) {
+    SCOPED_TRACE(at);
+    std::string bytes = whole;
+    bytes.replace(at, 16, 16, '\0');
+    UnstructuredGrid g;
+    KxError error;
+    ASSERT_TRUE(g.openText(KxString(u"zeroed.vtu"), bytes, &error)) << Text(error.GetMessage());
+    EXPECT_EQ(Text(g.getWarning()),
+              "Vtu file zeroed.vtu : 1 cells name one point twice, the "
+              "first cell " +
+                  std::to_string(cell) + " (counted from 1): the connectivity may be damaged");
   }
 }
 
