@@ -95,6 +95,8 @@ void vdm_ANSCardParamRef(vdm_ANSCard* card, int i, int* found, char* name);
 void vdm_ANSCardImage(vdm_ANSCard* card, char* text);
 /* Selector 1: the number of physical lines read; others leave n alone. */
 void vdm_ANSCardLineNumber(vdm_ANSCard* card, int selector, int* n);
+/* The number of the last line refused for a zero byte inside it (0 for none). */
+int vdm_ANSCardZeroLine(const vdm_ANSCard* card);
 void vdm_ANSCardFileName(vdm_ANSCard* card, char* name);
 
 /* The collapsed form of an element read from a file: routine is the ANSYS

@@ -104,6 +104,25 @@ bool AnsMeshBlockCut(vdm_ANSFil* lib, const char* block, int start, int status)
   return true;
 }
 
+// A record of the block the card reader refused (a zero byte inside its line, a line
+// too long): refused naming the line and the block, where the block would end there and
+// the records after it read as commands. False when the block did not end on one.
+bool AnsMeshBlockBadLine(vdm_ANSFil* lib, const char* block, int start, int status)
+{
+  if (status != 5 || lib->frame.ierr) return false;
+  int line = 0;
+  vdm_ANSCardLineNumber(lib->cards, 1, &line);
+  char text[160];
+  if (vdm_ANSCardZeroLine(lib->cards) == line)
+    std::snprintf(text, sizeof text, "Line %d inside the %s of line %d holds a zero byte", line,
+                  block, start);
+  else
+    std::snprintf(text, sizeof text, "Line %d inside the %s of line %d cannot be read", line, block,
+                  start);
+  vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+  return true;
+}
+
 int AnsMeshCornerCount(int shape)
 {
   static const int kCorners[10] = {1, 2, 3, 4, 4, 5, 6, 8, 0, 0};
@@ -263,7 +282,7 @@ void vdm_ANSFilNodeBlock(vdm_ANSFil* lib)
     }
     if (status == 5) {
       vdm_ANSCardSetReadMode(lib->cards, 1);
-      vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, "");
+      AnsMeshBlockBadLine(lib, "NBLOCK", start, status);
       return;
     }
     if (status == 1) {
@@ -670,7 +689,9 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
     }
   }
   vdm_ANSCardSetReadMode(lib->cards, 1);
-  if (AnsMeshBlockCut(lib, "EBLOCK", start, status) || lib->frame.ierr) return;
+  if (AnsMeshBlockCut(lib, "EBLOCK", start, status) ||
+      AnsMeshBlockBadLine(lib, "EBLOCK", start, status) || lib->frame.ierr)
+    return;
   vdm_ANSFilNoteBlockEnd(lib, start);
   lib->bodyId = 0;
 }

@@ -860,6 +860,43 @@ TEST(AnsFilOpen, ABlockCutBeforeItsEndIsRefusedNamingTheBlock)
   }
 }
 
+// A zero byte inside a line would end its text there and drop the fields after it (a
+// record of a block read short, the block ending on it): the line is refused, naming it and
+// the block it lies in, where the deck opened with part of its mesh.
+TEST(AnsFilOpen, AZeroByteInsideALineIsRefusedNamingTheLineAndBlock)
+{
+  const std::string brick = kAnsFilBrick;
+  const auto zeroed = [](std::string text, size_t at, size_t n) {
+    return text.replace(at, n, n, '\0');
+  };
+  const std::string tet = testfiles::ReadBytes(AnsFilRealDir() + "TetBeam.cdb");
+  const std::string mixed = testfiles::ReadBytes(AnsFilRealDir() + "mixed_missing_midside.cdb");
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"an NBLOCK record", zeroed(brick, brick.find("        3        0") + 20, 1),
+       "Line 7 inside the NBLOCK of line 3 holds a zero byte"},
+      {"an EBLOCK record", zeroed(brick, brick.find("        3        1") + 20, 4),
+       "Line 16 inside the EBLOCK of line 14 holds a zero byte"},
+      {"TetBeam.cdb in an EBLOCK record", zeroed(tet, 477230, 16),
+       "Line 4283 inside the EBLOCK of line 1079 holds a zero byte"},
+      {"mixed_missing_midside.cdb in an EBLOCK record", zeroed(mixed, 66050, 16),
+       "Line 741 inside the EBLOCK of line 624 holds a zero byte"},
+      {"mixed_missing_midside.cdb in a command", zeroed(mixed, 367, 16),
+       "Line 15 holds a zero byte"},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
+  }
+}
+
 // A deck whose tables of element types, real constants, materials, temperature
 // tables, sections, components, restraints and loads outgrow their first size,
 // so that a failing allocation also meets each table's growth.
