@@ -910,6 +910,16 @@ void AnsCoordSystems(vdm_ANSLib* lib)
   }
   vdm_LibraryDefCoordSys(lib->csys, lib->library, lib->dblcoords ? 1 : 0);
   if (lib->cycsectors > 1) {
+    // A file of cyclic symmetry places its cyclic records; without them the sector count
+    // may be a changed word, and the results are still named by harmonic index: said.
+    if (lib->ptrcyc == 0) {
+      char text[192];
+      std::snprintf(text, sizeof text,
+                    "The results header counts %d cyclic sectors (word 20) but places no cyclic "
+                    "symmetry record (word 16 is 0): the results are named by harmonic index",
+                    lib->cycsectors);
+      vsy_ErrorReport(kAnsOpenFn, SYS_ERROR_NONE, text);
+    }
     vis_GPropSetValuei(lib->gprop, 10, lib->cycsectors);
     void* p = nullptr;
     vsy_HashTableLookup(lib->csys, lib->cyccsys, &p);

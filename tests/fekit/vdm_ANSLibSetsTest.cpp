@@ -1741,4 +1741,18 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
     ASSERT_GE(rec.Count(), 1u);
     EXPECT_EQ(rec.Last().message, c.message);
   }
+  // A sector count without the cyclic records of a cyclic file opens (the count names
+  // the results by harmonic index) with a warning that says so.
+  std::string bytes = testfiles::ReadBytes(AnsSetsRealDir() + "link1.rst");
+  if (bytes.empty()) return;
+  const int32_t sectors = 2;
+  std::memcpy(&bytes[500], &sectors, sizeof sectors);
+  ErrorRecorder rec;
+  AnsSetsDriven d;
+  EXPECT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 0);
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last(),
+            (Report{"vdm_ANSLib_OpenRST", 0,
+                    "The results header counts 2 cyclic sectors (word 20) but places no cyclic "
+                    "symmetry record (word 16 is 0): the results are named by harmonic index"}));
 }
