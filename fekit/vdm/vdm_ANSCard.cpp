@@ -768,6 +768,11 @@ int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad)
   return vdm_BadFieldTake(&card->bad, bad);
 }
 
+int vdm_ANSCardHasBadField(const vdm_ANSCard* card)
+{
+  return card->bad.kind != 0;
+}
+
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values)
 {
   for (int k = 0; k < 3; ++k) vdm_ANSCardReal(card, i + k, &values[k]);

@@ -650,11 +650,22 @@ bool AnsHeaders(vdm_ANSLib* lib)
   // Counts from the file are checked against its size before anything is
   // sized from them; more DOFs than the name table holds is refused.
   const int64_t words = lib->filebytes / 4;
-  if (lib->numdof < 0 || lib->numdof > VDM_ANSLIB_MAXDOF || lib->numnodrec < 0 ||
-      lib->numnodrec > words || lib->maxsets < 0 || lib->maxsets > words ||
-      lib->frame.numelem < 0 || lib->frame.numelem > words || lib->numsets < 0) {
+  const struct {
+    int value;
+    int64_t most;
+    int word;
+  } counts[] = {{lib->numdof, VDM_ANSLIB_MAXDOF, 4},
+                {lib->numnodrec, words, 2},
+                {lib->maxsets, words, 3},
+                {lib->frame.numelem, words, 6},
+                {lib->numsets, INT32_MAX, 8}};
+  for (const auto& count : counts) {
+    if (count.value >= 0 && count.value <= count.most) continue;
     lib->frame.numelem = 0;
-    AnsFail(lib, SYS_ERROR_FORMAT, "Read results header");
+    char text[128];
+    std::snprintf(text, sizeof text, "Read results header: the count %d of word %d is out of range",
+                  count.value, count.word);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
   static const int sol[9] = {1, 3, 2, 6, 4, 4, 6, 5, 6};
@@ -703,8 +714,9 @@ bool AnsSetTable(vdm_ANSLib* lib)
 {
   if (lib->numsets > lib->maxsets) {
     char text[128];
-    std::snprintf(text, sizeof text, "The results header counts %d sets of at most %d",
-                  lib->numsets, lib->maxsets);
+    std::snprintf(text, sizeof text,
+                  "The results header counts %d sets (word 8) of at most %d (word 3)", lib->numsets,
+                  lib->maxsets);
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
