@@ -41,6 +41,7 @@ enum CardStatus {
 // All buffers are part of the one block: a read allocates nothing.
 struct vdm_ANSCard {
   int errorCode;
+  int zeroLine;  // the last line refused for a zero byte in it, 0 for none
   FILE* file;
   int lineLength;
   char line[kCardLineBuf];
@@ -113,7 +114,11 @@ int CardReadLine(Card* card)
   card->segmentIndex = 0;
   card->segmentCount = 1;
   card->segments[0] = card->line;
-  if (tooLong) {
+  // A zero byte is no character of a deck: it would end the line's text there and drop
+  // the fields after it, so the line is refused.
+  const bool zero = std::memchr(card->line, '\0', size_t(n)) != nullptr;
+  if (zero) card->zeroLine = card->lineNumber;
+  if (tooLong || zero) {
     card->line[0] = '\0';
     card->lineLength = 0;
     return kCardFail;
@@ -597,6 +602,7 @@ void vdm_ANSCardOpen(vdm_ANSCard* card, const char* path, int* err)
   }
   std::snprintf(card->fileName, sizeof card->fileName, "%s", path);
   card->lineNumber = 0;
+  card->zeroLine = 0;
   card->segmentCount = 0;
   card->segmentIndex = 0;
   card->bufPos = card->bufLen = 0;
@@ -634,6 +640,11 @@ void vdm_ANSCardSeek(vdm_ANSCard* card, int64_t pos)
   card->bufPos = card->bufLen = 0;
   if (pos < 0 || vsy_FileSeek64(card->file, pos, SEEK_SET) != 0)
     vsy_FileSeek64(card->file, here, SEEK_SET);
+}
+
+int vdm_ANSCardZeroLine(const vdm_ANSCard* card)
+{
+  return card->zeroLine;
 }
 
 void vdm_ANSCardSetLineNumber(vdm_ANSCard* card, int number)
@@ -755,6 +766,11 @@ void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value)
 int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad)
 {
   return vdm_BadFieldTake(&card->bad, bad);
+}
+
+int vdm_ANSCardHasBadField(const vdm_ANSCard* card)
+{
+  return card->bad.kind != 0;
 }
 
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values)

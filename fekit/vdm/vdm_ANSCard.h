@@ -78,6 +78,8 @@ void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value);
  * 1 with it (its place: a command's fields after its name and a fixed line's columns
  * counted from 1); else 0. */
 int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad);
+/* 1 while a field noted as no number waits to be taken. */
+int vdm_ANSCardHasBadField(const vdm_ANSCard* card);
 /* The reals of fields i, i + 1 and i + 2. */
 void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values);
 /* Upper case; an integer field as "%d", a real field as "%21.14e". */
@@ -95,6 +97,8 @@ void vdm_ANSCardParamRef(vdm_ANSCard* card, int i, int* found, char* name);
 void vdm_ANSCardImage(vdm_ANSCard* card, char* text);
 /* Selector 1: the number of physical lines read; others leave n alone. */
 void vdm_ANSCardLineNumber(vdm_ANSCard* card, int selector, int* n);
+/* The number of the last line refused for a zero byte inside it (0 for none). */
+int vdm_ANSCardZeroLine(const vdm_ANSCard* card);
 void vdm_ANSCardFileName(vdm_ANSCard* card, char* name);
 
 /* The collapsed form of an element read from a file: routine is the ANSYS

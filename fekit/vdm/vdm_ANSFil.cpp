@@ -348,7 +348,12 @@ bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nu
     vdm_ANSCardRead(lib->cards, &status);
     if (status == 4) return true;
     if (status == 5) {
-      vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, "");
+      int line = 0;
+      vdm_ANSCardLineNumber(lib->cards, 1, &line);
+      char text[96] = "";
+      if (vdm_ANSCardZeroLine(lib->cards) == line)
+        std::snprintf(text, sizeof text, "Line %d holds a zero byte", line);
+      vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, text);
       return false;
     }
     char k[VDM_ANSFIL_KEYWORD];

@@ -104,6 +104,40 @@ bool AnsMeshBlockCut(vdm_ANSFil* lib, const char* block, int start, int status)
   return true;
 }
 
+// A record of the block the card reader refused (a zero byte inside its line, a line
+// too long): refused naming the line and the block, where the block would end there and
+// the records after it read as commands. False when the block did not end on one.
+bool AnsMeshBlockBadLine(vdm_ANSFil* lib, const char* block, int start, int status)
+{
+  if (status != 5 || lib->frame.ierr) return false;
+  int line = 0;
+  vdm_ANSCardLineNumber(lib->cards, 1, &line);
+  char text[160];
+  if (vdm_ANSCardZeroLine(lib->cards) == line)
+    std::snprintf(text, sizeof text, "Line %d inside the %s of line %d holds a zero byte", line,
+                  block, start);
+  else
+    std::snprintf(text, sizeof text, "Line %d inside the %s of line %d cannot be read", line, block,
+                  start);
+  vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+  return true;
+}
+
+// A block whose header gives its record count (field 4) and that ends on fewer records
+// lost some: refused naming the block and its count, where it opened with part of the mesh.
+// A record that ended it on a field that is no number is refused by that field.
+bool AnsMeshBlockShort(vdm_ANSFil* lib, const char* block, int start, int count, int got,
+                       const char* what)
+{
+  if (count <= 0 || got >= count || lib->frame.ierr || vdm_ANSCardHasBadField(lib->cards))
+    return false;
+  char text[160];
+  std::snprintf(text, sizeof text, "The %s of line %d ends after %d %s where its header gives %d",
+                block, start, got, what, count);
+  vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+  return true;
+}
+
 int AnsMeshCornerCount(int shape)
 {
   static const int kCorners[10] = {1, 2, 3, 4, 4, 5, 6, 8, 0, 0};
@@ -246,6 +280,8 @@ void vdm_ANSFilNodeBlock(vdm_ANSFil* lib)
 {
   int start = 0;
   vdm_ANSCardLineNumber(lib->cards, 1, &start);
+  const int expected = AnsMeshInt(lib, 4);
+  int got = 0;
   if (!vdm_ANSFilFormatLine(lib)) return;
   int ncol = 0;
   {
@@ -263,7 +299,7 @@ void vdm_ANSFilNodeBlock(vdm_ANSFil* lib)
     }
     if (status == 5) {
       vdm_ANSCardSetReadMode(lib->cards, 1);
-      vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, "");
+      AnsMeshBlockBadLine(lib, "NBLOCK", start, status);
       return;
     }
     if (status == 1) {
@@ -277,8 +313,10 @@ void vdm_ANSFilNodeBlock(vdm_ANSFil* lib)
     double xyz[3] = {0, 0, 0};
     vdm_ANSCardReal3(lib->cards, first, xyz);
     if (!vdm_ANSFilDefineNode(lib, number, xyz)) return;
+    ++got;
   }
   vdm_ANSCardSetReadMode(lib->cards, 1);
+  if (AnsMeshBlockShort(lib, "NBLOCK", start, expected, got, "nodes")) return;
   vdm_ANSFilNoteBlockEnd(lib, start);
 }
 
@@ -589,6 +627,8 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
   }
   int start = 0;
   vdm_ANSCardLineNumber(lib->cards, 1, &start);
+  const int expected = AnsMeshInt(lib, 4);
+  int got = 0;
   if (!vdm_ANSFilFormatLine(lib)) return;
   int status = 0;
   int nodes[VDM_ANSFIL_MAXNODE + 8];
@@ -613,21 +653,22 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
       const int* rec = AnsMeshActiveRecord(lib, count);
       if (!rec) break;
       std::memset(nodes, 0, sizeof nodes);
-      int got = 0;
-      for (; got < count && got < 8; ++got) nodes[got] = AnsMeshInt(lib, 11 + got);
+      int taken = 0;
+      for (; taken < count && taken < 8; ++taken) nodes[taken] = AnsMeshInt(lib, 11 + taken);
       const int f13 = AnsMeshInt(lib, 13), f14 = AnsMeshInt(lib, 14);
       vdm_ANSCardRead(lib->cards, &status);
-      while (got < count && status == 2) {
-        for (int i = 0; i < 19 && got < count; ++i) nodes[got++] = AnsMeshInt(lib, i);
+      while (taken < count && status == 2) {
+        for (int i = 0; i < 19 && taken < count; ++i) nodes[taken++] = AnsMeshInt(lib, i);
         vdm_ANSCardRead(lib->cards, &status);
       }
       // An element whose record the end of the file cuts is no element.
-      if (got < count && status == 4) break;
+      if (taken < count && status == 4) break;
       const int routine = rec[0] + 1;
       if (routine == 63 && count == 3) nodes[count++] = nodes[2];
       if (routine == 188 && count == 2) nodes[count++] = f13;
       if (routine == 189 && count == 3) nodes[count++] = f14;
       vdm_ANSFilAddElement(lib, number, rec[0], count, nodes, csys);
+      ++got;
       if (lib->frame.ierr) more = false;
     }
   } else {
@@ -640,6 +681,7 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
         const int* rec = AnsMeshActiveRecord(lib, count);
         if (!rec) break;
         vdm_ANSFilAddElement(lib, pending, value >= 0 ? value : rec[0], count, nodes, csys);
+        ++got;
         pending = 0;
         if (lib->frame.ierr) break;
       }
@@ -670,7 +712,10 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
     }
   }
   vdm_ANSCardSetReadMode(lib->cards, 1);
-  if (AnsMeshBlockCut(lib, "EBLOCK", start, status) || lib->frame.ierr) return;
+  if (AnsMeshBlockCut(lib, "EBLOCK", start, status) ||
+      AnsMeshBlockBadLine(lib, "EBLOCK", start, status) ||
+      AnsMeshBlockShort(lib, "EBLOCK", start, expected, got, "elements") || lib->frame.ierr)
+    return;
   vdm_ANSFilNoteBlockEnd(lib, start);
   lib->bodyId = 0;
 }

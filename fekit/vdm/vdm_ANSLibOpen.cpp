@@ -530,6 +530,31 @@ void AnsResetModel(vdm_ANSLib* lib)
   vdm_ANSLib_ResetModelTables(lib);
 }
 
+// A table record the results header sizes must hold what the header says: a pointer off
+// its record, a changed length word or a changed count would read other numbers as the
+// table. The refusal names the record, where it is and what does not agree.
+bool AnsTableRecord(vdm_ANSLib* lib, const int32_t* pos, const char* id, int want, const char* what)
+{
+  int got = 0;
+  const bool read = vdm_ANSLib_ReadInts(lib, pos, nullptr, &got) == 0;
+  if (read && got == want) return true;
+  char text[192];
+  std::snprintf(text, sizeof text, "the %s record", id);
+  if (!read && vdm_ANSLib_FailIfCut(lib, kAnsOpenFn, pos, nullptr, text)) return false;
+  int64_t word = 0;
+  static const int32_t zero[2] = {0, 0};
+  vdm_ANSLibioPosDiff(pos, zero, &word);
+  if (read)
+    std::snprintf(text, sizeof text,
+                  "The %s record at byte %lld holds %d values where the results header gives %d %s",
+                  id, static_cast<long long>(4 * word), got, want, what);
+  else
+    std::snprintf(text, sizeof text, "The %s record at byte %lld cannot be read (%d %s)", id,
+                  static_cast<long long>(4 * word), want, what);
+  AnsFail(lib, SYS_ERROR_FORMAT, text);
+  return false;
+}
+
 bool AnsHeaders(vdm_ANSLib* lib)
 {
   int st = 0;
@@ -625,23 +650,35 @@ bool AnsHeaders(vdm_ANSLib* lib)
   // Counts from the file are checked against its size before anything is
   // sized from them; more DOFs than the name table holds is refused.
   const int64_t words = lib->filebytes / 4;
-  if (lib->numdof < 0 || lib->numdof > VDM_ANSLIB_MAXDOF || lib->numnodrec < 0 ||
-      lib->numnodrec > words || lib->maxsets < 0 || lib->maxsets > words ||
-      lib->frame.numelem < 0 || lib->frame.numelem > words || lib->numsets < 0) {
+  const struct {
+    int value;
+    int64_t most;
+    int word;
+  } counts[] = {{lib->numdof, VDM_ANSLIB_MAXDOF, 4},
+                {lib->numnodrec, words, 2},
+                {lib->maxsets, words, 3},
+                {lib->frame.numelem, words, 6},
+                {lib->numsets, INT32_MAX, 8}};
+  for (const auto& count : counts) {
+    if (count.value >= 0 && count.value <= count.most) continue;
     lib->frame.numelem = 0;
-    AnsFail(lib, SYS_ERROR_FORMAT, "Read results header");
+    char text[128];
+    std::snprintf(text, sizeof text, "Read results header: the count %d of word %d is out of range",
+                  count.value, count.word);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
   static const int sol[9] = {1, 3, 2, 6, 4, 4, 6, 5, 6};
   lib->solkind = lib->kan >= 0 && lib->kan <= 8 ? sol[lib->kan] : 0;
   // DOF record.
   std::memset(lib->dof, 0, sizeof lib->dof);
-  int32_t dofs[VDM_ANSLIB_MAXDOF] = {};
-  if (lib->numdof > 0 && AnsReadWordsAt(lib, tell, nullptr, lib->numdof, dofs)) {
+  if (!AnsTableRecord(lib, tell, "DOF", lib->numdof, "degrees of freedom")) return false;
+  {
     for (int i = 0; i < lib->numdof; ++i) {
-      lib->dof[i] = dofs[i];
-      if (lib->suffix != 4 && dofs[i] >= 1 && dofs[i] <= 48)
-        std::snprintf(lib->dofname[i], sizeof lib->dofname[i], "%s", kAnsDofNames[dofs[i] - 1]);
+      const int32_t dof = lib->hdr[i];
+      lib->dof[i] = dof;
+      if (lib->suffix != 4 && dof >= 1 && dof <= 48)
+        std::snprintf(lib->dofname[i], sizeof lib->dofname[i], "%s", kAnsDofNames[dof - 1]);
     }
   }
   return true;
@@ -661,13 +698,52 @@ void AnsUnits(vdm_ANSLib* lib)
 }
 
 // An id table of the n words of a record (zeros where it is short).
-void AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n)
+bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, const char* id, const char* what)
 {
   vis_IdTranDef(t, n);
   const int32_t pos[2] = {ptr, 0};
-  int got = 0;
-  if (n <= 0 || vdm_ANSLib_ReadInts(lib, pos, nullptr, &got) != 0) return;
-  for (int i = 0; i < n && i < got; ++i) vis_IdTranSetId(t, i + 1, lib->hdr[i]);
+  if (n <= 0) return true;
+  if (!AnsTableRecord(lib, pos, id, n, what)) return false;
+  for (int i = 0; i < n; ++i) vis_IdTranSetId(t, i + 1, lib->hdr[i]);
+  return true;
+}
+
+// The set position table holds a position for each set the results header counts and
+// none past them: another count would open other sets, or fewer, as the whole file.
+bool AnsSetTable(vdm_ANSLib* lib)
+{
+  if (lib->numsets > lib->maxsets) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "The results header counts %d sets (word 8) of at most %d (word 3)", lib->numsets,
+                  lib->maxsets);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
+  if (lib->maxsets <= 0) return true;
+  const int32_t pos[2] = {lib->ptrdsi, 0};
+  const int width = lib->release > 54 ? 2 : 1;
+  if (!AnsTableRecord(lib, pos, "DSI", width * lib->maxsets, "set positions")) return false;
+  for (int s = 0; s < lib->maxsets; ++s) {
+    lib->setptr[2 * s] = lib->hdr[s];
+    lib->setptr[2 * s + 1] = width == 2 ? lib->hdr[lib->maxsets + s] : 0;
+    const bool placed = lib->setptr[2 * s] != 0 || lib->setptr[2 * s + 1] != 0;
+    if (placed == (s < lib->numsets)) continue;
+    char text[192];
+    if (placed)
+      std::snprintf(text, sizeof text,
+                    "The DSI record at byte %lld places set %d past the %d sets of the results "
+                    "header",
+                    static_cast<long long>(4 * int64_t(lib->ptrdsi)), s + 1, lib->numsets);
+    else
+      std::snprintf(text, sizeof text,
+                    "The DSI record at byte %lld has no position for set %d of the %d sets of "
+                    "the results header",
+                    static_cast<long long>(4 * int64_t(lib->ptrdsi)), s + 1, lib->numsets);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
+  return true;
 }
 
 bool AnsGeometry(vdm_ANSLib* lib)
@@ -846,6 +922,16 @@ void AnsCoordSystems(vdm_ANSLib* lib)
   }
   vdm_LibraryDefCoordSys(lib->csys, lib->library, lib->dblcoords ? 1 : 0);
   if (lib->cycsectors > 1) {
+    // A file of cyclic symmetry places its cyclic records; without them the sector count
+    // may be a changed word, and the results are still named by harmonic index: said.
+    if (lib->ptrcyc == 0) {
+      char text[192];
+      std::snprintf(text, sizeof text,
+                    "The results header counts %d cyclic sectors (word 20) but places no cyclic "
+                    "symmetry record (word 16 is 0): the results are named by harmonic index",
+                    lib->cycsectors);
+      vsy_ErrorReport(kAnsOpenFn, SYS_ERROR_NONE, text);
+    }
     vis_GPropSetValuei(lib->gprop, 10, lib->cycsectors);
     void* p = nullptr;
     vsy_HashTableLookup(lib->csys, lib->cyccsys, &p);
@@ -1080,10 +1166,10 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   // Model tables.
   AnsRecid(lib, "NOD");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
-  AnsIdList(lib, lib->nodlist, lib->ptrnod, lib->numnodrec);
+  if (!AnsIdList(lib, lib->nodlist, lib->ptrnod, lib->numnodrec, "NOD", "nodes")) return;
   AnsRecid(lib, "ELM");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
-  AnsIdList(lib, lib->elmlist, lib->ptrelm, lib->frame.numelem);
+  if (!AnsIdList(lib, lib->elmlist, lib->ptrelm, lib->frame.numelem, "ELM", "elements")) return;
   AnsRecid(lib, "DSI");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   const size_t ms = size_t(lib->maxsets > 0 ? lib->maxsets : 1);
@@ -1093,17 +1179,7 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
     AnsFail(lib, SYS_ERROR_MEMORY, "Allocation");
     return;
   }
-  {
-    const int32_t pos[2] = {lib->ptrdsi, 0};
-    int got = 0;
-    if (lib->maxsets > 0 && vdm_ANSLib_ReadInts(lib, pos, nullptr, &got) == 0) {
-      for (int s = 0; s < lib->maxsets; ++s) {
-        lib->setptr[2 * s] = s < got ? lib->hdr[s] : 0;
-        const int hi = lib->maxsets + s;
-        lib->setptr[2 * s + 1] = lib->release > 54 && hi < got ? lib->hdr[hi] : 0;
-      }
-    }
-  }
+  if (!AnsSetTable(lib)) return;
   AnsRecid(lib, "GEO");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   if (!AnsGeometry(lib)) {

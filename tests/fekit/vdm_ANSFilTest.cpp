@@ -806,6 +806,26 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
   }
 }
 
+// A deck refused at its open with the reader's format error and the message given.
+struct AnsFilRefusal {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+
+template <size_t N>
+void ExpectAnsFilRefusals(const AnsFilRefusal (&cases)[N])
+{
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
+  }
+}
+
 // A node or element block that the end of the file closes before its "-1" is refused
 // naming the block, the line it begins on and the line the file ends at, where it opened
 // with the records read before the cut (a 20-node element cut between its two lines made
@@ -815,11 +835,7 @@ TEST(AnsFilOpen, ABlockCutBeforeItsEndIsRefusedNamingTheBlock)
   const std::string brick = kAnsFilBrick;
   const size_t eblock = brick.find("EBLOCK");
   const size_t record = brick.find("        3        1");
-  const struct {
-    const char* name;
-    std::string text;
-    const char* message;
-  } cases[] = {
+  const AnsFilRefusal cases[] = {
       {"NBLOCK inside a record", brick.substr(0, brick.find("        3        0") + 30),
        "The file ends at line 7 inside the NBLOCK of line 3"},
       {"NBLOCK before its -1", brick.substr(0, brick.find("N,R5.3")),
@@ -837,14 +853,8 @@ TEST(AnsFilOpen, ABlockCutBeforeItsEndIsRefusedNamingTheBlock)
        testfiles::ReadBytes(AnsFilRealDir() + "mixed_missing_midside.cdb").substr(0, 63728),
        "The file ends at line 717 inside the EBLOCK of line 624"},
   };
+  ExpectAnsFilRefusals(cases);
   AnsFilDeck deck;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ErrorRecorder rec;
-    AnsFilDriven d;
-    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
-  }
   ErrorRecorder rec;
   for (const char* f : {"all_solid_cells.cdb", "mixed_missing_midside.cdb", "TetBeam.cdb"}) {
     SCOPED_TRACE(f);
@@ -858,6 +868,48 @@ TEST(AnsFilOpen, ABlockCutBeforeItsEndIsRefusedNamingTheBlock)
       EXPECT_EQ(d.Count(2), w.Count(2)) << n;
     }
   }
+}
+
+// A zero byte inside a line would end its text there and drop the fields after it (a
+// record of a block read short, the block ending on it): the line is refused, naming it and
+// the block it lies in, where the deck opened with part of its mesh.
+TEST(AnsFilOpen, AZeroByteInsideALineIsRefusedNamingTheLineAndBlock)
+{
+  const std::string brick = kAnsFilBrick;
+  const auto zeroed = [](std::string text, size_t at, size_t n) {
+    return text.replace(at, n, n, '\0');
+  };
+  const std::string tet = testfiles::ReadBytes(AnsFilRealDir() + "TetBeam.cdb");
+  const std::string mixed = testfiles::ReadBytes(AnsFilRealDir() + "mixed_missing_midside.cdb");
+  const AnsFilRefusal cases[] = {
+      {"an NBLOCK record", zeroed(brick, brick.find("        3        0") + 20, 1),
+       "Line 7 inside the NBLOCK of line 3 holds a zero byte"},
+      {"an EBLOCK record", zeroed(brick, brick.find("        3        1") + 20, 4),
+       "Line 16 inside the EBLOCK of line 14 holds a zero byte"},
+      {"TetBeam.cdb in an EBLOCK record", zeroed(tet, 477230, 16),
+       "Line 4283 inside the EBLOCK of line 1079 holds a zero byte"},
+      {"mixed_missing_midside.cdb in an EBLOCK record", zeroed(mixed, 66050, 16),
+       "Line 741 inside the EBLOCK of line 624 holds a zero byte"},
+      {"mixed_missing_midside.cdb in a command", zeroed(mixed, 367, 16),
+       "Line 15 holds a zero byte"},
+  };
+  ExpectAnsFilRefusals(cases);
+}
+
+// A block that ends on fewer records than its header counts lost some (a line taken out):
+// refused naming the block and the count, where it opened with part of the mesh.
+TEST(AnsFilOpen, ABlockOfFewerRecordsThanItsHeaderCountsIsRefused)
+{
+  const std::string brick = kAnsFilBrick;
+  const size_t node = brick.find("        5        0");
+  const AnsFilRefusal cases[] = {
+      {"a node line taken out", std::string(brick).erase(node, brick.find('\n', node) + 1 - node),
+       "The NBLOCK of line 3 ends after 7 nodes where its header gives 8"},
+      {"an element count raised",
+       std::string(brick).replace(brick.find("EBLOCK,19,SOLID,1,1"), 19, "EBLOCK,19,SOLID,2,2"),
+       "The EBLOCK of line 14 ends after 1 elements where its header gives 2"},
+  };
+  ExpectAnsFilRefusals(cases);
 }
 
 // A deck whose tables of element types, real constants, materials, temperature

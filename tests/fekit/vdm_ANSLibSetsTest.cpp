@@ -1694,3 +1694,65 @@ TEST(AnsLibSets, ACutInsideAResultSetIsRefusedNamingTheRecord)
     }
   }
 }
+
+// A header word the file's records contradict (a count its record does not hold, a
+// pointer off its record, a length word changed) is refused naming the record and where
+// it is, where it opened with other degrees of freedom, elements or sets as the whole file.
+TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const struct {
+    const char* file;
+    size_t at;
+    int32_t value;
+    const char* message;
+  } cases[] = {
+      {"beam44.rst", 436, 0,
+       "The DOF record at byte 584 holds 6 values where the results header gives 0 degrees of "
+       "freedom"},
+      {"shell63_beam4.rst", 436, 5,
+       "The DOF record at byte 744 holds 6 values where the results header gives 5 degrees of "
+       "freedom"},
+      {"link1.rst", 444, 1,
+       "The ELM record at byte 792 holds 2 values where the results header gives 1 elements"},
+      {"beam44.rst", 700, 0,
+       "The ELM record at byte 700 holds 0 values where the results header gives 16 elements"},
+      {"link1.rst", 792, 2147483647, "File ends early at byte 327680 inside the ELM record"},
+      {"link1.rst", 460, 204, "The DSI record at byte 816 cannot be read (20000 set positions)"},
+      {"link1.rst", 812, 0,
+       "The DSI record at byte 812 holds 0 values where the results header gives 20000 set "
+       "positions"},
+      {"link1.rst", 452, 0,
+       "The DSI record at byte 812 places set 1 past the 0 sets of the results header"},
+      {"hex_201.rst", 452, 5,
+       "The DSI record at byte 2236 places set 6 past the 5 sets of the results header"},
+      {"hex_201.rst", 452, 7,
+       "The DSI record at byte 2236 has no position for set 7 of the 7 sets of the results "
+       "header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at) + " " + std::to_string(c.value));
+    std::string bytes = testfiles::ReadBytes(AnsSetsRealDir() + c.file);
+    if (bytes.empty()) continue;
+    std::memcpy(&bytes[c.at], &c.value, sizeof c.value);
+    ErrorRecorder rec;
+    AnsSetsDriven d;
+    EXPECT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 12);
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
+  // A sector count without the cyclic records of a cyclic file opens (the count names
+  // the results by harmonic index) with a warning that says so.
+  std::string bytes = testfiles::ReadBytes(AnsSetsRealDir() + "link1.rst");
+  if (bytes.empty()) return;
+  const int32_t sectors = 2;
+  std::memcpy(&bytes[500], &sectors, sizeof sectors);
+  ErrorRecorder rec;
+  AnsSetsDriven d;
+  EXPECT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 0);
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last(),
+            (Report{"vdm_ANSLib_OpenRST", 0,
+                    "The results header counts 2 cyclic sectors (word 20) but places no cyclic "
+                    "symmetry record (word 16 is 0): the results are named by harmonic index"}));
+}

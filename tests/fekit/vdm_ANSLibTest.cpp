@@ -471,7 +471,8 @@ TEST(AnsLib, OpenEdgeCases)
     AnsLibDriven d;
     ErrorRecorder rec;
     EXPECT_EQ(d.Open(manyPath), 12);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 12, "Read results header"}));
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 12,
+                                  "Read results header: the count 25 of word 4 is out of range"}));
   }
   // An element record of 20.1 whose flag word no known form explains.
   AnsRstModel enc = base;
