@@ -14,7 +14,9 @@
 #include "vis_FwtContract.h"
 #include "vis_NASFwt_p.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_RecordError_p.h"
 
 using vis_fwt::Print;
 using vis_nasfwt::PropDoubles;
@@ -500,7 +502,8 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
   int mid = 0;
   for (const vis_nasfwt::Supply::Card& card : p->supply->cards) {
     vis_EProp* prop = vis_EPropBegin();
-    if (!prop) continue;
+    // Without the card the deck would name what it lacks: the write fails.
+    if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
     vis_EPropDef(prop, card.kind);
     // Gaps and springs name no material.
     if (card.kind != 7 && card.kind != 9) {
@@ -508,6 +511,10 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
       vis_EPropSetValuei(prop, 0, mid);
     }
     if (card.kind == 2 || card.kind == 3) vis_EPropSetValued(prop, 7, 1.0);
+    if (vis_EPropError(prop) != 0) {
+      vis_EPropEnd(prop);
+      return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
+    }
     WriteProperty(p, f, prop, card.id, 0, pass);
     vis_EPropEnd(prop);
     notice.Add(card.id);
@@ -518,7 +525,7 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
 // The cards of the materials that property cards name and the model does not hold: a
 // structural one of modulus 1.0, a heat-transfer one of conductivity 1.0, both for a
 // material both kinds of card name; every other value 0.
-void WriteSuppliedMaterials(FILE* f, const std::vector<std::pair<int, int>>& missing,
+void WriteSuppliedMaterials(vis_NASFwt* p, FILE* f, const std::vector<std::pair<int, int>>& missing,
                             const MaterialUse& uses)
 {
   std::fputs("$ written for properties naming a material the model does not hold\n", f);
@@ -526,10 +533,14 @@ void WriteSuppliedMaterials(FILE* f, const std::vector<std::pair<int, int>>& mis
                           "for properties naming a material the model does not hold");
   for (const auto& [mid, how] : missing) {
     vis_MProp* m = vis_MPropBegin();
-    if (!m) continue;
+    if (!m) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
     vis_MPropDef(m, 0);
     if (how & kNamedStructural) vis_MPropSetValued(m, 1, 1.0);
     if (how & kNamedThermal) vis_MPropSetValued(m, 19, 1.0);
+    if (vis_MPropError(m) != 0) {
+      vis_MPropEnd(m);
+      return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
+    }
     WriteMaterial(f, m, mid, uses);
     vis_MPropEnd(m);
     for (int kind : {kNamedStructural, kNamedThermal})
@@ -564,5 +575,5 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
   if (p->mprop)
     vis_nasfwt::EachInTable<vis_MProp>(
         p->mprop, [&](int mid, vis_MProp* m) { WriteMaterial(f, m, mid, pass.use); });
-  if (!missing.empty()) WriteSuppliedMaterials(f, missing, pass.use);
+  if (!missing.empty()) WriteSuppliedMaterials(p, f, missing, pass.use);
 }

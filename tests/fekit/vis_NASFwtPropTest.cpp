@@ -1,13 +1,16 @@
 // The bulk-data writer's property and material cards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "NasDeckCrossRef.h"
 #include "NasFwtTestSupport.h"
 #include "vis/vis_Connect.h"
@@ -520,6 +523,42 @@ TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
   EXPECT_EQ(kittest::NasCrossRefFaults(whole), "");
   EXPECT_EQ(whole.find("$ written"), std::string::npos);
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
+TEST(NASFwtProp, AnAddedCardThatCannotBeMadeLeavesNoDeck)
+{
+  // Each allocation of the write failing in turn: the deck holds together, or the write
+  // fails and leaves no file (the added property's object is among them).
+  Mesh m(4, 1);
+  m.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 2, 0, 1);
+  const std::string path = m.dir.File("k.bdf");
+  vis_NASFwt* w = vis_NASFwtBegin();
+  long calls = 0;
+  {
+    kittest::CountingHooks hooks;
+    vis_NASFwtWriteModel(w, m.model, path.c_str());
+    calls = kittest::g_hooks.calls;
+  }
+  EXPECT_EQ(vis_NASFwtError(w), 0);
+  int failed = 0;
+  for (long k = 1; k <= calls; ++k) {
+    kittest::ErrorRecorder errors;
+    std::remove(path.c_str());
+    {
+      kittest::CountingHooks hooks(k);
+      vis_NASFwtWriteModel(w, m.model, path.c_str());
+    }
+    const int code = vis_NASFwtError(w);
+    if (code == 0) {
+      EXPECT_EQ(kittest::NasCrossRefFaults(kittest::TempDir::Read(path)), "") << k;
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(code, SYS_ERROR_MEMORY) << k;
+    EXPECT_FALSE(std::filesystem::exists(path)) << k;
+  }
+  EXPECT_GT(failed, 0);
+  vis_NASFwtEnd(w);
 }
 
 }  // namespace
