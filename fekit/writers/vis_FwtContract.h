@@ -175,19 +175,35 @@ bool WriteWith(W* (*begin)(), void (*write)(W*, vis_Model*, const char*), int (*
   return true;
 }
 
-/* The elements a writer leaves out for one reason, the file having no place
-   for them: counted during the pass and reported once at its end, with code 0
-   (the write goes on and succeeds), under the writer's entry, as "%d
-   element(s) left out, <reason>: first id= %d". */
-struct LeftOut {
-  const char* reason;
+/* A count of what a write did for one reason, with the id of the first. */
+struct Tally {
   int count = 0;
   int first = 0;
-  explicit LeftOut(const char* why) : reason(why) {}
   void Add(int id)
   {
     if (count++ == 0) first = id;
   }
+};
+
+/* The elements a writer leaves out for one reason, the file having no place
+   for them: counted during the pass and reported once at its end, with code 0
+   (the write goes on and succeeds), under the writer's entry, as "%d
+   element(s) left out, <reason>: first id= %d". */
+struct LeftOut : Tally {
+  const char* reason;
+  explicit LeftOut(const char* why) : reason(why) {}
+  void Report(const char* entry) const;
+};
+
+/* The cards a writer adds with neutral values so that the file names nothing
+   it does not define (a property for elements the model gives none, a
+   material a property names that the model does not hold): counted and
+   reported once, with code 0, under the writer's entry, as "%d <cards>
+   written with neutral values, <reason>: first id= %d". */
+struct Neutral : Tally {
+  const char* cards;
+  const char* reason;
+  Neutral(const char* what, const char* why) : cards(what), reason(why) {}
   void Report(const char* entry) const;
 };
 

@@ -94,6 +94,62 @@ std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int 
   return values;
 }
 
+// The kind of property element e's card names (0: none) and a code of the card within the
+// kind, which the line and spring kinds share among cards of different properties.
+void PropertyCardOf(const Elem& e, int* kind, int* card)
+{
+  *kind = 0, *card = 0;
+  const bool planar = e.shape == 2 || e.shape == 3;
+  switch (e.feature) {
+    case 1:
+      // A plane continuum is written with a shell card, an axisymmetric one with the card
+      // of its kind.
+      if (planar && e.planar != 3)
+        *kind = 2;
+      else if (planar || (e.shape >= 4 && e.shape <= 7))
+        *kind = 1;
+      break;
+    case 2:
+    case 3:
+      if (planar) *kind = e.feature;
+      break;
+    case 4:
+      // A rod's card is that of a rod property (its area and torsion constant).
+      if (e.special == 1)
+        *kind = 5;
+      else
+        *kind = 4, *card = std::strncmp(e.name, "CBAR", 4) == 0 ? kCardBar : kCardBeam;
+      break;
+    case 5:  // rod
+    case 7:  // gap
+      *kind = e.feature;
+      break;
+    case 9:
+      if (e.special == 0) *kind = 9, *card = kCardSpring;
+      if (e.special == 3) *kind = 9, *card = kCardBush;
+      break;
+    default:
+      break;
+  }
+}
+
+int PropertyIdOf(vis_NASFwt* p, const Elem& e)
+{
+  int kind = 0, card = 0;
+  PropertyCardOf(e, &kind, &card);
+  if (e.prop || kind == 0 || !p->supply) return e.pid;
+  Supply& s = *p->supply;
+  const std::pair<int, int> key(e.pid, kind * 100 + card);
+  const auto found = s.byKey.find(key);
+  if (found != s.byKey.end()) return s.cards[found->second].id;
+  // The deck's ids start at 1; an id the model gives is kept for the first card kind that
+  // names it, so that the elements keep their grouping.
+  const int id = e.pid > 0 && s.taken.insert(e.pid).second ? e.pid : ++p->maxpropid;
+  s.byKey.emplace(key, s.cards.size());
+  s.cards.push_back({id, kind});
+  return id;
+}
+
 }  // namespace vis_nasfwt
 
 namespace {
@@ -342,6 +398,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
       for (size_t k = 0; k < 3 && k < v.size(); ++k) e.vector[k] = v[k];
     }
     e.prop = static_cast<vis_EProp*>(Lookup(p->eprop, e.pid));
+    e.pid = vis_nasfwt::PropertyIdOf(p, e);
     if (e.n > 0) vis_GridFunNodeIds(p->gridfun, p->nodeflag, e.n, e.nodes, e.nodes);
     if (e.maxi == 3) vis_NASFwtExpandElemNodes(p, e.shape, e.maxi, e.maxj, e.maxk, e.nodes);
     switch (e.feature) {

@@ -430,8 +430,10 @@ void vis_NASFwtOrientVectorIn(vsy_HashTable* coordsys, int csys, int disp, const
     std::memcpy(g, vector, sizeof g);
   } else {
     const double x[6] = {x1[0], x1[1], x1[2], x2[0], x2[1], x2[2]};
+    // Some system codes take a vector (or point) per node: both ends get the element's.
+    const double values[6] = {vector[0], vector[1], vector[2], vector[0], vector[1], vector[2]};
     double m[9];
-    vis_ElemSysLineDirCosdv(0, csys, vector, 0.0, x, 0.0, m);
+    vis_ElemSysLineDirCosdv(0, csys, values, 0.0, x, 0.0, m);
     std::memcpy(g, m + 3, sizeof g);
   }
   vis_NASFwtToSystemIn(coordsys, disp, x1, g, out, err);

@@ -1,5 +1,6 @@
 #include "writers/vis_NASFwt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -307,6 +308,8 @@ void vis_NASFwtDestruct(vis_NASFwt* p)
   p->cardtable = nullptr;
   vsy_Free(p->path);
   p->path = nullptr;
+  delete p->supply;
+  p->supply = nullptr;
 }
 
 void vis_NASFwtEnd(vis_NASFwt* p)
@@ -432,12 +435,17 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
 
   p->maxelemid = 0;
   p->planar = 0;
+  // The property ids the elements give count as used, held by a table or not: a new id
+  // goes above them all.
+  int maxelempid = 0;
   for (int e = 1; e <= p->numelem; ++e) {
-    int id = 0, planar = 0;
+    int id = 0, planar = 0, pid = 0;
     vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &e, &id);
     if (id > p->maxelemid) p->maxelemid = id;
     vis_GridFunElemAssoc(p->gridfun, 25, 1, &e, &planar);
     if (planar != 0) p->planar = planar;
+    vis_GridFunElemAssoc(p->gridfun, 2, 1, &e, &pid);
+    if (pid > maxelempid) maxelempid = pid;
   }
   p->maxnodeid = 0;
   for (int n = 1; n <= p->numnode; ++n) {
@@ -450,8 +458,10 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   p->elemdat = Table(model, 2540);
   p->lcase = Table(model, 2320);
   p->maxtempset = 0;
-  p->maxpropid = LargestKey(p->eprop);
+  p->maxpropid = std::max(LargestKey(p->eprop), maxelempid);
   p->maxmatid = LargestKey(p->mprop);
+  delete p->supply;
+  p->supply = new vis_nasfwt::Supply();
 
   p->soltype = 0;
   p->analtype = 1;
@@ -466,12 +476,16 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
     vis_NASFwtWriteElems(p, f);
   }
   if (p->coordsys) vis_NASFwtWriteCoordSys(p, f);
-  if (p->eprop || p->mprop) vis_NASFwtWritePropMat(p, f);
+  if (p->eprop || p->mprop || !p->supply->cards.empty()) vis_NASFwtWritePropMat(p, f);
   if (p->lcase) vis_NASFwtWriteLoads(p, f);
   if (vsy_HashTable* ic = Table(model, 2340)) vis_NASFwtWriteInitCond(p, f, ic);
   if (vsy_HashTable* rc = Table(model, 2330)) vis_NASFwtWriteSPC(p, f, rc);
   if (vsy_HashTable* mc = Table(model, 2550)) vis_NASFwtWriteMPC(p, f, mc);
   if (p->connect) std::fputs("ENDDATA\n", f);
-  vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status);
+  // A deck that could not be given a card it names (no memory) is not left behind.
+  if (vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status) && p->status.ierr != 0)
+    vis_fwt::Discard(path);
   p->file = nullptr;
+  delete p->supply;
+  p->supply = nullptr;
 }

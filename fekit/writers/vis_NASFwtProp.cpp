@@ -14,7 +14,9 @@
 #include "vis_FwtContract.h"
 #include "vis_NASFwt_p.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_RecordError_p.h"
 
 using vis_fwt::Print;
 using vis_nasfwt::PropDoubles;
@@ -26,6 +28,23 @@ namespace {
 using MaterialUse = std::map<int, int>;
 
 enum Use { kSolid = 1, kShell = 2, kMembrane = 3, kBeam = 4, kRod = 5 };
+
+// What the property cards written so far name: each material id with whether a structural
+// (1) or a heat-transfer card (2) names it.
+enum NamedBy { kNamedStructural = 1, kNamedThermal = 2 };
+
+struct PropPass {
+  vis_NASFwt* p;
+  MaterialUse use;
+  std::map<int, int> named;
+  void Name(int mid, int how)
+  {
+    if (mid <= 0) return;
+    named[mid] |= how;
+    // A new material id goes above every id a card names.
+    if (mid > p->maxmatid) p->maxmatid = mid;
+  }
+};
 
 // Value k of a property's value type, or the default when it is not set.
 double Real(vis_EProp* prop, int type, size_t k, double fallback)
@@ -139,7 +158,8 @@ void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
     std::fputc('\n', f);
 }
 
-void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
+// False when the property has a section that no card form takes, and no card is written.
+bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
 {
   const bool bar = CardOf(p, pid) == vis_nasfwt::kCardBar;
   const int section = Int(prop, 81, 0);
@@ -149,10 +169,11 @@ void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     for (size_t k = 0; k < 40 && k < dims.size(); ++k) D[k] = dims[k];
     const char* name = nullptr;
     std::vector<double> out;
-    if (Int(prop, 102, 0) == 0 && Int(prop, 103, 0) == 0 &&
-        StandardSection(section, Real(prop, 104, 0, 0.0), D, &name, &out))
-      WriteStandardSection(f, pid, mid, bar, name, out, Real(prop, 11, 0, 0.0));
-    return;
+    if (Int(prop, 102, 0) != 0 || Int(prop, 103, 0) != 0 ||
+        !StandardSection(section, Real(prop, 104, 0, 0.0), D, &name, &out))
+      return false;
+    WriteStandardSection(f, pid, mid, bar, name, out, Real(prop, 11, 0, 0.0));
+    return true;
   }
   // End a (0) or b (1) of a pair; the four-value types hold two per end.
   auto end = [&](int type, int e) { return Real(prop, type, static_cast<size_t>(e), 0.0); };
@@ -172,7 +193,7 @@ void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     const bool stiff = any;
     for (double x : c) any = any || x != 0.0;
     if (any) Reals(f, 1, c, 1);
-    if (!stiff) return;
+    if (!stiff) return true;
     // A shear factor not given (0) is an empty field: with a product of inertia the card
     // allows blank factors only, and "0." there is refused.
     int blanks = 1;
@@ -185,7 +206,7 @@ void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
       blanks = 0;
     }
     vis_NASFwtWriteReal8(f, blanks, i12, 1);
-    return;
+    return true;
   }
   Print(f, "PBEAM   %8d%8d", pid, mid);
   Reals(f, 0, {end(14, 0), end(16, 0), end(15, 0), end(17, 0), end(18, 0), end(11, 0)}, 1);
@@ -196,6 +217,7 @@ void WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
   Reals(f, 1, {end(19, 0), end(20, 0)}, 0);
   Reals(f, 4, {end(25, 0), end(25, 1)}, 1);
   Reals(f, 5, {-end(21, 0), -end(22, 0), -end(21, 1), -end(22, 1)}, 1);
+  return true;
 }
 
 // PROD (area, torsion constant, stress coefficient, non-structural mass; a value not given
@@ -270,8 +292,10 @@ void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
   }
 }
 
-void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse* use)
+// planar: the planar kind a solid property is written for (2: plane stress, a shell card).
+void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar, PropPass* pass)
 {
+  MaterialUse* use = &pass->use;
   int kind = 0;
   vis_EPropInq(prop, &kind);
   if (kind == 10) return;
@@ -293,7 +317,7 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse
   char t[16];
   switch (kind) {
     case 1:
-      if (p->planar == 2) {
+      if (planar == 2) {
         Print(f, "PSHELL  %8d%8d%8f\n", pid, mid, 1.0);
       } else {
         int cordm = Int(prop, 5, 0);
@@ -304,6 +328,7 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse
           Print(f, "PSOLID  %8d%8d\n", pid, mid);
       }
       (*use)[mid] = kSolid;
+      pass->Name(mid, kNamedStructural);
       break;
     case 2: {
       const int mid2 = Int(prop, 1, mid), mid3 = Int(prop, 2, mid), extra = Int(prop, 3, 0);
@@ -315,12 +340,14 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse
       (*use)[mid] = kShell;
       for (int m : {mid2, mid3, extra})
         if (m != 0) (*use)[m] = kShell;
+      for (int m : {mid, mid2, mid3}) pass->Name(m, kNamedStructural);
       break;
     }
     case 3:
       Print(f, "PSHELL  %8d%8d%8s", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t));
       vis_NASFwtWriteReal8(f, 4, Real(prop, 11, 0, 0.0), 1);
       (*use)[mid] = kMembrane;
+      pass->Name(mid, kNamedStructural);
       break;
     case 4:
       // A line property of rods (the element pass wrote CROD or CTUBE with it) carries
@@ -328,18 +355,21 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, MaterialUse
       if (CardOf(p, pid) == vis_nasfwt::kCardRod || CardOf(p, pid) == vis_nasfwt::kCardTube) {
         WriteRodProperty(p, f, prop, pid, mid);
         (*use)[mid] = kRod;
+        pass->Name(mid, kNamedStructural);
         break;
       }
-      WriteBeamProperty(p, f, prop, pid, mid);
+      if (WriteBeamProperty(p, f, prop, pid, mid)) pass->Name(mid, kNamedStructural);
       (*use)[mid] = kBeam;
       break;
     case 5:
       WriteRodProperty(p, f, prop, pid, mid);
       (*use)[mid] = kRod;
+      pass->Name(mid, kNamedStructural);
       break;
     case 14:
       Print(f, "PCONV   %8d%8d%8d%8s\n", pid, mid, 0,
             vis_NASFwtFormatReal8(Real(prop, 63, 0, 0.0), t));
+      pass->Name(mid, kNamedThermal);
       break;
     case 7: {
       Print(f, "PGAP    %8d", pid);
@@ -460,6 +490,65 @@ void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
   }
 }
 
+constexpr const char* kPropMatEntry = "vis_NASFwtWriteModel";
+
+// The cards of the properties the element pass gave elements the model gives none. They hold
+// no value of the model: a shell is 1.0 thick (as a plane-stress solid's card), every other
+// value is what a property holding none gets, and each names the one neutral material.
+void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
+{
+  std::fputs("$ written for elements the model gives no property\n", f);
+  vis_fwt::Neutral notice("property card(s)", "for elements the model gives no property");
+  int mid = 0;
+  for (const vis_nasfwt::Supply::Card& card : p->supply->cards) {
+    vis_EProp* prop = vis_EPropBegin();
+    // Without the card the deck would name what it lacks: the write fails.
+    if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
+    vis_EPropDef(prop, card.kind);
+    // Gaps and springs name no material.
+    if (card.kind != 7 && card.kind != 9) {
+      if (mid == 0) mid = ++p->maxmatid;
+      vis_EPropSetValuei(prop, 0, mid);
+    }
+    if (card.kind == 2 || card.kind == 3) vis_EPropSetValued(prop, 7, 1.0);
+    if (vis_EPropError(prop) != 0) {
+      vis_EPropEnd(prop);
+      return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
+    }
+    WriteProperty(p, f, prop, card.id, 0, pass);
+    vis_EPropEnd(prop);
+    notice.Add(card.id);
+  }
+  notice.Report(kPropMatEntry);
+}
+
+// The cards of the materials that property cards name and the model does not hold: a
+// structural one of modulus 1.0, a heat-transfer one of conductivity 1.0, both for a
+// material both kinds of card name; every other value 0.
+void WriteSuppliedMaterials(vis_NASFwt* p, FILE* f, const std::vector<std::pair<int, int>>& missing,
+                            const MaterialUse& uses)
+{
+  std::fputs("$ written for properties naming a material the model does not hold\n", f);
+  vis_fwt::Neutral notice("material card(s)",
+                          "for properties naming a material the model does not hold");
+  for (const auto& [mid, how] : missing) {
+    vis_MProp* m = vis_MPropBegin();
+    if (!m) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
+    vis_MPropDef(m, 0);
+    if (how & kNamedStructural) vis_MPropSetValued(m, 1, 1.0);
+    if (how & kNamedThermal) vis_MPropSetValued(m, 19, 1.0);
+    if (vis_MPropError(m) != 0) {
+      vis_MPropEnd(m);
+      return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
+    }
+    WriteMaterial(f, m, mid, uses);
+    vis_MPropEnd(m);
+    for (int kind : {kNamedStructural, kNamedThermal})
+      if (how & kind) notice.Add(mid);
+  }
+  notice.Report(kPropMatEntry);
+}
+
 }  // namespace
 
 char* vis_NASFwtFormatReal8(double value, char* text)
@@ -471,15 +560,20 @@ char* vis_NASFwtFormatReal8(double value, char* text)
 
 void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
 {
-  MaterialUse uses;
-  if (p->eprop) {
-    std::fputs("$          Element properties\n", f);
-    vis_nasfwt::EachInTable<vis_EProp>(
-        p->eprop, [&](int pid, vis_EProp* prop) { WriteProperty(p, f, prop, pid, &uses); });
-  }
-  if (p->mprop) {
-    std::fputs("$          Material properties\n", f);
+  PropPass pass{p, {}, {}};
+  const bool supplied = p->supply && !p->supply->cards.empty();
+  if (p->eprop || supplied) std::fputs("$          Element properties\n", f);
+  if (p->eprop)
+    vis_nasfwt::EachInTable<vis_EProp>(p->eprop, [&](int pid, vis_EProp* prop) {
+      WriteProperty(p, f, prop, pid, p->planar, &pass);
+    });
+  if (supplied) WriteSuppliedProperties(p, f, &pass);
+  std::vector<std::pair<int, int>> missing;
+  for (const auto& [mid, how] : pass.named)
+    if (!vis_fwt::Lookup(p->mprop, mid)) missing.emplace_back(mid, how);
+  if (p->mprop || !missing.empty()) std::fputs("$          Material properties\n", f);
+  if (p->mprop)
     vis_nasfwt::EachInTable<vis_MProp>(
-        p->mprop, [&](int mid, vis_MProp* m) { WriteMaterial(f, m, mid, uses); });
-  }
+        p->mprop, [&](int mid, vis_MProp* m) { WriteMaterial(f, m, mid, pass.use); });
+  if (!missing.empty()) WriteSuppliedMaterials(p, f, missing, pass.use);
 }

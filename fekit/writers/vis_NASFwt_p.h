@@ -1,6 +1,9 @@
 #pragma once
 /* The record of the bulk-data model writer and what its passes share. */
 #include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "vis_FwtContract.h"
@@ -9,6 +12,9 @@
 
 struct vis_GridFun;
 struct vis_Connect;
+namespace vis_nasfwt {
+struct Supply;
+}
 struct vsy_HashTable;
 struct vsy_IntHash;
 
@@ -39,6 +45,8 @@ struct vis_NASFwt {
   vsy_HashTable* eprop;
   vsy_HashTable* elemdat;
   vsy_HashTable* lcase;
+  // The properties the element pass gave elements the model gives none; one write long.
+  vis_nasfwt::Supply* supply;
 };
 
 namespace vis_nasfwt {
@@ -97,6 +105,25 @@ struct Elem {
   double vector[3] = {0, 0, 0};
   vis_EProp* prop = nullptr;
 };
+
+/* The property cards the deck adds for elements whose card names a property the model
+   does not hold (property id 0, or one no table holds): one card per id the model gives
+   and card kind, under that id when it is not 0 and no other kind took it, else under a
+   new id above every property id of the model. The cards carry neutral values and name
+   one neutral material; the property pass writes them after the model's own. */
+struct Supply {
+  struct Card {
+    int id;    // the property id the deck writes
+    int kind;  // the property kind whose card is written (1 solid ... 9 spring)
+  };
+  std::vector<Card> cards;                   // in the order first met
+  std::map<std::pair<int, int>, int> byKey;  // (id the model gives, element card) -> index
+  std::set<int> taken;                       // model ids a card kept
+};
+
+/* The property id element e's card names: its own when the model holds the property
+   or the card names none, else that of the card the deck adds for it. */
+int PropertyIdOf(vis_NASFwt* p, const Elem& e);
 
 /* All values of a property's real or integer value type, sized from the
    property; empty when the property (or NULL) does not set the type. */

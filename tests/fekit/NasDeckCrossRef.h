@@ -4,7 +4,8 @@
 // names, every material a property card names and every grid or scalar point an element
 // names is defined by a card of the deck. What a solver that checks its input refuses is
 // given back as one line per fault, the first of each kind ("pid=14 not found, which is
-// required by CELAS1 eid=3"); an empty text when the deck holds together.
+// required by CELAS1 eid=3"); an empty text when the deck holds together. An id of 0 is
+// never defined: the deck's ids start at 1.
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -46,7 +47,9 @@ inline std::vector<NasCard> NasCards(const std::string& text)
     const size_t width = large ? 16 : 8;
     if (!continued) {
       NasCard card;
-      card.name = large ? head.substr(0, head.size() - 1) : head;
+      // A free-field card ("PARAM,POST,-1") is named by what comes before its first comma.
+      card.name = head.substr(0, head.find(','));
+      if (large) card.name.pop_back();
       cards.push_back(card);
     }
     if (cards.empty()) continue;
@@ -64,9 +67,7 @@ inline int NasInt(const NasCard& c, size_t field)  // field as the cards number 
   return std::atoi(s.c_str());
 }
 
-// properties false: grids alone, for a deck of a model that holds no properties or
-// materials for the ids its elements give (a mesh-only file).
-inline std::string NasCrossRefFaults(const std::string& text, bool properties = true)
+inline std::string NasCrossRefFaults(const std::string& text)
 {
   const std::vector<NasCard> cards = NasCards(text);
   std::set<int> grids, props, mats;
@@ -85,7 +86,7 @@ inline std::string NasCrossRefFaults(const std::string& text, bool properties = 
     }
     if (c.name.rfind("MAT", 0) == 0) mats.insert(NasInt(c, 2));
     if (c.name.size() > 1 && c.name[0] == 'P' && c.name != "PARAM" && c.name.rfind("PLOAD", 0) &&
-        c.name != "PLOTEL")
+        c.name != "PLOTEL" && NasInt(c, 2) > 0)
       props.insert(NasInt(c, 2));
   }
   // Element cards: the field of their property (0: none) and the fields of their grids.
@@ -118,14 +119,14 @@ inline std::string NasCrossRefFaults(const std::string& text, bool properties = 
     auto it = elements.find(c.name);
     if (it != elements.end()) {
       const int pid = it->second.pid ? NasInt(c, it->second.pid) : 0;
-      if (properties && it->second.pid && !props.count(pid))
+      if (it->second.pid && !props.count(pid))
         fault("pid", "pid=" + std::to_string(pid) + " not found, which is required by " + who);
       for (size_t field : it->second.nodes) {
         const int g = NasInt(c, field);
         if (g > 0 && !grids.count(g))
           fault("grid", "grid=" + std::to_string(g) + " not found, which is required by " + who);
       }
-      if (properties && c.name == "CONROD" && !mats.count(NasInt(c, 5)))
+      if (c.name == "CONROD" && !mats.count(NasInt(c, 5)))
         fault("mid",
               "mid=" + std::to_string(NasInt(c, 5)) + " not found, which is required by " + who);
       continue;
@@ -135,7 +136,7 @@ inline std::string NasCrossRefFaults(const std::string& text, bool properties = 
         {"PSHELL", 3}, {"PSOLID", 3}, {"PBAR", 3},  {"PBEAM", 3},  {"PROD", 3},
         {"PTUBE", 3},  {"PSHEAR", 3}, {"PBARL", 3}, {"PBEAML", 3}, {"PCONV", 3}};
     auto m = material.find(c.name);
-    if (properties && m != material.end()) {
+    if (m != material.end()) {
       const int mid = NasInt(c, m->second);
       if (mid > 0 && !mats.count(mid))
         fault("mid", "mid=" + std::to_string(mid) + " not found, which is required by " + c.name +

@@ -373,7 +373,13 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
       CtSource s(row.surface, kinds[k]);
       const std::string path = dir.File("i" + tag + "_" + std::to_string(k));
       EXPECT_EQ(row.write(s, path).code, 0) << k;
-      EXPECT_EQ(errors.Count(), 0u) << k << " " << errors.Last();
+      // The elements name a property the model does not hold: a deck that names its
+      // properties adds one with neutral values and says so, and nothing else is said.
+      size_t said = 0;
+      for (const Report& r : errors.All())
+        if (r.code != 0 || r.message.find(" written with neutral values, ") == std::string::npos)
+          ++said;
+      EXPECT_EQ(said, 0u) << k << " " << errors.Last();
       text[k] = CtTimeless(TempDir::Read(path));
       EXPECT_FALSE(text[k].empty()) << k;
     }

@@ -875,14 +875,10 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         continue;
       }
       ASSERT_EQ(wcode, 0);
-      // A written NASTRAN deck names only grids it defines, and of a model with properties
-      // only properties and materials it defines. (The mesh formats give elements property
-      // and material ids that no table of theirs defines.)
-      if (output.type == 18) {
-        const bool tables =
-            input.format == ModelFormat::kNastran || input.format == ModelFormat::kAbaqus;
-        EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out), tables), "");
-      }
+      // A written NASTRAN deck names only the grids, properties and materials it defines,
+      // also of a mesh-only model whose elements name property or material ids it holds no
+      // table for.
+      if (output.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0);
       vis_Connect* b = back.Connect();

@@ -359,6 +359,9 @@ TEST(NASFwtLine, CardTableKeepsTheLastCardOfEachProperty)
   m.Elem(3, 1, 0, 0, {3, 4}, 9, 3, 3);
   m.Elem(4, 1, 0, 0, {3, 4}, 9, 4, 4);
   vis_ConnectSetElemAssoc(m.c, 12, 4, 3);
+  m.Prop(2, 4);
+  m.Prop(3, 9);
+  m.Prop(4, 9);
   vis_NASFwt* w = vis_NASFwtBegin();
   vis_NASFwtWriteModel(w, m.model, m.dir.File("t.bdf").c_str());
   EXPECT_EQ(vis_NASFwtError(w), 0);

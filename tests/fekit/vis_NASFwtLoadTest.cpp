@@ -226,8 +226,10 @@ TEST(NASFwtLoad, LoadCards)
          SetDistLoad(d.Case(), 3, 1, 2, 6, v);
        },
        {"CHBDYE        10       9       6", "SPOINT       109", "TEMP           3     109     20.",
-        "CONV          10       1                     109", "PCONV          1       1",
-        "MAT4           1                             15."}},
+        // The element names property 1 (the deck gives it a card): the convection's
+        // property and material go above it.
+        "CONV          10       2                     109", "PCONV          2       2",
+        "MAT4           2                             15."}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);

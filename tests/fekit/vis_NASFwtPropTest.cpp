@@ -1,11 +1,17 @@
 // The bulk-data writer's property and material cards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "KitTestSupport.h"
+#include "MemHooksSupport.h"
+#include "NasDeckCrossRef.h"
 #include "NasFwtTestSupport.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
@@ -384,6 +390,175 @@ TEST(NASFwtProp, MaterialCardsByTheirUse)
                                       "*        0.00000000E+000"}));
   EXPECT_EQ(lines[0], "$HMNAME MAT                    1\"steel\"");
   EXPECT_EQ(lines[1], "$*  Material: steel");
+}
+
+// The first line of each card of a section (continuation lines left out).
+std::vector<std::string> CardHeads(const std::vector<std::string>& lines)
+{
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (!l.empty() && l[0] != ' ' && l[0] != '*') out.push_back(l);
+  return out;
+}
+
+// The property id each element card of a deck names, by card name and element id.
+std::map<std::string, int> PidsByElement(const std::string& deck)
+{
+  std::map<std::string, int> out;
+  for (const kittest::NasCard& c : kittest::NasCards(deck))
+    if (c.name[0] == 'C')
+      out[c.name + " " + std::to_string(kittest::NasInt(c, 2))] = kittest::NasInt(c, 3);
+  return out;
+}
+
+TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
+{
+  // Elements of every kind whose card names a property, with property id 0 or 7 that no
+  // table holds, beside a shell of property 9 that the model holds (material 4). The
+  // plane-stress element makes the model's solid properties shells, not the added one.
+  Mesh m(8, 10);
+  const std::vector<int> quad = {1, 2, 3, 4}, hexa = {1, 2, 3, 4, 5, 6, 7, 8};
+  m.Elem(1, 3, 0, 0, quad, 2, 0, 1);
+  m.Elem(2, 7, 0, 0, hexa, 1, 0, 2);
+  m.Elem(3, 3, 0, 0, quad, 1, 0, 3);
+  vis_ConnectSetElemAssoc(m.c, 25, 3, 2);
+  m.Elem(4, 1, 0, 0, {1, 2}, 4, 7, 4);
+  const int cbar[2] = {0x52414243, 0};  // "CBAR"
+  vis_ConnectSetElemAssoc(m.c, 31, 4, cbar[0]);
+  vis_ConnectSetElemAssoc(m.c, 32, 4, cbar[1]);
+  m.Elem(5, 1, 0, 0, {2, 3}, 4, 7, 5);
+  m.Elem(6, 1, 0, 0, {3, 4}, 4, 0, 6);
+  vis_ConnectSetElemAssoc(m.c, 12, 6, 1);
+  m.Elem(7, 1, 0, 0, {4, 5}, 9, 0, 7);
+  m.Elem(8, 1, 0, 0, {5, 6}, 9, 0, 8);
+  vis_ConnectSetElemAssoc(m.c, 12, 8, 3);
+  m.Elem(9, 1, 0, 0, {6, 7}, 7, 0, 9);
+  m.Elem(10, 2, 0, 0, {1, 2, 3}, 2, 9, 10);
+  vis_EProp* shell = m.Prop(9, 2);
+  vis_EPropSetValuei(shell, 0, 4);
+  SetReals(shell, 7, {0.5});
+  vis_MPropSetValued(m.Material(4, 0), 1, 2.0e5);
+  kittest::ErrorRecorder errors;
+  const std::string deck = m.Write();
+  EXPECT_EQ(m.error, 0);
+  EXPECT_EQ(kittest::NasCrossRefFaults(deck), "");
+  // Id 7 stays with the first card kind that names it; property id 0 and the second kind
+  // of 7 get ids above every property id of the model.
+  EXPECT_EQ(PidsByElement(deck), (std::map<std::string, int>{{"CQUAD4 1", 10},
+                                                             {"CHEXA 2", 11},
+                                                             {"CQUAD4 3", 10},
+                                                             {"CBAR 4", 7},
+                                                             {"CBEAM 5", 12},
+                                                             {"CROD 6", 13},
+                                                             {"CELAS1 7", 14},
+                                                             {"CBUSH 8", 15},
+                                                             {"CGAP 9", 16},
+                                                             {"CTRIA3 10", 9}}));
+  const std::vector<std::string> props = Block(deck, "$          Element properties");
+  EXPECT_EQ(CardHeads(props),
+            (std::vector<std::string>{
+                "PSHELL         9       4      .5       4     1.        4.8333333     0. ",
+                "$ written for elements the model gives no property",
+                "PSHELL        10       5      1.       5     1.        5.8333333     0. ",
+                "PSOLID        11       5",
+                "PBAR           7       5     0.      0.      0.      0.      0. ",
+                "PBEAM         12       5     0.      0.      0.      0.      0.      0. ",
+                "PROD          13       5     0.                      0. ",
+                "PELAS         14     0.      0.      0. ",
+                "PBUSH         15   K         0.      0.      0.      0.      0.      0. ",
+                "PGAP          16     0.      0.      0.      0.      0.      0.      0. "}));
+  EXPECT_EQ(CardHeads(Block(deck, "$          Material properties")),
+            (std::vector<std::string>{
+                "MAT1*                  4 2.00000000E+005                 0.00000000E+000",
+                "$ written for properties naming a material the model does not hold",
+                "MAT1*                  5 1.00000000E+000                 0.00000000E+000"}));
+  EXPECT_EQ(errors.All(),
+            (std::vector<kittest::Report>{
+                {"vis_NASFwtWriteModel", 0,
+                 "8 property card(s) written with neutral values, for elements the model gives "
+                 "no property: first id= 10"},
+                {"vis_NASFwtWriteModel", 0,
+                 "1 material card(s) written with neutral values, for properties naming a "
+                 "material the model does not hold: first id= 5"}}));
+}
+
+TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
+{
+  // Material 3 (named by a solid and a convection property), 4 (by a convection property)
+  // and 8 (a shell's second material) are not in the model; 6 is.
+  PropDeck d;
+  vis_EPropSetValuei(d.Prop(1, 1), 0, 3);
+  vis_EPropSetValuei(d.Prop(2, 14), 0, 4);
+  vis_EProp* shell = d.Prop(3, 2);
+  vis_EPropSetValuei(shell, 0, 6);
+  vis_EPropSetValuei(shell, 1, 8);
+  vis_EPropSetValuei(d.Prop(4, 14), 0, 3);
+  vis_MPropSetValued(d.Material(6, 0), 1, 7.0e4);
+  kittest::ErrorRecorder errors;
+  const std::string deck = d.Write();
+  EXPECT_EQ(kittest::NasCrossRefFaults(deck), "");
+  EXPECT_EQ(Block(deck, "$          Material properties"),
+            (std::vector<std::string>{
+                "MAT1*                  6 7.00000000E+004                 0.00000000E+000",
+                "*        0.00000000E+000 0.00000000E+000 0.00000000E+000",
+                "$ written for properties naming a material the model does not hold",
+                "MAT1*                  3 1.00000000E+000                 0.00000000E+000",
+                "*        0.00000000E+000 0.00000000E+000 0.00000000E+000",
+                "MAT4*                  3" + Spaces(14) + "1." + Spaces(32),
+                "MAT4*                  4" + Spaces(14) + "1." + Spaces(32),
+                "MAT1*                  8 1.00000000E+000                 0.00000000E+000",
+                "*        0.00000000E+000 0.00000000E+000 0.00000000E+000"}));
+  EXPECT_EQ(errors.All(), (std::vector<kittest::Report>{
+                              {"vis_NASFwtWriteModel", 0,
+                               "4 material card(s) written with neutral values, for properties "
+                               "naming a material the model does not hold: first id= 3"}}));
+
+  // A deck whose properties and materials the model holds is written as it was: nothing
+  // added, nothing said.
+  PropDeck held(true);
+  vis_EPropSetValuei(held.Prop(1, 4), 0, 7);
+  vis_MPropSetValued(held.Material(7, 0), 1, 1.0);
+  errors.Clear();
+  const std::string whole = held.Write();
+  EXPECT_EQ(kittest::NasCrossRefFaults(whole), "");
+  EXPECT_EQ(whole.find("$ written"), std::string::npos);
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
+TEST(NASFwtProp, AnAddedCardThatCannotBeMadeLeavesNoDeck)
+{
+  // Each allocation of the write failing in turn: the deck holds together, or the write
+  // fails and leaves no file (the added property's object is among them).
+  Mesh m(4, 1);
+  m.Elem(1, 3, 0, 0, {1, 2, 3, 4}, 2, 0, 1);
+  const std::string path = m.dir.File("k.bdf");
+  vis_NASFwt* w = vis_NASFwtBegin();
+  long calls = 0;
+  {
+    kittest::CountingHooks hooks;
+    vis_NASFwtWriteModel(w, m.model, path.c_str());
+    calls = kittest::g_hooks.calls;
+  }
+  EXPECT_EQ(vis_NASFwtError(w), 0);
+  int failed = 0;
+  for (long k = 1; k <= calls; ++k) {
+    kittest::ErrorRecorder errors;
+    std::remove(path.c_str());
+    {
+      kittest::CountingHooks hooks(k);
+      vis_NASFwtWriteModel(w, m.model, path.c_str());
+    }
+    const int code = vis_NASFwtError(w);
+    if (code == 0) {
+      EXPECT_EQ(kittest::NasCrossRefFaults(kittest::TempDir::Read(path)), "") << k;
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(code, SYS_ERROR_MEMORY) << k;
+    EXPECT_FALSE(std::filesystem::exists(path)) << k;
+  }
+  EXPECT_GT(failed, 0);
+  vis_NASFwtEnd(w);
 }
 
 }  // namespace
