@@ -350,6 +350,34 @@ TEST(NASFilRead, DeckWithoutEndDataWarns)
   }
 }
 
+// Elements that name a property no card defines (a property card whose id was lost or
+// changed) open with their mesh, and the open says so, naming the first of them.
+TEST(NASFilRead, ElementsOnAnUndefinedPropertyWarn)
+{
+  const std::string deck = std::string(kNasReadHead) + NasReadGrids();
+  const struct {
+    const char* what;
+    std::string cards;
+    const char* warning;  // empty: none
+  } cases[] = {
+      {"every property defined", "CROD,1,1,1,2\nCROD,2,1,2,3\nPROD,1,1,.5\nENDDATA\n", ""},
+      {"a property card with another id",
+       "CROD,1,1,1,2\nCROD,2,3,2,3\nPROD,1,1,.5\nPROD,2,1,.5\nENDDATA\n",
+       "Element 2 names property 3, which no card defines (1 elements name such properties)"},
+      {"no property card", "CROD,5,1,1,2\nCROD,6,1,2,3\nENDDATA\n",
+       "Element 5 names property 1, which no card defines (2 elements name such properties)"},
+  };
+  for (const auto& c : cases) {
+    NasDeck f;
+    ASSERT_EQ(f.Open(deck + c.cards), 0) << c.what;
+    EXPECT_EQ(f.ReportedStart("Element "), c.warning[0] != '\0') << c.what;
+    if (c.warning[0]) EXPECT_TRUE(f.Reported(c.warning)) << c.what;
+    int elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(elements, 2) << c.what;
+  }
+}
+
 // An SPOINT range beyond the limit is reported and skipped; the deck opens.
 TEST(NASFilRead, SpointRangeBounded)
 {

@@ -512,9 +512,9 @@ TEST_F(OpenRefusalTest, ADeckEndingOnAWholeLineWithoutLineEndOpens)
 }
 
 // Damaged copies of real decks on the program's road: a run of zero bytes inside a line, a
-// card name that a longer id ran into, and a deck cut between two cards. The first two
-// opened with a card or a line left out, unsaid; the cut one opens, and says that the deck
-// may be cut short.
+// card name that a longer id ran into, a property card whose id changed and a deck cut
+// between two cards. The first two opened with a card or a line left out, unsaid; the
+// others open, and say what may be wrong.
 TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
 {
   const struct {
@@ -530,6 +530,8 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
        "Cannot open in.inp: Zero byte in a line of text, line= 378\n"},
       {"nastran_bdf/9zk6b5uuo.bdf", 21877, "999999999", 1,
        "Cannot open 9zk6b5uuo.bdf: Not a card name, CTETRA 9, line= 272\n"},
+      {"nastran_bdf/bar1.dat", 866, "0", 0,
+       "Element 1 names property 1, which no card defines (3 elements name such properties)"},
       {"nastran_bdf/bar1.dat", 703, "", 0,
        "The deck ends at line 27 without ENDDATA: it may be cut short"},
   };
