@@ -365,7 +365,16 @@ AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped, bool keepComments
       }
     }
     p->lastbytes = taken;
+    const int bytes = n;
     n = int(std::strlen(p->line));
+    // A NUL would end the line's text where the line goes on: a deck of text holds none.
+    if (n < bytes && !p->ierr) {
+      std::snprintf(p->message, sizeof p->message,
+                    "Zero byte in a line of text, line= %d, filename= %s",
+                    p->lastfromdata ? p->datalines : p->decklines,
+                    p->lastfromdata ? p->dataname : p->deckname);
+      p->ierr = SYS_ERROR_FORMAT;
+    }
     p->lasteol = eol ? 1 : 0;
     while (n > 0 && (p->line[n - 1] == '\n' || p->line[n - 1] == '\r')) p->line[--n] = '\0';
     char* s = p->line;
@@ -1576,11 +1585,14 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
   for (int i = 0; i < p->count; ++i) {
     if (p->names[i][0] == 'I')
       value = p->texts[i];
-    else
+    else {
       p->ierr = SYS_ERROR_FORMAT;
+      p->message[0] = '\0';
+    }
   }
   if (!value) {
     p->ierr = SYS_ERROR_FORMAT;
+    p->message[0] = '\0';
     return;
   }
   if (p->datafile) return;

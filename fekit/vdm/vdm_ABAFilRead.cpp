@@ -425,13 +425,14 @@ bool AbaObjectsFailed(vdm_ABAFil* p)
 }
 
 // Takes the card reader's code as the library's; a nonzero one is reported
-// (a number item that was none with the reader's message of it).
+// (a number item that was none, or a line that holds a NUL, with the reader's message of it).
 bool AbaReaderFailed(vdm_ABAFil* p)
 {
   const int code = vdm_ABACardReaderError(p->reader);
   if (!code) return false;
   char message[VDM_ABACARDREADER_MESSAGE] = "";
-  if (code == SYS_ERROR_VALUE) vdm_ABACardReaderMessage(p->reader, message);
+  if (code == SYS_ERROR_VALUE || code == SYS_ERROR_FORMAT)
+    vdm_ABACardReaderMessage(p->reader, message);
   vdm_LibFrameFail(&p->frame, kAbaReadFn, code, message);
   return true;
 }

@@ -719,6 +719,14 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   if (p->aborted) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Reading aborted");
   NasFilDeclareModel(p);
   if (f->ierr) return;
+  // A deck cut between two cards reads as a whole shorter one; a deck written without
+  // its closing card reads the same, so the open goes on and says so.
+  if (!vdm_NASFilioSawEndData(p->reader) && !tail.lines.empty()) {
+    const std::string message = "The deck ends at line " +
+                                std::to_string(vdm_DeckTailLastLine(tail)) +
+                                " without ENDDATA: it may be cut short, filename= " + path;
+    vsy_ErrorReport(fn, SYS_ERROR_NONE, message.c_str());
+  }
   p->readstatus = 2;
   if (!vdm_NASFil_Monitor(p)) p->readstatus = 3;
 }

@@ -21,6 +21,7 @@
 #include "vsy/vsy_HashTable.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -275,6 +276,29 @@ void NasDoneSolidShells(vdm_NASFil* p)
   }
 }
 
+// Elements that name a property no card defines (a deck whose property card lost or
+// changed its id reads so): the mesh is whole, so the deck opens, and says so, naming the
+// first of them.
+void NasDoneUnknownProps(vdm_NASFil* p)
+{
+  int count = 0, first = 0, firstpid = 0;
+  for (int e = 1; e <= p->frame.numelem; ++e) {
+    const int pid = NasDoneAssoc(p->connect, VIS_PROPID, e);
+    if (pid <= 0 || NasDoneProp(p->eprops, pid)) continue;
+    if (!count++) {
+      first = e;
+      firstpid = pid;
+    }
+  }
+  if (!count) return;
+  int id = 0;
+  vis_IdTranGetId(p->elemids, first, &id);
+  const std::string message = "Element " + std::to_string(id) + " names property " +
+                              std::to_string(firstpid) + ", which no card defines (" +
+                              std::to_string(count) + " elements name such properties)";
+  vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE, message.c_str());
+}
+
 }  // namespace
 
 extern "C" void vdm_NASFil_CompleteModel(vdm_NASFil* p)
@@ -298,4 +322,5 @@ extern "C" void vdm_NASFil_CompleteModel(vdm_NASFil* p)
     if (split) return vdm_LibFrameFail(&p->frame, kNasDoneFn, split, "Sets");
   }
   vdm_NASFil_SubcaseLoads(p);
+  NasDoneUnknownProps(p);
 }

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <new>
 #include <unordered_map>
@@ -971,6 +972,38 @@ bool NasReadElementCard(NasReadPass& s)
   return s.card && s.card->first == NasReadFirst::Element;
 }
 
+// A line that holds a NUL byte: the deck is damaged there, whatever the line is (the
+// byte would end the line's text where the line goes on). The first pass reads every line.
+bool NasReadNulRefused(vdm_NASFil* p)
+{
+  char path[VDM_NASFIL_PATH];
+  const int line = vdm_NASFilioNulLine(p->reader, path);
+  if (!line) return false;
+  const std::string message = "Zero byte in a line of text, line= " + std::to_string(line) +
+                              ", filename= " + (path[0] ? path : p->filename);
+  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_FORMAT, message.c_str());
+  return true;
+}
+
+// A card of no kind the reader knows is passed over, but a name with a blank between its
+// characters ("CTETRA 9") is no card's name: it is a card whose name field the line's
+// damage ran into, and passing it over would drop the card unsaid.
+bool NasReadNameRefused(NasReadPass& s)
+{
+  const char* name = s.name;
+  if (!((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
+  const char* blank = std::strchr(name, ' ');
+  if (!blank || blank[std::strspn(blank, " ")] == '\0') return false;
+  vdm_NASFil* p = s.p;
+  char path[VDM_NASFIL_PATH];
+  vdm_NASFilioCardPath(p->reader, path);
+  const std::string message = std::string("Not a card name, ") + name +
+                              ", line= " + std::to_string(vdm_NASFilioFieldLine(p->reader, 0)) +
+                              ", filename= " + (path[0] ? path : p->filename);
+  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_FORMAT, message.c_str());
+  return true;
+}
+
 // Pass 1: the geometry.
 bool NasReadFirstPass(NasReadPass& s)
 {
@@ -980,7 +1013,9 @@ bool NasReadFirstPass(NasReadPass& s)
   for (;;) {
     if (NasReadProgress(s, 1)) return false;
     bool handle = false;
-    if (NasReadNext(s, &handle) == NasReadTurn::End) {
+    const NasReadTurn turn = NasReadNext(s, &handle);
+    if (NasReadNulRefused(p)) return false;
+    if (turn == NasReadTurn::End) {
       NasReadIncludeBookkeeping(s, true);
       NasReadCloseRun(s);
       return p->frame.ierr == 0;
@@ -1019,6 +1054,7 @@ bool NasReadFirstPass(NasReadPass& s)
       s.nodestart = s.elemstart = -1;
       vdm_NASFilioGetDepth(r, &s.depth);
     } else if (s.section == 2) {
+      if (!s.card && !s.grid && NasReadNameRefused(s)) return false;
       NasReadFirstCard(s);
       if (vdm_NASFil_FieldRefused(p)) return false;
     }

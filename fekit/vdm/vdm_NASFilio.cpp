@@ -111,6 +111,12 @@ struct vdm_NASFilio {
   // the line that holds it.
   int (*cardlines)[2];
   int numlines, linecap;
+  // The first line read that holds a NUL byte (its number in its file, 0 for none) and the
+  // name its file was opened by: a text deck holds none, so such a line is damage.
+  int nulline;
+  char nulpath[kNasFilioPath];
+  // 1 once an ENDDATA line was read since the open
+  int enddata;
 };
 
 namespace {
@@ -279,6 +285,10 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
       NasFilioPlaceOf(p->top, &p->lineplace);
       p->lineplace.offset = at;
       p->top->linecount += 1;
+      if (!p->nulline && std::memchr(*text, '\0', size_t(*len))) {
+        p->nulline = p->top->linecount;
+        NasFilioCopy(p->nulpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+      }
       return true;
     }
     if (p->top->level <= 1) break;
@@ -967,6 +977,9 @@ int vdm_NASFilioError(vdm_NASFilio* p)
 void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
 {
   *code = 0;
+  p->nulline = 0;
+  p->nulpath[0] = '\0';
+  p->enddata = 0;
   struct stat st;
   if (!path || !path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
     *code = SYS_ERROR_FILE;
@@ -1226,6 +1239,7 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   if (p->linelen >= 7 && (std::memcmp(p->line, "ENDDATA", 7) == 0 ||
                           (p->linelen >= 8 && std::memcmp(p->line, " ENDDATA", 8) == 0))) {
     p->atend = 1;
+    p->enddata = 1;
     return;
   }
   if (p->includeline) {
@@ -1882,6 +1896,19 @@ void vdm_NASFilioCardPath(vdm_NASFilio* p, char* path)
   path[0] = '\0';
   for (const NasFilioEntry* e = p->top; e; e = e->below)
     if (e->level == p->cardlevel) NasFilioCopy(path, kNasFilioPath, e->path, kNasFilioPath - 1);
+}
+
+int vdm_NASFilioSawEndData(vdm_NASFilio* p)
+{
+  return p->enddata;
+}
+
+int vdm_NASFilioNulLine(vdm_NASFilio* p, char* path)
+{
+  path[0] = '\0';
+  if (!p->nulline) return 0;
+  NasFilioCopy(path, kNasFilioPath, p->nulpath, kNasFilioPath - 1);
+  return p->nulline;
 }
 
 int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path)

@@ -144,6 +144,12 @@ int vdm_NASFilioFieldLine(vdm_NASFilio* p, int index);
  * text that is no number is noted; a blank field is not (it keeps its default), nor is an
  * integer field written as a real ("1."). The note is cleared by the next ReadCard. */
 int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path);
+/* The number of the first line read since the open that holds a NUL byte, in its file,
+ * and the name that file was opened by into path (1024 bytes); 0 and an empty path when
+ * no line read held one. (A NUL would end the line's text where the line goes on.) */
+int vdm_NASFilioNulLine(vdm_NASFilio* p, char* path);
+/* 1 when a line read since the open was the deck's ENDDATA. */
+int vdm_NASFilioSawEndData(vdm_NASFilio* p);
 /* The name the file of the current card was opened by (1024 bytes; empty before a card). */
 void vdm_NASFilioCardPath(vdm_NASFilio* p, char* path);
 

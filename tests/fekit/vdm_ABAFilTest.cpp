@@ -702,6 +702,46 @@ TEST(AbaFilElements, ANodeNoCardDefinesRefusesTheDeck)
   }
 }
 
+// A NUL byte ends a line's text where the line goes on, so a node or element line with
+// one read as a blank line or as fewer items: the deck is refused naming the line, in a
+// data line, a keyword line, a comment or an included file.
+TEST(AbaFilDriver, AZeroByteInALineRefusesTheDeck)
+{
+  const std::string nul(1, '\0');
+  const std::string nodes = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n";
+  const std::string elements = "*ELEMENT, TYPE=CPS4\n1, 1, 2, 3, 4\n";
+  struct Row {
+    const char* what;
+    std::string deck;
+    std::string include;  // written as part.inp beside the deck when not empty
+    const char* message;  // before the file's name
+    const char* file;     // the file named
+  } rows[] = {
+      {"zero bytes at a data line's start", nodes + elements + nul + nul + nul + ", 1, 2, 3, 4\n",
+       "", "Zero byte in a line of text, line= 8, filename= ", "deck.inp"},
+      {"inside a node line",
+       "*NODE\n1, 0, 0, 0\n2, 1" + nul + "5, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n" + elements, "",
+       "Zero byte in a line of text, line= 3, filename= ", "deck.inp"},
+      {"in a keyword line", nodes + "*ELEMENT, TYPE=CPS4" + nul + ", ELSET=A\n1, 1, 2, 3, 4\n", "",
+       "Zero byte in a line of text, line= 6, filename= ", "deck.inp"},
+      {"in a comment", "** note" + nul + "\n" + nodes + elements, "",
+       "Zero byte in a line of text, line= 1, filename= ", "deck.inp"},
+      {"in an included file", nodes + "*INCLUDE, INPUT=part.inp\n",
+       "*ELEMENT, TYPE=CPS4\n1, 1, 2" + nul + ", 3, 4\n",
+       "Zero byte in a line of text, line= 2, filename= ", "part.inp"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    AbaDeck d;
+    ErrorRecorder errors;
+    const std::string path = dir.Write("deck.inp", row.deck);
+    const std::string part = row.include.empty() ? "" : dir.Write("part.inp", row.include);
+    EXPECT_EQ(d.Open(path), SYS_ERROR_FORMAT) << row.what;
+    const std::string& named = std::string(row.file) == "deck.inp" ? path : part;
+    EXPECT_EQ(errors.Last().message, row.message + named) << row.what;
+  }
+}
+
 TEST(AbaFilElements, TypeLookupTakesTheFirstRowThatBeginsTheName)
 {
   AbaDeck d;

@@ -401,7 +401,10 @@ TEST(NASFilElem, NodeOnSurfaceCommentsTakeTheirGapCards)
   };
   for (const auto& c : cases) {
     NasElemOpened f(c.cards);
-    EXPECT_TRUE(f.reports.empty()) << c.what;
+    // (no PGAP card: the open warns of that alone)
+    for (const NasReadReport& r : f.reports)
+      EXPECT_EQ(r.message.rfind("Element 11 names property 40, which no card defines", 0), 0u)
+          << c.what << ": " << r.message;
     ASSERT_EQ(f.p->frame.numelem, c.elements) << c.what;
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(f.p->connect, 1, &shape, &maxi, &maxj, &maxk);

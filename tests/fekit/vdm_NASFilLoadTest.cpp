@@ -135,10 +135,13 @@ TEST(NASFilLoad, NodalLoadsOfEachKind)
   EXPECT_NEAR(f.Conc(3, 8, 4)[0], 50.0, 1e-6);  // TEMP after TEMPD keeps its value
   EXPECT_NEAR(f.Conc(3, 1, 4)[0], 20.0, 1e-6);
   EXPECT_NEAR(f.Conc(4, 8, 4)[0], 20.0, 1e-6);  // TEMPD after TEMP overwrites it
-  // the force on grid 99 was refused, the rest of its set kept
-  ASSERT_EQ(f.reports.size(), 1u);
-  EXPECT_EQ(f.reports[0].name, "vis_LCaseAddConcdv");
-  EXPECT_EQ(f.reports[0].message, "index= 0");
+  // the force on grid 99 was refused, the rest of its set kept (behind the read's warning
+  // that the elements name no property card)
+  ASSERT_EQ(f.reports.size(), 2u);
+  EXPECT_EQ(f.reports[0].code, 0);
+  EXPECT_EQ(f.reports[0].message.rfind("Element 1 names property 1, which no card defines", 0), 0u);
+  EXPECT_EQ(f.reports[1].name, "vis_LCaseAddConcdv");
+  EXPECT_EQ(f.reports[1].message, "index= 0");
 }
 
 // Accelerations: a later GRAV of the set replaces the first; RFORCE sets

@@ -295,6 +295,21 @@ TEST(NASFilRead, RefusedDecks)
        "Id out of range, CHEXA= 80000000001, line= 14, field= 10, filename= /"},
       {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",
        SYS_ERROR_OPERATION, "Resolve coordinate systems"},
+      // a NUL ended the line's text, so the card read shorter or not at all
+      {"zero bytes at a card's start",
+       head + grids + "CROD,1,1,1,2\n" + std::string(8, '\0') + ",2,1,1,2\n", SYS_ERROR_FORMAT,
+       "Zero byte in a line of text, line= 14, filename= /"},
+      {"a zero byte inside a continuation line",
+       head + grids + "CHEXA,1,1,1,2,3,4,5,6\n" + std::string(",7,8\0", 5) + ",9\n",
+       SYS_ERROR_FORMAT, "Zero byte in a line of text, line= 14, filename= /"},
+      {"a zero byte in a comment",
+       head + std::string("$ a note\0\n", 10) + grids + "CROD,1,1,1,2\n", SYS_ERROR_FORMAT,
+       "Zero byte in a line of text, line= 5, filename= /"},
+      // an id longer than its field runs into the name field: the card is none of a kind
+      // the reader knows, and passing it over would drop it unsaid
+      {"a name field an id ran into",
+       head + grids + "CROD    1       1       1       2\nCROD 999       1       1       2\n",
+       SYS_ERROR_FORMAT, "Not a card name, CROD 999, line= 14, filename= /"},
   };
   for (const auto& c : cases) {
     NasDeck f;
@@ -305,6 +320,61 @@ TEST(NASFilRead, RefusedDecks)
     int n = -1;
     vdm_NASFilGetNumDatasets(f.p, &n);
     EXPECT_EQ(n, 0) << c.what;
+  }
+}
+
+// A deck that reads to its end without ENDDATA may have been cut between two cards: it
+// opens, and says so. ENDDATA anywhere (lines may follow it) is the deck's end.
+TEST(NASFilRead, DeckWithoutEndDataWarns)
+{
+  const std::string deck = std::string(kNasReadHead) + NasReadGrids() + "CROD,1,1,1,2\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool warned;
+  } cases[] = {
+      {"no ENDDATA", deck, true},
+      {"ENDDATA last", deck + "ENDDATA\n", false},
+      {"lines behind ENDDATA", deck + "ENDDATA\n$ written after\nGRID,99,,1.,2.,3.\n", false},
+  };
+  for (const auto& c : cases) {
+    NasDeck f;
+    ASSERT_EQ(f.Open(c.text), 0) << c.what;
+    EXPECT_EQ(f.ReportedStart("The deck ends at line 13 without ENDDATA: it may be cut short, "
+                              "filename= /"),
+              c.warned)
+        << c.what;
+    int nodes = 0;
+    vdm_NASFilGetNumEntities(f.p, 1, &nodes);
+    EXPECT_EQ(nodes, 8) << c.what;
+  }
+}
+
+// Elements that name a property no card defines (a property card whose id was lost or
+// changed) open with their mesh, and the open says so, naming the first of them.
+TEST(NASFilRead, ElementsOnAnUndefinedPropertyWarn)
+{
+  const std::string deck = std::string(kNasReadHead) + NasReadGrids();
+  const struct {
+    const char* what;
+    std::string cards;
+    const char* warning;  // empty: none
+  } cases[] = {
+      {"every property defined", "CROD,1,1,1,2\nCROD,2,1,2,3\nPROD,1,1,.5\nENDDATA\n", ""},
+      {"a property card with another id",
+       "CROD,1,1,1,2\nCROD,2,3,2,3\nPROD,1,1,.5\nPROD,2,1,.5\nENDDATA\n",
+       "Element 2 names property 3, which no card defines (1 elements name such properties)"},
+      {"no property card", "CROD,5,1,1,2\nCROD,6,1,2,3\nENDDATA\n",
+       "Element 5 names property 1, which no card defines (2 elements name such properties)"},
+  };
+  for (const auto& c : cases) {
+    NasDeck f;
+    ASSERT_EQ(f.Open(deck + c.cards), 0) << c.what;
+    EXPECT_EQ(f.ReportedStart("Element "), c.warning[0] != '\0') << c.what;
+    if (c.warning[0]) EXPECT_TRUE(f.Reported(c.warning)) << c.what;
+    int elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(elements, 2) << c.what;
   }
 }
 

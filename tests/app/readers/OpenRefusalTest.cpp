@@ -511,6 +511,55 @@ TEST_F(OpenRefusalTest, ADeckEndingOnAWholeLineWithoutLineEndOpens)
   }
 }
 
+// Damaged copies of real decks on the program's road: a run of zero bytes inside a line, a
+// card name that a longer id ran into, a property card whose id changed and a deck cut
+// between two cards. The first two opened with a card or a line left out, unsaid; the
+// others open, and say what may be wrong.
+TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
+{
+  const struct {
+    const char* source;  // below the real-data folder
+    long long at;        // where the damage starts
+    std::string bytes;   // what replaces the bytes from there (empty: the copy is cut there)
+    int status;          // of the run
+    std::string line;    // what the run says (the folder of the copy left out)
+  } cases[] = {
+      {"nastran_bdf/bar1.dat", 645, std::string(16, '\0'), 1,
+       "Cannot open bar1.dat: Zero byte in a line of text, line= 26\n"},
+      {"abaqus_inp/in.inp", 16633, std::string(16, '\0'), 1,
+       "Cannot open in.inp: Zero byte in a line of text, line= 378\n"},
+      {"nastran_bdf/9zk6b5uuo.bdf", 21877, "999999999", 1,
+       "Cannot open 9zk6b5uuo.bdf: Not a card name, CTETRA 9, line= 272\n"},
+      {"nastran_bdf/bar1.dat", 866, "0", 0,
+       "Element 1 names property 1, which no card defines (3 elements name such properties)"},
+      {"nastran_bdf/bar1.dat", 703, "", 0,
+       "The deck ends at line 27 without ENDDATA: it may be cut short"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string source = realfiles::Folder("") + c.source;
+    if (!std::filesystem::exists(source)) continue;
+    std::ifstream in(source, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LE(static_cast<size_t>(c.at) + c.bytes.size(), text.size());
+    if (c.bytes.empty())
+      text.resize(static_cast<size_t>(c.at));
+    else
+      text.replace(static_cast<size_t>(c.at), c.bytes.size(), c.bytes);
+    ScratchFolder folder;
+    const std::string name = std::filesystem::path(c.source).filename().string();
+    ASSERT_TRUE(apptest::WriteText(folder.File(name), text));
+    const apptest::Outcome run = apptest::RunCommandFile(
+        folder, "project new\ndatabase add " + name + "\ncase database " + name + "\n");
+    EXPECT_EQ(c.status, run.status) << run.out << run.err;
+    std::string said = run.out + run.err;
+    for (size_t at = said.find(folder.File("")); at != std::string::npos;
+         at = said.find(folder.File("")))
+      said.erase(at, folder.File("").size());
+    EXPECT_TRUE(apptest::Has(said, c.line)) << said;
+  }
+}
+
 TEST(OpenRefusalRun, ACommandFileStopsOnTheRefusalWithItsLine)
 {
   ScratchFolder folder;
