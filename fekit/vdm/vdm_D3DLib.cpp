@@ -356,6 +356,38 @@ bool D3CheckCounts(vdm_D3DLib* p, D3Reader& r)
   return true;
 }
 
+void D3Warn(const std::string& message);
+
+// The shell flags of words 44-47 say which of a shell's values each state holds; the
+// per-element counts of words 34 (thin shells) and 43 (thick shells) are those values.
+// A flag that is neither 999 nor 1000, or a count the flags do not add up to, reads the
+// shells' values out of step: the open goes on (the geometry is whole) with a warning.
+void D3CheckShellFlags(vdm_D3DLib* p)
+{
+  const D3Control& c = p->c;
+  for (int k = 0; k < 4; ++k) {
+    const int v = D3Word(p, 44 + k);
+    if (v != 0 && v != 999 && v != 1000)
+      D3Warn("Header word " + std::to_string(44 + k) + " holds " + std::to_string(v) +
+             ", neither 999 nor 1000: the shell results may be read wrongly");
+  }
+  // Thick shells hold the points' values and strains, thin ones their resultants too.
+  const int64_t points =
+      int64_t(c.maxint) * (6 * c.ioshl[0] + c.ioshl[1] + int64_t(c.neips)) + 12 * c.istrn;
+  const struct {
+    int64_t elements, count, flags;
+    int word;
+    const char* kind;
+  } shells[] = {
+      {int64_t(c.nel4) - c.numrbe, c.nv2d, points + 8 * c.ioshl[2] + 4 * c.ioshl[3], 34, "shell"},
+      {c.nelt, c.nv3dt, points, 43, "thick shell"}};
+  for (const auto& s : shells)
+    if (s.elements > 0 && s.count != s.flags)
+      D3Warn("Header word " + std::to_string(s.word) + " gives " + std::to_string(s.count) +
+             " values per " + s.kind + ", the shell flags " + std::to_string(s.flags) + ": the " +
+             s.kind + " results may be read wrongly");
+}
+
 int D3SectionCode(const D3Control& c, int elemclass)
 {
   int code = 0;
@@ -407,9 +439,31 @@ struct D3Mesh {
   D3Mesh(const D3Mesh&) = delete;
   D3Mesh& operator=(const D3Mesh&) = delete;
 
+  // Element records that name a material the header does not count, or a beam that names
+  // one node at both ends: the first of each and how many, said once the elements are read.
+  struct Odd {
+    int first = 0, value = 0, count = 0;
+    void Note(int e, int v)
+    {
+      if (count++ == 0) first = e, value = v;
+    }
+  } badmaterial, onenodebeam;
+  void NoteMaterial(int e, int material)
+  {
+    if (material < 1 || (p->c.nummat > 0 && material > p->c.nummat)) badmaterial.Note(e, material);
+  }
+
   void Flush()
   {
     if (!connect) return;
+    if (badmaterial.count > 0)
+      D3Warn("Element " + std::to_string(badmaterial.first) + " names material " +
+             std::to_string(badmaterial.value) + ", not one of the " + std::to_string(p->c.nummat) +
+             " materials of the header (" + std::to_string(badmaterial.count) + " elements do so)");
+    if (onenodebeam.count > 0)
+      D3Warn("Beam " + std::to_string(onenodebeam.first) + " names node " +
+             std::to_string(onenodebeam.value) + " at both ends (" +
+             std::to_string(onenodebeam.count) + " beams do so)");
     FlushRun();
     if (next > 0) {
       kinds.resize(size_t(next), kD3Undefined);
@@ -588,6 +642,7 @@ bool D3EightNode(D3Mesh& m, int elemclass, int e, const int* w, bool tensolid)
   int nodes[10];
   std::memcpy(nodes, w, 8 * sizeof(int));
   if (!m.NodesInRange(e, nodes, 8)) return false;
+  m.NoteMaterial(e, w[8]);
   if (tensolid) {
     // Positions 8 and 10 come with the extra words after the user ids.
     const int list[10] = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], 0, w[7], 0};
@@ -638,6 +693,8 @@ bool D3Element(vdm_D3DLib* p, D3Mesh& m, int elemclass, int e, const int* at)
       return D3EightNode(m, kD3TShell, e, at, false);
     case kD3Beam:
       if (!m.NodesInRange(e, at, 2)) return false;
+      if (at[0] == at[1]) m.onenodebeam.Note(e, at[0]);
+      m.NoteMaterial(e, at[5]);
       m.Define(kD3Beam, e, at[5], 1, 0, at);
       return true;
     default: {
@@ -645,6 +702,7 @@ bool D3Element(vdm_D3DLib* p, D3Mesh& m, int elemclass, int e, const int* at)
       if (!m.NodesInRange(e, nodes, 4)) return false;
       int shape = 3;
       vis_D3DFwtElemShape(kD3Shell, &shape, nodes);
+      m.NoteMaterial(e, at[4]);
       m.Define(kD3Shell, e, at[4], shape, 0, nodes);
       // As many as the shells announced, no more than the mesh made room for.
       if (p->shellmats.empty())
@@ -851,6 +909,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
       return kD3KeepOpen;
     if (c.numrbe < 0 || c.numrbe > c.nel4) return r.Fits(-1, 16), kD3KeepOpen;
   }
+  D3CheckShellFlags(p);
   if (!r.Ints(c.ialemat, p->alemats)) return kD3KeepOpen;
   std::sort(p->alemats.begin(), p->alemats.end());
   if (c.nmsph > 0) {

@@ -352,23 +352,31 @@ int vdm_NASxdbInvalid(vdm_NASLib* lib)
 
 int vdm_NASxdbInvalidIn(vdm_NASLib* lib, const char* fn)
 {
-  // A walk that asked for a page the file does not hold was cut short: where the file ends
-  // and the table being read say so.
+  // A walk that asked for a page the file does not hold was cut short, or met a page whose
+  // words contradict each other: where the file ends or is damaged, and the table being
+  // read, say so.
   int64_t size = 0, page = 0, at = 0;
   char name[9] = "";
-  if (lib->xdb && vdm_NASxdbioPastEnd(lib->xdb->io, &size, &page, &at, name)) {
-    int n = int(std::strlen(name));
-    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) --n;
-    name[n] = 0;
-    char text[160];
+  char text[160];
+  const bool past = lib->xdb && vdm_NASxdbioPastEnd(lib->xdb->io, &size, &page, &at, name);
+  const bool damaged = !past && lib->xdb && vdm_NASxdbioDamagedAt(lib->xdb->io, &page, &at, name);
+  if (!past && !damaged) {
+    vdm_LibFrameFailText(&lib->frame, fn, SYS_ERROR_FILE, "Invalid XDB file= %s", lib->path);
+    return SYS_ERROR_FILE;
+  }
+  int n = int(std::strlen(name));
+  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) --n;
+  name[n] = 0;
+  if (past)
     std::snprintf(text, sizeof text,
                   "File ends early at byte %lld, before page %lld (at byte %lld)%s%s",
                   static_cast<long long>(size), static_cast<long long>(page),
                   static_cast<long long>(at), n ? " of table " : "", name);
-    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_FILE, text);
-    return SYS_ERROR_FILE;
-  }
-  vdm_LibFrameFailText(&lib->frame, fn, SYS_ERROR_FILE, "Invalid XDB file= %s", lib->path);
+  else
+    std::snprintf(text, sizeof text, "Damaged page %lld (at byte %lld) %s%s",
+                  static_cast<long long>(page), static_cast<long long>(at),
+                  n ? "of table " : "of the directory", name);
+  vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_FILE, text);
   return SYS_ERROR_FILE;
 }
 

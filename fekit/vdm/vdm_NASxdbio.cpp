@@ -7,6 +7,7 @@
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,8 @@ struct vdm_NASxdbio {
   int64_t filebytes;     // the file's size
   int64_t pastpage;      // the first page asked for that the file does not hold, 0 none
   char pastname[9];      // the entry being read then, empty before the first
+  int64_t badpage;       // the first page found damaged, 0 none
+  char badname[9];       // the entry whose page it is, empty for a directory page
 };
 
 namespace {
@@ -58,6 +61,20 @@ bool Format(Xdb* p)
 {
   p->ierr = SYS_ERROR_FORMAT;
   return false;
+}
+
+// A page whose words contradict each other: the first is kept, with the entry being read
+// (none on a directory page), so that the refusal can say where the file is damaged.
+bool Damaged(Xdb* p, int64_t page, bool directory = false)
+{
+  if (p->badpage == 0 && page > 0) {
+    p->badpage = page;
+    if (directory)
+      p->badname[0] = 0;
+    else
+      std::memcpy(p->badname, p->entryname, sizeof p->badname);
+  }
+  return Format(p);
 }
 
 int64_t WordAt(const Xdb* p, const unsigned char* buf, int64_t i)
@@ -169,7 +186,7 @@ bool ReadBlockHeader(Xdb* p, int64_t page, int64_t* hdr, bool keepRecord)
   for (int i = 0; i < p->hdrwords; ++i) hdr[i] = WordAt(p, p->blk, i);
   // Each data page of a table is entered once; more entries mean the block
   // chain runs in a circle.
-  if (++p->pagesvisited > p->npages) return Format(p);
+  if (++p->pagesvisited > p->npages) return Damaged(p, page);
   p->curpage = page;
   p->nextblock = hdr[1];
   p->pageused = 0;
@@ -184,7 +201,7 @@ bool ComputeBlock(Xdb* p, const int64_t* hdr)
     reclen = hdr[3];
     recs = 1;
   } else if (p->alt || p->hdrwords == 5) {
-    if (hdr[4] <= 0) return Format(p);
+    if (hdr[4] <= 0) return Damaged(p, p->curpage);
     reclen = p->alt ? hdr[4] : p->entry[16];
     recs = (hdr[3] - (p->alt ? 7 : 5)) / hdr[4];
   } else {
@@ -193,7 +210,8 @@ bool ComputeBlock(Xdb* p, const int64_t* hdr)
   }
   // Lengths and counts come from the file: a record no longer than the
   // file, and no more records than the file has words.
-  if (reclen <= 0 || reclen > p->filewords || recs < 0 || recs > p->filewords) return Format(p);
+  if (reclen <= 0 || reclen > p->filewords || recs < 0 || recs > p->filewords)
+    return Damaged(p, p->curpage);
   if (!GrowRecord(p, reclen)) return false;
   p->reclen = reclen;
   p->recsinblock = recs;
@@ -208,7 +226,7 @@ int NextRecordFar(Xdb* p)
   int64_t hdr[7];
   for (int64_t steps = 0; p->recsread >= p->recsinblock; ++steps) {
     if (p->nextblock == 0) return 0;
-    if (steps > p->npages) return Format(p) ? 0 : -1;
+    if (steps > p->npages) return Damaged(p, p->curpage) ? 0 : -1;
     if (!ReadBlockHeader(p, p->nextblock, hdr, true) || !ComputeBlock(p, hdr)) return -1;
   }
   int64_t fill = 0;
@@ -217,7 +235,7 @@ int NextRecordFar(Xdb* p)
     const int64_t avail = room - p->pageused;
     if (avail <= 0) {
       // The record goes on at the start of the next block page.
-      if (p->nextblock == 0 || ++steps > p->npages) return Format(p) ? 0 : -1;
+      if (p->nextblock == 0 || ++steps > p->npages) return Damaged(p, p->curpage) ? 0 : -1;
       if (!ReadBlockHeader(p, p->nextblock, hdr, false)) return -1;
       continue;
     }
@@ -317,6 +335,15 @@ int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int6
   return 1;
 }
 
+int vdm_NASxdbioDamagedAt(vdm_NASxdbio* p, int64_t* page, int64_t* at, char* name)
+{
+  if (!p || p->badpage == 0) return 0;
+  *page = p->badpage;
+  *at = PageOffset(p, p->badpage);
+  std::memcpy(name, p->badname, sizeof p->badname);
+  return 1;
+}
+
 vdm_NASxdbio* vdm_NASxdbioBegin(void)
 {
   auto* p = static_cast<Xdb*>(vsy_Malloc(sizeof(Xdb)));
@@ -391,6 +418,8 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->filebytes = fsize;
   p->pastpage = 0;
   p->pastname[0] = 0;
+  p->badpage = 0;
+  p->badname[0] = 0;
   p->page = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->rec = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->blk = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
@@ -408,7 +437,7 @@ int vdm_NASxdbioFirst(vdm_NASxdbio* p)
 {
   if (!p->fp || !ReadPage(p, p->header[8])) return 1;
   p->nent = WordAt(p, p->page, 3);
-  if (p->nent < 0) return Format(p) ? 0 : 1;
+  if (p->nent < 0) return Damaged(p, p->dirpage, true) ? 0 : 1;
   p->nread = 0;
   p->position = 4;
   p->entpage = p->dirpage;
@@ -440,7 +469,7 @@ void vdm_NASxdbioNextEntry(vdm_NASxdbio* p, char* name, int* status)
     if (!ReadPage(p, next)) return;
     p->nent = WordAt(p, p->page, 3);
     if (p->nent < 0) {
-      Format(p);
+      Damaged(p, p->dirpage, true);
       return;
     }
     p->nread = 0;
@@ -526,6 +555,13 @@ int vdm_NASxdbioOpenEntry(vdm_NASxdbio* p, int* keywidth)
   p->pagesvisited = 0;
   int64_t hdr[7];
   if (!ReadBlockHeader(p, p->entry[15], hdr, false) || !ComputeBlock(p, hdr)) {
+    p->hdrwords = 0;
+    return 1;
+  }
+  // The first page of a table always names its kind: a header of zeros is a page wiped out,
+  // which would read as a table without rows.
+  if (std::all_of(hdr, hdr + p->hdrwords, [](int64_t w) { return w == 0; })) {
+    Damaged(p, p->curpage);
     p->hdrwords = 0;
     return 1;
   }

@@ -40,6 +40,10 @@ int vdm_NASxdbioError(vdm_NASxdbio* p);
  * every offset) and the entry being read then (8 chars + NUL, empty before the first). */
 int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int64_t* at,
                         char* name);
+/* 1 when a read since the open found a page damaged (its words contradict each other, or
+ * a table's first page is wiped out): that page, the byte it begins at and the entry whose
+ * page it is (8 chars + NUL, empty for a directory page). */
+int vdm_NASxdbioDamagedAt(vdm_NASxdbio* p, int64_t* page, int64_t* at, char* name);
 /* status 0 and header word 13 as text ("%d", text of at least 24 chars);
  * status 1 on any failure (the record is then closed). */
 void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status);

@@ -52,7 +52,7 @@ struct Model {
   int numnp = 0;
   int nglbv = 2;
   int it = 0, iu = 1, iv = 0, ia = 0;
-  int nv3d = 7, nv1d = 6, nv2d = 33, nv3dt = 7;
+  int nv3d = 7, nv1d = 6, nv2d = 33, nv3dt = 21;
   int neiph = 0, neips = 0, maxint = 3, narbs = 0;
   int ioshl[4] = {1000, 1000, 1000, 1000};
   int numrbe = 0;                  // with ndim 5

@@ -183,6 +183,7 @@ class XdbDatabase {
         const int pg = first[k] + p;
         const size_t from = size_t(p) * size_t(per);
         const size_t n = t.rows.size() - from < size_t(per) ? t.rows.size() - from : size_t(per);
+        x.Set(pg, 0, PageKind(k));
         x.Set(pg, 1, p + 1 < count[k] ? pg + 1 : 0);
         x.Set(pg, 3, int64_t(t.rows.empty() ? 0 : n));
         for (size_t r = 0; r < n && !t.rows.empty(); ++r)
@@ -200,12 +201,16 @@ class XdbDatabase {
   }
 
  private:
+  // The first word of a data page: the table's number and the page kind, never 0.
+  static int64_t PageKind(size_t table) { return int64_t(table + 1) * 100 + 3; }
+
   // The rows of a table under a 5- or 7-word header, run on over its pages.
   void Stream(XdbImage& x, const Table& t, int first, int pages, int len) const
   {
     const int h = t.header;
     for (int p = 0; p < pages; ++p) {
       const int pg = first + p;
+      x.Set(pg, 0, PageKind(size_t(&t - m_tables.data())));
       x.Set(pg, 1, p + 1 < pages ? pg + 1 : 0);
       x.Set(pg, 3, h + (p == 0 ? int64_t(t.rows.size()) * len : 0));
       x.Set(pg, 4, len);

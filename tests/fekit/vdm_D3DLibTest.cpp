@@ -952,7 +952,7 @@ TEST(D3DLib, PrintShowsTheObject)
       "\n D3DLib Object:\n ierr     = 0\n type     = 7\n conv     = 0\n numnp    = 8\n"
       " numel    = 5\n ndim     = 3\n nfree    = 6\n narbs    = 0\n nummat   = 0\n"
       " nel8     = 1\n nelt     = 1\n nel4     = 2\n nel2     = 1\n nv3d     = 7\n"
-      " nv3dt    = 7\n nv2d     = 33\n nv1d     = 6\n nt3d     = 7\n nt3dt    = 7\n"
+      " nv3dt    = 21\n nv2d     = 33\n nv1d     = 6\n nt3d     = 7\n nt3dt    = 21\n"
       " nt2d     = 33\n nt1d     = 6\n neiph    = 0\n neips    = 0\n maxint   = 3\n"
       " ioshl[0] = 1\n ioshl[1] = 1\n ioshl[2] = 1\n ioshl[3] = 1\n istrn    = 0\n"
       " numdataset = " +
@@ -1176,6 +1176,56 @@ TEST(D3DLib, MembersCutShortOrMissingAreNamed)
   alone.Write("d3plot", TempDir::Read(real + "/simple_d3plot/d3plot"));
   D3LibOpened model(alone.File("d3plot"));
   EXPECT_EQ(D3LibNames(o.lib), D3LibNames(model.lib));
+}
+
+// Words of the real families changed to values the rest of the file contradicts: a shell
+// flag no flag takes, or "not written" while the shells' count of values still holds it
+// (the states would read the shells' values out of step), an element naming a material the
+// header does not count, a beam naming one node at both ends. Each opens (the geometry is
+// whole) with a warning naming the word or the element.
+TEST(D3DLib, WordsAtOddsWithTheHeaderAreNamed)
+{
+  const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real d3plot files in " << real;
+  const struct {
+    const char* family;
+    size_t at;
+    int32_t value;
+    const char* warning;
+  } cases[] = {
+      {"simple_d3plot", 172, 999, "Header word 34 gives 102 values per shell, the shell flags 84"},
+      {"simple_d3plot", 176, 999, "Header word 34 gives 102 values per shell, the shell flags 99"},
+      {"simple_d3plot", 180, 1001, "Header word 46 holds 1001, neither 999 nor 1000"},
+      {"simple_d3plot", 184, 2147483647, "Header word 47 holds 2147483647, neither 999 nor 1000"},
+      {"simple_d3plot", 132, 101, "Header word 34 gives 101 values per shell, the shell flags 102"},
+      {"d3plot_beamip", 300, 0,
+       "Element 1 names material 0, not one of the 1 materials of the header"},
+      {"d3plot_beamip", 300, 2,
+       "Element 1 names material 2, not one of the 1 materials of the header"},
+      {"d3plot_beamip", 280, 2, "Beam 1 names node 2 at both ends (1 beams do so)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.at));
+    const std::string folder = real + "/" + c.family;
+    TempDir dir;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+      dir.Write(f.path().filename().string(), TempDir::Read(f.path().string()));
+    ErrorRecorder whole;
+    {
+      D3LibOpened o(dir.File("d3plot"));
+      EXPECT_EQ(o.Error(), 0);
+      EXPECT_EQ(whole.Count(), 0u);
+    }
+    std::string damaged = TempDir::Read(folder + "/d3plot");
+    std::memcpy(&damaged[c.at], &c.value, 4);
+    dir.Write("d3plot", damaged);
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_EQ(o.Error(), 0);
+    ASSERT_GE(errors.Count(), 1u);
+    EXPECT_EQ(errors.All()[0].name, "vdm_D3DLib_OpenLSTC3D");
+    EXPECT_EQ(errors.All()[0].message.rfind(c.warning, 0), 0u) << errors.All()[0].message;
+  }
 }
 
 TEST(D3DLib, RealFilesOfOtherFormatsAreRefused)
