@@ -1547,6 +1547,30 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
   int size = 1, swap = 0, half = 0;
   vdm_D3DLibioInq(p->io, &size, &swap, &half);
   const int64_t unit = 4 * int64_t(size);
+  // The solver ends every member it goes on from with the end marker, and fills each member
+  // before the last with as many states as the others. A member that ends without the marker
+  // exactly where a state ends was cut there; when it holds fewer states than another
+  // member before the last, or than the member after it, states are missing: said once.
+  int inMember = 0, most = 0;  // the states of the member being read; the most of one so far
+  struct {
+    int member = -1, states = 0, after = 0;
+    int64_t size = 0;
+  } unmarked;
+  bool said = false;
+  auto sayMissing = [&](int than) {
+    if (said || unmarked.member < 0 || unmarked.states >= than) return;
+    said = true;
+    const std::string name = D3MemberName(p, unmarked.member);
+    D3Warn(name + " ends at byte " + std::to_string(unmarked.size) + " after state " +
+           std::to_string(unmarked.after) + " without the end marker, holding " +
+           std::to_string(unmarked.states) + " states where another member holds " +
+           std::to_string(than) + ": it may be cut short, and states missing before those of " +
+           D3MemberName(p, unmarked.member + 1));
+  };
+  // The member read last holds all its states: compared with the member cut before it.
+  auto settle = [&](int member) {
+    if (member == unmarked.member + 1) sayMissing(inMember);
+  };
   for (;;) {
     D3Progress(p, vdm_D3DLibioShortName(p->io));
     if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
@@ -1556,7 +1580,24 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
     vdm_D3DLibioGetPos(p->io, &from, &at);
     const int64_t fromSize = vdm_D3DLibioMemberSize(p->io);
     float t = 0;
-    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
+    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) {
+      settle(from);
+      return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
+    }
+    if (from > 0 && state > 0 && fromSize - at < unit) {
+      int into = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &into, &pos);
+      if (into == from + 1) {
+        // The state begins the next member, and its member ended without the marker.
+        unmarked.member = from;
+        unmarked.states = inMember;
+        unmarked.after = state;
+        unmarked.size = fromSize;
+        sayMissing(most);
+        inMember = 0;
+      }
+    }
     int bits = 0;
     std::memcpy(&bits, &t, 4);
     if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
@@ -1576,6 +1617,11 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
       // model is still whole: it opens, with a warning. A gap in the members' numbers is
       // named the same way.
       const bool continues = member == 0 && state == 0 && vdm_D3DLibioPaddedEnd(p->io) != 0;
+      if (member > 0) {
+        settle(member);
+        most = std::max(most, inMember);
+      }
+      inMember = 0;
       if (vdm_D3DLibioNextMember(p->io) != 0) {
         if (!D3NoRefusedMember(p)) return kD3KeepOpen;
         if (continues)
@@ -1633,6 +1679,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
     }
     if (!body(state + 1, globals)) return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
     ++state;
+    ++inMember;
   }
 }
 

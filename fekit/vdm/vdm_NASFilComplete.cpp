@@ -12,6 +12,7 @@
 #include "vdm/vdm_NASFilProp.h"
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
@@ -276,27 +277,121 @@ void NasDoneSolidShells(vdm_NASFil* p)
   }
 }
 
-// Elements that name a property no card defines (a deck whose property card lost or
-// changed its id reads so): the mesh is whole, so the deck opens, and says so, naming the
-// first of them.
-void NasDoneUnknownProps(vdm_NASFil* p)
+// Element cards that contradict the rest of the deck (a deck whose property card lost or
+// changed its id, or a changed id on an element card, reads so): a property no card
+// defines, no property where the card takes one, a property of a kind the element cannot
+// take, or a continuum, shell or shear element naming one grid twice. The mesh is whole, so the deck opens, and says so, naming
+// the first element of each and how many do so.
+struct NasDoneOdd {
+  int count = 0, first = 0, value = 0;
+  vis_EProp* prop = nullptr;
+  void Note(int e, int v, vis_EProp* pr = nullptr)
+  {
+    if (count++ == 0) first = e, value = v, prop = pr;
+  }
+};
+
+// Whether a property of class `eclass` can serve an element of kit type `kittype`:
+// continuum elements take continuum properties, shells and shear panels no line, spring,
+// rigid or mass one, line elements no continuum or shell one.
+bool NasDonePropFits(int kittype, int eclass)
 {
-  int count = 0, first = 0, firstpid = 0;
-  for (int e = 1; e <= p->frame.numelem; ++e) {
-    const int pid = NasDoneAssoc(p->connect, VIS_PROPID, e);
-    if (pid <= 0 || NasDoneProp(p->eprops, pid)) continue;
-    if (!count++) {
-      first = e;
-      firstpid = pid;
+  switch (kittype) {
+    case 1:
+      return eclass == 1;
+    case 2:
+    case 3:
+      return eclass == 1 || eclass == 2 || eclass == 3;
+    case 4:
+      return eclass != 1 && eclass != 2 && eclass != 3;
+    default:
+      return true;
+  }
+}
+
+std::string NasDoneCard(vis_Connect* c, int e)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(NasDoneAssoc(c, 8, e));
+  std::string card = r && r->card ? r->card : "";
+  while (!card.empty() && card.back() == ' ') card.pop_back();
+  return card;
+}
+
+void NasDoneCheckElements(vdm_NASFil* p)
+{
+  NasDoneOdd unknown, none, kind, twice;
+  constexpr int kRun = 4096;
+  int maxnodes = 0;
+  vis_ConnectMaxElemNode(p->connect, &maxnodes);
+  maxnodes = std::max(1, maxnodes);
+  std::vector<int> types(kRun), pids(kRun), rows(kRun), starts(kRun + 1),
+      nodes(size_t(kRun) * size_t(maxnodes));
+  for (int first = 1; first <= p->frame.numelem; first += kRun) {
+    const int n = std::min(kRun, p->frame.numelem - first + 1);
+    vis_connect::ElemAssocRun(p->connect, VIS_FEATYPE, first, n, types.data());
+    vis_connect::ElemAssocRun(p->connect, VIS_PROPID, first, n, pids.data());
+    vis_connect::ElemAssocRun(p->connect, 8, first, n, rows.data());
+    vis_connect::ElemNodeRun(p->connect, first, n, starts.data(), nodes.data());
+    for (int k = 0; k < n; ++k) {
+      const int e = first + k, pid = pids[size_t(k)], type = types[size_t(k)];
+      const vdm_NASElemRow* r = vdm_NASElemTableRow(rows[size_t(k)]);
+      if (pid > 0) {
+        vis_EProp* prop = NasDoneProp(p->eprops, pid);
+        int eclass = 0;
+        if (prop) vis_EPropInq(prop, &eclass);
+        if (!prop)
+          unknown.Note(e, pid);
+        else if (!NasDonePropFits(type, eclass))
+          kind.Note(e, pid, prop);
+      } else if (r && r->props[0] && (type == 1 || type == 2 || type == 3 || type == 4)) {
+        none.Note(e, pid);
+      }
+      // Line elements are left out: welds and fasteners make their ends of their own.
+      if (type < 1 || type > 3) continue;
+      const int* list = nodes.data() + starts[size_t(k)];
+      const int count = starts[size_t(k) + 1] - starts[size_t(k)];
+      bool repeated = false;
+      for (int i = 0; i < count && !repeated; ++i)
+        for (int j = i + 1; j < count && list[i] > 0; ++j)
+          if (list[i] == list[j]) {
+            twice.Note(e, list[i]);
+            repeated = true;
+            break;
+          }
     }
   }
-  if (!count) return;
-  int id = 0;
-  vis_IdTranGetId(p->elemids, first, &id);
-  const std::string message = "Element " + std::to_string(id) + " names property " +
-                              std::to_string(firstpid) + ", which no card defines (" +
-                              std::to_string(count) + " elements name such properties)";
-  vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE, message.c_str());
+  auto eid = [p](int e) {
+    int id = 0;
+    vis_IdTranGetId(p->elemids, e, &id);
+    return std::to_string(id);
+  };
+  auto say = [](const std::string& message) {
+    vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE, message.c_str());
+  };
+  if (unknown.count)
+    say("Element " + eid(unknown.first) + " names property " + std::to_string(unknown.value) +
+        ", which no card defines (" + std::to_string(unknown.count) +
+        " elements name such properties)");
+  if (none.count)
+    say("Element " + eid(none.first) + " (" + NasDoneCard(p->connect, none.first) +
+        ") names no property (" + std::to_string(none.count) + " elements do so)");
+  if (kind.count) {
+    char name[81] = "";
+    vis_EPropGetName(kind.prop, name);
+    std::string card = name;
+    card = card.substr(0, card.find(' '));
+    say("Element " + eid(kind.first) + " (" + NasDoneCard(p->connect, kind.first) +
+        ") names property " + std::to_string(kind.value) +
+        (card.empty() ? std::string() : ", a " + card + ",") + " of a kind it cannot take (" +
+        std::to_string(kind.count) + " elements do so)");
+  }
+  if (twice.count) {
+    int grid = 0;
+    vis_IdTranGetId(p->nodeids, twice.value, &grid);
+    say("Element " + eid(twice.first) + " (" + NasDoneCard(p->connect, twice.first) +
+        ") names grid " + std::to_string(grid) + " twice (" + std::to_string(twice.count) +
+        " elements name a grid twice)");
+  }
 }
 
 }  // namespace
@@ -322,5 +417,5 @@ extern "C" void vdm_NASFil_CompleteModel(vdm_NASFil* p)
     if (split) return vdm_LibFrameFail(&p->frame, kNasDoneFn, split, "Sets");
   }
   vdm_NASFil_SubcaseLoads(p);
-  NasDoneUnknownProps(p);
+  NasDoneCheckElements(p);
 }

@@ -14,6 +14,8 @@
 #include "vsy/vsy_HashTable_p.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -536,6 +538,22 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
       if (number > maxNumber) maxNumber = number;
       entries.push_back({static_cast<vis_EProp*>(data), card, number, pid, canonical});
     }
+  }
+  // The ids made for properties that element cards carry come after every id an element
+  // names as well: an element naming a property no card defines must not find one made for
+  // another element's card (nor its part take that card's name).
+  {
+    int numElem = 0;
+    vis_ConnectNumber(connect, SYS_ELEM, &numElem);
+    std::vector<int> named(kResolveRun);
+    int most = 0;
+    for (int first = 1; first <= numElem; first += kResolveRun) {
+      const int n = std::min(kResolveRun, numElem - first + 1);
+      vis_connect::ElemAssocRun(connect, VIS_PROPID, first, n, named.data());
+      for (int i = 0; i < n; ++i) most = std::max(most, named[size_t(i)]);
+    }
+    // ids to make for every entry must stay below the largest int
+    if (most > maxId && int64_t(most) + int64_t(entries.size()) < INT_MAX) maxId = most;
   }
   // the entry of each generated number (-1 where several keys carry it, or
   // one not as vdm_NASFil_PropFind prints it): the elements of generated

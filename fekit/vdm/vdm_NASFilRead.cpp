@@ -239,6 +239,10 @@ struct NasReadPass {
   bool runsfull = false;
   NasReadElemRun elems;
   NasReadOrder order;
+  // element-like cards of no kind the reader knows, passed over: the first (its name, line
+  // and file) and how many
+  std::string unknownname;
+  int unknowns = 0;
   NasReadNodeRun nodes;
   NasReadShapeMemo shapes;
 };
@@ -1004,6 +1008,27 @@ bool NasReadNameRefused(NasReadPass& s)
   return true;
 }
 
+// A card of no kind the reader knows whose name is an element card's with digits after it
+// ("CHEXA999") is a card whose name field ran into its id: passing it over drops an
+// element, so the open says so (once, naming the first).
+void NasReadNoteUnknown(NasReadPass& s)
+{
+  const std::string name = s.name;
+  const size_t letters = name.find_first_of("0123456789");
+  if (letters == std::string::npos || letters < 4 ||
+      name.find_first_not_of("0123456789", letters) != std::string::npos)
+    return;
+  std::string stem = name.substr(0, letters);
+  stem.resize(8, ' ');
+  if (vdm_NASElemTableFind(stem.c_str(), 0) < 0) return;
+  if (s.unknowns++ == 0) {
+    char path[VDM_NASFIL_PATH];
+    vdm_NASFilioCardPath(s.p->reader, path);
+    s.unknownname = name + ", line= " + std::to_string(vdm_NASFilioFieldLine(s.p->reader, 0)) +
+                    ", filename= " + (path[0] ? path : s.p->filename);
+  }
+}
+
 // Pass 1: the geometry.
 bool NasReadFirstPass(NasReadPass& s)
 {
@@ -1055,6 +1080,7 @@ bool NasReadFirstPass(NasReadPass& s)
       vdm_NASFilioGetDepth(r, &s.depth);
     } else if (s.section == 2) {
       if (!s.card && !s.grid && NasReadNameRefused(s)) return false;
+      if (!s.card && !s.grid) NasReadNoteUnknown(s);
       NasReadFirstCard(s);
       if (vdm_NASFil_FieldRefused(p)) return false;
     }
@@ -1342,5 +1368,10 @@ extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
     p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, elem, node, kNasReadFn);
     return;
   }
+  if (s.unknowns)
+    vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE,
+                    ("Card of no kind the reader knows passed over, " + s.unknownname + " (" +
+                     std::to_string(s.unknowns) + " such cards)")
+                        .c_str());
   vdm_NASFil_CompleteModel(p);
 }

@@ -1760,10 +1760,37 @@ TEST(D3DLib, AMiddleMemberCutShortEndsTheStatesThere)
     } else if (cut < 3 * stateBytes && cut % stateBytes != 0) {
       EXPECT_EQ(shown, 3 + int(cut / stateBytes));
       EXPECT_EQ(errors.Last().message, cutWarning(shown + 1, "d3plot02", cut, "d3plot03"));
-    } else if (cut >= 3 * stateBytes) {
+    } else if (cut < 3 * stateBytes) {
+      // Cut where a state ends: the states after it are read in step, and the member holding
+      // fewer states than the one before it is named.
+      const int kept = int(cut / stateBytes);
+      EXPECT_EQ(shown, 3 + kept + 2);
+      EXPECT_EQ(errors.Last().message,
+                "d3plot02 ends at byte " + std::to_string(cut) + " after state " +
+                    std::to_string(3 + kept) + " without the end marker, holding " +
+                    std::to_string(kept) +
+                    " states where another member holds 3: it may be cut short, and states "
+                    "missing before those of d3plot03");
+    } else {
       EXPECT_EQ(shown, 8);
       EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     }
+  }
+  // The first state member cut where its first state ends: told by the member after it.
+  {
+    TempDir dir;
+    dir.Write("d3plot", member(d3fixture::Header(m, false), 0));
+    dir.Write("d3plot01", member(states({0.5f, 1.5f, 2.5f}), 0).substr(0, stateBytes));
+    dir.Write("d3plot02", member(states({3.5f, 4.5f, 5.5f}), 0));
+    dir.Write("d3plot03", member(states({6.5f, 7.5f}), 0));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    ASSERT_EQ(o.Error(), 0);
+    EXPECT_EQ(errors.Last().message,
+              "d3plot01 ends at byte " + std::to_string(stateBytes) +
+                  " after state 1 without the end marker, holding 1 states where another member "
+                  "holds 3: it may be cut short, and states missing before those of d3plot02");
+    EXPECT_EQ(D3LibAttFloat(o.lib, D3LibIndex(o.lib, "X.N:2"), "Time"), 3.5f);
   }
   // The real family with its state member written three times over: whole, its three
   // states open; with the middle copy cut, the first state opens with the file's values.

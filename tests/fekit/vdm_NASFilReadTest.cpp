@@ -350,9 +350,10 @@ TEST(NASFilRead, DeckWithoutEndDataWarns)
   }
 }
 
-// Elements that name a property no card defines (a property card whose id was lost or
-// changed) open with their mesh, and the open says so, naming the first of them.
-TEST(NASFilRead, ElementsOnAnUndefinedPropertyWarn)
+// Element cards at odds with the deck (a property no card defines, none, or one of a kind
+// the element cannot take; a grid named twice; an element card whose name ran into its id)
+// open with their mesh, and the open says so, naming the first of them.
+TEST(NASFilRead, ElementsAtOddsWithTheDeckWarn)
 {
   const std::string deck = std::string(kNasReadHead) + NasReadGrids();
   const struct {
@@ -366,15 +367,65 @@ TEST(NASFilRead, ElementsOnAnUndefinedPropertyWarn)
        "Element 2 names property 3, which no card defines (1 elements name such properties)"},
       {"no property card", "CROD,5,1,1,2\nCROD,6,1,2,3\nENDDATA\n",
        "Element 5 names property 1, which no card defines (2 elements name such properties)"},
+      {"a property of a kind the element cannot take",
+       "CROD,1,1,1,2\nCROD,2,2,2,3\nPROD,1,1,.5\nPSHELL,2,1,.1\nENDDATA\n",
+       "Element 2 (CROD) names property 2, a PSHELL, of a kind it cannot take (1 elements do so)"},
+      {"no property where the card takes one", "CROD,1,0,1,2\nCROD,2,1,2,3\nPROD,1,1,.5\nENDDATA\n",
+       "Element 1 (CROD) names no property (1 elements do so)"},
+      {"a grid named twice",
+       "CROD,1,1,1,2\nCQUAD4,2,2,2,3,3,4\nPROD,1,1,.5\nPSHELL,2,1,.1\nENDDATA\n",
+       "Element 2 (CQUAD4) names grid 3 twice (1 elements name a grid twice)"},
+      {"shells on a solid property are plane-strain elements",
+       "CQUAD4,1,1,1,2,3,4\nCTRIA3,2,1,2,3,4\nPSOLID,1,1\nENDDATA\n", ""},
+      {"an element card's name run into its id",
+       "CROD,1,1,1,2\nCROD,2,1,2,3\nCROD9993,1,3,4\nPROD,1,1,.5\nENDDATA\n",
+       "Card of no kind the reader knows passed over, CROD9993, line= "},
   };
   for (const auto& c : cases) {
     NasDeck f;
     ASSERT_EQ(f.Open(deck + c.cards), 0) << c.what;
-    EXPECT_EQ(f.ReportedStart("Element "), c.warning[0] != '\0') << c.what;
-    if (c.warning[0]) EXPECT_TRUE(f.Reported(c.warning)) << c.what;
+    EXPECT_EQ(f.ReportedStart("Element ") || f.ReportedStart("Card of no kind"),
+              c.warning[0] != '\0')
+        << c.what;
+    if (c.warning[0]) EXPECT_TRUE(f.ReportedStart(c.warning)) << c.what;
     int elements = 0;
     vdm_NASFilGetNumEntities(f.p, 4, &elements);
     EXPECT_EQ(elements, 2) << c.what;
+  }
+}
+
+// The real deck with one element card of its included file changed (a property id to
+// another kind's or none, a grid to one the element names already, the card's name run
+// into its id): each opens with its mesh and a warning naming the element or card.
+TEST(NASFilRead, RealDeckWithAnElementCardChangedWarns)
+{
+  const std::string main = NasReadRealDir() + "static_elements.bdf";
+  if (!std::filesystem::exists(main)) GTEST_SKIP() << main;
+  const std::string deck = NasReadText(main), geom = NasReadText(NasReadRealDir() + "geom.inc");
+  const struct {
+    size_t at, length;
+    const char* text;
+    const char* warning;
+  } cases[] = {
+      {0, 0, "", ""},
+      {1338, 1, "0", "Element 1 (CHEXA) names no property (1 elements do so)"},
+      {1338, 1, "1", "Element 1 (CHEXA) names property 1, a PBAR, of a kind it cannot take"},
+      {1338, 1, "3", "Element 1 (CHEXA) names property 3, a PROD, of a kind it cannot take"},
+      {1346, 1, "1", "Element 1 (CHEXA) names grid 1 twice"},
+      {1354, 1, "2", "Element 1 (CHEXA) names grid 2 twice"},
+      {4739, 1, "5", "Element 60 (CQUAD8) names property 5, a PBEAM, of a kind it cannot take"},
+      {4746, 2, "60", "Element 60 (CQUAD8) names grid 60 twice"},
+      {1326, 5, "999999999", "Card of no kind the reader knows passed over, CHEXA999, line= 41"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    NasDeck f;
+    f.Write(std::string(geom).replace(c.at, c.length, c.text), "geom.inc");
+    ASSERT_EQ(f.Open(deck), 0);
+    if (c.warning[0])
+      EXPECT_TRUE(f.ReportedStart(c.warning));
+    else
+      EXPECT_FALSE(f.ReportedStart("Element ") || f.ReportedStart("Card of no kind"));
   }
 }
 
