@@ -1536,8 +1536,10 @@ std::string D3MemberName(vdm_D3DLib* p, int member)
 // the states differ in size) is the words of every state, its time and globals included:
 // a state that runs past the end of a member before the last goes on in the next member,
 // unless that member reads as one of whole states of its own, as the solver writes each
-// member; then the member it began in is cut short, and the walk ends before the state
-// with the same warning, for every state after it would be read out of step.
+// member, or an earlier member went on in the next at the end marker (then every member
+// holds whole states, a cut one too); then the member it began in is cut short, and the
+// walk ends before the state with the same warning, for every state after it would be read
+// out of step.
 template <typename Body>
 int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0)
 {
@@ -1557,6 +1559,10 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
     int64_t size = 0;
   } unmarked;
   bool said = false;
+  // Whether a member has gone on in the next at the end marker: the family is one of
+  // members of whole states, and a state that runs past its member's end was cut there,
+  // whatever the member after it holds.
+  bool marked = false;
   auto sayMissing = [&](int than) {
     if (said || unmarked.member < 0 || unmarked.states >= than) return;
     said = true;
@@ -1628,6 +1634,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
           D3Warn("The states follow in later members, which are missing: no " + D3MemberName(p, 1));
         return kD3Done;
       }
+      marked = true;
       int next = 0;
       int64_t at = 0;
       vdm_D3DLibioGetPos(p->io, &next, &at);
@@ -1657,7 +1664,7 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
       }
     }
     if (whole > 0 && fromSize > at && (fromSize - at) / unit < whole &&
-        vdm_D3DLibioMemberOfWholeStates(p->io, from + 1, whole, t) != 0) {
+        (marked || vdm_D3DLibioMemberOfWholeStates(p->io, from + 1, whole, t) != 0)) {
       const std::string member = D3MemberName(p, from);
       D3Warn("State " + std::to_string(state + 1) + " in " + member + " is cut short: " + member +
              " ends at byte " + std::to_string(fromSize) +

@@ -1792,6 +1792,22 @@ TEST(D3DLib, AMiddleMemberCutShortEndsTheStatesThere)
                   "holds 3: it may be cut short, and states missing before those of d3plot02");
     EXPECT_EQ(D3LibAttFloat(o.lib, D3LibIndex(o.lib, "X.N:2"), "Time"), 3.5f);
   }
+  // Two members after each other cut inside a state: the state cut in the first does not
+  // go on in the second (it read the second's first state as its end).
+  {
+    TempDir dir;
+    const size_t end = stateBytes + 40;
+    dir.Write("d3plot", member(d3fixture::Header(m, false), 0));
+    dir.Write("d3plot01", member(states({0.5f, 1.5f, 2.5f}), 0).substr(0, end));
+    dir.Write("d3plot02", member(states({3.5f, 4.5f, 5.5f}), 0).substr(0, 20));
+    dir.Write("d3plot03", member(states({6.5f, 7.5f}), 0));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    ASSERT_EQ(o.Error(), 0);
+    EXPECT_EQ(errors.Last().message, cutWarning(2, "d3plot01", end, "d3plot02"));
+    EXPECT_GE(D3LibIndex(o.lib, "X.N:1"), 0);
+    EXPECT_LT(D3LibIndex(o.lib, "X.N:2"), 0);
+  }
   // The real family with its state member written three times over: whole, its three
   // states open; with the middle copy cut, the first state opens with the file's values.
   const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
