@@ -541,7 +541,9 @@ int vdm_NASxdbioOpenEntry(vdm_NASxdbio* p, int* keywidth)
   if (!p->fp) return 1;
   const int64_t stype = p->entry[13];
   if (stype == 3) {
-    const int64_t k = p->entry[17] < 0 ? -p->entry[17] : p->entry[17];
+    // A key width of the file's word: any size, INT64_MIN too, is at most 3.
+    const int64_t w = p->entry[17];
+    const int64_t k = w < -3 ? 3 : w < 0 ? -w : w;
     p->keywidth = k > 3 ? 3 : int(k);
   } else if (stype == 2) {
     p->keywidth = 0;
