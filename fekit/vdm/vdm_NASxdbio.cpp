@@ -201,7 +201,7 @@ bool ComputeBlock(Xdb* p, const int64_t* hdr)
     reclen = hdr[3];
     recs = 1;
   } else if (p->alt || p->hdrwords == 5) {
-    if (hdr[4] <= 0) return Damaged(p, p->curpage);
+    if (hdr[4] <= 0 || hdr[3] < 0) return Damaged(p, p->curpage);
     reclen = p->alt ? hdr[4] : p->entry[16];
     recs = (hdr[3] - (p->alt ? 7 : 5)) / hdr[4];
   } else {
