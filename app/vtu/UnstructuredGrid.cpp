@@ -575,15 +575,17 @@ struct Decoder {
            (file->appendedClosed() ? "" : ", where the file ends");
   }
 
-  // An appended array whose offset lies beyond the block.
+  // An appended array whose offset, or the size header there, lies beyond the block.
   bool FailOffset(const Array& a)
   {
     const std::string at = file ? " (byte " +
                                       std::to_string(file->appendedStart() + uint64_t(a.offset)) +
                                       " of the file)"
                                 : std::string();
+    const bool header = uint64_t(a.offset) <= appended.size();
     return Fail(a, "has an offset beyond the appended data",
-                ": offset " + std::to_string(a.offset) + at + " lies past" + AppendedEnd());
+                (header ? ": its size header at offset " : ": offset ") + std::to_string(a.offset) +
+                    at + (header ? " runs past" : " lies past") + AppendedEnd());
   }
 
   uint64_t Header(const uint8_t* p) const
@@ -624,11 +626,11 @@ struct Decoder {
     if (!Base64Start(a, text, pos)) return false;
     bool padded = false;
     scratch.clear();
-    const char* textEnd = text.data() + text.size();
     if (!DecodeBase64(text, pos, hs, scratch, padded))
       return Fail(a, "holds invalid base64 text", At(text.data() + pos));
     if (scratch.size() < hs)
-      return Fail(a, "has no complete size header", ": its text ends" + At(textEnd));
+      return Fail(a, "has no complete size header",
+                  ": its base64 text ends" + At(text.data() + pos));
     n = Header(scratch.data());
     // A padded block that holds only the header was written apart from its data; any
     // other padded block was the whole array.
@@ -641,7 +643,7 @@ struct Decoder {
     if (scratch.size() - hs < n)
       return Fail(a, "is shorter than its size header",
                   ": " + std::to_string(scratch.size() - hs) + " of its " + std::to_string(n) +
-                      " bytes, its text ending" + At(text.data() + pos));
+                      " bytes, its base64 text ending" + At(text.data() + pos));
     data = scratch.data() + hs;
     return true;
   }
@@ -673,11 +675,11 @@ struct Decoder {
       if (!Base64Start(a, text, pos)) return false;
       bool padded = false;
       scratch.clear();
-      const char* textEnd = text.data() + text.size();
       if (!DecodeBase64(text, pos, 3 * hs, scratch, padded))
         return Fail(a, "holds invalid base64 text", At(text.data() + pos));
       if (scratch.size() < 3 * hs)
-        return Fail(a, "has no complete size header", ": its text ends" + At(textEnd));
+        return Fail(a, "has no complete size header",
+                    ": its base64 text ends" + At(text.data() + pos));
       count = Header(scratch.data());
       // Base64 text cannot yield more bytes than it has characters.
       if (count > text.size() / hs) return Fail(a, "has more blocks than its text");
@@ -685,7 +687,8 @@ struct Decoder {
       if (!padded && !DecodeBase64(text, pos, headBytes, scratch, padded))
         return Fail(a, "holds invalid base64 text", At(text.data() + pos));
       if (scratch.size() < headBytes)
-        return Fail(a, "has no complete size header", ": its text ends" + At(textEnd));
+        return Fail(a, "has no complete size header",
+                    ": its base64 text ends" + At(text.data() + pos));
       uint64_t compressedBytes = 0;
       for (uint64_t b = 0; b < count; b++) {
         compressedBytes += Header(scratch.data() + (3 + b) * hs);
@@ -698,7 +701,7 @@ struct Decoder {
         return Fail(a, "holds invalid base64 text", At(text.data() + pos));
       if (scratch.size() < headBytes + compressedBytes)
         return Fail(a, "is shorter than its size header",
-                    ": its text ends" + At(text.data() + pos));
+                    ": its base64 text ends" + At(text.data() + pos));
       head = scratch.data();
       blocks = head + headBytes;
       available = scratch.size() - headBytes;

@@ -119,20 +119,18 @@ bool VtkXmlFile::parseText(std::string text, KxError* error)
     if (at >= 0) {
       // The parser's descriptions end in a full stop; the place follows their words.
       if (!description.empty() && description.back() == '.') description.pop_back();
-      const size_t source = sourceOffset(size_t(at));
-      std::string where = place(source);
       // A tag that does not close before the text ends failed for that end.
       const char* text = m_text.data();
-      const char* stop =
-          std::find(text + std::min(size_t(at), m_textSize), text + m_textSize, '\0');
-      const size_t ends = sourceOffset(size_t(stop - text));
-      if (where.back() != ')' && std::find(text + at, stop, '>') == stop && ends > source)
-        where += endNote(source, ends);
-      description += " at " + where;
+      const char* from = text + std::min(size_t(at), m_textSize);
+      const char* stop = std::find(from, text + m_textSize, '\0');
+      const bool open = std::find(from, stop, '>') == stop;
+      description += " at " + place(sourceOffset(size_t(at)),
+                                    open ? sourceOffset(size_t(stop - text)) : std::string::npos);
     }
     Fill(error, KX_ERR_FILE_READ,
          KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, description.c_str()));
     m_document.reset();
+    m_text.clear();
     return false;
   }
   return true;
@@ -171,22 +169,20 @@ size_t VtkXmlFile::sourceOffset(size_t parsed) const
   return c.source + std::min(parsed - c.parsed, c.length);
 }
 
-std::string VtkXmlFile::place(size_t offset) const
+std::string VtkXmlFile::place(size_t offset, size_t end) const
 {
   offset = std::min(offset, m_buffer.size());
   std::string text = "line " + std::to_string(lineOf(offset)) + ", byte " + std::to_string(offset);
   // A place followed by nothing but white space is where the text ends, for a reader.
-  size_t end = offset;
-  while (end < m_buffer.size() && std::isspace(static_cast<unsigned char>(m_buffer[end]))) end++;
-  return text + endNote(offset, end);
-}
-
-std::string VtkXmlFile::endNote(size_t offset, size_t end) const
-{
+  if (end == std::string::npos || end < offset) {
+    end = offset;
+    while (end < m_buffer.size() && std::isspace(static_cast<unsigned char>(m_buffer[end]))) end++;
+  }
   const bool zero = end < m_buffer.size() && m_buffer[end] == '\0';
-  if (!zero && end < m_buffer.size()) return std::string();
-  if (end == offset) return zero ? " (a zero byte)" : " (the file ends there)";
-  return (zero ? " (a zero byte at byte " : " (the file ends at byte ") + std::to_string(end) + ")";
+  if (!zero && end < m_buffer.size()) return text;
+  if (end == offset) return text + (zero ? " (a zero byte)" : " (the file ends there)");
+  return text + (zero ? " (a zero byte at byte " : " (the file ends at byte ") +
+         std::to_string(end) + ")";
 }
 
 int VtkXmlFile::lineOf(size_t offset) const

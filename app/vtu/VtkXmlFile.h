@@ -49,9 +49,10 @@ class VtkXmlFile {
   std::string_view cutContent(size_t index) const;
 
   // Places in the file, for messages. Where a byte lies: "line L, byte B" (bytes from 0,
-  // lines from 1), followed by " (the file ends there)" at the file's size and " (a zero
-  // byte)" on a zero byte.
-  std::string place(size_t offset) const;
+  // lines from 1), followed by " (the file ends there)" at the file's size, " (a zero
+  // byte)" on a zero byte, and " (the file ends at byte N)" or " (a zero byte at byte N)"
+  // when that end is `end`, or, without `end`, when only white space lies before it.
+  std::string place(size_t offset, size_t end = std::string::npos) const;
   // The line of a byte of the file.
   int lineOf(size_t offset) const;
   // The byte of the file at which an element's start tag begins; -1 when not known.
@@ -73,9 +74,6 @@ class VtkXmlFile {
   // Where the parser stopped in a text that holds no element: after its last node and
   // the white space behind it.
   size_t stopWithoutRoot() const;
-  // " (the file ends at byte N)" or " (a zero byte at byte N)" when the text ends at
-  // `end` (" ... there" when that is `offset`); empty when it does not end there.
-  std::string endNote(size_t offset, size_t end) const;
 
   KxString m_sPath;
   std::string m_buffer;
