@@ -359,7 +359,12 @@ TEST(UnstructuredGrid, EveryTruncationFailsCleanly)
         continue;
       }
       EXPECT_NE(error.GetCode(), 0) << n;
-      EXPECT_FALSE(error.GetMessage().IsEmpty()) << n;
+      // Every refusal says where: the line or byte at which the file ends or its parse
+      // failed, or the line of the element that is cut short.
+      const std::string message = Text(error.GetMessage());
+      EXPECT_TRUE(message.find(" line ") != std::string::npos ||
+                  message.find(" byte ") != std::string::npos)
+          << n << ": " << message;
     }
   }
 }
