@@ -1045,6 +1045,13 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
   m_pieces.assign(size_t(numPieces), Piece());
   m_results.clear();
   int64_t totalPoints = 0, totalCells = 0;
+  // The counts are checked against what the file can hold before the geometry is sized
+  // from them: a point's coordinates and a cell's start and type take at least a byte of
+  // the file each, or 1/1032 of one in zlib blocks (the most deflate shrinks). The
+  // refusal names the first Piece that counts beyond.
+  const bool zlib = root.attributeAsString("compressor", "") == "vtkZLibDataCompressor";
+  const uint64_t holds = uint64_t(m_pFile->size()) * (zlib ? 1032 : 1) + 4096;
+  VtkXmlElement beyond;
   for (int p = 0; p < numPieces; p++) {
     const VtkXmlElement piece = grid.child("Piece", p);
     Piece& target = m_pieces[size_t(p)];
@@ -1055,6 +1062,8 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
     totalPoints += target.numPoints;
     totalCells += target.numCells;
     if (totalPoints > INT_MAX || totalCells > INT_MAX) return bad("the grid is too large", piece);
+    if (beyond.isNull() && (uint64_t(totalPoints) > holds || uint64_t(totalCells) > holds))
+      beyond = piece;
     const VtkXmlElement points = piece.uniqueChild("Points");
     if (!points.isNull()) {
       const VtkXmlElement array = points.uniqueChild("DataArray");
@@ -1121,13 +1130,11 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
       }
     }
   }
-  // The counts are checked against what the file can hold before the geometry is sized
-  // from them: a point's coordinates and a cell's start and type take at least a byte of
-  // the file each, or 1/1032 of one in zlib blocks (the most deflate shrinks).
-  const bool zlib = root.attributeAsString("compressor", "") == "vtkZLibDataCompressor";
-  const uint64_t holds = uint64_t(m_pFile->size()) * (zlib ? 1032 : 1) + 4096;
   if (uint64_t(totalPoints) > holds || uint64_t(totalCells) > holds)
-    return bad("the pieces count more points or cells than the file holds", VtkXmlElement());
+    return bad("the pieces count more points or cells than the file holds: " +
+                   std::to_string(totalPoints) + " points and " + std::to_string(totalCells) +
+                   " cells in " + std::to_string(m_pFile->size()) + " bytes",
+               beyond);
   m_iNumPoints = int(totalPoints);
   m_iNumCells = int(totalCells);
   return true;

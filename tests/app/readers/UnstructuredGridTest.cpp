@@ -762,6 +762,14 @@ TEST(UnstructuredGrid, DamagedArraysNameTheirPlace)
         {"a character outside base64", t,
          "array Id holds invalid base64 text at " + place(t, at) + element(t, "Name=\"Id\"")});
   }
+  {
+    const std::string t = Replace(ascii, "NumberOfPoints=\"6\"", "NumberOfPoints=\"2000000000\"");
+    cases.push_back({"counts beyond the file", t,
+                     "the pieces count more points or cells than the file holds: 2000000008 "
+                     "points and 2 cells in " +
+                         std::to_string(t.size()) + " bytes (Piece at line " +
+                         std::to_string(VtuLineAt(t, t.find("<Piece"))) + ")"});
+  }
   cases.push_back({"a node beyond its piece", Replace(ascii, "0 1 2 3 4 5", "0 1 2 3 4 6"),
                    "array connectivity refers to a point outside its piece: value 6 is 6, of 6 "
                    "points" +
