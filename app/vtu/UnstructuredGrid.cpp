@@ -28,6 +28,7 @@ struct UnstructuredGrid::Array {
   int format = 0;  // 0 ascii, 1 inline base64, 2 appended
   int64_t offset = 0;
   std::string_view text;  // the inline content
+  VtkXmlElement element;  // where it stands in the file
 };
 
 struct UnstructuredGrid::Piece {
@@ -39,6 +40,7 @@ struct UnstructuredGrid::Piece {
   bool hasFaces = false;  // the face streams of polyhedron cells
   Array faces, faceOffsets;
   std::vector<Array> pointData, cellData;
+  VtkXmlElement element;
 };
 
 namespace vtugrid {
@@ -444,7 +446,7 @@ inline int ScanDigits(const char* p, const char* end, uint64_t& value)
 
 // Decodes quads from text[pos] on, skipping white space, until out holds at least `want`
 // bytes, a padded quad closes the block, or the text ends. False on a character outside
-// the alphabet or a quad cut short.
+// the alphabet (`pos` then at it) or a quad cut short.
 bool DecodeBase64(std::string_view text, size_t& pos, uint64_t want, std::vector<uint8_t>& out,
                   bool& padded)
 {
@@ -480,6 +482,7 @@ bool DecodeBase64(std::string_view text, size_t& pos, uint64_t want, std::vector
       if (x == 64) continue;
       if (x == 66 || (x < 64 && pads)) {
         ok = false;
+        pos--;
         break;
       }
       if (x == 65) pads++;
@@ -507,7 +510,17 @@ bool DecodeBase64(std::string_view text, size_t& pos, uint64_t want, std::vector
   return ok;
 }
 
+// " (DataArray at line 12)": the element's tag and the line of the file it begins on;
+// empty when not known.
+std::string ElementPlace(const VtkXmlElement& e)
+{
+  const long long at = e.offset();
+  if (at < 0 || !e.file()) return std::string();
+  return " (" + e.name() + " at line " + std::to_string(e.file()->lineOf(size_t(at))) + ")";
+}
+
 struct Decoder {
+  const VtkXmlFile* file;
   const KxString* path;
   bool swap;
   int headerSize;
@@ -518,11 +531,61 @@ struct Decoder {
   KxString message;
   int code = KX_ERR_INCONSISTENT_DATA;  // of the last failure
 
-  bool Fail(const Array& a, const char* what)
+  // Every refusal names the array and the line its element begins on, after what is
+  // wrong and, in `detail`, where in the file.
+  bool Fail(const Array& a, const char* what, const std::string& detail = std::string())
   {
-    message = KxString::Formatted(u"Error reading Vtu file %s : array %hs %hs", ~*path,
-                                  a.name.c_str(), what);
+    message =
+        KxString::Formatted(u"Error reading Vtu file %s : array %hs %hs%hs%hs", ~*path,
+                            a.name.c_str(), what, detail.c_str(), ElementPlace(a.element).c_str());
     return false;
+  }
+
+  // " at line L, byte B" of a character of the file; empty when `p` points elsewhere (into
+  // text the parser holds).
+  std::string At(const char* p) const
+  {
+    const long long at = file ? file->offsetOf(p) : -1;
+    return at < 0 ? std::string() : " at " + file->place(size_t(at));
+  }
+
+  // " from byte B" of raw bytes in the file; empty when `p` points elsewhere (into bytes
+  // decoded from base64).
+  std::string RawAt(const char* p) const
+  {
+    const long long at = file ? file->offsetOf(p) : -1;
+    return at < 0 ? std::string() : " from byte " + std::to_string(at);
+  }
+
+  // A value of a text array that is no number, named where it begins or, when a zero byte
+  // spoils it, where that byte is.
+  bool NotANumber(const Array& a, const char* p, const char* end)
+  {
+    const char* q = p;
+    while (q < end && *q && !IsSpace(*q)) q++;
+    return Fail(a, "holds text that is no number", At(q < end && !*q ? q : p));
+  }
+
+  // Where the appended block ends, and whether the file ends there.
+  std::string AppendedEnd() const
+  {
+    if (!file) return std::string();
+    return " the end of the appended data at byte " +
+           std::to_string(file->appendedStart() + appended.size()) +
+           (file->appendedClosed() ? "" : ", where the file ends");
+  }
+
+  // An appended array whose offset, or the size header there, lies beyond the block.
+  bool FailOffset(const Array& a)
+  {
+    const std::string at = file ? " (byte " +
+                                      std::to_string(file->appendedStart() + uint64_t(a.offset)) +
+                                      " of the file)"
+                                : std::string();
+    const bool header = uint64_t(a.offset) <= appended.size();
+    return Fail(a, "has an offset beyond the appended data",
+                (header ? ": its size header at offset " : ": offset ") + std::to_string(a.offset) +
+                    at + (header ? " runs past" : " lies past") + AppendedEnd());
   }
 
   uint64_t Header(const uint8_t* p) const
@@ -537,8 +600,7 @@ struct Decoder {
     text = a.format == 2 ? appended : a.text;
     pos = 0;
     if (a.format != 2) return true;
-    if (uint64_t(a.offset) > appended.size())
-      return Fail(a, "has an offset beyond the appended data");
+    if (uint64_t(a.offset) > appended.size()) return FailOffset(a);
     pos = size_t(a.offset);
     return true;
   }
@@ -549,11 +611,13 @@ struct Decoder {
     const size_t hs = size_t(headerSize);
     if (a.format == 2 && !appendedBase64) {
       if (uint64_t(a.offset) > appended.size() || appended.size() - size_t(a.offset) < hs)
-        return Fail(a, "has an offset beyond the appended data");
+        return FailOffset(a);
       const uint8_t* p = reinterpret_cast<const uint8_t*>(appended.data()) + a.offset;
       n = Header(p);
       if (n > appended.size() - size_t(a.offset) - hs)
-        return Fail(a, "is longer than the appended data");
+        return Fail(a, "is longer than the appended data",
+                    ": its " + std::to_string(n) + " bytes" +
+                        RawAt(appended.data() + a.offset + hs) + " run past" + AppendedEnd());
       data = p + hs;
       return true;
     }
@@ -562,8 +626,11 @@ struct Decoder {
     if (!Base64Start(a, text, pos)) return false;
     bool padded = false;
     scratch.clear();
-    if (!DecodeBase64(text, pos, hs, scratch, padded)) return Fail(a, "holds invalid base64 text");
-    if (scratch.size() < hs) return Fail(a, "has no complete size header");
+    if (!DecodeBase64(text, pos, hs, scratch, padded))
+      return Fail(a, "holds invalid base64 text", At(text.data() + pos));
+    if (scratch.size() < hs)
+      return Fail(a, "has no complete size header",
+                  ": its base64 text ends" + At(text.data() + pos));
     n = Header(scratch.data());
     // A padded block that holds only the header was written apart from its data; any
     // other padded block was the whole array.
@@ -572,8 +639,11 @@ struct Decoder {
     if (n > text.size()) return Fail(a, "is longer than its text");
     if ((apart || !padded) && scratch.size() - hs < n &&
         !DecodeBase64(text, pos, hs + n, scratch, padded))
-      return Fail(a, "holds invalid base64 text");
-    if (scratch.size() - hs < n) return Fail(a, "is shorter than its size header");
+      return Fail(a, "holds invalid base64 text", At(text.data() + pos));
+    if (scratch.size() - hs < n)
+      return Fail(a, "is shorter than its size header",
+                  ": " + std::to_string(scratch.size() - hs) + " of its " + std::to_string(n) +
+                      " bytes, its base64 text ending" + At(text.data() + pos));
     data = scratch.data() + hs;
     return true;
   }
@@ -590,11 +660,11 @@ struct Decoder {
     const uint8_t* blocks = nullptr;
     uint64_t count = 0, available = 0;
     if (a.format == 2 && !appendedBase64) {
-      if (uint64_t(a.offset) > appended.size())
-        return Fail(a, "has an offset beyond the appended data");
+      if (uint64_t(a.offset) > appended.size()) return FailOffset(a);
       head = reinterpret_cast<const uint8_t*>(appended.data()) + a.offset;
       available = appended.size() - size_t(a.offset);
-      if (available < 3 * hs) return Fail(a, "has no complete size header");
+      if (available < 3 * hs)
+        return Fail(a, "has no complete size header", ": it runs past" + AppendedEnd());
       count = Header(head);
       if (count > (available - 3 * hs) / hs) return Fail(a, "has more blocks than its data");
       blocks = head + (3 + count) * hs;
@@ -606,15 +676,19 @@ struct Decoder {
       bool padded = false;
       scratch.clear();
       if (!DecodeBase64(text, pos, 3 * hs, scratch, padded))
-        return Fail(a, "holds invalid base64 text");
-      if (scratch.size() < 3 * hs) return Fail(a, "has no complete size header");
+        return Fail(a, "holds invalid base64 text", At(text.data() + pos));
+      if (scratch.size() < 3 * hs)
+        return Fail(a, "has no complete size header",
+                    ": its base64 text ends" + At(text.data() + pos));
       count = Header(scratch.data());
       // Base64 text cannot yield more bytes than it has characters.
       if (count > text.size() / hs) return Fail(a, "has more blocks than its text");
       const uint64_t headBytes = (3 + count) * hs;
       if (!padded && !DecodeBase64(text, pos, headBytes, scratch, padded))
-        return Fail(a, "holds invalid base64 text");
-      if (scratch.size() < headBytes) return Fail(a, "has no complete size header");
+        return Fail(a, "holds invalid base64 text", At(text.data() + pos));
+      if (scratch.size() < headBytes)
+        return Fail(a, "has no complete size header",
+                    ": its base64 text ends" + At(text.data() + pos));
       uint64_t compressedBytes = 0;
       for (uint64_t b = 0; b < count; b++) {
         compressedBytes += Header(scratch.data() + (3 + b) * hs);
@@ -624,9 +698,10 @@ struct Decoder {
       if ((!padded || scratch.size() == headBytes) &&
           scratch.size() < headBytes + compressedBytes &&
           !DecodeBase64(text, pos, headBytes + compressedBytes, scratch, padded))
-        return Fail(a, "holds invalid base64 text");
+        return Fail(a, "holds invalid base64 text", At(text.data() + pos));
       if (scratch.size() < headBytes + compressedBytes)
-        return Fail(a, "is shorter than its size header");
+        return Fail(a, "is shorter than its size header",
+                    ": its base64 text ends" + At(text.data() + pos));
       head = scratch.data();
       blocks = head + headBytes;
       available = scratch.size() - headBytes;
@@ -639,7 +714,11 @@ struct Decoder {
     for (uint64_t b = 0; b < count; b++) {
       const uint64_t c = Header(head + (3 + b) * hs);
       const uint64_t size = b + 1 == count && last ? last : whole;
-      if (c > available - compressedBytes) return Fail(a, "is longer than its data");
+      if (c > available - compressedBytes)
+        return Fail(
+            a, "is longer than its data",
+            ": block " + std::to_string(b + 1) + " of " + std::to_string(count) +
+                (a.format == 2 && !appendedBase64 ? " runs past" + AppendedEnd() : std::string()));
       if (size > c * 1032 + 64)
         return Fail(a, "has a block larger than its compressed size allows");
       compressedBytes += c;
@@ -682,7 +761,9 @@ struct Decoder {
       }
       inflateEnd(&z);
       if (status != Z_STREAM_END || done != size)
-        return Fail(a, "holds a damaged compressed block");
+        return Fail(a, "holds a damaged compressed block",
+                    ": block " + std::to_string(b + 1) + " of " + std::to_string(count) +
+                        RawAt(reinterpret_cast<const char*>(blocks + from)));
       at += size;
       from += c;
     }
@@ -759,7 +840,23 @@ struct Decoder {
     // likely one and grows.
     const int64_t bound = int64_t(a.text.size() / 2 + 1);
     const bool known = expected >= 0;
-    if (known && expected > bound) return Fail(a, "has a value count that does not fit its piece");
+    // Where the text ends, after the values it gave.
+    auto fewer = [&](size_t got) {
+      return Fail(a, "has a value count that does not fit its piece",
+                  ": " + std::to_string(got) + " values of the " + std::to_string(expected) +
+                      " it needs, its text ending" + At(end));
+    };
+    if (known && expected > bound) {
+      // Too short to hold them: counted only to say so.
+      size_t got = 0;
+      for (const char* q = p; q < end;) {
+        while (q < end && IsSpace(*q)) q++;
+        if (q == end) break;
+        got++;
+        while (q < end && !IsSpace(*q)) q++;
+      }
+      return fewer(got);
+    }
     size_t n = 0;
     if (!into)
       SizeForFilling(out, size_t(known ? expected : likely >= 0 ? std::min(likely, bound) : bound));
@@ -770,8 +867,12 @@ struct Decoder {
       while (p < end && IsSpace(*p)) p++;
       if (p == end) break;
       if (n == capacity) {
-        if (known || int64_t(capacity) >= bound)
-          return Fail(a, "has a value count that does not fit its piece");
+        if (known)
+          return Fail(a, "has a value count that does not fit its piece",
+                      ": more than the " + std::to_string(expected) + " values it needs, value " +
+                          std::to_string(n + 1) + At(p));
+        if (int64_t(capacity) >= bound)
+          return Fail(a, "has a value count that does not fit its piece", At(p));
         out.resize(size_t(std::min(int64_t(capacity) * 2 + 16, bound)));
         values = out.data();
         capacity = out.size();
@@ -797,8 +898,7 @@ struct Decoder {
           f = r.ec == std::errc() ? FromDouble<float>(d) : (*p == '-' ? -HUGE_VALF : HUGE_VALF);
           if (r.ec != std::errc()) r.ec = std::errc();
         }
-        if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
-          return Fail(a, "holds text that is no number");
+        if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr))) return NotANumber(a, p, end);
         values[n++] = f;
         p = r.ptr;
       } else {
@@ -806,7 +906,7 @@ struct Decoder {
           double d = 0;
           auto r = std::from_chars(p, end, d);
           if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
-            return Fail(a, "holds text that is no number");
+            return NotANumber(a, p, end);
           values[n++] = FromDouble<T>(d);
           p = r.ptr;
         } else {
@@ -827,14 +927,13 @@ struct Decoder {
             r.ec = std::errc();
           }
           if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
-            return Fail(a, "holds text that is no number");
+            return NotANumber(a, p, end);
           values[n++] = FromInt64<T>(v);
           p = r.ptr;
         }
       }
     }
-    if (known && int64_t(n) != expected)
-      return Fail(a, "has a value count that does not fit its piece");
+    if (known && int64_t(n) != expected) return fewer(n);
     if (!into) out.resize(n);
     return true;
   }
@@ -889,9 +988,11 @@ bool UnstructuredGrid::openText(const KxString& path, std::string text, KxError*
 bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
 {
   const char* where = "UnstructuredGrid::open()";
-  auto bad = [&](const char* what) {
+  // What is wrong, and the element it is wrong in with the line that element begins on.
+  auto bad = [&](const std::string& what, const VtkXmlElement& in) {
     return fail(error, where, KX_ERR_INCONSISTENT_DATA,
-                KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, what));
+                KxString::Formatted(u"Error reading Vtu file %s : %hs%hs", ~m_sPath, what.c_str(),
+                                    ElementPlace(in).c_str()));
   };
   if (root.name() != "VTKFile" || root.attributeAsString("type", "") != "UnstructuredGrid")
     return fail(error, where, KX_ERR_UNSUPPORTED_FILE_FORMAT,
@@ -906,20 +1007,21 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
                                     ~m_sPath, header.c_str()));
   m_iHeaderSize = header == "UInt64" ? 8 : 4;
   const VtkXmlElement grid = root.uniqueChild("UnstructuredGrid");
-  if (grid.isNull()) return bad("the UnstructuredGrid element is missing or not unique");
+  if (grid.isNull()) return bad("the UnstructuredGrid element is missing or not unique", root);
   const int numPieces = grid.numberOfChildren("Piece");
-  if (numPieces < 1) return bad("the grid has no Piece");
+  if (numPieces < 1) return bad("the grid has no Piece", grid);
   const bool appended = m_pFile->hasAppendedData();
 
   auto readArray = [&](const VtkXmlElement& e, Array& a) {
     a.name = e.attributeAsString("Name", "");
+    a.element = e;
     a.type = FindType(e.attributeAsString("type", ""));
     const double components = e.attributeAsDouble("NumberOfComponents", 1);
     const std::string format = e.attributeAsString("format", "ascii");
     const std::string name = "array " + a.name;
-    if (a.type < 0) return bad((name + " has an unknown type").c_str());
+    if (a.type < 0) return bad(name + " has an unknown type", e);
     if (!(components >= 1 && components <= 4096))
-      return bad((name + " has a bad component count").c_str());
+      return bad(name + " has a bad component count", e);
     a.components = int64_t(components);
     if (format == "ascii" || format == "binary") {
       a.format = format == "ascii" ? 0 : 1;
@@ -933,9 +1035,9 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
       const auto parsed = std::from_chars(offset.data(), end, a.offset);
       if (!appended || offset.empty() || parsed.ec != std::errc() || parsed.ptr != end ||
           a.offset < 0)
-        return bad((name + " has no appended data at its offset").c_str());
+        return bad(name + " has no appended data at its offset", e);
     } else {
-      return bad((name + " has an unknown format").c_str());
+      return bad(name + " has an unknown format", e);
     }
     return true;
   };
@@ -943,24 +1045,34 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
   m_pieces.assign(size_t(numPieces), Piece());
   m_results.clear();
   int64_t totalPoints = 0, totalCells = 0;
+  // The counts are checked against what the file can hold before the geometry is sized
+  // from them: a point's coordinates and a cell's start and type take at least a byte of
+  // the file each, or 1/1032 of one in zlib blocks (the most deflate shrinks). The
+  // refusal names the first Piece that counts beyond.
+  const bool zlib = root.attributeAsString("compressor", "") == "vtkZLibDataCompressor";
+  const uint64_t holds = uint64_t(m_pFile->size()) * (zlib ? 1032 : 1) + 4096;
+  VtkXmlElement beyond;
   for (int p = 0; p < numPieces; p++) {
     const VtkXmlElement piece = grid.child("Piece", p);
     Piece& target = m_pieces[size_t(p)];
+    target.element = piece;
     if (!ReadCount(piece, "NumberOfPoints", target.numPoints) ||
         !ReadCount(piece, "NumberOfCells", target.numCells))
-      return bad("a Piece has no valid NumberOfPoints or NumberOfCells");
+      return bad("a Piece has no valid NumberOfPoints or NumberOfCells", piece);
     totalPoints += target.numPoints;
     totalCells += target.numCells;
-    if (totalPoints > INT_MAX || totalCells > INT_MAX) return bad("the grid is too large");
+    if (totalPoints > INT_MAX || totalCells > INT_MAX) return bad("the grid is too large", piece);
+    if (beyond.isNull() && (uint64_t(totalPoints) > holds || uint64_t(totalCells) > holds))
+      beyond = piece;
     const VtkXmlElement points = piece.uniqueChild("Points");
     if (!points.isNull()) {
       const VtkXmlElement array = points.uniqueChild("DataArray");
-      if (array.isNull()) return bad("the Points element has no unique DataArray");
+      if (array.isNull()) return bad("the Points element has no unique DataArray", points);
       if (!readArray(array, target.points)) return false;
-      if (target.points.components != 3) return bad("the points have no 3 components");
+      if (target.points.components != 3) return bad("the points have no 3 components", array);
       target.hasPoints = true;
     }
-    if (target.numPoints > 0 && !target.hasPoints) return bad("a Piece has no Points");
+    if (target.numPoints > 0 && !target.hasPoints) return bad("a Piece has no Points", piece);
     const VtkXmlElement cells = piece.uniqueChild("Cells");
     if (!cells.isNull()) {
       Array* cellArrays[3] = {&target.connectivity, &target.offsets, &target.types};
@@ -975,7 +1087,7 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
           }
         }
         if (found.isNull())
-          return bad((std::string("the Cells element has no ") + names[k] + " array").c_str());
+          return bad(std::string("the Cells element has no ") + names[k] + " array", cells);
         if (!readArray(found, *cellArrays[k])) return false;
       }
       // Polyhedron cells give their faces in two further arrays, both or neither.
@@ -991,13 +1103,14 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
       target.hasFaces = faces && faceOffsets;
       target.hasCells = true;
     }
-    if (target.numCells > 0 && !target.hasCells) return bad("a Piece has no Cells");
+    if (target.numCells > 0 && !target.hasCells) return bad("a Piece has no Cells", piece);
     for (int section = 0; section < 2; section++) {
       const VtkXmlElement data = piece.uniqueChild(section == 0 ? "PointData" : "CellData");
       std::vector<Array>& list = section == 0 ? target.pointData : target.cellData;
       for (int i = 0; !data.isNull() && i < data.numberOfChildren("DataArray"); i++) {
         Array a;
-        if (!readArray(data.child("DataArray", i), a)) return false;
+        const VtkXmlElement e = data.child("DataArray", i);
+        if (!readArray(e, a)) return false;
         // Names are UTF-8 in the file.
         const KxString wide = KxStringFromUTF8(a.name.c_str(), int(a.name.size()));
         const int id = findResultID(wide);
@@ -1011,19 +1124,17 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
         } else {
           const Result& r = m_results[size_t(id - 1)];
           if (r.m_iNumComponents != a.components || r.m_bPointData != (section == 0))
-            return bad(("array " + a.name + " differs between pieces").c_str());
+            return bad("array " + a.name + " differs between pieces", e);
         }
         list.push_back(a);
       }
     }
   }
-  // The counts are checked against what the file can hold before the geometry is sized
-  // from them: a point's coordinates and a cell's start and type take at least a byte of
-  // the file each, or 1/1032 of one in zlib blocks (the most deflate shrinks).
-  const bool zlib = root.attributeAsString("compressor", "") == "vtkZLibDataCompressor";
-  const uint64_t holds = uint64_t(m_pFile->size()) * (zlib ? 1032 : 1) + 4096;
   if (uint64_t(totalPoints) > holds || uint64_t(totalCells) > holds)
-    return bad("the pieces count more points or cells than the file holds");
+    return bad("the pieces count more points or cells than the file holds: " +
+                   std::to_string(totalPoints) + " points and " + std::to_string(totalCells) +
+                   " cells in " + std::to_string(m_pFile->size()) + " bytes",
+               beyond);
   m_iNumPoints = int(totalPoints);
   m_iNumCells = int(totalCells);
   return true;
@@ -1034,9 +1145,11 @@ bool UnstructuredGrid::readCells(KxError* error)
   const char* where = "UnstructuredGrid::open()";
   Decoder decoder = makeDecoder();
   auto failed = [&]() { return fail(error, where, decoder.code, decoder.message); };
-  auto bad = [&](const std::string& what) {
+  // What is wrong, and the element it is wrong in with the line that element begins on.
+  auto bad = [&](const std::string& what, const VtkXmlElement& in) {
     return fail(error, where, KX_ERR_INCONSISTENT_DATA,
-                KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, what.c_str()));
+                KxString::Formatted(u"Error reading Vtu file %s : %hs%hs", ~m_sPath, what.c_str(),
+                                    ElementPlace(in).c_str()));
   };
   m_coordinates.clear();
   m_connectivity.clear();
@@ -1050,10 +1163,12 @@ bool UnstructuredGrid::readCells(KxError* error)
   m_types.clear();
   std::vector<float> coordinates;
   std::vector<int> connectivity, offsets, types, faces, faceOffsets;
-  int64_t pointBase = 0;
+  int64_t pointBase = 0, cellBase = 0;
+  // " at cell C" (counted from 1 over the grid, as the warning counts them).
+  auto cellNote = [&](int64_t c) { return " at cell " + std::to_string(cellBase + c + 1); };
   // Cells that name one point twice: a damaged connectivity (zeroed, or a number changed)
   // reads so, a collapsed cell too; the first is named in the open's warning.
-  int64_t repeating = 0, firstRepeating = -1, cellBase = 0;
+  int64_t repeating = 0, firstRepeating = -1;
   m_sWarning = KxString();
   for (const Piece& piece : m_pieces) {
     if (piece.hasPoints) {
@@ -1072,17 +1187,21 @@ bool UnstructuredGrid::readCells(KxError* error)
         return failed();
       const bool polyhedra = std::find(types.begin(), types.end(), 42) != types.end();
       if (polyhedra && !piece.hasFaces)
-        return bad("polyhedron cells without faces and faceoffsets arrays");
+        return bad("polyhedron cells without faces and faceoffsets arrays", piece.element);
       if (polyhedra && (!decoder.Values(piece.faceOffsets, piece.numCells, faceOffsets) ||
                         !decoder.Values(piece.faces, -1, faces)))
         return failed();
       int64_t faceStart = 0;  // where the next polyhedron's face stream begins
       const int64_t length = int64_t(connectivity.size());
       const int64_t base = int64_t(m_connectivity.size());
-      if (base + length > INT_MAX) return bad("the connectivity is too large");
-      for (int v : connectivity)
-        if (v < 0 || v >= piece.numPoints)
-          return bad("array connectivity refers to a point outside its piece");
+      if (base + length > INT_MAX)
+        return bad("the connectivity is too large", piece.connectivity.element);
+      for (size_t k = 0; k < connectivity.size(); k++)
+        if (connectivity[k] < 0 || connectivity[k] >= piece.numPoints)
+          return bad("array connectivity refers to a point outside its piece: value " +
+                         std::to_string(k + 1) + " is " + std::to_string(connectivity[k]) +
+                         ", of " + std::to_string(piece.numPoints) + " points",
+                     piece.connectivity.element);
       int64_t previous = 0;
       // The nodes each element keeps are packed to the front as the cells are read; a
       // cell never writes past its own first node.
@@ -1093,29 +1212,37 @@ bool UnstructuredGrid::readCells(KxError* error)
       for (int64_t c = 0; c < piece.numCells; c++) {
         const int64_t offset = offsets[size_t(c)];
         if (offset < previous || offset > length)
-          return bad("array offsets does not ascend within the connectivity");
+          return bad("array offsets does not ascend within the connectivity" + cellNote(c),
+                     piece.offsets.element);
         if (types[size_t(c)] != lastType) map = FindCell(lastType = types[size_t(c)]);
         int nodes[20];
         if (types[size_t(c)] == 42) {
           // A polyhedron is held as the standard solid its faces make.
           const int64_t end = faceOffsets[size_t(c)];
           if (end < faceStart || end > int64_t(faces.size()))
-            return bad("array faceoffsets does not ascend within the faces");
+            return bad("array faceoffsets does not ascend within the faces" + cellNote(c),
+                       piece.faceOffsets.element);
           int vtkType = 0;
           bool badNode = false;
           if (!PolyhedronAsStandardCell(faces.data() + faceStart, size_t(end - faceStart),
                                         m_coordinates.data() + 3 * size_t(pointBase),
                                         int(piece.numPoints), vtkType, nodes, badNode)) {
-            if (badNode) return bad("array faces refers to a point outside its piece");
+            if (badNode)
+              return bad("array faces refers to a point outside its piece" + cellNote(c),
+                         piece.faces.element);
             const long long cells = std::count(types.begin(), types.end(), 42);
             return bad(std::to_string(cells) +
-                       " cells of VTK cell type 42 (polyhedron), of which one is no tetrahedron, "
-                       "pyramid, wedge or hexahedron, which this reader does not read");
+                           " cells of VTK cell type 42 (polyhedron), of which one is no "
+                           "tetrahedron, pyramid, wedge or hexahedron, which this reader does "
+                           "not read: the first" +
+                           cellNote(c),
+                       piece.faces.element);
           }
           faceStart = end;
           const CellMap* solid = FindCell(vtkType);
           if (offset - previous != solid->numNodes)
-            return bad("a polyhedron's points and faces disagree");
+            return bad("a polyhedron's points and faces disagree" + cellNote(c),
+                       piece.faces.element);
           int ordered[8];
           for (int k = 0; k < solid->numUsed; k++)
             ordered[k] = nodes[solid->order[0] >= 0 ? solid->order[k] : k];
@@ -1132,11 +1259,13 @@ bool UnstructuredGrid::readCells(KxError* error)
           const int unknown = types[size_t(c)];
           const long long cells = std::count(types.begin(), types.end(), unknown);
           return bad(std::to_string(cells) + " cells of VTK cell type " + std::to_string(unknown) +
-                     ", which this reader does not read");
+                         ", which this reader does not read, the first" + cellNote(c),
+                     piece.types.element);
         }
         const int64_t count = offset - previous;
         if (count != map->numNodes)
-          return bad("arrays types and offsets disagree on the node count of a cell");
+          return bad("arrays types and offsets disagree on the node count of a cell" + cellNote(c),
+                     piece.types.element);
         for (int k = 0; k < map->numUsed; k++)
           nodes[k] = connectivity[size_t(previous + (map->order[0] >= 0 ? map->order[k] : k))];
         int sorted[20];
@@ -1152,7 +1281,8 @@ bool UnstructuredGrid::readCells(KxError* error)
         previous = offset;
       }
       if (piece.numCells > 0 && previous != length)
-        return bad("array offsets does not end at the end of the connectivity");
+        return bad("array offsets does not end at the end of the connectivity",
+                   piece.offsets.element);
       connectivity.resize(size_t(kept));
       if (m_connectivity.empty() && pointBase == 0) {
         m_connectivity.swap(connectivity);
@@ -1176,7 +1306,8 @@ vtugrid::Decoder UnstructuredGrid::makeDecoder() const
 {
   const VtkXmlElement root = m_pFile->root();
   const std::string compressor = root.attributeAsString("compressor", "");
-  return Decoder{&m_sPath,
+  return Decoder{m_pFile.get(),
+                 &m_sPath,
                  m_bSwap,
                  m_iHeaderSize,
                  compressor.empty()                      ? 0

@@ -37,6 +37,9 @@ class VtkXmlElement {
 
   // The character data of the element, as it stands in the file; empty when none.
   std::string_view content() const;
+  // The byte of the file at which the element's start tag begins; -1 when not known.
+  long long offset() const;
+  const VtkXmlFile* file() const { return m_pFile; }
 
  private:
   const VtkXmlFile* m_pFile = nullptr;

@@ -1,6 +1,9 @@
 #include "VtkXmlFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <climits>
@@ -101,21 +104,114 @@ bool VtkXmlFile::parseText(std::string text, KxError* error)
 {
   m_buffer = std::move(text);
   m_cuts.clear();
-  m_bHasAppended = false;
+  m_copies.clear();
+  m_bHasAppended = m_bAppendedClosed = false;
   m_appendedStart = m_appendedLength = 0;
   m_document.reset(new KxXmlDocument(false));
-  if (!m_document->ParseText(prepare()) || !m_document->RootElement()) {
-    const char* description = m_document->Error() ? m_document->ErrorDesc() : "no root element";
-    // A text refused before the parser ran has no line.
-    const int row = m_document->ErrorRow();
+  m_text = prepare();
+  m_textSize = m_text.size();
+  m_text.append(KxXmlDocument::kTextPadding, '\0');
+  if (!m_document->ParseBuffer(m_text.data(), m_textSize) || !m_document->RootElement()) {
+    std::string description = m_document->Error() ? m_document->ErrorDesc() : "no root element";
+    // A text refused before the parser ran has no place.
+    const long long at =
+        m_document->Error() ? m_document->ErrorOffset() : static_cast<long long>(stopWithoutRoot());
+    if (at >= 0) {
+      // The parser's descriptions end in a full stop; the place follows their words.
+      if (!description.empty() && description.back() == '.') description.pop_back();
+      // A tag that does not close before the text ends failed for that end.
+      const char* text = m_text.data();
+      const char* from = text + std::min(size_t(at), m_textSize);
+      const char* stop = std::find(from, text + m_textSize, '\0');
+      const bool open = std::find(from, stop, '>') == stop;
+      description += " at " + place(sourceOffset(size_t(at)),
+                                    open ? sourceOffset(size_t(stop - text)) : std::string::npos);
+    }
     Fill(error, KX_ERR_FILE_READ,
-         row > 0 ? KxString::Formatted(u"Error reading Vtu file %s : %hs (line %d)", ~m_sPath,
-                                       description, row)
-                 : KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, description));
+         KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, description.c_str()));
     m_document.reset();
+    m_text.clear();
     return false;
   }
   return true;
+}
+
+size_t VtkXmlFile::stopWithoutRoot() const
+{
+  const size_t end =
+      size_t(std::find(m_text.data(), m_text.data() + m_textSize, '\0') - m_text.data());
+  const TiXmlNode* last = m_document->LastChild();
+  if (!last) return end;
+  const long long start =
+      m_document->Offset(m_text.data(), m_textSize, last->Row(), last->Column());
+  if (start < 0) return end;
+  // Each node the parser reads outside an element ends at its closing mark.
+  size_t stop = std::string::npos;
+  if (last->ToComment())
+    stop = m_text.find("-->", size_t(start));
+  else if (last->ToText())
+    stop = m_text.find("]]>", size_t(start));
+  if (stop != std::string::npos)
+    stop += 3;
+  else if ((stop = TagEnd(m_text, size_t(start))) != std::string::npos)
+    stop++;
+  if (stop == std::string::npos || stop > end) return end;
+  while (stop < end && std::isspace(static_cast<unsigned char>(m_text[stop]))) stop++;
+  return stop;
+}
+
+size_t VtkXmlFile::sourceOffset(size_t parsed) const
+{
+  auto after = std::upper_bound(m_copies.begin(), m_copies.end(), parsed,
+                                [](size_t at, const Copy& c) { return at < c.parsed; });
+  if (after == m_copies.begin()) return 0;
+  const Copy& c = *(after - 1);
+  return c.source + std::min(parsed - c.parsed, c.length);
+}
+
+std::string VtkXmlFile::place(size_t offset, size_t end) const
+{
+  offset = std::min(offset, m_buffer.size());
+  std::string text = "line " + std::to_string(lineOf(offset)) + ", byte " + std::to_string(offset);
+  // A place followed by nothing but white space is where the text ends, for a reader.
+  if (end == std::string::npos || end < offset) {
+    end = offset;
+    while (end < m_buffer.size() && std::isspace(static_cast<unsigned char>(m_buffer[end]))) end++;
+  }
+  const bool zero = end < m_buffer.size() && m_buffer[end] == '\0';
+  if (!zero && end < m_buffer.size()) return text;
+  if (end == offset) return text + (zero ? " (a zero byte)" : " (the file ends there)");
+  return text + (zero ? " (a zero byte at byte " : " (the file ends at byte ") +
+         std::to_string(end) + ")";
+}
+
+int VtkXmlFile::lineOf(size_t offset) const
+{
+  // LF, CR LF and a lone CR each end a line.
+  const char* p = m_buffer.data();
+  const char* end = p + std::min(offset, m_buffer.size());
+  long long lines = 1 + std::count(p, end, '\n');
+  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', size_t(end - q))));
+       q++)
+    if (q + 1 == m_buffer.data() + m_buffer.size() || q[1] != '\n') lines++;
+  return int(std::min<long long>(lines, INT_MAX));
+}
+
+long long VtkXmlFile::elementOffset(const TiXmlElement* element) const
+{
+  if (!element || !m_document) return -1;
+  const long long at =
+      m_document->Offset(m_text.data(), m_textSize, element->Row(), element->Column());
+  return at < 0 ? -1 : static_cast<long long>(sourceOffset(size_t(at)));
+}
+
+long long VtkXmlFile::offsetOf(const char* p) const
+{
+  // Compared as addresses: `p` may point into another block.
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(m_buffer.data());
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+  if (!p || at < begin || at > begin + m_buffer.size()) return -1;
+  return static_cast<long long>(at - begin);
 }
 
 std::string VtkXmlFile::prepare()
@@ -124,6 +220,12 @@ std::string VtkXmlFile::prepare()
   std::string out;
   out.reserve(s.size() < 65536 ? s.size() + 64 : 65536);
   size_t copied = 0;  // s[copied, ...) is still to be copied
+  // Copies s[copied, copied + n) and notes where it went.
+  auto copy = [&](size_t n) {
+    n = std::min(n, s.size() - copied);
+    if (n > 0) m_copies.push_back(Copy{out.size(), copied, n});
+    out.append(s, copied, n);
+  };
   size_t i = 0;
   while ((i = s.find('<', i)) != std::string::npos) {
     if (StartsWithAt(s, i, "<!--")) {
@@ -141,7 +243,7 @@ std::string VtkXmlFile::prepare()
     if (StartsWithAt(s, i, "<AppendedData") && i + 13 < s.size() && IsNameEnd(s[i + 13])) {
       const size_t end = TagEnd(s, i);
       if (end == std::string::npos) break;
-      out.append(s, copied, end + 1 - copied);
+      copy(end + 1 - copied);
       copied = s.size();
       if (s[end - 1] == '/') {
         out += "</VTKFile>";
@@ -152,7 +254,8 @@ std::string VtkXmlFile::prepare()
       while (start < s.size() && s[start] != '_') start++;
       if (start < s.size()) start++;
       size_t stop = s.rfind("</AppendedData>");
-      if (stop == std::string::npos || stop < start) stop = s.size();
+      m_bAppendedClosed = stop != std::string::npos && stop >= start;
+      if (!m_bAppendedClosed) stop = s.size();
       m_bHasAppended = true;
       m_appendedStart = start;
       m_appendedLength = stop - start;
@@ -166,7 +269,7 @@ std::string VtkXmlFile::prepare()
         const size_t next = s.find('<', end + 1);
         if (next != std::string::npos && StartsWithAt(s, next, "</DataArray") &&
             std::memchr(s.data() + end + 1, '&', next - end - 1) == nullptr) {
-          out.append(s, copied, end - copied);
+          copy(end - copied);
           out += ' ';
           out += kCutAttribute;
           out += "=\"" + std::to_string(m_cuts.size()) + "\">";
@@ -181,7 +284,7 @@ std::string VtkXmlFile::prepare()
     }
     i++;
   }
-  if (copied < s.size()) out.append(s, copied, std::string::npos);
+  if (copied < s.size()) copy(s.size() - copied);
   return out;
 }
 
@@ -261,6 +364,11 @@ std::string VtkXmlElement::attributeAsString(const char* name,
 {
   const char* text = m_pElement ? m_pElement->Attribute(name) : nullptr;
   return text ? std::string(text) : defaultValue;
+}
+
+long long VtkXmlElement::offset() const
+{
+  return m_pFile ? m_pFile->elementOffset(m_pElement) : -1;
 }
 
 std::string_view VtkXmlElement::content() const

@@ -48,17 +48,49 @@ class VtkXmlFile {
   // unknown index.
   std::string_view cutContent(size_t index) const;
 
+  // Places in the file, for messages. Where a byte lies: "line L, byte B" (bytes from 0,
+  // lines from 1), followed by " (the file ends there)" at the file's size, " (a zero
+  // byte)" on a zero byte, and " (the file ends at byte N)" or " (a zero byte at byte N)"
+  // when that end is `end`, or, without `end`, when only white space lies before it.
+  std::string place(size_t offset, size_t end = std::string::npos) const;
+  // The line of a byte of the file.
+  int lineOf(size_t offset) const;
+  // The byte of the file at which an element's start tag begins; -1 when not known.
+  long long elementOffset(const TiXmlElement* element) const;
+  // The byte of the file that `p` points at, when it points into the file's bytes (into
+  // a cut DataArray content or the appended block); -1 otherwise.
+  long long offsetOf(const char* p) const;
+  // The byte of the file at which the appended block begins; whether the block has its
+  // end tag (without one it runs to the end of the file).
+  size_t appendedStart() const { return m_appendedStart; }
+  bool appendedClosed() const { return m_bAppendedClosed; }
+
  private:
   // The text handed to the XML parser, with DataArray contents and appended data cut.
   std::string prepare();
+  // The byte of the file a byte of the parsed text was copied from; a byte that was put
+  // in while preparing lies where the copy before it ends.
+  size_t sourceOffset(size_t parsed) const;
+  // Where the parser stopped in a text that holds no element: after its last node and
+  // the white space behind it.
+  size_t stopWithoutRoot() const;
 
   KxString m_sPath;
   std::string m_buffer;
+  // The text the document was parsed from (it keeps the parser's places meaningful),
+  // followed by the parser's padding, and its pieces copied from the buffer.
+  std::string m_text;
+  size_t m_textSize = 0;
+  struct Copy {
+    size_t parsed, source, length;
+  };
+  std::vector<Copy> m_copies;
   std::unique_ptr<KxXmlDocument> m_document;
   std::vector<std::pair<size_t, size_t>> m_cuts;  // (start, length) in the buffer
   size_t m_appendedStart = 0;
   size_t m_appendedLength = 0;
   bool m_bHasAppended = false;
+  bool m_bAppendedClosed = false;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 #include <string>
 
@@ -70,6 +71,7 @@ bool KxXmlDocument::ParseBuffer(const char* text, size_t size)
   Clear();
   ClearError();
   m_pRefusal = nullptr;
+  m_iErrorOffset = -1;
   m_bAllocationFailed = false;
   if (NestingDepth(text, text + size, kMaxDepth) > kMaxDepth) {
     static const std::string tooDeep =
@@ -87,7 +89,71 @@ bool KxXmlDocument::ParseBuffer(const char* text, size_t size)
     SetError(TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;
   }
-  return !Error();
+  if (!Error()) return true;
+  if (ErrorRow() > 0) {
+    m_iErrorOffset = Offset(text, size, ErrorRow(), ErrorCol());
+  } else if (ErrorId() == TIXML_ERROR_DOCUMENT_EMPTY) {
+    // Nothing but white space, or text that is no markup, before the first element.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + size;
+    if (end - p >= 3 && p[0] == 0xef && p[1] == 0xbb && p[2] == 0xbf) p += 3;
+    while (p < end && *p && IsWhiteSpace(char(*p))) ++p;
+    m_iErrorOffset = reinterpret_cast<const char*>(p) - text;
+  } else {
+    // The parser names no place where it runs out of text.
+    m_iErrorOffset = std::find(text, text + size, '\0') - text;
+  }
+  return false;
+}
+
+long long KxXmlDocument::Offset(const char* text, size_t size, int row, int column) const
+{
+  if (TabSize() < 1 || row < 1 || column < 1) return -1;
+  // The document is UTF-8 after a byte-order mark, or a declaration naming no encoding or
+  // UTF-8; anything else is counted a byte a column.
+  bool utf8 = size >= 3 && static_cast<unsigned char>(text[0]) == 0xef &&
+              static_cast<unsigned char>(text[1]) == 0xbb &&
+              static_cast<unsigned char>(text[2]) == 0xbf;
+  for (const TiXmlNode* node = FirstChild(); node && !utf8; node = node->NextSibling()) {
+    if (const TiXmlDeclaration* declaration = node->ToDeclaration()) {
+      const char* encoding = declaration->Encoding();
+      utf8 = !*encoding || StringEqual(encoding, "UTF-8", true, TIXML_ENCODING_UNKNOWN) ||
+             StringEqual(encoding, "UTF8", true, TIXML_ENCODING_UNKNOWN);
+      break;
+    }
+  }
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + size;
+  // The marks of zero width take no column; the parser skips them as white space, so no
+  // place it gives lies on one.
+  const auto zeroWidth = [&](const unsigned char* at) {
+    return utf8 && *at == 0xef && end - at >= 3 &&
+           ((at[1] == 0xbb && at[2] == 0xbf) ||
+            (at[1] == 0xbf && (at[2] == 0xbe || at[2] == 0xbf)));
+  };
+  int r = 0, c = 0;
+  const int wantRow = row - 1, wantColumn = column - 1;
+  while (p < end && *p && (r < wantRow || (r == wantRow && (c < wantColumn || zeroWidth(p))))) {
+    if (*p == '\r' || *p == '\n') {
+      const unsigned char other = *p == '\r' ? '\n' : '\r';
+      ++p;
+      if (p < end && *p == other) ++p;
+      ++r;
+      c = 0;
+    } else if (*p == '\t') {
+      ++p;
+      c = (c / TabSize() + 1) * TabSize();
+    } else if (!utf8 || *p < 0x80) {
+      ++p;
+      ++c;
+    } else {
+      const bool mark = zeroWidth(p);
+      const int step = std::max(1, utf8ByteTable[*p]);
+      p += std::min<ptrdiff_t>(step, end - p);
+      if (!mark) ++c;
+    }
+  }
+  return reinterpret_cast<const char*>(p) - text;
 }
 
 const char* KxXmlDocument::ErrorDesc() const

@@ -41,6 +41,17 @@ class KxXmlDocument : public TiXmlDocument {
   // The description of the last failure: TinyXML's own, or what refused a text before it
   // reached the parser.
   const char* ErrorDesc() const;
+  // The byte of the text last parsed at which the parse failed: where the parser placed
+  // the failure, or, where it gave no place (it ran out of text), where the text ends (its
+  // first zero byte, or its size); for an empty document the first byte that is not white
+  // space. -1 after a parse that did not fail, or one refused before the parser ran.
+  long long ErrorOffset() const { return m_iErrorOffset; }
+  // The byte of the text last parsed (`size` bytes at `text`) at a place the parser gives
+  // (a node's Row() and Column(), from 1), counted as the parser counts lines and columns
+  // (a tab to the next tab stop, CR LF as one line end, a UTF-8 sequence as one column
+  // when the document is UTF-8); the end of the text when it holds no such place, -1 when
+  // the parser counted no places.
+  long long Offset(const char* text, size_t size, int row, int column) const;
   bool AllocationFailed() const { return m_bAllocationFailed; }
   // False when the file cannot be written; the old file is then left as it was.
   bool SaveFile(const KxString& fileName);
@@ -55,5 +66,6 @@ class KxXmlDocument : public TiXmlDocument {
                               bool encodingOpen);
 
   const char* m_pRefusal = nullptr;
+  long long m_iErrorOffset = -1;
   bool m_bAllocationFailed = false;
 };

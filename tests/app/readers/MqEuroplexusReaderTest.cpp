@@ -242,7 +242,9 @@ TEST(MqEuroplexusReader, FailuresCarryCodeAndText)
        "DataSet without valid part attribute"},
       {"nogrid.pvd", vtufixture::WritePvd({{0, true, 1, true, "absent.vtu"}}), 1101,
        "Error reading Vtu file " + folder.File("absent.vtu") + " : cannot read the file"},
-      {"bad.pvd", "<VTKFile><Coll", 1105, ""},
+      {"bad.pvd", "<VTKFile><Coll", 1105,
+       "Error reading Vtu file " + folder.File("bad.pvd") +
+           " : Failed to read Element name at line 1, byte 10 (the file ends at byte 14)"},
       {"missing.vtu", "", 1101, ""},
       {"g.txt", "x", 1109, ""},
   };

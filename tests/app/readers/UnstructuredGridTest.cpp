@@ -359,7 +359,12 @@ TEST(UnstructuredGrid, EveryTruncationFailsCleanly)
         continue;
       }
       EXPECT_NE(error.GetCode(), 0) << n;
-      EXPECT_FALSE(error.GetMessage().IsEmpty()) << n;
+      // Every refusal says where: the line or byte at which the file ends or its parse
+      // failed, or the line of the element that is cut short.
+      const std::string message = Text(error.GetMessage());
+      EXPECT_TRUE(message.find(" line ") != std::string::npos ||
+                  message.find(" byte ") != std::string::npos)
+          << n << ": " << message;
     }
   }
 }
@@ -632,6 +637,178 @@ TEST(UnstructuredGrid, CellsNamingAPointTwiceAreWarnedOf)
               "Vtu file zeroed.vtu : 1 cells name one point twice, the "
               "first cell " +
                   std::to_string(cell) + " (counted from 1): the connectivity may be damaged");
+  }
+}
+
+// Damaged copies of the solver-written grids are refused naming where: the line and byte
+// at which the XML stops parsing (and whether the file or a zero byte ends it there), the
+// array with the line its DataArray begins on and the byte of its bad text, or the bytes
+// an appended array would take and where the file ends.
+TEST(UnstructuredGrid, DamagedSolverFilesNameWhere)
+{
+  struct Case {
+    const char* file;
+    size_t at;
+    size_t length;      // bytes replaced from `at`; 0: the file cut at `at`
+    const char* by;     // the bytes put in their place (zero bytes when null)
+    const char* words;  // the message after "Error reading Vtu file d.vtu : "
+  };
+  const Case cases[] = {
+      {"notch_disp.vtu", 151, 0, nullptr,
+       "Error reading Element value at line 2, byte 151 (the file ends there)"},
+      // Lines and bytes count the base64 arrays the parser never sees.
+      {"notch_disp.vtu", 697240, 0, nullptr,
+       "Error parsing Element at line 40, byte 697228 (the file ends at byte 697240)"},
+      {"notch_disp.vtu", 23, 0, nullptr,
+       "no root element at line 2, byte 23 (the file ends there)"},
+      {"notch_disp.vtu", 0, 16, nullptr, "Error document empty at line 1, byte 0 (a zero byte)"},
+      {"notch_disp.vtu", 590107, 16, nullptr,
+       "array connectivity holds invalid base64 text at line 35, byte 590107 (a zero byte) "
+       "(DataArray at line 34)"},
+      {"polyhedron2pieces.vtu", 794, 0, nullptr,
+       "Error reading end tag at line 26, byte 794 (the file ends there)"},
+      {"TriQuadraticHexahedron.vtu", 876, 16, nullptr,
+       "Error parsing Element at line 14, byte 863 (a zero byte at byte 876)"},
+      {"polyhedron2pieces.vtu", 382, 16, nullptr,
+       "array Points holds text that is no number at line 12, byte 382 (a zero byte) "
+       "(DataArray at line 7)"},
+      {"polyhedron2pieces.vtu", 1037, 1, "A",
+       "array faces holds text that is no number at line 32, byte 1037 (DataArray at line 30)"},
+      {"polyhedron2pieces.vtu", 288, 1, "0",
+       "array Points has a bad component count (DataArray at line 7)"},
+      {"polyhedron2pieces.vtu", 288, 1, "2",
+       "the points have no 3 components (DataArray at line 7)"},
+      {"QuadraticPyramid.vtu", 4940, 0, nullptr,
+       "array offsets has an offset beyond the appended data: offset 8084 (byte 9815 of the "
+       "file) lies past the end of the appended data at byte 4940, where the file ends "
+       "(DataArray at line 26)"},
+      {"QuadraticPyramid.vtu", 9881, 0, nullptr,
+       "array offsets is longer than the appended data: its 384 bytes from byte 9823 run past "
+       "the end of the appended data at byte 9881, where the file ends (DataArray at line 26)"},
+      {"TriQuadraticHexahedron.vtu", 1367, 0, nullptr,
+       "array Points is longer than the appended data: its 2808 bytes from byte 1273 run past "
+       "the end of the appended data at byte 1367, where the file ends (DataArray at line 10)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.at));
+    const std::string path = realfiles::Folder("vtu") + c.file;
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (c.length == 0)
+      bytes.resize(c.at);
+    else
+      bytes.replace(c.at, c.length, c.by ? std::string(c.by) : std::string(c.length, '\0'));
+    UnstructuredGrid g;
+    KxError error;
+    EXPECT_FALSE(OpenAndReadAll(g, bytes, error));
+    EXPECT_EQ(Text(error.GetMessage()), std::string("Error reading Vtu file d.vtu : ") + c.words);
+  }
+}
+
+// The line of a byte of a text, and the byte of the n-th (from 0) occurrence of a text.
+int VtuLineAt(const std::string& text, size_t at)
+{
+  return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+}
+
+size_t VtuFindNth(const std::string& text, const std::string& what, int n = 0)
+{
+  size_t at = text.find(what);
+  while (n-- > 0 && at != std::string::npos) at = text.find(what, at + 1);
+  return at;
+}
+
+// What the solver files lack: text arrays with too few or too many values, bad base64
+// text inline, cells that name a point outside their piece, run past the connectivity or
+// have a type this reader does not read, and a damaged block of compressed raw data (the
+// first array of the appended block, the point result).
+TEST(UnstructuredGrid, DamagedArraysNameTheirPlace)
+{
+  const std::string ascii = Ascii();
+  const std::string points = "<DataArray type=\"Float32\" Name=\"Points\"";
+  const std::string wedgePoints = "0 0 0 1 0 0 0 1 0 0 0 1 1 0 1 0 1 1";
+  const auto element = [](const std::string& text, const std::string& tag, int n = 0) {
+    return " (DataArray at line " + std::to_string(VtuLineAt(text, VtuFindNth(text, tag, n))) + ")";
+  };
+  const auto place = [](const std::string& text, size_t at) {
+    return "line " + std::to_string(VtuLineAt(text, at)) + ", byte " + std::to_string(at);
+  };
+  struct Case {
+    const char* name;
+    std::string text, words;
+  };
+  std::vector<Case> cases;
+  {
+    const std::string t = Replace(ascii, "NumberOfPoints=\"6\"", "NumberOfPoints=\"7\"");
+    const size_t end = t.find("</DataArray>", VtuFindNth(t, points));
+    cases.push_back({"fewer values", t,
+                     "array Points has a value count that does not fit its piece: 18 values of "
+                     "the 21 it needs, its text ending at " +
+                         place(t, end) + element(t, points)});
+  }
+  {
+    const std::string t = Replace(ascii, "NumberOfPoints=\"6\"", "NumberOfPoints=\"5\"");
+    cases.push_back({"more values", t,
+                     "array Points has a value count that does not fit its piece: more than the "
+                     "15 values it needs, value 16 at " +
+                         place(t, t.find(wedgePoints) + 30) + element(t, points)});
+  }
+  {
+    std::string t = vtufixture::WriteVtu(TwoPieces(Encoding::kBase64, false, false));
+    const size_t at = t.find("BAAAAPn///8=") + 3;
+    t[at] = '!';
+    cases.push_back(
+        {"a character outside base64", t,
+         "array Id holds invalid base64 text at " + place(t, at) + element(t, "Name=\"Id\"")});
+  }
+  {
+    const std::string t = Replace(ascii, "NumberOfPoints=\"6\"", "NumberOfPoints=\"2000000000\"");
+    cases.push_back({"counts beyond the file", t,
+                     "the pieces count more points or cells than the file holds: 2000000008 "
+                     "points and 2 cells in " +
+                         std::to_string(t.size()) + " bytes (Piece at line " +
+                         std::to_string(VtuLineAt(t, t.find("<Piece"))) + ")"});
+  }
+  cases.push_back({"a node beyond its piece", Replace(ascii, "0 1 2 3 4 5", "0 1 2 3 4 6"),
+                   "array connectivity refers to a point outside its piece: value 6 is 6, of 6 "
+                   "points" +
+                       element(ascii, "Name=\"connectivity\"")});
+  {
+    const std::string t = Replace(ascii, "\n          6\n", "\n          7\n");
+    cases.push_back({"offsets beyond the connectivity", t,
+                     "array offsets does not ascend within the connectivity at cell 1" +
+                         element(t, "Name=\"offsets\"")});
+  }
+  {
+    const std::string t = Replace(ascii, "\n          12\n", "\n          99\n");
+    cases.push_back({"a type this reader does not read", t,
+                     "1 cells of VTK cell type 99, which this reader does not read, the first at "
+                     "cell 2" +
+                         element(t, "Name=\"types\"", 1)});
+  }
+  {
+    vtufixture::Grid grid = TwoPieces(Encoding::kAppendedRaw, false, false);
+    grid.compressor = "vtkZLibDataCompressor";
+    grid.zlibBlock = 16;
+    std::string t = vtufixture::WriteVtu(grid);
+    const size_t data = t.find("   _") + 4;
+    uint32_t count = 0;
+    std::memcpy(&count, t.data() + data, 4);
+    const size_t firstBlock = data + 4 * (3 + count);
+    t[firstBlock + 3] = char(t[firstBlock + 3] ^ 0x5a);
+    cases.push_back({"a damaged compressed block", t,
+                     "array Flow holds a damaged compressed block: block 1 of " +
+                         std::to_string(count) + " from byte " + std::to_string(firstBlock) +
+                         element(t, "Name=\"Flow\"")});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnstructuredGrid grid;
+    KxError error;
+    EXPECT_FALSE(OpenAndReadAll(grid, c.text, error));
+    EXPECT_EQ(error.GetCode(), 1007);
+    EXPECT_EQ(Text(error.GetMessage()), "Error reading Vtu file d.vtu : " + c.words);
   }
 }
 

@@ -464,3 +464,71 @@ TEST(KxXmlDocument, NestingIsBoundedAsTheParserCountsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Where a parse fails, as a byte of the text: the parser's own place turned back into a
+// byte past tabs, CR LF, a lone CR and UTF-8 sequences before it on its line, or, where
+// the parser gives none (it ran out of text), where the text ends: its size or its first
+// zero byte. A text refused before parsing, and a sound one, have no such byte.
+TEST(KxXmlDocument, ErrorOffsetIsTheByteWhereTheParseFailed)
+{
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    long long offset;
+  } cases[] = {
+      {"cut inside a value", "<a><b>text", 10},
+      {"cut after a start tag", "<a>\n<b>\n", 8},
+      {"a zero byte ends the text", std::string("<a><b>t\0</b></a>", 16), 7},
+      {"an end tag of another name", "<a><b></c></a>", 6},
+      {"tabs before it", "<a>\t\t<b></c></a>", 8},
+      {"CR LF and a lone CR before it", "<a>\r\n<b>\r</c></a>", 9},
+      {"UTF-8 sequences before it", utf8 + "<a>\xC3\xA4\xE2\x82\xAC<b></c></a>", 50},
+      {"bytes of another encoding one column each", latin + "<a>\xC3\xA4<b></c></a>", 52},
+      {"an attribute cut short", "<a x=\"1", 3},
+      {"white space only", " \n\t", 3},
+      {"text that is no markup", "  x<a/>", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxXmlDocument doc(false);
+    ASSERT_FALSE(doc.ParseText(c.text));
+    EXPECT_EQ(c.offset, doc.ErrorOffset()) << doc.ErrorDesc();
+  }
+  KxXmlDocument doc(false);
+  ASSERT_TRUE(doc.ParseText("<a/>"));
+  EXPECT_EQ(-1, doc.ErrorOffset());
+  std::string deep;
+  for (int i = 0; i <= KxXmlDocument::kMaxDepth; i++) deep += "<a>";
+  ASSERT_FALSE(doc.ParseText(deep));
+  EXPECT_EQ(-1, doc.ErrorOffset());
+}
+
+// Every element's place as the parser gives it is the byte of its '<', whatever the
+// lines and columns before it hold.
+TEST(KxXmlDocument, OffsetTurnsANodesPlaceIntoItsByte)
+{
+  for (const std::string& head :
+       {std::string("<?xml version=\"1.0\"?>\n"), std::string("\xEF\xBB\xBF"), std::string()}) {
+    const std::string text = head +
+                             "<r>\n\t<a x=\"\xC3\xA4\xE2\x82\xAC\"/>\t <b/>\r\n  <c>\xC3\xA4"
+                             "</c><d/>\r<e/>\n\n\t\t<f/></r>";
+    KxXmlDocument doc(false);
+    ASSERT_TRUE(doc.ParseText(text)) << doc.ErrorDesc();
+    const TiXmlElement* root = doc.RootElement();
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(static_cast<long long>(text.find("<r>")),
+              doc.Offset(text.data(), text.size(), root->Row(), root->Column()));
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+      const std::string tag = std::string("<") + e->Value();
+      EXPECT_EQ(static_cast<long long>(text.find(tag)),
+                doc.Offset(text.data(), text.size(), e->Row(), e->Column()))
+          << head.size() << " " << tag;
+    }
+  }
+}
+
+}  // namespace
