@@ -437,8 +437,10 @@ def program_env(folder):
 
 
 def command_file(entry):
+    # The command file lies in .run/ beside the copy, and the program takes a relative
+    # path from the command file's folder.
     name = os.path.basename(entry)
-    return ("suppresserrordialog on\nproject new\ndatabase add %s\ncase activeselect\n"
+    return ("suppresserrordialog on\nproject new\ndatabase add ../%s\ncase activeselect\n"
             "case database %s\n" % (name, name))
 
 

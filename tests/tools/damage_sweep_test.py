@@ -51,6 +51,8 @@ import os, re, sys
 lines = open(sys.argv[2]).read()
 name = re.search(r"database add (\S+)", lines).group(1)
 print("Executing command file %s..." % os.path.abspath(sys.argv[2]))
+# a relative path is taken from the command file's folder, as the program takes it
+name = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(sys.argv[2])), name))
 text = open(name, "rb").read().decode("latin-1")
 rows = len(re.findall(r"^row (\d+)$", text, re.M))
 cut = not text.endswith("\n")
