@@ -1400,11 +1400,6 @@ void vdm_FLUENTLib_Fail(vdm_FLUENTLib* p, int code, const char* message)
   vdm_LibFrameFail(&p->frame, "vdm_FLUENTLib_Open", code, message);
 }
 
-void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int value)
-{
-  vdm_LibFrameFailInt(&p->frame, "vdm_FLUENTLib_Open", code, format, value);
-}
-
 void vdm_FLUENTLib_RefuseFile(vdm_FLUENTLib* p, int code, const char* filename)
 {
   // Case and data files of the same solver also come as HDF5 files, which hold no sections

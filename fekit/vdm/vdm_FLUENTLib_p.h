@@ -177,7 +177,6 @@ struct vdm_FLUENTLibState {
 
 // Stores the code and reports it under "vdm_FLUENTLib_Open".
 void vdm_FLUENTLib_Fail(vdm_FLUENTLib* p, int code, const char* message);
-void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int value);
 
 // The section reader of both passes and of ReadDataset: it counts the lists it entered so
 // that a section is always left at level 0 in text mode.
@@ -217,9 +216,8 @@ struct vdm_FLUENTLibReader {
   // Where the file ends and in which section, once a read met the end; empty before.
   std::string EndCause() const;
   // A text field that did not read as its number is refused naming it, before what the
-  // read that met it would say.
-  // A text line holding a zero byte comes first: the field it cut short is its, not one
-  // written wrong.
+  // read that met it would say; a text line holding a zero byte comes first (the field it
+  // cut short is its, not one written wrong).
   bool FailBadField()
   {
     vdm_BadField bad;
@@ -247,8 +245,10 @@ struct vdm_FLUENTLibReader {
   void Fail(int code, const char* message)
   {
     if (FailBadField()) return;
-    const std::string end =
-        ended && (!*message || std::string(message) == "IO error") ? EndCause() : std::string();
+    const bool unread = !*message || std::string(message) == "IO error";
+    // A binary value the file does not hold, at its end, is one the file ends before.
+    if (unread && !ended && !sectionhead.empty()) ended = AtBinaryEnd();
+    const std::string end = ended && unread ? EndCause() : std::string();
     const std::string text = !end.empty() ? end
                              : code == SYS_ERROR_MEMORY
                                  ? std::string(message)
@@ -263,6 +263,15 @@ struct vdm_FLUENTLibReader {
   // The section the file ended inside, when a section was left at the end of the file.
   std::string endhead{};
   int64_t endat = 0;
+  // Whether a binary body is read to the end of the file's data.
+  bool AtBinaryEnd()
+  {
+    int64_t line = 0, byte = 0, size = 0;
+    vdm_FLUENTLibioGetPlace(io, &line, &byte);
+    if (line != 0) return false;
+    vdm_FLUENTLibioLineAt(io, INT64_MAX, &size);
+    return byte >= size;
+  }
   // Where the reading stands, said after a refusal's start: ", line= N" in text (", byte=
   // N" in a binary body) and ", section" with the section's header; empty between sections.
   std::string Place();
@@ -298,7 +307,7 @@ struct vdm_FLUENTLibReader {
   // ends before them (a cut copy), which the refusal says. kind names them.
   void FailCount(int section, int count, const char* kind);
   void FailFace(int face) { FailFaceAt(face, Place(), ""); }
-  // place says where the face is, why why it is refused (both may be empty).
+  // place says where the face stands and why why it is refused (either may be empty).
   void FailFaceAt(int face, const std::string& place, const std::string& why)
   {
     if (FailBadField() || FailAtEnd()) return;

@@ -1232,6 +1232,7 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
   };
   const std::string larger =
       early + "(12 (2 1 8 1 4))\n" + after.substr(0, zones) + declaration + after.substr(zones);
+  const size_t cut = mixed.find("\n(", mixed.find("(3013 (3 ")) + 30;
   TempDir tmp;
   FluLib hexref, polyref;
   ASSERT_EQ(hexref.Open(tmp.Write("hexref.cas", mixed)), 0);
@@ -1258,6 +1259,10 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
       {"every cell after the faces",
        before + after.substr(0, zones) + "(12 (2 1 8 1 4))\n" + after.substr(zones), 0, "",
        &hexref},
+      // A binary run the file ends inside is a file cut short, not a value wrong, also where
+      // the first pass reads its faces (those of the mixed cells).
+      {"cut inside the interior faces", mixed.substr(0, cut), 12,
+       "File ends early at byte " + std::to_string(cut) + " inside section 3013 (zone 3)", nullptr},
       {"larger cell count after the faces", larger, 12,
        "Bad grid or cell for face= 1, " + interiorFace(larger, 0) +
            ": its cell 5 is none of the 1 cells declared",
