@@ -121,6 +121,36 @@ int64_t FluByteBudget(const char* name)
   return size;
 }
 
+// The opening of the section at column at of the line, as a refusal names it: its id and
+// header list as written, up to where the header closes (or the line ends, or text no
+// longer printable starts), closed again; a long one is cut.
+std::string FluSectionHead(const char* line, int at)
+{
+  constexpr size_t kLongest = 80;
+  std::string head;
+  if (!line || at < 0 || int(std::strlen(line)) <= at) return head;
+  int depth = 0;
+  bool header = false;
+  for (const char* c = line + at; *c && head.size() < kLongest; ++c) {
+    if (*c < ' ' || *c > '~') break;
+    head += *c;
+    if (*c == '(') header = ++depth >= 2 || header;
+    if (*c == ')' && (--depth == 0 || (header && depth == 1))) break;
+  }
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  if (head.size() >= kLongest) head += " ...";
+  for (; depth > 0; --depth) head += ')';
+  return head;
+}
+
+// Why a section of items first ... last is refused: they are not a run within the count
+// declared.
+std::string FluOutsideCount(int first, int last, int count, const char* kind)
+{
+  return ": " + std::string(kind) + " " + std::to_string(first) + " to " + std::to_string(last) +
+         " where " + std::to_string(count) + " are declared";
+}
+
 // Items first ... last of width values each, read many at a time: take(item, count, values)
 // gets each run of whole items and answers false to stop. An item cut short ends the reading
 // with an IO error, after the whole items before it were taken.
@@ -154,6 +184,8 @@ void vdm_FLUENTLibReader::AddZone(int kind, int zone, int first, int last, int t
   z.first = first;
   z.last = last;
   z.type = type;
+  z.at = sectionat;
+  z.head = sectionhead;
   s->zones.push_back(z);
 }
 
@@ -217,10 +249,16 @@ void vdm_FLUENTLibReader::Nodes()
     }
     if (last < 0) return FailFace(0);
     if (int64_t(last) > budget / 4) return FailCount(10, last, "nodes");
+    // A count below the nodes read before leaves them without a place in the mesh.
+    if (last < maxnode)
+      return FailFaceAt(0, Place(),
+                        ": it declares " + std::to_string(last) + " nodes where " +
+                            std::to_string(maxnode) + " were read");
     p->frame.numnode = last;
     return;
   }
-  if (first < 1 || last < first || last > p->frame.numnode) return FailFace(0);
+  if (first < 1 || last < first || last > p->frame.numnode)
+    return FailFaceAt(0, Place(), FluOutsideCount(first, last, p->frame.numnode, "nodes"));
   if (!Body(false)) return;
   const int nd = s->dimension == 3 ? 3 : 2;
   // Plane nodes lie at z = 0.
@@ -268,7 +306,8 @@ void vdm_FLUENTLibReader::Cells()
     }
     return;
   }
-  if (first < 1 || last < first || last > s->numcells) return FailFace(0);
+  if (first < 1 || last < first || last > s->numcells)
+    return FailFaceAt(0, Place(), FluOutsideCount(first, last, s->numcells, "cells"));
   const int etype = n >= 5 ? h[4] : (s->twod ? 1 : 2);
   const bool mixed = etype == 0;
   if (mixed && !Body(true)) return;
@@ -323,19 +362,31 @@ void vdm_FLUENTLibReader::Faces()
     return;
   }
   const int ftype = n >= 5 ? h[4] : 0;
-  if (first < 1 || last < first || last > s->numfaces) return FailFace(first);
+  if (first < 1 || last < first || last > s->numfaces)
+    return FailFaceAt(first, Place(), FluOutsideCount(first, last, s->numfaces, "faces"));
   if (!Body(true)) return;
   if (pass == 2) {
     AddZone(3, zone, first, last, type);
     const int nn = ftype != 0 && ftype != 5 ? ftype : -1;
     s->faceruns.push_back({s->facesread + 1, type, zone, first, nn, int64_t(s->facenodes.size()),
-                           int64_t(s->faceends.size())});
+                           int64_t(s->faceends.size()), sectionat});
   }
+  // Why a face naming cells c0 and c1 is refused: cells must lie within the declared count;
+  // a cell before any declaration cannot.
+  const auto cellsWrong = [&](int c0, int c1) {
+    const int cell = c0 < 0 || c0 > s->numcells ? c0 : c1;
+    return ": its cell " + std::to_string(cell) + " is none of the " + std::to_string(s->numcells) +
+           " cells declared";
+  };
+  // A face of a run read at once, named where it stands rather than where the run ends.
+  const auto failRunFace = [&](int f, const std::string& why) {
+    FailFaceAt(f, FacePlace(sectionat, sectionhead, ftype, f - first), why);
+  };
   // Face f of nn nodes: its nodes and then its two cells; false after the report.
   const auto face = [&](int f, int nn, const int* nodes) {
     const int c0 = nodes[nn], c1 = nodes[nn + 1];
-    // Cells must lie within the declared count; a cell before any declaration cannot.
-    if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells) return FailFace(f), false;
+    if (c0 < 0 || c1 < 0 || c0 > s->numcells || c1 > s->numcells)
+      return FailFaceAt(f, Place(), cellsWrong(c0, c1)), false;
     if (pass == 1) {
       ++facesscanned;
       ++faceendsscanned;
@@ -395,7 +446,10 @@ void vdm_FLUENTLibReader::Faces()
     }
     lownode = low, highnode = high;
     s->facesread = read;
-    if (good < k) return FailFace(from + good), false;
+    if (good < k) {
+      const int* at = words + size_t(good) * w;
+      return failRunFace(from + good, cellsWrong(at[nn], at[nn + 1])), false;
+    }
     return true;
   };
   // Pass 1's check and count of k faces of nn nodes from first on, as face by face.
@@ -406,7 +460,8 @@ void vdm_FLUENTLibReader::Faces()
     int64_t* slots = s->slotsum.data();
     for (int q = 0; q < k; ++q) {
       const int c0 = words[size_t(q) * w + size_t(nn)], c1 = words[size_t(q) * w + size_t(nn) + 1];
-      if (c0 < 0 || c1 < 0 || c0 > numcells || c1 > numcells) return FailFace(from + q), false;
+      if (c0 < 0 || c1 < 0 || c0 > numcells || c1 > numcells)
+        return failRunFace(from + q, cellsWrong(c0, c1)), false;
       ++facesscanned;
       facenodesscanned += nn;
       if (nn == 0) continue;
@@ -576,6 +631,85 @@ std::string vdm_FLUENTLibReader::EndCause() const
   return cause;
 }
 
+std::string vdm_FLUENTLibReader::PlaceAt(int64_t line, int64_t byte, int64_t at,
+                                         const std::string& head)
+{
+  if (head.empty()) return "";
+  int64_t size = 0;
+  const int64_t opening = vdm_FLUENTLibioLineAt(io, at, &size);
+  std::string text = line ? ", line= " + std::to_string(line) : ", byte= " + std::to_string(byte);
+  text += ", section " + head;
+  if (line != opening) text += " of line " + std::to_string(opening);
+  return text;
+}
+
+std::string vdm_FLUENTLibReader::Place()
+{
+  if (sectionhead.empty()) return "";
+  int64_t line = 0, byte = 0;
+  vdm_FLUENTLibioGetPlace(io, &line, &byte);
+  return PlaceAt(line, byte, sectionat, sectionhead);
+}
+
+std::string vdm_FLUENTLibReader::SectionPlace(int64_t at, const std::string& head)
+{
+  int64_t size = 0;
+  return PlaceAt(vdm_FLUENTLibioLineAt(io, at, &size), 0, at, head);
+}
+
+std::string vdm_FLUENTLibReader::FacePlace(int64_t at, const std::string& head, int nn, int skip)
+{
+  if (head.empty()) return "";
+  // The section read again from its opening: its id, its header, its body's opening, and
+  // the faces before this one as the passes read them.
+  vdm_FLUENTLibioSetPos(io, at);
+  vdm_FLUENTLibioSetMode(io, 1);
+  int st = 1, id = 0, x = 0;
+  vdm_FLUENTLibioEnterList(io, &st);
+  if (st == 1) vdm_FLUENTLibioReadInt(io, &id, &st);
+  vdm_FLUENTLibioSetMode(io, 2);
+  if (st == 1) vdm_FLUENTLibioEnterList(io, &st);
+  while (st == 1) vdm_FLUENTLibioReadInt(io, &x, &st);
+  const int binary = id >= 3000 ? 4 : id >= 2000 ? 3 : 0;
+  if (st == 5) {
+    st = 1;
+    vdm_FLUENTLibioSetMode(io, binary ? binary : 2);
+    vdm_FLUENTLibioEnterList(io, &st);
+  }
+  std::vector<int> words(kMaxFaceNodes + 2);
+  for (int i = 0; i < skip && st == 1; ++i) {
+    int count = nn;
+    if (count < 0) vdm_FLUENTLibioReadInt(io, &count, &st);
+    if (st == 1 && count >= 0 && count <= kMaxFaceNodes)
+      vdm_FLUENTLibioReadInts(io, words.data(), count + 2, &st);
+    else
+      st = 3;
+  }
+  if (st != 1) return SectionPlace(at, head);
+  int64_t line = 0, byte = 0;
+  // A text face stands on the line of its first value, read; a binary one starts at the
+  // byte of it.
+  if (!binary) vdm_FLUENTLibioReadInt(io, &x, &st);
+  vdm_FLUENTLibioGetPlace(io, &line, &byte);
+  if (st != 1) return SectionPlace(at, head);
+  return PlaceAt(line, byte, at, head);
+}
+
+std::string vdm_FLUENTLibReader::EndPlace()
+{
+  int64_t size = 0, counted = 0;
+  vdm_FLUENTLibioLineAt(io, INT64_MAX, &size);
+  const int64_t line = size > 0 ? vdm_FLUENTLibioLineAt(io, size - 1, &counted) : 1;
+  std::string text =
+      "; the file ends at line " + std::to_string(line) + " (byte " + std::to_string(size) + ")";
+  if (!endhead.empty()) {
+    int64_t before = 0;
+    text += " inside section " + endhead + " of line " +
+            std::to_string(vdm_FLUENTLibioLineAt(io, endat, &before));
+  }
+  return text;
+}
+
 void vdm_FLUENTLibReader::Run()
 {
   for (;;) {
@@ -589,7 +723,20 @@ void vdm_FLUENTLibReader::Run()
     vdm_FLUENTLibioEnterList(io, &st);
     // A stream failure at the end of the last section is that section's, not the next pass's.
     if (st != 1 && vdm_FLUENTLibioError(io)) return Fail(SYS_ERROR_FORMAT, "IO error");
-    if (st != 1) return;
+    if (st != 1) {
+      // A section left at the end of the file is kept for what the file then lacks.
+      if (ended && endhead.empty()) endhead = sectionhead, endat = sectionat;
+      sectionhead.clear();
+      FailBadField();
+      return;
+    }
+    {
+      char* line = nullptr;
+      int column = 0;
+      vdm_FLUENTLibioGetLine(io, &line);
+      vdm_FLUENTLibioGetLineStart(io, &sectionat, &column);
+      sectionhead = FluSectionHead(line, column - 1);
+    }
     depth = 1;
     int id = 0;
     section = -1;
@@ -599,6 +746,8 @@ void vdm_FLUENTLibReader::Run()
     }
     s->fullid = id;
     section = id;
+    // An opening alone on its line is named by its id.
+    if (sectionhead == "()") sectionhead = "(" + std::to_string(id) + " ...)";
     s->binary = id >= 3000 ? 4 : id >= 2000 ? 3 : 0;
     const int sid = id % 1000;
     const bool own = !s->lent;
@@ -1204,7 +1353,7 @@ void FluDefineModel(vdm_FLUENTLibReader& r)
   vdm_FLUENTLib* p = r.p;
   vdm_FLUENTLibState* s = r.s;
   if (p->frame.numnode <= 0 || p->frame.numelem <= 0)
-    return r.Fail(SYS_ERROR_OPERATION, "No nodes or elements defined");
+    return r.Fail(SYS_ERROR_OPERATION, ("No nodes or elements defined" + r.EndPlace()).c_str());
   const bool dbl = (p->frame.flags & 0x10u) != 0;
   vdm_LibraryDefConnect(r.c, p->library, dbl ? 16 : 0, 0x431);
   vdm_LibraryDefGProp(s->gprop, p->library);
@@ -1249,11 +1398,6 @@ void vdm_FLUENTLib_MatchFace(vis_Connect* c, int e, int enttype, const int* face
 void vdm_FLUENTLib_Fail(vdm_FLUENTLib* p, int code, const char* message)
 {
   vdm_LibFrameFail(&p->frame, "vdm_FLUENTLib_Open", code, message);
-}
-
-void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int value)
-{
-  vdm_LibFrameFailInt(&p->frame, "vdm_FLUENTLib_Open", code, format, value);
 }
 
 void vdm_FLUENTLib_RefuseFile(vdm_FLUENTLib* p, int code, const char* filename)
@@ -1363,7 +1507,10 @@ void vdm_FLUENTLib_Open(vdm_FLUENTLib* p)
     int nf = 0;
     const int* face = s->facenodes.data() + s->FaceStart(run, i, &nf);
     for (int k = 0; k < nf; ++k)
-      if (face[k] < 1 || face[k] > r.maxnode) return r.FailFace(FluRunCursor::Number(run, i));
+      if (face[k] < 1 || face[k] > r.maxnode)
+        return r.FailFaceAt(FluRunCursor::Number(run, i), r.RunFacePlace(run, i),
+                            ": its node " + std::to_string(face[k]) + " is none of the " +
+                                std::to_string(r.maxnode) + " nodes read");
   }
   FluAssemble(r);
   if (r.Failed()) return;

@@ -36,6 +36,10 @@ struct vdm_FLUENTLibZone {
   int last = 0;
   int type = 0;  // the zone type code
   std::string name;
+  // Where the section that declares it starts (its line's first byte) and its header as
+  // written, which a refusal of its cells or faces names.
+  int64_t at = 0;
+  std::string head;
 };
 
 // A run of consecutive data sections of one field giving component comp of dataset idst.
@@ -74,6 +78,7 @@ struct vdm_FLUENTLibState {
     int nn;
     int64_t nodes;
     int64_t ends;
+    int64_t at;  // where its section starts (its line's first byte)
   };
   std::vector<FaceRun> faceruns;
   std::vector<int64_t> faceends;  // where each face of runs without one node count ends
@@ -172,7 +177,6 @@ struct vdm_FLUENTLibState {
 
 // Stores the code and reports it under "vdm_FLUENTLib_Open".
 void vdm_FLUENTLib_Fail(vdm_FLUENTLib* p, int code, const char* message);
-void vdm_FLUENTLib_FailInt(vdm_FLUENTLib* p, int code, const char* format, int value);
 
 // The section reader of both passes and of ReadDataset: it counts the lists it entered so
 // that a section is always left at level 0 in text mode.
@@ -212,27 +216,84 @@ struct vdm_FLUENTLibReader {
   // Where the file ends and in which section, once a read met the end; empty before.
   std::string EndCause() const;
   // A text field that did not read as its number is refused naming it, before what the
-  // read that met it would say.
+  // read that met it would say; a text line holding a zero byte comes first (the field it
+  // cut short is its, not one written wrong).
   bool FailBadField()
   {
     vdm_BadField bad;
-    if (!vdm_FLUENTLibioTakeBadField(io, &bad)) return false;
+    const bool zero = vdm_FLUENTLibioTakeZeroByte(io, &bad) != 0;
+    if (zero) {
+      vdm_BadField passed;
+      vdm_FLUENTLibioTakeBadField(io, &passed);
+    } else if (!vdm_FLUENTLibioTakeBadField(io, &bad)) {
+      return false;
+    }
     char where[32];
     std::snprintf(where, sizeof where, section < 0 ? "SECTION" : "SECTION %d", section);
-    vdm_LibFrameFailBadField(&p->frame, "vdm_FLUENTLib_Open", SYS_ERROR_FORMAT, where, &bad,
-                             s->filename);
+    if (zero)
+      vdm_LibFrameFailField(&p->frame, "vdm_FLUENTLib_Open", SYS_ERROR_FORMAT,
+                            "A zero byte in a text line", where, "", bad.line, bad.field,
+                            s->filename);
+    else
+      vdm_LibFrameFailBadField(&p->frame, "vdm_FLUENTLib_Open", SYS_ERROR_FORMAT, where, &bad,
+                               s->filename);
     stop = true;
     return true;
   }
-  // A value that does not read is refused with where the file ends when that is why.
+  // A value that does not read is refused with where the file ends when that is why, else
+  // with where the reading stands.
   void Fail(int code, const char* message)
   {
     if (FailBadField()) return;
-    const std::string end =
-        ended && (!*message || std::string(message) == "IO error") ? EndCause() : std::string();
-    vdm_FLUENTLib_Fail(p, code, end.empty() ? message : end.c_str());
+    const bool unread = !*message || std::string(message) == "IO error";
+    // A binary value the file does not hold, at its end, is one the file ends before.
+    if (unread && !ended && !sectionhead.empty()) ended = AtBinaryEnd();
+    const std::string end = ended && unread ? EndCause() : std::string();
+    const std::string text = !end.empty() ? end
+                             : code == SYS_ERROR_MEMORY
+                                 ? std::string(message)
+                                 : std::string(*message ? message : "IO error") + Place();
+    vdm_FLUENTLib_Fail(p, code, text.c_str());
     stop = true;
   }
+  // The section being read, from the opening of its line: its id and header as written
+  // (empty between sections), and where its line starts.
+  std::string sectionhead{};
+  int64_t sectionat = 0;
+  // The section the file ended inside, when a section was left at the end of the file.
+  std::string endhead{};
+  int64_t endat = 0;
+  // Whether a binary body is read to the end of the file's data.
+  bool AtBinaryEnd()
+  {
+    int64_t line = 0, byte = 0, size = 0;
+    vdm_FLUENTLibioGetPlace(io, &line, &byte);
+    if (line != 0) return false;
+    vdm_FLUENTLibioLineAt(io, INT64_MAX, &size);
+    return byte >= size;
+  }
+  // Where the reading stands, said after a refusal's start: ", line= N" in text (", byte=
+  // N" in a binary body) and ", section" with the section's header; empty between sections.
+  std::string Place();
+  // The same for a line or byte of the section at at with that header; its line is named
+  // too when it is not the one named.
+  std::string PlaceAt(int64_t line, int64_t byte, int64_t at, const std::string& head);
+  // The same for a section read before, at its opening.
+  std::string SectionPlace(int64_t at, const std::string& head);
+  // The face after skip faces of the section at at (faces of nn nodes, -1 when each gives
+  // its count), read again from the section's opening up to the face: a refusal after a
+  // run of faces was read at once names the face, not where the run ended.
+  std::string FacePlace(int64_t at, const std::string& head, int nn, int skip);
+  // Face index index of a run (in its section's zone).
+  std::string RunFacePlace(const vdm_FLUENTLibState::FaceRun& run, int index)
+  {
+    for (const vdm_FLUENTLibZone& z : s->zones)
+      if (z.kind == 3 && z.at == run.at) return FacePlace(z.at, z.head, run.nn, index - run.from);
+    return "";
+  }
+  // Where the file ends, for a refusal of what it lacks: "; the file ends at line N (byte
+  // B)", and the section it ends inside when one was left there.
+  std::string EndPlace();
   // A face or cell that does not hold together because the file ends inside its section
   // is refused with where the file ends.
   bool FailAtEnd()
@@ -245,10 +306,13 @@ struct vdm_FLUENTLibReader {
   // A declared count of nodes, cells or faces more than the file's bytes can hold: the file
   // ends before them (a cut copy), which the refusal says. kind names them.
   void FailCount(int section, int count, const char* kind);
-  void FailFace(int face)
+  void FailFace(int face) { FailFaceAt(face, Place(), ""); }
+  // place says where the face stands and why why it is refused (either may be empty).
+  void FailFaceAt(int face, const std::string& place, const std::string& why)
   {
     if (FailBadField() || FailAtEnd()) return;
-    vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Bad grid or cell for face= %d", face);
+    const std::string text = "Bad grid or cell for face= " + std::to_string(face) + place + why;
+    vdm_FLUENTLib_Fail(p, SYS_ERROR_FORMAT, text.c_str());
     stop = true;
   }
 
@@ -273,7 +337,13 @@ struct vdm_FLUENTLibReader {
     int cell = 0;
     if (FailBadField() || FailAtEnd()) return;
     vis_ConnectElemAssoc(c, VIS_USERID, 1, &element, &cell);
-    vdm_FLUENTLib_FailInt(p, SYS_ERROR_FORMAT, "Incomplete cell= %d", cell);
+    // The cell is named with the section of its zone.
+    std::string place;
+    for (const vdm_FLUENTLibZone& z : s->zones)
+      if (z.kind == 4 && cell >= z.first && cell <= z.last)
+        place = SectionPlace(z.at, z.head) + ": the faces read do not close it";
+    const std::string text = "Incomplete cell= " + std::to_string(cell) + place;
+    vdm_FLUENTLib_Fail(p, SYS_ERROR_FORMAT, text.c_str());
     stop = true;
   }
 

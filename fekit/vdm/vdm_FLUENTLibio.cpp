@@ -41,8 +41,11 @@ struct vdm_FLUENTLibio {
   int offfile;     // a positioning outside the file: reads meet the end
   int rawlen;      // bytes the current line took in the file, its line end included
   int tokstart;    // where in the line the token being read begins
-  // The first text field that did not read as its number.
+  // The first text field that did not read as its number, and the first text line that
+  // held a zero byte.
   vdm_BadField bad;
+  vdm_BadField zero;
+  int zeroat;  // where the line read last holds its first zero byte (-1 none)
 };
 
 struct vdm_FLUENTLibPos {
@@ -60,6 +63,59 @@ using FluIo = vdm_FLUENTLibio;
 bool FluText(const FluIo* io)
 {
   return io->mode == 1 || io->mode == 2;
+}
+
+// The place (from 1) on the line of the token that begins at at: the tokens before it are
+// runs of characters other than blanks and parentheses, a quoted text one of them.
+int FluFieldOf(const char* line, int at)
+{
+  int field = 1;
+  bool in = false, inq = false;
+  for (int i = 0; i < at; ++i) {
+    const char c = line[i];
+    if (c == '"') inq = !inq;
+    const bool sep = !inq && (c == ' ' || c == '\t' || c == '(' || c == ')');
+    if (!sep && !in) ++field;
+    in = !sep;
+  }
+  return field;
+}
+
+// The line (from 1) the byte at offset stands on: the line ends before it, counted when a
+// refusal names it (positionings make a running count unreliable); size receives the bytes
+// counted.
+int64_t FluLineAt(FluIo* io, int64_t offset, int64_t* size)
+{
+  *size = 0;
+  if (!io->gz) return 0;
+  const int64_t here = vsy_GzFileTell(io->gz);
+  int64_t line = 1;
+  if (offset > 0) {
+    vsy_GzFileRewind(io->gz);
+    char buf[8192];
+    while (*size < offset) {
+      const int got =
+          vsy_GzFileRead(io->gz, int(std::min<int64_t>(sizeof buf, offset - *size)), buf);
+      if (got <= 0) break;
+      line += std::count(buf, buf + got, '\n');
+      *size += got;
+    }
+  }
+  vsy_GzFileSeek(io->gz, here, 0);
+  return line;
+}
+
+// Where the line read last starts in the file.
+int64_t FluLineStart(FluIo* io)
+{
+  return io->gz ? vsy_GzFileTell(io->gz) - io->rawlen : 0;
+}
+
+// The line (from 1) the current line is in the file.
+int64_t FluLineOf(FluIo* io)
+{
+  int64_t size = 0;
+  return FluLineAt(io, FluLineStart(io), &size);
 }
 
 // One line of the file into the buffer; the buffer doubles until the whole
@@ -81,6 +137,20 @@ bool FluGets(FluIo* io, int* len)
   }
   *len = n;
   io->rawlen = n;
+  io->zeroat = -1;
+  // A text line that stops short of its line end and of the buffer's end, with more bytes
+  // after it, held a zero byte where its text stops: its bytes run to the first line feed
+  // after it. (Binary lines hold zeros of their own, and a last line without a line feed
+  // ends where the file does.)
+  if (FluText(io) && n < io->bufsize - 1 && (n == 0 || io->line[n - 1] != '\n')) {
+    char next = 0;
+    if (vsy_GzFileRead(io->gz, 1, &next) == 1) {
+      vsy_GzFileSeek(io->gz, -1, 1);
+      const void* end = std::memchr(io->line + n + 1, '\n', size_t(io->bufsize - 2 - n));
+      io->rawlen = end ? int(static_cast<const char*>(end) - io->line) + 1 : io->bufsize - 1;
+      io->zeroat = n;
+    }
+  }
   return true;
 }
 
@@ -95,6 +165,10 @@ bool FluReadLine(FluIo* io, int* status)
       *status = 2;
       return false;
     }
+    // (the zero is a character of the field it falls in)
+    if (io->zeroat >= 0 && !io->zero.kind)
+      vdm_BadFieldNote(&io->zero, 1, FluLineOf(io), FluFieldOf(io->line, io->zeroat + 1) - 1, "",
+                       0);
     if (n > 0 && io->line[n - 1] == '\n') io->line[--n] = '\0';
     if (n == 0) continue;
     if (FluText(io)) {
@@ -147,44 +221,6 @@ bool FluToReal(const char* tok, int n, double* value)
   }
   *value = v;
   return true;
-}
-
-// The place (from 1) on the line of the token that begins at at: the tokens before it are
-// runs of characters other than blanks and parentheses, a quoted text one of them.
-int FluFieldOf(const char* line, int at)
-{
-  int field = 1;
-  bool in = false, inq = false;
-  for (int i = 0; i < at; ++i) {
-    const char c = line[i];
-    if (c == '"') inq = !inq;
-    const bool sep = !inq && (c == ' ' || c == '\t' || c == '(' || c == ')');
-    if (!sep && !in) ++field;
-    in = !sep;
-  }
-  return field;
-}
-
-// The line (from 1) the current line is in the file: the line ends before its start,
-// counted once a field of it is refused (positionings make a running count unreliable).
-int64_t FluLineOf(FluIo* io)
-{
-  if (!io->gz) return 0;
-  const int64_t here = vsy_GzFileTell(io->gz);
-  const int64_t start = here - io->rawlen;
-  int64_t line = 1;
-  if (start > 0) {
-    vsy_GzFileRewind(io->gz);
-    char buf[8192];
-    for (int64_t done = 0; done < start;) {
-      const int got = vsy_GzFileRead(io->gz, int(std::min<int64_t>(sizeof buf, start - done)), buf);
-      if (got <= 0) break;
-      line += std::count(buf, buf + got, '\n');
-      done += got;
-    }
-  }
-  vsy_GzFileSeek(io->gz, here, 0);
-  return line;
 }
 
 // Keeps the first field refused, with where it stands.
@@ -469,6 +505,7 @@ void vdm_FLUENTLibioOpen(vdm_FLUENTLibio* io, const char* path, int* err)
   io->linepos = io->linelen;
   io->blockused = kFluBlockWords;
   io->bad.kind = 0;
+  io->zero.kind = 0;
   vsy_GzFileIsText(io->gz, 83, &code);
   *err = code == 0 ? 0 : 12;
 }
@@ -734,6 +771,37 @@ void vdm_FLUENTLibPosEnd(vdm_FLUENTLibPos* p)
 int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, vdm_BadField* bad)
 {
   return vdm_BadFieldTake(&io->bad, bad);
+}
+
+int vdm_FLUENTLibioTakeZeroByte(vdm_FLUENTLibio* io, vdm_BadField* bad)
+{
+  return vdm_BadFieldTake(&io->zero, bad);
+}
+
+void vdm_FLUENTLibioGetLineStart(vdm_FLUENTLibio* io, int64_t* start, int* column)
+{
+  *start = FluLineStart(io);
+  *column = io->linepos;
+}
+
+void vdm_FLUENTLibioGetPlace(vdm_FLUENTLibio* io, int64_t* line, int64_t* byte)
+{
+  *line = 0;
+  *byte = 0;
+  if (!io->gz) return;
+  if (FluText(io)) {
+    *line = FluLineOf(io);
+    return;
+  }
+  // The bytes of the block not delivered yet lie before the file's position.
+  const int64_t unread =
+      io->blockused < kFluBlockWords ? int64_t(io->blockbytes) - 4 * int64_t(io->blockused) : 0;
+  *byte = vsy_GzFileTell(io->gz) - std::max<int64_t>(unread, 0);
+}
+
+int64_t vdm_FLUENTLibioLineAt(vdm_FLUENTLibio* io, int64_t offset, int64_t* size)
+{
+  return FluLineAt(io, offset, size);
 }
 
 void vdm_FLUENTLibPosDef(vdm_FLUENTLibPos* p, int ncomp, int layout, int nsections)

@@ -22,6 +22,20 @@ int vdm_FLUENTLibioReadInts(vdm_FLUENTLibio* io, int* values, int n, int* status
  * file and its place on the line (both from 1); 1 when there is one, which is then
  * forgotten, else 0. */
 int vdm_FLUENTLibioTakeBadField(vdm_FLUENTLibio* io, vdm_BadField* bad);
+/* The first text line since the last call that held a zero byte, which no text line does
+ * (its text ends there): as a field of kind 1 holding the zero, with no characters; 1 when
+ * there is one, which is then forgotten, else 0. */
+int vdm_FLUENTLibioTakeZeroByte(vdm_FLUENTLibio* io, vdm_BadField* bad);
+/* Where the line read last starts in the file (in its data once decompressed) and the
+ * column (from 0) of its next character. */
+void vdm_FLUENTLibioGetLineStart(vdm_FLUENTLibio* io, int64_t* start, int* column);
+/* Where the reading stands, for a refusal: in a text mode the line (from 1) of the line
+ * read last, in a binary mode the byte offset of the next value; the other is 0. */
+void vdm_FLUENTLibioGetPlace(vdm_FLUENTLibio* io, int64_t* line, int64_t* byte);
+/* The line (from 1) the byte at offset stands on, from the line ends before it; size
+ * receives the bytes counted (fewer than offset when the data end before it). The reading
+ * position is kept. */
+int64_t vdm_FLUENTLibioLineAt(vdm_FLUENTLibio* io, int64_t offset, int64_t* size);
 
 #ifdef __cplusplus
 }

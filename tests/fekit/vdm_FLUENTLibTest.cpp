@@ -590,7 +590,8 @@ TEST(FluentLibDevice, RefusalsOfTheOperations)
   EXPECT_EQ(lib.Count(4), 0);
 }
 
-// Files that break a rule of the format: each is refused with its reason and nothing is
+// Files that break a rule of the format: each is refused with its reason and where it
+// stands (the line, the section's header and the line it opens on), and nothing is
 // declared.
 TEST(FluentLibDevice, MalformedFilesAreRefusedWithTheirReason)
 {
@@ -610,24 +611,41 @@ TEST(FluentLibDevice, MalformedFilesAreRefusedWithTheirReason)
   wide += " 1 0\n))\n";
   const Row rows[] = {
       {"good", head + faces, 0, ""},
-      {"face of 1025 nodes", head + wide, 12, "Bad grid or cell for face= 1"},
+      {"face of 1025 nodes", head + wide, 12,
+       "Bad grid or cell for face= 1, line= 13, section (13 (3 1 1 3 5)) of line 12"},
       {"cell above the count", head + "(13 (3 1 1 3 3)(\n1 2 3 2 0\n))\n", 12,
-       "Bad grid or cell for face= 1"},
+       "Bad grid or cell for face= 1, line= 13, section (13 (3 1 1 3 3)) of line 12: its cell 2 "
+       "is none of the 1 cells declared"},
       {"more faces than declared", head + "(13 (3 1 5 3 3)(\n1 2 3 1 0\n))\n", 12,
-       "Bad grid or cell for face= 1"},
+       "Bad grid or cell for face= 1, line= 12, section (13 (3 1 5 3 3)): faces 1 to 5 where 4 "
+       "are declared"},
       {"faces before their declaration", "(2 3)\n(13 (3 1 1 3 3)(\n1 2 3 1 0\n))\n", 12,
-       "Bad grid or cell for face= 1"},
+       "Bad grid or cell for face= 1, line= 2, section (13 (3 1 1 3 3)): faces 1 to 1 where 0 "
+       "are declared"},
       {"node outside the nodes read", head + "(13 (3 1 1 3 3)(\n1 2 9 1 0\n))\n", 12,
-       "Bad grid or cell for face= 1"},
+       "Bad grid or cell for face= 1, line= 13, section (13 (3 1 1 3 3)) of line 12: its node 9 "
+       "is none of the 4 nodes read"},
       {"cell its faces do not close", head + "(13 (3 1 1 3 3)(\n1 3 2 1 0\n))\n", 12,
-       "Incomplete cell= 1"},
+       "Incomplete cell= 1, line= 11, section (12 (2 1 1 1 2)): the faces read do not close it"},
       {"partner above the face count", head + faces + "(62 (1 1 1)(\n1 9\n))\n", 12,
-       "Bad grid or cell for face= 9"},
+       "Bad grid or cell for face= 9, line= 19, section (62 (1 1 1)) of line 18"},
       {"partner of face 0", head + faces + "(62 (1 1 1)(\n0 2\n))\n", 12,
-       "Bad grid or cell for face= 0"},
-      {"grid size", head + faces + "(33 (1 4 5))\n", 8, "Incompatible grid size"},
+       "Bad grid or cell for face= 0, line= 19, section (62 (1 1 1)) of line 18"},
+      {"grid size", head + faces + "(33 (1 4 5))\n", 8,
+       "Incompatible grid size, line= 18, section (33 (1 4 5))"},
       {"no cells", "(2 3)\n(10 (0 1 1 0))\n(10 (1 1 1 1 3)(\n0 0 0\n))\n", 8,
-       "No nodes or elements defined"},
+       "No nodes or elements defined; the file ends at line 5 (byte 47)"},
+      {"a section left at the end of the file", "(2 3)\n(3999 (1 2)\n(0 1)\n", 8,
+       "No nodes or elements defined; the file ends at line 3 (byte 24) inside section (3999 (1 "
+       "2)) of line 2"},
+      // A zero byte ends no line of text: the line is refused wherever it stands, also in a
+      // section passed over.
+      {"zero byte in a comment", std::string("(0 \"a\0b\")\n", 10) + head + faces, 12,
+       "A zero byte in a text line, SECTION 0= , line= 1, field= 2, filename= "},
+      {"zero byte in a face",
+       head + "(13 (3 1 4 3 3)(\n1 3 2 1 0\n1 2" + std::string(1, '\0') +
+           "4 1 0\n2 3 4 1 0\n3 1 4 1 0\n))\n",
+       12, "A zero byte in a text line, SECTION 13= , line= 14, field= 2, filename= "},
       {"not a section", "junk (0 \"x\")\n", 12, ""},
   };
   TempDir tmp;
@@ -640,7 +658,10 @@ TEST(FluentLibDevice, MalformedFilesAreRefusedWithTheirReason)
       EXPECT_EQ(lib.Count(4), 1);
       continue;
     }
-    if (!row.message.empty()) EXPECT_EQ(errors.Last().message, row.message);
+    // (a message naming the file ends with its name)
+    std::string said = errors.Last().message;
+    if (said.find("filename= ") != std::string::npos) said.resize(said.find("filename= ") + 10);
+    if (!row.message.empty()) EXPECT_EQ(said, row.message);
     int n = 0;
     vdm_FLUENTLibGetNumDatasets(lib.p, &n);
     EXPECT_EQ(n, 0);
@@ -1199,6 +1220,19 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
   ASSERT_NE(decl, std::string::npos);
   std::string early = before;
   early.replace(decl, declaration.size(), "(12 (0 1 1 0))\n");
+  // Where face k (from 0) of the interior run of a text stands, as a refusal of its cell
+  // names it: the byte of its first value, past 4 nodes and 2 cells a face, and the line
+  // its section opens on.
+  const auto interiorFace = [](const std::string& text, int k) {
+    const size_t open = text.find("(3013 (3 ");
+    const size_t body = text.find("\n(", open) + 2;
+    return "byte= " + std::to_string(body + size_t(k) * 24) +
+           ", section (3013 (3 1 c 2 4)) of line " +
+           std::to_string(1 + std::count(text.begin(), text.begin() + long(open), '\n'));
+  };
+  const std::string larger =
+      early + "(12 (2 1 8 1 4))\n" + after.substr(0, zones) + declaration + after.substr(zones);
+  const size_t cut = mixed.find("\n(", mixed.find("(3013 (3 ")) + 30;
   TempDir tmp;
   FluLib hexref, polyref;
   ASSERT_EQ(hexref.Open(tmp.Write("hexref.cas", mixed)), 0);
@@ -1212,7 +1246,10 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
   };
   const Row rows[] = {
       {"hexahedra", hex, 0, "", &hexref},
-      {"cell above the count", above, 12, "Bad grid or cell for face= 3", nullptr},
+      {"cell above the count", above, 12,
+       "Bad grid or cell for face= 3, " + interiorFace(above, 2) +
+           ": its cell 9 is none of the 8 cells declared",
+       nullptr},
       {"polyhedron after the faces",
        before + after.substr(0, zones) + polyCells + after.substr(zones), 0, "", &polyref},
       {"half the cells after the faces",
@@ -1222,9 +1259,14 @@ TEST(FluentLibForms, BinaryFaceRunsOfHexahedraKeepTheirChecks)
       {"every cell after the faces",
        before + after.substr(0, zones) + "(12 (2 1 8 1 4))\n" + after.substr(zones), 0, "",
        &hexref},
-      {"larger cell count after the faces",
-       early + "(12 (2 1 8 1 4))\n" + after.substr(0, zones) + declaration + after.substr(zones),
-       12, "Bad grid or cell for face= 1", nullptr},
+      // A binary run the file ends inside is a file cut short, not a value wrong, also where
+      // the first pass reads its faces (those of the mixed cells).
+      {"cut inside the interior faces", mixed.substr(0, cut), 12,
+       "File ends early at byte " + std::to_string(cut) + " inside section 3013 (zone 3)", nullptr},
+      {"larger cell count after the faces", larger, 12,
+       "Bad grid or cell for face= 1, " + interiorFace(larger, 0) +
+           ": its cell 5 is none of the 1 cells declared",
+       nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -1300,6 +1342,73 @@ TEST(FluentLibDamage, ACutBeforeTheDeclaredItemsSaysWhereTheFileEnds)
     FluLib lib;
     EXPECT_EQ(lib.Open(tmp.Write("cut.msh", whole.substr(0, c.keep))), SYS_ERROR_FORMAT);
     EXPECT_EQ(errors.Last().message, c.message);
+  }
+}
+
+// Damaged copies of the real mesh are refused naming where the damage lies: the line (the
+// face's own after a run of faces read at once, or after the faces were all read), the
+// section's header as written and the line it opens on, and what does not hold; where it
+// said only "IO error", "Bad grid or cell for face= N", "Incomplete cell= N" or "No nodes
+// or elements defined", or opened with fewer nodes than its faces name.
+TEST(FluentLibDamage, DamagedCopiesSayWhereTheyAreRefused)
+{
+  const std::string whole = testfiles::ReadBytes(RealFluent("elbow.msh"));
+  if (whole.empty()) GTEST_SKIP() << "no real file";
+  const struct {
+    const char* label;
+    size_t at, length;  // the bytes replaced
+    std::string text;   // by these
+    size_t keep;        // then the first bytes kept (0 all)
+    const char* message;
+  } cases[] = {
+      {"node section taken for a comment", 8441, 2, " 0", 0,
+       "IO error, line= 553, section (32 ...) of line 398"},
+      {"face section taken for a comment", 10856, 2, " 0", 0,
+       "IO error, line= 1855, section (25 ...) of line 554"},
+      {"faces read as giving their node counts", 10871, 1, "0", 0,
+       "IO error, line= 1855, section (13 (3 9b 5ae 2 0)) of line 554"},
+      {"node section of an unknown binary id", 287, 2, "999999999", 0,
+       "No nodes or elements defined; the file ends at line 2028 (byte 32121) inside section "
+       "(999999999 (1 9b 219 1 2)) of line 13"},
+      {"cut after the declarations", 0, 0, "", 8439,
+       "No nodes or elements defined; the file ends at line 397 (byte 8439)"},
+      {"node section of an unknown id", 287, 2, " 9", 0,
+       "Bad grid or cell for face= 161, line= 561, section (13 (3 9b 5ae 2 2)) of line 554: its "
+       "node 155 is none of the 154 nodes read"},
+      {"nodes beyond the count", 296, 3, "220", 0,
+       "Bad grid or cell for face= 0, line= 13, section (10 (1 9b 220 1 2)): nodes 155 to 544 "
+       "where 537 are declared"},
+      {"node count declared below the nodes read", 8445, 1, "0", 0,
+       "Bad grid or cell for face= 0, line= 398, section (10 (0 1 9a 2 2)): it declares 154 "
+       "nodes where 537 were read"},
+      {"face count declared below the faces", 31290, 1, "0", 0,
+       "Bad grid or cell for face= 155, line= 554, section (13 (3 9b 5ae 2 2)): faces 155 to "
+       "1454 where 46 are declared"},
+      {"face section taken for a cell section", 10856, 2, "12", 0,
+       "Bad grid or cell for face= 0, line= 554, section (12 (3 9b 5ae 2 2)): cells 155 to 1454 "
+       "where 918 are declared"},
+      {"two values run together", 18221, 1, "A", 0,
+       "Bad grid or cell for face= 706, line= 1106, section (13 (3 9b 5ae 2 2)) of line 554: its "
+       "cell 2630 is none of the 918 cells declared"},
+      {"interior faces of an unknown id", 10856, 2, "14", 0,
+       "Incomplete cell= 7, line= 2020, section (12 (9 1 396 1)): the faces read do not close it"},
+      {"zero bytes among the nodes", 2470, 16, std::string(16, '\0'), 0,
+       "A zero byte in a text line, SECTION 10= , line= 122, field= 2, filename= "},
+  };
+  TempDir tmp{TempDir::InMemory{}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string bytes = whole;
+    bytes.replace(c.at, c.length, c.text);
+    if (c.keep) bytes.resize(c.keep);
+    ErrorRecorder errors;
+    FluLib lib;
+    const std::string path = tmp.Write("damaged.msh", bytes);
+    EXPECT_NE(lib.Open(path), 0);
+    const std::string message = c.message;
+    const bool named =
+        message.size() >= 10 && message.compare(message.size() - 10, 10, "filename= ") == 0;
+    EXPECT_EQ(errors.Last().message, named ? message + path : message);
   }
 }
 

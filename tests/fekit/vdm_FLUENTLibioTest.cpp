@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -533,6 +534,75 @@ TEST(FluentLibioBinary, ValuesTheFileDoesNotHoldGiveStatusThree)
   EXPECT_EQ(f.Int(&v), 1);
   EXPECT_EQ(f.Int(&v), 3);
   EXPECT_EQ(f.Skip(), 2);
+}
+
+// A zero byte in a text line is noted with its line and field, plain and compressed, and
+// the lines after it keep their numbers; where the reading stands is its line in text and
+// the byte of the next value in a binary body (past the values of a block read ahead).
+TEST(FluentLibioDamage, ZeroBytesAndWhereTheReadingStands)
+{
+  TempDir tmp;
+  std::string values;
+  for (int32_t i = 1; i <= 2000; ++i) values.append(reinterpret_cast<const char*>(&i), 4);
+  const std::string body = "(3010 (1 1 7d0 1 1)\n(";
+  const std::string text = std::string("(5 1)\n(6 2\0 3)\n(7 4)\n", 21) + body + values + ")\n";
+  for (const bool gz : {false, true}) {
+    SCOPED_TRACE(gz ? "gzip" : "plain");
+    const std::string path = gz ? GzipOf(tmp, "zero.msh.gz", text) : tmp.Write("zero.msh", text);
+    FluOpened f(path);
+    ASSERT_EQ(f.err, 0);
+    int v = 0;
+    vdm_BadField zero;
+    EXPECT_EQ(f.Enter(), 1);
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(f.Int(&v), 5);
+    EXPECT_EQ(vdm_FLUENTLibioTakeZeroByte(f.io, &zero), 0);
+    // The line's text ends at the zero: "(6 2", and then the next line.
+    EXPECT_EQ(f.Enter(), 1);
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(v, 2);
+    ASSERT_EQ(vdm_FLUENTLibioTakeZeroByte(f.io, &zero), 1);
+    EXPECT_EQ(zero.line, 2);
+    EXPECT_EQ(zero.field, 2);
+    EXPECT_EQ(vdm_FLUENTLibioTakeZeroByte(f.io, &zero), 0);  // taken once
+    int64_t line = 0, byte = 0;
+    EXPECT_EQ(f.Int(&v), 4);
+    vdm_FLUENTLibioGetPlace(f.io, &line, &byte);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(byte, 0);
+    int64_t start = 0, size = 0;
+    int column = 0;
+    vdm_FLUENTLibioGetLineStart(f.io, &start, &column);
+    EXPECT_EQ(start, 15);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(vdm_FLUENTLibioLineAt(f.io, start, &size), 3);
+    EXPECT_EQ(vdm_FLUENTLibioLineAt(f.io, int64_t(1) << 40, &size),
+              1 + std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(size, int64_t(text.size()));
+    // The position is kept through the counting.
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(f.Int(&v), 5);
+    EXPECT_EQ(f.Enter(), 1);
+    EXPECT_EQ(f.Int(&v), 1);
+    EXPECT_EQ(v, 3010);
+    EXPECT_EQ(f.Enter(), 1);
+    vdm_FLUENTLibioSetMode(f.io, 2);
+    while (f.Int(&v) == 1) {}
+    vdm_FLUENTLibioSetMode(f.io, 3);
+    EXPECT_EQ(f.Enter(), 1);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f.Int(&v), 1);
+    vdm_FLUENTLibioGetPlace(f.io, &line, &byte);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(byte, int64_t(21 + body.size() + 3 * 4));
+    std::vector<int> run(1500);
+    EXPECT_EQ(vdm_FLUENTLibioReadInts(f.io, run.data(), 1500, &v), 1500);
+    vdm_FLUENTLibioGetPlace(f.io, &line, &byte);
+    EXPECT_EQ(byte, int64_t(21 + body.size() + 1503 * 4));
+  }
 }
 
 TEST(FluentLibPos, FirstSetFillsEverySlot)
