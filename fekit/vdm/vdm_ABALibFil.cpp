@@ -302,7 +302,12 @@ void FilCorrect(int* nodes, int* count, FilElemType* t)
     vis_ShapeNumNode(t->shape, t->maxi, t->maxj, t->maxk, &t->n);
     t->variant = 1;
   }
-  if (t->dcoup) t->n = t->maxi = got;
+  // A coupling element holds as many nodes as its record lists, where its shape takes
+  // that many for the order (a name that only holds "DCOUP" keeps its own shape).
+  if (int nodes = 0; t->dcoup) {
+    vis_ShapeNumNode(t->shape, got, t->maxj, t->maxk, &nodes);
+    if (nodes == got) t->n = t->maxi = got;
+  }
   if (t->conn) {
     int nonzero = 0, kept = 0;
     for (int k = 0; k < got; ++k)

@@ -510,14 +510,17 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
       read >= 7 && std::memcmp(all + 3, "*I 1", 4) == 0 ? vsy_TextMarkBytes(all, 3) : 0;
   const unsigned char* head = all + start;
   const size_t got = std::min(read - size_t(start), size_t(82));
-  if (got < 16) {
+  const bool textStart = got >= 4 && std::memcmp(head, "*I 1", 4) == 0;
+  if (got < 16 && !textStart) {
     *ierr = 12;
     return;
   }
-  if (std::memcmp(head, "*I 1", 4) == 0) {
-    // The first line fixes the line length for the whole file.
+  if (textStart) {
+    // The first line fixes the line length for the whole file. A file that ends inside
+    // its first line is the text form cut short: its first read says where it ends.
     const auto end = [](unsigned char c) { return c == '\n' || c == '\r'; };
-    if (got <= 80 || !end(head[80])) {
+    const bool cut = start + int64_t(got) == p->fileSize && std::none_of(head, head + got, end);
+    if (!cut && (got <= 80 || !end(head[80]))) {
       *ierr = 12;
       return;
     }

@@ -602,8 +602,28 @@ bool AnsHeaders(vdm_ANSLib* lib)
   vdm_ANSLibioTell(lib->io, tell);
   const int hwords = lib->release >= 145 ? 80 : 40;
   int32_t r[80] = {};
-  if (!AnsReadWordsAt(lib, tell, nullptr, hwords, r) || r[0] != 12) {
-    AnsFail(lib, SYS_ERROR_FORMAT, "Read results header");
+  const bool read = AnsReadWordsAt(lib, tell, nullptr, hwords, r);
+  if (!read || r[0] != 12) {
+    // Where the header record is, and what it holds instead.
+    int64_t at = 0;
+    vdm_ANSLibioPosDiff(tell, zero, &at);
+    char text[160];
+    if (!read)
+      std::snprintf(text, sizeof text,
+                    "Read results header: the record at byte %lld cannot be read (its length "
+                    "word runs past the end of the file or does not frame it)",
+                    static_cast<long long>(4 * at));
+    else if (lib->lastwords < 1)
+      std::snprintf(text, sizeof text,
+                    "Read results header: the record at byte %lld holds no words, where the "
+                    "results header begins with 12",
+                    static_cast<long long>(4 * at));
+    else
+      std::snprintf(text, sizeof text,
+                    "Read results header: the record at byte %lld begins with %d, where the "
+                    "results header begins with 12",
+                    static_cast<long long>(4 * at), r[0]);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
   // The DOF record follows the results header.
@@ -702,7 +722,9 @@ bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, const char* id, c
 {
   vis_IdTranDef(t, n);
   const int32_t pos[2] = {ptr, 0};
-  if (n <= 0) return true;
+  // A count of none with a record placed holds none too: a count damaged to 0 would open
+  // the model without its nodes or elements.
+  if (n < 0 || (n == 0 && ptr <= 0)) return true;
   if (!AnsTableRecord(lib, pos, id, n, what)) return false;
   for (int i = 0; i < n; ++i) vis_IdTranSetId(t, i + 1, lib->hdr[i]);
   return true;
@@ -970,9 +992,12 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
       vdm_ANSLibioReadDoubles(lib->io, 1, 7, v, &st);
       if (st) {
         char text[160];
-        if (first + 56 * int64_t(n) <= lib->filebytes) return false;
-        std::snprintf(text, sizeof text, "File ends early at byte %lld inside %s",
-                      static_cast<long long>(lib->filebytes), what);
+        if (first + 56 * int64_t(n) <= lib->filebytes)
+          std::snprintf(text, sizeof text, "Read node locations: %s at byte %lld cannot be read",
+                        what, static_cast<long long>(first + 56 * int64_t(n - 1)));
+        else
+          std::snprintf(text, sizeof text, "File ends early at byte %lld inside %s",
+                        static_cast<long long>(lib->filebytes), what);
         AnsFail(lib, SYS_ERROR_FORMAT, text);
         return false;
       }
@@ -981,7 +1006,22 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
       int got = 0;
       if (n > 1) vdm_ANSLib_NextRecord(lib, here, here);
       if (vdm_ANSLib_ReadReals(lib, here, nullptr, &got) != 0) {
-        AnsFailIfCut(lib, here, nullptr, what);
+        if (!AnsFailIfCut(lib, here, nullptr, what)) {
+          int64_t at = 0;
+          const int32_t zero[2] = {0, 0};
+          vdm_ANSLibioPosDiff(here, zero, &at);
+          char text[160];
+          if (at >= 0 && at <= INT64_MAX / 4)
+            std::snprintf(text, sizeof text,
+                          "Read node locations: the record of %s at byte %lld cannot be read", what,
+                          static_cast<long long>(4 * at));
+          else
+            std::snprintf(text, sizeof text,
+                          "Read node locations: the record of %s is placed outside the file (word "
+                          "%lld)",
+                          what, static_cast<long long>(at));
+          AnsFail(lib, SYS_ERROR_FORMAT, text);
+        }
         return false;
       }
       for (int i = 0; i < 7 && i < got; ++i) v[i] = lib->dbl[i];

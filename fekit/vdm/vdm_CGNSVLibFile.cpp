@@ -770,6 +770,9 @@ int64_t CgRecordedSize(int fd, bool* adf)
 // each), its counts of children and of entries in its table of children (8 hexadecimal
 // digits each), the pointer to that table, its data type, dimensions and data pointers.
 constexpr int kAdfNodeSize = 246, kAdfNodeCounts = 68, kAdfNodeTable = 84;
+// After the data type (32 characters at 96): the count of dimensions (2 hexadecimal
+// digits), twelve dimensions (8 each), the count of data chunks (4) and the data pointer.
+constexpr int kAdfNodeDims = 128, kAdfNodeData = 226;
 // A table of children: its tags SNTb and snTE round the pointer to its end tag and the
 // entries, each a child's name (32 characters) and the pointer to its node.
 constexpr int kAdfTableHead = 16, kAdfEntry = 44, kAdfName = 32;
@@ -831,6 +834,15 @@ std::string CgAdfTreeFault(int fd, int64_t fileSize)
         !CgAdfHex(n + kAdfNodeCounts, 8, &children) ||
         !CgAdfHex(n + kAdfNodeCounts + 8, 8, &entries))
       return "the node " + shown + " at " + at(node.position) + " is damaged";
+    // The count of dimensions, the dimensions and the data's chunk count and pointer are
+    // hexadecimal digits the library reads whenever it looks at the node.
+    for (int k = kAdfNodeDims; k < kAdfNodeSize - 4; ++k)
+      if (uint64_t digit = 0; !CgAdfHex(n + k, 1, &digit))
+        return "the node " + shown + " at " + at(node.position) + " is damaged at " +
+               at(node.position + uint64_t(k)) + ", in its " +
+               (k < kAdfNodeDims + 2 ? "count of dimensions"
+                : k < kAdfNodeData   ? "dimensions"
+                                     : "data pointer");
     if (!node.path.empty() && CgAdfName(n + 4) != node.name)
       return "the node " + shown + " at " + at(node.position) + " is named \"" + CgAdfName(n + 4) +
              "\"";
@@ -867,6 +879,104 @@ std::string CgAdfTreeFault(int fd, int64_t fileSize)
                " is damaged in its entry " + std::to_string(k + 1) + " of " +
                std::to_string(children) + " children";
       if (k < children) pending.push_back({child, node.path + "/" + name, name});
+    }
+  }
+  return "";
+}
+
+// The checksum of HDF5's version 2 structures (the superblock of versions 2 and 3, object
+// headers): the hash of 32-bit words that rotates and mixes three of them at a time.
+uint32_t CgHdfChecksum(const unsigned char* k, size_t length)
+{
+  auto rot = [](uint32_t x, int r) { return (x << r) | (x >> (32 - r)); };
+  auto word = [](const unsigned char* w) {
+    return uint32_t(w[0]) | uint32_t(w[1]) << 8 | uint32_t(w[2]) << 16 | uint32_t(w[3]) << 24;
+  };
+  uint32_t a = 0xdeadbeefu + uint32_t(length), b = a, c = a;
+  for (; length > 12; length -= 12, k += 12) {
+    a += word(k);
+    b += word(k + 4);
+    c += word(k + 8);
+    a -= c, a ^= rot(c, 4), c += b;
+    b -= a, b ^= rot(a, 6), a += c;
+    c -= b, c ^= rot(b, 8), b += a;
+    a -= c, a ^= rot(c, 16), c += b;
+    b -= a, b ^= rot(a, 19), a += c;
+    c -= b, c ^= rot(b, 4), b += a;
+  }
+  if (length == 0) return c;
+  unsigned char last[12] = {0};
+  std::memcpy(last, k, length);
+  a += word(last);
+  b += word(last + 4);
+  c += word(last + 8);
+  c ^= b, c -= rot(b, 14);
+  a ^= c, a -= rot(c, 11);
+  b ^= a, b -= rot(a, 25);
+  c ^= b, c -= rot(b, 16);
+  a ^= c, a -= rot(c, 4);
+  b ^= a, b -= rot(a, 14);
+  c ^= b, c -= rot(b, 24);
+  return c;
+}
+
+// Where the head of an HDF5 file the CGNS library refused is damaged: its superblock (a
+// version this reader knows, sizes of 2, 4 or 8 bytes, the checksum of versions 2 and 3),
+// then the first object header of version 2 whose checksum does not match its bytes.
+// Empty when the file is no HDF5 file or nothing of these is wrong.
+std::string CgHdfFault(int fd, int64_t fileSize)
+{
+  unsigned char head[64] = {0};
+  const ssize_t got = CgReadAt(fd, head, sizeof head, 0);
+  if (got < 16 || std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) != 0) return "";
+  const int version = head[8];
+  if (version > 3)
+    return "its superblock version (byte 8)= " + std::to_string(version) +
+           ", where 0 to 3 are read";
+  const int sizeAt = version <= 1 ? 13 : 9;
+  for (int k = 0; k < 2; ++k)
+    if (const int size = head[sizeAt + k]; size != 2 && size != 4 && size != 8)
+      return std::string("its superblock's size of ") + (k == 0 ? "offsets" : "lengths") +
+             " (byte " + std::to_string(sizeAt + k) + ")= " + std::to_string(size) +
+             ", where 2, 4 or 8 are read";
+  if (version >= 2) {
+    const size_t checked = 12 + 4 * size_t(head[9]);
+    if (got < ssize_t(checked + 4)) return "";
+    if (CgHdfChecksum(head, checked) != uint32_t(CgLittle(head + checked, 4)))
+      return "its superblock (version " + std::to_string(version) +
+             ") does not match its checksum at byte " + std::to_string(checked);
+  }
+  // Object headers of version 2: the signature, the version, the flags, the times and
+  // attribute bounds the flags announce, the size of the first chunk (1 to 8 bytes), the
+  // chunk and its checksum. The file is searched a window at a time; a chunk beyond any
+  // object header's size is passed over unjudged.
+  const uint64_t size = uint64_t(std::max<int64_t>(fileSize, 0));
+  constexpr size_t kWindow = size_t(1) << 20, kLongestPrefix = 6 + 16 + 4 + 8;
+  constexpr uint64_t kLongestChunk = uint64_t(1) << 26;
+  std::vector<unsigned char> window(kWindow + kLongestPrefix), header;
+  for (uint64_t from = 0; from < size; from += kWindow) {
+    const ssize_t n = CgReadAt(fd, window.data(), window.size(), from);
+    if (n < 4) break;
+    for (size_t k = 0; k + 4 <= size_t(n) && k < kWindow; ++k) {
+      const unsigned char* h = window.data() + k;
+      if (std::memcmp(h, "OHDR", 4) != 0) continue;
+      const uint64_t p = from + k;
+      if (size_t(n) - k < 6 || h[4] != 2) continue;
+      const int flags = h[5];
+      const size_t prefix = 6 + (flags & 0x20 ? 16 : 0) + (flags & 0x10 ? 4 : 0);
+      const int width = 1 << (flags & 3);
+      if (size_t(n) - k < prefix + size_t(width)) continue;
+      const uint64_t chunk = CgLittle(h + prefix, width);
+      const uint64_t before = prefix + uint64_t(width);
+      const std::string fault =
+          "the object header at byte " + std::to_string(p) + " does not match its checksum";
+      if (chunk > size - p || size - p - chunk < before + 4) return fault;
+      if (chunk > kLongestChunk) continue;
+      header.resize(size_t(before + chunk + 4));
+      if (CgReadAt(fd, header.data(), header.size(), p) != ssize_t(header.size())) return "";
+      if (CgHdfChecksum(header.data(), size_t(before + chunk)) !=
+          uint32_t(CgLittle(header.data() + before + chunk, 4)))
+        return fault;
     }
   }
   return "";
@@ -922,7 +1032,14 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
   // A cut file makes the library fail somewhere inside; where the file ends is the cause.
   const std::string cut =
       trial == CgTrial::kRefused || trial == CgTrial::kFailed ? CgCutCause(fd, p->fileSize) : "";
-  const std::string cutLine = cut.empty() ? "" : cut + "\n";
+  // A whole file the library refused: where its HDF5 head is damaged, when it is.
+  const std::string damage =
+      (trial == CgTrial::kRefused || trial == CgTrial::kFailed) && cut.empty()
+          ? CgHdfFault(fd, p->fileSize)
+          : "";
+  const std::string cutLine = !cut.empty()      ? cut + "\n"
+                              : !damage.empty() ? "Damaged HDF5 file: " + damage + "\n"
+                                                : "";
   if (trial == CgTrial::kFailed) {
     close(fd);
     return fail(cutLine + "The CGNS library failed on this file");

@@ -850,11 +850,14 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   vis_GPropSetValuec(p->gprop, 6, p->versiontext);
   vis_GPropSetValuei(p->gprop, 2, type);
   if (c.numnp == 0) {
-    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_OPERATION, "Number of nodes is zero");
+    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_OPERATION,
+                     "Number of nodes is zero (control word 17)");
     return kD3KeepOpen;
   }
   if (int64_t(c.nel8) + c.nelt + c.nel2 + c.nel4 == 0) {
-    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_OPERATION, "Number of elements is zero");
+    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_OPERATION,
+                     "Number of elements is zero: control word 24 (solids), 29 (beams), 32 "
+                     "(shells) and 41 (thick shells) add up to 0");
     return kD3KeepOpen;
   }
   if (!D3CheckCounts(p, r) || !r.Skip(c.extra)) return kD3Closed;
@@ -1607,7 +1610,15 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
     int bits = 0;
     std::memcpy(&bits, &t, 4);
     if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
-      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Time word");
+      // Where the word lies: the read may have gone on into the next member.
+      int in = 0;
+      int64_t after = 0;
+      vdm_D3DLibioGetPos(p->io, &in, &after);
+      const std::string text = "Time word: state " + std::to_string(state + 1) + " in " +
+                               D3MemberName(p, in) + " begins at byte " +
+                               std::to_string(after - unit) + " with the integer " +
+                               std::to_string(bits) + ", not a time";
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, text.c_str());
       return kD3KeepOpen;
     }
     if (std::fabs(double(t) / -999999.0 - 1.0) <= 2e-7) {

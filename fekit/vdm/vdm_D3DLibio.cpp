@@ -482,6 +482,19 @@ int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
   int32_t icode;
   std::memcpy(&icode, head + (eight ? 17 * 8 + 4 * p->half : 17 * 4), 4);
   if (icode != 6) {
+    // The dimension word and the version (word 15) are a d3plot's, the code word not: a
+    // damaged header, named. Files of other kinds say nothing of it.
+    double release = 0;
+    if (eight) {
+      std::memcpy(&release, head + 14 * 8, 8);
+    } else {
+      float single = 0;
+      std::memcpy(&single, head + 14 * 4, 4);
+      release = double(single);
+    }
+    if (release >= 1.0 && release < 100000.0)
+      std::snprintf(p->fault, sizeof p->fault, "Code word (word 18)= %d, where a d3plot holds 6",
+                    int(icode));
     p->swap = 0;
     p->half = 0;
     return 1;

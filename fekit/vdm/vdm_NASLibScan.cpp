@@ -153,6 +153,14 @@ void NASScanFail(vdm_NASLib* lib, int code, const char* message)
   vdm_LibFrameFail(&lib->frame, kScanName, code, message);
 }
 
+// The trimmed length of a blank-padded block name.
+int NASNameLength(const char* name8)
+{
+  int name = int(strnlen(name8, 8));
+  while (name > 0 && name8[name - 1] == ' ') --name;
+  return name;
+}
+
 // A file that ends early: where it ends and in which block, named by name8 (blank padded)
 // when that was read, else placed by where it starts (blockpos >= 0).
 void NASScanEnded(vdm_NASLib* lib, int code, const char* where, const char* name8, int64_t blockpos)
@@ -174,7 +182,8 @@ void NASScanEnded(vdm_NASLib* lib, int code, const char* where, const char* name
 }
 
 // A read that failed: a cut file says where it ends and in which block, a record whose
-// length words do not frame it where it is damaged, anything else keeps the message given.
+// length words do not frame it where it is damaged, a logical record that begins with
+// another key than 1 where that key lies, anything else keeps the message given.
 void NASScanReadFail(vdm_NASLib* lib, int code, const char* message)
 {
   int64_t at = 0;
@@ -190,17 +199,16 @@ void NASScanReadFail(vdm_NASLib* lib, int code, const char* message)
                   "not match its record",
                   static_cast<long long>(at), name, name8);
     NASScanFail(lib, code, text);
+  } else if (int key = 0; vdm_NASLibioBadKey(lib->io, &at, &key)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "File damaged at byte %lld inside block %.*s: a key of %d where a logical "
+                  "record starts with the key 1",
+                  static_cast<long long>(at), NASNameLength(lib->blockname), lib->blockname, key);
+    NASScanFail(lib, code, text);
   } else {
     NASScanFail(lib, code, message);
   }
-}
-
-// The trimmed length of a blank-padded block name.
-int NASNameLength(const char* name8)
-{
-  int name = int(strnlen(name8, 8));
-  while (name > 0 && name8[name - 1] == ' ') --name;
-  return name;
 }
 
 // Where a block should start, records that are no block's head: the file is damaged there.

@@ -61,6 +61,10 @@ struct vdm_NASLibio {
   // The byte of the first length word that did not frame its record (a damaged file), -1
   // none.
   int64_t badframe;
+  // The byte of the key read last where a logical record starts that was not the 1 it
+  // starts with (a damaged file), -1 none; cleared by the next logical record begun.
+  int64_t badkey;
+  int badkeyword;
   // Set when the last header read found the end-of-data mark where a block starts.
   int eod;
   // The notes of the physical records of the logical record being read,
@@ -666,7 +670,7 @@ vdm_NASLibio* vdm_NASLibioBegin(void)
   if (!p) return nullptr;
   std::memset(p, 0, sizeof(Io));
   p->ws = 4;
-  p->badframe = -1;
+  p->badframe = p->badkey = -1;
   return p;
 }
 
@@ -697,6 +701,14 @@ int vdm_NASLibioDamaged(vdm_NASLibio* p, int64_t* at)
   return 1;
 }
 
+int vdm_NASLibioBadKey(vdm_NASLibio* p, int64_t* at, int* key)
+{
+  if (p->badkey < 0) return 0;
+  if (at) *at = p->badkey;
+  if (key) *key = p->badkeyword;
+  return 1;
+}
+
 void vdm_NASLibioClose(vdm_NASLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
@@ -714,7 +726,7 @@ void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
   vdm_NASLibioClose(p);
   p->ierr = 0;
   p->pastend = 0;
-  p->badframe = -1;
+  p->badframe = p->badkey = -1;
   p->swapped = p->nolabel = p->flag = 0;
   p->ws = 4;
   p->fp = path ? std::fopen(path, "rb") : nullptr;
@@ -895,10 +907,17 @@ void IoReadRecords(Io* p, int* ints, int n, int toend, int* count, int* status, 
   if (!p->loaded) {
     int key = 0;
     unsigned char w[8];
-    if (!IoKey(p, &key) || key != 1) {
+    if (!IoKey(p, &key)) {
       *err = 1;
       return;
     }
+    if (key != 1) {
+      p->badkey = p->fpos - 4 - p->ws;
+      p->badkeyword = key;
+      *err = 1;
+      return;
+    }
+    p->badkey = -1;
     if (!IoFixed(p, 1, w)) {
       *err = 1;
       return;

@@ -42,6 +42,10 @@ int vdm_NASLibioEnded(vdm_NASLibio* p, int64_t* size);
  * the record's other end (the file is damaged there), else 0; at, when given, receives
  * the byte of the first such word. */
 int vdm_NASLibioDamaged(vdm_NASLibio* p, int64_t* at);
+/* 1 when the last read that began a logical record met a key other than the 1 a logical
+ * record starts with (the file is damaged there), else 0; at and key, when given, receive
+ * the byte of that key's word and its value. */
+int vdm_NASLibioBadKey(vdm_NASLibio* p, int64_t* at, int* key);
 
 /* Opens the file and checks its first record: err 0, 6 when the file cannot be
  * opened, 12 when its start is not OUTPUT2 (the file is closed again). */

@@ -360,6 +360,16 @@ int vdm_NASxdbInvalidIn(vdm_NASLib* lib, const char* fn)
   char text[160];
   const bool past = lib->xdb && vdm_NASxdbioPastEnd(lib->xdb->io, &size, &page, &at, name);
   const bool damaged = !past && lib->xdb && vdm_NASxdbioDamagedAt(lib->xdb->io, &page, &at, name);
+  int word = 0;
+  int64_t value = 0;
+  if (!past && !damaged && lib->xdb &&
+      vdm_NASxdbioBadHeaderWord(lib->xdb->io, &word, &value, &at)) {
+    char detail[1100];
+    std::snprintf(detail, sizeof detail, "%s: header word %d (at byte %lld)= %lld names no page",
+                  lib->path, word, static_cast<long long>(at), static_cast<long long>(value));
+    vdm_LibFrameFailText(&lib->frame, fn, SYS_ERROR_FILE, "Invalid XDB file= %s", detail);
+    return SYS_ERROR_FILE;
+  }
   if (!past && !damaged) {
     vdm_LibFrameFailText(&lib->frame, fn, SYS_ERROR_FILE, "Invalid XDB file= %s", lib->path);
     return SYS_ERROR_FILE;

@@ -51,6 +51,7 @@ struct vdm_NASxdbio {
   char pastname[9];      // the entry being read then, empty before the first
   int64_t badpage;       // the first page found damaged, 0 none
   char badname[9];       // the entry whose page it is, empty for a directory page
+  int badheaderword;     // the header word found naming no page, 0 none
 };
 
 namespace {
@@ -344,6 +345,15 @@ int vdm_NASxdbioDamagedAt(vdm_NASxdbio* p, int64_t* page, int64_t* at, char* nam
   return 1;
 }
 
+int vdm_NASxdbioBadHeaderWord(vdm_NASxdbio* p, int* word, int64_t* value, int64_t* at)
+{
+  if (!p || p->badheaderword == 0) return 0;
+  *word = p->badheaderword;
+  *value = p->header[p->badheaderword];
+  *at = int64_t(p->badheaderword) * p->ws;
+  return 1;
+}
+
 vdm_NASxdbio* vdm_NASxdbioBegin(void)
 {
   auto* p = static_cast<Xdb*>(vsy_Malloc(sizeof(Xdb)));
@@ -420,6 +430,7 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->pastname[0] = 0;
   p->badpage = 0;
   p->badname[0] = 0;
+  p->badheaderword = 0;
   p->page = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->rec = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->blk = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
@@ -435,6 +446,8 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
 
 int vdm_NASxdbioFirst(vdm_NASxdbio* p)
 {
+  // Header word 8 names the directory's first page: below page 1 it names none.
+  if (p->fp && p->header[8] < 1 && p->badheaderword == 0) p->badheaderword = 8;
   if (!p->fp || !ReadPage(p, p->header[8])) return 1;
   p->nent = WordAt(p, p->page, 3);
   if (p->nent < 0) return Damaged(p, p->dirpage, true) ? 0 : 1;

@@ -44,6 +44,9 @@ int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int6
  * a table's first page is wiped out): that page, the byte it begins at and the entry whose
  * page it is (8 chars + NUL, empty for a directory page). */
 int vdm_NASxdbioDamagedAt(vdm_NASxdbio* p, int64_t* page, int64_t* at, char* name);
+/* 1 when a word of the header page (page 1) was found to name no page (the directory's
+ * first page, word 8, below 1): the word's index from 0, its value and its byte. */
+int vdm_NASxdbioBadHeaderWord(vdm_NASxdbio* p, int* word, int64_t* value, int64_t* at);
 /* status 0 and header word 13 as text ("%d", text of at least 24 chars);
  * status 1 on any failure (the record is then closed). */
 void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status);

@@ -1106,6 +1106,35 @@ TEST(ABALibFilScan, ACutInTheRecordEndingTheModelIsRefused)
   EXPECT_EQ(vdm_DataFunError(f.df), 0) << errors.Last().message;
 }
 
+// The real text results file cut inside its first line: a file that starts as the text
+// form and ends before its first line does is the text form cut short, refused saying
+// where it ends, where it was refused as a file of another kind.
+TEST(ABALibFilScan, ACutInTheFirstLineSaysWhereTheFileEnds)
+{
+  const std::string real = kittest::FilRealFile("quad_CPE4.fil");
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no real results file " << real;
+  const std::string whole = kittest::TempDir::Read(real);
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
+  const struct {
+    size_t length;
+    const char* where;
+  } cuts[] = {
+      {8, ""},
+      {40, " inside record 1921"},
+      {76, " inside record 1921"},
+      {79, " after record 1921"},
+      {80, " inside the record after record 1921"},
+  };
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.length);
+    ErrorRecorder errors;
+    FilOpen f(dir.Write("cut.fil", whole.substr(0, cut.length)));
+    EXPECT_NE(vdm_DataFunError(f.df), 0);
+    EXPECT_EQ(errors.Last().message,
+              "File ends early at byte " + std::to_string(cut.length) + cut.where);
+  }
+}
+
 // Records of a layered increment: element 10 a shell, both elements with
 // output at section points.
 std::vector<FilRecord> FilLayeredRecords(const std::vector<FilRecord>& group)

@@ -1717,7 +1717,15 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
        "The ELM record at byte 792 holds 2 values where the results header gives 1 elements"},
       {"beam44.rst", 700, 0,
        "The ELM record at byte 700 holds 0 values where the results header gives 16 elements"},
+      {"link1.rst", 444, 0,
+       "The ELM record at byte 792 holds 2 values where the results header gives 0 elements"},
       {"link1.rst", 792, 2147483647, "File ends early at byte 327680 inside the ELM record"},
+      {"file.rth", 412, 0,
+       "Read results header: the record at byte 412 holds no words, where the results header "
+       "begins with 12"},
+      {"file.rth", 412, 2147483647,
+       "Read results header: the record at byte 412 cannot be read (its length word runs past "
+       "the end of the file or does not frame it)"},
       {"link1.rst", 460, 204, "The DSI record at byte 816 cannot be read (20000 set positions)"},
       {"link1.rst", 812, 0,
        "The DSI record at byte 812 holds 0 values where the results header gives 20000 set "
@@ -1740,6 +1748,21 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
     EXPECT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 12);
     ASSERT_GE(rec.Count(), 1u);
     EXPECT_EQ(rec.Last().message, c.message);
+  }
+  // A run of zeros over the head of a node's location record: refused naming the node and
+  // the record's byte, where it said only "Read node locations".
+  {
+    std::string zeroed = testfiles::ReadBytes(AnsSetsRealDir() + "file.rth");
+    if (!zeroed.empty()) {
+      zeroed.replace(362968, 16, 16, '\0');
+      ErrorRecorder rec;
+      AnsSetsDriven d;
+      EXPECT_EQ(d.Open(AnsSetsWrite(dir, "zeroed.rth", zeroed)), 12);
+      ASSERT_GE(rec.Count(), 1u);
+      EXPECT_EQ(rec.Last().message,
+                "Read node locations: the record of the location of node 1329 of 2720 at byte "
+                "362992 cannot be read");
+    }
   }
   // A sector count without the cyclic records of a cyclic file opens (the count names
   // the results by harmonic index) with a warning that says so.

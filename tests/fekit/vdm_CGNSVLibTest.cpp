@@ -2132,6 +2132,62 @@ TEST(CGNSVLibOpen, DamagedAdfTablesOfChildrenAreRefused)
   }
 }
 
+// Whole real files with a word of their head changed, which the CGNS library refuses
+// saying only that it cannot open the file: the refusal names what is damaged and where,
+// the HDF5 superblock's field or its checksum, the object header whose checksum fails, the
+// ADF node whose dimensions are no hexadecimal digits, before the library's own line.
+TEST(CGNSVLibReal, DamagedHeadsNameWhereTheyAreDamaged)
+{
+  if (!std::filesystem::exists(CgRealFile("cgnslib_vers-3000.cgns")) ||
+      !std::filesystem::exists(CgRealFile("sqnz_s.adf.cgns")))
+    GTEST_SKIP() << "no real CGNS files";
+  const struct {
+    const char* file;
+    size_t at;
+    std::string bytes;  // put there
+    const char* damage;
+  } cases[] = {
+      {"cgnslib_vers-3000.cgns", 8, std::string(4, '\0'),
+       "Damaged HDF5 file: its superblock's size of offsets (byte 13)= 0, where 2, 4 or 8 are "
+       "read"},
+      {"cgnslib_vers-3000.cgns", 8, "\xff",
+       "Damaged HDF5 file: its superblock version (byte 8)= 255, where 0 to 3 are read"},
+      {"cgnslib_vers-3000.cgns", 9, "\x03",
+       "Damaged HDF5 file: its superblock's size of offsets (byte 9)= 3, where 2, 4 or 8 are read"},
+      {"cgnslib_vers-3000.cgns", 36, std::string(4, '\0'),
+       "Damaged HDF5 file: its superblock (version 2) does not match its checksum at byte 44"},
+      {"cgnslib_vers-3000.cgns", 984, std::string(4, '\0'),
+       "Damaged HDF5 file: the object header at byte 962 does not match its checksum"},
+      {"cgnslib_vers-3000.cgns", 996, "\x01",
+       "Damaged HDF5 file: the object header at byte 962 does not match its checksum"},
+      {"sqnz_s.adf.cgns", 617550, std::string(16, '\0'),
+       "Damaged ADF file: the node /SQNZ/dom1_2_1_2/ZoneGridConnectivity/rac_5/PointRangeDonor "
+       "at byte 617412 is damaged at byte 617550, in its dimensions"},
+      {"sqnz_s.adf.cgns", 617540, "x",
+       "Damaged ADF file: the node /SQNZ/dom1_2_1_2/ZoneGridConnectivity/rac_5/PointRangeDonor "
+       "at byte 617412 is damaged at byte 617540, in its count of dimensions"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at));
+    std::string damaged = TempDir::Read(CgRealFile(c.file));
+    ASSERT_LE(c.at + c.bytes.size(), damaged.size());
+    damaged.replace(c.at, c.bytes.size(), c.bytes);
+    const std::string path = dir.Write("damaged.cgns", damaged);
+    ErrorRecorder rec;
+    CgOpened o(path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE);
+    ASSERT_FALSE(rec.All().empty());
+    const std::string message = rec.All().front().message;
+    const std::string expected = "filename= " + path + "\n" + c.damage;
+    EXPECT_EQ(message.substr(0, expected.size()), expected) << message;
+    // Nothing follows but the library's own line.
+    EXPECT_TRUE(message.size() == expected.size() ||
+                message.compare(expected.size(), 13, "\nCGNS Error: ") == 0)
+        << message;
+  }
+}
+
 TEST(CGNSVLibReal, StructuredAdfFileMergesItsBlocks)
 {
   const std::string path = CgRealFile("sqnz_s.adf.cgns");

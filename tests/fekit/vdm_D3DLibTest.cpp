@@ -1182,7 +1182,10 @@ TEST(D3DLib, MembersCutShortOrMissingAreNamed)
 // flag no flag takes, or "not written" while the shells' count of values still holds it
 // (the states would read the shells' values out of step), an element naming a material the
 // header does not count, a beam naming one node at both ends. Each opens (the geometry is
-// whole) with a warning naming the word or the element.
+// whole) with a warning naming the word or the element. Words changed so that the file
+// cannot be read are refused naming the word (the code word, the count of nodes, the
+// counts of elements), or, for a count that moves the geometry's end, the state, member
+// and byte where an integer stands for the first state's time.
 TEST(D3DLib, WordsAtOddsWithTheHeaderAreNamed)
 {
   const std::string real = kittest::RealDataFolder("lsdyna_d3plot");
@@ -1191,18 +1194,33 @@ TEST(D3DLib, WordsAtOddsWithTheHeaderAreNamed)
     const char* family;
     size_t at;
     int32_t value;
-    const char* warning;
+    int code;  // of the open: 0 opens with the warning first
+    const char* message;
   } cases[] = {
-      {"simple_d3plot", 172, 999, "Header word 34 gives 102 values per shell, the shell flags 84"},
-      {"simple_d3plot", 176, 999, "Header word 34 gives 102 values per shell, the shell flags 99"},
-      {"simple_d3plot", 180, 1001, "Header word 46 holds 1001, neither 999 nor 1000"},
-      {"simple_d3plot", 184, 2147483647, "Header word 47 holds 2147483647, neither 999 nor 1000"},
-      {"simple_d3plot", 132, 101, "Header word 34 gives 101 values per shell, the shell flags 102"},
-      {"d3plot_beamip", 300, 0,
+      {"simple_d3plot", 172, 999, 0,
+       "Header word 34 gives 102 values per shell, the shell flags 84"},
+      {"simple_d3plot", 176, 999, 0,
+       "Header word 34 gives 102 values per shell, the shell flags 99"},
+      {"simple_d3plot", 180, 1001, 0, "Header word 46 holds 1001, neither 999 nor 1000"},
+      {"simple_d3plot", 184, 2147483647, 0,
+       "Header word 47 holds 2147483647, neither 999 nor 1000"},
+      {"simple_d3plot", 132, 101, 0,
+       "Header word 34 gives 101 values per shell, the shell flags 102"},
+      {"d3plot_beamip", 300, 0, 0,
        "Element 1 names material 0, not one of the 1 materials of the header"},
-      {"d3plot_beamip", 300, 2,
+      {"d3plot_beamip", 300, 2, 0,
        "Element 1 names material 2, not one of the 1 materials of the header"},
-      {"d3plot_beamip", 280, 2, "Beam 1 names node 2 at both ends (1 beams do so)"},
+      {"d3plot_beamip", 280, 2, 0, "Beam 1 names node 2 at both ends (1 beams do so)"},
+      {"simple_d3plot", 68, 0, 12, "Code word (word 18)= 0, where a d3plot holds 6"},
+      {"d3plot_beamip", 68, 7, 12, "Code word (word 18)= 7, where a d3plot holds 6"},
+      {"simple_d3plot", 64, 0, 8, "Number of nodes is zero (control word 17)"},
+      {"d3plot_beamip", 112, 0, 8,
+       "Number of elements is zero: control word 24 (solids), 29 (beams), 32 (shells) and 41 "
+       "(thick shells) add up to 0"},
+      {"simple_d3plot", 124, 4695, 12,
+       "Time word: state 1 in d3plot begins at byte 191632 with the integer 4695, not a time"},
+      {"simple_d3plot", 156, 9625, 12,
+       "Time word: state 1 in d3plot begins at byte 191656 with the integer 90001, not a time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.at));
@@ -1217,14 +1235,19 @@ TEST(D3DLib, WordsAtOddsWithTheHeaderAreNamed)
       EXPECT_EQ(whole.Count(), 0u);
     }
     std::string damaged = TempDir::Read(folder + "/d3plot");
+    ASSERT_LE(c.at + 4, damaged.size());
     std::memcpy(&damaged[c.at], &c.value, 4);
     dir.Write("d3plot", damaged);
     ErrorRecorder errors;
     D3LibOpened o(dir.File("d3plot"));
-    EXPECT_EQ(o.Error(), 0);
+    EXPECT_EQ(o.Error(), c.code);
     ASSERT_GE(errors.Count(), 1u);
+    if (c.code) {
+      EXPECT_EQ(errors.Last().message, c.message);
+      continue;
+    }
     EXPECT_EQ(errors.All()[0].name, "vdm_D3DLib_OpenLSTC3D");
-    EXPECT_EQ(errors.All()[0].message.rfind(c.warning, 0), 0u) << errors.All()[0].message;
+    EXPECT_EQ(errors.All()[0].message.rfind(c.message, 0), 0u) << errors.All()[0].message;
   }
 }
 
@@ -1517,13 +1540,17 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     const char* what;
     std::vector<d3fixture::Word> tail;
     int code;
-    std::string message;  // "@": the file's size
+    std::string message;  // "@": the file's size, "#": its last word's byte
     const char* text;     // the progress text the walk ends with
   };
   // A single file: a member beside it would continue the state.
   std::filesystem::remove(dir.File("d3plot01"));
   const Refusal refusals[] = {
-      {"integer time word", {d3fixture::I(5)}, 12, "Time word", "d3plot"},
+      {"integer time word",
+       {d3fixture::I(5)},
+       12,
+       "Time word: state 2 in d3plot begins at byte # with the integer 5, not a time",
+       "d3plot"},
       {"globals cut short",
        {d3fixture::F(0.5), d3fixture::F(1)},
        0,
@@ -1544,6 +1571,8 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     std::string message = r.message;
     if (message.find('@') != std::string::npos)
       message.replace(message.find('@'), 1, std::to_string(bytes.size()));
+    if (message.find('#') != std::string::npos)  // the last word's byte
+      message.replace(message.find('#'), 1, std::to_string(bytes.size() - 4));
     EXPECT_EQ(errors.Last().message, message);
     EXPECT_GE(D3LibIndex(b.lib, "X.N:1"), 0);  // the states before stay
     char text[VDM_LIBFRAME_TEXT];
@@ -2728,7 +2757,11 @@ TEST(D3DLib, TimeHistoryEdgeCases)
        0,
        "",
        {0.5f}},
-      {"an integer time word", {state, {d3fixture::I(7)}}, 12, "Time word", {0.5f}},
+      {"an integer time word",
+       {state, {d3fixture::I(7)}},
+       12,
+       "Time word: state 2 in d3thdt",
+       {0.5f}},
       {"globals cut short", {state, {d3fixture::F(1.5)}}, 12, "Global variables", {0.5f}},
   };
   for (const Case& c : cases) {
@@ -2738,7 +2771,7 @@ TEST(D3DLib, TimeHistoryEdgeCases)
     ErrorRecorder errors;
     D3LibOpened o(dir.Write("d3thdt", d3fixture::Bytes(words, 0, false)), 32);
     EXPECT_EQ(o.Error(), c.code);
-    if (c.code) EXPECT_EQ(errors.Last().message, std::string(c.message));
+    if (c.code) EXPECT_EQ(errors.Last().message.rfind(c.message, 0), 0u) << errors.Last().message;
     EXPECT_EQ(D3LibFloats(o.lib, "HIST.TIME.T:1"), c.times);
     EXPECT_EQ(D3LibIndex(o.lib, "HIST.X.N") >= 0, !c.times.empty());
     EXPECT_EQ(D3LibIndex(o.lib, "INDX.NODE.T:1") >= 0, !c.times.empty());

@@ -257,37 +257,50 @@ TEST(NASLibRealFiles, CutsInsideARecordNameTheBlock)
 }
 
 // A real file whose record length word was changed, at the head or the end of a record,
-// is refused with where it is damaged and in which block, where it said "IO error".
+// or whose key at the start of a logical record was changed from 1, in a model table or a
+// result table, is refused with where it is damaged and in which block, where it said
+// "IO error".
 TEST(NASLibRealFiles, AChangedRecordLengthWordNamesTheByteAndTheBlock)
 {
-  const std::string whole = NASLibRealDir() + "/static_elements.op2";
-  if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
-  const std::string bytes = TempDir::Read(whole);
-  // Records of four bytes (a key) at 18,492 in OQMG1 and 61,816 in OEF1X.
+  const char* const length = "a record length word that does not match its record";
   const struct {
-    size_t at;     // the length word changed
+    const char* file;
+    size_t at;     // the word changed
+    int32_t was;   // its value in the whole file
     int32_t word;  // its new value
     const char* block;
+    std::string why;
   } cases[] = {
-      {18492, 8, "OQMG1"},
-      {18500, 12, "OQMG1"},
-      {61816, 8, "OEF1X"},
-      {61824, 0, "OEF1X"},
+      // Records of four bytes (a key) at 18,492 in OQMG1 and 61,816 in OEF1X.
+      {"static_elements.op2", 18492, 4, 8, "OQMG1", length},
+      {"static_elements.op2", 18500, 4, 12, "OQMG1", length},
+      {"static_elements.op2", 61816, 4, 8, "OEF1X", length},
+      {"static_elements.op2", 61824, 4, 0, "OEF1X", length},
+      {"static_elements.op2", 48944, 1, 0, "ONRGY1",
+       "a key of 0 where a logical record starts with the key 1"},
+      {"static_elements.op2", 53424, 1, 2, "ONRGY1",
+       "a key of 2 where a logical record starts with the key 1"},
+      {"time_thermal_elements.op2", 724, 1, 2147483647, "GEOM1",
+       "a key of 2147483647 where a logical record starts with the key 1"},
+      {"time_thermal_elements.op2", 14176, 1, 0, "OUGV1",
+       "a key of 0 where a logical record starts with the key 1"},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.at);
-    std::string damaged = bytes;
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at));
+    const std::string whole = NASLibRealDir() + "/" + c.file;
+    if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
+    std::string damaged = TempDir::Read(whole);
+    ASSERT_LE(c.at + 4, damaged.size());
     int32_t word = 0;
     std::memcpy(&word, &damaged[c.at], 4);
-    ASSERT_EQ(word, 4);
+    ASSERT_EQ(word, c.was);
     std::memcpy(&damaged[c.at], &c.word, 4);
     ErrorRecorder rec;
     NASLibOpened o = NASLibOpenFile(dir.Write("damaged.op2", damaged));
     EXPECT_NE(o.error, 0);
     EXPECT_EQ(rec.Last().message, "File damaged at byte " + std::to_string(c.at) +
-                                      " inside block " + c.block +
-                                      ": a record length word that does not match its record");
+                                      " inside block " + c.block + ": " + c.why);
     if (o.lib->frame.open) vdm_NASLibClose(o.lib);
     vdm_NASLibError(o.lib);
     vdm_NASLibEnd(o.lib);
