@@ -633,6 +633,8 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
     if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailAbaqusBlock(tail).empty())
       message += "; the file ends at line " + std::to_string(vdm_DeckTailLastLine(tail)) +
                  " inside the data of " + vdm_DeckTailAbaqusBlock(tail);
+    else if (const std::string ends = vdm_DeckTailEnds(p->filename); !ends.empty())
+      message += "; " + ends;
     return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
   }
   vdm_ABACardReaderRewind(p->reader);

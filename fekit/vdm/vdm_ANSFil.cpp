@@ -1,4 +1,5 @@
 #include "vdm/vdm_ANSFil.h"
+#include "vdm/vdm_DeckTail.h"
 
 #include "vdm/vdm_ANSCard.h"
 #include "vdm/vdm_ANSFil_p.h"
@@ -848,7 +849,12 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
     return;
   }
   if (lib->nodeCount == 0 || lib->elementCount == 0) {
-    vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    // a deck cut before its blocks holds what came before them: say where it ends
+    char name[VDM_ANSFIL_PATH];
+    vdm_ANSCardFileName(lib->cards, name);
+    std::string message = "No nodes or elements defined";
+    if (const std::string ends = vdm_DeckTailEnds(name); !ends.empty()) message += "; " + ends;
+    vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_OPERATION, message.c_str());
     return;
   }
   AnsFilBetweenPasses(lib);

@@ -49,20 +49,43 @@ int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail)
   return tail->lines.empty() ? 0 : 1;
 }
 
-long long vdm_DeckTailLastLine(const vdm_DeckTail& tail)
+namespace {
+
+// The lines of a file (a last one without its line end counted) and its bytes; false
+// when it cannot be opened.
+bool DeckTailCount(const char* path, long long* lines, long long* bytes)
 {
-  std::FILE* f = tail.path.empty() ? nullptr : std::fopen(tail.path.c_str(), "rb");
-  if (!f) return 0;
+  std::FILE* f = path && *path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return false;
   // the lines are counted over the whole file: the number names the line in the editor
-  long long newlines = 0;
+  long long newlines = 0, size = 0;
   char last = '\n';
   std::vector<char> chunk(static_cast<size_t>(kDeckTailBytes));
   for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0;) {
     newlines += std::count(chunk.data(), chunk.data() + n, '\n');
+    size += (long long)n;
     last = chunk[n - 1];
   }
   std::fclose(f);
-  return newlines + (last == '\n' ? 0 : 1);
+  *lines = newlines + (last == '\n' ? 0 : 1);
+  *bytes = size;
+  return true;
+}
+
+}  // namespace
+
+long long vdm_DeckTailLastLine(const vdm_DeckTail& tail)
+{
+  long long lines = 0, bytes = 0;
+  return DeckTailCount(tail.path.c_str(), &lines, &bytes) ? lines : 0;
+}
+
+std::string vdm_DeckTailEnds(const char* path, const char* what)
+{
+  long long lines = 0, bytes = 0;
+  if (!DeckTailCount(path, &lines, &bytes)) return std::string();
+  return std::string("the ") + what + " ends at line " + std::to_string(lines) + " (byte " +
+         std::to_string(bytes) + ")";
 }
 
 std::string vdm_DeckTailTrim(const std::string& line)

@@ -20,6 +20,12 @@ int vdm_DeckTailRead(const char* path, vdm_DeckTail* tail);
 /* The number of the file's last line (1 first), counted over the whole file:
  * for the message of a refusal, not for every open; 0 when it cannot be read. */
 long long vdm_DeckTailLastLine(const vdm_DeckTail& tail);
+/* Where a text file ends, for the message of a refusal that would name no place
+ * otherwise: "the file ends at line N (byte M)" (the last line counted as
+ * vdm_DeckTailLastLine counts it, M the file's size), or with the word given in
+ * place of "file" ("the included file geom.inc ends at ..."); empty when the
+ * file cannot be read. */
+std::string vdm_DeckTailEnds(const char* path, const char* what = "file");
 /* The line's text without its leading and trailing blanks (tabs, CR). */
 std::string vdm_DeckTailTrim(const std::string& line);
 /* 1 when the text ends as a number cut short would ("1.5E", "2.0e-", "-",

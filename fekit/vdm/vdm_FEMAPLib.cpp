@@ -1,4 +1,5 @@
 #include "vdm/vdm_FEMAPLib.h"
+#include "vdm/vdm_DeckTail.h"
 
 #include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_ConnOrder.h"
@@ -526,7 +527,11 @@ int FemapCompleteModel(vdm_FEMAPLib* p)
   for (const auto& b : p->results->constraints) FemapConstraints(p, b.first, b.second);
   if (vdm_FEMAPLib_FailBadField(p, kFemapOpenFn)) return 0;
   if (p->frame.numnode == 0 || p->frame.numelem == 0) {
-    vdm_LibFrameFail(&p->frame, kFemapOpenFn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    // a file cut between two blocks ends on a whole one: where it ends is the likelier cause
+    std::string message = "No nodes or elements defined";
+    if (const std::string ends = vdm_DeckTailEnds(p->results->path.c_str()); !ends.empty())
+      message += "; " + ends;
+    vdm_LibFrameFail(&p->frame, kFemapOpenFn, SYS_ERROR_OPERATION, message.c_str());
     return 0;
   }
   int badelem = 0, badnode = 0;

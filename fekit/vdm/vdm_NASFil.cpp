@@ -120,6 +120,8 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->cards = vsy_ListBegin();
   p->unreckinds = vis_IdTranBegin();
   p->unreclines = vis_IdTranBegin();
+  p->cordids = vis_IdTranBegin();
+  p->cordlines = vis_IdTranBegin();
   p->unrecimages = vsy_HashTableBegin();
   p->unreccommands = vsy_HashTableBegin();
   p->unrecfields = vsy_HashTableBegin();
@@ -150,10 +152,10 @@ bool NasFilMakeMembers(vdm_NASFil* p)
   p->lcases = vsy_HashTableBegin();
   return p->mprops && p->mattprops && p->tcurves && p->lcases && p->sprops && p->subcaserecs &&
          p->sets && p->auxelemids && p->implprops && p->implpropkinds && p->eprops && p->reader &&
-         p->cards && p->unreckinds && p->unreclines && p->unrecimages && p->unreccommands &&
-         p->unrecfields && p->unrecvalues && p->connect && p->gridfun && p->gprop && p->nodeids &&
-         p->elemids && p->csys && p->nodesets && p->elemsets && p->rcases && p->mcases &&
-         p->icases && p->bcbodies && p->bcprops;
+         p->cards && p->unreckinds && p->unreclines && p->cordids && p->cordlines &&
+         p->unrecimages && p->unreccommands && p->unrecfields && p->unrecvalues && p->connect &&
+         p->gridfun && p->gprop && p->nodeids && p->elemids && p->csys && p->nodesets &&
+         p->elemsets && p->rcases && p->mcases && p->icases && p->bcbodies && p->bcprops;
 }
 
 void NasFilEndCoordSys(void* cs)
@@ -289,6 +291,7 @@ void NasFilResetCounters(vdm_NASFil* p)
   p->beamor = p->beamorpid = p->beamorg0 = 0;
   for (int k = 0; k < 3; ++k) p->barorx[k] = p->beamorx[k] = 0.0;
   p->numauxelem = 0;
+  p->numcord = 0;
   p->haveorient = p->havepinflags = p->haveoffset = p->elemdatflags = 0;
   p->numrod = p->numshell = p->numconm = 0;
   p->nsurfmasters = p->nsurftaken = p->nsurfeid = p->nsurfpid = 0;
@@ -497,6 +500,22 @@ bool NasFilCaseMatch(char* path, size_t size)
   return found;
 }
 
+// Where the current INCLUDE statement stands, for its refusals: ", line= N of FILE".
+std::string NasFilIncludeAt(vdm_NASFil* p)
+{
+  int line = 0;
+  vdm_NASFilioGetParami(p->reader, 2, &line);
+  char path[VDM_NASFIL_PATH];
+  vdm_NASFilioCardPath(p->reader, path);
+  return ", line= " + std::to_string(line) + " of " + (path[0] ? path : p->filename);
+}
+
+void NasFilIncludeFail(vdm_NASFil* p, const char* fn, const char* why)
+{
+  const std::string message = std::string(kNasFilIncludeName) + " " + why + NasFilIncludeAt(p);
+  vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, message.c_str());
+}
+
 }  // namespace
 
 extern "C" {
@@ -575,6 +594,9 @@ void vdm_NASFilDestruct(vdm_NASFil* p)
   vis_IdTranEnd(p->unreclines);
   vis_IdTranEnd(p->unreckinds);
   p->unreclines = p->unreckinds = nullptr;
+  vis_IdTranEnd(p->cordids);
+  vis_IdTranEnd(p->cordlines);
+  p->cordids = p->cordlines = nullptr;
   NasFilEndTexts(p->unrecimages);
   NasFilEndTexts(p->unreccommands);
   NasFilEndTexts(p->unrecfields);
@@ -712,6 +734,7 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   int code = 0;
   vdm_NASFilioOpen(p->reader, path, &code);
   if (code) return vdm_LibFrameFailText(f, fn, code, "filename= %s", path);
+  p->incpath[0] = '\0';
   f->open = kNasFilType;
   vdm_NASFil_ReadBULKDATA(p);
   if (f->ierr) return;
@@ -1007,7 +1030,7 @@ void vdm_NASFil_ssINCLUDE(vdm_NASFil* p, int section)
     // a name longer than the card's field was cut there: never open it so
     int cut = 0;
     vdm_NASFilioGetParami(p->reader, 4, &cut);
-    if (cut) return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, kNasFilIncludeName);
+    if (cut) return NasFilIncludeFail(p, fn, "cut at the end of its field");
     std::snprintf(text, sizeof text, "%s", vdm_NASFilioFieldText(p->reader, 0));
   } else {
     vdm_NASFilioCommandText(p->reader, text);
@@ -1016,7 +1039,7 @@ void vdm_NASFil_ssINCLUDE(vdm_NASFil* p, int section)
   char name[VDM_NASFILIO_LINE];
   if (const char* q = std::strchr(text, '\'')) {
     const char* e = std::strchr(q + 1, '\'');
-    if (!e) return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, kNasFilIncludeName);
+    if (!e) return NasFilIncludeFail(p, fn, "without its closing quote");
     std::memcpy(name, q + 1, size_t(e - q - 1));
     name[e - q - 1] = '\0';
   } else {
@@ -1027,15 +1050,17 @@ void vdm_NASFil_ssINCLUDE(vdm_NASFil* p, int section)
   char path[VDM_NASFIL_PATH];
   const int n = relative ? std::snprintf(path, sizeof path, "%s%s", p->dirname, name)
                          : std::snprintf(path, sizeof path, "%s", name);
-  if (n < 0 || size_t(n) >= sizeof path)
-    return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, kNasFilIncludeName);
+  if (n < 0 || size_t(n) >= sizeof path) return NasFilIncludeFail(p, fn, "too long");
   for (char* c = path; *c; ++c)
     if (*c == '\\') *c = '/';
   NasFilCaseMatch(path, sizeof path);
+  const std::string at = NasFilIncludeAt(p);
   int code = 0;
   vdm_NASFilioOpen(p->reader, path, &code);
+  if (!code) std::snprintf(p->incpath, sizeof p->incpath, "%s", path);
   if (!p->includeerror || !code) return;
-  vdm_LibFrameFailText(f, fn, code, "INCLUDE filename= %s", name);
+  const std::string message = std::string("INCLUDE filename= ") + name + at;
+  vdm_LibFrameFail(f, fn, code, message.c_str());
 }
 
 void vdm_NASFil_CaptureCard(vdm_NASFil* p, int kind)

@@ -77,6 +77,7 @@ struct vdm_NASFil {
   char filename[VDM_NASFIL_PATH];
   char dirname[VDM_NASFIL_PATH];
   char incname[VDM_NASFIL_PATH];
+  char incpath[VDM_NASFIL_PATH]; /* the last included file opened, for refusals */
   int dblcoords;
   int propthick;
   int includeerror;
@@ -91,6 +92,10 @@ struct vdm_NASFil {
   vsy_HashTable* unreccommands;
   vsy_HashTable* unrecfields;
   vsy_HashTable* unrecvalues;
+  /* the coordinate system cards read: system id and card line per card, for refusals */
+  int numcord;
+  vis_IdTran* cordids;
+  vis_IdTran* cordlines;
   /* the model Open reads */
   vis_Connect* connect;
   vis_GridFun* gridfun;
@@ -486,8 +491,9 @@ void vdm_NASFil_ssCWELD(vdm_NASFil* p, int pass);
 /* The six-bit mask of a component code: digit d sets bit d - 1. */
 int vdm_NASFil_DofMask(int code);
 /* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run
- * backwards; else 0 after reporting "<card> range skipped, a THRU b". */
-int vdm_NASFil_ThruRange(const char* card, int first, int last);
+ * backwards; else 0 after reporting "<card> range skipped, a THRU b, line= N,
+ * filename= F", N the line of the current card's data field that holds a. */
+int vdm_NASFil_ThruRange(vdm_NASFil* p, const char* card, int field, int first, int last);
 
 /* Single-point constraints of grid gid (looked up in nodeids) for the dofs
  * of a component code (digits 1 to 6; 0 all six) in rcase: structural

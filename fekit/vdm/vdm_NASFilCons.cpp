@@ -66,7 +66,7 @@ void NasConsIds(vdm_NASFil* p, const char* card, int first, int count, std::vect
   ids.clear();
   if (std::strstr(vdm_NASFilioFieldText(p->reader, first + 1), "THRU")) {
     const int a = NasConsInt(p, first), b = NasConsInt(p, first + 2);
-    if (!vdm_NASFil_ThruRange(card, a, b)) return;
+    if (!vdm_NASFil_ThruRange(p, card, first, a, b)) return;
     for (int id = a;; ++id) {
       ids.push_back(id);
       if (id == b) break;
@@ -81,11 +81,15 @@ void NasConsIds(vdm_NASFil* p, const char* card, int first, int count, std::vect
 
 extern "C" {
 
-int vdm_NASFil_ThruRange(const char* card, int first, int last)
+int vdm_NASFil_ThruRange(vdm_NASFil* p, const char* card, int field, int first, int last)
 {
   if (last >= first && double(last) - double(first) < VDM_NASFIL_MAXTHRU) return 1;
-  char msg[96];
-  vsy_CFormatString(msg, sizeof msg, "%s range skipped, %d THRU %d", card, first, last);
+  char path[VDM_NASFIL_PATH];
+  vdm_NASFilioCardPath(p->reader, path);
+  char msg[96 + VDM_NASFIL_PATH];
+  vsy_CFormatString(msg, sizeof msg, "%s range skipped, %d THRU %d, line= %d, filename= %s", card,
+                    first, last, vdm_NASFilioFieldLine(p->reader, field),
+                    path[0] ? path : p->filename);
   vsy_ErrorReport(kNasConsFn, SYS_ERROR_VALUE, msg);
   return 0;
 }

@@ -45,20 +45,38 @@ void NasLcAdd(vdm_NASFil* p, const vdm_NASFilLoad& r)
     vdm_LibFrameFail(&p->frame, kNasLoadCardFn, SYS_ERROR_MEMORY, "");
 }
 
-// Whether grid id of the card's field names a grid of the deck; if not, a report naming
-// the card, the grid, its line, the field and the file.
-bool NasLcGridDefined(vdm_NASFil* p, const char* card, int field, int id)
+// Whether id of the card's field names a grid (or an element) of the deck; if not, a
+// report naming the card, the id, its line, the field and the file. The load would
+// otherwise reach the load case as index 0, which says nothing of the card.
+bool NasLcDefined(vdm_NASFil* p, const char* card, int field, int id, bool element)
 {
   int index = 0;
-  if (id > 0) vis_IdTranIndex(p->nodeids, id, &index);
+  if (id > 0) vis_IdTranIndex(element ? p->elemids : p->nodeids, id, &index);
   if (index > 0) return true;
   char path[VDM_NASFIL_PATH], text[24], message[VDM_LIBFRAME_FIELDMESSAGE];
   vdm_NASFilioCardPath(p->reader, path);
   vsy_CFormatString(text, sizeof text, "%d", id);
-  vdm_LibFrameFieldMessage(message, int(sizeof message), "Undefined grid", card, text,
-                           vdm_NASFilioFieldLine(p->reader, field), field + 1,
-                           path[0] ? path : p->filename);
+  vdm_LibFrameFieldMessage(
+      message, int(sizeof message), element ? "Undefined element" : "Undefined grid", card, text,
+      vdm_NASFilioFieldLine(p->reader, field), field + 1, path[0] ? path : p->filename);
   vsy_ErrorReport(kNasLoadCardFn, SYS_ERROR_VALUE, message);
+  return false;
+}
+
+bool NasLcGridDefined(vdm_NASFil* p, const char* card, int field, int id)
+{
+  return NasLcDefined(p, card, field, id, false);
+}
+
+// An element of the card's load: a report for the first element of the card the deck
+// lacks (*told), none for the others, which are left out all the same.
+bool NasLcElemDefined(vdm_NASFil* p, const char* card, int field, int id, bool* told)
+{
+  int index = 0;
+  if (id > 0) vis_IdTranIndex(p->elemids, id, &index);
+  if (index > 0) return true;
+  if (!*told) NasLcDefined(p, card, field, id, true);
+  *told = true;
   return false;
 }
 
@@ -75,23 +93,27 @@ int NasLcCode(vdm_NASFil* p, int field, const char* const* words, const int* cod
 }
 
 // One record per element id the card lists from field first (a THRU range
-// or the ids up to the first blank field, at most count).
-void NasLcPerElement(vdm_NASFil* p, const char* card, vdm_NASFilLoad r, int first, int count)
+// or the ids up to the first blank field, at most count); with elements, the ids
+// that name no element of the deck are told of and left out.
+void NasLcPerElement(vdm_NASFil* p, const char* card, vdm_NASFilLoad r, int first, int count,
+                     bool elements = false)
 {
   const bool thru = std::strstr(vdm_NASFilioFieldText(p->reader, first + 1), "THRU") != nullptr;
   if (thru) {
     const int a = NasLcInt(p, first), b = NasLcInt(p, first + 2);
-    if (!vdm_NASFil_ThruRange(card, a, b)) return;
+    if (!vdm_NASFil_ThruRange(p, card, first, a, b)) return;
+    bool told = false;
     for (int id = a; !p->frame.ierr; ++id) {
       r.eid = id;
-      NasLcAdd(p, r);
+      if (!elements || NasLcElemDefined(p, card, first, id, &told)) NasLcAdd(p, r);
       if (id == b) break;
     }
     return;
   }
+  bool told = false;
   for (int f = first; f < first + count && !NasLcBlank(p, f); ++f) {
     r.eid = NasLcInt(p, f);
-    NasLcAdd(p, r);
+    if (!elements || NasLcElemDefined(p, card, f, r.eid, &told)) NasLcAdd(p, r);
   }
 }
 
@@ -131,6 +153,9 @@ void vdm_NASFil_ssFORCE(vdm_NASFil* p, int kind)
       for (int k = 0; k < 4; ++k) r.grids[k] = NasLcInt(p, 3 + k);
       break;
   }
+  // a force or moment at a grid the deck lacks is told where it stands and left out
+  static const char* const cards[] = {"FORCE", "FORCE1", "FORCE2", "MOMENT", "MOMENT1", "MOMENT2"};
+  if (kind >= 0 && kind <= 5 && !NasLcGridDefined(p, cards[kind], 1, r.id)) return;
   NasLcAdd(p, r);
 }
 
@@ -142,6 +167,7 @@ void vdm_NASFil_ssSLOAD(vdm_NASFil* p)
     vdm_NASFilLoad r = NasLcRecord(19);
     r.id = s;
     r.vec[0] = NasLcReal(p, 2 * k + 2);
+    if (!NasLcGridDefined(p, "SLOAD", 2 * k + 1, s)) continue;
     NasLcAdd(p, r);
   }
 }
@@ -153,6 +179,9 @@ void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind)
     case 8:
       r.val[0] = NasLcReal(p, 1);
       for (int k = 0; k < 4; ++k) r.grids[k] = NasLcInt(p, 2 + k);
+      // three grids at least carry the pressure (a fourth one the deck lacks is none)
+      for (int k = 0; k < 3; ++k)
+        if (!NasLcGridDefined(p, "PLOAD", 2 + k, r.grids[k])) return;
       return NasLcAdd(p, r);
     case 9: {
       static const char* const dirs[] = {"FX",  "FY",  "FZ",  "MX",  "MY",  "MZ",
@@ -164,11 +193,14 @@ void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind)
       r.cid = NasLcCode(p, 2, dirs, dircodes, 12);
       r.id = NasLcCode(p, 3, scales, scalecodes, 4);
       for (int k = 0; k < 4; ++k) r.val[k] = NasLcReal(p, 4 + k);
+      // a load of no direction the card knows is passed over whatever its element
+      bool told = false;
+      if (r.cid >= 1 && r.cid <= 6 && !NasLcElemDefined(p, "PLOAD1", 1, r.eid, &told)) return;
       return NasLcAdd(p, r);
     }
     case 10:
       r.val[0] = -NasLcReal(p, 1);
-      return NasLcPerElement(p, "PLOAD2", r, 2, 6);
+      return NasLcPerElement(p, "PLOAD2", r, 2, 6, true);
     case 11: {
       r.val[0] = NasLcReal(p, 2);
       for (int k = 1; k < 4; ++k) r.val[k] = NasLcBlank(p, 2 + k) ? r.val[0] : NasLcReal(p, 2 + k);
@@ -177,10 +209,11 @@ void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind)
       const int eid = NasLcInt(p, 1);
       if (std::strstr(vdm_NASFilioFieldText(p->reader, 6), "THRU")) {
         const int last = NasLcInt(p, 7);
-        if (!vdm_NASFil_ThruRange("PLOAD4", eid, last)) return;
+        if (!vdm_NASFil_ThruRange(p, "PLOAD4", 1, eid, last)) return;
+        bool told = false;
         for (int id = eid; !p->frame.ierr; ++id) {
           r.eid = id;
-          NasLcAdd(p, r);
+          if (NasLcElemDefined(p, "PLOAD4", 1, id, &told)) NasLcAdd(p, r);
           if (id == last) break;
         }
         return;
@@ -188,15 +221,20 @@ void vdm_NASFil_ssPLOAD(vdm_NASFil* p, int kind)
       r.eid = eid;
       r.id = NasLcInt(p, 6);
       r.aux = NasLcInt(p, 7);
+      bool told = false;
+      if (!NasLcElemDefined(p, "PLOAD4", 1, eid, &told)) return;
       return NasLcAdd(p, r);
     }
-    default:  // PLOADX1
+    default: {  // PLOADX1
       r.eid = NasLcInt(p, 1);
       r.val[0] = NasLcReal(p, 2);
       r.val[1] = NasLcBlank(p, 3) ? r.val[0] : NasLcReal(p, 3);
       r.id = NasLcInt(p, 4);
       r.aux = NasLcInt(p, 5);
+      bool told = false;
+      if (!NasLcElemDefined(p, "PLOADX1", 1, r.eid, &told)) return;
       return NasLcAdd(p, r);
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "vis/vis_Shape_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vis/vis_CoordSys.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <array>
@@ -480,7 +481,7 @@ void NasReadSPOINT(NasReadPass& s)
   p->havespoint = 1;
   if (std::strstr(vdm_NASFilioFieldText(p->reader, 1), "THRU")) {
     const int first = NasReadInt(s, 0), last = NasReadInt(s, 2);
-    if (!vdm_NASFil_ThruRange("SPOINT", first, last)) return;
+    if (!vdm_NASFil_ThruRange(p, "SPOINT", 0, first, last)) return;
     for (int id = first;; ++id) {
       NasReadScalarPoint(p, id);
       if (id == last) break;
@@ -705,6 +706,17 @@ void NasReadElement(NasReadPass& s, const NasReadLayout& l)
   vdm_NASFil_ElemDetailsOfKind(p, facts.kind, l.card, index);
 }
 
+// The card line of a system, for a refusal of it once the systems resolve.
+void NasReadCordLine(NasReadPass& s, int cid)
+{
+  vdm_NASFil* p = s.p;
+  int line = 0;
+  vdm_NASFilioGetParami(p->reader, 2, &line);
+  const int n = ++p->numcord;
+  vis_IdTranSetId(p->cordids, n, cid);
+  vis_IdTranSetId(p->cordlines, n, line);
+}
+
 // CORD1R, CORD1C, CORD1S: one system by three grid points, a second one in
 // fields 4 to 7; CORD2R, CORD2C, CORD2S: by three points in system RID.
 void NasReadCORD(NasReadPass& s)
@@ -720,6 +732,7 @@ void NasReadCORD(NasReadPass& s)
       // a second system is defined only with all three of its grids
       if (cid <= 0 || (at == 4 && (!g1 || !g2 || !g3))) continue;
       code = vdm_NASFil_DefCoordSysNodes(p->csys, cid, type, g1, g2, g3);
+      if (!code) NasReadCordLine(s, cid);
     }
   } else {
     double a[3], b[3], c[3];
@@ -727,6 +740,7 @@ void NasReadCORD(NasReadPass& s)
     vdm_NASFilioFieldReal3(p->reader, 5, b);
     vdm_NASFilioFieldReal3(p->reader, 8, c);
     code = vdm_NASFil_DefCoordSysPoints(p->csys, NasReadInt(s, 0), type, a, b, c, NasReadInt(s, 1));
+    if (!code) NasReadCordLine(s, NasReadInt(s, 0));
   }
   if (code) vdm_LibFrameFail(&p->frame, kNasReadFn, code, "Coordinate system");
 }
@@ -1252,6 +1266,35 @@ void NasReadScalarNodes(vdm_NASFil* p)
   }
 }
 
+// "Resolve coordinate systems", naming the first system that does not resolve (defined
+// on a system or grid that is missing or does not resolve itself) and its card's line.
+std::string NasReadUnresolved(vdm_NASFil* p)
+{
+  std::string message = "Resolve coordinate systems";
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(p->csys);
+  for (vsy_HashTableNextIter(p->csys, &key, &data); data;
+       vsy_HashTableNextIter(p->csys, &key, &data)) {
+    int flag = 0;
+    const int cid = key;
+    // a resolved system answers at once; the others say why again
+    vis_CoordSysResolve(static_cast<vis_CoordSys*>(data), &flag);
+    if (flag) continue;
+    int line = 0;
+    for (int n = p->numcord; n >= 1 && !line; --n) {
+      int id = 0;
+      vis_IdTranGetId(p->cordids, n, &id);
+      if (id == cid) vis_IdTranGetId(p->cordlines, n, &line);
+    }
+    message += ": system " + std::to_string(cid);
+    if (line) message += " at line " + std::to_string(line);
+    message += " names a system or grid that is missing or does not resolve";
+    break;
+  }
+  return message;
+}
+
 bool NasReadBetweenPasses(vdm_NASFil* p)
 {
   // boundary surfaces and welds on other elements come in the second pass
@@ -1259,9 +1302,18 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
     // a deck cut between cards holds no ENDDATA: where it ends is the likelier cause
     std::string message = "No nodes or elements defined";
     vdm_DeckTail tail;
+    std::string ends;
     if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailNastranEnded(tail))
       message += "; the file ends at line " + std::to_string(vdm_DeckTailLastLine(tail)) +
                  " without ENDDATA";
+    // a whole deck whose mesh lies in an included file: that file may be the one cut
+    else if (p->incpath[0]) {
+      const char* slash = std::strrchr(p->incpath, '/');
+      const std::string what = std::string("included file ") + (slash ? slash + 1 : p->incpath);
+      ends = vdm_DeckTailEnds(p->incpath, what.c_str());
+    } else
+      ends = vdm_DeckTailEnds(p->filename);
+    if (!ends.empty()) message += "; " + ends;
     vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, message.c_str());
     return false;
   }
@@ -1271,7 +1323,7 @@ bool NasReadBetweenPasses(vdm_NASFil* p)
   int status = 0;
   vis_CoordSysHashTableResolve(p->csys, p->nodeids, p->gridfun, &status);
   if (status) {
-    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, "Resolve coordinate systems");
+    vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_OPERATION, NasReadUnresolved(p).c_str());
     return false;
   }
   vdm_ConnectLocalToGlobal(p->connect, p->csys);

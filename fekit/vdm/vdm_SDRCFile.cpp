@@ -352,6 +352,11 @@ int64_t SdrcLineNumber(vdm_SDRCFile* f, int64_t position)
 
 }  // namespace
 
+int64_t vdm_SDRCFileLineAt(vdm_SDRCFile* f, int64_t position)
+{
+  return f->stream ? SdrcLineNumber(f, position) : 0;
+}
+
 int vdm_SDRCFileTakeZeroByte(vdm_SDRCFile* f, int64_t* line, int64_t* position)
 {
   const int64_t at = f->zeroAt - 1;

@@ -99,6 +99,9 @@ int vdm_SDRCFileTakeBadField(vdm_SDRCFile* f, vdm_BadField* bad);
  * holds none; the line reads as if it ended there): 1 with its line's number (from 1)
  * and its byte position, 0 when there was none. The note is cleared either way. */
 int vdm_SDRCFileTakeZeroByte(vdm_SDRCFile* f, int64_t* line, int64_t* position);
+/* The number (from 1) of the line of the text form that holds the byte at position,
+ * counted over the file for a refusal; the read goes on where it stood. */
+int64_t vdm_SDRCFileLineAt(vdm_SDRCFile* f, int64_t position);
 /* Forgets a noted bad field. */
 void vdm_SDRCFileForgetBadField(void);
 /* Lenient scans (on > 0 adds one level, else removes one): a field that does

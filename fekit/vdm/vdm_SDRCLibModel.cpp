@@ -1,6 +1,7 @@
 // The universal-file model build: node labels to indices, inverted solids turned, element
 // properties combined, and the model datasets declared.
 #include "vdm/vdm_SDRCLib.h"
+#include "vdm/vdm_DeckTail.h"
 
 #include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_Library.h"
@@ -211,7 +212,12 @@ void vdm_SDRCLibBuildModel(vdm_SDRCLib* p, int, int* ierr, const char* fn)
   *ierr = 0;
   if (p->frame.numnode == 0 || p->frame.numelem == 0) {
     *ierr = 1;
-    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    // a file cut between two datasets ends on a whole one: where it ends is the likelier cause
+    std::string message = "No nodes or elements defined";
+    const std::string ends = p->binary ? "the file ends at byte " + std::to_string(p->file.size)
+                                       : vdm_DeckTailEnds(p->fileName);
+    if (!ends.empty()) message += "; " + ends;
+    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION, message.c_str());
   }
   int elem = 0, node = 0;
   vis_ConnectNodeIdsToIndices(p->connect, p->nodeIds, &elem, &node);

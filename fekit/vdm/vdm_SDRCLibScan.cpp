@@ -251,6 +251,7 @@ struct SdrcScan {
   int64_t length = 0;       // binary: the length word
   bool binaryData = false;  // a text file's dataset of binary values ("58b")
   int64_t binaryEnd = 0;    // where its bytes end, as its number line counts them
+  int64_t groupAt = 0;      // text: where the group header line read last begins
 };
 
 // The dataset number of the line after the opening delimiters, in its first six columns;
@@ -559,6 +560,7 @@ void SdrcGroups(SdrcScan& s, int* ierr)
       number = word;
       count = words[6];
     } else {
+      vdm_SDRCFileTell(s.f, &s.groupAt);
       vdm_SDRCFileReadLine(s.f, line, ierr);
       if (*ierr || SdrcDelimiter(line)) return;
       const int want = ds == 752 ? 6 : ds == 2417 ? 7 : 8;
@@ -1281,6 +1283,26 @@ void SdrcFailInside(SdrcScan& s)
   vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
 }
 
+// A group header line with fewer numbers than its dataset gives it: "Read Permanent
+// group", naming the line and the dataset, and where the file ends when it ends inside
+// that line (a cut copy).
+void SdrcFailGroup(SdrcScan& s)
+{
+  vdm_SDRCLib* p = s.p;
+  const int64_t line = vdm_SDRCFileLineAt(s.f, s.groupAt);
+  char text[160];
+  if (p->file.stream && SdrcNoLineEndAfter(&p->file, s.groupAt))
+    std::snprintf(text, sizeof text,
+                  "Read Permanent group: the file ends at byte %lld inside dataset %d, line %lld",
+                  static_cast<long long>(p->file.size), s.dataset, static_cast<long long>(line));
+  else
+    std::snprintf(text, sizeof text,
+                  "Read Permanent group: a group header short of its numbers at line %lld of "
+                  "dataset %d",
+                  static_cast<long long>(line), s.dataset);
+  vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
+}
+
 // A zero byte in a line of the text form, which holds none: the line read as if it ended
 // there, so what the scan took from it is refused, naming where the byte lies. inside
 // tells a line of the current dataset from one between datasets.
@@ -1377,8 +1399,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     if (ierr == 3)
       return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT,
                               "Multiple models not supported");
-    if (ierr == 2)
-      return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read Permanent group");
+    if (ierr == 2) return SdrcFailGroup(s);
     if (ierr) return SdrcFailInside(s);
     if (p->binary) {
       // Whatever a reader took, the next dataset starts where the length word says.

@@ -133,7 +133,12 @@ TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
       {"TetBeam.cdb", 0, 1041, 3913, {}},
       {"mixed_missing_midside.cdb", 0, 584, 287, {}},
       // a node block alone
-      {"workbench_193.cdb", 8, 3, 0, {"vdm_ANSFil_ReadInput", 8, "No nodes or elements defined"}},
+      {"workbench_193.cdb",
+       8,
+       3,
+       0,
+       {"vdm_ANSFil_ReadInput", 8,
+        "No nodes or elements defined; the file ends at line 7 (byte 524)"}},
       // the solver meshes it: no N, no E, and its node selections come first; the refusal
       // names the meshing command the reader does not run
       {"vm273.dat",

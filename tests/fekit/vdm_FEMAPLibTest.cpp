@@ -392,7 +392,9 @@ TEST(FEMAPLib, OpenFailures)
     errors.Clear();
     FemapOpen o(tmp.Write("n.neu", w.Text()));
     EXPECT_EQ(o.err, 8);
-    EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 8, "No nodes or elements defined"}));
+    EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 8,
+                                     "No nodes or elements defined; the file ends at line 10 "
+                                     "(byte 120)"}));
   }
   {
     NeuWriter w;
@@ -512,7 +514,14 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
       if (elementsRead) {
         ASSERT_EQ(o.err, 0) << errors.Last().message;
       } else {
-        ASSERT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 8, "No nodes or elements defined"}));
+        // the message names where the file ends: the last line, a line end or not
+        const std::string kept = whole.substr(0, len);
+        const long long lines =
+            std::count(kept.begin(), kept.end(), '\n') + (kept.back() == '\n' ? 0 : 1);
+        ASSERT_EQ(errors.Last(),
+                  (Report{"vdm_FEMAPLibOpen", 8,
+                          "No nodes or elements defined; the file ends at line " +
+                              std::to_string(lines) + " (byte " + std::to_string(len) + ")"}));
       }
       ++between;
     }
@@ -1011,7 +1020,9 @@ TEST(FEMAPLib, RealFilesOpenWithTheirCatalogueFacts)
   ErrorRecorder errors;
   FemapOpen o(results);
   EXPECT_EQ(o.err, 8);
-  EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 8, "No nodes or elements defined"}));
+  EXPECT_EQ(errors.Last(), (Report{"vdm_FEMAPLibOpen", 8,
+                                   "No nodes or elements defined; the file ends at line 6703 "
+                                   "(byte 262786)"}));
   EXPECT_EQ(o.lib->frame.open, 37);
   vdm_DataFunClose(o.df);
   EXPECT_EQ(vdm_DataFunError(o.df), 0);

@@ -170,9 +170,9 @@ TEST(NASFilCons, OverlongRangesSkipped)
   NasConsDeck f(
       "SET1,5,1,THRU,2000000000\nSPC1,3,123,4,THRU,1\nPLOAD2,7,1.,1,THRU,1999999999\n"
       "SPC1,3,1,10\n");
-  EXPECT_TRUE(f.Reported("SET1 range skipped, 1 THRU 2000000000"));
-  EXPECT_TRUE(f.Reported("SPC1 range skipped, 4 THRU 1"));
-  EXPECT_TRUE(f.Reported("PLOAD2 range skipped, 1 THRU 1999999999"));
+  EXPECT_TRUE(f.ReportedStart("SET1 range skipped, 1 THRU 2000000000, line= 14, filename= "));
+  EXPECT_TRUE(f.ReportedStart("SPC1 range skipped, 4 THRU 1, line= 15, filename= "));
+  EXPECT_TRUE(f.ReportedStart("PLOAD2 range skipped, 1 THRU 1999999999, line= 16, filename= "));
   EXPECT_TRUE(f.Set(5).empty());
   EXPECT_EQ(f.Tags(3, 10), (std::vector<int>{1}));
 }

@@ -81,16 +81,16 @@ TEST(NASFilLoadCard, CardsIntoRecords)
     std::vector<vdm_NASFilLoad> want;
   } cases[] = {
       {"FORCE scales its vector",
-       "FORCE,1,10,0,2.0,0.0,1.0,0.0\n",
-       {rec(0, [](auto& r) { r.id = 10, r.vec[1] = 2.0f; })}},
+       "FORCE,1,8,0,2.0,0.0,1.0,0.0\n",
+       {rec(0, [](auto& r) { r.id = 8, r.vec[1] = 2.0f; })}},
       {"MOMENT in a system",
        "MOMENT,1,3,5,-3.,1.,0.,2.\n",
        {rec(3, [](auto& r) { r.id = 3, r.cid = 5, r.vec[0] = -3.f, r.vec[2] = -6.f; })}},
       {"FORCE2 with four grids",
-       "FORCE2,1,13,200.,5,6,7,5\n",
+       "FORCE2,1,8,200.,5,6,7,5\n",
        {rec(2,
             [](auto& r) {
-              r.id = 13, r.vec[0] = 200.f, r.grids[0] = 5, r.grids[1] = 6, r.grids[2] = 7,
+              r.id = 8, r.vec[0] = 200.f, r.grids[0] = 5, r.grids[1] = 6, r.grids[2] = 7,
               r.grids[3] = 5;
             })}},
       {"GRAV scaled, no grid",
@@ -103,8 +103,8 @@ TEST(NASFilLoadCard, CardsIntoRecords)
               r.id = 4, r.val[0] = 10.f, r.vec[2] = 1.f, r.aux = 2, r.val[1] = 0.5f;
             })}},
       {"SLOAD ends at the pair with S 0",
-       "SLOAD,1,11,1.5,0,2.5,12,3.\n",
-       {rec(19, [](auto& r) { r.id = 11, r.vec[0] = 1.5f; })}},
+       "SLOAD,1,5,1.5,0,2.5,12,3.\n",
+       {rec(19, [](auto& r) { r.id = 5, r.vec[0] = 1.5f; })}},
       {"PLOAD on four grids",
        "PLOAD,1,-5.,1,2,3,4\n",
        {rec(8,

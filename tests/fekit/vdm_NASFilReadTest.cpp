@@ -293,8 +293,16 @@ TEST(NASFilRead, RefusedDecks)
        head + grids + "CHEXA,1,1,1,2,3,4,5,6\n,7,80000000001\n", SYS_ERROR_VALUE,
        // (the field on the card's continuation line, named on that line)
        "Id out of range, CHEXA= 80000000001, line= 14, field= 10, filename= /"},
+      // the refusal names the system and its card's line
       {"a system on a missing grid", head + grids + "CORD1R,3,1,2,77\nCROD,1,1,1,2\n",
-       SYS_ERROR_OPERATION, "Resolve coordinate systems"},
+       SYS_ERROR_OPERATION,
+       "Resolve coordinate systems: system 3 at line 13 names a system or grid that is missing "
+       "or does not resolve"},
+      {"a system defined in itself",
+       head + grids + "CROD,1,1,1,2\nCORD2R,4,4,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\n",
+       SYS_ERROR_OPERATION,
+       "Resolve coordinate systems: system 4 at line 14 names a system or grid that is missing "
+       "or does not resolve"},
       // a NUL ended the line's text, so the card read shorter or not at all
       {"zero bytes at a card's start",
        head + grids + "CROD,1,1,1,2\n" + std::string(8, '\0') + ",2,1,1,2\n", SYS_ERROR_FORMAT,
@@ -436,8 +444,8 @@ TEST(NASFilRead, SpointRangeBounded)
   ASSERT_EQ(f.Open(std::string(kNasReadHead) + NasReadGrids() +
                    "SPOINT,1000,THRU,2000000000\nSPOINT,30,THRU,29\nCROD,1,1,1,2\n"),
             0);
-  EXPECT_TRUE(f.Reported("SPOINT range skipped, 1000 THRU 2000000000"));
-  EXPECT_TRUE(f.Reported("SPOINT range skipped, 30 THRU 29"));
+  EXPECT_TRUE(f.ReportedStart("SPOINT range skipped, 1000 THRU 2000000000, line= "));
+  EXPECT_TRUE(f.ReportedStart("SPOINT range skipped, 30 THRU 29, line= "));
   int nodes = 0;
   vdm_NASFilGetNumEntities(f.p, 1, &nodes);
   EXPECT_EQ(nodes, 8);
@@ -673,6 +681,69 @@ TEST(NASFilRead, TruncatedCopies)
       files.reports.clear();
     }
   }
+}
+
+// Damaged copies of a real deck and of the file it includes are refused naming where: the
+// file that ends, the card and line of a load on what the cut took away, the line of an
+// INCLUDE or a THRU range, the system that does not resolve. These said "No nodes or
+// elements defined", "index= 0", "INCLUDE file name" and the like before.
+TEST(NASFilRead, DamagedRealCopiesSayWhere)
+{
+  const std::string deck = NasReadRealDir() + "static_elements.bdf";
+  const std::string inc = NasReadRealDir() + "geom.inc";
+  const std::string pcomp = NasReadRealDir() + "cquad4_pcomp.bdf";
+  if (!std::filesystem::exists(deck) || !std::filesystem::exists(inc) ||
+      !std::filesystem::exists(pcomp))
+    GTEST_SKIP() << "no real decks at " << NasReadRealDir();
+  const std::string main = NasReadText(deck), geom = NasReadText(inc);
+  const struct {
+    const char* what;
+    std::string deck;     // written as static_elements.bdf
+    std::string geom;     // written as geom.inc
+    std::string message;  // the last refusal, DIR/ the folder
+  } cases[] = {
+      {"the included file cut to a byte", main, geom.substr(0, 1),
+       "No nodes or elements defined; the included file geom.inc ends at line 1 (byte 1)"},
+      {"the included file cut before the elements a PLOAD4 names", main, geom.substr(0, 1473),
+       "Undefined element, PLOAD4= 17, line= 82, field= 2, filename= DIR/static_elements.bdf"},
+      {"the included file's first bytes zeroed", main, std::string(16, '\0') + geom.substr(16),
+       "INCLUDE filename= geom.inc, line= 36 of DIR/static_elements.bdf"},
+      {"cut inside the INCLUDE statement", main.substr(0, 867), geom,
+       "INCLUDE file name without its closing quote, line= 36 of DIR/static_elements.bdf"},
+      {"cut inside a THRU range of SPC1", main.substr(0, 1152), geom,
+       "SPC1 range skipped, 5 THRU 0, line= 44, filename= DIR/static_elements.bdf"},
+      {"cut inside a THRU range of PLOAD2", main.substr(0, 1776), geom,
+       "PLOAD2 range skipped, 17 THRU 2, line= 63, filename= DIR/static_elements.bdf"},
+      {"cut after a FORCE card's name", main.substr(0, 1197), geom,
+       "Undefined grid, FORCE= 0, line= 46, field= 2, filename= DIR/static_elements.bdf"},
+      {"cut inside a PLOAD card's grids", main.substr(0, 1724), geom,
+       "Undefined grid, PLOAD= 0, line= 61, field= 5, filename= DIR/static_elements.bdf"},
+      {"a system's reference changed to itself", main.substr(0, 2626) + "1" + main.substr(2627),
+       geom,
+       "Resolve coordinate systems: system 1 at line 88 names a system or grid that is missing or "
+       "does not resolve"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NasDeck f;
+    f.Write(c.geom, "geom.inc");
+    vdm_NASFilOpen(f.p, 0, f.Write(c.deck, "static_elements.bdf").c_str(), 18);
+    std::string last;
+    for (const auto& r : f.reports)
+      if (r.code) last = r.message;
+    const std::string dir = f.dir.File("");
+    for (size_t at; (at = last.find(dir)) != std::string::npos;)
+      last.replace(at, dir.size(), "DIR/");
+    EXPECT_EQ(last, c.message);
+  }
+  // a FORCE card cut after its load set's id names no grid
+  NasDeck f;
+  vdm_NASFilOpen(f.p, 0, f.Write(NasReadText(pcomp).substr(0, 1924), "pcomp.bdf").c_str(), 18);
+  std::string last;
+  for (const auto& r : f.reports)
+    if (r.code) last = r.message;
+  EXPECT_EQ(last,
+            "Undefined grid, FORCE= 0, line= 66, field= 2, filename= " + f.dir.File("pcomp.bdf"));
 }
 
 }  // namespace

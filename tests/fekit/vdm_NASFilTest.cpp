@@ -254,17 +254,18 @@ TEST(NASFil, Include)
       {"a Windows path", 2, "INCLUDE 'sub\\mesh.bdf'", "sub/mesh.bdf", 1, 0, ""},
       {"another letter case", 2, "INCLUDE 'MESH.BDF'", "Mesh.bdf", 1, 0, ""},
       {"missing, mode 4 at 1", 2, "INCLUDE 'none.bdf'", nullptr, 1, SYS_ERROR_FILE,
-       "INCLUDE filename= none.bdf"},
+       "INCLUDE filename= none.bdf, line= 1 of "},
       {"missing, mode 4 at 0", 2, "INCLUDE 'none.bdf'", nullptr, 0, 0, ""},
       {"0xFF first", 2, "INCLUDE 'bin.bdf'", "bin.bdf", 1, SYS_ERROR_FORMAT,
-       "INCLUDE filename= bin.bdf"},
-      {"unclosed quote", 2, "INCLUDE 'mesh.bdf", nullptr, 0, SYS_ERROR_FORMAT, "INCLUDE file name"},
+       "INCLUDE filename= bin.bdf, line= 1 of "},
+      {"unclosed quote", 2, "INCLUDE 'mesh.bdf", nullptr, 0, SYS_ERROR_FORMAT,
+       "INCLUDE file name without its closing quote, line= 1 of "},
       {"unclosed quote, control", 0, "INCLUDE 'mesh.bdf", nullptr, 1, SYS_ERROR_FORMAT,
-       "INCLUDE file name"},
+       "INCLUDE file name without its closing quote, line= 1 of "},
       {"a 300-character name", 2, "INCLUDE '" + std::string(300, 'n') + "'", nullptr, 1,
-       SYS_ERROR_FORMAT, "INCLUDE file name"},
+       SYS_ERROR_FORMAT, "INCLUDE file name cut at the end of its field, line= 1 of "},
       {"itself", 2, "INCLUDE 'deck.bdf'", nullptr, 1, SYS_ERROR_FORMAT,
-       "INCLUDE filename= deck.bdf"},
+       "INCLUDE filename= deck.bdf, line= 1 of "},
   };
   for (const auto& c : cases) {
     NasFil f;
@@ -288,7 +289,8 @@ TEST(NASFil, Include)
     if (c.message[0]) {
       ASSERT_EQ(f.reports.size(), 1u) << c.what;
       EXPECT_EQ(f.reports[0].name, "vdm_NASFil_ssINCLUDE");
-      EXPECT_EQ(f.reports[0].message, c.message) << c.what;
+      // the statement's line and the deck that holds it follow the cause
+      EXPECT_EQ(f.reports[0].message, c.message + f.dir.File("deck.bdf")) << c.what;
     } else {
       EXPECT_TRUE(f.reports.empty()) << c.what;
     }

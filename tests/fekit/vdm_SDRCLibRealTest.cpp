@@ -221,7 +221,10 @@ TEST(SDRCLibReal, AFileOfResultsAloneHasNoMesh)
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real file " << path;
   ErrorRecorder errors;
   UnvOpen u(path);
-  EXPECT_EQ(errors.Last(), (Report{"vdm_SDRCLibOpen", 8, "No nodes or elements defined"}));
+  // the file is whole: where it ends says that nothing after its results was left unread
+  EXPECT_EQ(errors.Last(), (Report{"vdm_SDRCLibOpen", 8,
+                                   "No nodes or elements defined; the file ends at line 57 "
+                                   "(byte 2577)"}));
   EXPECT_EQ(vdm_DataFunError(u.df), 8);
 }
 

@@ -443,7 +443,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        4, 2, 3},
       {"no mesh",
        UnvWriter().Header({"t", "d", "p", "", "", 1, 1}).Bytes(),
-       {"vdm_SDRCLibOpen", 8, "No nodes or elements defined"},
+       {"vdm_SDRCLibOpen", 8, "No nodes or elements defined; the file ends at line 10 (byte 69)"},
        0,
        0,
        1},
@@ -463,7 +463,8 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        model + UnvWriter()
                    .Raw(2467, {"         1         0         0         0         4", "g"})
                    .Bytes(),
-       {"vdm_SDRCLibOpen", 12, "Read Permanent group"},
+       {"vdm_SDRCLibOpen", 12,
+        "Read Permanent group: a group header short of its numbers at line 21 of dataset 2467"},
        4,
        2,
        1},

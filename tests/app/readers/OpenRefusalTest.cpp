@@ -416,6 +416,19 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
        "1002310; CGNS Error: cgio_children_ids:ADF 15: FREAD error."},
       {realfiles::Folder("abaqus_inp") + "tri_CPS3.inp", "", "nomesh.inp", 312,
        "No nodes or elements defined; the file ends at line 19 inside the data of *NODE"},
+      // cut before the mesh where the last line may be whole: where the file ends
+      {realfiles::Folder("abaqus_inp") + "force_cquad4.inp", "", "heading.inp", 137,
+       "No nodes or elements defined; the file ends at line 6 (byte 137)"},
+      {realfiles::Folder("ansys_cdb") + "TetBeam.cdb", "", "head.cdb", 131,
+       "No nodes or elements defined; the file ends at line 4 (byte 131)"},
+      {realfiles::Folder("femap_neu") + "f16-aero.neu", "", "head.neu", 36,
+       "No nodes or elements defined; the file ends at line 5 (byte 36)"},
+      {realfiles::Folder("ideas_unv") + "2411_and_2414.uff", "", "head.uff", 407,
+       "No nodes or elements defined; the file ends at line 10 (byte 407)"},
+      {realfiles::Folder("ideas_unv") + "Cylinder_with_Groups.unv", "", "groups.unv", 246655,
+       "Read Permanent group: the file ends at byte 246655 inside dataset 2467, line 4751"},
+      {realfiles::Folder("nastran_bdf") + "cquad4_pcomp.bdf", "", "force.bdf", 1924,
+       "Undefined grid, FORCE= 0, line= 66, field= 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
