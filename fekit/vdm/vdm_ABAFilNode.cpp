@@ -441,8 +441,11 @@ void vdm_ABAFil_Ngen(vdm_ABAFil* p)
     AbaNodeCoords(p, ib, xb);
     const int64_t span = (int64_t(id2) - int64_t(id1)) / d;
     if (span <= 1) continue;
-    // More nodes than ids exist is a damaged card, not a generation.
-    if (span > INT32_MAX) {
+    // More nodes than ids exist is a damaged card, not a generation; so is one card making
+    // more nodes than a model of any deck holds (a few bytes of text would take the memory
+    // and the hours of a large model).
+    constexpr int64_t kNgenMost = 10000000;
+    if (span > kNgenMost) {
       vdm_ABAFil_LogDataLine(p);
       continue;
     }

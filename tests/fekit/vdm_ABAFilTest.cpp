@@ -421,6 +421,9 @@ TEST(AbaFilNodes, NodeKeywordsPlaceTheirNodes)
        "n1 1 (0, 0, 0)\nn2 5 (4, 0, 0)\n"},
       {"ngen third node unknown", "*NODE\n1, 0, 0, 0\n5, 4, 0, 0\n*NGEN, LINE=P\n1, 5, 1, 77\n",
        "n1 1 (0, 0, 0)\nn2 5 (4, 0, 0)\n"},
+      // a card of a few bytes asking for hundreds of millions of nodes is logged, not run
+      {"ngen beyond any model", "*NODE\n1, 0, 0, 0\n222222222, 4, 0, 0\n*NGEN\n1, 222222222, 1\n",
+       "n1 1 (0, 0, 0)\nn2 222222222 (4, 0, 0)\n"},
       {"ncopy turned copies",
        "*NODE, NSET=A\n1, 1, 0, 0\n*NCOPY, OLD SET=A, CHANGE NUMBER=100, SHIFT, MULTIPLE=3\n"
        "0, 0, 0\n0, 0, 0, 0, 0, 1, 30\n",
