@@ -655,7 +655,10 @@ class Sweep:
                 continue
             hidden = self.whole(other, hide=os.path.basename(member))
             shown = self.whole(other)
-            if any(hidden[r].out != shown[r].out or hidden[r].status != shown[r].status
+            # The program's lines tell the times it took: those are no difference.
+            def said(r, road):
+                return program_lines(r.out + "\n" + r.err) if road == "pyxquarn" else r.out
+            if any(said(hidden[r], r) != said(shown[r], r) or hidden[r].status != shown[r].status
                    for r in shown):
                 roads.append(other)
         return roads or [member]
