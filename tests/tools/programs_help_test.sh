@@ -24,7 +24,9 @@ for program in "$@"; do
     [ "$status" = 0 ] || fail "$name $word: status $status"
     first=$(printf '%s\n' "$out" | head -n 1)
     case "$first" in *.) ;; *) fail "$name $word: no sentence first: '$first'" ;; esac
-    printf '%s\n' "$out" | grep -q "usage: .*$name" || fail "$name $word: no usage line: $out"
+    # grep reads a here-string: with pipefail, a writer to a grep -q that has already
+    # matched and gone could fail the pipe, and the line, at random
+    grep -q "usage: .*$name" <<<"$out" || fail "$name $word: no usage line: $out"
     [ -z "$(ls -A "$dir")" ] || fail "$name $word: wrote $(ls -A "$dir")"
   done
   if [ "$name" = PyxQuarn ]; then
@@ -35,7 +37,7 @@ for program in "$@"; do
       err=$(cat "$said/err")
       rm -f "$said/err"
       [ "$status" = 1 ] || fail "PyxQuarn without a display (platform '$platform'): status $status"
-      printf '%s\n' "$err" | grep -q "usage: PyxQuarn" ||
+      grep -q "usage: PyxQuarn" <<<"$err" ||
         fail "PyxQuarn without a display (platform '$platform'): no usage: $err"
       [ -z "$(ls -A "$dir")" ] || fail "PyxQuarn without a display: wrote $(ls -A "$dir")"
     done
