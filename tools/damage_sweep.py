@@ -479,6 +479,11 @@ def program_lines(text):
             if line.strip()}
 
 
+def shown_text(r, road):
+    """What a road shows of a file, without the times the program tells."""
+    return program_lines(r.out + "\n" + r.err) if road == "pyxquarn" else r.out
+
+
 def dump_opened(r):
     return r.out.startswith("Database ")
 
@@ -655,11 +660,8 @@ class Sweep:
                 continue
             hidden = self.whole(other, hide=os.path.basename(member))
             shown = self.whole(other)
-            # The program's lines tell the times it took: those are no difference.
-            def said(r, road):
-                return program_lines(r.out + "\n" + r.err) if road == "pyxquarn" else r.out
-            if any(said(hidden[r], r) != said(shown[r], r) or hidden[r].status != shown[r].status
-                   for r in shown):
+            if any(shown_text(hidden[r], r) != shown_text(shown[r], r) or
+                   hidden[r].status != shown[r].status for r in shown):
                 roads.append(other)
         return roads or [member]
 

@@ -309,6 +309,15 @@ bool NasDonePropFits(int kittype, int eclass)
   }
 }
 
+// The first node a list names twice (0 for none; the 0 entries of unused places aside).
+int NasDoneRepeatedNode(const int* list, int count)
+{
+  for (int i = 0; i < count; ++i)
+    if (list[i] > 0 && std::find(list + i + 1, list + count, list[i]) != list + count)
+      return list[i];
+  return 0;
+}
+
 std::string NasDoneCard(vis_Connect* c, int e)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(NasDoneAssoc(c, 8, e));
@@ -350,14 +359,7 @@ void NasDoneCheckElements(vdm_NASFil* p)
       if (type < 1 || type > 3) continue;
       const int* list = nodes.data() + starts[size_t(k)];
       const int count = starts[size_t(k) + 1] - starts[size_t(k)];
-      bool repeated = false;
-      for (int i = 0; i < count && !repeated; ++i)
-        for (int j = i + 1; j < count && list[i] > 0; ++j)
-          if (list[i] == list[j]) {
-            twice.Note(e, list[i]);
-            repeated = true;
-            break;
-          }
+      if (const int node = NasDoneRepeatedNode(list, count)) twice.Note(e, node);
     }
   }
   auto eid = [p](int e) {
