@@ -108,6 +108,82 @@ def fortran_records(data):
     return best
 
 
+def word_records(data, endian="<"):
+    """The records of a file written as word records: a length word counting the record's
+    words, a flag word, the words, and the length word again; zero words may lie between.
+    (start, payload, length in bytes) for each, when the walk covers most of the file."""
+    count = len(data) // 4
+    if count < 8:
+        return []
+    words = struct.unpack_from("%s%di" % (endian, count), data)
+    records, at = [], 0
+    while at + 3 <= count:
+        length = words[at]
+        if 0 < length and at + 2 + length < count and words[at + 2 + length] == length:
+            records.append((at * 4, at * 4 + 8, length * 4))
+            at += 3 + length
+        else:
+            at += 1
+    covered = sum(r[2] for r in records)
+    return records if len(records) >= 3 and covered >= len(data) // 2 else []
+
+
+def table_places(data):
+    """The words of a binary file's tables that a copy may change to damage the table
+    rather than a value, in four lists (positions, numbers, heads, keys) of (offset, word
+    format, old value, new values).
+    - A table of positions (ascending offsets into the file, in bytes or in words): an
+      entry made its predecessor (a record read twice) or one less (a record missed).
+    - A table of numbers (distinct positive ids): an entry made 0 or its neighbour's number.
+    - The head of a results table (a record of 146 words, its layout words) and a record
+      key (a record holding one negative word): made one more, one less and 0."""
+    positions, numbers, heads, keys = [], [], [], []
+    if is_text(data):
+        return positions, numbers, heads, keys
+    size = len(data)
+    tables = []
+    for start, payload, length, wsize, endian in fortran_records(data):
+        if wsize == 4:
+            tables.append((payload, length, endian))
+    if not tables:
+        tables = [(payload, length, "<") for _, payload, length in word_records(data)]
+    for payload, length, endian in tables:
+        fmt = endian + "i"
+        count = min(length // 4, 100000)
+        if count < 1:
+            continue
+        words = struct.unpack_from("%s%di" % (endian, count), data, payload)
+        if count == 1 and words[0] < 0:
+            keys.append((payload, fmt, words[0], sorted({words[0] + 1, words[0] - 1, 0} -
+                                                        {words[0]})))
+            continue
+        if count == 146:
+            for k in (2, 9):
+                if 0 < words[k] < 10 ** 7:
+                    heads.append((payload + 4 * k, fmt, words[k],
+                                  sorted({words[k] + 1, words[k] - 1, 0} - {words[k]})))
+            continue
+        if count < 3:
+            continue
+        used = [(k, v) for k, v in enumerate(words) if v != 0]
+        if len(used) < 2 or any(v < 0 for _, v in used):
+            continue
+        values = [v for _, v in used]
+        ascending = all(a < b for a, b in zip(values, values[1:]))
+        if ascending and values[-1] < size and values[0] > payload // 4 - 1 and \
+                values[-1] > size // 16:
+            # The last entry too: the set a reader would read twice or lose at the end.
+            for i in sorted(set(spread(range(1, len(used)), 4)) | {len(used) - 1}):
+                k, v = used[i]
+                positions.append((payload + 4 * k, fmt, v,
+                                  sorted({values[i - 1], v - 1} - {v})))
+        elif len(used) == count and count >= 4 and len(set(values)) == count and \
+                max(values) < 10 ** 8:
+            for k, v in spread(used[1:], 3):
+                numbers.append((payload + 4 * k, fmt, v, sorted({0, words[k - 1]} - {v})))
+    return positions, numbers, heads, keys
+
+
 def patran_headers(data):
     """The offsets of the packet header lines of a Patran neutral file: a header is the
     packet type in two columns and eight-column fields, the fourth of them the number of
@@ -203,6 +279,11 @@ def ends_clean(name, data, n):
         return False
     if name.lower().endswith(DECKS):
         return not END_CARD.search(data, n)
+    if name.endswith(".fil"):
+        # An ASCII results file runs its records on within the lines: a cut before a record
+        # or in the blanks after one, up to the next record or the end, leaves whole records.
+        following_record = data.find(b"*", n)
+        return not data[n:following_record if following_record >= 0 else len(data)].strip()
     eol = data.find(b"\n", n)
     if eol >= 0 and not data[n:eol].strip() and data[:n].rfind(b"\n") < n - 1:
         # Only the line's end (or blanks) cut off: the line itself is whole.
@@ -214,8 +295,8 @@ def ends_clean(name, data, n):
         # Inside a comment line: as clean as the line's start.
         return ends_clean(name, data, last_end + 1)
     if partial:
-        # Inside a line; a results file's records run on within the lines.
-        return name.endswith(".fil") and data[n:n + 1] == b"*"
+        # Inside a line.
+        return False
     rest = data[last_end + 1:]
     following = rest.lstrip(b" \t\r").split(b"\n", 1)[0].strip()
     previous = head[:last_end].rsplit(b"\n", 1)[-1].strip()
@@ -229,15 +310,53 @@ def ends_clean(name, data, n):
                                 or (following[:1] == b"(" and not layout))
 
 
-def in_values(data, case):
+END_MARKERS = (struct.pack("<f", -999999.0), struct.pack(">f", -999999.0))
+
+
+def ends_with_marker(data):
+    """Whether a member of a family ends with the end marker (its last word that is not zero),
+    as every member of a d3plot family does: the member is whole by itself."""
+    end = len(data.rstrip(b"\0"))
+    end += (-end) % 4
+    return end >= 4 and data[end - 4:end] in END_MARKERS
+
+
+def family_tail(data_root, member):
+    """Whether a file is the last member of a numbered family ("name", "name01", ...) whose
+    member before it ends with its own end marker: left out, the family is a whole shorter
+    one, as a run stopped a member earlier writes it."""
+    folder = os.path.join(data_root, os.path.dirname(member))
+    m = re.fullmatch(r"(.*?)(\d+)", os.path.basename(member))
+    if not m:
+        return False
+    base, number = m.group(1), int(m.group(2))
+    numbers = [int(x.group(1)) for x in (re.fullmatch(re.escape(base) + r"(\d+)", f)
+                                         for f in os.listdir(folder)) if x]
+    if number != max(numbers):
+        return False
+    previous = [f for f in os.listdir(folder)
+                if f == base and number == 1 or
+                re.fullmatch(re.escape(base) + r"0*%d" % (number - 1), f)]
+    if not previous:
+        return False
+    with open(os.path.join(folder, previous[0]), "rb") as f:
+        return ends_with_marker(f.read())
+
+
+def in_values(data, case, tables=None):
     """Whether the damage of a binary file may lie in its values alone: zeroed bytes, or a
-    word changed that is no record's length word. Zeroed or changed values of a binary
-    array are other sound values to any reader."""
+    word changed that is no record's length word and no word of a table (`tables`, the
+    offsets of table_places when known). Zeroed or changed values of a binary array are
+    other sound values to any reader; a table entry changed is damage a reader can see."""
     if is_text(data) or not (case.kind == "zero" or case.kind.startswith("int")):
         return False
     if case.kind == "zero":
         return True
     at = int(case.args[0])
+    if tables is None:
+        tables = {p[0] for places in table_places(data) for p in places}
+    if at in tables:
+        return False
     return all(at not in (r[0], r[1] + r[2]) for r in fortran_records(data))
 
 
@@ -308,6 +427,16 @@ def damages(name, data, limits):
             for at, value in spread(candidates, limits.words):
                 for new in sorted({value + 1, value - 1, 0, 2 ** 31 - 1} - {value}):
                     out.append(("int32le", [at, new]))
+        kinds = table_places(data)
+        for at, fmt, old, news in [p for places in kinds
+                                   for p in spread(places, -(-limits.tables // len(kinds)))]:
+            kind = "int32" + ("le" if fmt[0] == "<" else "be")
+            for value in news:
+                out.append((kind, [at, value]))
+        # Cut a few bytes short of the end: a last record or page missing its tail.
+        for short in (1, 2, 4, 8, 16):
+            if size > short:
+                cut_points.add(size - short)
         # Numbers a binary file keeps as text (the hexadecimal fields of a node table).
         runs = [m for m in re.finditer(rb"[0-9A-Fa-f]{8,}", data)]
         for m in spread(runs, limits.chars):
@@ -602,6 +731,7 @@ class Limits:
         self.zeros = args.zeros
         self.words = args.words
         self.chars = args.chars
+        self.tables = args.tables
 
 
 def data_files(data_root, formats):
@@ -629,6 +759,7 @@ class Sweep:
         self.roads = args.roads
         self.scratch = tempfile.mkdtemp(prefix="damage_sweep.")
         self.wholes = {}
+        self.table_offsets = {}
         self.lock = threading.Lock()
 
     def folder(self):
@@ -672,7 +803,8 @@ class Sweep:
         limits = Limits(self.args)
         rng = random.Random(self.args.seed)
         out = []
-        for member in files:
+        for number, member in enumerate(files, 1):
+            progress("%d of %d files: making the copies of %s" % (number, len(files), member))
             with open(os.path.join(self.data_root, member), "rb") as f:
                 data = f.read()
             made = damages(os.path.basename(member), data, limits)
@@ -688,6 +820,14 @@ class Sweep:
                     mine.append(Case(member, entry, "missing", []))
                 out += mine
         return out
+
+    def tables(self, member):
+        """The offsets of the table words of a member (table_places), worked out once."""
+        with self.lock:
+            if member not in self.table_offsets:
+                self.table_offsets[member] = {p[0] for places in table_places(
+                    self.source(member)) for p in places}
+            return self.table_offsets[member]
 
     def source(self, member):
         with open(os.path.join(self.data_root, member), "rb") as f:
@@ -710,9 +850,10 @@ class Sweep:
             if not self.args.keep:
                 shutil.rmtree(folder, ignore_errors=True)
         source = self.source(case.member)
-        clean_end = case.kind == "cut" and ends_clean(case.member, source, int(case.args[0]))
+        clean_end = (case.kind == "cut" and ends_clean(case.member, source, int(case.args[0]))
+                     or missing and family_tail(self.data_root, case.member))
         outcome = sort_outcome(runs, self.whole(case.entry), os.path.basename(case.entry),
-                               clean_end, in_values(source, case))
+                               clean_end, in_values(source, case, self.tables(case.member)))
         if self.args.keep:
             outcome = outcome + (folder,)
         return outcome
@@ -722,6 +863,19 @@ class Sweep:
             shlex.quote(self.build), shlex.quote(self.data_root), ",".join(self.roads),
             shlex.quote(case.name()))
         return command + " --keep /tmp/damage_copies"
+
+
+PROGRESS_SECONDS = 10
+last_progress = [0.0]
+
+
+def progress(line, final=False):
+    """A line on standard error of how far the sweep is, at most every few seconds."""
+    now = time.monotonic()
+    if final or now - last_progress[0] >= PROGRESS_SECONDS:
+        last_progress[0] = now
+        sys.stderr.write(line + "\n")
+        sys.stderr.flush()
 
 
 def main():
@@ -748,6 +902,8 @@ def main():
     parser.add_argument("--zeros", type=int, default=24, help="zeroed runs per file")
     parser.add_argument("--words", type=int, default=24, help="size or count words per file")
     parser.add_argument("--chars", type=int, default=24, help="changed digits per file")
+    parser.add_argument("--tables", type=int, default=24,
+                        help="table entries (positions, numbers, table heads) per file")
     parser.add_argument("--unshown", type=int, default=40,
                         help="copies of a file that no road shows whole, per file")
     parser.add_argument("--case", action="append", default=[], metavar="COPY")
@@ -796,13 +952,15 @@ def main():
                 return None
             return case, sweep.open_case(case)
 
+        progress("%d copies to open" % len(cases))
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             for item in pool.map(one, cases):
                 if item:
                     results.append(item)
-                    if len(results) % 1000 == 0:
-                        sys.stderr.write("%d of %d copies opened, %.0f s\n" % (
-                            len(results), len(cases), time.monotonic() - start))
+                    faults = sum(1 for _, o in results if o[0] in FAULTS)
+                    progress("%d of %d copies opened, %d faults, %.0f s" % (
+                        len(results), len(cases), faults, time.monotonic() - start),
+                        final=len(results) == len(cases))
         return report(sweep, results, left, time.monotonic() - start)
     finally:
         shutil.rmtree(sweep.scratch, ignore_errors=True)

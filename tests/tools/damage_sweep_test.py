@@ -2,12 +2,14 @@
 """The damage sweep over a folder of one made-up format, opened by stand-in programs whose
 answer to each damage is known: every outcome is sorted as it should be, the faults are
 listed with their lines and fail the run, and an included file is reached through the file
-that includes it.
+that includes it; a binary file of records, its table words and its cuts short of the end;
+the ends a cut or a missing member may soundly leave.
 
     damage_sweep_test.py SOURCE_DIR
 """
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -20,8 +22,9 @@ KXDBDUMP = r'''#!/usr/bin/env python3
 import os, re, signal, sys, time
 name = sys.argv[1]
 if not name.endswith(".txt"):
-    print("Unable to auto-detect interface type"); sys.exit(1)
-text = open(name, "rb").read().decode("latin-1")
+    if not name.endswith(".bin"):
+        print("Unable to auto-detect interface type"); sys.exit(1)
+text = open(name, "rb").read().decode("latin-1") if name.endswith(".txt") else "\n"
 mine = len(re.findall(r"^row (\d+)$", text, re.M))
 cut = not text.endswith("\n")
 if os.path.exists("extra.inc"):
@@ -36,6 +39,25 @@ if cut and mine < 5:
     sys.exit(1)
 if cut and mine < 8:
     print("Read"); sys.exit(1)
+if name.endswith(".bin"):
+    # Word records: a count, a table of the value records' positions, the values; a record
+    # is read where the table says, unchecked. A walk that does not hold is refused with a
+    # number but no place.
+    import struct
+    data, at, records = open(name, "rb").read(), 0, {}
+    while at < len(data):
+        if at + 4 > len(data):
+            print("Read error 7"); sys.exit(1)
+        (length,) = struct.unpack_from("<i", data, at)
+        end = at + 4 + length
+        if length < 0 or end + 4 > len(data) or struct.unpack_from("<i", data, end)[0] != length:
+            print("Read error 7"); sys.exit(1)
+        records[at] = data[at + 4:end]
+        at = end + 4
+    heads = list(records.values())
+    (count,) = struct.unpack_from("<i", heads[0])
+    places = struct.unpack_from("<%di" % count, heads[1])
+    rows = [struct.unpack_from("<i", records[p])[0] if p in records else 0 for p in places]
 print('Database 1 "%s"' % name)
 print(">>KxDataStateInfo")
 print("State 1\n  Model 0, geometry 0, 1 parts")
@@ -56,7 +78,7 @@ name = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(sys.argv[2]
 text = open(name, "rb").read().decode("latin-1")
 rows = len(re.findall(r"^row (\d+)$", text, re.M))
 cut = not text.endswith("\n")
-if not name.endswith(".txt") or (cut and rows < 8):
+if not name.endswith(".txt") or (cut and rows < 8):  # the program shows no ".bin" file
     sys.stderr.write("source: Cannot open %s\nCommand: >database add %s\n" % (name, name))
     sys.exit(1)
 if cut:
@@ -70,6 +92,88 @@ def write(path, text, executable=False):
         f.write(text)
     if executable:
         os.chmod(path, 0o755)
+
+
+def records(*payloads):
+    """A file of records, each its payload between two length words."""
+    out = b""
+    for payload in payloads:
+        out += struct.pack("<i", len(payload)) + payload + struct.pack("<i", len(payload))
+    return out
+
+
+def binary_cases(source, build, root):
+    """A binary file of records: a cut a few bytes short of its end is among the copies
+    and its refusal, a number without a place, is vague; a table entry changed is damage
+    (a position made its predecessor's reads a value twice: silent), while a changed value
+    word is another sound value."""
+    failures = []
+    data = os.path.join(root, "data", "words")
+    os.makedirs(data)
+    values = [11, 22, 33, 44]
+    head = records(struct.pack("<i", len(values)), b"\0" * 16)
+    at = len(head)
+    places = []
+    for _ in values:
+        places.append(at)
+        at += 12
+    body = records(*[struct.pack("<i", v) for v in values])
+    model = records(struct.pack("<i", len(values)), struct.pack("<4i", *places)) + body
+    with open(os.path.join(data, "model.bin"), "wb") as f:
+        f.write(model)
+    table = 12 + 4  # the positions record's payload
+    command = [sys.executable, os.path.join(source, "tools", "damage_sweep.py"),
+               "--build", build, "--data", os.path.join(root, "data"), "--formats", "words",
+               "--timeout", "3", "-j", "4"]
+    listing = subprocess.run(command + ["--list"], capture_output=True, text=True).stdout
+    for copy in ("cut %d" % (len(model) - 2), "int32le %d %d" % (table + 8, places[1])):
+        if not re.search(r"^words/model.bin %s$" % copy, listing, re.M):
+            failures.append("binary copy %r not made:\n%s" % (copy, listing))
+    cases = {
+        "cut %d" % (len(model) - 2): "vague",
+        "int32le %d %d" % (table + 8, places[1]): "silent",
+        "int32le %d 99" % (places[2] + 4): "values",
+    }
+    arguments = []
+    for damage in cases:
+        arguments += ["--case", "words/model.bin " + damage]
+    run = subprocess.run(command + arguments, capture_output=True, text=True)
+    for damage, expected in cases.items():
+        shown = re.search(r"^words/model.bin %s: (\w+)" % re.escape(damage), run.stdout, re.M)
+        if not shown or shown.group(1) != expected:
+            failures.append("%s: expected %s, got %s\n%s" % (
+                damage, expected, shown.group(1) if shown else "nothing", run.stdout))
+    return failures
+
+
+def clean_ends(source, root):
+    """Where a cut or a missing member leaves a whole shorter file: the blanks after an ASCII
+    results record, and the last member of a family whose members end with their marker."""
+    sys.path.insert(0, os.path.join(source, "tools"))
+    import damage_sweep
+    failures = []
+    fil = b"*I 12I 41900I 12*I 12I 42001      \n" + b" " * 20 + b"\n"
+    ends = {fil.index(b"001") + 3 + 2: True, len(fil) - 5: True,
+            fil.index(b"42001") + 2: False, fil.index(b"*I 12I 42001") + 3: False}
+    for n, expected in ends.items():
+        if damage_sweep.ends_clean("run.fil", fil, n) != expected:
+            failures.append("a .fil cut at %d: clean end %s expected" % (n, expected))
+    family = os.path.join(root, "data", "family")
+    os.makedirs(family)
+    marker = struct.pack("<f", -999999.0)
+    members = {"d3plot": marker + b"\0" * 8, "d3plot01": b"\1" * 8 + marker,
+               "d3plot02": b"\1" * 12}
+    for name, content in members.items():
+        with open(os.path.join(family, name), "wb") as f:
+            f.write(b"\7" * 16 + content)
+    for name, expected in (("family/d3plot02", True), ("family/d3plot01", False)):
+        if damage_sweep.family_tail(os.path.join(root, "data"), name) != expected:
+            failures.append("%s left out: the last member %s" % (name, expected))
+    with open(os.path.join(family, "d3plot01"), "wb") as f:
+        f.write(b"\7" * 24)  # no marker: the member before the last may be cut
+    if damage_sweep.family_tail(os.path.join(root, "data"), "family/d3plot02"):
+        failures.append("a family whose member before the last ends without its marker")
+    return failures
 
 
 def main():
@@ -134,6 +238,8 @@ def main():
             failures.append("no cut of model.txt:\n" + listing)
         if failures:
             print(out + run.stderr)
+        failures += binary_cases(source, build, root)
+        failures += clean_ends(source, root)
     for failure in failures:
         print("FAIL: " + failure)
     return 1 if failures else 0
