@@ -691,14 +691,19 @@ bool AnsHeaders(vdm_ANSLib* lib)
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
-  // An analysis type no writer writes would name the sets' values wrongly ("Time" for
-  // modes).
-  if (lib->kan < 0 || lib->kan > 8) {
+  // A code no writer writes would name the sets' values wrongly ("Time" for modes) or
+  // drop the units without a word.
+  const struct {
+    int value, lo, hi, word;
+    const char* what;
+  } codes[] = {{lib->kan, 0, 8, 7, "analysis type"}, {lib->unitscode, -1, 7, 19, "units code"}};
+  for (const auto& code : codes) {
+    if (code.value >= code.lo && code.value <= code.hi) continue;
     lib->frame.numelem = 0;
     char text[128];
     std::snprintf(text, sizeof text,
-                  "Read results header: the analysis type %d of word 7 is none of 0 to 8",
-                  lib->kan);
+                  "Read results header: the %s %d of word %d is none of %d to %d", code.what,
+                  code.value, code.word, code.lo, code.hi);
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }

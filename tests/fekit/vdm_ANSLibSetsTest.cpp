@@ -1728,9 +1728,13 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
        "The ELM record at byte 2064: entry 1 of 40 holds 41, beyond the highest number of the "
        "results header"},
       {"beam44.rst", 628, -3, "The NOD record at byte 620: entry 1 of 17 holds -3, no number"},
-      // An analysis type no writer writes, which named modes "Time".
+      // Codes no writer writes: an analysis type, which named modes "Time", and a units
+      // code, whose units were dropped.
       {"hex_201.rst", 448, 2147483647,
        "Read results header: the analysis type 2147483647 of word 7 is none of 0 to 8"},
+      {"hex_201.rst", 448, -1,
+       "Read results header: the analysis type -1 of word 7 is none of 0 to 8"},
+      {"beam44.rst", 496, 8, "Read results header: the units code 8 of word 19 is none of -1 to 7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at) + " " + std::to_string(c.value));
