@@ -160,6 +160,8 @@ TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
       EXPECT_EQ(rec.All().front(), c.first);
       continue;
     }
+    // Whole decks open without a word.
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
     EXPECT_EQ(d.Count(1), c.nodes);
     EXPECT_EQ(d.Count(4), c.elements);
     std::vector<AnsFilBlockNode> nodes;
