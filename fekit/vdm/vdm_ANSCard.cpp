@@ -481,9 +481,26 @@ bool CardColumnReal(const char* s, const char* end, double* value)
 // only in part holds the characters it has: padding it with zero digits would
 // read a left-aligned "12" as 12000000. The columns' texts are copied out of
 // the line only when asked for.
+// A line that only comments: a blank-led '!' or a /COM command. Inside a block it is
+// passed over, as between commands: it would otherwise end the block, and cut a record
+// that runs over two lines.
+bool CardCommentLine(const char* line)
+{
+  while (*line == ' ' || *line == '\t') ++line;
+  if (*line == '!') return true;
+  if (line[0] != '/' || std::toupper((unsigned char)line[1]) != 'C' ||
+      std::toupper((unsigned char)line[2]) != 'O' || std::toupper((unsigned char)line[3]) != 'M')
+    return false;
+  return !std::isalnum((unsigned char)line[4]);
+}
+
 int CardReadFixed(Card* card)
 {
   if (card->fixedCount < 0) return kCardFail;
+  while (CardCommentLine(card->line)) {
+    const int st = CardReadLine(card);
+    if (st != 0) return st;
+  }
   int len = card->lineLength;
   while (len > 0 && (card->line[len - 1] == '\n' || card->line[len - 1] == '\r')) --len;
   CardCopyLineImage(card);
@@ -638,6 +655,8 @@ void vdm_ANSCardSeek(vdm_ANSCard* card, int64_t pos)
   int64_t here = 0;
   vdm_ANSCardTell(card, &here);
   card->bufPos = card->bufLen = 0;
+  // The line held is not the one at pos: the next Read takes the line there.
+  card->segmentIndex = card->segmentCount;
   if (pos < 0 || vsy_FileSeek64(card->file, pos, SEEK_SET) != 0)
     vsy_FileSeek64(card->file, here, SEEK_SET);
 }

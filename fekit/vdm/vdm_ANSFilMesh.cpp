@@ -663,6 +663,19 @@ void vdm_ANSFilElemBlock(vdm_ANSFil* lib)
       }
       // An element whose record the end of the file cuts is no element.
       if (taken < count && status == 4) break;
+      // A line that is no data ends the record before its last nodes: the element would
+      // lose them.
+      if (taken < count && status == 1) {
+        int line = 0;
+        vdm_ANSCardLineNumber(lib->cards, 1, &line);
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Element %d of the EBLOCK of line %d ends at line %d after %d of its %d "
+                      "nodes",
+                      number, start, line, taken, count);
+        vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+        break;
+      }
       const int routine = rec[0] + 1;
       if (routine == 63 && count == 3) nodes[count++] = nodes[2];
       if (routine == 188 && count == 2) nodes[count++] = f13;

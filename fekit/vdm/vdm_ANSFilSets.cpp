@@ -49,6 +49,36 @@ int AnsSetsCount(vdm_ANSFil* lib, int enttype)
   return enttype == 1 ? lib->nodeCount : lib->elementCount;
 }
 
+// The columns of a component block's data line that hold an item: those before its first
+// blank one (the last line of a block is short).
+int AnsSetsGivenColumns(vdm_ANSFil* lib, int ncol)
+{
+  char text[VDM_ANSCARD_FIELDTEXT];
+  for (int c = 0; c < ncol; ++c) {
+    vdm_ANSCardRawText(lib->cards, c, text);
+    if (text[std::strspn(text, " ")] == '\0') return c;
+  }
+  return ncol;
+}
+
+// A component block whose lines give another number of items than its header: refused
+// naming the block, its line and the line where the two part.
+void AnsSetsBlockCount(vdm_ANSFil* lib, const char* name, int start, int count, int items, int line)
+{
+  char text[2 * VDM_ANSCARD_FIELDTEXT];
+  if (items > count)
+    std::snprintf(text, sizeof text,
+                  "The CMBLOCK %s of line %d holds more than the %d items its header gives "
+                  "(line %d)",
+                  name, start, count, line);
+  else
+    std::snprintf(text, sizeof text,
+                  "The CMBLOCK %s of line %d ends at line %d after %d items where its header "
+                  "gives %d",
+                  name, start, line, items, count);
+  vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+}
+
 }  // namespace
 
 namespace {
@@ -132,23 +162,33 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
     vdm_ANSFilSeekMark(lib, mark);
     return;
   }
-  if (count <= 0) return;
   const int total = AnsSetsCount(lib, enttype);
   vis_Group* group = vis_GroupBegin();
   if (!group) return vdm_ANSFilNoMemory(lib);
   vis_GroupDef(group, total > 0 ? total : 1, enttype, 0);
   vdm_ANSCardSetFormat(cards, ncol, types, widths);
   vdm_ANSCardSetReadMode(cards, 2);
-  int taken = 0;
+  int start = 0;
+  vdm_ANSCardLineNumber(cards, 1, &start);
+  --start;  // the header's line, before the format line
+  int taken = 0, line = start;
   long long from = 0;  // the range start, 0 when none
-  while (taken < count) {
+  // The items are the given columns of the data lines; the block's lines end at the first
+  // line that is no data. A count they contradict would make another component.
+  for (;;) {
     mark = vdm_ANSFilTellMark(lib);
     vdm_ANSCardRead(cards, &status);
-    if (status != 2) {
+    vdm_ANSCardLineNumber(cards, 1, &line);
+    const int items = status == 2 ? AnsSetsGivenColumns(lib, ncol) : 0;
+    if (items == 0) {
       if (status != 4) vdm_ANSFilSeekMark(lib, mark);
       break;
     }
-    for (int c = 0; c < ncol && taken < count; ++c, ++taken) {
+    if (taken + items > count) {
+      AnsSetsBlockCount(lib, name, start, count, taken + items, line);
+      break;
+    }
+    for (int c = 0; c < items; ++c, ++taken) {
       const int item = vdm_ANSFilFieldInt(lib, c);
       if (item > 0) {
         vdm_ANSSelectRange(group, ids, total, item, item, 1);
@@ -158,6 +198,12 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
         from = 0;
       }
     }
+  }
+  if (taken < count && !lib->frame.ierr) AnsSetsBlockCount(lib, name, start, count, taken, line);
+  if (lib->frame.ierr) {
+    vdm_ANSCardSetReadMode(cards, 1);
+    vis_GroupEnd(group);
+    return;
   }
   vdm_ANSCardSetReadMode(cards, 1);
   vis_IdTranGroup(comp, group);

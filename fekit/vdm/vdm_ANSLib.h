@@ -114,7 +114,8 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   int64_t lastwords = 0; /* stored data words of the record read last */
   /* Results header. */
   int kan = 0;
-  int numnodrec = 0; /* entries of the NOD table */
+  int numnodrec = 0;                /* entries of the NOD table */
+  int maxnodeid = 0, maxelemid = 0; /* the highest node and element numbers (0: not given) */
   int ptrdsi = 0, ptrtim = 0, ptrlsp = 0, ptrelm = 0, ptrnod = 0, ptrgeo = 0, ptrcyc = 0;
   int unitscode = 0;
   int cycsectors = 0, cyccsys = 0;

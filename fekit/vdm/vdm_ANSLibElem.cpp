@@ -191,19 +191,61 @@ int AnsElemRecordValues(vdm_ANSLib* lib, int32_t ptr, const int32_t* setpos)
   return n;
 }
 
-// An element's records are checked to lie in the file as the elements are scanned: the
-// slot furthest from the element's own record.
-bool AnsElemCut(vdm_ANSLib* lib, const int32_t* irec, int e, int ne, const int32_t* setpos,
-                const char* set)
+// An element's records are checked to lie in the file as the elements are scanned, from
+// the index record the scan reads anyway: the slot furthest from the element's own record
+// must begin inside the file. Only the furthest of the set's records can then run past
+// the end (records do not overlap): its length word is read once, after the scan.
+struct AnsElemFurthest {
+  int64_t word = -1;    // where the furthest record begins
+  int e = 0;            // its element
+  int32_t far = 0;      // its slot pointer
+  int32_t pos[2] = {};  // the element's position in the index
+};
+
+// Element e's slot pointer far checked against the file, read against the bases its
+// element's record gives (which stay set).
+bool AnsElemSlotCut(vdm_ANSLib* lib, int e, const int32_t* pos, int32_t far, int ne,
+                    const int32_t* setpos, const int32_t* esl, const char* set)
 {
-  int32_t far = 0;
-  for (int k = 0; k < 25; ++k) far = std::max(far, irec[k]);
-  if (far <= 0) return false;
+  static const int32_t zero[2] = {0, 0};
+  const bool rel = lib->release >= 86;
+  vdm_ANSLibioSetBases(lib->io, rel ? pos : zero, rel ? esl : zero);
   const int32_t at[2] = {far, 0};
   char what[128];
   std::snprintf(what, sizeof what, "the results of element %d of %d (record ESL) of %s", e, ne,
                 set);
   return vdm_ANSLib_FailIfCut(lib, kAnsElemFn, at, setpos, what) != 0;
+}
+
+// The furthest record of the scan so far, read in full; false when there is none.
+bool AnsElemFurthestCut(vdm_ANSLib* lib, const AnsElemFurthest& furthest, int ne,
+                        const int32_t* setpos, const int32_t* esl, const char* set)
+{
+  return furthest.e != 0 &&
+         AnsElemSlotCut(lib, furthest.e, furthest.pos, furthest.far, ne, setpos, esl, set);
+}
+
+bool AnsElemCut(vdm_ANSLib* lib, const int32_t* irec, int e, int ne, const int32_t* setpos,
+                const int32_t* esl, const char* set, AnsElemFurthest* furthest)
+{
+  int32_t far = 0;
+  for (int k = 0; k < 25; ++k) far = std::max(far, irec[k]);
+  if (far <= 0) return false;
+  const int32_t at[2] = {far, 0};
+  int64_t word = 0;
+  if (vdm_ANSLibioWordAt(lib->io, at, setpos, &word) != 0 && word >= 0 && word <= INT64_MAX / 8 &&
+      4 * word + 8 <= lib->filebytes) {
+    if (word > furthest->word) {
+      furthest->word = word;
+      furthest->e = e;
+      furthest->far = far;
+      std::memcpy(furthest->pos, &lib->elemptr[2 * (e - 1)], sizeof furthest->pos);
+    }
+    return false;
+  }
+  // An earlier element whose last record the end of the file cuts is named first.
+  if (AnsElemFurthestCut(lib, *furthest, ne, setpos, esl, set)) return true;
+  return AnsElemSlotCut(lib, e, &lib->elemptr[2 * (e - 1)], far, ne, setpos, esl, set);
 }
 
 // The scan of a set's element index records. False when the open ends. set names the set
@@ -226,6 +268,7 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (vdm_ANSLib_FailIfCut(lib, kAnsElemFn, esl, setpos, what)) return false;
   }
   const int nstress = AnsElemNStress(lib, wd125);
+  AnsElemFurthest furthest;
   for (int e = 1; e <= ne; ++e) {
     const int i = AnsElemIndexOf(lib, e);
     if (!i) continue;
@@ -251,7 +294,7 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
       if (!cut) vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FILE, "Premature EOF");
       return false;
     }
-    if (AnsElemCut(lib, irec, e, ne, setpos, set)) {
+    if (AnsElemCut(lib, irec, e, ne, setpos, esl, set, &furthest)) {
       vdm_ANSLibioSetBases(lib->io, zero, zero);
       return false;
     }
@@ -339,8 +382,9 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (temps) vsy_PackTypeNum(0, temps, &code);
     vis_IdTranSetId(lib->eptlayout, i, code);
   }
+  const bool cut = AnsElemFurthestCut(lib, furthest, ne, setpos, esl, set);
   vdm_ANSLibioSetBases(lib->io, zero, zero);
-  return true;
+  return !cut;
 }
 
 // Conditions of the declaration rows.

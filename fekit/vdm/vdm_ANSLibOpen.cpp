@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -628,10 +629,12 @@ bool AnsHeaders(vdm_ANSLib* lib)
   }
   // The DOF record follows the results header.
   vdm_ANSLibioTell(lib->io, tell);
+  lib->maxnodeid = r[1];
   lib->numnodrec = r[2];
   lib->maxsets = r[3];
   lib->numdof = r[4];
   lib->frame.numelem = r[6];
+  lib->maxelemid = r[5];
   lib->kan = r[7];
   lib->numsets = r[8];
   lib->ptrdsi = r[10];
@@ -688,8 +691,24 @@ bool AnsHeaders(vdm_ANSLib* lib)
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
+  // A code no writer writes would name the sets' values wrongly ("Time" for modes) or
+  // drop the units without a word.
+  const struct {
+    int value, lo, hi, word;
+    const char* what;
+  } codes[] = {{lib->kan, 0, 8, 7, "analysis type"}, {lib->unitscode, -1, 7, 19, "units code"}};
+  for (const auto& code : codes) {
+    if (code.value >= code.lo && code.value <= code.hi) continue;
+    lib->frame.numelem = 0;
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Read results header: the %s %d of word %d is none of %d to %d", code.what,
+                  code.value, code.word, code.lo, code.hi);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
   static const int sol[9] = {1, 3, 2, 6, 4, 4, 6, 5, 6};
-  lib->solkind = lib->kan >= 0 && lib->kan <= 8 ? sol[lib->kan] : 0;
+  lib->solkind = sol[lib->kan];
   // DOF record.
   std::memset(lib->dof, 0, sizeof lib->dof);
   if (!AnsTableRecord(lib, tell, "DOF", lib->numdof, "degrees of freedom")) return false;
@@ -718,7 +737,8 @@ void AnsUnits(vdm_ANSLib* lib)
 }
 
 // An id table of the n words of a record (zeros where it is short).
-bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, const char* id, const char* what)
+bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, int most, const char* id,
+               const char* what)
 {
   vis_IdTranDef(t, n);
   const int32_t pos[2] = {ptr, 0};
@@ -726,7 +746,47 @@ bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, const char* id, c
   // the model without its nodes or elements.
   if (n < 0 || (n == 0 && ptr <= 0)) return true;
   if (!AnsTableRecord(lib, pos, id, n, what)) return false;
-  for (int i = 0; i < n; ++i) vis_IdTranSetId(t, i + 1, lib->hdr[i]);
+  // Results are stored in the table's order: an entry of no number (0), one beyond the
+  // highest number the results header gives (most; 0 where it gives none) or a number
+  // twice would move or drop results. Marks by number when they fit in a few words per
+  // entry, else a sorted copy.
+  const int32_t* ids = lib->hdr;
+  int bad = -1;
+  const char* why = "";
+  for (int i = 0; i < n && bad < 0; ++i)
+    if (ids[i] <= 0 || (most > 0 && ids[i] > most)) {
+      bad = i;
+      why = ids[i] <= 0 ? "no number" : "beyond the highest number of the results header";
+    }
+  if (bad < 0) {
+    int32_t top = 0;
+    for (int i = 0; i < n; ++i) top = std::max(top, ids[i]);
+    if (int64_t(top) <= 64 * int64_t(n) + 4096) {
+      std::vector<uint64_t> seen(size_t(top) / 64 + 1, 0);
+      for (int i = 0; i < n && bad < 0; ++i) {
+        uint64_t& word = seen[size_t(ids[i]) / 64];
+        const uint64_t bit = uint64_t(1) << (ids[i] % 64);
+        if (word & bit) bad = i;
+        word |= bit;
+      }
+    } else {
+      std::vector<int32_t> sorted(ids, ids + n);
+      std::sort(sorted.begin(), sorted.end());
+      const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+      // The entry named is the second that holds the number.
+      for (int i = 0, met = 0; twice != sorted.end() && i < n && bad < 0; ++i)
+        if (ids[i] == *twice && met++ == 1) bad = i;
+    }
+    why = "a number an earlier entry holds";
+  }
+  if (bad >= 0) {
+    char text[224];
+    std::snprintf(text, sizeof text, "The %s record at byte %lld: entry %d of %d holds %d, %s", id,
+                  static_cast<long long>(4 * int64_t(ptr)), bad + 1, n, ids[bad], why);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
+  for (int i = 0; i < n; ++i) vis_IdTranSetId(t, i + 1, ids[i]);
   return true;
 }
 
@@ -762,6 +822,27 @@ bool AnsSetTable(vdm_ANSLib* lib)
                     "The DSI record at byte %lld has no position for set %d of the %d sets of "
                     "the results header",
                     static_cast<long long>(4 * int64_t(lib->ptrdsi)), s + 1, lib->numsets);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
+  // The solver writes each set after the one before it: a position at or before the
+  // previous set's would open that set again, or part of it, as this one.
+  static const int32_t zero[2] = {0, 0};
+  int64_t before = 0;
+  for (int s = 0; s < lib->numsets; ++s) {
+    int64_t at = 0;
+    vdm_ANSLibioPosDiff(&lib->setptr[2 * s], zero, &at);
+    if (s == 0 || at > before) {
+      before = at;
+      continue;
+    }
+    char text[224];
+    std::snprintf(text, sizeof text,
+                  "The DSI record at byte %lld places set %d (its word at byte %lld) at word "
+                  "%lld, not after set %d (word %lld)",
+                  static_cast<long long>(4 * int64_t(lib->ptrdsi)), s + 1,
+                  static_cast<long long>(4 * (int64_t(lib->ptrdsi) + 2 + s)),
+                  static_cast<long long>(at), s, static_cast<long long>(before));
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
@@ -1206,10 +1287,13 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   // Model tables.
   AnsRecid(lib, "NOD");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
-  if (!AnsIdList(lib, lib->nodlist, lib->ptrnod, lib->numnodrec, "NOD", "nodes")) return;
+  if (!AnsIdList(lib, lib->nodlist, lib->ptrnod, lib->numnodrec, lib->maxnodeid, "NOD", "nodes"))
+    return;
   AnsRecid(lib, "ELM");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
-  if (!AnsIdList(lib, lib->elmlist, lib->ptrelm, lib->frame.numelem, "ELM", "elements")) return;
+  if (!AnsIdList(lib, lib->elmlist, lib->ptrelm, lib->frame.numelem, lib->maxelemid, "ELM",
+                 "elements"))
+    return;
   AnsRecid(lib, "DSI");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   const size_t ms = size_t(lib->maxsets > 0 ? lib->maxsets : 1);

@@ -67,12 +67,19 @@ struct AnsSetHeader {
   int32_t w[200] = {};
 };
 
-bool AnsSetReadHeader(vdm_ANSLib* lib, const int32_t* setpos, AnsSetHeader* h)
+int AnsSetHeaderWords(const vdm_ANSLib* lib)
+{
+  return lib->release >= 86 ? 200 : 100;
+}
+
+// words receives the record's word count.
+bool AnsSetReadHeader(vdm_ANSLib* lib, const int32_t* setpos, AnsSetHeader* h, int* words = nullptr)
 {
   int n = 0;
   if (vdm_ANSLib_ReadInts(lib, setpos, nullptr, &n) != 0) return false;
-  const int want = lib->release >= 86 ? 200 : 100;
+  const int want = AnsSetHeaderWords(lib);
   for (int i = 0; i < 200; ++i) h->w[i] = i < want && i < n ? lib->hdr[i] : 0;
+  if (words) *words = n;
   return true;
 }
 
@@ -374,11 +381,27 @@ static int AnsSetLoop(vdm_ANSLib* lib)
     if (vdm_ANSLib_Interrupted(lib, "SET", m)) return 1;
     const int32_t* setpos = &lib->setptr[2 * m];
     AnsSetHeader h;
-    if (!AnsSetReadHeader(lib, setpos, &h)) {
-      char what[96];
-      std::snprintf(what, sizeof what, "the header of result set %d of %d", m + 1, numsets);
-      if (!vdm_ANSLib_FailIfCut(lib, kAnsSetsFn, setpos, nullptr, what))
-        vdm_LibFrameFail(&lib->frame, kAnsSetsFn, SYS_ERROR_FORMAT, "Solution header");
+    int words = 0;
+    const bool read = AnsSetReadHeader(lib, setpos, &h, &words);
+    char what[96];
+    std::snprintf(what, sizeof what, "the header of result set %d of %d", m + 1, numsets);
+    if (!read && vdm_ANSLib_FailIfCut(lib, kAnsSetsFn, setpos, nullptr, what)) return 1;
+    // A position of the set table off its set (one word less) reads another record as
+    // the header, or none: the set's records would be none, or another's.
+    if (!read || words != AnsSetHeaderWords(lib)) {
+      int64_t at = 0;
+      vdm_ANSLibioPosDiff(setpos, zero, &at);
+      char text[192], holds[64];
+      if (read)
+        std::snprintf(holds, sizeof holds, "holds %d words, where a solution header holds %d",
+                      words, AnsSetHeaderWords(lib));
+      else
+        std::snprintf(holds, sizeof holds, "cannot be read");
+      std::snprintf(text, sizeof text,
+                    "Solution header: the record the DSI record places result set %d of %d at "
+                    "(word %lld) %s",
+                    m + 1, numsets, static_cast<long long>(at), holds);
+      vdm_LibFrameFail(&lib->frame, kAnsSetsFn, SYS_ERROR_FORMAT, text);
       return 1;
     }
     // The value record follows the header.

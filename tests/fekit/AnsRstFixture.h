@@ -275,7 +275,8 @@ class AnsRst {
     const int px = m_m.cells[0] + 1, py = m_m.cells[1] + 1, pz = m_m.cells[2] + 1;
     const int nn = px * py * pz, ne = m_m.cells[0] * m_m.cells[1] * m_m.cells[2];
     const bool twoBricks = nn == 12 && ne == 2;
-    const int maxsets = 4;
+    // Room for four sets at least, as the solver leaves, and for every set written.
+    const int maxsets = std::max(4, int(m_m.sets.size()));
     auto at = [&](int n, int axis) {
       const int q = n - 1;
       return double(axis == 0 ? q % px : axis == 1 ? (q / px) % py : q / (px * py));
@@ -506,6 +507,8 @@ class AnsRst {
     PatchData(rhAt, 8, int32_t(m_m.sets.size()));
     PatchData(rhAt, 20, m_m.cyclicSectors);
     if (hw > 32) PatchData(rhAt, 32, m_m.complexFlag);
+    PatchData(rhAt, 1, *std::max_element(nod.begin(), nod.end()));
+    PatchData(rhAt, 5, ne > 0 ? *std::max_element(elm.begin(), elm.end()) : 0);
     PatchData(rhAt, 2, nn);
     PatchData(rhAt, 3, maxsets);
     PatchData(rhAt, 4, m_m.ndof);

@@ -180,6 +180,12 @@ TEST(AnsFilComponents, BlocksAndSelectionsMakeTheirComponents)
        {{"C", {112}}},
        {},
        {}},
+      {"a comment line between the block's lines",
+       std::string(AnsSetsBlock("A", "NODE", {101, 102, 103, 104, 105, 106, 107, -109, 112}))
+           .insert(24 + 81, "! more\n"),
+       {{"A", {101, 102, 103, 104, 105, 106, 107, 108, 109, 112}}},
+       {},
+       {}},
   };
   AnsFilDeck deck;
   for (const auto& c : cases) {
@@ -194,6 +200,54 @@ TEST(AnsFilComponents, BlocksAndSelectionsMakeTheirComponents)
     for (int i = 0; i < d.lib->badLineCount; ++i)
       if (d.lib->badLines[i].kind != -5) bad.push_back(d.lib->badLines[i].kind);
     EXPECT_EQ(bad, c.bad);
+  }
+}
+
+// A component block whose header count its lines contradict (a count damaged to 3, 0, 5
+// or 9 where the line gives 4 items: two ranges of 5 elements) is refused naming the
+// block and the line, where the component held 3 items, vanished or took the count
+// as it came.
+TEST(AnsFilComponents, ABlockCountItsLinesContradictIsRefused)
+{
+  const auto block = [](int count, const char* lines) {
+    char head[64];
+    std::snprintf(head, sizeof head, "CMBLOCK,EC,ELEM,%d\n(8i10)\n", count);
+    return AnsSetsMesh() + head + lines + "FINISH\n";
+  };
+  const char* const ranges = "       201      -202       204      -206\n";
+  const char* const nine =
+      "       101       102       103       104       105       106       107       108\n"
+      "       110\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;  // nullptr: opens with EC as {201, 202, 204, 205, 206}
+  } cases[] = {
+      {"the count the line gives", block(4, ranges), nullptr},
+      {"a count of 3", block(3, ranges),
+       "The CMBLOCK EC of line 33 holds more than the 3 items its header gives (line 35)"},
+      {"a count of 0", block(0, ranges),
+       "The CMBLOCK EC of line 33 holds more than the 0 items its header gives (line 35)"},
+      {"a count of 5", block(5, ranges),
+       "The CMBLOCK EC of line 33 ends at line 36 after 4 items where its header gives 5"},
+      {"a count of 9", block(9, ranges),
+       "The CMBLOCK EC of line 33 ends at line 36 after 4 items where its header gives 9"},
+      {"a count of a full line where a second line follows",
+       std::string(block(8, nine)).replace(AnsSetsMesh().size() + 11, 4, "NODE"),
+       "The CMBLOCK EC of line 33 holds more than the 8 items its header gives (line 36)"},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    if (!c.message) {
+      ASSERT_EQ(d.Open(deck.Write(c.text)), 0) << rec.Last();
+      EXPECT_EQ(AnsSetsComponents(d, false), (AnsSetsList{{"EC", {201, 202, 204, 205, 206}}}));
+      continue;
+    }
+    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
   }
 }
 

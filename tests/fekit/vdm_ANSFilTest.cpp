@@ -160,6 +160,8 @@ TEST(AnsFilReal, EveryFileOpensWithTheCatalogueCounts)
       EXPECT_EQ(rec.All().front(), c.first);
       continue;
     }
+    // Whole decks open without a word.
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
     EXPECT_EQ(d.Count(1), c.nodes);
     EXPECT_EQ(d.Count(4), c.elements);
     std::vector<AnsFilBlockNode> nodes;
@@ -870,7 +872,7 @@ TEST(AnsFilOpen, ABlockCutBeforeItsEndIsRefusedNamingTheBlock)
       AnsFilDriven d;
       if (d.Open(deck.Write(whole.substr(0, n))) != 0) continue;
       EXPECT_EQ(d.Count(1), w.Count(1)) << n;
-      EXPECT_EQ(d.Count(2), w.Count(2)) << n;
+      EXPECT_EQ(d.Count(4), w.Count(4)) << n;
     }
   }
 }
@@ -915,6 +917,77 @@ TEST(AnsFilOpen, ABlockOfFewerRecordsThanItsHeaderCountsIsRefused)
        "The EBLOCK of line 14 ends after 1 elements where its header gives 2"},
   };
   ExpectAnsFilRefusals(cases);
+}
+
+// The mesh a deck opens with: per element its shape, order and node ids in order.
+std::vector<std::vector<int>> AnsFilMeshOf(AnsFilDriven& d)
+{
+  std::vector<std::vector<int>> mesh;
+  for (int e = 1; e <= d.Count(4); ++e) {
+    int shape = 0, maxi = 0, maxj = 0, n = 0, nodes[64];
+    d.Topology(e, &shape, &maxi, &maxj);
+    vis_ConnectElemNode(d.Mesh(), e, &n, nodes);
+    std::vector<int> row = {shape, maxi, n};
+    for (int i = 0; i < n; ++i) {
+      int id = 0;
+      vis_ConnectNodeAssoc(d.Mesh(), VIS_USERID, 1, &nodes[i], &id);
+      row.push_back(id);
+    }
+    mesh.push_back(row);
+  }
+  return mesh;
+}
+
+// A comment line inside a block (a "!" line or /COM) is passed over as between commands:
+// between the two lines of one element record it ended the block and cut the element (a
+// 10-node tetrahedron kept 8 nodes and became a 4-node one). Each deck opens as its plain
+// twin. A command inside a record is refused naming the element and the line.
+TEST(AnsFilOpen, CommentLinesInsideABlockArePassedOver)
+{
+  std::vector<int> ten, twenty;
+  for (int i = 1; i <= 20; ++i) (i <= 10 ? ten : twenty).push_back(i);
+  twenty.insert(twenty.begin(), ten.begin(), ten.end());
+  const std::string head = AnsFilTwentyNodes() + "EBLOCK,19,SOLID,1,1\n(19i9)\n";
+  const std::string tet = AnsFilBlock19(1, 0, 1, ten), hex = AnsFilBlock19(1, 0, 1, twenty);
+  const auto split = [](const std::string& record, const std::string& between) {
+    const size_t cut = record.find('\n') + 1;
+    return record.substr(0, cut) + between + record.substr(cut);
+  };
+  const std::string brick = kAnsFilBrick;
+  const size_t node3 = brick.find("        3        0");
+  const struct {
+    const char* name;
+    std::string plain, commented;
+  } cases[] = {
+      {"a 10-node tetrahedron, ! line", "ET,1,187\n" + head + tet + "       -1\n",
+       "ET,1,187\n" + head + split(tet, "! rest of the nodes\n") + "       -1\n"},
+      {"a 10-node tetrahedron, /COM line", "ET,1,187\n" + head + tet + "       -1\n",
+       "ET,1,187\n" + head + split(tet, "/COM, rest of the nodes\n") + "       -1\n"},
+      {"a 20-node hexahedron, indented ! and /com lines", "ET,1,186\n" + head + hex + "       -1\n",
+       "ET,1,186\n" + head + split(hex, "   ! nodes 9 to 20\n/com\n") + "       -1\n"},
+      {"between element records and before the -1", brick,
+       std::string(brick).insert(brick.rfind("       -1"), "! last\n")},
+      {"between node records", brick, std::string(brick).insert(node3, "! node 3\n/COM,\n")},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven plain, commented;
+    ASSERT_EQ(plain.Open(deck.Write(c.plain)), 0) << rec.Last();
+    const auto want = AnsFilMeshOf(plain);
+    ASSERT_EQ(commented.Open(deck.Write(c.commented)), 0) << rec.Last();
+    EXPECT_EQ(commented.Count(1), plain.Count(1));
+    EXPECT_GE(plain.Count(4), 1);
+    EXPECT_EQ(AnsFilMeshOf(commented), want);
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+  }
+  const AnsFilRefusal refused[] = {
+      {"a command between the lines of a 20-node record",
+       "ET,1,186\n" + head + split(hex, "NSEL,ALL\n") + "       -1\n",
+       "Element 1 of the EBLOCK of line 22 ends at line 25 after 8 of its 20 nodes"},
+  };
+  ExpectAnsFilRefusals(refused);
 }
 
 // A deck whose tables of element types, real constants, materials, temperature

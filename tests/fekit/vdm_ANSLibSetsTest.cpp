@@ -1331,9 +1331,7 @@ TEST(AnsLibSets, PartialNodalSolution)
 // A whole solution of a lattice of more nodes than one piece of the reader
 // holds: every node's values, with node 5 turned; a file whose solution record
 // is cut short is refused at the open, never read as the pieces before the
-// cut; a node table that names one node twice
-// (internal 2 taking node 1's id) leaves node 2 with the fill and node 1
-// with the values of internal 2.
+// cut.
 TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
 {
   TempDir dir;
@@ -1356,9 +1354,6 @@ TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
   ASSERT_EQ(word(nsl), 2 * 3 * nn);  // the record holds three doubles a node
   // Cut past the first piece (some ten thousand nodes).
   std::string cut = bytes.substr(0, size_t(4 * (nsl + 2) + 8 * 3 * (nn - 500)));
-  std::string twice = bytes;
-  const int32_t first = word(probe.lib->ptrnod + 2);
-  std::memcpy(&twice[size_t(4 * (probe.lib->ptrnod + 2 + 1))], &first, 4);
   {
     ErrorRecorder rec;
     AnsSetsDriven d;
@@ -1366,35 +1361,27 @@ TEST(AnsLibSets, WholeNodalSolutionsReadInPieces)
     EXPECT_EQ(rec.Last().message, "File ends early at byte " + std::to_string(cut.size()) +
                                       " inside record NSL of result set 1 of 1");
   }
-  const char* names[] = {"whole", "", "node named twice"};
-  const std::string paths[] = {whole, "", AnsSetsWrite(dir, "t.rst", twice)};
-  for (int k = 0; k < 3; k += 2)
-    for (int undef : {0, 1}) {
-      SCOPED_TRACE(std::string(names[k]) + (undef ? ", undefined fill" : ""));
-      AnsSetsDriven d;
-      vdm_ANSLibSetMode(d.lib, 1, undef);
-      ASSERT_EQ(d.Open(paths[k]), 0);
-      const AnsSetsDataset ds = d.Results()["D.N:1:1"];
-      ASSERT_EQ(ds.lrec, 6 * nn);
-      const std::vector<float> v = d.Read(ds);
-      int wrong = 0;
-      std::string firstWrong;
-      for (int n = 1; n <= nn; ++n)
-        for (int row = 0; row < 6; ++row) {
-          const float got = v[size_t(6 * (n - 1) + row)];
-          uint32_t bits;
-          std::memcpy(&bits, &got, 4);
-          const bool filled = k == 1 || (k == 2 && n == 2);
-          const int internal = k == 2 && n == 1 ? 2 : n;
-          const bool right = filled ? bits == (undef ? 0xffffffffu : 0u)
-                                    : std::fabs(got - AnsSetsWant(0, internal, row)) <= 1e-2;
-          if (!right && wrong++ == 0)
-            firstWrong = "node " + std::to_string(n) + " row " + std::to_string(row) + ": " +
-                         std::to_string(got);
-        }
-      EXPECT_EQ(wrong, 0) << firstWrong;
-      EXPECT_EQ(v[size_t(6 * nn)], -7.0f);  // nothing past the dataset
-    }
+  for (int undef : {0, 1}) {
+    SCOPED_TRACE(undef ? "undefined fill" : "zero fill");
+    AnsSetsDriven d;
+    vdm_ANSLibSetMode(d.lib, 1, undef);
+    ASSERT_EQ(d.Open(whole), 0);
+    const AnsSetsDataset ds = d.Results()["D.N:1:1"];
+    ASSERT_EQ(ds.lrec, 6 * nn);
+    const std::vector<float> v = d.Read(ds);
+    int wrong = 0;
+    std::string firstWrong;
+    for (int n = 1; n <= nn; ++n)
+      for (int row = 0; row < 6; ++row) {
+        const float got = v[size_t(6 * (n - 1) + row)];
+        const bool right = std::fabs(got - AnsSetsWant(0, n, row)) <= 1e-2;
+        if (!right && wrong++ == 0)
+          firstWrong = "node " + std::to_string(n) + " row " + std::to_string(row) + ": " +
+                       std::to_string(got);
+      }
+    EXPECT_EQ(wrong, 0) << firstWrong;
+    EXPECT_EQ(v[size_t(6 * nn)], -7.0f);  // nothing past the dataset
+  }
 }
 
 // A whole solution read piece by piece zeroes the values out of the range
@@ -1465,8 +1452,7 @@ TEST(AnsLibSets, WholeNodalReadZeroesValuesOutOfRange)
 // A column read of element values goes over the elements asked for alone:
 // entries in file order whatever the order asked, a repeat or an index
 // outside the model gets no entry, and each entry holds what the whole read
-// holds there. Where two internal numbers name one element the read goes
-// over the whole table as before and still places the others right.
+// holds there.
 TEST(AnsLibSets, ElementColumnsReadOnlyTheElementsAsked)
 {
   TempDir dir;
@@ -1477,41 +1463,24 @@ TEST(AnsLibSets, ElementColumnsReadOnlyTheElementsAsked)
   AnsRstSet& set = m.sets[0];
   set.word125 = -1;
   set.generate = kittest::AnsRstCornerStresses;
-  const std::string bytes = AnsRst(m).Bytes();
-  AnsSetsDriven probe;
-  ASSERT_EQ(probe.Open(AnsSetsWrite(dir, "e.rst", bytes)), 0);
-  ASSERT_EQ(probe.lib->frame.numelem, ne);
-  std::string twice = bytes;
-  {
-    const int64_t at = probe.lib->ptrelm + 2;
-    std::memcpy(&twice[size_t(4 * (at + 1))], &twice[size_t(4 * at)], 4);
+  AnsSetsDriven d;
+  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "p.rst", AnsRst(m).Bytes())), 0);
+  ASSERT_EQ(d.lib->frame.numelem, ne);
+  const AnsSetsDataset ds = d.Results()["S.EL:1:1"];
+  ASSERT_EQ(ds.lrec, int64_t(entry) * ne);
+  const std::vector<float> whole = d.Read(ds);
+  std::vector<int64_t> off;
+  const std::vector<int> ask = {4, 2, 4, 0, 9, 6, 1};
+  const std::vector<float> cols = d.ReadCols(ds, ask, &off);
+  const std::vector<int64_t> want = {2 * entry, entry, -1, -1, -1, 3 * entry, 0, 4 * entry};
+  ASSERT_EQ(off, want);
+  for (size_t q = 0; q < ask.size(); ++q) {
+    if (off[q] < 0) continue;
+    for (int j = 0; j < entry; ++j)
+      ASSERT_EQ(cols[size_t(off[q] + j)], whole[size_t(entry * (ask[q] - 1) + j)])
+          << "element " << ask[q] << " value " << j;
   }
-  const char* names[] = {"plain", "element named twice"};
-  const std::string paths[] = {AnsSetsWrite(dir, "p.rst", bytes),
-                               AnsSetsWrite(dir, "t.rst", twice)};
-  for (int k = 0; k < 2; ++k) {
-    SCOPED_TRACE(names[k]);
-    AnsSetsDriven d;
-    ASSERT_EQ(d.Open(paths[k]), 0);
-    const AnsSetsDataset ds = d.Results()["S.EL:1:1"];
-    ASSERT_EQ(ds.lrec, int64_t(entry) * ne);
-    const std::vector<float> whole = d.Read(ds);
-    std::vector<int64_t> off;
-    const std::vector<int> ask =
-        k == 0 ? std::vector<int>{4, 2, 4, 0, 9, 6, 1} : std::vector<int>{5, 3};
-    const std::vector<float> cols = d.ReadCols(ds, ask, &off);
-    const std::vector<int64_t> want =
-        k == 0 ? std::vector<int64_t>{2 * entry, entry, -1, -1, -1, 3 * entry, 0, 4 * entry}
-               : std::vector<int64_t>{entry, 0, 2 * entry};
-    ASSERT_EQ(off, want);
-    for (size_t q = 0; q < ask.size(); ++q) {
-      if (off[q] < 0) continue;
-      for (int j = 0; j < entry; ++j)
-        ASSERT_EQ(cols[size_t(off[q] + j)], whole[size_t(entry * (ask[q] - 1) + j)])
-            << "element " << ask[q] << " value " << j;
-    }
-    EXPECT_EQ(cols[size_t(want.back())], -7.0f);
-  }
+  EXPECT_EQ(cols[size_t(want.back())], -7.0f);
 }
 
 int AnsSetsStopAfter = 0;
@@ -1737,6 +1706,35 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
       {"hex_201.rst", 452, 7,
        "The DSI record at byte 2236 has no position for set 7 of the 7 sets of the results "
        "header"},
+      // A set placed where the one before it stands (mode 5 shown twice), or a word off
+      // its header (the set read as none).
+      {"hex_201.rst", 2264, 91620,
+       "The DSI record at byte 2236 places set 6 (its word at byte 2264) at word 91620, not "
+       "after set 5 (word 91620)"},
+      {"hex_201.rst", 2248, 78000,
+       "The DSI record at byte 2236 places set 2 (its word at byte 2248) at word 78000, not "
+       "after set 1 (word 78740)"},
+      {"link1.rst", 820, 71479,
+       "Solution header: the record the DSI record places result set 1 of 1 at (word 71479) "
+       "holds 2 words, where a solution header holds 200"},
+      {"hex_201.rst", 2264, 94839,
+       "Solution header: the record the DSI record places result set 6 of 6 at (word 94839) "
+       "cannot be read"},
+      // Number tables: an entry of no number, another's number or one beyond the highest.
+      {"hex_201.rst", 776, 0, "The NOD record at byte 768: entry 1 of 321 holds 0, no number"},
+      {"hex_201.rst", 2076, 21,
+       "The ELM record at byte 2064: entry 2 of 40 holds 21, a number an earlier entry holds"},
+      {"hex_201.rst", 2072, 41,
+       "The ELM record at byte 2064: entry 1 of 40 holds 41, beyond the highest number of the "
+       "results header"},
+      {"beam44.rst", 628, -3, "The NOD record at byte 620: entry 1 of 17 holds -3, no number"},
+      // Codes no writer writes: an analysis type, which named modes "Time", and a units
+      // code, whose units were dropped.
+      {"hex_201.rst", 448, 2147483647,
+       "Read results header: the analysis type 2147483647 of word 7 is none of 0 to 8"},
+      {"hex_201.rst", 448, -1,
+       "Read results header: the analysis type -1 of word 7 is none of 0 to 8"},
+      {"beam44.rst", 496, 8, "Read results header: the units code 8 of word 19 is none of -1 to 7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at) + " " + std::to_string(c.value));
@@ -1778,4 +1776,61 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
             (Report{"vdm_ANSLib_OpenRST", 0,
                     "The results header counts 2 cyclic sectors (word 20) but places no cyclic "
                     "symmetry record (word 16 is 0): the results are named by harmonic index"}));
+}
+
+// A node table (NOD) the results header places at the very end of the file: ending there
+// it is read whole and the file opens with its node numbers; a word short of its trailing
+// length word, or placed at the end itself, the file is refused saying where it ends.
+TEST(AnsLibSets, ANodeTableEndingAtTheFileEndIsReadWhole)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const std::string bytes = testfiles::ReadBytes(AnsSetsRealDir() + "hex_201.rst");
+  if (bytes.empty()) return;
+  const size_t nod = 768, ptrnod = 476;  // the table, and word 14 of the results header
+  int32_t n = 0;
+  std::memcpy(&n, &bytes[nod], 4);
+  ASSERT_EQ(n, 321);
+  const auto placed = [&](std::string b, int64_t byte) {
+    const int32_t word = int32_t(byte / 4);
+    std::memcpy(&b[ptrnod], &word, 4);
+    return b;
+  };
+  const std::string moved = bytes + bytes.substr(nod, size_t(4 * (n + 3)));
+  AnsSetsDriven whole, d;
+  ASSERT_EQ(whole.Open(AnsSetsWrite(dir, "whole.rst", bytes)), 0);
+  {
+    ErrorRecorder rec;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "moved.rst", placed(moved, int64_t(bytes.size())))), 0)
+        << rec.Last().message;
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last().message;
+    for (int i = 1; i <= n; ++i) {
+      int want = 0, got = -1;
+      vis_IdTranGetId(whole.lib->nodlist, i, &want);
+      vis_IdTranGetId(d.lib->nodlist, i, &got);
+      ASSERT_EQ(got, want) << "entry " << i;
+    }
+    EXPECT_EQ(whole.Results().size(), d.Results().size());
+  }
+  const std::string shortBy4 = moved.substr(0, moved.size() - 4);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"a word short", placed(shortBy4, int64_t(bytes.size())),
+       "File ends early at byte " + std::to_string(shortBy4.size()) + " inside the NOD record"},
+      {"at the end itself", placed(bytes, int64_t(bytes.size())),
+       "File ends early at byte " + std::to_string(bytes.size()) +
+           ", before the node table (at "
+           "byte " +
+           std::to_string(bytes.size()) + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsSetsDriven cut;
+    EXPECT_EQ(cut.Open(AnsSetsWrite(dir, "cut.rst", c.bytes)), 12);
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
 }

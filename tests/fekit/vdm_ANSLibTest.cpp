@@ -144,8 +144,11 @@ TEST(AnsLib, EveryRealFileOpensWithItsCatalogueCounts)
   };
   for (const AnsRealFile& f : files) {
     SCOPED_TRACE(f.name);
+    ErrorRecorder rec;
     AnsLibDriven d;
     ASSERT_EQ(d.Open(AnsLibRealDir() + f.name), 0);
+    // Whole files open without a word.
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last().message;
     EXPECT_EQ(d.Count(SYS_NODE), f.nodes);
     EXPECT_EQ(d.Count(SYS_ELEM), f.elems);
     EXPECT_EQ(std::string(d.lib->vertext).substr(d.lib->vertext[0] == ' ' ? 1 : 0), f.release);

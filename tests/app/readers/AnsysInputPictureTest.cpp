@@ -136,3 +136,28 @@ TEST(AnsysInputPicture, ADeckWithAMeshCommandPassedOverOpensAndSaysSo)
   const QRect drawn = apptest::BoxOtherThan(picture, QColor(10, 20, 30), QRect(0, 40, 800, 520));
   EXPECT_GT(drawn.width(), 100) << run.out;
 }
+
+// A component block whose count its line contradicts, on the program's road: the add is
+// refused naming the block and the line, where the component was made of the count.
+TEST(AnsysInputPicture, AComponentCountItsLineContradictsIsRefusedWithTheLine)
+{
+  apptest::ScratchFolder folder;
+  QFile in(QString::fromStdString(std::string(PX_SOURCE_DIR) + "/tests/data/ansys/components.cdb"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  std::string deck = in.readAll().toStdString();
+  const std::string head = "CMBLOCK,RIGHTNODES,NODE,       2";
+  const size_t at = deck.find(head);
+  ASSERT_NE(at, std::string::npos);
+  deck.replace(at, head.size(), "CMBLOCK,RIGHTNODES,NODE,       1");
+  QFile out(QString::fromStdString(folder.File("two.cdb")));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(deck.c_str());
+  out.close();
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder, "project new\ndatabase add two.cdb\ncase database two.cdb\n");
+  EXPECT_EQ(1, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out + run.err,
+                           "The CMBLOCK RIGHTNODES of line 31 holds more than the 1 items its "
+                           "header gives (line 33)"))
+      << run.out << run.err;
+}

@@ -547,6 +547,14 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
        "Element 1 names property 1, which no card defines (3 elements name such properties)"},
       {"nastran_bdf/bar1.dat", 703, "", 0,
        "The deck ends at line 27 without ENDDATA: it may be cut short"},
+      // Set 6 placed at set 5's position (91620, little endian): mode 5 was shown twice.
+      {"ansys_rst/hex_201.rst", 2264, std::string("\xe4\x65\x01\x00", 4), 1,
+       "Cannot open hex_201.rst: The DSI record at byte 2236 places set 6 (its word at byte "
+       "2264) at word 91620, not after set 5 (word 91620)\n"},
+      // The second element number made the first's (21): its results moved.
+      {"ansys_rst/hex_201.rst", 2076, std::string("\x15\x00\x00\x00", 4), 1,
+       "Cannot open hex_201.rst: The ELM record at byte 2064: entry 2 of 40 holds 21, a number "
+       "an earlier entry holds\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
