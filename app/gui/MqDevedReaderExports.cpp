@@ -28,6 +28,7 @@
 #include "KxFrameGenerator.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxIFS.h"
+#include "writers/vis_STLFwt.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolumeManager.h"
 #include "KxMatrix4.h"
@@ -164,7 +165,7 @@ bool DevedExportIsoItem(MqDevedReader& reader, const KxString& parameters,
     frame->UpdateIsoVolumes(*manager, false, nullptr);
     const KxDisplayIsoVolume* item =
         index < frame->GetNumDisplayIsoVolumes() ? frame->GetDisplayIsoVolume(index) : nullptr;
-    written = item && item->ExportSTL(name);
+    written = item && item->ExportSTL(name, vis_STLFwtFacets);
   } else {
     KxIsoSurfaceManager* manager = viewCase->GetIsoSurfaceManager();
     const int index = DevedSelectedIndex(64, manager);
@@ -172,7 +173,7 @@ bool DevedExportIsoItem(MqDevedReader& reader, const KxString& parameters,
     frame->UpdateIsoSurfaces(*manager, false, nullptr);
     const KxDisplayIsoSurface* item =
         index < frame->GetNumDisplayIsoSurfaces() ? frame->GetDisplayIsoSurface(index) : nullptr;
-    written = item && item->ExportSTL(name);
+    written = item && item->ExportSTL(name, vis_STLFwtFacets);
   }
   if (!written) return false;
   const KxString what =
