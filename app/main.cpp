@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,9 @@ bool HasCommandFile(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+  // A file that reaches the size limit of the process fails its write ("File too large"),
+  // which the writer reports and undoes, rather than ending the program in the middle.
+  std::signal(SIGXFSZ, SIG_IGN);
   TiXmlBase::SetCondenseWhiteSpace(false);
   // Held to the end so the shutdown can wait for the parallel workers: left to the library's
   // own exit they are still ending while the exit handlers run.

@@ -10,6 +10,7 @@
 #include <random>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -387,47 +388,175 @@ bool WriteTarget(const std::string& path, std::string& target, std::string& caus
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* message)
 {
-  auto refuse = [&](const std::string& cause) {
-    if (message) *message = "Cannot write " + path + ": " + cause;
-    return false;
-  };
-  if (path.empty()) return refuse("no file name");
+  ReplacementFile file;
+  bool ok = file.Begin(path);
+  if (ok && !WriteAll(file.Descriptor(), data.data(), data.size())) {
+    file.Fail(errno);
+    ok = false;
+  }
+  ok = ok && file.Commit();
+  if (!ok && message) *message = file.Message();
+  return ok;
+}
+
+ReplacementFile::~ReplacementFile()
+{
+  Discard();
+}
+
+bool ReplacementFile::Refuse(const std::string& cause)
+{
+  Discard();
+  m_message = "Cannot write " + m_path + ": " + cause;
+  return false;
+}
+
+bool ReplacementFile::Begin(const std::string& path, bool lockTarget)
+{
+  Discard();
+  m_path = path;
+  m_message.clear();
+  if (path.empty()) return Refuse("no file name");
   // The replacement is renamed over the file itself: a link stays a link, and what is
   // not a regular file (a device, a pipe, a folder) is never replaced by one. This is
   // decided before anything is created or renamed.
-  std::string target, cause;
-  if (!WriteTarget(path, target, cause)) return refuse(cause);
+  std::string cause;
+  if (!WriteTarget(path, m_target, cause)) return Refuse(cause);
   struct stat old {};
-  const bool replacing = stat(target.c_str(), &old) == 0;
-  if (replacing && !S_ISREG(old.st_mode)) {
-    const char* kind = S_ISDIR(old.st_mode) ? "a folder" : SpecialFileKind(target);
-    return refuse(std::string("it is ") + (kind ? kind : "not a regular file") +
+  m_replacing = stat(m_target.c_str(), &old) == 0;
+  if (m_replacing && !S_ISREG(old.st_mode)) {
+    const char* kind = S_ISDIR(old.st_mode) ? "a folder" : SpecialFileKind(m_target);
+    return Refuse(std::string("it is ") + (kind ? kind : "not a regular file") +
                   ", which a file write does not replace");
   }
-  std::string tmp;
-  int fd = CreateUniqueFile(FolderOf(target), ".pyx", 0666, tmp);
-  if (fd < 0) return refuse(std::strerror(errno));
+  // The lock belongs to the file: one put in place by another writer while this one
+  // waited is a new file, locked again in its turn.
+  for (int attempt = 0; lockTarget && m_replacing; ++attempt) {
+    if (attempt == 10000) return Refuse("it keeps being replaced while this write waits for it");
+    const int fd = open(m_target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Refuse(std::strerror(errno));
+    int locked;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+    struct stat held {};
+    const bool same = locked == 0 && fstat(fd, &held) == 0 && stat(m_target.c_str(), &old) == 0 &&
+                      held.st_dev == old.st_dev && held.st_ino == old.st_ino;
+    if (locked != 0) {
+      const int error = errno;
+      close(fd);
+      return Refuse(std::strerror(error));
+    }
+    if (same) {
+      m_lock = fd;
+      break;
+    }
+    close(fd);
+    m_replacing = stat(m_target.c_str(), &old) == 0;
+    if (m_replacing && !S_ISREG(old.st_mode)) return Refuse("it was replaced by what is no file");
+  }
+  m_mode = old.st_mode & 07777;
+  m_uid = old.st_uid;
+  m_gid = old.st_gid;
+  m_fd = CreateUniqueFile(FolderOf(m_target), ".pyx", 0666, m_work);
+  if (m_fd < 0) {
+    m_work.clear();
+    return Refuse(std::strerror(errno));
+  }
+  return true;
+}
+
+bool ReplacementFile::CopyTarget()
+{
+  if (m_fd < 0) return false;
+  const int in = open(m_target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return Refuse(std::string("it cannot be read: ") + std::strerror(errno));
+  std::vector<char> buffer(size_t(1) << 16);
+  bool ok = true;
   int failure = 0;
-  bool ok = WriteAll(fd, data.data(), data.size());
-  if (!ok) failure = errno;
-  if (ok && replacing) {
+  for (;;) {
+    const ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(in);
+      return Refuse(std::string("it cannot be read: ") + std::strerror(errno));
+    }
+    if (n == 0) break;
+    if (!WriteAll(m_fd, buffer.data(), static_cast<size_t>(n))) {
+      ok = false;
+      failure = errno;
+      break;
+    }
+  }
+  close(in);
+  if (!ok) Fail(failure);
+  return ok;
+}
+
+std::string WriteFailureCause(int fd)
+{
+  // A block beyond the end takes a new block of the disk and lies past the size limit if
+  // the write that failed did. What it adds goes again.
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return "a write failed";
+  const off_t block = st.st_blksize > 0 ? st.st_blksize : 4096;
+  const std::string probe(static_cast<size_t>(block), '\0');
+  const off_t at = (st.st_size + block - 1) / block * block;
+  if (pwrite(fd, probe.data(), probe.size(), at) < 0) return std::strerror(errno);
+  if (ftruncate(fd, st.st_size) != 0) return "a write failed";
+  return "a write failed";
+}
+
+void ReplacementFile::Fail(int error)
+{
+  Refuse(error ? std::strerror(error) : WriteFailureCause(m_fd));
+}
+
+bool ReplacementFile::Commit()
+{
+  if (m_fd < 0) {
+    if (m_message.empty()) m_message = "Cannot write " + m_path + ": nothing was written";
+    return false;
+  }
+  int failure = 0;
+  // The writer may have put a file of its own at the new name: what stands there now
+  // is what takes the place of the old file.
+  int fd = open(m_work.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) failure = errno;
+  struct stat st {};
+  if (!failure && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) failure = EINVAL;
+  if (!failure && m_replacing) {
     // The replacement takes the place of the old file for its owner too: keep owner and
     // group (the group where permitted), then the mode, which a change of owner may
     // have cut.
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      if (fchown(fd, old.st_uid, old.st_gid) != 0 && (old.st_uid != geteuid() || errno != EPERM))
-        ok = false, failure = errno;
+    if (m_uid != geteuid() || m_gid != getegid()) {
+      if (fchown(fd, m_uid, m_gid) != 0 && (m_uid != geteuid() || errno != EPERM)) failure = errno;
     }
-    if (ok && fchmod(fd, old.st_mode & 07777) != 0) ok = false, failure = errno;
+    if (!failure && fchmod(fd, m_mode) != 0) failure = errno;
   }
-  if (ok && fsync(fd) != 0) ok = false, failure = errno;
-  if (close(fd) != 0 && ok) ok = false, failure = errno;
-  if (ok && !RenameFile(tmp, target)) ok = false, failure = errno;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return refuse(std::strerror(failure));
-  }
+  if (!failure && fsync(fd) != 0) failure = errno;
+  if (fd >= 0) close(fd);
+  if (close(m_fd) != 0 && !failure) failure = errno;
+  m_fd = -1;
+  if (!failure && !RenameFile(m_work, m_target)) failure = errno;
+  if (failure) return Refuse(std::strerror(failure));
+  m_work.clear();
+  Unlock();
   return true;
+}
+
+void ReplacementFile::Discard()
+{
+  if (m_fd >= 0) close(m_fd);
+  m_fd = -1;
+  if (!m_work.empty()) unlink(m_work.c_str());
+  m_work.clear();
+  Unlock();
+}
+
+void ReplacementFile::Unlock()
+{
+  // Closing the descriptor lets the lock go.
+  if (m_lock >= 0) close(m_lock);
+  m_lock = -1;
 }
 
 }  // namespace platform

@@ -104,4 +104,55 @@ bool WriteTarget(const std::string& path, std::string& target, std::string& caus
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      std::string* message = nullptr);
 
+// Why a write of the file open at `fd` failed when its writer did not keep the error: a
+// block written past the file's end fails as that write did ("No space left on device",
+// "File too large"); "a write failed" when it does not.
+std::string WriteFailureCause(int fd);
+
+// A new file that takes the place of `path` only once it is whole, for writers that
+// write as they go: Begin makes it, empty and exclusive, beside the file a write of
+// `path` lands on (links followed, so that a link stays a link); the writer writes
+// WorkPath() (or Descriptor()); Commit syncs it and renames it onto that file, keeping
+// the replaced file's mode and owner as WriteFileAtomic does; Discard, or the
+// destructor of one not committed, removes it, and the file that was there is untouched.
+// A target that exists and is not a regular file (a device, a pipe, a folder) is refused
+// by Begin. On failure Message() names `path` and why.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  // With `lockTarget`, a file at the name is locked (an advisory lock that other
+  // replacements with a lock wait for) until the new file took its place or was given
+  // up: writers that change a file through a copy of it then never lose each other's
+  // changes. A file that another such writer put in place while this one waited is the
+  // one locked.
+  bool Begin(const std::string& path, bool lockTarget = false);
+  // Fills the new file with what the file it replaces holds now, for a writer that
+  // changes a file rather than writing it anew. False with Message() when that file is
+  // missing or cannot be read or copied.
+  bool CopyTarget();
+  // The new file; the writer may write it by name, or put another file at that name.
+  const std::string& WorkPath() const { return m_work; }
+  int Descriptor() const { return m_fd; }
+  bool Commit();
+  void Discard();
+  // Records that a write of the new file failed: with the error number of the write,
+  // or 0 when it is not known, in which case the cause is found on the file itself (a
+  // block written past its end fails as the write did: no space left, file too large).
+  // The message names the cause; the new file is removed.
+  void Fail(int error);
+  const std::string& Message() const { return m_message; }
+
+ private:
+  bool Refuse(const std::string& cause);
+  void Unlock();
+  std::string m_path, m_target, m_work, m_message;
+  int m_fd = -1;
+  int m_lock = -1;
+  bool m_replacing = false;
+  unsigned m_mode = 0, m_uid = 0, m_gid = 0;
+};
+
 }  // namespace platform

@@ -151,9 +151,13 @@ class MqCMExport : public MqCommandModule {
   // The view, frame and metadata the universal-file commands work on; 0 when usable,
   // else the result after the error that says why.
   int PrepareUNVFrame(UNVFrame& out);
-  // The part's file, or an empty text after the error when the part lacks what a file
-  // needs.
-  KxString PrepareUNVPart(const UNVFrame& frame, KxPart* part);
+  // The files of the frame's parts (the visible ones with `visibleOnly`), kept in the
+  // frame by part index: the part's name, with the part's id in it where parts share a
+  // name.
+  void NameUNVFiles(UNVFrame& frame, bool visibleOnly);
+  // The file of part `index`, or an empty text after the error when the part lacks what a
+  // file needs or has no file of its own.
+  KxString PrepareUNVPart(const UNVFrame& frame, KxPart* part, int index);
   // False with the reason, naming the file, in `why`.
   bool WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber, KxString& why);
   bool AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part,

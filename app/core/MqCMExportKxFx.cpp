@@ -1,8 +1,6 @@
 // The KxFx archive commands: a case of the active view added to an archive, and the
 // integrity checks of an archive made again.
-#include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <vector>
 
 #include "KxCommandHandlerBase.h"
@@ -154,36 +152,35 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
     return failed == 0;
   };
 
-  // An existing archive is appended to as a copy beside it, which replaces the archive
-  // only after it was closed without error: a failure leaves the archive as it was. The
-  // copy is made beside the file a link names and renamed onto it: the link stays a link.
-  QString target = KxQToQString(fileName);
-  if (std::string followed, cause;
-      append && platform::WriteTarget(target.toStdString(), followed, cause))
-    target = QString::fromStdString(followed);
-  const QString work = append ? target + QStringLiteral(".pyxappend") : target;
+  // An existing archive is appended to as a copy beside it (a name of this export's own),
+  // which replaces the archive only after it was closed without error: a failure leaves
+  // the archive as it was. The copy is made beside the file a link names and renamed onto
+  // it: the link stays a link. The archive stays locked from the copy to the replacement,
+  // so that programs appending to it at once each add their case to what the others
+  // wrote.
+  platform::ReplacementFile copy;
   bool ok;
   if (append) {
-    QFile::remove(work);
-    ok = QFile::copy(target, work);
+    const std::string path = KxQToQString(fileName).toStdString();
+    ok = copy.Begin(path, true) && copy.CopyTarget();
     // Why the archive could not be copied, naming it: the open's own error says why an
     // archive that was copied cannot be read.
     const KxString loc = KX_LOC("MqCMExport::ExportKxFx");
-    if (!ok && QFileInfo::exists(target))
-      exporter.SetError(loc, KX_ERR_FILE_WRITE, u"Cannot copy %s to %s", ~fileName,
-                        ~KxQToKxString(work));
+    if (!ok && QFileInfo::exists(KxQToQString(fileName)))
+      exporter.SetError(loc, KX_ERR_FILE_WRITE, u"%s",
+                        ~KxQToKxString(QString::fromStdString(copy.Message())));
     else if (!ok)
       exporter.SetError(loc, KX_ERR_FILE_READ,
                         u"%s does not exist: there is no archive to append to", ~fileName);
-    ok = ok && exporter.OpenForAppend(KxQToKxString(work));
+    ok = ok && exporter.OpenForAppend(KxQToKxString(QString::fromStdString(copy.WorkPath())));
     if (!ok) {
-      QFile::remove(work);
+      copy.Discard();
       reopen();
       return ReportError(&exporter, u"Could not open and append to export file.");
     }
     if (!exporter.IsMainDocumentReadable()) {
       exporter.GetArchive()->Discard();
-      QFile::remove(work);
+      copy.Discard();
       reopen();
       return ReportError(&exporter,
                          u"Invalid password when appending case to password protected file.");
@@ -200,7 +197,7 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
   auto fail = [&](const char16_t* text) {
     if (append) {
       exporter.GetArchive()->Discard();
-      QFile::remove(work);
+      copy.Discard();
     }
     reopen();
     return ReportError(&exporter, u"%s", text);
@@ -226,14 +223,15 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
     view->Redraw(false);
   }
   if (!ok) return fail(u"Error exporting to KxFx file");
-  if (!exporter.Close()) return fail(u"Error exporting to KxFx file");
-  // rename(2) replaces the archive in one step.
-  if (append)
-    ok = std::rename(work.toLocal8Bit().constData(), target.toLocal8Bit().constData()) == 0;
-  if (!ok) {
-    QFile::remove(work);
+  if (!exporter.Close()) {
+    const KxString text = KxString::Formatted(u"Error exporting to KxFx file %s", ~fileName);
+    return fail(~text);
+  }
+  // The rename replaces the archive in one step.
+  if (append && !copy.Commit()) {
     reopen();
-    return ReportError(u"Error exporting to KxFx file");
+    return ReportError(u"Error exporting to KxFx file\n%s",
+                       ~KxQToKxString(QString::fromStdString(copy.Message())));
   }
   if (!reopen()) return 16;
   const char16_t* words[3] = {u"ASC", u"BIN", u"EXP"};

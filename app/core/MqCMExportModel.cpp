@@ -8,6 +8,7 @@
 #include "KxExportSTL.h"
 #include "KxFExport.h"
 #include "KxTimer.h"
+#include "writers/vis_STLFwt.h"
 #include "KxAnimationControl.h"
 #include "KxError.h"
 #include "MqOptions.h"
@@ -31,7 +32,8 @@ int MqCMExport::ExportSTL(const KxString& fileName)
   if (!database || !frame) return ReportError(u"No data to export");
   KxQWaitCursor wait;
   KxString why;
-  if (!KxExportSTL(database, frame, fileName, true, &why))
+  // The facets are those the kit's STL writer makes of the same surface.
+  if (!KxExportSTL(database, frame, fileName, true, vis_STLFwtFacets, &why))
     return ReportError(u"Error exporting model to STL file %s.%s%s", ~fileName,
                        why.IsEmpty() ? u"" : u"\n", ~why);
   LogCommandFormat(u"\"%s\"", ~fileName);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <ctime>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxCommandHandlerBase.h"
@@ -32,6 +33,10 @@ struct MqCMExport::UNVFrame {
   KxFrame* frame = nullptr;
   const KxDatabaseMetaData* meta = nullptr;
   KxString base;  // the base file name with '/' as the separator
+  // By part index: the part's file; empty for a part not written, and for one whose file
+  // another part's would be (then `shared` is set).
+  std::vector<KxString> files;
+  std::vector<bool> shared;
 };
 
 namespace {
@@ -79,6 +84,27 @@ int UNVDescriptor(int type, int* nodes)
       *nodes = 0;
       return 0;
   }
+}
+
+// Whether element `e` goes to a universal file, with its descriptor: a triangle,
+// quadrilateral or tetrahedron whose node count is that of its type (or of several).
+bool UNVHoldsElement(const KxDataFEMElements& elements, int e, int* descriptor)
+{
+  int typeNodes = 0;
+  *descriptor = UNVDescriptor(elements.GetElementType(e), &typeNodes);
+  const int count = elements.GetNumElementNodes(e);
+  return *descriptor != 0 && count > 0 && count % typeNodes == 0;
+}
+
+// How many of the part's elements a universal file holds.
+int UNVHeldElements(KxPart& part)
+{
+  const KxDataFEMElements* elements =
+      part.GetFEMPart() ? part.GetFEMPart()->GetElements() : nullptr;
+  int held = 0, descriptor = 0;
+  for (int e = 0; elements && e < elements->GetNumElements(); e++)
+    held += UNVHoldsElement(*elements, e, &descriptor);
+  return held;
 }
 
 // A text field of a record (a name or a path): one line of at most 80 bytes, the width of
@@ -207,18 +233,62 @@ int MqCMExport::PrepareUNVFrame(UNVFrame& out)
   return 0;
 }
 
-KxString MqCMExport::PrepareUNVPart(const UNVFrame& frame, KxPart* part)
+void MqCMExport::NameUNVFiles(UNVFrame& frame, bool visibleOnly)
+{
+  const int numParts = frame.frame->GetNumParts();
+  frame.files.assign(size_t(numParts), KxString());
+  frame.shared.assign(size_t(numParts), false);
+  std::vector<KxString> stems(static_cast<size_t>(numParts));
+  for (int i = 0; i < numParts; i++) {
+    KxPart* part = frame.frame->GetPart(i);
+    if (!part) continue;
+    const KxFrameSetPartAttributes* attributes = part->GetAttributes();
+    if (visibleOnly && attributes && !attributes->IsVisible()) continue;
+    const KxDataFEMPartInfo* info =
+        frame.meta->FindFEMPartInfo(KxIntCoord2D(part->GetFEMGeometryID(), part->GetFEMPartID()));
+    // A part name stays inside the base's folder: its separators become underscores.
+    KxString own = info ? info->m_sName : KxString();
+    own.Remove(u'"');
+    own.Replace(u'/', u'_');
+    own.Replace(u'\\', u'_');
+    KxString stem = frame.base + own;
+    if (stem.Right(4).CompareNoCase(KxString(u".unv")) == 0) stem = stem.Left(stem.GetLength() - 4);
+    stems[size_t(i)] = stem;
+  }
+  // Parts that share a name each get a file of their own, named with the part's id too;
+  // one would otherwise replace the other's.
+  for (int i = 0; i < numParts; i++) {
+    if (stems[size_t(i)].IsEmpty()) continue;
+    bool named = false;
+    for (int j = 0; j < numParts && !named; j++)
+      named = j != i && stems[size_t(j)] == stems[size_t(i)];
+    frame.files[size_t(i)] =
+        named ? stems[size_t(i)] +
+                    KxString::Formatted(u"_ID%d.unv", frame.frame->GetPart(i)->GetFEMPartID())
+              : stems[size_t(i)] + u".unv";
+  }
+  // A name that still comes twice (the same id in two models, or a part named as another
+  // one with its id) is no part's file.
+  for (int i = 0; i < numParts; i++)
+    for (int j = i + 1; j < numParts; j++)
+      if (!frame.files[size_t(i)].IsEmpty() && frame.files[size_t(i)] == frame.files[size_t(j)])
+        frame.shared[size_t(i)] = frame.shared[size_t(j)] = true;
+  for (int i = 0; i < numParts; i++)
+    if (frame.shared[size_t(i)]) frame.files[size_t(i)] = KxString();
+}
+
+KxString MqCMExport::PrepareUNVPart(const UNVFrame& frame, KxPart* part, int index)
 {
   const KxDataFEMPartInfo* info =
       frame.meta->FindFEMPartInfo(KxIntCoord2D(part->GetFEMGeometryID(), part->GetFEMPartID()));
   const KxString partName = info ? info->m_sName : KxString();
-  // A part name stays inside the base's folder: its separators become underscores.
-  KxString own = partName;
-  own.Remove(u'"');
-  own.Replace(u'/', u'_');
-  own.Replace(u'\\', u'_');
-  KxString fileName = frame.base + own;
-  if (fileName.Right(4).CompareNoCase(KxString(u".unv")) != 0) fileName += u".unv";
+  const KxString fileName =
+      index < int(frame.files.size()) ? frame.files[size_t(index)] : KxString();
+  if (fileName.IsEmpty()) {
+    ReportError(u"Part \"%s\" (ID %d) has no file of its own: another part's file has its name",
+                ~partName, part->GetFEMPartID());
+    return KxString();
+  }
   KxDataFEMPart* data = part->GetFEMPart();
   if (!data) {
     ReportError(u"No data part in Part \"%s\"", ~partName);
@@ -284,10 +354,9 @@ bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int pa
   const KxDataFEMElements* elements = part->GetFEMPart()->GetElements();
   int written = 0;
   for (int e = 0; e < elements->GetNumElements(); e++) {
-    int typeNodes = 0;
-    const int descriptor = UNVDescriptor(elements->GetElementType(e), &typeNodes);
+    int descriptor = 0;
+    if (!UNVHoldsElement(*elements, e, &descriptor)) continue;
     const int count = elements->GetNumElementNodes(e);
-    if (descriptor == 0 || count <= 0 || count % typeNodes != 0) continue;
     if (written == 0) UNVOpenDataset(text, 2412);
     written++;
     UNVLine(text, KxString::Formatted(u"%10d%10d%10d%10d%10d%10d", written, descriptor, partNumber,
@@ -391,15 +460,33 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
   UNVFrame frame;
   if (const int failed = PrepareUNVFrame(frame)) return failed;
   if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
-  int visible = 0, exported = 0, unwritten = 0;
+  NameUNVFiles(frame, visibleOnly);
+  int visible = 0, exported = 0, unwritten = 0, elementless = 0;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
     KxPart* part = frame.frame->GetPart(i);
     if (!part) continue;
     const KxFrameSetPartAttributes* attributes = part->GetAttributes();
     if (visibleOnly && attributes && !attributes->IsVisible()) continue;
     visible++;
-    const KxString fileName = PrepareUNVPart(frame, part);
+    const KxString fileName = PrepareUNVPart(frame, part, i);
     if (fileName.IsEmpty()) continue;
+    // A part none of whose elements the file holds would be its nodes alone: it is not
+    // exported. One that loses some says how many.
+    const int total = part->GetFEMPart()->GetElements()->GetNumElements();
+    const int held = UNVHeldElements(*part);
+    if (held == 0) {
+      ReportWarning(
+          u"Part not exported to %s: none of its %d element%s is a triangle, "
+          u"quadrilateral or tetrahedron, the elements a UNV file of this export holds",
+          ~fileName, total, total == 1 ? u"" : u"s");
+      elementless++;
+      continue;
+    }
+    if (held < total)
+      ReportWarning(
+          u"%d of the %d elements of the part in %s left out: a UNV file of this "
+          u"export holds triangles, quadrilaterals and tetrahedra only",
+          total - held, total, ~fileName);
     if (QFileInfo::exists(KxQToQString(fileName))) {
       if (!overwrite) {
         ReportError(u"Unable to export file (%s). Already exist", ~fileName);
@@ -419,6 +506,11 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
   if (unwritten > 0)
     return ReportError(u"%d of %d visible parts could not be written to UNV files at %s", unwritten,
                        visible, ~frame.base);
+  if (exported == 0 && elementless == visible && visible > 0)
+    return ReportError(
+        u"None of the %d visible parts has an element a UNV file of this export "
+        u"holds: nothing was exported to %s",
+        visible, ~frame.base);
   LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
   return ReportInfo(u"%d of %d visible parts in the current view %s exported to UNV file%s",
                     exported, visible, exported == 1 ? u"was" : u"were",
@@ -434,14 +526,21 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
   UNVFrame frame;
   if (const int failed = PrepareUNVFrame(frame)) return failed;
   if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
-  int unwritten = 0, appended = 0, missing = 0;
+  NameUNVFiles(frame, visibleOnly);
+  int unwritten = 0, appended = 0, missing = 0, elementless = 0;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
     KxPart* part = frame.frame->GetPart(i);
     if (!part) continue;
     const KxFrameSetPartAttributes* attributes = part->GetAttributes();
     if (visibleOnly && attributes && !attributes->IsVisible()) continue;
-    const KxString fileName = PrepareUNVPart(frame, part);
+    const KxString fileName = PrepareUNVPart(frame, part, i);
     if (fileName.IsEmpty()) continue;
+    // A part without an element of the file's types has no file (the parts step says so
+    // part by part): the parts passed over are counted.
+    if (UNVHeldElements(*part) == 0) {
+      elementless++;
+      continue;
+    }
     if (!QFileInfo::exists(KxQToQString(fileName))) {
       ReportError(u"File (%s) don't exist. Unable to append result.", ~fileName);
       missing++;
@@ -456,6 +555,11 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
     }
   }
   RedrawActiveView();
+  if (elementless > 0)
+    ReportWarning(
+        u"No results written for %d part%s without an element a UNV file of this export "
+        u"holds",
+        elementless, elementless == 1 ? u"" : u"s");
   // A part without its file is passed over; with no file at all nothing was exported.
   if (unwritten > 0 || (appended == 0 && missing > 0))
     return ReportError(u"The results of %d parts could not be written to UNV files at %s",

@@ -13,6 +13,7 @@
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqMARCReader.h"
+#include "MqRefusal.h"
 #include "MqSettings.h"
 
 namespace {
@@ -53,9 +54,15 @@ int MqCMGlobal::StartLogging(KxString fileName)
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100203);
   if (fileName.IsBlank()) fileName = kDefaultCommandFile;
-  // A log that cannot be opened is reported, and no log is kept.
-  if (!m_pHandler->OpenLogFile(fileName))
-    return ReportError(u"Could not open log file %s", ~fileName);
+  // A log that cannot be opened is reported with why, and no log is kept. The log is
+  // written line by line as the commands run: a device or a pipe never takes it (the open
+  // of a pipe would wait for a reader for ever).
+  if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
+    return ReportError(u"Could not open log file %s: %s", ~fileName, ~why);
+  if (KxError error; !m_pHandler->OpenLogFile(fileName, &error))
+    return error.GetMessage().IsBlank()
+               ? ReportError(u"Could not open log file %s", ~fileName)
+               : ReportError(u"Could not open log file %s: %s", ~fileName, ~error.GetMessage());
   return ReportInfo(u"Started logging of commands to file: %s", ~fileName);
 }
 

@@ -23,7 +23,6 @@
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
 #include "MqViewManager.h"
-#include "platform/FileSystem.h"
 
 namespace {
 KxString TraceTr(const char* text)
@@ -153,8 +152,9 @@ int MqCMParticleTrace::ExportData(const KxString& fileName)
   if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
     return ReportError(u"Cannot create file \"%s\": %s", ~fileName, ~why);
   KxASCIIFile file;
-  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
-    return ReportError(u"Cannot create file \"%s\"", ~fileName);
+  // A new file, which takes the place of one at the name only when whole.
+  if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
+    return ReportError(u"Cannot create file \"%s\": %s", ~fileName, ~MqWriteFailure(file));
   bool written = true;
   for (int t = 0; t < traces; t++) {
     written = file.WriteForm(u"#TRACE %d\n", t + 1) && written;
@@ -177,10 +177,9 @@ int MqCMParticleTrace::ExportData(const KxString& fileName)
   }
   // A full disk or a lost file shows at the flush and the close: the export then failed.
   written = file.Flush() && written;
-  if (!file.Close() || !written) {
-    platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
-    return ReportError(u"Cannot write file \"%s\"", ~fileName);
-  }
+  // A failed write left its error on the file: the close then keeps nothing of it.
+  if (!file.Close() || !written)
+    return ReportError(u"Cannot write file \"%s\": %s", ~fileName, ~MqWriteFailure(file));
   ReportInfo(u"Particle trace data exported to file \"%s\".", ~fileName);
   LogCommandQuoted(fileName);
   return 256;

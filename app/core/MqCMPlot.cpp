@@ -306,8 +306,10 @@ int MqCMPlot::ExportData(const KxString& fileName, const KxString& curves, const
   if (!plot) return 16;
   if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
     return ReportError(u"Error exporting 2D plot data to file: %s (%s)", ~fileName, ~why);
-  if (!plot->ExportData(fileName, curves, format, separator, header))
-    return ReportError(u"Error exporting 2D plot data to file: %s", ~fileName);
+  if (KxString why; !plot->ExportData(fileName, curves, format, separator, header, &why))
+    return why.IsBlank()
+               ? ReportError(u"Error exporting 2D plot data to file: %s", ~fileName)
+               : ReportError(u"Error exporting 2D plot data to file: %s (%s)", ~fileName, ~why);
   LogCommandFormat(u"\"%s\", %s, %s, %s, %s", ~fileName, ~curves, ~format, ~separator, ~header);
   ReportInfo(u"2D plot data exported to file %s", ~fileName);
   return 256;

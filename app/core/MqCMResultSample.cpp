@@ -2,7 +2,6 @@
 #include <cfloat>
 
 #include "KxQString.h"
-#include "platform/FileSystem.h"
 #include "KxASCIIFile.h"
 #include "KxBoundingBox.h"
 #include "KxCommandHandlerBase.h"
@@ -83,8 +82,9 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
   if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
     return ReportError(u"Cannot create file \"%s\": %s", ~fileName, ~why);
   KxASCIIFile file;
-  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
-    return ReportError(u"Cannot create file \"%s\"", ~fileName);
+  // A new file, which takes the place of one at the name only when whole.
+  if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
+    return ReportError(u"Cannot create file \"%s\": %s", ~fileName, ~MqWriteFailure(file));
   const float dx = nx >= 2 ? (box.max.x - box.min.x) / float(nx - 1) : 0.0f;
   const float dy = ny >= 2 ? (box.max.y - box.min.y) / float(ny - 1) : 0.0f;
   const float dz = nz >= 2 ? (box.max.z - box.min.z) / float(nz - 1) : 0.0f;
@@ -113,10 +113,9 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
   }
   // A full disk or a lost file shows at the flush and the close: the export then failed.
   written = file.Flush() && written;
-  if (!file.Close() || !written) {
-    platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
-    return ReportError(u"Cannot write file \"%s\"", ~fileName);
-  }
+  // A failed write left its error on the file: the close then keeps nothing of it.
+  if (!file.Close() || !written)
+    return ReportError(u"Cannot write file \"%s\": %s", ~fileName, ~MqWriteFailure(file));
   const long long points = (long long)(nx > 0 ? nx : 0) * (ny > 0 ? ny : 0) * (nz > 0 ? nz : 0);
   ReportInfo(u"%I64d results sampled in %d ms", points, int(timer.GetElapsed()));
   return ReportInfo(u"Result values sampled and written to file: \"%s\"", ~fileName);

@@ -31,11 +31,11 @@
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqPropInfo.h"
+#include "MqRefusal.h"
 #include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
-#include "platform/FileSystem.h"
 
 namespace {
 MqPlotManager* ProjectPlotManager()
@@ -718,7 +718,7 @@ bool MqMergeCurvePoints(const std::vector<const MqPOCurve*>& curves, KxFloatArra
 }
 
 bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, const KxString& format,
-                          const KxString& separator, const KxString& header)
+                          const KxString& separator, const KxString& header, KxString* error)
 {
   if (!m_pCurveClass) return false;
   const bool kxf = format.ToLower() == KxString(u"kxf");
@@ -745,8 +745,13 @@ bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, cons
   }
 
   KxASCIIFile file;
-  // The command reports the failure with the file's name.
-  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT)) return false;
+  // The table goes to a new file, which takes the place of one at the name only when
+  // whole. The command reports the failure with the file's name.
+  const auto failed = [&]() {
+    if (error) *error = MqWriteFailure(file);
+    return false;
+  };
+  if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT)) return failed();
   bool written = true;
   if (kxf) {
     written &= file.WriteLine(u"*KxF-1.00\n");
@@ -819,8 +824,9 @@ bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, cons
     }
     if (written) flush();
   }
-  const bool closed = file.Close();
-  // What a failed write left is not kept under the file's name.
-  if (!written || !closed) platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
-  return written && closed;
+  // A write that failed leaves its error on the file: the close then keeps nothing and
+  // says why. What failed without the file's fault is given up.
+  if (!written && !file.HasError()) file.Discard();
+  if (!file.Close() || !written) return failed();
+  return true;
 }

@@ -65,9 +65,10 @@ class MqPOPlot : public MqPropertiesObject {
   // Writes the listed curves ('|'-separated names, blank for all) as an ASCII KxF plot
   // series ("kxf", any case) or a text table with the separator ("tab" and "space"
   // keywords) and the header as its first line. The texts are values, never formats.
-  // False when the file cannot be written (or, for "kxf", without a window).
+  // False when the file cannot be written (or, for "kxf", without a window), with why in
+  // `error` when given; the file that stood at the name is then as it was.
   bool ExportData(const KxString& fileName, const KxString& curves, const KxString& format,
-                  const KxString& separator, const KxString& header);
+                  const KxString& separator, const KxString& header, KxString* error = nullptr);
 
   // The cut-plane choices of every cut-area curve of every plot read again (after a cut
   // plane was made or deleted) and the curves computed when that changed them.

@@ -104,3 +104,9 @@ KxString MqWriteRefusal(const KxString& file)
     return KxString::Formatted(u"it is %s, not a file", ~KxString(kind));
   return KxString(u"");
 }
+
+KxString MqWriteFailure(const KxErrorBase& file)
+{
+  const KxError* error = file.GetErrorRecord();
+  return KxError::IsError(error) ? error->GetMessage() : KxString(u"");
+}

@@ -4,6 +4,7 @@
 // state when that says it all (missing, empty), else what the innermost reader recorded,
 // cleaned of the file name it repeats, else the text of its error code.
 class KxError;
+class KxErrorBase;
 class KxString;
 
 KxString MqOpenRefusal(const KxString& file, const KxError& error);
@@ -14,3 +15,7 @@ KxString MqOpenRefusal(const KxString& file, const KxError& error);
 // or that reaches the disk only at its end, asks this before it does any work, so that a
 // device never takes a file's content and nothing is made beside one.
 KxString MqWriteRefusal(const KxString& file);
+
+// What a failed write recorded on the file (or writer) that made it: "Cannot write <file>:
+// <cause>" from a file opened to replace another; empty when nothing was recorded.
+KxString MqWriteFailure(const KxErrorBase& file);

@@ -28,6 +28,7 @@
 #include "KxFrameGenerator.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxIFS.h"
+#include "writers/vis_STLFwt.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolumeManager.h"
 #include "KxMatrix4.h"
@@ -164,7 +165,7 @@ bool DevedExportIsoItem(MqDevedReader& reader, const KxString& parameters,
     frame->UpdateIsoVolumes(*manager, false, nullptr);
     const KxDisplayIsoVolume* item =
         index < frame->GetNumDisplayIsoVolumes() ? frame->GetDisplayIsoVolume(index) : nullptr;
-    written = item && item->ExportSTL(name);
+    written = item && item->ExportSTL(name, vis_STLFwtFacets);
   } else {
     KxIsoSurfaceManager* manager = viewCase->GetIsoSurfaceManager();
     const int index = DevedSelectedIndex(64, manager);
@@ -172,7 +173,7 @@ bool DevedExportIsoItem(MqDevedReader& reader, const KxString& parameters,
     frame->UpdateIsoSurfaces(*manager, false, nullptr);
     const KxDisplayIsoSurface* item =
         index < frame->GetNumDisplayIsoSurfaces() ? frame->GetDisplayIsoSurface(index) : nullptr;
-    written = item && item->ExportSTL(name);
+    written = item && item->ExportSTL(name, vis_STLFwtFacets);
   }
   if (!written) return false;
   const KxString what =
@@ -446,17 +447,16 @@ bool MqDevedReader::CmdExportNodeList(KxString fileName, MqReaderCallContext* co
       text += KxString::Formatted(u"\t%s\n", ~DevedPartName(database, key.first, key.second));
     }
   }
+  // A new file, which takes the place of one at the name only when whole.
   KxASCIIFile file;
-  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
+  if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
     return SetError(DevedExportWhere(function, 9745), KX_ERR_FILE_OPEN,
                     u"Error opening file: %s for writing", ~fileName);
   // The list is 8-bit text: a part name the code page cannot hold fails the export
   // instead of leaving a file in another encoding behind.
   const bool written = file.WriteString(text);
-  const bool closed = file.Close();
-  if (!written || !closed) {
-    KxString path = fileName;
-    std::remove(KxQToQString(path).toLocal8Bit().constData());
+  if (!written) file.Discard();
+  if (!written || !file.Close()) {
     return SetError(DevedExportWhere(function, __LINE__), KX_ERR_FILE_WRITE,
                     u"Error writing to file %s", ~fileName);
   }

@@ -175,6 +175,11 @@ uint32_t CountFacets(vis_Connect* connect, int numelems)
 
 }  // namespace
 
+int vis_STLFwtFacets(int shape, const int* nodes, const float (*corners)[3], int facets[2][3])
+{
+  return Facets(shape, nodes, corners, facets);
+}
+
 vis_STLFwt* vis_STLFwtBegin(void)
 {
   return vis_fwt::BeginWriter(vis_STLFwtConstruct);

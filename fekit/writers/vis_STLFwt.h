@@ -30,6 +30,11 @@ int vis_STLFwtError(vis_STLFwt* p);
    ("type= %d") and the writer keeps the type it had. */
 void vis_STLFwtSetParami(vis_STLFwt* p, int filetype);
 void vis_STLFwtWriteModel(vis_STLFwt* p, struct vis_Model* model, const char* path);
+/* The facets the writer makes of one surface element: `shape` 2 for a triangle, 3 for a
+   quadrilateral (anything else has none), its `nodes` and corner positions `corners`.
+   Fills `facets` with corner indices, a facet a row, and returns their number (0, 1 or
+   2). Facets of zero area are left out. */
+int vis_STLFwtFacets(int shape, const int* nodes, const float (*corners)[3], int facets[2][3]);
 
 vis_OBJFwt* vis_OBJFwtBegin(void);
 void vis_OBJFwtConstruct(vis_OBJFwt* p);

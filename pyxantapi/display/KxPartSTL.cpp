@@ -30,6 +30,8 @@ void STLFacet(std::string& out, const KxVector& a, const KxVector& b, const KxVe
   double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
   const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
   if (length > 0) nx /= length, ny /= length, nz /= length;
+  // A component of zero is written "0", never "-0".
+  nx += 0.0, ny += 0.0, nz += 0.0;
   char line[160];
   std::snprintf(line, sizeof line, "  facet normal %e %e %e\n    outer loop\n", nx, ny, nz);
   out += line;
@@ -72,32 +74,52 @@ bool KxIsWritablePolygon(const KxPartSurface& surface, int p)
   return true;
 }
 
-bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name)
+bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name,
+                     KxSTLFacetRule rule)
 {
+  if (!rule) return false;
   out += "solid " + name + "\n";
   KxPartSurface surface;
   if (!KxGetPartSurface(part, surface)) return false;
   if (surface.coordinates) {
+    const KxVector* c = surface.coordinates;
+    // The facets of corners a, b, c (and d for a quadrilateral) as the rule cuts them.
+    const auto write = [&](int count, const int* nodes) {
+      float corners[4][3];
+      for (int k = 0; k < count; k++)
+        corners[k][0] = c[nodes[k]].x, corners[k][1] = c[nodes[k]].y, corners[k][2] = c[nodes[k]].z;
+      int facets[2][3];
+      const int n = rule(count == 3 ? 2 : 3, nodes, corners, facets);
+      for (int f = 0; f < n; f++)
+        STLFacet(out, c[nodes[facets[f][0]]], c[nodes[facets[f][1]]], c[nodes[facets[f][2]]]);
+    };
     for (int p = 0; p < surface.ifs->GetNumPolygons(); p++) {
       if (!KxIsWritablePolygon(surface, p)) continue;
       const int count = surface.ifs->GetPolygonNodeCount(p);
       const int* corner = surface.ifs->GetPolygonNodes(p);
-      const KxVector* c = surface.coordinates;
-      for (int k = 1; k + 1 < count; k++)
-        STLFacet(out, c[corner[0]], c[corner[k]], c[corner[k + 1]]);
+      if (count <= 4) {
+        write(count, corner);
+        continue;
+      }
+      for (int k = 1; k + 1 < count; k++) {
+        const int fan[3] = {corner[0], corner[k], corner[k + 1]};
+        write(3, fan);
+      }
     }
   }
   out += "endsolid " + name + "\n";
   return true;
 }
 
-bool KxWritePartsSTL(const KxString& fileName, const std::vector<const KxPart*>& parts)
+bool KxWritePartsSTL(const KxString& fileName, const std::vector<const KxPart*>& parts,
+                     KxSTLFacetRule rule)
 {
   if (fileName.IsBlank()) return false;
   std::string out;
   for (size_t i = 0; i < parts.size(); i++) {
     if (!parts[i]) continue;
-    if (!KxAppendPartSTL(out, *parts[i], KxUtf8(KxString::Formatted(u"Part%04d", int(i + 1)))))
+    if (!KxAppendPartSTL(out, *parts[i], KxUtf8(KxString::Formatted(u"Part%04d", int(i + 1))),
+                         rule))
       return false;
   }
   return platform::WriteFileAtomic(KxUtf8(fileName), out);

@@ -1,7 +1,7 @@
 #pragma once
-// One display part as a "solid" of a text STL file: its polygons as triangle fans at
-// their displaced and placed positions. Shared by the frame exports and the exports of
-// single display items (iso-surfaces, iso-volumes).
+// One display part as a "solid" of a text STL file: its polygons as facets at their
+// displaced and placed positions, cut by the rule the caller gives. Shared by the frame
+// exports and the exports of single display items (iso-surfaces, iso-volumes).
 #include <string>  // the text is appended to
 
 #include <vector>  // the parts of one item
@@ -25,11 +25,22 @@ bool KxGetPartSurface(const KxPart& part, KxPartSurface& out);
 // Whether polygon `p` has three corners or more, each a node of the surface.
 bool KxIsWritablePolygon(const KxPartSurface& surface, int p);
 
-// Appends "solid name", the facets and "endsolid name". False only when the placed
-// coordinates cannot be allocated (the text is then incomplete).
-bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name);
+// How a surface polygon is cut into facets: `shape` 2 for a triangle, 3 for a
+// quadrilateral, with its node numbers and corner positions; fills `facets` with corner
+// indices, a facet a row, and returns their number (0 to 2), facets of zero area left out.
+// The application gives the rule of the model writers, so that a surface written from a
+// view has the facets the same surface written from the model has. A polygon of more
+// corners is cut into the triangles of its fan, each taken through the rule.
+using KxSTLFacetRule = int (*)(int shape, const int* nodes, const float (*corners)[3],
+                               int facets[2][3]);
+
+// Appends "solid name", the facets and "endsolid name". False when the placed coordinates
+// cannot be allocated (the text is then incomplete) or without a rule.
+bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name,
+                     KxSTLFacetRule rule);
 
 // A text STL file of the parts, one solid each named "Part%04d" counted from 1 (null
 // parts are passed over but counted). False for a blank name or when the file cannot be
 // written (a partial file is not left behind).
-bool KxWritePartsSTL(const KxString& fileName, const std::vector<const KxPart*>& parts);
+bool KxWritePartsSTL(const KxString& fileName, const std::vector<const KxPart*>& parts,
+                     KxSTLFacetRule rule);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "KxFile_p.h"
 #include "platform/FileSystem.h"
@@ -82,6 +84,7 @@ KxFile::~KxFile()
 {
   if (m_pFile) fclose(m_pFile);
   m_pFile = nullptr;
+  delete m_pReplacement;
 }
 
 bool KxFile::SetFlags(int flags)
@@ -133,14 +136,46 @@ bool KxFile::DoOpen(const KxString& name, int flags, bool store)
     m_iFlags = flags;
   }
   m_sFullPath = KxFromNativePath(platform::AbsolutePath(KxNativePath(name)));
-  SetupTextEncoding();
+  SetupTextEncoding(name);
   return true;
+}
+
+bool KxFile::OpenReplacing(const KxString& name, int flags)
+{
+  Close();
+  ClearError();
+  if (name.IsEmpty())
+    return SetError(KX_LOC("KxFile::OpenReplacing"), KX_ERR_FILE, u"Empty file name specified");
+  if (!(flags & WRITE) || (flags & (READ | APPEND | UPDATE)))
+    return SetError(KX_LOC("KxFile::OpenReplacing"), KX_ERR_ILLEGAL_PARAMS,
+                    u"A replacing file is written only");
+  auto replacement = std::make_unique<platform::ReplacementFile>();
+  if (!replacement->Begin(KxNativePath(name)))
+    return SetError(KX_LOC("KxFile::OpenReplacing"), KX_ERR_FILE_OPEN, u"%s",
+                    ~KxFromNativePath(replacement->Message()));
+  if (!DoOpen(KxFromNativePath(replacement->WorkPath()), flags | CREATE, false)) return false;
+  m_sFileName = name;
+  m_iFlags = flags;
+  m_sFullPath = KxFromNativePath(platform::AbsolutePath(KxNativePath(name)));
+  m_pReplacement = replacement.release();
+  return true;
+}
+
+void KxFile::Discard()
+{
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
+  m_sFullPath = KxString();
+  m_pendingUnit = 0;
+  m_pendingBytes = 0;
+  delete m_pReplacement;
+  m_pReplacement = nullptr;
 }
 
 // Decides how the text layer reads and writes this file. Unicode modes follow the rules
 // files written on Windows rely on: a new or emptied file gets a UTF-16LE byte-order
 // mark, an existing one is read in the encoding its mark announces (8-bit without one).
-void KxFile::SetupTextEncoding()
+void KxFile::SetupTextEncoding(const KxString& openedName)
 {
   m_textEncoding = kLatin1;
   m_bomSize = 0;
@@ -154,7 +189,7 @@ void KxFile::SetupTextEncoding()
   if (got < 0) {
     // Write-only stream: look at the file through a stream of its own.
     got = 0;
-    if (FILE* probe = platform::OpenFile(KxNativePath(m_sFileName), "rb")) {
+    if (FILE* probe = platform::OpenFile(KxNativePath(openedName), "rb")) {
       got = static_cast<long long>(fread(head, 1, sizeof head, probe));
       fclose(probe);
     }
@@ -188,15 +223,32 @@ bool KxFile::Close()
   // A written stream hands its last buffered bytes to the system only here: a full disk
   // shows at the flush or the close, and a file cut short must not pass as saved.
   bool written = true;
+  int error = 0;
   if (m_pFile) {
+    // A write that failed before leaves the stream's error mark: a new file that lost
+    // bytes never takes the place of the old one.
+    const bool whole = !m_pReplacement || (!ferror(m_pFile) && !HasError());
     written = fflush(m_pFile) == 0;
-    written = fclose(m_pFile) == 0 && written;
+    if (!written) error = errno;
+    if (fclose(m_pFile) != 0 && written) written = false, error = errno;
+    written = written && whole;
   }
   m_pFile = nullptr;
   m_sFullPath = KxString();
   m_pendingUnit = 0;
   m_pendingBytes = 0;
   ClearError();
+  if (std::unique_ptr<platform::ReplacementFile> replacement{m_pReplacement}) {
+    m_pReplacement = nullptr;
+    if (!written)
+      replacement->Fail(error);
+    else
+      written = replacement->Commit();
+    if (!written)
+      return SetError(KX_LOC("KxFile::Close()"), KX_ERR_FILE_IO, u"%s",
+                      ~KxFromNativePath(replacement->Message()));
+    return true;
+  }
   if (!written)
     return SetError(KX_LOC("KxFile::Close()"), KX_ERR_FILE_IO, u"Error closing file %s",
                     ~m_sFileName);
@@ -219,7 +271,8 @@ int KxFile::Write(const void* buffer, int itemSize, int count)
   if (itemSize <= 0 || count <= 0) return 0;
   size_t n = fwrite(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
   if (n < static_cast<size_t>(count))
-    return SetError(KX_LOC("KxFile::Write()"), KX_ERR_FILE_WRITE, u"");
+    return SetError(KX_LOC("KxFile::Write()"), KX_ERR_FILE_WRITE, u"Cannot write %s: %s",
+                    ~m_sFileName, ~KxString(std::strerror(errno)));
   return count;
 }
 
@@ -249,6 +302,8 @@ FILE* KxFile::Detach()
 
 void KxFile::Reset()
 {
+  delete m_pReplacement;
+  m_pReplacement = nullptr;
   m_pFile = nullptr;
   m_sFileName = KxString();
   m_iFlags = 0;

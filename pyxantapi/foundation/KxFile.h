@@ -13,6 +13,10 @@
 
 #include "KxError.h"
 
+namespace platform {
+class ReplacementFile;
+}
+
 class KxFile : public KxErrorBase {
  public:
   // Open flags, combined with bitwise or.
@@ -44,6 +48,16 @@ class KxFile : public KxErrorBase {
   // 1107, when the stream's last bytes could not be flushed or the close failed (a full
   // disk): the file is then not what was written. Closed either way.
   virtual bool Close();
+  // Opens a new file to take the place of `name` (flags as for Open, with WRITE and
+  // neither READ, APPEND nor UPDATE): it is made beside the file a write of the name
+  // lands on, and Close puts it in that file's place only when every byte reached the
+  // disk and no write recorded an error; else Close, a Discard or the destructor removes
+  // it, and the file that was there stays as it was. False with 1104 naming the file and why (a device, a pipe
+  // or a folder at the name is refused); Close's 1107 names the cause of a failed write.
+  bool OpenReplacing(const KxString& name, int flags);
+  // Closes the stream without keeping what was written when it was opened by
+  // OpenReplacing (an ordinary stream is closed as by Close). Records nothing.
+  void Discard();
   // Item counts. Read returns the whole items read (1105 on a stream error, the count is
   // still returned); Write returns count when all were written, else 0 with 1106.
   // Both record 1808 on a closed file.
@@ -181,7 +195,8 @@ class KxFile : public KxErrorBase {
 
  private:
   bool DoOpen(const KxString& name, int flags, bool store);
-  void SetupTextEncoding();
+  void SetupTextEncoding(const KxString& openedName);
+  platform::ReplacementFile* m_pReplacement = nullptr;
 };
 
 class KxBinaryFile : public KxFile {

@@ -101,9 +101,9 @@ int KxDisplayIsoVolume::FindIndexByID(const KxDisplayItemArray<KxDisplayIsoVolum
   return -1;
 }
 
-bool KxDisplayIsoVolume::ExportSTL(const KxString& fileName) const
+bool KxDisplayIsoVolume::ExportSTL(const KxString& fileName, KxSTLFacetRule rule) const
 {
   std::vector<const KxPart*> parts;
   for (int i = 0; i < GetNumParts(); i++) parts.push_back(GetPart(i));
-  return KxWritePartsSTL(fileName, parts);
+  return KxWritePartsSTL(fileName, parts, rule);
 }

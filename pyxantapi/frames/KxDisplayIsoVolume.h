@@ -3,6 +3,7 @@
 // copy of the definition they were computed from. The frame keeps one per definition of
 // the iso-volume manager, in the same order (SyncWithIsoVolumes), and recomputes one when
 // the definition's change counter moved away from the copy's.
+#include "KxPartSTL.h"           // the facet rule of the STL export
 #include "KxDisplayItem.h"       // base class
 #include "KxIsoVolumeManager.h"  // the definition copy is held by value
 #include "KxPart.h"              // the owning part list
@@ -28,7 +29,8 @@ class KxDisplayIsoVolume : public KxDisplayItem, public KxObject {
   int AddPart(KxPart* part);
   // An ASCII STL file with one solid per display part, "Part0001" on; false for a blank
   // name or a file that cannot be written.
-  bool ExportSTL(const KxString& fileName) const;
+  // The facets cut by `rule` (see KxPartSTL.h).
+  bool ExportSTL(const KxString& fileName, KxSTLFacetRule rule) const;
   void RemoveAllParts();
   // Gives every part the index.
   void SetPartIndex(int index);

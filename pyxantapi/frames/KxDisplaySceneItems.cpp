@@ -290,11 +290,11 @@ void KxDisplayCutSurface::SetDefinition(const KxCutSurface& definition)
 
 KxDisplayIsoSurface::~KxDisplayIsoSurface() = default;
 
-bool KxDisplayIsoSurface::ExportSTL(const KxString& fileName) const
+bool KxDisplayIsoSurface::ExportSTL(const KxString& fileName, KxSTLFacetRule rule) const
 {
   std::vector<const KxPart*> parts;
   for (int i = 0; i < GetNumParts(); i++) parts.push_back(GetPart(i));
-  return KxWritePartsSTL(fileName, parts);
+  return KxWritePartsSTL(fileName, parts, rule);
 }
 
 void KxDisplayIsoSurface::SetDefinition(const KxIsoSurface& definition)

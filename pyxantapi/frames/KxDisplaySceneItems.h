@@ -4,6 +4,7 @@
 // vector). Each keeps a copy of the definition it was computed from.
 #include "KxCutPlane.h"     // the definition copies are held by value
 #include "KxCutSurface.h"   // (cut surface)
+#include "KxPartSTL.h"      // the facet rule of the STL export
 #include "KxDisplayItem.h"  // base class
 #include "KxIsoSurface.h"   // (iso-surface)
 #include "KxVector.h"       // centre and resultant are held by value
@@ -117,7 +118,8 @@ class KxDisplayIsoSurface : public KxDisplayPartsItem {
   const KxSceneItemDefinition& GetDefinitionBase() const override { return m_definition; }
   // An ASCII STL file with one solid per display part, "Part0001" on; false for a blank
   // name or a file that cannot be written.
-  bool ExportSTL(const KxString& fileName) const;
+  // The facets cut by `rule` (see KxPartSTL.h).
+  bool ExportSTL(const KxString& fileName, KxSTLFacetRule rule) const;
 
  private:
   KxIsoSurface m_definition;

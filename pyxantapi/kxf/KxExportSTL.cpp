@@ -31,7 +31,7 @@ bool KxGetVrmlUseTextures()
 }
 
 bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly,
-                 KxString* why)
+                 KxSTLFacetRule rule, KxString* why)
 {
   if (!database || !frame || fileName.IsEmpty()) return false;
   KxDatabaseMetaData* meta = database->GetMetaData();
@@ -50,7 +50,7 @@ bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName,
     // A name is one word of the "solid" line: line breaks would end it.
     for (char& c : name)
       if (c == '\n' || c == '\r') c = ' ';
-    if (!KxAppendPartSTL(out, *part, name)) return false;
+    if (!KxAppendPartSTL(out, *part, name, rule)) return false;
   }
   std::string message;
   if (platform::WriteFileAtomic(KxUtf8(fileName), out, &message)) return true;

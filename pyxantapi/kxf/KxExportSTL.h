@@ -2,17 +2,19 @@
 // Model files of a shown frame that other programs read: a text STL file of the frame's
 // parts, and the switch that tells the VRML writer whether scalar results are written
 // as textures.
+#include "KxPartSTL.h"
 #include "KxString.h"
 
 class KxDatabase;
 class KxFrame;
 
 // One "solid" per part (with `visibleOnly` the visible parts only), named after the
-// part or "Part%04d" with its part ID, its polygons as triangle fans at their displaced
-// and placed positions. False when the file cannot be written (a partial file is removed).
-// False on failure; when the file cannot be written, `why` (when given) names it and says why.
+// part or "Part%04d" with its part ID, its polygons as facets cut by `rule` at their
+// displaced and placed positions. False when the file cannot be written (a partial file is
+// removed). False on failure; when the file cannot be written, `why` (when given) names it
+// and says why.
 bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly,
-                 KxString* why = nullptr);
+                 KxSTLFacetRule rule, KxString* why = nullptr);
 
 // On at program start.
 void KxSetVrmlUseTextures(bool on);

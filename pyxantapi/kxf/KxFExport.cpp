@@ -29,7 +29,6 @@
 #include "KxPartIFS.h"
 #include "KxProgress.h"
 #include "KxUtf8_p.h"
-#include "platform/FileSystem.h"
 
 namespace {
 
@@ -582,8 +581,7 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
     KxFDescriptionBlock description(&parser, 1);
     description.SetDescription(m_sDescription);
     if (!description.WriteBlock()) {
-      parser.CloseFile();
-      platform::RemoveWrittenFile(KxUtf8(m_sFileName));
+      parser.DiscardFile();
       return SetErrorFrom(KX_LOC(kxfexp_Export), description, KX_ERR_KXF_EXPORT,
                           u"Error writing description block 1");
     }
@@ -596,11 +594,16 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
                         scalarKeys, vectorKeys);
   }
   ok = ok && run.Finish(scalarKeys, vectorKeys);
-  // The write counts only once the file is closed without error.
-  if (!parser.CloseFile() && ok)
+  // The written file takes the place of the one at the name only once closed without
+  // error; a half-written model is given up and the old file stays.
+  if (!ok) {
+    parser.DiscardFile();
+    // A write the disk refused says why, whatever block it was part of.
+    KxError cause;
+    if (parser.GetError(cause, true) && !cause.GetMessage().IsBlank())
+      PushError(KX_LOC(kxfexp_Export), KX_ERR_FILE_WRITE, u"%s", ~cause.GetMessage());
+  } else if (!parser.CloseFile())
     ok = SetErrorFrom(KX_LOC(kxfexp_Export), parser, KX_ERR_FILE_WRITE, u"");
-  // A half-written model is not left behind; only the file this call created goes.
-  if (!ok) platform::RemoveWrittenFile(KxUtf8(m_sFileName));
   KxProgressSetPercent(progress, 100);
   return ok;
 }

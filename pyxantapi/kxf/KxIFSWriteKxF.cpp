@@ -9,7 +9,6 @@
 #include "KxOKxFBlocksSteps.h"
 #include "KxOKxFParser.h"
 #include "KxUtf8_p.h"
-#include "platform/FileSystem.h"
 
 bool KxIFS::WriteKxF(KxPyxantAPIInstance* instance, const KxString& fileName, const KxNodes& nodes,
                      int mode) const
@@ -39,8 +38,10 @@ bool KxIFS::WriteKxF(KxPyxantAPIInstance* instance, const KxString& fileName, co
     ok = false;
   }
   ok = ok && nodeBlock.WriteBlock() && faces.WriteBlock() && geometry.WriteBlock();
-  ok = parser.CloseFile() && ok;
-  // A half-written model is not left behind; only the file this call created goes.
-  if (!ok) platform::RemoveWrittenFile(KxUtf8(fileName));
-  return ok;
+  // The written file takes the place of the one at the name only when whole.
+  if (!ok) {
+    parser.DiscardFile();
+    return false;
+  }
+  return parser.CloseFile();
 }

@@ -138,7 +138,8 @@ void KxFParser::Reset()
 {
   if (m_pBlockDB) m_pBlockDB->Clear();
   CloseReadFile();
-  m_outFile.Close();
+  // An output file still open was not closed by its writer: it is not kept.
+  m_outFile.Discard();
   m_sFileName = KxString(u"");
   m_bPushBack = false;
   m_bParsed = false;

@@ -64,6 +64,9 @@ class KxFParser : public KxObject, public KxErrorBase {
   virtual bool AppendFile(const KxString& fileName);
   // False when no output file is open.
   virtual bool CloseFile();
+  // Gives up the output file: nothing written is kept, the file that stood at the name
+  // stays as it was, and the error recorded stays.
+  void DiscardFile();
   virtual bool WriteFileHeader();
 
   // --- Text primitives. ---

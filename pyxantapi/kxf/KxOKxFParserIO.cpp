@@ -1,5 +1,6 @@
 // The typed primitives of KxFParser: text lines, binary values, data sections and the
 // creation of output files.
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cstdarg>
@@ -174,7 +175,9 @@ bool KxFParser::WriteBytesTo(const std::string& bytes)
 {
   if (!m_outFile.IsOpen() || bytes.empty()) return true;
   if (std::fwrite(bytes.data(), 1, bytes.size(), m_outFile.GetFileHandle()) != bytes.size())
-    return SetError(KX_LOC("KxFParser::WriteLine()"), KX_ERR_FILE_WRITE, u"");
+    return SetError(KX_LOC("KxFParser::WriteLine()"), KX_ERR_FILE_WRITE,
+                    u"Error writing KxF file: %s: %s", ~m_sOutputFileName,
+                    ~KxString(std::strerror(errno)));
   return true;
 }
 
@@ -416,8 +419,11 @@ bool KxFParser::WriteRaw(const void* bytes, int count)
 
 bool KxFParser::WriteOutput(const void* bytes, size_t count)
 {
-  if (!m_outFile.IsOpen() || std::fwrite(bytes, 1, count, m_outFile.GetFileHandle()) != count)
-    return SetError(KX_LOC("KxFParser::Write()"), KX_ERR_FILE_WRITE, u"");
+  if (!m_outFile.IsOpen()) return SetError(KX_LOC("KxFParser::Write()"), KX_ERR_FILE_WRITE, u"");
+  if (std::fwrite(bytes, 1, count, m_outFile.GetFileHandle()) != count)
+    return SetError(KX_LOC("KxFParser::Write()"), KX_ERR_FILE_WRITE,
+                    u"Error writing KxF file: %s: %s", ~m_sOutputFileName,
+                    ~KxString(std::strerror(errno)));
   return true;
 }
 
@@ -695,13 +701,17 @@ bool KxFParser::CreateOutputFile(bool binary, int compression)
   m_bBinary = binary;
   m_iCompression = static_cast<unsigned char>(compression & 0xFF);
   m_outFile.Close();
-  if (!m_outFile.Open(m_sOutputFileName, KxFile::WRITE | KxFile::CREATE)) {
-    m_outFile.ClearError();
+  // A new file beside the old one, which takes its place only when written whole.
+  if (!m_outFile.OpenReplacing(m_sOutputFileName, KxFile::WRITE | KxFile::CREATE)) {
+    KxError cause;
+    m_outFile.GetError(cause, true);
     return SetError(KX_LOC("KxFParser::CreateOutputFile()"), KX_ERR_FILE_CREATE,
-                    u"Error creating KxF file: %s (mode: %s)", ~m_sOutputFileName,
-                    binary ? u"wb" : u"w");
+                    u"Error creating KxF file: %s (mode: %s)\n%s", ~m_sOutputFileName,
+                    binary ? u"wb" : u"w", ~cause.GetMessage());
   }
-  return WriteFileHeader() && !HasError();
+  if (WriteFileHeader() && !HasError()) return true;
+  DiscardFile();
+  return false;
 }
 
 bool KxFParser::WriteFileHeader()
@@ -771,10 +781,20 @@ bool KxFParser::CloseFile()
   // The last buffered bytes reach the disk only at the close: a full disk shows here.
   const KxString name =
       m_outFile.GetFullPath().IsEmpty() ? m_sOutputFileName : m_outFile.GetFullPath();
-  const bool written = m_outFile.Close() && !HasError();
+  // A file whose writing failed is never put in place of the one there.
+  if (HasError()) {
+    DiscardFile();
+    return false;
+  }
+  if (m_outFile.Close()) return true;
+  KxError cause;
+  m_outFile.GetError(cause, true);
+  return SetError(KX_LOC("KxFParser::CloseFile()"), KX_ERR_FILE_WRITE,
+                  u"Error writing KxF file: %s\n%s", ~name, ~cause.GetMessage());
+}
+
+void KxFParser::DiscardFile()
+{
+  m_outFile.Discard();
   m_outFile.ClearError();
-  if (!written)
-    return SetError(KX_LOC("KxFParser::CloseFile()"), KX_ERR_FILE_WRITE,
-                    u"Error writing KxF file: %s", ~name);
-  return true;
 }

@@ -106,7 +106,8 @@ bool KxAnimationExporter::SaveAnimGIF(const KxString& fileName, KxProgress* prog
     return SetError(where, KX_ERR_ILLEGAL_PARAMS, u"Invalid animated GIF settings");
   KxAnimGIFWriter writer;
   if (!writer.Open(fileName, m_width, m_height, m_gif.loopForever ? 0 : m_gif.loops))
-    return SetError(where, KX_ERR_FILE_CREATE, u"Cannot create file: %s", ~fileName);
+    return SetError(where, KX_ERR_FILE_CREATE, u"Cannot create file: %s%s%s", ~fileName,
+                    writer.GetFailure().IsBlank() ? u"" : u"\n", ~writer.GetFailure());
   const double delay = std::floor(100.0 / m_gif.framesPerSecond + 0.5);
   const int centiseconds = delay > 65535.0 ? 65535 : static_cast<int>(delay);
   int transparent = -1;
@@ -127,8 +128,15 @@ bool KxAnimationExporter::SaveAnimGIF(const KxString& fileName, KxProgress* prog
     return writer.AddFrame(image.GetData(), centiseconds, transparent);
   };
   const bool ok = ExportFrames(sink, progress);
-  const bool closed = writer.Close();
-  if (ok && !closed) return SetError(where, KX_ERR_FILE_WRITE, u"Cannot write file: %s", ~fileName);
+  const KxString failure = writer.GetFailure();
+  if (!ok) writer.Discard();
+  if (!ok && !failure.IsBlank()) {
+    ClearError();
+    return SetError(where, KX_ERR_FILE_WRITE, u"Cannot write file: %s\n%s", ~fileName, ~failure);
+  }
+  if (ok && !writer.Close())
+    return SetError(where, KX_ERR_FILE_WRITE, u"Cannot write file: %s\n%s", ~fileName,
+                    ~writer.GetFailure());
   return ok;
 }
 

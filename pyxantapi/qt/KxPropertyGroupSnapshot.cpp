@@ -101,8 +101,9 @@ bool KxPropertyGroupSnapshot::Write(const KxString& fileName, const KxPropertyGr
       if (length > 0) out.insert(out.end(), bytes, bytes + length);
     }
   }
+  // A new file, which takes the place of one at the name only when whole.
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE)) return false;
+  if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE)) return false;
   const bool written =
       file.Write(out.data(), 1, static_cast<int>(out.size())) == static_cast<int>(out.size());
   const bool flushed = file.Flush();

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
@@ -118,8 +119,18 @@ bool WriteLibraryImageFile(KxQRGBImage& image, int type, const KxString& path, K
   const QString name = scratch.fileName();
   scratch.close();
   std::string bytes;
-  return image.Save(type, KxQToKxString(name)) &&
-         platform::ReadWholeFile(name.toStdString(), bytes) && PlaceImageFile(path, bytes, message);
+  if (!image.Save(type, KxQToKxString(name))) {
+    // The writer keeps no cause: it is asked of the file it could not finish.
+    if (message) {
+      std::string cause = "a write failed";
+      if (QFile written(name); written.open(QIODevice::ReadWrite))
+        cause = platform::WriteFailureCause(written.handle());
+      *message = KxString::Formatted(u"Error saving image to file %s: %s", ~path,
+                                     ~KxQToKxString(QString::fromStdString(cause)));
+    }
+    return false;
+  }
+  return platform::ReadWholeFile(name.toStdString(), bytes) && PlaceImageFile(path, bytes, message);
 }
 
 // Draws the attached view and hands its picture to Qt as the exporter read it back: the

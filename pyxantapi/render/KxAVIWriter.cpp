@@ -9,7 +9,6 @@
 #include "KxFile.h"
 #include "KxImageGIF.h"
 #include "KxUtf8_p.h"
-#include "platform/FileSystem.h"
 
 namespace {
 
@@ -71,19 +70,16 @@ bool KxAVIWriter::Open(const KxString& fileName, int width, int height, int fram
   m_frames = 0;
   m_moviBytes = 0;
   m_fileName = fileName;
-  // The movie is written where it goes, frame by frame: a device or a pipe in its place (a
-  // link to one too) is refused before anything is written to it.
-  if (const char* kind = platform::SpecialFileKind(KxUtf8(fileName)))
-    return SetError(KX_LOC("KxAVIWriter::Open()"), KX_ERR_FILE_CREATE,
-                    u"Cannot create file: %s: it is %s, which a movie does not replace", ~fileName,
-                    ~KxString(kind));
-  if (!m_file->Open(fileName, KxFile::WRITE))
-    return SetError(KX_LOC("KxAVIWriter::Open()"), KX_ERR_FILE_CREATE, u"Cannot create file: %s",
-                    ~fileName);
+  // The movie is written frame by frame into a new file, which takes the place of one that
+  // stood there only when whole: a device or a pipe in its place (a link to one too) is
+  // refused before anything is written.
+  if (!m_file->OpenReplacing(fileName, KxFile::WRITE))
+    return SetErrorFrom(KX_LOC("KxAVIWriter::Open()"), *m_file, KX_ERR_FILE_CREATE,
+                        u"Cannot create file: %s", ~fileName);
   if (!WriteHeaders()) {
     Discard();
-    return SetError(KX_LOC("KxAVIWriter::Open()"), KX_ERR_FILE_WRITE, u"Cannot write file: %s",
-                    ~fileName);
+    return SetErrorFrom(KX_LOC("KxAVIWriter::Open()"), *m_file, KX_ERR_FILE_WRITE,
+                        u"Cannot write file: %s", ~fileName);
   }
   return true;
 }
@@ -224,9 +220,11 @@ bool KxAVIWriter::AddFrame(const unsigned char* pixels)
     const int bytes = int(size_t(rows) * m_rowBytes);
     ok = m_file->Write(m_block.data(), 1, bytes) == bytes;
   }
-  if (!ok)
-    return SetError(KX_LOC("KxAVIWriter::AddFrame()"), KX_ERR_FILE_WRITE, u"Cannot write file: %s",
-                    ~m_fileName);
+  if (!ok) {
+    Discard();
+    return SetErrorFrom(KX_LOC("KxAVIWriter::AddFrame()"), *m_file, KX_ERR_FILE_WRITE,
+                        u"Cannot write file: %s", ~m_fileName);
+  }
   m_moviBytes += chunk;
   m_frames++;
   return true;
@@ -268,17 +266,14 @@ bool KxAVIWriter::Close()
     KxPutLE32(field, patch.value);
     ok = ok && m_file->SetPosition(patch.at) && m_file->Write(field, 1, 4) == 4;
   }
-  if (!m_file->Close() || !ok) {
-    platform::RemoveWrittenFile(KxUtf8(m_fileName));
-    return SetError(KX_LOC("KxAVIWriter::Close()"), KX_ERR_FILE_WRITE, u"Cannot write file: %s",
-                    ~m_fileName);
-  }
+  if (!ok) Discard();
+  if (!ok || !m_file->Close())
+    return SetErrorFrom(KX_LOC("KxAVIWriter::Close()"), *m_file, KX_ERR_FILE_WRITE,
+                        u"Cannot write file: %s", ~m_fileName);
   return true;
 }
 
 void KxAVIWriter::Discard()
 {
-  if (!m_file->IsOpen()) return;
-  m_file->Close();
-  platform::RemoveWrittenFile(KxUtf8(m_fileName));
+  m_file->Discard();
 }

@@ -378,7 +378,7 @@ std::vector<unsigned char> KxDIBSection::MakePackedDIB()
 bool KxDIBSection::Save(const KxString& fileName)
 {
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE))
+  if (!file.OpenReplacing(fileName, KxFile::WRITE))
     return SetError(KX_LOC("KxDIBSection::Save()"), KX_ERR_FILE_CREATE, "%s", ~fileName);
   const unsigned int table = 4 * static_cast<unsigned int>(m_colorEntries);
   unsigned char head[54] = {};

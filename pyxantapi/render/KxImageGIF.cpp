@@ -290,8 +290,9 @@ bool KxImageSaveRGBDataToGIF(const unsigned char* pixels, const KxIntPair& size,
   const int width = size.first, height = size.second;
   // The screen and image sides are 16-bit fields.
   if (!pixels || !GIFSideFits(width) || !GIFSideFits(height)) return false;
+  // A picture that cannot be written whole leaves the file that was there.
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE))
+  if (!file.OpenReplacing(fileName, KxFile::WRITE))
     return KxReportDebugError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__,
                               "Cannot create file: %s", ~fileName);
   if (!WriteGIFHead(file, "GIF87a", width, height) || !WriteGIFPicture(file, pixels, width, height))
@@ -316,7 +317,9 @@ bool KxAnimGIFWriter::Open(const KxString& fileName, int width, int height, int 
 {
   if (m_file->IsOpen() || !GIFSideFits(width) || !GIFSideFits(height) || loops < 0 || loops > 65535)
     return false;
-  if (!m_file->Open(fileName, KxFile::WRITE))
+  // The frames go to a new file, which takes the place of one that stood there only when
+  // the movie is whole.
+  if (!m_file->OpenReplacing(fileName, KxFile::WRITE))
     return KxReportDebugError("KxAnimGIFWriter::Open()", __FILE__, __LINE__,
                               "Cannot create file: %s", ~fileName);
   m_fileName = fileName;
@@ -355,8 +358,20 @@ bool KxAnimGIFWriter::Close()
   if (!m_file->IsOpen()) return false;
   const unsigned char tail = ';';
   const bool written = m_file->Write(&tail, 1, 1) == 1;
-  if (!m_file->Close())
+  if (!written) m_file->Discard();
+  if (!written || !m_file->Close())
     return KxReportDebugError("KxAnimGIFWriter::Close()", __FILE__, __LINE__,
                               "Cannot close file: %s", ~m_fileName);
   return written;
+}
+
+KxString KxAnimGIFWriter::GetFailure()
+{
+  KxError error;
+  return m_file->GetError(error) ? error.GetMessage() : KxString();
+}
+
+void KxAnimGIFWriter::Discard()
+{
+  m_file->Discard();
 }

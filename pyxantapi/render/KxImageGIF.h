@@ -40,8 +40,14 @@ class KxAnimGIFWriter {
   // Pixels bottom-up, 3 bytes R, G, B, of the size given to Open; `transparentIndex`
   // below 0 for none.
   bool AddFrame(const unsigned char* pixels, int delayCentiseconds, int transparentIndex);
-  // Writes the trailer; false when that or closing fails (the file stays partial).
+  // Writes the trailer and puts the movie in place of the file that stood at the name;
+  // false when that or closing fails, and nothing is left of the movie.
   bool Close();
+  // Leaves the movie unfinished: nothing of it is kept.
+  void Discard();
+  // Why the file could not be made or written, naming it and the cause; empty when
+  // nothing failed.
+  KxString GetFailure();
   int GetNumFrames() const { return m_frames; }
 
  private:

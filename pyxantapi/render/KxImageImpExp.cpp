@@ -123,7 +123,7 @@ bool KxImageSaveRGBDataToPPM(const unsigned char* pixels, const KxIntPair& size,
 {
   if (!pixels || !ValidSize(size)) return false;
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  if (!file.OpenReplacing(fileName, KxFile::WRITE)) return false;
   char line[64];
   std::snprintf(line, sizeof line, "%d %d\n", size.first, size.second);
   if (!WriteText(file, "P6\n") || !WriteText(file, "# Image dump, Morvinta ASA\n") ||
@@ -154,7 +154,7 @@ bool KxImageSaveRGBDataToBMP(const unsigned char* pixels, const KxIntPair& size,
   KxPutLE16(head + 26, 1);
   KxPutLE16(head + 28, 24);
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  if (!file.OpenReplacing(fileName, KxFile::WRITE)) return false;
   if (!WriteAll(file, head, 14) || !WriteAll(file, head + 14, 40)) return false;
   BlockWriter out(file);
   if (!out.Init()) return KxReportAllocError("KxImageSaveRGBDataToBMP()", __FILE__, __LINE__);
@@ -195,7 +195,7 @@ bool KxImageSaveRGBDataToTIFF(const unsigned char* pixels, const KxIntPair& size
   KxTIFFLayout L;
   if (!pixels || !KxComputeTIFFLayout(size.first, size.second, L)) return false;
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  if (!file.OpenReplacing(fileName, KxFile::WRITE)) return false;
   const unsigned long long C = L.stripCount, D = L.directory;
   std::vector<unsigned char> tail;
   try {
@@ -274,7 +274,7 @@ bool KxImageSaveRGBDataToEPS(const unsigned char* pixels, const KxIntPair& size,
 {
   if (!pixels || !ValidSize(size) || bytesPerPixel < 1 || bytesPerPixel > 4) return false;
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  if (!file.OpenReplacing(fileName, KxFile::WRITE)) return false;
   const int W = size.first, H = size.second;
   // The colour operator reads 1 component as grey, 3 as RGB and 4 as CMYK: RGBA pixels
   // are written as their RGB bytes (the page has no transparency), and of 2-byte pixels
@@ -442,7 +442,7 @@ bool KxImageSaveRGBDataToSGIRGB(const unsigned char* pixels, const KxIntPair& si
   PutBE32(head + 16, 255);
   std::memcpy(head + 24, "Image dump, Morvinta ASA", 24);
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  if (!file.OpenReplacing(fileName, KxFile::WRITE)) return false;
   if (!WriteAll(file, head, sizeof head)) return false;
   std::vector<unsigned char> tables, row;
   try {

@@ -350,16 +350,19 @@ bool KxJPEGLoadFile(KxRGBImage* image, const KxString& fileName)
 bool KxJPEGSaveFile(const KxRGBImage* image, const KxString& fileName)
 {
   KxFile file;
-  if (!file.Open(fileName, KxFile::WRITE)) {
+  if (!file.OpenReplacing(fileName, KxFile::WRITE)) {
     KxTraceMessage("Could not open output file!");
     return false;
   }
   KxStreamFunctions functions;
   KxInitFileStreamFunctions(functions);
   // The last bytes leave the stream's buffer only at the close: a failure there is a
-  // failed save.
-  const bool ok = KxJPEGWrite(functions, image, file.GetFileHandle());
-  return file.Close() && ok;
+  // failed save. The picture takes the place of a file at the name only when whole.
+  if (!KxJPEGWrite(functions, image, file.GetFileHandle())) {
+    file.Discard();
+    return false;
+  }
+  return file.Close();
 }
 
 bool KxJPEGDecodeFromMemory(KxRGBImage* image, const unsigned char* bytes, int length)

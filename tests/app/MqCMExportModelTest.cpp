@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "MqApplication.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
+#include "readers/RealFiles.h"
 
 namespace {
 
@@ -66,6 +68,41 @@ TEST_F(MqCMExportModelTest, StlHoldsOneSolidPerPart)
   EXPECT_EQ(6, apptest::Count(text, "facet normal "));
   EXPECT_EQ(6, apptest::Count(text, "facet normal 0.000000e+00 0.000000e+00 1.000000e+00"));
   EXPECT_TRUE(Has(text, "      vertex 2.000000e+00 1.700000e+00 0.000000e+00\n"));
+}
+
+// A real model with quadrilaterals that have two corners at one position: each is written
+// as the triangle of its other corners, and no facet has zero area (no normal), as the
+// kit's writer of the same mesh has it.
+TEST_F(MqCMExportModelTest, StlHasNoFacetOfZeroArea)
+{
+  const std::string model = realfiles::Folder("femap_neu") + "f16-aero.neu";
+  if (!realfiles::Exists(model)) GTEST_SKIP() << model << " is not here";
+  std::string out, err;
+  for (const std::string& line :
+       {std::string("project new"), "database add " + model, std::string("case activeselect"),
+        std::string("case database f16-aero.neu")})
+    ASSERT_EQ(256, Run(line, &out, &err)) << line << out << err;
+  const std::string file = m_folder.File("f16.stl");
+  ASSERT_EQ(256, Run("export stl " + file, &out, &err)) << out << err;
+  const std::string text = apptest::ReadBytes(file);
+  int facets = 0, flat = 0;
+  for (size_t at = 0; (at = text.find("outer loop", at)) != std::string::npos; at++) {
+    double v[3][3];
+    size_t from = at;
+    for (auto& corner : v) {
+      from = text.find("vertex ", from) + 7;
+      ASSERT_EQ(
+          3, std::sscanf(text.c_str() + from, "%lf %lf %lf", &corner[0], &corner[1], &corner[2]));
+    }
+    const double e1[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+    const double e2[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                         e1[0] * e2[1] - e1[1] * e2[0]};
+    facets++;
+    flat += n[0] == 0 && n[1] == 0 && n[2] == 0;
+  }
+  EXPECT_EQ(0, flat);
+  EXPECT_EQ(2996, facets);
 }
 
 TEST_F(MqCMExportModelTest, DataModelKxfWithSkipByKeepsEveryThirdStateAndItsValues)

@@ -151,10 +151,10 @@ class MqCMExportUNVTest : public apptest::AppTest {
  protected:
   void TearDown() override { QDir::setCurrent(m_before); }
 
-  MqViewCase* Open()
+  MqViewCase* Open(const char* model = kUNVModel)
   {
     const std::string file = m_folder.File("unv.kxf");
-    std::ofstream(file) << kUNVModel;
+    std::ofstream(file) << model;
     if (Run("project new") != 256) return nullptr;
     std::string out, err;
     // Before any database, the view has nothing to export.
@@ -201,14 +201,19 @@ TEST_F(MqCMExportUNVTest, WritesOneFilePerPartAndAppendsTheShownResults)
     if (c == '/') c = '\\';
   std::string out, err;
   ASSERT_EQ(256, Run("export transvalorunv \"" + windowsBase + "\", off, off", &out, &err)) << err;
-  EXPECT_TRUE(Has(out, "2 of 2 visible parts in the current view were exported to UNV files"))
-      << out;
-  EXPECT_TRUE(Has(out, "Result(s) exported")) << out;
-  EXPECT_TRUE(Has(out, "UNV Export done!")) << out;
+  // The hexahedron has no universal-file descriptor: the cube is not exported, and says why.
   const std::string plateFile = base + "say hi_left_x.unv";
   const std::string cubeFile = base + "cube.unv";
+  EXPECT_TRUE(Has(out, "1 of 2 visible parts in the current view was exported to UNV file\n"))
+      << out;
+  EXPECT_TRUE(Has(err, "Part not exported to " + cubeFile +
+                           ": none of its 1 element is a triangle, quadrilateral or tetrahedron"))
+      << err;
+  EXPECT_TRUE(Has(err, "No results written for 1 part without an element a UNV file")) << err;
+  EXPECT_TRUE(Has(out, "Result(s) exported")) << out;
+  EXPECT_TRUE(Has(out, "UNV Export done!")) << out;
   ASSERT_TRUE(std::filesystem::exists(plateFile)) << out << err;
-  ASSERT_TRUE(std::filesystem::exists(cubeFile)) << out << err;
+  EXPECT_FALSE(std::filesystem::exists(cubeFile)) << out << err;
 
   KxString version;
   int build = 0;
@@ -272,16 +277,10 @@ TEST_F(MqCMExportUNVTest, WritesOneFilePerPartAndAppendsTheShownResults)
   expected += "    -1\n";
   EXPECT_EQ(expected, UNVMaskDate(UNVReadFile(plateFile)));
 
-  // The hexahedron has no universal-file descriptor: the cube's file has no elements.
-  const std::string cube = UNVReadFile(cubeFile);
-  EXPECT_TRUE(Has(cube, "\n   781\n")) << cube;
-  EXPECT_FALSE(Has(cube, "2412")) << cube;
-  EXPECT_FALSE(Has(cube, "\n    55\n")) << cube;
-
   // Without overwrite the existing files stay and are reported; with it they are
   // replaced. Hidden parts are left out when only visible ones are asked for.
   EXPECT_EQ(256, Run("export partstransvalorunv \"" + base + "\", off, off", &out, &err));
-  EXPECT_TRUE(Has(err, "Unable to export file (" + cubeFile + "). Already exist")) << err;
+  EXPECT_TRUE(Has(err, "Unable to export file (" + plateFile + "). Already exist")) << err;
   EXPECT_TRUE(Has(out, "0 of 2 visible parts in the current view were exported to UNV file"))
       << out;
   EXPECT_FALSE(Has(out, "UNV files")) << out;
@@ -291,12 +290,99 @@ TEST_F(MqCMExportUNVTest, WritesOneFilePerPartAndAppendsTheShownResults)
   EXPECT_TRUE(Has(out, "1 of 1 visible parts in the current view was exported to UNV file")) << out;
   EXPECT_FALSE(Has(UNVReadFile(plateFile), "EQ_STRESS")) << "the geometry was written anew";
 
-  // Results appended to a missing file are reported for that part only.
-  std::filesystem::remove(cubeFile);
+  // Results go to the files there are; the cube, without one, is counted, not looked for.
   EXPECT_EQ(256, Run("export resultstransvalorunv \"" + base + "\", off", &out, &err));
-  EXPECT_TRUE(Has(err, "File (" + cubeFile + ") don't exist. Unable to append result.")) << err;
+  EXPECT_FALSE(Has(err, "don't exist")) << err;
+  EXPECT_TRUE(Has(err, "No results written for 1 part without an element")) << err;
   EXPECT_TRUE(Has(UNVReadFile(plateFile), "EQ_STRESS")) << UNVReadFile(plateFile);
   EXPECT_FALSE(std::filesystem::exists(cubeFile));
+  // Results appended to a missing file are reported.
+  std::filesystem::remove(plateFile);
+  EXPECT_EQ(16, Run("export resultstransvalorunv \"" + base + "\", off", &out, &err));
+  EXPECT_TRUE(Has(err, "File (" + plateFile + ") don't exist. Unable to append result.")) << err;
+}
+
+// Parts that share a name each get a file of their own, with the part's id in its name:
+// neither replaces the other's, and the summary counts the files there are. A model whose
+// only part has no element a universal file holds exports nothing and says so.
+TEST_F(MqCMExportUNVTest, PartsThatShareANameGetFilesOfTheirOwn)
+{
+  ASSERT_NE(nullptr, Open(R"KXF(*KxF-1.00
+
+*NODES 1
+0 0 0
+1 0 0
+1 1 0
+0 1 0
+
+*ELEMENTS 2
+%NODES #1
+%NAME "twin"
+%PART_ID 1
+%QUADS
+1 2 3 4
+
+*ELEMENTS 3
+%NODES #1
+%NAME "twin"
+%PART_ID 2
+%TRIANGLES
+1 2 3
+
+*PYXANTGEOMETRY 1
+%STEP 1
+%ELEMENTS
+2
+3
+)KXF"));
+  const std::string base = m_folder.File("t_");
+  std::string out, err;
+  ASSERT_EQ(256, Run("export partstransvalorunv \"" + base + "\", off, on", &out, &err)) << err;
+  EXPECT_FALSE(Has(err, "Replacing existing file")) << err;
+  EXPECT_TRUE(Has(out, "2 of 2 visible parts in the current view were exported to UNV files"))
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(base + "twin.unv"));
+  const std::string first = UNVReadFile(base + "twin_ID1.unv");
+  const std::string second = UNVReadFile(base + "twin_ID2.unv");
+  EXPECT_TRUE(Has(first, "         1        94         1         1         1         4\n"))
+      << first;
+  EXPECT_FALSE(Has(first, "        91 ")) << first;
+  EXPECT_TRUE(Has(second, "         1        91         2         2         2         3\n"))
+      << second;
+  EXPECT_FALSE(Has(second, "        94 ")) << second;
+
+  ASSERT_NE(nullptr, Open(R"KXF(*KxF-1.00
+
+*NODES 1
+0 0 0
+1 0 0
+0 1 0
+1 1 0
+0 0 1
+1 0 1
+0 1 1
+1 1 1
+
+*ELEMENTS 2
+%NODES #1
+%NAME "cube"
+%PART_ID 1
+%HEXAHEDRONS
+1 2 4 3 5 6 8 7
+
+*PYXANTGEOMETRY 1
+%STEP 1
+%ELEMENTS
+2
+)KXF"));
+  EXPECT_EQ(16, Run("export transvalorunv \"" + base + "\", off, on", &out, &err));
+  EXPECT_TRUE(Has(err,
+                  "None of the 1 visible parts has an element a UNV file of this export "
+                  "holds: nothing was exported to " +
+                      base))
+      << err;
+  EXPECT_FALSE(Has(out, "UNV Export done!")) << out;
+  EXPECT_FALSE(std::filesystem::exists(base + "cube.unv"));
 }
 
 TEST_F(MqCMExportUNVTest, AScalarPerElementGoesToDataAtElements)

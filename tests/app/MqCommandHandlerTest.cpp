@@ -7,6 +7,8 @@
 #include <QTextCodec>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "AppTestSupport.h"
@@ -206,12 +208,37 @@ TEST_F(CommandHandlerTest, ALogLineWithAControlCharacterIsNotWritten)
   EXPECT_EQ("pwd \n", ReadLog(log));
 }
 
+// A log that cannot be written where it is asked for is refused with why, and none is kept:
+// a missing folder, a folder, and what is not a file (a named pipe, whose open would wait
+// for a reader for ever, and a device node of the test's own, named by a link), which
+// takes no log and is left as it was.
 TEST_F(CommandHandlerTest, ALogThatCannotBeOpenedIsReported)
 {
-  std::string out, err;
-  EXPECT_EQ(16, Run("log " + m_folder.File("missing/dir/x.jxc"), &out, &err));
-  EXPECT_TRUE(Contains(err, "Could not open log file")) << err;
-  EXPECT_FALSE(Handler()->IsLogging());
+  const std::string pipe = m_folder.File("pipe.jxc");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  const std::string device = m_folder.File("sink");
+  const bool hasDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const std::string link = m_folder.File("device.jxc");
+  if (hasDevice) ASSERT_EQ(0, symlink(device.c_str(), link.c_str()));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_folder.File("folder.jxc"))));
+  const struct {
+    std::string path, cause;
+  } cases[] = {{m_folder.File("missing/dir/x.jxc"), "does not exist"},
+               {m_folder.File("folder.jxc"), "it is a folder"},
+               {pipe, "it is a named pipe"},
+               {link, "it is a character device"}};
+  for (const auto& c : cases) {
+    if (c.path == link && !hasDevice) continue;
+    SCOPED_TRACE(c.path);
+    std::string out, err;
+    EXPECT_EQ(16, Run("log " + c.path, &out, &err));
+    EXPECT_TRUE(Contains(err, "Could not open log file " + c.path + ": ")) << err;
+    EXPECT_TRUE(Contains(err, c.cause)) << err;
+    EXPECT_FALSE(Handler()->IsLogging());
+  }
+  struct stat st {};
+  EXPECT_TRUE(stat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  if (hasDevice) EXPECT_TRUE(stat(link.c_str(), &st) == 0 && S_ISCHR(st.st_mode));
 }
 
 TEST_F(CommandHandlerTest, SourceRefusesTheCurrentLogByAnyName)

@@ -7,7 +7,11 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "fekit/FileSizeLimitSupport.h"
 #include "KxCommandItem.h"
 #include "KxQStatusBar.h"
 #include "MqCentralWidget.h"
@@ -107,6 +111,41 @@ TEST_F(CommandWindowTest, AFailingLineOpensNoBoxAndTheBoxesAreOnAfter)
   const std::string message = "database add: Cannot execute command, no project loaded";
   EXPECT_NE(std::string::npos, Text().find(message)) << Text();
   EXPECT_NE(std::string::npos, err.find(message)) << err;
+}
+
+// Lines typed in the window write as every other road does: a log onto a named pipe is
+// refused at once with why, and an export the file-size limit cuts keeps the file it was to
+// replace and says the file is too large.
+TEST_F(CommandWindowTest, AWriteThatCannotBeDoneKeepsWhatWasThereAndSaysWhy)
+{
+  App()->GetUILink()->SetShowDialogs(false);
+  apptest::ScratchFolder folder;
+  const std::string pipe = folder.File("pipe.jxc");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(m_commands->ExecuteCommand(Kx("log " + pipe)));
+  const std::string model = folder.File("seven.kxf");
+  ASSERT_TRUE(apptest::WriteText(model, apptest::SevenStateTwoPartKxF()));
+  for (const std::string& line :
+       {std::string("project new"), "database add " + model, std::string("case activeselect"),
+        std::string("case database seven.kxf")})
+    EXPECT_TRUE(m_commands->ExecuteCommand(Kx(line))) << line;
+  const std::string target = folder.File("view.kxf");
+  const std::string previous(3000, 'p');
+  ASSERT_TRUE(apptest::WriteText(target, previous));
+  bool exported = true;
+  {
+    kittest::FileSizeLimit limit(256);
+    exported = m_commands->ExecuteCommand(Kx("export kxf \"" + target + "\", asc"));
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(Handler()->IsLogging());
+  EXPECT_NE(std::string::npos,
+            Text().find("Could not open log file " + pipe + ": it is a named pipe"))
+      << Text() << err;
+  EXPECT_FALSE(exported);
+  EXPECT_NE(std::string::npos, Text().find("File too large")) << Text() << err;
+  EXPECT_EQ(previous, apptest::ReadBytes(target));
 }
 
 TEST_F(CommandWindowTest, ThePanelsDockAroundTheViewports)

@@ -4,6 +4,7 @@
 // folder, where each writes its file. A failure is the command's error naming the path, and
 // nothing written is left under the target's name.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,8 @@
 #include "AppRunSupport.h"
 #include "common/OwnDeviceNode.h"
 #include "AppTestSupport.h"
+#include "KxArray.h"
+#include "KxOKxFxAccess.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -78,11 +84,16 @@ std::string WfLines(const std::string& at)
 }
 
 // Runs the command file in the folder; with `unprivileged` as a user who is not root (the
-// nobody account), which the test's folder is then handed to.
+// nobody account), which the test's folder is then handed to; with `sizeLimit` at or above 0
+// under that file-size limit (in blocks of 1,024 bytes), set for the program alone.
+// With `sourced`, the lines are a file of their own that the command file sources.
 apptest::Outcome WfRun(const apptest::ScratchFolder& folder, const std::string& lines,
-                       bool unprivileged)
+                       bool unprivileged, int sizeLimit = -1, bool sourced = false)
 {
-  {
+  if (sourced) {
+    std::ofstream(folder.File("sourced.jxc")) << lines;
+    std::ofstream(folder.File("fail.jxc")) << "source \"" << folder.File("sourced.jxc") << "\"\n";
+  } else {
     std::ofstream(folder.File("fail.jxc")) << lines;
   }
   QProcess process;
@@ -93,6 +104,13 @@ apptest::Outcome WfRun(const apptest::ScratchFolder& folder, const std::string& 
                             QStringLiteral("--clear-groups"), process.program()} +
                 arguments;
     process.setProgram(QStringLiteral("/usr/bin/setpriv"));
+  }
+  if (sizeLimit >= 0) {
+    arguments = QStringList{QStringLiteral("-c"),
+                            QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"").arg(sizeLimit),
+                            process.program()} +
+                arguments;
+    process.setProgram(QStringLiteral("/bin/sh"));
   }
   QProcessEnvironment env = process.processEnvironment();
   const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
@@ -127,9 +145,10 @@ class MqExportWriteFailure : public ::testing::Test {
   {
     ASSERT_TRUE(apptest::WriteText(m_folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
   }
-  // Every command failed, each with its error naming the folder it aimed at, and the
-  // program went on to the end.
-  void ExpectEveryCommandFailed(const apptest::Outcome& run, const std::string& at)
+  // Every command failed, each with its error naming the folder it aimed at (and the
+  // cause, when given), and the program went on to the end.
+  void ExpectEveryCommandFailed(const apptest::Outcome& run, const std::string& at,
+                                const std::string& cause = "")
   {
     EXPECT_EQ(0, run.status) << run.out << run.err;
     const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
@@ -147,8 +166,39 @@ class MqExportWriteFailure : public ::testing::Test {
         if (f.command == line) found = &f;
       ASSERT_NE(found, nullptr) << "reported as done:\n" << run.out << run.err;
       EXPECT_TRUE(Has(found->said, at.substr(0, at.size() - 1))) << found->said;
+      if (!cause.empty()) EXPECT_TRUE(Has(found->said, cause)) << found->said;
     }
     EXPECT_FALSE(Has(run.out, "UNV Export done!")) << run.out;
+  }
+  // A file of its own at every name a command writes, larger than any write may grow.
+  std::map<std::string, std::string> PlacePreviousFiles(const std::string& folder)
+  {
+    std::map<std::string, std::string> previous;
+    for (const WfCommand& c : WfCommands())
+      for (const std::string& file : c.files) {
+        std::string bytes = "previous " + file + "\n";
+        for (int i = 0; bytes.size() < 3000; i++)
+          bytes += char('a' + (i * 7 + int(file.size())) % 26);
+        previous[file] = bytes;
+        EXPECT_TRUE(apptest::WriteText(folder + "/" + file, bytes)) << file;
+      }
+    return previous;
+  }
+  // Every file that stood there is byte for byte as it was, and nothing else is left in
+  // the folder (no new file beside one, nothing under another name).
+  void ExpectPreviousFilesKept(const std::string& folder,
+                               const std::map<std::string, std::string>& previous,
+                               const std::set<std::string>& others = {})
+  {
+    for (const auto& [file, bytes] : previous) {
+      std::string now;
+      EXPECT_TRUE(platform::ReadWholeFile(folder + "/" + file, now)) << file;
+      EXPECT_TRUE(now == bytes) << file << " changed: " << now.size() << " bytes";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(previous.count(name) || others.count(name)) << "left behind: " << name;
+    }
   }
   apptest::ScratchFolder m_folder;
 };
@@ -284,6 +334,106 @@ TEST_F(MqExportWriteFailure, AGoodFolderTakesEveryFile)
       std::error_code ec;
       EXPECT_GT(std::filesystem::file_size(folder + "/" + file, ec), 0u) << file;
     }
+}
+
+// A good file stands at every name and each write fails part way, under a file-size limit
+// set for the program alone: every command fails saying the file is too large, and every
+// file that stood there is byte for byte as it was.
+TEST_F(MqExportWriteFailure, AWriteCutByTheSizeLimitKeepsThePreviousFile)
+{
+  for (const bool sourced : {false, true}) {
+    SCOPED_TRACE(sourced ? "source" : "-c");
+    const std::string folder = m_folder.File(sourced ? "limited-sourced" : "limited");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::map<std::string, std::string> previous = PlacePreviousFiles(folder);
+    const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false, 0, sourced);
+    ExpectEveryCommandFailed(run, folder + "/", "File too large");
+    ExpectPreviousFilesKept(folder, previous);
+  }
+}
+
+// The same on a small file system of the test's own, mounted where the test may (as root)
+// and filled up: every command fails saying there is no space left.
+TEST_F(MqExportWriteFailure, AWriteOnAFullDiskKeepsThePreviousFile)
+{
+  const std::string folder = m_folder.File("small");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k,mode=0755") != 0)
+    GTEST_SKIP() << "no file system of the test's own can be mounted here";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{folder};
+  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder);
+  // The rest of the space taken, a block at a time, by a file of the test's.
+  {
+    std::ofstream fill(folder + "/fill", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {}
+  }
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
+  ExpectEveryCommandFailed(run, folder + "/", "No space left on device");
+  ExpectPreviousFilesKept(folder, previous, {"fill"});
+}
+
+// Programs started at once, each adding cases to one archive, one after another: every
+// case a program said it exported is in the archive, with the one that was there before.
+TEST_F(MqExportWriteFailure, ProgramsAppendingToOneArchiveAtOnceKeepEveryCase)
+{
+  const std::string archive = m_folder.File("shared.kxfx");
+  const std::string show = apptest::ShowInNewProject("seven.kxf");
+  {
+    std::ofstream(m_folder.File("first.jxc"))
+        << show << "export kxfx \"" << archive << "\", first, off\n";
+  }
+  const apptest::Outcome first =
+      apptest::RunProgram(m_folder, {QStringLiteral("-c"), QStringLiteral("first.jxc")});
+  ASSERT_EQ(0, first.status) << first.out << first.err;
+  const int programs = 5, rounds = 4;
+  std::vector<std::unique_ptr<QProcess>> running;
+  for (int k = 1; k <= programs; k++) {
+    const std::string name = "append" + std::to_string(k) + ".jxc";
+    {
+      std::ofstream lines(m_folder.File(name));
+      lines << show;
+      for (int r = 1; r <= rounds; r++)
+        lines << "export kxfx \"" << archive << "\", case" << k << "_" << r << ", on\n";
+    }
+    running.push_back(std::make_unique<QProcess>());
+    apptest::PrepareProgram(*running.back(), m_folder, nullptr, false, false);
+    running.back()->setArguments({QStringLiteral("-c"), QString::fromStdString(name)});
+    running.back()->start();
+  }
+  for (int k = 0; k < programs; k++) {
+    QProcess& process = *running[size_t(k)];
+    ASSERT_TRUE(process.waitForFinished(600000));
+    apptest::Outcome run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(0, run.status) << run.out << run.err;
+    size_t said = 0;
+    for (size_t at = 0; (at = run.out.find("Current view exported", at)) != std::string::npos; at++)
+      said++;
+    EXPECT_EQ(size_t(rounds), said) << run.out << run.err;
+  }
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(apptest::Kx(archive), 0));
+  KxStringArray names;
+  access.GetCaseNames(&names);
+  std::set<std::string> held;
+  for (int i = 0; i < names.GetCount(); i++) held.insert(apptest::Utf8(names[i]));
+  EXPECT_EQ(size_t(names.GetCount()), held.size());
+  EXPECT_TRUE(held.count("first"));
+  for (int k = 1; k <= programs; k++)
+    for (int r = 1; r <= rounds; r++)
+      EXPECT_TRUE(held.count("case" + std::to_string(k) + "_" + std::to_string(r)))
+          << "case" << k << "_" << r;
+  EXPECT_EQ(size_t(1 + programs * rounds), held.size());
+  // Nothing of the copies is left beside the archive.
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".pyx", 0), std::string::npos) << entry.path();
 }
 
 }  // namespace

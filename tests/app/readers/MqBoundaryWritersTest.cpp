@@ -67,21 +67,22 @@ TEST(MqExportDXF, PointsAndPolylineMatchTheirGoldens)
   }
 }
 
-TEST(MqExportDXF, RefusedWritesLeaveAnEmptyFile)
+// A write refused part way leaves what stood at the name: nothing, or the file that was
+// there, byte for byte.
+TEST(MqExportDXF, RefusedWritesLeaveWhatWasThere)
 {
   ScratchFolder folder;
   const std::string path = folder.File("none.dxf");
   MqExportDXF writer;
   writer.SetFileName(Kx(path));
   EXPECT_FALSE(writer.Write());  // no points
-  EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ("", testfiles::ReadBytes(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
 
   writer.SetPoints(WriterPoints({{1, 2, 3}}));
   writer.SetMode(2);
   testfiles::WriteBytes(path, "old", 3);
   EXPECT_FALSE(writer.Write());  // unknown mode
-  EXPECT_EQ("", testfiles::ReadBytes(path));
+  EXPECT_EQ("old", testfiles::ReadBytes(path));
 
   KxString text(u"kept");
   EXPECT_FALSE(writer.GetEntities(&text));
@@ -147,8 +148,7 @@ TEST(MqExportIGES, HollerithFieldsAndRefusals)
   MqExportIGES writer;
   writer.SetFileName(Kx(path));
   EXPECT_FALSE(writer.Write());
-  EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ("", testfiles::ReadBytes(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
   KxString text;
   EXPECT_FALSE(writer.GetTerminate(&text));
   EXPECT_FALSE(writer.GetDirectoryAndParameters(&text));

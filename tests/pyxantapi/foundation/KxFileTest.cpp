@@ -5,8 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "pyxantapi/FilesTestSupport.h"
 #include "common/OwnDeviceNode.h"
+#include "fekit/FileSizeLimitSupport.h"
 
 namespace {
 
@@ -167,6 +171,57 @@ TEST(KxFile, CloseReportsBytesThatNeverReachedTheDisk)
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(ReadBytes(folder.File("ok.bin")).size(), 100u);
   EXPECT_TRUE(file.Close());  // closing a closed file is no failure
+}
+
+// A file opened to replace another takes its place only when every byte was written: the
+// old file stays as it was through the writing, after a Discard and after a write the disk
+// refused (whose cause the close names); a link stays a link; nothing is left beside it.
+TEST(KxFile, AReplacingFileTakesThePlaceOfTheOldOneOnlyWhenWhole)
+{
+  TempFolder folder;
+  ASSERT_TRUE(WriteBytes(folder.File("real.bin"), "old"));
+  ASSERT_EQ(0, symlink("real.bin", folder.File("link.bin").c_str()));
+  const auto entries = [&]() {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      n += !entry.path().empty();
+    return n;
+  };
+  const std::string bytes(3000, 'n');
+  KxFile file;
+  ASSERT_TRUE(file.OpenReplacing(folder.KxFile("link.bin"), KxFile::WRITE));
+  EXPECT_EQ(file.Write(bytes.data(), 1, 100), 100);
+  file.Discard();
+  EXPECT_EQ(ReadBytes(folder.File("real.bin")), "old");
+  EXPECT_EQ(entries(), 2u);
+  {
+    kittest::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.Active());
+    ASSERT_TRUE(file.OpenReplacing(folder.KxFile("link.bin"), KxFile::WRITE));
+    file.Write(bytes.data(), 1, int(bytes.size()));
+    EXPECT_FALSE(file.Close());
+  }
+  EXPECT_EQ(file.GetErrorCode(false), KX_ERR_FILE_IO);
+  EXPECT_NE(ErrorMessage(file).find("link.bin: File too large"), std::string::npos)
+      << ErrorMessage(file);
+  EXPECT_EQ(ReadBytes(folder.File("real.bin")), "old");
+  EXPECT_EQ(entries(), 2u);
+
+  ASSERT_TRUE(file.OpenReplacing(folder.KxFile("link.bin"), KxFile::WRITE));
+  EXPECT_EQ(file.Write(bytes.data(), 1, int(bytes.size())), int(bytes.size()));
+  EXPECT_EQ(ReadBytes(folder.File("real.bin")), "old");
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes(folder.File("real.bin")), bytes);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.bin")));
+  EXPECT_EQ(entries(), 2u);
+
+  // What is not a file is refused before anything is made.
+  const std::string device = devicetest::MakeFullDevice(folder.File("full-device"));
+  if (device.empty()) return;
+  EXPECT_FALSE(file.OpenReplacing(TempFolder::ToKx(device), KxFile::WRITE));
+  EXPECT_NE(ErrorMessage(file).find("it is a character device"), std::string::npos)
+      << ErrorMessage(file);
+  EXPECT_EQ(entries(), 3u);
 }
 
 TEST(KxFile, CheckBinaryLooksAtTheFirst1024BytesOnly)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,7 @@ TEST(KxDIBSectionTest, SaveAndPackedSizes)
   EXPECT_FALSE(empty.HasBitmap());
 }
 
+// A device in the file's place is refused before anything is written to it or beside it.
 TEST(KxDIBSectionTest, SaveToAFullDiskFails)
 {
   TempFolder folder;
@@ -136,7 +138,11 @@ TEST(KxDIBSectionTest, SaveToAFullDiskFails)
   KxDIBSection section;
   ASSERT_TRUE(section.Create(4, 4));
   EXPECT_FALSE(section.Save(TempFolder::ToKx(full)));
-  EXPECT_EQ(section.GetErrorCode(true), KX_ERR_FILE_WRITE);
+  EXPECT_EQ(section.GetErrorCode(true), KX_ERR_FILE_CREATE);
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    entries += !entry.path().empty();
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST(KxDIBSectionTest, SetFromImageDropsAlpha)
