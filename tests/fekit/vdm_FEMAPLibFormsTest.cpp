@@ -41,30 +41,11 @@ std::string NeuFormsRead(const std::string& path)
   if (const int code = vdm_DataFunError(df)) {
     out = "refused " + std::to_string(code) + ": " + errors.Last().message;
   } else {
-    struct Text {
-      std::string out;
-      void Dataset(int, const char* name, int64_t lrec, int nrow, int ncol, int type)
-      {
-        out += std::string(name) + " " + std::to_string(lrec) + " " + std::to_string(nrow) + "x" +
-               std::to_string(ncol) + " t" + std::to_string(type);
-      }
-      void Attribute(const char*, const unsigned char* value, size_t bytes)
-      {
-        out += " a=";
-        for (size_t b = 0; b < bytes; ++b) out += std::to_string(value[b]) + ",";
-      }
-      void Data(const unsigned char* data, size_t bytes)
-      {
-        out += " data=";
-        for (size_t b = 0; b < bytes; ++b) out += std::to_string(data[b]) + ",";
-        out += "\n";
-      }
-    } text;
-    kittest::LibWalk(df, text);
     int nodes = -1, elems = -1;
     vdm_DataFunGetNumEntities(df, SYS_NODE, &nodes);
     vdm_DataFunGetNumEntities(df, SYS_ELEM, &elems);
-    out = std::to_string(nodes) + " nodes " + std::to_string(elems) + " elements\n" + text.out;
+    out = std::to_string(nodes) + " nodes " + std::to_string(elems) + " elements\n" +
+          kittest::LibContents(df, false);
     vdm_DataFunClose(df);
   }
   vdm_DataFunEnd(df);

@@ -56,32 +56,6 @@ std::string UnvFormsDelimiter(const std::string& file, int k, const std::string&
   return file.substr(0, at) + form + file.substr(at + 6);
 }
 
-// Every dataset's name, size and values, with its attribute values.
-std::string UnvFormsContents(vdm_DataFun* df)
-{
-  struct Text {
-    std::string out;
-    void Dataset(int, const char* name, int64_t lrec, int nrow, int ncol, int type)
-    {
-      out += std::string(name) + " " + std::to_string(lrec) + " " + std::to_string(nrow) + "x" +
-             std::to_string(ncol) + " t" + std::to_string(type);
-    }
-    void Attribute(const char*, const unsigned char* value, size_t bytes)
-    {
-      out += " a=";
-      for (size_t b = 0; b < bytes; ++b) out += std::to_string(value[b]) + ",";
-    }
-    void Data(const unsigned char* data, size_t bytes)
-    {
-      out += " data=";
-      for (size_t b = 0; b < bytes; ++b) out += std::to_string(data[b]) + ",";
-      out += "\n";
-    }
-  } text;
-  kittest::LibWalk(df, text);
-  return text.out;
-}
-
 // What a caller reads of the file: its counts and every dataset, or the refusal.
 std::string UnvFormsRead(const std::string& path)
 {
@@ -92,7 +66,7 @@ std::string UnvFormsRead(const std::string& path)
   std::string names;
   for (int i = 0; i < kittest::LibCount(u.df); ++i) names += kittest::LibName(u.df, i) + "\n";
   return names + std::to_string(u.Count(SYS_NODE)) + " nodes " + std::to_string(u.Count(SYS_ELEM)) +
-         " elements\n" + UnvFormsContents(u.df);
+         " elements\n" + kittest::LibContents(u.df, false);
 }
 
 // A delimiter is a line of "-1" with any blanks: each form reads as the plain file, where
