@@ -33,7 +33,7 @@ bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
         KxMakeLocation("MqFemapReader", "MqFemapReader::IsKnownDatabaseType()", __LINE__), file,
         u"File open error");
   KxString line;
-  bool started = false, written = false;
+  bool started = false;
   int leading = 0;
   // Blank lines are skipped within the first 40 lines only: a file of line ends alone is
   // refused without being read to its end.
@@ -41,9 +41,8 @@ bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
     if (line.IsBlank()) continue;
     // the delimiter: "   -1" as written, or "-1" with other blanks (but for the four of a
     // universal file's)
-    written = line.StartsWith(KxString(u"   -1"));
-    started =
-        written || (line.Trimmed() == KxString(u"-1") && !line.StartsWith(KxString(u"    -1")));
+    started = line.StartsWith(KxString(u"   -1")) ||
+              (line.Trimmed() == KxString(u"-1") && !line.StartsWith(KxString(u"    -1")));
     // Files written by the program may begin with one stamp line (a single number) before
     // their first block.
     if (started || leading++ > 0 || line.CountFields() != 1 || !line.Trimmed().IsNumeric()) break;
@@ -52,9 +51,10 @@ bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
   bool read = false;
   for (int i = 0; i < 40 && (read = MqReadTextLine(file, line)) && line.IsBlank(); ++i) {}
   if (!read || line.CountFields() != 1 || !IsBlockId(line.ToInt(0))) return false;
-  if (written || line.ToInt(0) == 100) return true;
-  // A delimiter of other blanks frames a universal file's dataset as well: a neutral block
-  // (other than the header) writes its fields with commas.
+  if (line.ToInt(0) == 100) return true;
+  // A delimiter frames a universal file's dataset as well (its own has four blanks, but
+  // three or none are read as one there too): a neutral block other than the header writes
+  // its fields with commas.
   for (int i = 0; i < 2 && MqReadTextLine(file, line); ++i)
     if (line.Find(KxString(u",")) >= 0) return true;
   return false;

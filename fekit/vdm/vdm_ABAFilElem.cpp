@@ -10,10 +10,12 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntDict.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
 
 #include <algorithm>
 #include <cstdint>

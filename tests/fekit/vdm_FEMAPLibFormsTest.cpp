@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "common/FemapNeutralFixture.h"
 #include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
 
 #include <gtest/gtest.h>
 

@@ -61,6 +61,7 @@ TEST(TextFormsRun, FilesInOtherFormsOpenOrAreRefusedAtTheOpenWithTheirLine)
   } cases[] = {
       {"flush.unv", TextFormsUnv(), 0, "Database \"flush.unv\" added"},
       {"flush.neu", TextFormsNeutral(), 0, "Database \"flush.neu\" added"},
+      {"three.unv", "   " + TextFormsUnv(), 0, "Database \"three.unv\" added"},
       {"short.inp", quad + "*ELEMENT, TYPE=S4\n1, 1, 2, 3\n", 1,
        "Cannot open short.inp: Element with too few nodes, element= 1, type= S4, nodes= 3 of 4, "
        "line= 7"},
