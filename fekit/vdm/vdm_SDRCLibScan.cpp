@@ -1314,7 +1314,7 @@ void SdrcFailOpened(SdrcScan& s)
 void SdrcFailNumber(SdrcScan& s, int64_t at, const char* line)
 {
   vdm_SDRCLib* p = s.p;
-  char shown[41];
+  char shown[81];  // SdrcTrimmed writes up to 80 characters; 40 are shown
   SdrcTrimmed(line, shown);
   shown[40] = 0;
   char text[VDM_LIBFRAME_FIELDMESSAGE];

@@ -114,6 +114,10 @@ TEST(SDRCLibForms, ALineThatCannotBeReadIsRefusedNamingTheDatasetAndLine)
       {"a dataset number that is no number",
        plain.substr(0, temps) + "  2A14\n" + plain.substr(temps + 7),
        "Read: no dataset number after a delimiter, line 21, text \"2A14\", filename= "},
+      {"a long text for a dataset number, shown to its 40th character",
+       plain.substr(0, temps) + "  2A14" + std::string(90, 'x') + "\n" + plain.substr(temps + 7),
+       "Read: no dataset number after a delimiter, line 21, text \"2A14" + std::string(36, 'x') +
+           "\", filename= "},
       {"a file cut right after a dataset's number", plain.substr(0, temps + 7),
        "Read: the file ends at byte " + std::to_string(temps + 7) + " inside dataset 2414"},
       {"a file cut right after the delimiter that opens a dataset", plain.substr(0, temps),
