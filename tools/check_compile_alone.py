@@ -15,7 +15,8 @@ headers: the files a change can break. REF is --base, else $PX_COMPILE_ALONE_BAS
 where HEAD left origin/main or main (the last commit on main itself). --all checks every
 file the build compiles, as -DPX_UNITY_BUILD=OFF would, at the cost of a full compile;
 FILE... checks the files named. --test-compiler PATH compiles the test programs' own sources
-(those compiled with the tests' source-folder definition) with PATH, as a build configured
+(those compiled with the tests' source-folder definition, and the untimed benchmarks) with
+PATH, as a build configured
 with PX_TEST_CXX does: the build's compile commands name the build's own compiler.
 Exits 1 naming each file that fails, with its first errors.
 """
@@ -67,6 +68,8 @@ def alone_command(args, source, prelude):
 
 # The definition every test program's sources are compiled with (px_test_flags).
 TEST_SOURCE_DEFINITION = "-DPX_SOURCE_DIR=PxTestSourceDir()"
+# A flag only clang takes, which the build gives every target it sends to the test compiler.
+CLANG_ONLY_FLAG = "-fno-pch-timestamp"
 
 
 def tree_sources(build, root, prelude, test_compiler=None):
@@ -77,9 +80,9 @@ def tree_sources(build, root, prelude, test_compiler=None):
     found = {}
     for entry in entries:
         args = entry.get("arguments") or shlex.split(entry["command"])
-        # The untimed benchmarks go to the test compiler too, through the launcher: their
-        # commands carry its own options (-Xclang ...) under the build's compiler.
-        if test_compiler and (TEST_SOURCE_DEFINITION in args or "-fno-pch-timestamp" in args):
+        # The untimed benchmarks go to the test compiler too, without the tests' definition:
+        # the clang-only flag the build gives them says so.
+        if test_compiler and (TEST_SOURCE_DEFINITION in args or CLANG_ONLY_FLAG in args):
             args = [test_compiler] + args[1:]
         members = [entry["file"]]
         if "/Unity/unity_" in entry["file"]:

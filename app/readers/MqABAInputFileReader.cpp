@@ -13,6 +13,7 @@
 #include "KxErrorCodes.h"
 #include "KxASCIIFile.h"
 #include "MqVdmAccessLayer.h"
+#include "MqUnshownFormats.h"
 #include "MqVdmThinReader.h"
 
 namespace {
@@ -56,6 +57,12 @@ bool MqABAInputFileReader::IsInterfaceFile(KxString fileName)
   for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {
     if (line.Find(KxString(u"*KxF-")) >= 0) return false;
     line.Remove(u' ');
+    line.Remove(u'\t');
+    line.MakeUpper();
+    int bytes = 0;
+    const std::unique_ptr<char[]> narrow(line.ToUTF8(&bytes));
+    // An LS-DYNA keyword deck holds *NODE too: it is named as what it is, not read.
+    if (narrow && MqIsDynaKeywordLine(narrow.get())) return false;
     line.MakeLower();
     if (line.StartsWith(KxString(u"*heading")) || line.StartsWith(KxString(u"*node"))) return true;
   }

@@ -39,13 +39,25 @@ bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
   // refused without being read to its end.
   for (int i = 0; i < 40 && MqReadTextLine(file, line); ++i) {
     if (line.IsBlank()) continue;
-    started = line.StartsWith(KxString(u"   -1"));
+    // the delimiter: "   -1" as written, or "-1" with other blanks (but for the four of a
+    // universal file's)
+    started = line.StartsWith(KxString(u"   -1")) ||
+              (line.Trimmed() == KxString(u"-1") && !line.StartsWith(KxString(u"    -1")));
     // Files written by the program may begin with one stamp line (a single number) before
     // their first block.
     if (started || leading++ > 0 || line.CountFields() != 1 || !line.Trimmed().IsNumeric()) break;
   }
-  if (!started || !MqReadTextLine(file, line)) return false;
-  return line.CountFields() == 1 && IsBlockId(line.ToInt(0));
+  if (!started) return false;
+  bool read = false;
+  for (int i = 0; i < 40 && (read = MqReadTextLine(file, line)) && line.IsBlank(); ++i) {}
+  if (!read || line.CountFields() != 1 || !IsBlockId(line.ToInt(0))) return false;
+  if (line.ToInt(0) == 100) return true;
+  // A delimiter frames a universal file's dataset as well (its own has four blanks, but
+  // three or none are read as one there too): a neutral block other than the header writes
+  // its fields with commas.
+  for (int i = 0; i < 2 && MqReadTextLine(file, line); ++i)
+    if (line.Find(KxString(u",")) >= 0) return true;
+  return false;
 }
 
 bool MqFemapReader::GetReaderInfo(KxFEMReaderInfo& info)

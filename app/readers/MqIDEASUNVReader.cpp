@@ -14,6 +14,7 @@
 #include "KxASCIIFile.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmThinReader.h"
+#include "vdm/vdm_SDRCFile.h"
 
 namespace {
 constexpr int kMqIDEASUNVReaderLibraryType = 14;
@@ -55,7 +56,7 @@ bool MqIDEASUNVReader::IsInterfaceFile(KxString fileName)
   if (!f) return false;
   char line[254];
   bool known = false;
-  if (MqReadNarrowLine(f, line, sizeof(line)) && std::strncmp(line, "    -1", 6) == 0) {
+  if (MqReadNarrowLine(f, line, sizeof(line)) && vdm_SDRCIsDelimiter(line, -1)) {
     // The dataset number field: the first five columns of the next line.
     char field[6];
     if (MqReadNarrowLine(f, field, sizeof(field))) {

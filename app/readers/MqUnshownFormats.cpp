@@ -171,6 +171,21 @@ bool UnshownTimeHistoryName(const std::string& name)
          std::isdigit(static_cast<unsigned char>(base[n - 1]));
 }
 
+// A text head of printable characters (and line ends) over its first 512 bytes.
+bool UnshownIsText(const std::string& head)
+{
+  bool text = true;
+  for (size_t i = 0; i < head.size() && i < 512 && text; ++i) {
+    const unsigned char c = static_cast<unsigned char>(head[i]);
+    text = c >= 32 || c == '\n' || c == '\r' || c == '\t';
+  }
+  return text;
+}
+
+constexpr const char* kTimeHistory =
+    "a Radioss time-history file, which nothing here reads (the program reads the run's "
+    "animation files)";
+
 std::string UnshownKind(const std::string& name, const std::string& head, int64_t size)
 {
   static const char kHdf5[] = "\x89HDF\r\n\x1a\n";
@@ -188,6 +203,13 @@ std::string UnshownKind(const std::string& name, const std::string& head, int64_
   for (const std::string& k : keys)
     if (k.rfind("$ENTERCOMPONENT", 0) == 0 || k.rfind("$STRUCTURE", 0) == 0)
       return std::string("a PERMAS deck") + kKitOnly;
+  for (const std::string& k : keys)
+    if (MqIsDynaKeywordLine(k.c_str()))
+      return "an LS-DYNA keyword deck, an input deck this program does not read (it reads the "
+             "d3plot results of a run)";
+  // The time-history file in its ASCII coded form: text under the same name.
+  const bool text = UnshownIsText(head);
+  if (text && UnshownTimeHistoryName(name)) return kTimeHistory;
   // Text Tecplot files: comments, then the title, variables and zones.
   for (const std::string& k : keys) {
     if (k.empty() || k[0] == '#') continue;
@@ -209,11 +231,6 @@ std::string UnshownKind(const std::string& name, const std::string& head, int64_
            kKitOnly;
   // PLOT3D grids and solutions are known by their names, and hold numbers: binary
   // records, or text that starts with a line of numbers.
-  bool text = true;
-  for (size_t i = 0; i < head.size() && i < 512 && text; ++i) {
-    const unsigned char c = static_cast<unsigned char>(head[i]);
-    text = c >= 32 || c == '\n' || c == '\r' || c == '\t';
-  }
   if (text && !UnshownNumbers(first, 1)) return std::string();
   for (const char* ext : {".xyz", ".p3d", ".grd", ".x"})
     if (UnshownEndsWith(name, ext)) return std::string("a PLOT3D grid") + kKitOnly;
@@ -222,13 +239,20 @@ std::string UnshownKind(const std::string& name, const std::string& head, int64_
   // Binary files whose names say nothing of PLOT3D, such as "*.bin".
   const std::string plot3d = size > 0 ? UnshownPlot3dKind(head, size) : std::string();
   if (!plot3d.empty()) return plot3d + kKitOnly;
-  if (UnshownTimeHistoryName(name))
-    return "a Radioss time-history file, which nothing here reads (the program reads the run's "
-           "animation files)";
+  if (UnshownTimeHistoryName(name)) return kTimeHistory;
   return std::string();
 }
 
 }  // namespace
+
+bool MqIsDynaKeywordLine(const char* line)
+{
+  if (line[0] != '*' || line[1] == '*') return false;  // "**" begins a comment
+  if (std::strncmp(line, "*KEYWORD", 8) == 0) return true;
+  for (const char* c = line + 1; *c && *c != ','; ++c)
+    if (*c == '_') return std::isalpha(static_cast<unsigned char>(c[-1])) != 0;
+  return false;
+}
 
 KxString MqDescribeUnshownFile(const KxString& fileName)
 {

@@ -12,3 +12,8 @@ class KxStringArray;
 KxString MqDescribeUnshownFile(const KxString& fileName);
 // The same for the first file of a list, in the form the data manager asks for.
 KxString MqDescribeUnshownFiles(const KxStringArray& fileNames);
+
+// Whether a keyword line (upper case, its blanks removed) is one only an LS-DYNA keyword
+// deck holds: "*KEYWORD", or a keyword whose words are joined by underscores
+// ("*ELEMENT_SHELL", "*SECTION_SOLID"), which no other deck of keyword cards writes.
+bool MqIsDynaKeywordLine(const char* line);

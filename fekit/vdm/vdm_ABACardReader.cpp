@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -1059,6 +1060,17 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
   return true;
 }
 
+// The refusal of an include: what went wrong with which file, the name looked for
+// (when given), and the line of the including file.
+void CardIncludeMessage(vdm_ABACardReader* p, const char* what, const char* include,
+                        const char* looked)
+{
+  std::string text = std::string(what) + include;
+  if (looked) text += std::string(", looked for= ") + looked;
+  text += ", line= " + std::to_string(p->decklines) + ", filename= " + p->deckname;
+  CardCopy(p->message, text.c_str(), kAbaCardMessage);
+}
+
 // A keyword line that begins with INCLUDE followed by a blank or a comma.
 bool CardIsIncludeLine(const char* s)
 {
@@ -1582,23 +1594,34 @@ void vdm_ABACardReaderNextKeyword(vdm_ABACardReader* p, int* status)
 void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
 {
   const char* value = nullptr;
+  bool other = false;
   for (int i = 0; i < p->count; ++i) {
     if (p->names[i][0] == 'I')
       value = p->texts[i];
-    else {
-      p->ierr = SYS_ERROR_FORMAT;
-      p->message[0] = '\0';
-    }
+    else
+      other = true;
   }
-  if (!value) {
+  if (!value || other) {
+    std::snprintf(p->message, sizeof p->message,
+                  "INCLUDE takes one parameter, INPUT=, line= %d, filename= %s", p->decklines,
+                  p->deckname);
     p->ierr = SYS_ERROR_FORMAT;
-    p->message[0] = '\0';
-    return;
   }
+  if (!value) return;
   if (p->datafile) return;
   ++p->events;
+  // A relative name is looked for beside the including file, then beside the main deck.
   char path[kAbaCardName];
-  const int resolved = vdm_ABACardReaderResolveName(p->mainname, value, 1, path);
+  int resolved = vdm_ABACardReaderResolveName(p->deckname, value, 1, path);
+  struct stat st;
+  if (resolved == 0 && std::strcmp(p->deckname, p->mainname) != 0 &&
+      (stat(path, &st) != 0 || !S_ISREG(st.st_mode))) {
+    char beside[kAbaCardName];
+    if (vdm_ABACardReaderResolveName(p->mainname, value, 1, beside) == 0 &&
+        stat(beside, &st) == 0 && S_ISREG(st.st_mode)) {
+      CardCopy(path, beside, kAbaCardName);
+    }
+  }
   if (resolved == 0 && p->depth + 1 >= p->stackcap) {
     const int cap = p->stackcap * 2;
     auto* files = static_cast<FILE**>(vsy_Realloc(p->stackfiles, sizeof(FILE*) * size_t(cap)));
@@ -1627,6 +1650,7 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
     for (int i = 0; i < p->depth && !loop; ++i) loop = CardSameFile(probe, p->stackfiles[i]);
     if (probe) std::fclose(probe);
     if (loop) {
+      CardIncludeMessage(p, "Include of a file being read already, include= ", path, nullptr);
       p->ierr = SYS_ERROR_FILE;
       return;
     }
@@ -1640,7 +1664,11 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
       CardPopLevel(p);
     }
   }
-  if (code == SYS_ERROR_FILE && p->includemode != 0) p->ierr = SYS_ERROR_FILE;
+  if (code == SYS_ERROR_FILE && p->includemode != 0) {
+    CardIncludeMessage(p, "Include file cannot be opened, include= ", value,
+                       resolved == 1 ? "(a name of more than 1023 characters)" : path);
+    p->ierr = SYS_ERROR_FILE;
+  }
 }
 
 void vdm_ABACardReaderGetKeyword(vdm_ABACardReader* p, char* keyword)

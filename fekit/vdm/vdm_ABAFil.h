@@ -362,6 +362,10 @@ vdm_ABAFil* vdm_ABAFilPartLibrary(vdm_ABAFil* p, const char* name);
 /* The reading driver (hasparts: -1 undecided, 0 no parts, 1 parts) and the
  * error reporter of the keyword handlers (kinds 1 to 10). */
 void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts);
+/* Takes the card reader's code as the library's: a nonzero one (a number item that was
+ * none, a line that holds a NUL, an include that cannot be opened) is reported with the
+ * reader's message of it; 1 then, else 0. */
+int vdm_ABAFilReaderFailed(vdm_ABAFil* p);
 void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text);
 
 /* Scoped names and references. FindDomain may write a terminator into name

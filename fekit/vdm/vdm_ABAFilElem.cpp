@@ -10,10 +10,12 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntDict.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +114,20 @@ bool AbaElemWordHas(const char* word, const char* text)
     if (std::memcmp(word + at, text, n) == 0) return true;
   return false;
 }
+
+// The fewest nodes an element of the row is read with: every node of its
+// shape, except the optional face and centre nodes of the 18- and 27-node
+// bricks and wedges (their 15- and 20-node forms).
+int AbaElemLeastNodes(const vdm_ABAElemType* row)
+{
+  int n = AbaElemNumNode(row);
+  if (row->maxi == 3 && row->maxj == 3 && row->maxk == 3 && (n == 18 || n == 27))
+    vis_ShapeNumNode(row->shape, row->maxi, 0, 0, &n);
+  return n;
+}
+
+// The most items a data line of an element holds: its number and 15 nodes.
+constexpr int kAbaElemLineItems = 16;
 
 // Node lists up to this long are built on the stack: an element costs no
 // allocation.
@@ -304,22 +320,46 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
     Naming& operator=(const Naming&) = delete;
   } naming(p);
   const int n = AbaElemNumNode(row);
+  const int least = AbaElemLeastNodes(row);
   const bool conn = std::strstr(word, "CONN") != nullptr;
   int nodes[VDM_ABAFIL_MAXELEMNODE];
   int held = 0, id = 0;
   bool open = false, dropping = false;
+  // Where the element's last line was read, and whether the deck ended behind it.
+  int lastline = 0;
+  char lastfile[VDM_ABAFIL_PATH] = "";
+  bool ended = false;
   auto define = [&]() {
-    AbaElemDefine(p, id, 1, typeindex, word, nodes, size_t(held), set);
     open = false;
+    if (!conn && held < least) {
+      // a line the reader refused (a zero byte cuts it short) is named as that
+      if (vdm_ABAFilReaderFailed(p)) return;
+      char message[VDM_ABAFIL_PATH + 160];
+      if (ended)
+        std::snprintf(message, sizeof message,
+                      "The file ends inside an element whose nodes go on past its last line, "
+                      "element= %d, nodes= %d of %d, line= %d, filename= %s",
+                      id, held, n, lastline, lastfile);
+      else
+        std::snprintf(message, sizeof message,
+                      "Element with too few nodes, element= %d, type= %.*s, nodes= %d of %d, "
+                      "line= %d, filename= %s",
+                      id, int(std::strcspn(word, " ")), word, held, n, lastline, lastfile);
+      return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_FORMAT, message);
+    }
+    AbaElemDefine(p, id, 1, typeindex, word, nodes, size_t(held), set);
     held = 0;
   };
   for (;;) {
     int status = 0;
     vdm_ABACardReaderReadData(p->reader, 2, &status);
+    ended = status == 4;
     if (status != 2 && status != 5) break;
     int items = 0;
     vdm_ABACardReaderNumData(p->reader, &items);
     if (items == 0) continue;
+    vdm_ABACardReaderGetInteger(p->reader, 1, &lastline);
+    vdm_ABACardReaderGetFileName(p->reader, lastfile);
     // The continuation cards of a dropped element are passed over up to
     // the card that ends it.
     if (dropping) {
@@ -365,7 +405,10 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
       dropping = status == 5;
       continue;
     }
-    if (status == 2 || held == n) define();
+    // A line of 16 items is full: an element that needs more nodes goes on
+    // in the next line, comma or not.
+    if ((status == 2 && (items < kAbaElemLineItems || held >= n)) || held == n) define();
+    if (p->frame.ierr) return;
   }
   if (open) define();
 }

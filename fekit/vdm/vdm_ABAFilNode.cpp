@@ -8,10 +8,12 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -212,6 +214,17 @@ void vdm_ABAFil_Node(vdm_ABAFil* p)
     int type = 0;
     vdm_ABACardReaderDataType(p->reader, 0, &type);
     const int id = type == 1 ? vdm_ABAFilItemInt(p, 1) : 0;
+    if (type == 1 && id < 0) {
+      // a node no element may name: passed over, it would leave the deck without a word
+      int line = 0;
+      vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+      char file[VDM_ABAFIL_PATH];
+      vdm_ABACardReaderGetFileName(p->reader, file);
+      char message[VDM_ABAFIL_PATH + 96];
+      std::snprintf(message, sizeof message, "Negative node id, node= %d, line= %d, filename= %s",
+                    id, line, file);
+      return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_VALUE, message);
+    }
     if (type != 1 || id <= 0) {
       vdm_ABAFil_LogDataLine(p);
       continue;

@@ -424,19 +424,6 @@ bool AbaObjectsFailed(vdm_ABAFil* p)
   return true;
 }
 
-// Takes the card reader's code as the library's; a nonzero one is reported
-// (a number item that was none, or a line that holds a NUL, with the reader's message of it).
-bool AbaReaderFailed(vdm_ABAFil* p)
-{
-  const int code = vdm_ABACardReaderError(p->reader);
-  if (!code) return false;
-  char message[VDM_ABACARDREADER_MESSAGE] = "";
-  if (code == SYS_ERROR_VALUE || code == SYS_ERROR_FORMAT)
-    vdm_ABACardReaderMessage(p->reader, message);
-  vdm_LibFrameFail(&p->frame, kAbaReadFn, code, message);
-  return true;
-}
-
 // One walk over the deck; false when reading is to end (an error, or an
 // interrupt from the monitor). Progress and interrupts go through the top
 // library; a part's keywords run on the part's library.
@@ -445,7 +432,7 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
   for (;;) {
     int status = 0;
     vdm_ABACardReaderNextKeyword(p->reader, &status);
-    if (AbaReaderFailed(p)) return false;
+    if (vdm_ABAFilReaderFailed(p)) return false;
     if (status == 4) return true;
     if (status == 6) continue;
     if (status != 1) {
@@ -481,7 +468,7 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
       AbaDispatchThird(cur, kw);
     }
     if (cur->frame.ierr || AbaObjectsFailed(cur)) return false;
-    if (AbaReaderFailed(p)) return false;
+    if (vdm_ABAFilReaderFailed(p)) return false;
     // Data cards the handler left are read as text and dropped; those of a
     // keyword it did not read at all are jumped over when an earlier walk
     // found where they end (most of a mesh deck's lines, in the later walks).
@@ -490,7 +477,7 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
       vdm_ABACardReaderReadData(p->reader, 3, &status);
       if (status != 2) break;
     }
-    if (AbaReaderFailed(p)) return false;
+    if (vdm_ABAFilReaderFailed(p)) return false;
   }
 }
 
@@ -604,6 +591,17 @@ bool AbaCheckPartNames(vdm_ABAFil* p)
 }  // namespace
 
 extern "C" {
+
+int vdm_ABAFilReaderFailed(vdm_ABAFil* p)
+{
+  const int code = vdm_ABACardReaderError(p->reader);
+  if (!code) return 0;
+  char message[VDM_ABACARDREADER_MESSAGE] = "";
+  if (code == SYS_ERROR_VALUE || code == SYS_ERROR_FORMAT || code == SYS_ERROR_FILE)
+    vdm_ABACardReaderMessage(p->reader, message);
+  vdm_LibFrameFail(&p->frame, kAbaReadFn, code, message);
+  return 1;
+}
 
 void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
 {

@@ -193,6 +193,14 @@ void Restart(FemapIo* p, int64_t where)
   p->inside = p->cutblock = 0;
 }
 
+// The line read last holds blanks only.
+bool FemapBlankLine(const FemapIo* p)
+{
+  for (int i = 0; i < p->len; ++i)
+    if (p->line[i] != ' ' && p->line[i] != '\t' && p->line[i] != '\r') return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -234,7 +242,10 @@ void vdm_FEMAPLibioClose(vdm_FEMAPLibio* p)
 
 int vdm_FEMAPLibioIsDelimiter(const char* line)
 {
-  return std::strlen(line) > 4 && std::strncmp(line, "   -1", 5) == 0 ? 1 : 0;
+  if (std::strlen(line) > 4 && std::strncmp(line, "   -1", 5) == 0) return 1;
+  // "-1" alone, with any blanks around it
+  const char* s = line + std::strspn(line, " \t");
+  return s[0] == '-' && s[1] == '1' && s[2 + std::strspn(s + 2, " \t\r\n")] == 0 ? 1 : 0;
 }
 
 const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
@@ -286,7 +297,10 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   const auto* zero = static_cast<const char*>(std::memchr(p->line, 0, size_t(len)));
   p->zeroat = zero ? int(zero - p->line) : -1;
   if (zero && !LooksWide(p->line, len)) NoteZero(p);
-  *delimiter = vdm_FEMAPLibioIsDelimiter(p->line);
+  // A "-1" in another form than the written one is a delimiter with its line end only: a
+  // file cut behind the "-1" of a data line ("-1,0,0,") ends inside its block.
+  *delimiter =
+      vdm_FEMAPLibioIsDelimiter(p->line) && (c == '\n' || std::strncmp(p->line, "   -1", 5) == 0);
   if (*delimiter) p->inside = 0;
   return p->line;
 }
@@ -297,6 +311,7 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
   int seen = 0, delim;
   for (;;) {
     if (!vdm_FEMAPLibioReadLine(p, &delim)) return;
+    if (seen > 0 && FemapBlankLine(p)) continue;
     if (seen == 2 || (seen == 1 && !delim)) break;
     if (delim) seen += 1;
   }
@@ -318,7 +333,8 @@ int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n)
       p->blockline = -1;
       return 1;
     }
-    p->blockline += 1;
+    // a blank line is no line of the block (an empty text is written <NULL>)
+    if (!FemapBlankLine(p)) p->blockline += 1;
   }
   return 0;
 }

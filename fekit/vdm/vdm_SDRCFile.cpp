@@ -49,6 +49,14 @@ thread_local const vdm_SDRCFile* tSdrcLastFile = nullptr;
 thread_local int64_t tSdrcLastLine = 0;
 thread_local int tSdrcLenient = 0;
 
+// A delimiter line just read (a short line: the test costs a long one nothing): where it
+// ends, for the scan to tell a dataset closed from one the file ends in.
+void SdrcNoteDelimiter(vdm_SDRCFile* f, const char* line, size_t n)
+{
+  if (n > 0 && n <= 16 && vdm_SDRCIsDelimiter(line, int(n)))
+    f->delimiterEnd = f->bufstart + f->bufat;
+}
+
 void SdrcNoteLine(vdm_SDRCFile* f)
 {
   tSdrcLastFile = f;
@@ -474,7 +482,7 @@ void vdm_SDRCFileCheck(vdm_SDRCFile* f, int* ierr)
     }
     const char c = line[0];
     if (c == 0 || c == '\n' || c == '*' || c == '$') continue;
-    if (std::strncmp(line, "    -1", 6) != 0) {
+    if (!vdm_SDRCIsDelimiter(line, -1)) {
       *ierr = 1;
       return;
     }
@@ -533,6 +541,7 @@ void vdm_SDRCFileReadLine(vdm_SDRCFile* f, char* line, int* ierr)
   }
   line[n] = 0;
   if (n == 0) *ierr = 1;
+  SdrcNoteDelimiter(f, line, n);
 }
 
 const char* vdm_SDRCFileReadLineView(vdm_SDRCFile* f, char* line, int* len, int* ierr)
@@ -551,6 +560,7 @@ const char* vdm_SDRCFileReadLineView(vdm_SDRCFile* f, char* line, int* len, int*
       const auto* zero = static_cast<const char*>(std::memchr(b, 0, k));
       if (zero && !f->zeroAt && !f->binary) f->zeroAt = f->bufstart + (zero - f->iobuf) + 1;
       *len = int(zero ? size_t(zero - b) : k);
+      SdrcNoteDelimiter(f, b, size_t(*len));
       return b;
     }
   }
@@ -594,12 +604,26 @@ void vdm_SDRCFileSkipLines(vdm_SDRCFile* f, int n, int* ierr)
     }
 }
 
+int vdm_SDRCIsDelimiter(const char* text, int len)
+{
+  const size_t n = len < 0 ? std::strlen(text) : size_t(len);
+  if (n >= 6 && std::memcmp(text, "    -1", 6) == 0) return 1;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t i = 0;
+  while (i < n && blank(text[i])) ++i;
+  if (i + 2 > n || text[i] != '-' || text[i + 1] != '1') return 0;
+  for (i += 2; i < n; ++i)
+    if (!blank(text[i])) return 0;
+  // with its line end only: a file cut behind the "-1" of a data line ends inside its dataset
+  return text[n - 1] == '\n' ? 1 : 0;
+}
+
 void vdm_SDRCFileSkipDataset(vdm_SDRCFile* f, int* ierr)
 {
   char line[VDM_SDRCFILE_LINE];
   for (;;) {
     vdm_SDRCFileReadLine(f, line, ierr);
-    if (*ierr || std::strncmp(line, "    -1", 6) == 0) return;
+    if (*ierr || vdm_SDRCIsDelimiter(line, -1)) return;
   }
 }
 

@@ -36,6 +36,7 @@ typedef struct vdm_SDRCFile {
   int buflen;       /* bytes held in iobuf */
   int bufat;        /* the next byte to read in iobuf */
   int64_t zeroAt;   /* text form: 1 + the position of the first zero byte of a line read, or 0 */
+  int64_t delimiterEnd; /* text form: the position right after the delimiter line read last */
 } vdm_SDRCFile;
 
 void vdm_SDRCFileInit(vdm_SDRCFile* f);
@@ -62,7 +63,11 @@ void vdm_SDRCFieldInt(const char* line, int first, int width, int* value);
  * consumes the line. */
 void vdm_SDRCFileReadReals(vdm_SDRCFile* f, int n, double* values, int* ierr);
 void vdm_SDRCFileSkipLines(vdm_SDRCFile* f, int n, int* ierr);
-/* Lines up to and with the next one beginning with "    -1". */
+/* Whether a line of text (len characters, or up to its terminator when len
+ * is negative) is a dataset delimiter: a line beginning "    -1" (the written
+ * form), or "-1" alone with any blanks before and after it and its line end. */
+int vdm_SDRCIsDelimiter(const char* text, int len);
+/* Lines up to and with the next delimiter. */
 void vdm_SDRCFileSkipDataset(vdm_SDRCFile* f, int* ierr);
 /* Seeks to position plus length; a target before position or past the end
  * of the file sets the error word and does not move. */

@@ -37,13 +37,11 @@ void SdrcResultText(const char* source, int n, char* text)
   std::memcpy(text, buf, std::strlen(buf) + 1);
 }
 
-// The closing line of a dataset: "    -1" alone.
+// The closing line of a dataset: "-1" alone, with any blanks.
 bool SdrcClosing(const char* line)
 {
-  if (std::strncmp(line, "    -1", 6) != 0) return false;
-  for (const char* c = line + 6; *c; ++c)
-    if (*c != ' ' && *c != '\r' && *c != '\n') return false;
-  return true;
+  if (std::strncmp(line, "    -1", 6) != 0) return vdm_SDRCIsDelimiter(line, -1) != 0;
+  return line[6 + std::strspn(line + 6, " \r\n")] == 0;
 }
 
 bool SdrcStarts(const char* text, const char* prefix)
@@ -160,7 +158,7 @@ bool SdrcRecordInts(vdm_SDRCLib* p, int n, int* v, int* ierr)
   char line[VDM_SDRCFILE_LINE];
   int len = 0;
   const char* text = vdm_SDRCFileReadLineView(&p->file, line, &len, ierr);
-  if (*ierr || (len >= 6 && std::memcmp(text, "    -1", 6) == 0)) return false;
+  if (*ierr || vdm_SDRCIsDelimiter(text, len)) return false;
   for (int i = 0; i < n; ++i) v[i] = 0;
   vdm_SDRCScanIntsN(text, len, 10, n, v);
   return true;

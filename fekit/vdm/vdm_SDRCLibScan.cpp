@@ -257,7 +257,8 @@ struct SdrcScan {
 // The dataset number of the line after the opening delimiters, in its first six columns;
 // a "b" behind the digits marks a dataset whose values are binary bytes in a text file.
 // False when the columns hold no number.
-bool SdrcDatasetNumber(const char* line, int* number, bool* binaryData)
+// 1 for a number line, 0 for a line of blanks; -1 for text that is no number.
+int SdrcDatasetNumber(const char* line, int* number, bool* binaryData)
 {
   const char* s = line;
   const char* const stop = line + std::min<size_t>(std::strlen(line), 6);
@@ -265,11 +266,13 @@ bool SdrcDatasetNumber(const char* line, int* number, bool* binaryData)
   const char* d = s;
   int v = 0;
   while (d < stop && *d >= '0' && *d <= '9' && d - s < 6) v = v * 10 + (*d++ - '0');
-  if (d == s) return false;
+  if (d == s) return line[std::strspn(line, " \t\r\n")] ? -1 : 0;
+  // The number ends at a blank, the line's end or the mark of binary values.
+  if (*d && std::strchr(" \t\r\nbB", *d) == nullptr) return -1;
   // The mark may stand in the seventh column, right behind a six-column number.
   *binaryData = d < line + std::strlen(line) && (*d == 'b' || *d == 'B');
   *number = v;
-  return true;
+  return 1;
 }
 
 // A dataset of binary values in a text file ("58b"): the line that names it counts the
@@ -298,12 +301,12 @@ void SdrcSkipBinaryData(SdrcScan& s, const char* numberLine, int* ierr)
   vdm_SDRCFileReadLine(s.f, line, ierr);
   // Some writers end the bytes with a line end of their own before the closing line.
   if (!*ierr && line[std::strspn(line, " \r\n")] == 0) vdm_SDRCFileReadLine(s.f, line, ierr);
-  if (!*ierr && std::strncmp(line, "    -1", 6) != 0) *ierr = 1;
+  if (!*ierr && !vdm_SDRCIsDelimiter(line, -1)) *ierr = 1;
 }
 
 bool SdrcDelimiter(const char* line)
 {
-  return std::strncmp(line, "    -1", 6) == 0;
+  return vdm_SDRCIsDelimiter(line, -1) != 0;
 }
 
 // Blanks cut from both ends of the first 80 characters of text into out (81 bytes).
@@ -1276,10 +1279,48 @@ void SdrcFailInside(SdrcScan& s)
   else
     cut = here >= size || (s.binaryData && s.binaryEnd > size) ||
           (!s.binaryData && p->file.stream && SdrcNoLineEndAfter(&p->file, here));
-  if (!cut) return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, "Read");
+  if (!cut) {
+    // where the reading stopped: the line read last of the text form, the byte of the binary
+    char text[96];
+    if (p->binary || here <= 0)
+      std::snprintf(text, sizeof text, "Read: dataset %d cannot be read at byte %lld", s.dataset,
+                    static_cast<long long>(here));
+    else
+      std::snprintf(text, sizeof text, "Read: dataset %d cannot be read at line %lld", s.dataset,
+                    static_cast<long long>(vdm_SDRCFileLineAt(s.f, here - 1)));
+    return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
+  }
   char text[96];
   std::snprintf(text, sizeof text, "Read: the file ends at byte %lld inside dataset %d",
                 static_cast<long long>(size), s.dataset);
+  vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
+}
+
+// A delimiter that opens a dataset as the file's last line, right after the dataset
+// before it closed: the dataset it opens is cut off, and the file is refused naming where
+// it ends, as one cut inside a dataset is.
+void SdrcFailOpened(SdrcScan& s)
+{
+  vdm_SDRCLib* p = s.p;
+  char text[VDM_LIBFRAME_FIELDMESSAGE];
+  std::snprintf(text, sizeof text,
+                "Read: the file ends at byte %lld after the delimiter that opens the dataset "
+                "after dataset %d, filename= %s",
+                static_cast<long long>(p->file.size), s.dataset, p->fileName);
+  vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
+}
+
+// The line after a delimiter that holds no dataset number: "Read", naming the line.
+void SdrcFailNumber(SdrcScan& s, int64_t at, const char* line)
+{
+  vdm_SDRCLib* p = s.p;
+  char shown[81];  // SdrcTrimmed writes up to 80 characters; 40 are shown
+  SdrcTrimmed(line, shown);
+  shown[40] = 0;
+  char text[VDM_LIBFRAME_FIELDMESSAGE];
+  std::snprintf(text, sizeof text,
+                "Read: no dataset number after a delimiter, line %lld, text \"%s\", filename= %s",
+                static_cast<long long>(vdm_SDRCFileLineAt(s.f, at)), shown, p->fileName);
   vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
 }
 
@@ -1341,7 +1382,8 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
   if (!p->connect || !p->gprop || !p->gridFun)
     return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_MEMORY, "");
   char line[VDM_SDRCFILE_LINE];
-  int functions = 0;  // datasets of function data (58), which hold no model
+  int functions = 0;      // datasets of function data (58), which hold no model
+  int64_t closedAt = -1;  // the end of the dataset read last, when it read its closing line
   for (;;) {
     if (p->binary) {
       int word = 0;
@@ -1361,17 +1403,27 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       s.dataset = number;
       s.length = length;
     } else {
+      int64_t delimiterAt = 0;
+      vdm_SDRCFileTell(s.f, &delimiterAt);
       vdm_SDRCFileReadLine(s.f, line, &ierr);
       if (SdrcFailZero(s, false)) return;
       if (ierr) break;
       if (!SdrcDelimiter(line)) continue;
       // Delimiters in a row open one dataset.
-      do vdm_SDRCFileReadLine(s.f, line, &ierr);
-      while (!ierr && SdrcDelimiter(line) && !s.f->zeroAt);
+      int64_t numberAt = 0;
+      do {
+        vdm_SDRCFileTell(s.f, &numberAt);
+        vdm_SDRCFileReadLine(s.f, line, &ierr);
+      } while (!ierr && SdrcDelimiter(line) && !s.f->zeroAt);
       if (SdrcFailZero(s, false)) return;
+      // The file ends behind a delimiter: the closing one of a dataset whose reading left
+      // it, or, right after a dataset closed, the opening one of a dataset cut off.
+      if (ierr && closedAt >= 0 && delimiterAt == closedAt) return SdrcFailOpened(s);
       if (ierr) break;
       int number = 0;
-      if (!SdrcDatasetNumber(line, &number, &s.binaryData)) continue;
+      const int numbered = SdrcDatasetNumber(line, &number, &s.binaryData);
+      if (numbered < 0) return SdrcFailNumber(s, numberAt, line);
+      if (numbered == 0) continue;
       s.dataset = number;
     }
     char text[VDM_LIBFRAME_TEXT];
@@ -1401,6 +1453,12 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
                               "Multiple models not supported");
     if (ierr == 2) return SdrcFailGroup(s);
     if (ierr) return SdrcFailInside(s);
+    if (!p->binary) {
+      // where the dataset's reading ended, when its last line was its closing delimiter
+      int64_t here = 0;
+      vdm_SDRCFileTell(s.f, &here);
+      closedAt = s.f->delimiterEnd == here ? here : -1;
+    }
     if (p->binary) {
       // Whatever a reader took, the next dataset starts where the length word says.
       vdm_SDRCFileSkipBinary(s.f, s.position, s.length, &ierr);

@@ -155,9 +155,12 @@ void LibWalk(vdm_DataFun* df, Sink& sink, int depth = 0)
 
 // What a library holds, level by level, as text: names, sizes, attribute
 // values and data bytes; library datasets (type 0) list their level below.
-inline std::string LibContents(vdm_DataFun* df)
+// Without attributeNames the attributes show their values only (for libraries
+// whose attribute queries leave the name unwritten).
+inline std::string LibContents(vdm_DataFun* df, bool attributeNames = true)
 {
   struct Text {
+    bool names = true;
     std::string out;
     bool pending = false;  // a dataset line not ended yet
     void Dataset(int depth, const char* name, int64_t lrec, int nrow, int ncol, int type)
@@ -170,7 +173,7 @@ inline std::string LibContents(vdm_DataFun* df)
     }
     void Attribute(const char* name, const unsigned char* value, size_t bytes)
     {
-      out += std::string(" ") + name + "=";
+      out += std::string(" ") + (names ? name : "") + "=";
       for (size_t b = 0; b < bytes; ++b) out += std::to_string(value[b]) + ",";
     }
     void Data(const unsigned char* data, size_t bytes)
@@ -181,6 +184,7 @@ inline std::string LibContents(vdm_DataFun* df)
       pending = false;
     }
   } text;
+  text.names = attributeNames;
   LibWalk(df, text);
   if (text.pending) text.out += "\n";
   return text.out;

@@ -299,7 +299,9 @@ TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
        "No nodes or elements defined; the file ends at line 2 inside the data of *HEADING"},
       {"nodes only", "*NODE\n1, 0, 0, 0\n", 8, "vdm_ABAFil_ReadInput",
        "No nodes or elements defined; the file ends at line 2 inside the data of *NODE"},
-      {"include missing", "*INCLUDE, INPUT=none.inp\n", 6, "vdm_ABAFil_ReadInput", ""},
+      {"include missing", "*INCLUDE, INPUT=none.inp\n", 6, "vdm_ABAFil_ReadInput",
+       "Include file cannot be opened, include= none.inp, looked for= <dir>/none.inp, line= 1, "
+       "filename= <dir>/deck.inp"},
       {"nset without name", "*NSET\n1\n", 1, "vdm_ABAFilOpen", "keyword= NSET, parameter= NSET"},
       {"elset without name", "*ELSET\n1\n", 1, "vdm_ABAFilOpen",
        "keyword= ELSET, parameter= ELSET"},
@@ -327,9 +329,12 @@ TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
     vdm_DataFunGetInteger(d.df, 1, &phase);
     EXPECT_EQ(phase, 1) << row.what;
     EXPECT_EQ(d.Datasets(), 0) << row.what;
+    std::string message = row.message;
+    for (size_t at; (at = message.find("<dir>")) != std::string::npos;)
+      message.replace(at, 5, dir.Path());
     bool found = false;
     for (const auto& r : errors.All())
-      found = found || (r.name == row.fn && r.code == row.code && r.message == row.message);
+      found = found || (r.name == row.fn && r.code == row.code && r.message == message);
     EXPECT_TRUE(found) << row.what << ": last " << errors.Last();
   }
 }
@@ -612,8 +617,8 @@ TEST(AbaFilElements, ElementKeywordsDefineTypesNodesAndAssociations)
        n27 + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8,\n2, 8, 7, 6, 5, 4, 3, 2, 1\n",
        "e1 1 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a8=56 'C3D8    '\n"
        "e2 2 7/0/0/0 [8 7 6 5 4 3 2 1] a0=1 a8=56 'C3D8    '\n"},
-      {"six nodes fill up with zeros", n27 + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6\n",
-       "e1 1 7/0/0/0 [1 2 3 4 5 6 0 0] a0=1 a8=56 'C3D8    '\n"},
+      {"six nodes of eight refuse the deck", n27 + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6\n",
+       "code 12\n"},
       {"planar element", n27 + "*ELEMENT, TYPE=CPE4R\n1, 1, 2, 3, 4\n",
        "e1 1 3/0/0/0 [1 2 3 4] a0=1 a8=72 a25=1 'CPE4R   '\n"},
       {"shell element", n27 + "*ELEMENT, TYPE=S4R\n1, 1, 2, 3, 4\n",

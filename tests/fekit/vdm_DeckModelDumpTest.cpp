@@ -38,7 +38,7 @@ std::string* gDeckDumpReports = nullptr;
 // every checkout.
 std::string DeckDumpWithoutFolders(std::string text)
 {
-  for (const std::string marker : {"filename:", "filename= "})
+  for (const std::string marker : {"filename:", "filename= ", "looked for= "})
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
       const size_t from = at + marker.size();
       const size_t end = text.find_first_of(", \n", from);
@@ -291,14 +291,14 @@ const std::map<std::string, uint64_t>& DeckDumpExpected()
       {"abaqus_inp/quad_CPS4R.inp", 0x7278da77e1a4b322ull},
       {"abaqus_inp/test_bracket.inp", 0x85cf8810ab6bf3a1ull},
       {"abaqus_inp/tri_CPS3.inp", 0x8c5a3d195378de42ull},
-      {"fuzz_abaqus_cards/continued.inp", 0x793d22449e97b07full},
+      {"fuzz_abaqus_cards/continued.inp", 0x3819bb4f351e57afull},
       {"fuzz_abaqus_cards/definitions.inp", 0xeaaf8798931cc285ull},
       {"fuzz_abaqus_cards/force_cquad4.inp", 0x66c54dc754863defull},
       {"fuzz_abaqus_cards/in.inp", 0xbc86b573c84ae2d5ull},
       {"fuzz_abaqus_cards/long_integer.inp", 0xa83a4d383fd8ae62ull},
       {"fuzz_abaqus_cards/pload4_chexa20.inp", 0x4ced11d67e69299full},
       {"fuzz_abaqus_cards/quad_CPE4.inp", 0x0fe9c6c549736017ull},
-      {"fuzz_abaqus_cards/small.inp", 0x793d22449e97b07full},
+      {"fuzz_abaqus_cards/small.inp", 0x39c4d3013a2f0942ull},
       {"fuzz_abaqus_inp/beams.inp", 0x24f3886b7d9d1413ull},
       {"fuzz_abaqus_inp/cload_orders.inp", 0xf1e7da0b93752402ull},
       {"fuzz_abaqus_inp/constants.inp", 0xbd6a3223ddca0b23ull},

@@ -78,7 +78,10 @@ TEST(FEMAPLibio, BlocksLinesAndFields)
   vdm_FEMAPLibioNextBlock(p, &id);
   EXPECT_EQ(id, 0);
   EXPECT_EQ(vdm_FEMAPLibioIsDelimiter("   -1"), 1);
-  EXPECT_EQ(vdm_FEMAPLibioIsDelimiter("  -1 "), 0);
+  EXPECT_EQ(vdm_FEMAPLibioIsDelimiter("  -1 "), 1);
+  EXPECT_EQ(vdm_FEMAPLibioIsDelimiter("-1"), 1);
+  EXPECT_EQ(vdm_FEMAPLibioIsDelimiter("-1,0,0,"), 0);
+  EXPECT_EQ(vdm_FEMAPLibioIsDelimiter("    -1.5,"), 0);
   vdm_FEMAPLibioEnd(p);
 }
 

@@ -745,9 +745,13 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
       if (code != 0) {
         EXPECT_EQ(code, 12);
         const std::string& message = errors.Last().message;
-        EXPECT_TRUE(message == "Read" || message.rfind("Read: the file ends at byte " +
-                                                           std::to_string(len) + " inside dataset ",
-                                                       0) == 0)
+        EXPECT_TRUE(
+            message.rfind("Read: dataset ", 0) == 0 ||
+            message.rfind("Read: the file ends at byte " + std::to_string(len) +
+                              " after the delimiter that opens",
+                          0) == 0 ||
+            message.rfind("Read: the file ends at byte " + std::to_string(len) + " inside dataset ",
+                          0) == 0)
             << message;
       }
     }
@@ -780,7 +784,7 @@ TEST(SDRCLibModelData, CountsBeyondTheFileAreRefused)
     ErrorRecorder errors;
     UnvOpen u(dir.Write("counts.unv", c.bytes));
     EXPECT_EQ(vdm_DataFunError(u.df), 12);
-    EXPECT_EQ(errors.Last().message, "Read");
+    EXPECT_EQ(errors.Last().message.rfind("Read: dataset ", 0), 0u) << errors.Last().message;
   }
 }
 

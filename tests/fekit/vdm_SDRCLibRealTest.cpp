@@ -410,6 +410,17 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
         EXPECT_EQ(errors.Last().message, "Read: the file ends at byte " + std::to_string(len) +
                                              " inside dataset " + std::to_string(blocks[b].number));
         ++refused;
+      } else if (tail.size() >= 6 && tail.compare(tail.size() - 6, 6, "    -1") == 0) {
+        // the next dataset's opening delimiter without its line end: a cut after it
+        ASSERT_EQ(vdm_DataFunError(u.df), 12);
+        EXPECT_EQ(errors.Last().message.rfind("Read: the file ends at byte " + std::to_string(len) +
+                                                  " after the delimiter that opens the dataset "
+                                                  "after dataset " +
+                                                  std::to_string(blocks[b].number),
+                                              0),
+                  0u)
+            << errors.Last().message;
+        ++refused;
       } else {
         ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last().message;
         EXPECT_EQ(u.lib->frame.phase, 3);
@@ -418,7 +429,7 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
     }
   }
   EXPECT_GT(refused, 300);
-  EXPECT_GE(opened, 6 * 7);
+  EXPECT_GE(opened, 6 * 6);
 }
 
 }  // namespace

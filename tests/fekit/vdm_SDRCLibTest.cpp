@@ -455,7 +455,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        1},
       {"descriptor 200",
        UnvWriter().Nodes(UnvLineNodes(4)).Elems({{1, 200, 0, 0, 0, {1}, {}}}).Bytes(),
-       {"vdm_SDRCLibOpen", 12, "Read"},
+       {"vdm_SDRCLibOpen", 12, "Read: dataset 2412 cannot be read at line 14"},
        4,
        0,
        1},
@@ -470,7 +470,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
        1},
       {"a node record of three integers",
        UnvWriter().Raw(2411, {"         1         0         0", "  1.0  2.0  3.0"}).Bytes(),
-       {"vdm_SDRCLibOpen", 12, "Read"},
+       {"vdm_SDRCLibOpen", 12, "Read: dataset 2411 cannot be read at line 3"},
        0,
        0,
        1},
@@ -489,7 +489,7 @@ TEST(SDRCLib, ScanEndsWithAClearMessageOrAWholeModel)
            .Nodes(UnvLineNodes(4))
            .Raw(2412, {"         1        91         0         0         0 999999999"})
            .Bytes(),
-       {"vdm_SDRCLibOpen", 12, "Read"},
+       {"vdm_SDRCLibOpen", 12, "Read: dataset 2412 cannot be read at line 14"},
        4,
        0,
        1},

@@ -385,6 +385,10 @@ std::vector<ByteCase> ByteCases()
       // Blank lines are skipped within the first 40 lines.
       {"femap", "h.neu", Repeat("\n", 39) + "   -1\n   100\n", true},
       {"femap", "i.neu", Repeat("\n", 40) + "   -1\n   100\n", false},
+      {"femap", "j.neu", "-1\n   100\n", true},
+      {"femap", "k.neu", "   -1\n   403\n101,0,0,1,\n", true},
+      {"femap", "l.neu", "   -1\n  2411\n         1         0         0\n", false},
+      {"femap", "m.neu", "    -1\n   100\n", false},
       {"fluent", "a.cas", "(0 \"fluent case\")\n", true},
       {"fluent", "b.cas", "(0 \"Fluent case\")\n", false},
       {"fluent", "d.msh", "(1 \"TGrid 2D 2.4.1\")\n(1 \"PreBFC\")\n(2 2)\n", true},
@@ -392,7 +396,8 @@ std::vector<ByteCase> ByteCases()
       {"fluent", "c.cas", Repeat("(0 x)\n", 40) + "(0 \"fluent\n", false},
       {"ideas", "a.unv", "    -1\n  2411\n", true},
       {"ideas", "b.unv", "    -1\n 24 11\n", false},
-      {"ideas", "c.unv", "   -1\n  2411\n", false},
+      {"ideas", "c.unv", "   -1\n  2411\n", true},
+      {"ideas", "e.unv", "-1\n  2411\n", true},
       {"ideas", "d.unv", "    -1\n    2411\n", true},  // one word within five columns
       {"lsdyna", "d3plot", "", false},
       {"marc", "a.T16", "", true},
