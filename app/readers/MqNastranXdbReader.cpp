@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "KxArray.h"
@@ -56,6 +57,18 @@ bool MqNastranXdbReader::IsInterfaceFile(KxString fileName)
   std::fclose(f);
   int wordsize = 0, swapped = 0, pagesize = 0;
   if (!read || !vdm_NASxdbioDetect(head, size, &wordsize, &swapped, &pagesize)) return false;
-  // The solver writes whole pages.
-  return size % (int64_t(pagesize) * wordsize) == 0;
+  // The solver writes whole pages. A file that ends inside one is taken when its header and
+  // first directory page read as a database's: a cut database, which the open refuses
+  // saying where it ends.
+  if (size % (int64_t(pagesize) * wordsize) == 0) return true;
+  int bytes = 0;
+  const std::unique_ptr<char[]> narrow(fileName.ToUTF8(&bytes));
+  vdm_NASxdbio* io = narrow ? vdm_NASxdbioBegin() : nullptr;
+  if (!io) return false;
+  char version[32];
+  int status = 1;
+  vdm_NASxdbioOpen(io, narrow.get(), version, &status);
+  const bool database = status == 0 && vdm_NASxdbioFirst(io) == 0;
+  vdm_NASxdbioEnd(io);
+  return database;
 }

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,13 +218,20 @@ void NASScanBadHead(vdm_NASLib* lib, int64_t blockpos)
   int64_t at = blockpos;
   const bool framed = vdm_NASLibioDamaged(lib->io, &at) != 0;
   const char* last = lib->blockname;
+  const char* cause = framed ? "a record length word that does not match its record"
+                             : "records that are not the head of a block";
   char text[200];
-  std::snprintf(text, sizeof text,
-                "File damaged at byte %lld, in the head of the block after %.*s at byte %lld: %s",
-                static_cast<long long>(at), NASNameLength(last), last,
-                static_cast<long long>(blockpos),
-                framed ? "a record length word that does not match its record"
-                       : "records that are not the head of a block");
+  // Without a block read before it (or with a blank name) the block is placed by where it
+  // starts.
+  if (NASNameLength(last) > 0)
+    std::snprintf(text, sizeof text,
+                  "File damaged at byte %lld, in the head of the block after %.*s at byte %lld: %s",
+                  static_cast<long long>(at), NASNameLength(last), last,
+                  static_cast<long long>(blockpos), cause);
+  else
+    std::snprintf(text, sizeof text,
+                  "File damaged at byte %lld, in the head of the block at byte %lld: %s",
+                  static_cast<long long>(at), static_cast<long long>(blockpos), cause);
   NASScanFail(lib, SYS_ERROR_FORMAT, text);
 }
 
@@ -269,15 +277,29 @@ int NASSkipBlock(vdm_NASLib* lib)
 }
 
 // The model step: the model was adopted from the caller, or the geometry
-// must hold nodes and elements.
-int NASModelGate(vdm_NASLib* lib)
+// must hold nodes and elements. A file that ends between two blocks without its
+// end-of-data mark (`end` 3) may be cut there: a refusal says where it ends.
+int NASModelGate(vdm_NASLib* lib, int end = 0)
 {
-  return vdm_NASLibModelGate(lib, kScanName, 0);
+  if (end != 3) return vdm_NASLibModelGate(lib, kScanName, 0);
+  int64_t size = 0;
+  vdm_NASLibioEnded(lib->io, &size);
+  const char* last = lib->blockname;
+  char place[160];
+  if (NASNameLength(last) > 0)
+    std::snprintf(place, sizeof place,
+                  "; the file ends at byte %lld after block %.*s without its end-of-data mark",
+                  static_cast<long long>(size), NASNameLength(last), last);
+  else
+    std::snprintf(place, sizeof place,
+                  "; the file ends at byte %lld after its label records, before any block",
+                  static_cast<long long>(size));
+  return vdm_NASLibModelGate(lib, kScanName, 0, place);
 }
 
 }  // namespace
 
-int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems)
+int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems, const char* place)
 {
   if (lib->modeldone) return 1;
   if (lib->multise && !lib->userconnect && lib->frame.numnode > 0 && lib->frame.numelem <= 0) {
@@ -295,7 +317,8 @@ int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems)
     vis_IdTranSetId(lib->elemidtran2, 1, 1);
   }
   if (lib->frame.numnode <= 0 || lib->frame.numelem <= 0) {
-    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    const std::string text = std::string("No nodes or elements defined") + (place ? place : "");
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, text.c_str());
     return 0;
   }
   if (!lib->userconnect) {
@@ -515,7 +538,19 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   vdm_NASLibioReadLabel(lib->io, lib->date, lib->tapecode, lib->label, &lib->version, versiontext,
                         &err);
   if (err) {
-    NASScanFail(lib, err, "");
+    // The label records before the first block: a file cut or damaged there says where.
+    int64_t at = 0;
+    char text[160] = "";
+    if (vdm_NASLibioEnded(lib->io, &at))
+      std::snprintf(text, sizeof text,
+                    "File ends early at byte %lld inside the label records at its start",
+                    static_cast<long long>(at));
+    else if (vdm_NASLibioDamaged(lib->io, &at))
+      std::snprintf(text, sizeof text,
+                    "File damaged at byte %lld inside the label records at its start: a record "
+                    "length word that does not match its record",
+                    static_cast<long long>(at));
+    NASScanFail(lib, err, text);
     return;
   }
   if (versiontext[0]) {
@@ -572,7 +607,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     if (end) {
       if (pass == 1 && !lib->modeldone) {
-        if (!NASModelGate(lib)) return;
+        if (!NASModelGate(lib, end)) return;
         if (!NASEnterResults(lib)) return;
       }
       if (pass == 1 && lib->deferred) {

@@ -353,6 +353,22 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "1 element definition(s) repeat an element id and are left out, the first element 1307 "
        "in block GEOM2S",
        3950},
+      // Before any block has a name the block is placed by where it starts.
+      {"static_elements.op2", 0, 160, 8, 1, 1,
+       "File damaged at byte 160, in the head of the block at byte 132: a record length word "
+       "that does not match its record",
+       0},
+      // Cut inside the label records, or between blocks before the model.
+      {"static_elements.op2", 100, 0, 0, 0, 1,
+       "File ends early at byte 100 inside the label records at its start", 0},
+      {"static_elements.op2", 132, 0, 0, 0, 1,
+       "No nodes or elements defined; the file ends at byte 132 after its label records, before "
+       "any block",
+       0},
+      {"static_elements.op2", 3100, 0, 0, 0, 1,
+       "No nodes or elements defined; the file ends at byte 3100 after block CASECC without its "
+       "end-of-data mark",
+       0},
   };
   TempDir dir;
   for (const Case& c : cases) {
