@@ -1261,6 +1261,9 @@ TEST(D3DLib, WordsAtOddsWithTheHeaderAreNamed)
       {"d3plot_beamip", 300, 2, 0,
        "Element 1 names material 2, not one of the 1 materials of the header"},
       {"d3plot_beamip", 280, 2, 0, "Beam 1 names node 2 at both ends (1 beams do so)"},
+      // The beam's third node (its orientation node, 2) is no end: the second end made the
+      // first's node is what the check sees.
+      {"d3plot_beamip", 284, 1, 0, "Beam 1 names node 1 at both ends (1 beams do so)"},
       {"simple_d3plot", 68, 0, 12, "Code word (word 18)= 0, where a d3plot holds 6"},
       {"d3plot_beamip", 68, 7, 12, "Code word (word 18)= 7, where a d3plot holds 6"},
       {"simple_d3plot", 64, 0, 8, "Number of nodes is zero (control word 17)"},
