@@ -276,6 +276,17 @@ int NASSkipBlock(vdm_NASLib* lib)
   }
 }
 
+// Passes over the rest of the block; a read that fails inside it (a damaged record key or
+// length word, a file cut there) ends the scan with where, for the blocks after it could
+// not be found: their results would be gone without a word. 0 then.
+int NASPassBlock(vdm_NASLib* lib)
+{
+  if (NASSkipBlock(lib)) return 1;
+  const int code = vdm_NASLibioError(lib->io);
+  NASScanReadFail(lib, code ? code : SYS_ERROR_FORMAT, "IO error");
+  return 0;
+}
+
 // The model step: the model was adopted from the caller, or the geometry
 // must hold nodes and elements. A file that ends between two blocks without its
 // end-of-data mark (`end` 3) may be cut there: a refusal says where it ends.
@@ -627,7 +638,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     if (vdm_NASLibCheckInterrupt(lib)) return;
     const NASBlockRow* row = NASBlockLookup(name, lib->flavour);
     if (lib->userconnect && row && row->user) {
-      NASSkipBlock(lib);
+      if (!NASPassBlock(lib)) return;
       continue;
     }
     if (NASIsSuperGeometry(name)) {
@@ -671,7 +682,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         // Read once the model is complete, in the second pass.
         if (pass == 1) {
           lib->deferred = 1;
-          NASSkipBlock(lib);
+          if (!NASPassBlock(lib)) return;
           continue;
         }
         if (!NASModelGate(lib)) return;
@@ -722,7 +733,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
           vdm_NASLibScanContrib(lib, name, &error);
           break;
         default:
-          NASSkipBlock(lib);
+          if (!NASPassBlock(lib)) return;
           continue;
       }
       if (error) {
@@ -734,7 +745,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     // Families whose scanner has not joined yet, and the model blocks under
     // a caller's connectivity, are passed over.
-    NASSkipBlock(lib);
+    if (!NASPassBlock(lib)) return;
   }
 }
 

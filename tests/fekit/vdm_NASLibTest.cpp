@@ -367,6 +367,12 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OSTR1C: the IDENT record at byte 27720 gives 12 words per entry of element type "
        "95, and its data record ends inside an entry after 143 words: the table is passed over",
        -1},
+      // A record key of the equivalence table, a block the reader passes over, zeroed: the
+      // blocks after it (every result) were lost without a word.
+      {"static_elements.op2", 0, 15220, 0, 1, 1,
+       "File damaged at byte 15220 inside block EQEXINS: a key of 0 where a logical record "
+       "starts with the key 1",
+       0},
       // Before any block has a name the block is placed by where it starts.
       {"static_elements.op2", 0, 160, 8, 1, 1,
        "File damaged at byte 160, in the head of the block at byte 132: a record length word "
