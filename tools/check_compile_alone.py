@@ -60,6 +60,11 @@ def alone_command(args, source, prelude):
         if arg == "-Xclang" and i + 1 < len(args) and args[i + 1] in ("-include-pch", "-include"):
             skip, pch = 3, True  # -Xclang -include-pch -Xclang FILE
             continue
+        if arg == "-Xclang" and i + 1 < len(args) and args[i + 1] == "-fno-pch-timestamp":
+            # A header precompiled for clang, whose flag a unit of another compiler that
+            # reuses it carries: without the header the flag has no use.
+            skip = 1
+            continue
         if arg in ("-c", "-MD", "-MMD", "-Winvalid-pch") or arg.endswith((".cxx", ".cpp", ".c")):
             continue
         out.append(arg)

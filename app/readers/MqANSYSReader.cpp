@@ -55,6 +55,13 @@ bool MqANSYSReader::IsInterfaceFile(KxString fileName)
   if (!f) return false;
   char start[100];
   const size_t n = std::fread(start, 1, sizeof(start), f);
+  // A result file begins with the length word of its first record: a file that begins with
+  // a markup tag (an XML collection written on one line, whose title-like bytes are all
+  // text) is some other file.
+  if (n > 0 && start[0] == '<') {
+    std::fclose(f);
+    return false;
+  }
   static const char kOtherForm[] = "=   b   e   g   =";
   const size_t markerLength = sizeof(kOtherForm) - 1;
   for (size_t i = 0; i + markerLength <= n; ++i)

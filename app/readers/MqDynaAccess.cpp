@@ -592,15 +592,17 @@ namespace {
 // Whether the file ends the way the solver ends a member to go on in the next one
 // (padded with zeros after its end marker to a whole block), which a model without
 // states does not.
-bool DynaEndsPadded(const KxString& path)
+int DynaEndsPadded(const KxString& path)
 {
   int bytes = 0;
   const std::unique_ptr<char[]> narrow(path.ToUTF8(&bytes));
   vdm_D3DLibio* io = narrow ? vdm_D3DLibioBegin() : nullptr;
-  if (!io) return false;
+  if (!io) return 0;
   float version = 0;
-  const bool padded = vdm_D3DLibioOpen(io, narrow.get(), 0, 0) == 0 &&
-                      vdm_D3DLibioCheckHeader(io, &version) == 0 && vdm_D3DLibioPaddedEnd(io) != 0;
+  const int padded =
+      vdm_D3DLibioOpen(io, narrow.get(), 0, 0) == 0 && vdm_D3DLibioCheckHeader(io, &version) == 0
+          ? vdm_D3DLibioPaddedEnd(io)
+          : 0;
   vdm_D3DLibioEnd(io);
   return padded;
 }
@@ -788,11 +790,18 @@ bool MqDynaAccess::ScanStates()
       // The first head ends before any state, padded as the solver pads a member it ends to
       // go on in the next, and no continuation follows: its states are in missing members.
       // The model is whole: it opens, and the user is told.
+      // One cut inside its padding says so too.
       if (i == 0 && found == 0 && !scanContinues &&
-          (i + 1 == count || m_aFamilyFiles[size_t(i + 1)].m_bHead) &&
-          DynaEndsPadded(member.m_sPath))
-        m_sOpenWarning = KxString::Formatted(
-            u"The states follow in later members, which are missing: no %s01", ~member.m_sPath);
+          (i + 1 == count || m_aFamilyFiles[size_t(i + 1)].m_bHead)) {
+        const int padded = DynaEndsPadded(member.m_sPath);
+        if (padded != 0)
+          m_sOpenWarning = KxString::Formatted(
+              u"The states follow in later members, which are missing: no %s01", ~member.m_sPath);
+        if (padded == 2)
+          m_sOpenWarning += KxString::Formatted(
+              u"; %s ends early at byte %lld, inside the padding after its end marker",
+              ~member.m_sPath, static_cast<long long>(member.m_llSize));
+      }
     }
     if (continuing)
       carry = found > 0 ? scanStart + found * step - h : carry - h;

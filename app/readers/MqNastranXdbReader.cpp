@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "KxArray.h"
@@ -56,6 +57,24 @@ bool MqNastranXdbReader::IsInterfaceFile(KxString fileName)
   std::fclose(f);
   int wordsize = 0, swapped = 0, pagesize = 0;
   if (!read || !vdm_NASxdbioDetect(head, size, &wordsize, &swapped, &pagesize)) return false;
-  // The solver writes whole pages.
-  return size % (int64_t(pagesize) * wordsize) == 0;
+  // The solver writes whole pages. A file that ends inside one is taken when its header and
+  // first directory page read as a database's, the first entry named by a table name: a
+  // cut database, which the open refuses saying where it ends.
+  if (size % (int64_t(pagesize) * wordsize) == 0) return true;
+  int bytes = 0;
+  const std::unique_ptr<char[]> narrow(fileName.ToUTF8(&bytes));
+  vdm_NASxdbio* io = narrow ? vdm_NASxdbioBegin() : nullptr;
+  if (!io) return false;
+  char version[32], name[9] = "";
+  int status = 1;
+  vdm_NASxdbioOpen(io, narrow.get(), version, &status);
+  bool database = status == 0 && vdm_NASxdbioFirst(io) == 0;
+  if (database) vdm_NASxdbioNextEntry(io, name, &status);
+  vdm_NASxdbioEnd(io);
+  if (!database || status != 1 || name[0] < 'A' || name[0] > 'Z') return false;
+  for (int k = 0; k < 8 && name[k]; ++k)
+    if (!((name[k] >= 'A' && name[k] <= 'Z') || (name[k] >= '0' && name[k] <= '9') ||
+          name[k] == ' ' || name[k] == '_'))
+      return false;
+  return true;
 }

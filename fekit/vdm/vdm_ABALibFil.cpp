@@ -227,9 +227,16 @@ bool FilFirstRecord(vdm_ABALib* p, bool* stop)
   // hold are refused before the mesh is sized.
   std::error_code ec;
   const auto size = int64_t(std::filesystem::file_size(p->filename, ec));
-  if (numel < 0 || numnp < 0 || ec ||
-      (int64_t(numel) + int64_t(numnp)) * kFilLeastRecordBytes > size)
-    return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  if (ec) return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  const std::string counts = "record 1921 counts " + std::to_string(numel) + " elements and " +
+                             std::to_string(numnp) + " nodes";
+  if (numel < 0 || numnp < 0)
+    return FilFail(p, SYS_ERROR_OPERATION, ("Damaged " + counts + ": a count below 0").c_str());
+  if ((int64_t(numel) + int64_t(numnp)) * kFilLeastRecordBytes > size)
+    return FilFail(p, SYS_ERROR_OPERATION,
+                   ("File ends early at byte " + std::to_string(size) + ": " + counts +
+                    ", more than the file holds")
+                       .c_str());
   FilCopyText(p->release, sizeof p->release, FilTrimRight(FilText(p, r, 1, 1)));
   FilCopyText(p->date, sizeof p->date, FilTrimRight(FilText(p, r, 2, 2)));
   FilCopyText(p->time, sizeof p->time, FilTrimRight(FilText(p, r, 4, 1)));

@@ -1475,19 +1475,48 @@ void D3EndLoc(void* loc)
   vdm_D3DLocEnd(static_cast<vdm_D3DLoc*>(loc));
 }
 
+// What follows the end marker of the base member: no part names, the names, or names
+// whose words end inside them (a lone word after the marker that is no zero of padding is
+// their cut head).
+enum D3Names { kD3NoNames, kD3Names, kD3NamesCut };
+
+// The last word of the open member is the end marker; the position stays.
+bool D3EndsAtMarker(vdm_D3DLib* p)
+{
+  int size = 1, swap = 0, half = 0, member = 0;
+  int64_t pos = 0;
+  vdm_D3DLibioInq(p->io, &size, &swap, &half);
+  vdm_D3DLibioGetPos(p->io, &member, &pos);
+  const int64_t end = vdm_D3DLibioMemberSize(p->io);
+  float last = 0;
+  const bool marker = end >= 4 * size && vdm_D3DLibioSeek(p->io, member, end - 4 * size) == 0 &&
+                      vdm_D3DLibioRead(p->io, 1, 2, &last) == 0 &&
+                      std::fabs(double(last) / -999999.0 - 1.0) <= 2e-7;
+  vdm_D3DLibioSeek(p->io, member, pos);
+  return marker;
+}
+
 // The part names after the end marker of the base member.
-void D3PartNames(vdm_D3DLib* p)
+D3Names D3PartNames(vdm_D3DLib* p)
 {
   int size = 1, swap = 0, half = 0;
   vdm_D3DLibioInq(p->io, &size, &swap, &half);
-  int head[2];
-  if (D3WordsLeft(p) < 2 || vdm_D3DLibioRead(p->io, 2, 1, head) != 0 || head[0] != 90001) return;
+  int head[2] = {};
+  const int64_t left = D3WordsLeft(p);
+  if (left == 1)
+    return vdm_D3DLibioRead(p->io, 1, 1, head) == 0 && head[0] != 0 ? kD3NamesCut : kD3NoNames;
+  if (left < 2 || vdm_D3DLibioRead(p->io, 2, 1, head) != 0 || head[0] != 90001) return kD3NoNames;
   const int words = size == 1 ? 18 : 9;
   vis_Connect* connect = p->frame.connect;
   int named = 0;
-  for (int k = 0; k < head[1] && D3WordsLeft(p) >= 1 + words; ++k) {
+  bool cut = false;
+  for (int k = 0; k < head[1]; ++k) {
     int id = 0, w[18];
-    if (vdm_D3DLibioRead(p->io, 1, 1, &id) != 0 || vdm_D3DLibioRead(p->io, words, 1, w) != 0) break;
+    if (D3WordsLeft(p) < 1 + words || vdm_D3DLibioRead(p->io, 1, 1, &id) != 0 ||
+        vdm_D3DLibioRead(p->io, words, 1, w) != 0) {
+      cut = true;
+      break;
+    }
     char name[73];
     for (int j = 0; j < words; ++j) {
       unsigned char b[4];
@@ -1507,6 +1536,7 @@ void D3PartNames(vdm_D3DLib* p)
     }
   }
   if (named && connect) vdm_LibraryDefPartName(connect, p->library);
+  return cut ? kD3NamesCut : kD3Names;
 }
 
 // Passes over count words of the state; false ends the walk.
@@ -1591,7 +1621,13 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
     float t = 0;
     if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) {
       settle(from);
-      return D3NoRefusedMember(p) ? kD3Done : kD3KeepOpen;
+      if (!D3NoRefusedMember(p)) return kD3KeepOpen;
+      // The solver ends the base member with the end marker, states or none: one that ends
+      // after its geometry without it was cut there (or inside the word after it).
+      if (from == 0 && state == 0)
+        D3Warn(D3MemberName(p, 0) + " ends early at byte " + std::to_string(fromSize) +
+               " after its geometry, without the end marker: the states after it are missing");
+      return kD3Done;
     }
     if (from > 0 && state > 0 && fromSize - at < unit) {
       int into = 0;
@@ -1625,15 +1661,23 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
       int member = 0;
       int64_t pos = 0;
       vdm_D3DLibioGetPos(p->io, &member, &pos);
-      if (member == 0) D3PartNames(p);
+      const D3Names names = member == 0 ? D3PartNames(p) : kD3NoNames;
       D3Progress(p, vdm_D3DLibioShortName(p->io));
       if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
       // A base member that ends before any state the way the solver ends a member to go
       // on in the next (padded to its block) has its states in members that must follow;
       // one that ends at its marker is a model without states. Without those members the
       // model is still whole: it opens, with a warning. A gap in the members' numbers is
-      // named the same way.
-      const bool continues = member == 0 && state == 0 && vdm_D3DLibioPaddedEnd(p->io) != 0;
+      // named the same way. One cut inside its padding, inside a word or inside its part
+      // names (which end at an end marker of their own) warns the same and says where it
+      // ends.
+      const int padded = member == 0 && state == 0 ? vdm_D3DLibioPaddedEnd(p->io) : 0;
+      const bool continues = padded != 0;
+      const int64_t baseSize = vdm_D3DLibioMemberSize(p->io);
+      const bool namesCut =
+          names == kD3NamesCut || (names == kD3Names && padded == 0 && !D3EndsAtMarker(p));
+      const bool cutEarly =
+          member == 0 && state == 0 && (padded == 2 || namesCut || baseSize % unit != 0);
       if (member > 0) {
         settle(member);
         most = std::max(most, inMember);
@@ -1641,8 +1685,16 @@ int D3EachState(vdm_D3DLib* p, Body&& body, int64_t fixed = 0, int64_t whole = 0
       inMember = 0;
       if (vdm_D3DLibioNextMember(p->io) != 0) {
         if (!D3NoRefusedMember(p)) return kD3KeepOpen;
+        const std::string early =
+            D3MemberName(p, 0) + " ends early at byte " + std::to_string(baseSize);
         if (continues)
-          D3Warn("The states follow in later members, which are missing: no " + D3MemberName(p, 1));
+          D3Warn("The states follow in later members, which are missing: no " + D3MemberName(p, 1) +
+                 (cutEarly ? "; " + early + ", inside the padding after its end marker" : ""));
+        else if (cutEarly)
+          D3Warn(early + (namesCut ? ", inside the part names after its geometry: the states "
+                                     "after them are missing"
+                                   : ", inside the word after its end marker: the states after "
+                                     "it are missing"));
         return kD3Done;
       }
       marked = true;

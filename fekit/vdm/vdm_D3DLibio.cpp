@@ -636,16 +636,33 @@ int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p)
 {
   if (!p->file) return 0;
   const int64_t bytes = 4 * int64_t(p->wordSize);
-  if (p->size <= 0 || p->size % (kD3BlockWords * bytes) != 0) return 0;
+  const int64_t block = kD3BlockWords * bytes;
+  if (p->size <= 0) return 0;
+  // A member cut inside its padding ends in fewer zero bytes after the marker than fill the
+  // block, and not at a block's end (maybe inside a word).
+  const bool whole = p->size % block == 0;
+  const int64_t words = whole ? kD3BlockWords : std::min<int64_t>(p->size / bytes, kD3BlockWords);
+  const int64_t wordsEnd = p->size / bytes * bytes;
+  if (words <= 0) return 0;
   const int member = p->member;
   const int64_t pos = p->pos;
-  std::vector<float> tail(static_cast<size_t>(kD3BlockWords));
+  std::vector<float> tail(static_cast<size_t>(words));
   int padded = 0;
-  if (vdm_D3DLibioSeek(p, member, p->size - kD3BlockWords * bytes) == 0 &&
-      vdm_D3DLibioRead(p, kD3BlockWords, 2, tail.data()) == 0) {
-    int last = kD3BlockWords - 1;
+  if (vdm_D3DLibioSeek(p, member, wordsEnd - words * bytes) == 0 &&
+      vdm_D3DLibioRead(p, words, 2, tail.data()) == 0) {
+    // The bytes of a cut word after the last whole one.
+    bool zeroRest = true;
+    if (wordsEnd < p->size) {
+      unsigned char rest[8] = {};
+      zeroRest =
+          vsy_FileSeek64(p->file, wordsEnd, SEEK_SET) == 0 &&
+          std::fread(rest, 1, size_t(p->size - wordsEnd), p->file) == size_t(p->size - wordsEnd) &&
+          std::all_of(rest, rest + (p->size - wordsEnd), [](unsigned char b) { return b == 0; });
+    }
+    int64_t last = words - 1;
     while (last >= 0 && tail[size_t(last)] == 0.0f) --last;
-    padded = last >= 0 && last < kD3BlockWords - 1 && D3EndMarker(tail[size_t(last)]) ? 1 : 0;
+    const bool zeros = last < words - 1 || wordsEnd < p->size;
+    if (zeroRest && last >= 0 && zeros && D3EndMarker(tail[size_t(last)])) padded = whole ? 1 : 2;
   }
   vdm_D3DLibioSeek(p, member, pos);
   return padded;

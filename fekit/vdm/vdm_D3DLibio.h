@@ -91,8 +91,9 @@ int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p);
 /* 1 when the open member is written as the solver writes a member it ends to go on in
  * the next: a whole number of blocks of 512 words whose last non-zero word is the end
  * marker -999999.0, followed by at least one zero word of padding to the block's end.
- * 0 otherwise (a member that ends at its marker, or in anything else). The position
- * stays where it was. */
+ * 2 when it is such a member cut inside its padding: after the marker zero bytes, fewer
+ * than a block's words, that do not reach a block's end. 0 otherwise (a member that ends
+ * at its marker, or in anything else). The position stays where it was. */
 int vdm_D3DLibioPaddedEnd(vdm_D3DLibio* p);
 /* Reads `count` reals from word `first` of one member into `values`; 0 on success. */
 typedef int (*vdm_D3DLibioReals)(void* data, int64_t first, int64_t count, float* values);

@@ -116,10 +116,24 @@ struct NASIdent {
   bool valid = false;
 };
 
+// The first entries of a table scan that do not fit the words per entry its IDENT record
+// gives: where that record lies (the byte of its first length word), the element type, the
+// words per entry and the words of the data record read up to the entry cut short (-1: a
+// count of words no entry has). Kept per thread, as the walk's buffers are, from the
+// start of a table's scan.
+struct NASEntryFault {
+  int64_t identat = -1, at = -1;
+  int type = 0, width = 0;
+  int64_t words = -1;
+  bool found = false;
+};
+thread_local NASEntryFault tEntryFault;
+
 int NASElemReadIdent(vdm_NASLib* lib, NASIdent* id)
 {
   std::memset(id->words, 0, sizeof id->words);
   std::memset(id->reals, 0, sizeof id->reals);
+  if (!tEntryFault.found) vdm_NASLibioTell(lib->io, &tEntryFault.identat);
   int count = 0, status = 0, err = 0;
   vdm_NASLibioRead(lib->io, id->words, kElemIdentWords, 1, &count, &status, &err);
   if (err) return -1;
@@ -168,9 +182,20 @@ int NASElemSkipBlock(vdm_NASLib* lib)
 template <typename Visit>
 int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit, bool firstonly = false)
 {
-  if (width < 1 || width > kMaxEntryWords) return kElemBadLength;
+  auto fault = [&](int64_t words) {
+    if (tEntryFault.found) return;
+    tEntryFault.found = true;
+    tEntryFault.type = type;
+    tEntryFault.width = width;
+    tEntryFault.words = words;
+  };
+  if (width < 1 || width > kMaxEntryWords) {
+    fault(-1);
+    return kElemBadLength;
+  }
   static thread_local int ints[kMaxEntryWords];
   static thread_local float reals[kMaxEntryWords];
+  int64_t words = 0;
   for (;;) {
     int n = 0, status = 0, err = 0;
     vdm_NASLibioRead(lib->io, ints, width, 0, &n, &status, &err);
@@ -179,6 +204,14 @@ int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit, bool firstonl
       vdm_NASLibioGetFloats(lib->io, 0, width, reals);
       visit(type, ints, reals);
     }
+    words += n;
+    // A data record that ends inside an entry holds no whole number of them: the words
+    // per entry are not its own (a damaged IDENT record), and its values would be read
+    // out of step.
+    if (n > 0 && n < width && (status == 1 || status == 2)) {
+      fault(words);
+      return kElemBadLength;
+    }
     if (status == 2) return 2;
     if (status != 0) return 1;
     if (n < width || firstonly) {
@@ -186,6 +219,34 @@ int NASElemWalk(vdm_NASLib* lib, int type, int width, Visit visit, bool firstonl
       return status == 2 ? 2 : 1;
     }
   }
+}
+
+// A table passed over for entries that do not fit its words per entry is named with where
+// its IDENT record lies, in a warning: its results are not shown.
+void NASWarnEntryFault(const char* name8)
+{
+  int n = int(strnlen(name8, 8));
+  while (n > 0 && name8[n - 1] == ' ') --n;
+  const NASEntryFault& f = tEntryFault;
+  char text[320];
+  if (!f.found)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives entries of a length its element "
+                  "type does not have: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat));
+  else if (f.words < 0)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
+                  "type %d, which no entry has: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.width, f.type);
+  else
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
+                  "type %d, and its data record ends inside an entry after %lld words: the table "
+                  "is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.width, f.type,
+                  static_cast<long long>(f.words));
+  vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
 }
 
 template <typename Visit>
@@ -1001,7 +1062,7 @@ int NASScanCouplingFaces(vdm_NASLib* lib, const NASIdent& id, NASRows* rows, NAS
     }
     list->faces.push_back({index, no ? no : nfaces + 1});
   });
-  if (!ok) return 0;
+  if (!ok || ok == kElemBadLength) return ok;
   // A part without entries declares nothing.
   if (list->faces.empty()) return 1;
   const int code = id.words[2];
@@ -1504,6 +1565,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   }
   int64_t firstpos = 0;
   vdm_NASLibioTell(lib->io, &firstpos);
+  tEntryFault = NASEntryFault();
   NASIdent id;
   int r = NASElemReadIdent(lib, &id);
   if (r < 0) {
@@ -1563,6 +1625,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // A table that declares nothing is not pre-scanned: its entries are passed
   // over unread.
   if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || ok == kElemBadLength) {
+    if (ok == kElemBadLength) NASWarnEntryFault(name);
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
   }
@@ -1605,6 +1668,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     return;
   }
   if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || s.rows.n == 0 || ok == kElemBadLength) {
+    if (ok == kElemBadLength) NASWarnEntryFault(name);
     if (!NASElemSkipBlock(lib)) *error = 1;
     return;
   }

@@ -115,8 +115,10 @@ void vdm_NASLibDeclareModelData(vdm_NASLib* lib);
 // The model step of every file kind: the model adopted from the caller, or
 // nodes and elements made, their node lists turned to indices, the systems
 // resolved (checksystems: one that cannot be is a failure) and the model
-// tables completed. 1, or 0 with the failure reported under fn.
-int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems);
+// tables completed. 1, or 0 with the failure reported under fn; a model of no nodes or
+// elements is refused with `place` (null: none) after the cause, where the file says why.
+int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems,
+                        const char* place = nullptr);
 // Declares the model datasets once, then a progress point before the
 // results: 0 on an interrupt.
 int vdm_NASLibEnterResults(vdm_NASLib* lib);

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,13 +218,20 @@ void NASScanBadHead(vdm_NASLib* lib, int64_t blockpos)
   int64_t at = blockpos;
   const bool framed = vdm_NASLibioDamaged(lib->io, &at) != 0;
   const char* last = lib->blockname;
+  const char* cause = framed ? "a record length word that does not match its record"
+                             : "records that are not the head of a block";
   char text[200];
-  std::snprintf(text, sizeof text,
-                "File damaged at byte %lld, in the head of the block after %.*s at byte %lld: %s",
-                static_cast<long long>(at), NASNameLength(last), last,
-                static_cast<long long>(blockpos),
-                framed ? "a record length word that does not match its record"
-                       : "records that are not the head of a block");
+  // Without a block read before it (or with a blank name) the block is placed by where it
+  // starts.
+  if (NASNameLength(last) > 0)
+    std::snprintf(text, sizeof text,
+                  "File damaged at byte %lld, in the head of the block after %.*s at byte %lld: %s",
+                  static_cast<long long>(at), NASNameLength(last), last,
+                  static_cast<long long>(blockpos), cause);
+  else
+    std::snprintf(text, sizeof text,
+                  "File damaged at byte %lld, in the head of the block at byte %lld: %s",
+                  static_cast<long long>(at), static_cast<long long>(blockpos), cause);
   NASScanFail(lib, SYS_ERROR_FORMAT, text);
 }
 
@@ -268,16 +276,41 @@ int NASSkipBlock(vdm_NASLib* lib)
   }
 }
 
-// The model step: the model was adopted from the caller, or the geometry
-// must hold nodes and elements.
-int NASModelGate(vdm_NASLib* lib)
+// Passes over the rest of the block; a read that fails inside it (a damaged record key or
+// length word, a file cut there) ends the scan with where, for the blocks after it could
+// not be found: their results would be gone without a word. 0 then.
+int NASPassBlock(vdm_NASLib* lib)
 {
-  return vdm_NASLibModelGate(lib, kScanName, 0);
+  if (NASSkipBlock(lib)) return 1;
+  const int code = vdm_NASLibioError(lib->io);
+  NASScanReadFail(lib, code ? code : SYS_ERROR_FORMAT, "IO error");
+  return 0;
+}
+
+// The model step: the model was adopted from the caller, or the geometry
+// must hold nodes and elements. A file that ends between two blocks without its
+// end-of-data mark (`end` 3) may be cut there: a refusal says where it ends.
+int NASModelGate(vdm_NASLib* lib, int end = 0)
+{
+  if (end != 3) return vdm_NASLibModelGate(lib, kScanName, 0);
+  int64_t size = 0;
+  vdm_NASLibioEnded(lib->io, &size);
+  const char* last = lib->blockname;
+  char place[160];
+  if (NASNameLength(last) > 0)
+    std::snprintf(place, sizeof place,
+                  "; the file ends at byte %lld after block %.*s without its end-of-data mark",
+                  static_cast<long long>(size), NASNameLength(last), last);
+  else
+    std::snprintf(place, sizeof place,
+                  "; the file ends at byte %lld after its label records, before any block",
+                  static_cast<long long>(size));
+  return vdm_NASLibModelGate(lib, kScanName, 0, place);
 }
 
 }  // namespace
 
-int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems)
+int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems, const char* place)
 {
   if (lib->modeldone) return 1;
   if (lib->multise && !lib->userconnect && lib->frame.numnode > 0 && lib->frame.numelem <= 0) {
@@ -295,7 +328,8 @@ int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems)
     vis_IdTranSetId(lib->elemidtran2, 1, 1);
   }
   if (lib->frame.numnode <= 0 || lib->frame.numelem <= 0) {
-    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    const std::string text = std::string("No nodes or elements defined") + (place ? place : "");
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, text.c_str());
     return 0;
   }
   if (!lib->userconnect) {
@@ -515,7 +549,19 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   vdm_NASLibioReadLabel(lib->io, lib->date, lib->tapecode, lib->label, &lib->version, versiontext,
                         &err);
   if (err) {
-    NASScanFail(lib, err, "");
+    // The label records before the first block: a file cut or damaged there says where.
+    int64_t at = 0;
+    char text[160] = "";
+    if (vdm_NASLibioEnded(lib->io, &at))
+      std::snprintf(text, sizeof text,
+                    "File ends early at byte %lld inside the label records at its start",
+                    static_cast<long long>(at));
+    else if (vdm_NASLibioDamaged(lib->io, &at))
+      std::snprintf(text, sizeof text,
+                    "File damaged at byte %lld inside the label records at its start: a record "
+                    "length word that does not match its record",
+                    static_cast<long long>(at));
+    NASScanFail(lib, err, text);
     return;
   }
   if (versiontext[0]) {
@@ -572,7 +618,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     if (end) {
       if (pass == 1 && !lib->modeldone) {
-        if (!NASModelGate(lib)) return;
+        if (!NASModelGate(lib, end)) return;
         if (!NASEnterResults(lib)) return;
       }
       if (pass == 1 && lib->deferred) {
@@ -592,7 +638,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     if (vdm_NASLibCheckInterrupt(lib)) return;
     const NASBlockRow* row = NASBlockLookup(name, lib->flavour);
     if (lib->userconnect && row && row->user) {
-      NASSkipBlock(lib);
+      if (!NASPassBlock(lib)) return;
       continue;
     }
     if (NASIsSuperGeometry(name)) {
@@ -636,7 +682,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         // Read once the model is complete, in the second pass.
         if (pass == 1) {
           lib->deferred = 1;
-          NASSkipBlock(lib);
+          if (!NASPassBlock(lib)) return;
           continue;
         }
         if (!NASModelGate(lib)) return;
@@ -687,7 +733,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
           vdm_NASLibScanContrib(lib, name, &error);
           break;
         default:
-          NASSkipBlock(lib);
+          if (!NASPassBlock(lib)) return;
           continue;
       }
       if (error) {
@@ -699,7 +745,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     // Families whose scanner has not joined yet, and the model blocks under
     // a caller's connectivity, are passed over.
-    NASSkipBlock(lib);
+    if (!NASPassBlock(lib)) return;
   }
 }
 

@@ -221,6 +221,15 @@ int XdbOpen(vdm_NASLib* lib)
   vdm_NASxdbioOpen(st->io, lib->path, version, &status);
   vdm_NASxdbioError(st->io);
   if (status != 0) return XdbInvalid(lib);
+  // A file that ends inside a page was cut there.
+  if (int64_t size = 0, page = 0, at = 0; vdm_NASxdbioPartPage(st->io, &size, &page, &at)) {
+    char text[160];
+    std::snprintf(
+        text, sizeof text, "File ends early at byte %lld, inside page %lld (at byte %lld)",
+        static_cast<long long>(size), static_cast<long long>(page), static_cast<long long>(at));
+    vdm_LibFrameFail(&lib->frame, kNASxdbOpenName, SYS_ERROR_FILE, text);
+    return SYS_ERROR_FILE;
+  }
   const size_t vlen = std::strlen(version);
   std::memcpy(lib->versiontext, version, vlen < 15 ? vlen : 15);
   int nn = 0, ne = 0, maxn = 0;

@@ -336,6 +336,17 @@ int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int6
   return 1;
 }
 
+int vdm_NASxdbioPartPage(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int64_t* at)
+{
+  if (!p || !p->fp) return 0;
+  const int64_t bytes = int64_t(p->pagesize) * p->ws;
+  if (p->filebytes % bytes == 0) return 0;
+  *filebytes = p->filebytes;
+  *page = p->npages + 1;
+  *at = p->npages * bytes;
+  return 1;
+}
+
 int vdm_NASxdbioDamagedAt(vdm_NASxdbio* p, int64_t* page, int64_t* at, char* name)
 {
   if (!p || p->badpage == 0) return 0;

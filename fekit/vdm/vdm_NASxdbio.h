@@ -40,6 +40,9 @@ int vdm_NASxdbioError(vdm_NASxdbio* p);
  * every offset) and the entry being read then (8 chars + NUL, empty before the first). */
 int vdm_NASxdbioPastEnd(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int64_t* at,
                         char* name);
+/* 1 when the open file ends inside a page (the solver writes whole pages): the file's
+ * size, that page and the byte it begins at. */
+int vdm_NASxdbioPartPage(vdm_NASxdbio* p, int64_t* filebytes, int64_t* page, int64_t* at);
 /* 1 when a read since the open found a page damaged (its words contradict each other, or
  * a table's first page is wiped out): that page, the byte it begins at and the entry whose
  * page it is (8 chars + NUL, empty for a directory page). */

@@ -75,6 +75,20 @@ int64_t P3SolutionFileBytes(const vdm_PLOT3DLib* p, int form, int single, int64_
   return total;
 }
 
+// A failed read of the head (the grid count and dimensions): a file that ended there says
+// where, else the read's own name.
+void P3HeadFail(vdm_PLOT3DLib* p, const char* fn, const char* what)
+{
+  if (p->io.file && std::feof(p->io.file)) {
+    char text[120];
+    std::snprintf(text, sizeof text, "File ends early at byte %lld inside the grid dimensions",
+                  static_cast<long long>(vdm_PLOT3DLibioFileSize(&p->io)));
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, text);
+  } else {
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, what);
+  }
+}
+
 // The smallest number of bytes the values of the grids take in any form.
 bool P3Fits(int64_t values, int form, int64_t size)
 {
@@ -129,7 +143,7 @@ bool P3Check(vdm_PLOT3DLib* p, const char* fn, int* dim, int* storage)
     vdm_PLOT3DLibioCheck(&p->io, &gtype, storage, dim, &ngrid, &err);
   }
   if (err) {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Initial file check");
+    P3HeadFail(p, fn, "Initial file check");
     return false;
   }
   if (*storage < 1 || *storage > 3) *storage = 1;
@@ -227,7 +241,7 @@ bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn)
   lay->iblank = p->iblank ? 1 : -1;
   if (oneDimensional(dim)) return false;
   if (!readDims({dim, storage})) {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+    P3HeadFail(p, fn, "Read dimensions");
     return false;
   }
   if (!P3GridCounts(p, fn, dim, storage, size)) return false;
@@ -286,7 +300,7 @@ bool vdm_PLOT3DLib_DetectSolution(vdm_PLOT3DLib* p, P3Layout* lay, const char* f
   lay->single = io->form >= 3 ? 1 : -1;
   lay->iblank = 0;
   if (!readDims(dim)) {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+    P3HeadFail(p, fn, "Read dimensions");
     return false;
   }
   int64_t values = 0;

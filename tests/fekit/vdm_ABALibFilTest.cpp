@@ -377,10 +377,13 @@ TEST(ABALibFilScan, FailuresOfTheModelPart)
        {"vdm_ABALib_OpenFIL", 8, "Premature EOF|File ends early at byte @ after record 1940"}},
       {"counts beyond the file",
        [](Records& r) { r[0].items[4] = FilI(40000000); },
-       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+       {"vdm_ABALib_OpenFIL", 8,
+        "File ends early at byte @: record 1921 counts 40000000 elements and 4 nodes, more "
+        "than the file holds"}},
       {"negative count",
        [](Records& r) { r[0].items[5] = FilI(-4); },
-       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+       {"vdm_ABALib_OpenFIL", 8,
+        "Damaged record 1921 counts 2 elements and -4 nodes: a count below 0"}},
       {"undefined node",
        [&](Records& r) { at(r, 1900).items[3] = FilI(999); },
        {"vdm_ABALib_OpenFIL", 8, "Undefined element connection, element= 10, index= 1, node= 999"}},
@@ -471,6 +474,19 @@ TEST(ABALibFilScan, ElementCorrectionsByTypeName)
     else
       EXPECT_EQ(got, expected);
   }
+}
+
+// A coupling name on a shell shape whose record lists four nodes: the element keeps its
+// shape's four nodes, where taking the record's count for the shape's order made a shape
+// of twelve nodes read from beyond the list (the fuzz input that found it).
+TEST(ABALibFilScan, ACouplingNameKeepsAShapeItsNodeCountDoesNotFit)
+{
+  FilOpen f(std::string(PX_SOURCE_DIR) +
+            "/tests/fuzz/crashers/fuzz_abaqus_fil/coupling_name_on_a_shell_shape");
+  int shape = -1, i = -1, j = -1, k = -1;
+  vis_ConnectTopology(f.lib->connect, 1, &shape, &i, &j, &k);
+  EXPECT_EQ(std::vector<int>({shape, i, j, k}), std::vector<int>({3, 0, 0, 0}));
+  EXPECT_EQ(f.Nodes(1).size(), 4u);
 }
 
 struct FilStop {

@@ -1021,10 +1021,13 @@ TEST(D3DLib, StatesInAMissingMemberAreNamed)
     bool stateInBase, padded, member01;
     const char* warning;  // null: none
     int states;
+    size_t shorter = 0;  // bytes cut off the end
   } cases[] = {
       {"ends at its marker", 0, false, false, false, nullptr, 0},
       {"padded, d3plot01 missing", 0, false, true, false, missing.c_str(), 0},
       {"padded in 8-byte words, d3plot01 missing", 2, false, true, false, missing.c_str(), 0},
+      {"padded in 8-byte words, cut inside a word of the padding", 2, false, true, false, "cut", 0,
+       3},
       {"padded, d3plot01 holds the state", 0, false, true, true, nullptr, 1},
       {"a state, then padded", 0, true, true, false, nullptr, 1},
   };
@@ -1037,13 +1040,19 @@ TEST(D3DLib, StatesInAMissingMemberAreNamed)
     ASSERT_NE(words.size() % 512, 0u);  // some padding to the block's end
     if (c.padded) words.resize((words.size() / 512 + 1) * 512, d3fixture::I(0));
     TempDir dir;
-    dir.Write("d3plot", d3fixture::Bytes(words, c.format, false));
+    std::string base = d3fixture::Bytes(words, c.format, false);
+    base.resize(base.size() - c.shorter);
+    dir.Write("d3plot", base);
     if (c.member01)
       dir.Write("d3plot01", d3fixture::Bytes(d3fixture::State(m, 0.5f), c.format, false));
     ErrorRecorder errors;
     D3LibOpened o(dir.File("d3plot"));
     EXPECT_EQ(o.Error(), 0);
-    if (c.warning)
+    if (c.shorter)
+      EXPECT_EQ(errors.Last().message, missing + "; d3plot ends early at byte " +
+                                           std::to_string(base.size()) +
+                                           ", inside the padding after its end marker");
+    else if (c.warning)
       EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0, c.warning}));
     else
       EXPECT_EQ(errors.Count(), 0u) << errors.Last();
@@ -1084,6 +1093,47 @@ TEST(D3DLib, StatesInAMissingMemberAreNamed)
     EXPECT_NE(o.Error(), 0);
     EXPECT_EQ(errors.Last().message,
               "File d3plot ends early at byte " + std::to_string(cut) + " inside the geometry");
+  }
+  // Cut after its geometry (the end marker at byte 191,652, the part names and their marker
+  // at 191,816, the padding to 192,512): the geometry opens, with a warning that says where
+  // the member ends. Only a cut right after a marker (191,656 or 191,820) reads as a model
+  // that ends at its marker.
+  const std::string names =
+      ", inside the part names after its geometry: the states after them are missing";
+  const std::string padding = missing + "; d3plot ends early at byte ";
+  const struct {
+    size_t cut;
+    std::string warning;
+  } after[] = {
+      {191652,
+       "d3plot ends early at byte 191652 after its geometry, without the end marker: the "
+       "states after it are missing"},
+      {191654,
+       "d3plot ends early at byte 191654 after its geometry, without the end marker: the "
+       "states after it are missing"},
+      {191658,
+       "d3plot ends early at byte 191658, inside the word after its end marker: the "
+       "states after it are missing"},
+      {191660, "d3plot ends early at byte 191660" + names},
+      {191700, "d3plot ends early at byte 191700" + names},
+      {191744, "d3plot ends early at byte 191744" + names},
+      {191816, "d3plot ends early at byte 191816" + names},
+      {191824, padding + "191824, inside the padding after its end marker"},
+      {192509, padding + "192509, inside the padding after its end marker"},
+      {192510, padding + "192510, inside the padding after its end marker"},
+      {192511, padding + "192511, inside the padding after its end marker"},
+  };
+  for (const auto& c : after) {
+    SCOPED_TRACE(c.cut);
+    TempDir dir;
+    dir.Write("d3plot", first.substr(0, c.cut));
+    ErrorRecorder errors;
+    D3LibOpened o(dir.File("d3plot"));
+    EXPECT_EQ(o.Error(), 0);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_D3DLib_OpenLSTC3D", 0, c.warning}));
+    int n = 0;
+    vdm_D3DLibGetNumEntities(o.lib, 1, &n);
+    EXPECT_EQ(n, 4915);
   }
 }
 
@@ -1211,6 +1261,9 @@ TEST(D3DLib, WordsAtOddsWithTheHeaderAreNamed)
       {"d3plot_beamip", 300, 2, 0,
        "Element 1 names material 2, not one of the 1 materials of the header"},
       {"d3plot_beamip", 280, 2, 0, "Beam 1 names node 2 at both ends (1 beams do so)"},
+      // The beam's third node (its orientation node, 2) is no end: the second end made the
+      // first's node is what the check sees.
+      {"d3plot_beamip", 284, 1, 0, "Beam 1 names node 1 at both ends (1 beams do so)"},
       {"simple_d3plot", 68, 0, 12, "Code word (word 18)= 0, where a d3plot holds 6"},
       {"d3plot_beamip", 68, 7, 12, "Code word (word 18)= 7, where a d3plot holds 6"},
       {"simple_d3plot", 64, 0, 8, "Number of nodes is zero (control word 17)"},

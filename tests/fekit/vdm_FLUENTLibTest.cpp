@@ -1381,6 +1381,9 @@ TEST(FluentLibDamage, DamagedCopiesSayWhereTheyAreRefused)
       {"node count declared below the nodes read", 8445, 1, "0", 0,
        "Bad grid or cell for face= 0, line= 398, section (10 (0 1 9a 2 2)): it declares 154 "
        "nodes where 537 were read"},
+      {"node count declared one below the nodes read", 8445, 6, "0 1 218", 0,
+       "Bad grid or cell for face= 0, line= 398, section (10 (0 1 218 2 2)): it declares 536 "
+       "nodes where 537 were read"},
       {"face count declared below the faces", 31290, 1, "0", 0,
        "Bad grid or cell for face= 155, line= 554, section (13 (3 9b 5ae 2 2)): faces 155 to "
        "1454 where 46 are declared"},

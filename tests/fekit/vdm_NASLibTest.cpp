@@ -353,6 +353,42 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "1 element definition(s) repeat an element id and are left out, the first element 1307 "
        "in block GEOM2S",
        3950},
+      // A strain table's words per entry (IDENT word 9, at byte 27796) zeroed or one off:
+      // its entries no longer fit its data record, and the table is named as passed over.
+      {"static_elements.op2", 0, 27796, 0, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 27720 gives 0 words per entry of element type "
+       "95, which no entry has: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 27796, 10, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 27720 gives 10 words per entry of element type "
+       "95, and its data record ends inside an entry after 143 words: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 27796, 12, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 27720 gives 12 words per entry of element type "
+       "95, and its data record ends inside an entry after 143 words: the table is passed over",
+       -1},
+      // A record key of the equivalence table, a block the reader passes over, zeroed: the
+      // blocks after it (every result) were lost without a word.
+      {"static_elements.op2", 0, 15220, 0, 1, 1,
+       "File damaged at byte 15220 inside block EQEXINS: a key of 0 where a logical record "
+       "starts with the key 1",
+       0},
+      // Before any block has a name the block is placed by where it starts.
+      {"static_elements.op2", 0, 160, 8, 1, 1,
+       "File damaged at byte 160, in the head of the block at byte 132: a record length word "
+       "that does not match its record",
+       0},
+      // Cut inside the label records, or between blocks before the model.
+      {"static_elements.op2", 100, 0, 0, 0, 1,
+       "File ends early at byte 100 inside the label records at its start", 0},
+      {"static_elements.op2", 132, 0, 0, 0, 1,
+       "No nodes or elements defined; the file ends at byte 132 after its label records, before "
+       "any block",
+       0},
+      {"static_elements.op2", 3100, 0, 0, 0, 1,
+       "No nodes or elements defined; the file ends at byte 3100 after block CASECC without its "
+       "end-of-data mark",
+       0},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -828,6 +828,31 @@ TEST(Plot3dLib, APlainGridCutInsideItsValuesIsRefused)
   }
 }
 
+// A grid cut inside its head (the grid count and dimensions, a record of them in the
+// record forms) is refused with where it ends, where it said "Read dimensions".
+TEST(Plot3dLib, AGridCutInsideItsDimensionsSaysWhereItEnds)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const struct {
+    const char* name;
+    size_t cut;
+  } cases[] = {
+      {"multi-bin.xyz", 1},   {"multi-bin.xyz", 16},  {"multi-bin.xyz", 24},
+      {"multi-bin.xyz", 40},  {"multi-ascii.xyz", 9}, {"multi-ascii.xyz", 15},
+      {"bluntfinxyz.bin", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(c.cut));
+    const std::string whole = TempDir::Read(P3Real(c.name));
+    ASSERT_GT(whole.size(), c.cut);
+    ErrorRecorder errors;
+    P3Lib o(dir.Write("cut.xyz", whole.substr(0, c.cut)));
+    EXPECT_EQ(o.error, SYS_ERROR_FORMAT);
+    EXPECT_EQ(errors.Last().message,
+              "File ends early at byte " + std::to_string(c.cut) + " inside the grid dimensions");
+  }
+}
+
 TEST(Plot3dLib, LibraryManagerLoadsTheMeshAndTheDensity)
 {
   P3Appended o(P3Real("multi-bin.xyz"), P3Real("multi-bin.q"));

@@ -1266,20 +1266,26 @@ TEST_F(D3plotCommandTest, SolverFamiliesOpenThroughTheCommands)
 
 // A solver-written first member without the member its states went on in opens as the
 // model it holds whole through both readers, with a warning naming the member that is
-// missing.
+// missing; cut inside its padding, the warning also says where it ends.
 TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersOpensAsTheModelWithAWarning)
 {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   const std::string real = realfiles::Folder("lsdyna_d3plot");
   if (!realfiles::Exists(real + "simple_d3plot/d3plot")) GTEST_SKIP() << real;
+  const struct {
+    const char* family;
+    size_t cut;  // 0: whole
+  } cases[] = {{"simple_d3plot", 0}, {"d3plot_beamip", 0}, {"simple_d3plot", 192510}};
   for (const char* legacy : {"off", "on"}) {
     ASSERT_EQ(256, Run(std::string("internal lsdyna legacy ") + legacy));
-    for (const char* family : {"simple_d3plot", "d3plot_beamip"}) {
-      SCOPED_TRACE(std::string(family) + " legacy " + legacy);
+    for (const auto& c : cases) {
+      const char* family = c.family;
+      SCOPED_TRACE(std::string(family) + " legacy " + legacy + " cut " + std::to_string(c.cut));
       ScratchFolder folder;
       const std::string path = folder.File("d3plot");
-      std::filesystem::copy_file(real + family + "/d3plot", path);
+      const std::string bytes = testfiles::ReadBytes(real + family + "/d3plot");
+      ASSERT_TRUE(d3fixture::WriteFile(path, c.cut ? bytes.substr(0, c.cut) : bytes));
       std::string out, err;
       ASSERT_EQ(256, Run("project new"));
       EXPECT_EQ(256, Run("database add " + path, &out, &err)) << out << err;
@@ -1293,6 +1299,11 @@ TEST_F(D3plotCommandTest, AFirstMemberWithoutItsStateMembersOpensAsTheModelWithA
                                       "missing: no ") +
                                   (std::string(legacy) == "on" ? path : "d3plot") + "01";
       EXPECT_NE((out + err).find(missing), std::string::npos) << out << err;
+      const std::string early = (std::string(legacy) == "on" ? path : "d3plot") +
+                                " ends early at byte 192510, inside the padding after its end "
+                                "marker";
+      EXPECT_EQ((out + err).find(missing + "; " + early) != std::string::npos, c.cut != 0)
+          << out << err;
     }
   }
   ASSERT_EQ(256, Run("internal lsdyna legacy off"));

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <vector>
 
 #include "../AppTestSupport.h"
+#include "FileBytes.h"
 #include "KxArray.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
@@ -337,6 +339,41 @@ TEST(MqEuroplexusReader, CollectionOpensThroughTheDataManager)
   }
   EXPECT_TRUE(temperature);
   EXPECT_TRUE(stress);
+}
+
+// The same collection with its data sets on one line, or the whole file on one line, opens
+// as the one-per-line form does (the whole file on one line was taken for an ANSYS result
+// file, whose title bytes it fills with text, and refused "File suffix").
+TEST(MqEuroplexusReader, DataSetsOnOneLineOpenAsOnePerLine)
+{
+  ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "two", 3));
+  const std::string lines = testfiles::ReadBytes(folder.File("two.pvd"));
+  auto joined = [&](const std::string& between) {
+    std::string text = lines;
+    for (size_t at = 0; (at = text.find("/>\n    <DataSet", at)) != std::string::npos;)
+      text.replace(at, 7, "/>" + between);
+    return text;
+  };
+  std::string flat = lines;
+  flat.erase(std::remove(flat.begin(), flat.end(), '\n'), flat.end());
+  for (const std::string& text : {joined(""), joined(" "), flat}) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(text, lines);
+    ASSERT_TRUE(vtufixture::WriteText(folder.File("one.pvd"), text));
+    KxDataManager manager(nullptr);
+    ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+    KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(folder.File("one.pvd")), nullptr);
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1020);
+    KxIntArray states;
+    database->GetMetaData()->GetStateIDs(states);
+    ASSERT_EQ(states.GetCount(), 3);
+    KxIntArray last(states[2]);
+    ASSERT_TRUE(database->AddStates(last, nullptr, false, nullptr));
+    ASSERT_NE(database->GetStateAt(0), nullptr);
+    EXPECT_EQ(database->GetStateAt(0)->GetNumModels(), 2);
+  }
 }
 
 }  // namespace

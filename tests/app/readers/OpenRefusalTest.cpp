@@ -378,6 +378,13 @@ TEST_F(OpenRefusalTest, DamagedCopiesSayWhereTheyEnd)
        "The file ends at line 717 inside the EBLOCK of line 624"},
       {realfiles::Folder("nastran_xdb") + "bar1.xdb", "", "bar1.xdb", 110592,
        "File ends early at byte 110592, before page 39 (at byte 155648) of table CBAR"},
+      {realfiles::Folder("nastran_xdb") + "bar1.xdb", "", "short.xdb", 327676,
+       "File ends early at byte 327676, inside page 80 (at byte 323584)"},
+      {realfiles::Folder("nastran_op2") + "static_elements.op2", "", "label.op2", 100,
+       "File ends early at byte 100 inside the label records at its start"},
+      {realfiles::Folder("nastran_op2") + "static_elements.op2", "", "model.op2", 3100,
+       "No nodes or elements defined; the file ends at byte 3100 after block CASECC without its "
+       "end-of-data mark"},
       {realfiles::Folder("ideas_unv") + "Sample_UFF58b_bin.uff", "", "functions.uff", 100000,
        "Read: the file ends at byte 100000 inside dataset 58"},
       {realfiles::Folder("ideas_unv") + "mesh.unv", "", "element.unv", 13264,
