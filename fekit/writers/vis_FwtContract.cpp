@@ -478,7 +478,7 @@ void Neutral::Report(const char* entry) const
 {
   if (count == 0) return;
   char message[512];
-  std::snprintf(message, sizeof message, "%d %s written with neutral values, %s: first id= %d",
+  std::snprintf(message, sizeof message, "%d %s made up with neutral values, %s: first id= %d",
                 count, cards, reason, first);
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }

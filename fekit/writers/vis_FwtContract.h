@@ -199,7 +199,7 @@ struct LeftOut : Tally {
    it does not define (a property for elements the model gives none, a
    material a property names that the model does not hold): counted and
    reported once, with code 0, under the writer's entry, as "%d <cards>
-   written with neutral values, <reason>: first id= %d". */
+   made up with neutral values, <reason>: first id= %d". */
 struct Neutral : Tally {
   const char* cards;
   const char* reason;
