@@ -14,6 +14,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_MachInfo.h"
 #include "writers/vis_NASFwt.h"
+#include "writers/vis_FwtContract.h"
 #include "writers/vis_NASFwt_p.h"
 
 #include <algorithm>
@@ -330,12 +331,24 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
   std::vector<int> nodes(size_t(std::max(maxnode, 1)), 0);
   ModelBlockHead(io, "GEOM2S", "IGEOM2X");
   RecordRun run(io);
+  // An element of a kind no entry of the block takes (a rigid link, a boundary face, a
+  // plot element, one of a higher order) is left out and counted; one of no kind is no
+  // element of the model's mesh.
+  vis_fwt::LeftOut left("of a kind the file has no entry for");
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
-    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) run.Entry(key, n, w);
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) {
+      run.Entry(key, n, w);
+      continue;
+    }
+    int feature = 0, id = 0;
+    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &feature);
+    vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &id);
+    if (feature != 0) left.Add(id);
   }
   run.Close();
   ModelBlockEnd(io);
+  left.Report("vdm_NASLibWriteModel");
 }
 
 // The first user id that two grids, or two elements of one kind of entry, share; 0 when

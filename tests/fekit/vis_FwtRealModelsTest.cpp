@@ -389,11 +389,23 @@ TEST(FwtReadBack, TwoInstancesOfOnePartWrittenByIndicesOrRefused)
     named = named || (r.name == "vdm_NASLibWriteModel" && r.message == "Grid id 1 repeats");
   EXPECT_TRUE(named);
   EXPECT_FALSE(std::filesystem::exists(op2));
+  // A refused write leaves the file that stood at its target as it was, and nothing beside.
+  const std::string real = RtRealFile("nastran_op2/static_elements.op2");
+  if (!std::filesystem::exists(real)) return;
+  std::filesystem::copy_file(real, op2);
+  const std::string before = TempDir::Read(op2);
+  EXPECT_EQ(kittest::WriteOutput2(in.model, op2), SYS_ERROR_OPERATION);
+  EXPECT_EQ(TempDir::Read(op2), before);
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("")))
+    entries += entry.path().filename().string().rfind("twice.op2", 0) == 0;
+  EXPECT_EQ(entries, 1u);
 }
 
 // An OUTPUT2 export that the disk does not take whole (a file-size limit, the signal it
 // raises ignored, in a child process so that nothing else of the tests is limited) fails
-// with code 6 naming the path, and leaves no partial file under the target's name.
+// with code 6 naming the path, and leaves no partial file under the target's name: a file
+// that stood there stays as it was.
 TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
 {
   const std::string src = RtRealFile("nastran_op2/static_elements.op2");
@@ -402,28 +414,40 @@ TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
   ModelFile in(ModelFormat::kOutput2, src);
   ASSERT_EQ(in.code, 0);
   const std::string out = dir.File("full.op2");
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int status = 0;
-    {
-      kittest::ErrorRecorder errors;
-      kittest::FileSizeLimit limit(4096);
-      if (!limit.Active()) _exit(3);
-      const int code = kittest::WriteOutput2(in.model, out);
-      bool named = false;
-      for (const kittest::Report& r : errors.All())
-        named = named || (r.code == SYS_ERROR_FILE && r.message == "path= " + out);
-      status = code != SYS_ERROR_FILE ? 1 : !named ? 2 : 0;
+  // Without a file at the target, and with one there (which stays byte for byte).
+  for (const bool previous : {false, true}) {
+    SCOPED_TRACE(previous);
+    std::filesystem::remove(out);
+    if (previous) dir.Write("full.op2", std::string(6000, 'p'));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int status = 0;
+      {
+        kittest::ErrorRecorder errors;
+        kittest::FileSizeLimit limit(4096);
+        if (!limit.Active()) _exit(3);
+        const int code = kittest::WriteOutput2(in.model, out);
+        bool named = false;
+        for (const kittest::Report& r : errors.All())
+          named = named || (r.code == SYS_ERROR_FILE && r.message == "path= " + out);
+        status = code != SYS_ERROR_FILE ? 1 : !named ? 2 : 0;
+      }
+      _exit(status);
     }
-    _exit(status);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not code 6, 2: the path not named, 3: no limit";
+    if (previous)
+      EXPECT_EQ(TempDir::Read(out), std::string(6000, 'p'));
+    else
+      EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")),
+                            std::filesystem::directory_iterator()),
+              previous ? 1 : 0);
   }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not code 6, 2: the path not named, 3: no limit";
-  EXPECT_FALSE(std::filesystem::exists(out));
   // Without the limit the same export is written whole.
   EXPECT_EQ(kittest::WriteOutput2(in.model, out), 0);
   EXPECT_GT(std::filesystem::file_size(out), 4096u);
@@ -730,17 +754,22 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
   return v;
 }
 
-// The OUTPUT2 export of a model read back by the kit's OUTPUT2 reader: refused only for ids
-// that repeat, else every element read back is one of the model's, by id and kind, on the
-// same corners, and every bar and beam is oriented as in the model.
-void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
+// A written file that names elements by their user ids (OUTPUT2, an ANSYS result file)
+// read back by the kit's reader of its format: refused only for ids that repeat (OUTPUT2),
+// else every element read back is one of the model's, by id and shape, on the same corners,
+// every bar and beam is oriented as in the model (where the format holds orientations), and
+// every element of the model that has a kind is read back or counted in a notice (noticed).
+void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format, int code,
+                   int noticed)
 {
   if (code != 0) {
     EXPECT_EQ(code, SYS_ERROR_OPERATION);
+    EXPECT_EQ(format, ModelFormat::kOutput2);
     return;
   }
-  ModelFile back(ModelFormat::kOutput2, out);
-  ASSERT_EQ(back.code, 0);
+  kittest::ErrorRecorder errors;
+  ModelFile back(format, out);
+  ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
   vis_Connect* a = nullptr;
   vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
   vis_Connect* b = back.Connect();
@@ -760,20 +789,32 @@ void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
   for (int e = 1; e <= eb; ++e) {
     const int id = RtElemAssoc(b, 10, e);
     const RtElem y = RtElemOf(b, e);
+    // Of the model's elements of the id (ids may repeat over kinds), one of the same shape,
+    // on the same corners where one is.
     int match = 0;
     auto [from, to] = byId.equal_range(id);
-    for (auto it = from; it != to && match == 0; ++it)
-      if (RtElemOf(a, it->second).shape == y.shape) match = it->second;
+    for (auto it = from; it != to; ++it) {
+      const RtElem x = RtElemOf(a, it->second);
+      if (x.shape != y.shape) continue;
+      if (match == 0 || RtSameCorners(x.corners, y.corners)) match = it->second;
+      if (RtSameCorners(x.corners, y.corners)) break;
+    }
     if (match == 0) {
       fault("not of the model", id);
       continue;
     }
     const RtElem x = RtElemOf(a, match);
     if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
-    if (x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
+    if (format == ModelFormat::kOutput2 && x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
   }
+  int kinds = 0;
+  for (int e = 1; e <= ea; ++e) kinds += RtElemAssoc(a, 0, e) != 0;
+  if (eb + noticed != kinds)
+    fault("read back " + std::to_string(eb) + " and noticed " + std::to_string(noticed) + " of " +
+              std::to_string(kinds),
+          0);
   std::string text;
   for (const auto& [what, f] : faults)
     text +=
@@ -784,17 +825,20 @@ void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
 struct RtInput {
   const char* path;
   ModelFormat format;
+  bool sample;  // one of the smaller files of its format, written by every writer
 };
 
 struct RtOutput {
   int type;
   ModelFormat format;
   const char* ext;
+  bool every;  // writes every real model, not the sample alone
 };
 
-// Every real model of the shared folder that the kit opens (the smaller files of each
-// format, the round trip being the same for the larger ones), written by every model
-// writer whose format the kit also reads and read back by the kit's own reader of that
+// Every real model of the shared folder that the kit opens, written by the NASTRAN deck and
+// OUTPUT2 writers, the ANSYS deck and result writers and the Fluent case writer (the other
+// writers the smaller files of each format, their round trip being the same for the larger
+// ones), every writer being one whose format the kit also reads and read back by the kit's own reader of that
 // format: the write succeeds and reads back, and every element read back is an element
 // of the model, by id, of the same kind family, shape and order, on the same corners (a
 // Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
@@ -803,24 +847,56 @@ struct RtOutput {
 // LS-DYNA keyword writer has no reader in the kit.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
+  // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
+  // 32 bits and its 8-byte-word OUTPUT2 results, input files of a node block alone or
+  // meshed by commands, a CGNS file of a later HDF5 layout, a neutral file without a mesh.)
   const RtInput inputs[] = {
-      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran},
-      {"abaqus_inp/pload4_chexa20.inp", ModelFormat::kAbaqus},
-      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus},
-      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys},
-      {"ansys_cdb/mixed_missing_midside.cdb", ModelFormat::kAnsys},
-      {"cgns/cgnslib_vers-3000.cgns", ModelFormat::kCgns},
-      {"fluent/elbow.msh", ModelFormat::kFluent},
-      {"patran/sphere1.neu", ModelFormat::kPatran},
-      {"ideas_unv/mesh.unv", ModelFormat::kUniversal},
+      {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/bar1.dat", ModelFormat::kNastran, false},
+      {"nastran_bdf/bar_static_large.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran, true},
+      {"nastran_bdf/cshear.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran, true},
+      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran, true},
+      {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2, false},
+      {"nastran_op2/hm14.op2", ModelFormat::kOutput2, false},
+      {"nastran_op2/static_elements.op2", ModelFormat::kOutput2, false},
+      {"nastran_op2/time_thermal_elements.op2", ModelFormat::kOutput2, false},
+      {"abaqus_inp/force_cquad4.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/in.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/pload4_chexa20.inp", ModelFormat::kAbaqus, true},
+      {"abaqus_inp/quad_CPE4.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/quad_CPE4H.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/quad_CPS4R.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus, true},
+      {"abaqus_inp/tri_CPS3.inp", ModelFormat::kAbaqus, false},
+      {"ansys_cdb/TetBeam.cdb", ModelFormat::kAnsys, false},
+      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys, true},
+      {"ansys_cdb/mixed_missing_midside.cdb", ModelFormat::kAnsys, true},
+      {"ansys_rst/beam44.rst", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/file.rth", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/hex_201.rst", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/link1.rst", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/shell63_beam4.rst", ModelFormat::kAnsysResult, false},
+      {"cgns/cgnslib_vers-3000.cgns", ModelFormat::kCgns, true},
+      {"cgns/sqnz_s.adf.cgns", ModelFormat::kCgns, false},
+      {"femap_neu/f16-aero.neu", ModelFormat::kFemap, false},
+      {"fluent/elbow.msh", ModelFormat::kFluent, true},
+      {"ideas_unv/2411_and_2414.uff", ModelFormat::kUniversal, false},
+      {"ideas_unv/Cylinder_with_Groups.unv", ModelFormat::kUniversal, false},
+      {"ideas_unv/groups_test.uff", ModelFormat::kUniversal, false},
+      {"ideas_unv/heat_engine_housing.uff", ModelFormat::kUniversal, false},
+      {"ideas_unv/mesh.unv", ModelFormat::kUniversal, true},
+      {"lsdyna_d3plot/d3plot_beamip/d3plot", ModelFormat::kD3plot, false},
+      {"lsdyna_d3plot/simple_d3plot/d3plot", ModelFormat::kD3plot, false},
+      {"patran/dielec_face.neu", ModelFormat::kPatran, false},
+      {"patran/sphere1.neu", ModelFormat::kPatran, true},
   };
   const RtOutput outputs[] = {
-      {18, ModelFormat::kNastran, "bdf"}, {13, ModelFormat::kAbaqus, "inp"},
-      {22, ModelFormat::kAnsys, "inp"},   {14, ModelFormat::kUniversal, "unv"},
-      {20, ModelFormat::kPatran, "neu"},  {21, ModelFormat::kFluent, "cas"},
-      {10, ModelFormat::kOutput2, "op2"},
+      {18, ModelFormat::kNastran, "bdf", true}, {13, ModelFormat::kAbaqus, "inp", false},
+      {22, ModelFormat::kAnsys, "inp", true},   {14, ModelFormat::kUniversal, "unv", false},
+      {20, ModelFormat::kPatran, "neu", false}, {21, ModelFormat::kFluent, "cas", true},
+      {10, ModelFormat::kOutput2, "op2", true}, {16, ModelFormat::kAnsysResult, "rst", true},
   };
   TempDir dir;
   int opened = 0, propertyValues = 0;
@@ -843,6 +919,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (original.back().family == 1) dim = std::max(dim, original.back().shape >= 4 ? 3 : 2);
     }
     for (const RtOutput& output : outputs) {
+      if (!input.sample && !output.every) continue;
       SCOPED_TRACE(output.type);
       const std::string out = dir.File("rt" + std::to_string(&input - inputs) + "_" +
                                        std::to_string(output.type) + "." + output.ext);
@@ -850,9 +927,11 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       int wcode = 0;
       if (output.type == 10)
         wcode = kittest::WriteOutput2(in.model, out);
+      else if (output.type == 16)
+        wcode = kittest::WriteAnsysResult(in.model, out);
       else
         vis_ModelWrite(in.model, output.type, out.c_str());
-      if (output.type != 10) wcode = vis_ModelError(in.model);
+      if (output.type != 10 && output.type != 16) wcode = vis_ModelError(in.model);
       std::set<int> leftOut;
       bool notices = false;
       // The elements the notices say are left out (those written by their corners are
@@ -870,8 +949,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         EXPECT_EQ(wcode, SYS_ERROR_OPERATION);
         continue;
       }
-      if (output.type == 10) {
-        RtCompareOutput2(in.model, out, wcode);
+      if (output.type == 10 || output.type == 16) {
+        RtCompareById(in.model, out, output.format, wcode, noticed);
         continue;
       }
       ASSERT_EQ(wcode, 0);
@@ -880,7 +959,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       // table for.
       if (output.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
       ModelFile back(output.format, out);
-      ASSERT_EQ(back.code, 0);
+      ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
       vis_Connect* b = back.Connect();
       int eb = 0;
       vis_ConnectNumber(b, 4, &eb);
