@@ -198,9 +198,10 @@ AnsElemType AnsChooseType(vis_Connect* cn, int e)
 {
   int shape = 0, i = 0, j = 0, k = 0;
   vis_ConnectTopology(cn, e, &shape, &i, &j, &k);
-  // A linear element may come with order 0 from its reader: the type and the node count
-  // are those of order 2, else a quadratic type would be chosen for its corners.
-  if (i == 0 && shape >= 1) i = 2;
+  // A linear element may come with order 0 from its reader (or with all three orders): the
+  // type and the node count are those of order 2, else a quadratic type would be chosen for
+  // its corners, or no degenerate form found.
+  vis_fwt::PlainOrders(shape, &i, &j, &k);
   int feature = 0, special = 0, planar = 0;
   vis_ConnectElemAssoc(cn, 0, 1, &e, &feature);
   vis_ConnectElemAssoc(cn, 12, 1, &e, &special);

@@ -517,15 +517,14 @@ std::string RtAbaqusSetFaults(const std::string& text)
   return faults;
 }
 
-// The element ids of the components of a written ANSYS input file (CMBLOCK lists, a
-// negative number closing a range).
-std::set<int> RtAnsysComponentIds(const std::string& text)
+// The element (or node) ids of the components of a written ANSYS input file (CMBLOCK
+// lists, a negative number closing a range).
+std::set<int> RtAnsysComponentIds(const std::string& text, const char* kind = ",ELEM,")
 {
   std::set<int> ids;
   const std::vector<std::string> lines = kittest::Lines(text);
   for (size_t k = 0; k < lines.size(); ++k) {
-    if (lines[k].rfind("CMBLOCK,", 0) != 0 || lines[k].find(",ELEM,") == std::string::npos)
-      continue;
+    if (lines[k].rfind("CMBLOCK,", 0) != 0 || lines[k].find(kind) == std::string::npos) continue;
     const int count = std::atoi(lines[k].c_str() + lines[k].rfind(',') + 1);
     std::vector<int> numbers;
     for (size_t j = k + 2; j < lines.size() && int(numbers.size()) < count; ++j)
@@ -544,7 +543,8 @@ std::set<int> RtAnsysComponentIds(const std::string& text)
 // The sets and sections of the written decks name only elements the deck holds: the
 // boundary faces of a flow mesh, which no deck has an element for, leave the components and
 // element sets of their own out (with a notice), and the springs a deck leaves out leave
-// no section on an empty set.
+// no section on an empty set; the node components name only the nodes written (no scalar
+// point, which an ANSYS input file has no node for).
 TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
 {
   TempDir dir;
@@ -569,6 +569,15 @@ TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
     vis_ConnectNumber(back.Connect(), 4, &n);
     for (int e = 1; e <= n; ++e) written.insert(RtElemAssoc(back.Connect(), 10, e));
     for (int id : RtAnsysComponentIds(TempDir::Read(ansys))) EXPECT_TRUE(written.count(id)) << id;
+    std::set<int> nodes;
+    vis_ConnectNumber(back.Connect(), 1, &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = 0;
+      vis_ConnectNodeAssoc(back.Connect(), 10, 1, &i, &id);
+      nodes.insert(id);
+    }
+    for (int id : RtAnsysComponentIds(TempDir::Read(ansys), ",NODE,"))
+      EXPECT_TRUE(nodes.count(id)) << "node " << id;
   }
 }
 
