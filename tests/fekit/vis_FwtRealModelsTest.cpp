@@ -1064,3 +1064,102 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A line of an axisymmetric shell (and a quadrilateral beside it) written as a NASTRAN deck,
+// which has no card for a shell line: the quadrilateral is written, the line left out with a
+// word naming it, and the deck holds together.
+TEST(FwtReadBack, NastranDeckSaysItLeavesOutShellLines)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("sax.inp",
+                                     "*Node\n1, 0., 0.\n2, 1., 0.\n3, 1., 1.\n4, 0., 1.\n"
+                                     "*Element, type=SAX1, elset=S\n7, 1, 2\n"
+                                     "*Element, type=CAX4, elset=Q\n8, 1, 2, 3, 4\n"
+                                     "*Shell Section, elset=S, material=M\n0.1\n"
+                                     "*Solid Section, elset=Q, material=M\n"
+                                     "*Material, name=M\n*Elastic\n2.1e5, 0.3\n");
+  ModelFile in(ModelFormat::kAbaqus, deck);
+  ASSERT_EQ(in.code, 0);
+  const int e = RtElemIndex(in.Connect(), 7);
+  ASSERT_GT(e, 0);
+  ASSERT_EQ(RtElemAssoc(in.Connect(), 0, e), 2);  // a shell line
+  const std::string out = dir.File("sax.bdf");
+  kittest::ErrorRecorder errors;
+  vis_ModelWrite(in.model, 18, out.c_str());
+  ASSERT_EQ(vis_ModelError(in.model), 0);
+  bool said = false;
+  for (const kittest::Report& r : errors.All())
+    said = said || (r.name == "vis_NASFwtWriteModel" && r.code == 0 &&
+                    r.message ==
+                        "1 element(s) left out, of a kind the deck has no card for: "
+                        "first id= 7");
+  EXPECT_TRUE(said);
+  const std::string text = TempDir::Read(out);
+  EXPECT_EQ(kittest::NasCrossRefFaults(text), "");
+  ModelFile back(ModelFormat::kNastran, out);
+  ASSERT_EQ(back.code, 0);
+  EXPECT_GT(RtElemIndex(back.Connect(), 8), 0);
+  EXPECT_EQ(RtElemIndex(back.Connect(), 7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A plane-stress mesh in the plane y = 0 (a quadrilateral and a triangle) or in a plane
+// z = const written as a two-dimensional Fluent case: the plane's own two coordinates, and
+// a word naming the plane, since read back the mesh lies in the plane z = 0.
+TEST(FwtReadBack, FluentCaseOfAPlaneMeshNamesThePlane)
+{
+  TempDir dir;
+  struct Case {
+    const char* nodes;
+    const char* notice;
+    std::vector<std::vector<double>> back;  // the nodes read back, sorted
+  };
+  const Case cases[] = {
+      {"1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 0., 1.\n4, 0., 0., 1.\n5, 2., 0., 0.\n",
+       "Two-dimensional cells in the plane y = 0: written by their x and z as the case's x and y",
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}}},
+      {"1, 0., 0., 3.\n2, 1., 0., 3.\n3, 1., 1., 3.\n4, 0., 1., 3.\n5, 2., 0., 3.\n",
+       "Two-dimensional cells in the plane z = 3: written by their x and y, the case holding no z",
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.notice);
+    const std::string deck = dir.Write("plane.inp", std::string("*Node\n") + t.nodes +
+                                                        "*Element, type=CPS4, elset=Q\n"
+                                                        "1, 1, 2, 3, 4\n"
+                                                        "*Element, type=CPS3, elset=T\n"
+                                                        "2, 2, 5, 3\n"
+                                                        "*Solid Section, elset=Q, material=M\n"
+                                                        "*Solid Section, elset=T, material=M\n"
+                                                        "*Material, name=M\n*Elastic\n1., 0.3\n");
+    ModelFile in(ModelFormat::kAbaqus, deck);
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("plane.cas");
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(in.model, 21, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    bool said = false;
+    for (const kittest::Report& r : errors.All())
+      said = said || (r.name == "vis_FLUENTLwtInit" && r.code == 0 && r.message == t.notice);
+    EXPECT_TRUE(said);
+    ModelFile back(ModelFormat::kFluent, out);
+    ASSERT_EQ(back.code, 0);
+    int n = 0;
+    vis_ConnectNumber(back.Connect(), 1, &n);
+    std::vector<std::vector<double>> nodes;
+    for (int i = 1; i <= n; ++i) {
+      double x[3] = {0, 0, 0};
+      vis_ConnectCoordsdv(back.Connect(), 1, &i, x);
+      nodes.push_back({x[0], x[1], x[2]});
+    }
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(nodes, t.back);
+  }
+}
+
+}  // namespace
