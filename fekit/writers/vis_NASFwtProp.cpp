@@ -98,8 +98,10 @@ int CardOf(vis_NASFwt* p, int pid)
   return card;
 }
 
-// The standard section a beam property names, with its dimensions; false
-// when none matches.
+}  // namespace
+
+namespace vis_nasfwt {
+
 bool StandardSection(int type, double angle, const double* D, const char** name,
                      std::vector<double>* dims)
 {
@@ -149,6 +151,12 @@ bool StandardSection(int type, double angle, const double* D, const char** name,
     return false;
   return true;
 }
+
+}  // namespace vis_nasfwt
+
+namespace {
+
+using vis_nasfwt::StandardSection;
 
 void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
                           const std::vector<double>& dims, double nsm)

@@ -137,6 +137,81 @@ TEST(FwtReadBack, NastranRodsStayRods)
   EXPECT_DOUBLE_EQ(RtPropReal(back.model, RtElemAssoc(b, 2, RtElemIndex(b, 13)), 18), 2.5);
 }
 
+// The rods of the deck and beams and bars of sections given by their dimensions (PBARL,
+// PBEAML) and by their values, with scalar points, exported as OUTPUT2 and read back by
+// the kit's OUTPUT2 reader: rods stay rods of their card with their area, torsion constant
+// and stress coefficient (a tube its diameter and wall), a section given by dimensions keeps
+// its type and dimensions, one given by values its values, and the scalar points are scalar
+// points.
+TEST(FwtReadBack, Output2ExportKeepsRodsSectionsAndScalarPoints)
+{
+  TempDir dir;
+  const std::string deck = std::string(kRtRodDeck).substr(0, std::strlen(kRtRodDeck) - 8) +
+                           "GRID,5,,2.,0.,0.\n"
+                           "CBEAM,21,30,1,5,0.,0.,1.\n"
+                           "PBEAML,30,1,,I\n,.5,.4,.3,.02,.03,.04\n"
+                           "CBAR,22,31,2,5,0.,0.,1.\n"
+                           "PBARL,31,1,,BOX\n,.6,.5,.05,.04\n"
+                           "CBEAM,23,32,3,5,0.,0.,1.\n"
+                           "PBEAM,32,1,.25,.0052,.0051,,.0088\n"
+                           "SPOINT,101,102\n"
+                           "ENDDATA\n";
+  ModelFile in(ModelFormat::kNastran, dir.Write("rods.bdf", deck));
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("rods.op2");
+  ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* a = in.Connect();
+  vis_Connect* b = back.Connect();
+  for (int id : {11, 12, 13, 14, 21, 22, 23}) {
+    SCOPED_TRACE(id);
+    const int ea = RtElemIndex(a, id), eb = RtElemIndex(b, id);
+    ASSERT_GT(ea, 0);
+    ASSERT_GT(eb, 0);
+    const int pa = RtElemAssoc(a, 2, ea), pb = RtElemAssoc(b, 2, eb);
+    if (id < 20) {
+      EXPECT_EQ(RtCardName(b, eb), id == 14 ? "CTUBE" : "CROD");
+      for (int type : {14, 18, 29})
+        EXPECT_FLOAT_EQ(float(RtPropReal(back.model, pb, type)),
+                        float(RtPropReal(in.model, pa, type)))
+            << type;
+      continue;
+    }
+    // Section type and dimensions, or area, inertias and torsion constant.
+    for (int type : {81, 14, 15, 16, 18})
+      EXPECT_FLOAT_EQ(float(RtPropReal(back.model, pb, type)),
+                      float(RtPropReal(in.model, pa, type)))
+          << type;
+    std::vector<double> da(40), db(40);
+    vsy_HashTable* ta = nullptr;
+    vsy_HashTable* tb = nullptr;
+    vis_ModelGetHashTable(in.model, 2300, &ta);
+    vis_ModelGetHashTable(back.model, 2300, &tb);
+    void* xa = nullptr;
+    void* xb = nullptr;
+    vsy_HashTableLookup(ta, pa, &xa);
+    vsy_HashTableLookup(tb, pb, &xb);
+    ASSERT_TRUE(xa && xb);
+    int flag = 0;
+    vis_EPropValueFlag(static_cast<vis_EProp*>(xa), 82, &flag);
+    if (!flag) continue;
+    vis_EPropValueDouble(static_cast<vis_EProp*>(xa), 82, da.data());
+    vis_EPropValueDouble(static_cast<vis_EProp*>(xb), 82, db.data());
+    for (size_t k = 0; k < 20; ++k) EXPECT_FLOAT_EQ(float(db[k]), float(da[k])) << k;
+  }
+  int scalars = 0, n = 0;
+  vis_ConnectNumber(b, 1, &n);
+  for (int i = 1; i <= n; ++i) {
+    int type = 0, id = 0;
+    vis_ConnectNodeAssoc(b, 0, 1, &i, &type);
+    vis_ConnectNodeAssoc(b, 10, 1, &i, &id);
+    if (type == 2) EXPECT_TRUE(id == 101 || id == 102) << id;
+    scalars += type == 2;
+  }
+  EXPECT_EQ(scalars, 2);
+}
+
 constexpr const char* kRtSpringDeck =
     "BEGIN BULK\n"
     "GRID,1,,0.,0.,0.\n"
