@@ -26,7 +26,10 @@
 #include "ModelFileSupport.h"
 #include "NasDeckCrossRef.h"
 #include "TempDir.h"
+#include "vdm/vdm_Library.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_STLFwt.h"
@@ -1235,6 +1238,124 @@ TEST(FwtReadBack, FluentCaseOfAPlaneMeshNamesThePlane)
     std::sort(nodes.begin(), nodes.end());
     EXPECT_EQ(nodes, t.back);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A real model and three displacement states written as OUTPUT2 in a child process under
+// a file-size limit; the reports of the write and the code of the close, through out.
+struct RtStateWrite {
+  std::vector<kittest::Report> reports;
+  int closed = -1;
+};
+
+RtStateWrite RtWriteStatesLimited(vis_Model* model, const std::string& out, rlim_t limit)
+{
+  int pipefd[2];
+  RtStateWrite r;
+  if (pipe(pipefd) != 0) return r;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipefd[0]);
+    std::string text;
+    {
+      kittest::ErrorRecorder errors;
+      kittest::FileSizeLimit size(limit);
+      vdm_NASLib* lib = vdm_NASLibBegin();
+      vdm_NASLibSetStatus(lib, 2);
+      vdm_NASLibOpen(lib, 0, out.c_str(), 10);
+      vdm_NASLibWriteModel(lib, model);
+      void* gf = nullptr;
+      vis_ModelGetObject(model, 2070, &gf);
+      vis_Connect* c = nullptr;
+      vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+      int nn = 0;
+      vis_ConnectNumber(c, 1, &nn);
+      for (int s = 1; s <= 3; ++s) {
+        vis_State* st = vis_StateBegin();
+        vis_StateSetObject(st, 2070, gf);
+        vis_StateDef(st, nn, SYS_NODE, 0, 1);
+        for (int n = 1; n <= nn; ++n) {
+          const float v[3] = {float(n), float(s), 0.5f};
+          vis_StateSetData(st, n, v);
+        }
+        vis_RProp* rp = vis_RPropBegin();
+        vis_RPropDef(rp, SYS_NODE, 0);
+        const std::string name = "D.N:" + std::to_string(s);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vis_RPropSetIds(rp, s, 0, 0);
+        vdm_NASLibWriteState(lib, rp, st);
+        vis_RPropEnd(rp);
+        vis_StateEnd(st);
+      }
+      vdm_NASLibClose(lib);
+      const int closed = vdm_NASLibError(lib);
+      vdm_NASLibEnd(lib);
+      text = std::to_string(closed) + "\n";
+      for (const kittest::Report& rep : errors.All())
+        text += rep.name + "\t" + std::to_string(rep.code) + "\t" + rep.message + "\n";
+    }
+    const ssize_t wrote = write(pipefd[1], text.data(), text.size());
+    _exit(wrote == ssize_t(text.size()) ? 0 : 1);
+  }
+  close(pipefd[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<std::string> lines = kittest::Lines(text);
+  if (lines.empty()) return r;
+  r.closed = std::atoi(lines[0].c_str());
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const size_t a = lines[k].find('\t'), b = lines[k].find('\t', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    r.reports.push_back(
+        {lines[k].substr(0, a), std::atoi(lines[k].c_str() + a + 1), lines[k].substr(b + 1)});
+  }
+  return r;
+}
+
+// States written to OUTPUT2 on a disk that does not take their scratch file: each state's
+// failure names the file written and the cause, and nothing of the scratch file's own
+// steps; with room for the scratch file but not for its last words, nothing fails and the
+// file holds every state; the model is whole either way.
+TEST(FwtReadBack, FailedOutput2StateWritesNameTheTargetAndTheCause)
+{
+  const std::string src = RtRealFile("nastran_op2/static_elements.op2");
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
+  ModelFile in(ModelFormat::kOutput2, src);
+  ASSERT_EQ(in.code, 0);
+  TempDir dir;
+  const std::string out = dir.File("states.op2");
+  {
+    const RtStateWrite w = RtWriteStatesLimited(in.model, out, 16384);
+    std::vector<kittest::Report> failures;
+    for (const kittest::Report& r : w.reports)
+      if (r.code != 0) failures.push_back(r);
+    const kittest::Report expected{"vdm_NASLibWriteState", SYS_ERROR_FILE,
+                                   "path= " + out +
+                                       ": the results could not be staged in a scratch file "
+                                       "beside it (File too large)"};
+    EXPECT_EQ(failures, std::vector<kittest::Report>(3, expected));
+  }
+  std::filesystem::remove(out);
+  const RtStateWrite w = RtWriteStatesLimited(in.model, out, 102400);
+  EXPECT_EQ(w.closed, 0);
+  for (const kittest::Report& r : w.reports) EXPECT_EQ(r.code, 0) << r.name << ": " << r.message;
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vdm_Library* library = nullptr;
+  vdm_DataFunGetLibrary(back.df, &library);
+  int n = 0, found = 0;
+  vdm_LibraryGetNumDatasets(library, &n);
+  std::vector<int> indices(size_t(std::max(n, 1)));
+  vdm_LibrarySearchDataset(library, "D.N:*", n, indices.data(), &found);
+  EXPECT_EQ(found, 3);
 }
 
 }  // namespace
