@@ -77,7 +77,9 @@ def tree_sources(build, root, prelude, test_compiler=None):
     found = {}
     for entry in entries:
         args = entry.get("arguments") or shlex.split(entry["command"])
-        if test_compiler and TEST_SOURCE_DEFINITION in args:
+        # The test programs' sources, and those compiled with clang's own options (the
+        # untimed benchmarks), are the test compiler's.
+        if test_compiler and (TEST_SOURCE_DEFINITION in args or "-Xclang" in args):
             args = [test_compiler] + args[1:]
         members = [entry["file"]]
         if "/Unity/unity_" in entry["file"]:

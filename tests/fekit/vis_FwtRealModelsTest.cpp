@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "NasDeckCrossRef.h"
 #include "TempDir.h"
 #include "vdm/vdm_Library.h"
+#include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
@@ -909,6 +911,80 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
   EXPECT_EQ(text, "");
 }
 
+// A written facet file (STL 11, OBJ 41) or Tecplot file (23) of a model, read back by the
+// kit's reader of it: a facet file holds the model's surfaces (its surface elements and the
+// faces of its solids) on the model's node positions, or is refused naming why when the
+// model has none; a Tecplot file holds every element of the model that has a kind.
+void RtCompareOther(vis_Model* model, int type, const std::string& out, int code,
+                    const std::string& message)
+{
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  int ea = 0, kinds = 0;
+  bool surfaces = false;
+  vis_ConnectNumber(a, 4, &ea);
+  for (int e = 1; e <= ea; ++e) {
+    const RtElem x = RtElemOf(a, e);
+    kinds += x.feature != 0;
+    surfaces = surfaces || (x.feature != 0 && x.shape >= 2 && x.shape <= 7);
+  }
+  if (type == 23) {
+    ASSERT_EQ(code, 0) << message;
+    vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+    vdm_TecplotLibOpen(lib, 0, out.c_str(), 23);
+    EXPECT_EQ(vdm_TecplotLibError(lib), 0);
+    int n = -1;
+    vdm_TecplotLibGetNumEntities(lib, SYS_ELEM, &n);
+    EXPECT_EQ(n, kinds);
+    vdm_TecplotLibEnd(lib);
+    return;
+  }
+  if (!surfaces) {
+    EXPECT_EQ(code, SYS_ERROR_OPERATION);
+    EXPECT_EQ(message.rfind("Nothing to write: ", 0), 0u) << message;
+    return;
+  }
+  // A mesh whose every surface has zero area has no facet to write.
+  if (type == 11 && code == SYS_ERROR_OPERATION &&
+      message == "Nothing to write: every facet of the mesh has zero area")
+    return;
+  ASSERT_EQ(code, 0) << message;
+  vis_Connect* b = vis_ConnectBegin();
+  vis_ConnectRead(b, type == 11 ? -4 : -6, out.c_str());
+  ASSERT_EQ(vis_ConnectError(b), 0);
+  // The model's node positions by x; a position read back is one of them within the
+  // precision of the written numbers.
+  std::vector<std::array<double, 3>> positions;
+  int na = 0, nb = 0, eb = 0;
+  vis_ConnectNumber(a, 1, &na);
+  for (int i = 1; i <= na; ++i) {
+    std::array<double, 3> x = {0, 0, 0};
+    vis_ConnectCoordsdv(a, 1, &i, x.data());
+    positions.push_back(x);
+  }
+  std::sort(positions.begin(), positions.end());
+  const auto near = [](double u, double v) {
+    return std::fabs(u - v) <= 1e-5 * (1 + std::fabs(u));
+  };
+  vis_ConnectNumber(b, 1, &nb);
+  vis_ConnectNumber(b, 4, &eb);
+  EXPECT_GT(eb, 0);
+  int off = 0;
+  for (int i = 1; i <= nb; ++i) {
+    std::array<double, 3> x = {0, 0, 0};
+    vis_ConnectCoordsdv(b, 1, &i, x.data());
+    const double tol = 1e-5 * (1 + std::fabs(x[0]));
+    bool found = false;
+    for (auto it = std::lower_bound(positions.begin(), positions.end(),
+                                    std::array<double, 3>{x[0] - tol, -HUGE_VAL, -HUGE_VAL});
+         it != positions.end() && (*it)[0] <= x[0] + tol && !found; ++it)
+      found = near((*it)[1], x[1]) && near((*it)[2], x[2]);
+    off += !found;
+  }
+  EXPECT_EQ(off, 0);
+  vis_ConnectEnd(b);
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -923,7 +999,8 @@ struct RtOutput {
 };
 
 // Every real model of the shared folder that the kit opens, written by the NASTRAN deck and
-// OUTPUT2 writers, the ANSYS deck and result writers and the Fluent case writer (the other
+// OUTPUT2 writers, the ANSYS deck and result writers, the Fluent case writer, the STL and OBJ
+// facet writers and the Tecplot writer (the other
 // writers the smaller files of each format, their round trip being the same for the larger
 // ones), every writer being one whose format the kit also reads and read back by the kit's own reader of that
 // format: the write succeeds and reads back, and every element read back is an element
@@ -984,6 +1061,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {22, ModelFormat::kAnsys, "inp", true},   {14, ModelFormat::kUniversal, "unv", false},
       {20, ModelFormat::kPatran, "neu", false}, {21, ModelFormat::kFluent, "cas", true},
       {10, ModelFormat::kOutput2, "op2", true}, {16, ModelFormat::kAnsysResult, "rst", true},
+      {11, ModelFormat::kNastran, "stl", true}, {41, ModelFormat::kNastran, "obj", true},
+      {23, ModelFormat::kNastran, "plt", true},
   };
   TempDir dir;
   int opened = 0, propertyValues = 0;
@@ -1012,15 +1091,34 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
                                        std::to_string(output.type) + "." + output.ext);
       kittest::ErrorRecorder errors;
       int wcode = 0;
-      if (output.type == 10)
+      if (output.type == 10) {
         wcode = kittest::WriteOutput2(in.model, out);
-      else if (output.type == 16)
+      } else if (output.type == 16) {
         wcode = kittest::WriteAnsysResult(in.model, out);
-      else
+      } else if (output.type == 11 || output.type == 41) {
+        vis_ConnectWrite(in.Connect(), output.type, out.c_str());
+        wcode = vis_ConnectError(in.Connect());
+      } else if (output.type == 23) {
+        vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+        vdm_TecplotLibSetStatus(lib, 2);
+        vdm_TecplotLibOpen(lib, 0, out.c_str(), 23);
+        wcode = vdm_TecplotLibError(lib);
+        if (wcode == 0) {
+          vdm_TecplotLibWriteModel(lib, in.model);
+          wcode = vdm_TecplotLibError(lib);
+          vdm_TecplotLibClose(lib);
+          if (wcode == 0) wcode = vdm_TecplotLibError(lib);
+        }
+        vdm_TecplotLibEnd(lib);
+      } else {
         vis_ModelWrite(in.model, output.type, out.c_str());
-      if (output.type != 10 && output.type != 16) wcode = vis_ModelError(in.model);
+        wcode = vis_ModelError(in.model);
+      }
       std::set<int> leftOut;
       bool notices = false;
+      std::string failure;
+      for (const kittest::Report& r : errors.All())
+        if (r.code != 0 && failure.empty()) failure = r.message;
       // The elements the notices say are left out (those written by their corners are
       // written).
       int noticed = 0;
@@ -1038,6 +1136,10 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       }
       if (output.type == 10 || output.type == 16) {
         RtCompareById(in.model, out, output.format, wcode, noticed);
+        continue;
+      }
+      if (output.type == 11 || output.type == 41 || output.type == 23) {
+        RtCompareOther(in.model, output.type, out, wcode, failure);
         continue;
       }
       ASSERT_EQ(wcode, 0);
