@@ -188,7 +188,9 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
     int shape = 0, maxi = 0, maxj = 0, maxk = 0, feature = 0;
     vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
     vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
-    if (feature == 0 || shape < 4 || shape > 7 || maxi > 3 || (unsigned(maxj) >> 16) != 0) continue;
+    // Continuum solids only: a boundary element may be stored in a solid's shape (a face
+    // joined to an ambient point).
+    if (feature != 1 || shape < 4 || shape > 7 || maxi > 3 || (unsigned(maxj) >> 16) != 0) continue;
     int count = 0;
     vis_ConnectElemNum(connect, SYS_FACE, e, &count);
     for (int no = 1; no <= count; ++no) {
@@ -204,14 +206,16 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
       // A linear quadrilateral face with two corners on one node is the triangle of the
       // other three, in their order.
       if (f.shape == 3 && f.n == 4 && corners.size() == 3) {
-        int tri[3], m = 0;
+        // (Two opposite corners on one node fold the face over: it is left as it is.)
+        int tri[4], m = 0;
         for (int k = 0; k < 4; ++k)
           if (f.nodes[k] != f.nodes[(k + 1) % 4]) tri[m++] = f.nodes[k];
-        if (m != 3) continue;
-        std::copy(tri, tri + 3, f.nodes);
-        f.nodes[3] = 0;
-        f.shape = 2;
-        f.n = 3;
+        if (m == 3) {
+          std::copy(tri, tri + 3, f.nodes);
+          f.nodes[3] = 0;
+          f.shape = 2;
+          f.n = 3;
+        }
       }
       f.elem = e;
       f.solid = true;

@@ -162,8 +162,8 @@ struct Surface {
 };
 
 /* Every surface element of the connectivity's first numelems elements, in element
-   order, then the faces of its solids (tetrahedra to hexahedra of at most
-   parabolic edges, of a nonzero feature kind) that no other solid shares nor a
+   order, then the faces of its solids (continuum tetrahedra to hexahedra of at
+   most parabolic edges) that no other solid shares nor a
    surface element covers, of at least three corners: the surfaces of any mesh,
    shells and solids alike. */
 std::vector<Surface> Surfaces(vis_Connect* connect, int numelems);

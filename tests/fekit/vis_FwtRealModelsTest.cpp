@@ -926,7 +926,8 @@ void RtCompareOther(vis_Model* model, int type, const std::string& out, int code
   for (int e = 1; e <= ea; ++e) {
     const RtElem x = RtElemOf(a, e);
     kinds += x.feature != 0;
-    surfaces = surfaces || (x.feature != 0 && x.shape >= 2 && x.shape <= 7);
+    surfaces = surfaces || (x.feature != 0 && (x.shape == 2 || x.shape == 3)) ||
+               (x.feature == 1 && x.shape >= 4 && x.shape <= 7);
   }
   if (type == 23) {
     ASSERT_EQ(code, 0) << message;
