@@ -16,6 +16,7 @@
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_MachInfo.h"
 #include "writers/vis_ANSElem.h"
+#include "writers/vis_FwtContract.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,7 +50,8 @@ struct vdm_ANSLibWriter {
   std::vector<int32_t> setptr; /* low halves, then high halves */
   std::vector<double> times;
   std::vector<int32_t> steps;
-  std::vector<int> elemform; /* degeneration form of each element, 0 none */
+  std::vector<int> written;  /* the model's element of each element written (1-based) */
+  std::vector<int> elemform; /* degeneration form of each element written, 0 none */
   vsy_IntDict* types = nullptr;
   vsy_IntDict* sets = nullptr;
 
@@ -188,27 +190,40 @@ void AnsFileHeader(int32_t* h)
 }
 
 struct AnsElemType {
-  int feature, shape, order, form, routine;
+  int feature, special, planar, shape, order, form, routine;
+  int keyopt[VIS_ANSELEM_KEYOPTS];
 };
 
 AnsElemType AnsChooseType(vis_Connect* cn, int e)
 {
   int shape = 0, i = 0, j = 0, k = 0;
   vis_ConnectTopology(cn, e, &shape, &i, &j, &k);
+  // A linear element may come with order 0 from its reader (or with all three orders): the
+  // type and the node count are those of order 2, else a quadratic type would be chosen for
+  // its corners, or no degenerate form found.
+  vis_fwt::PlainOrders(shape, &i, &j, &k);
   int feature = 0, special = 0, planar = 0;
   vis_ConnectElemAssoc(cn, 0, 1, &e, &feature);
   vis_ConnectElemAssoc(cn, 12, 1, &e, &special);
   vis_ConnectElemAssoc(cn, 25, 1, &e, &planar);
   char name[9];
-  int routine = 0, keyopt[VIS_ANSELEM_KEYOPTS];
-  vis_ANSElemTypeChoose(1, feature, special, planar, shape, i, nullptr, name, &routine, keyopt);
-  int form = 0;
-  vis_ANSElemFormFind(shape, i, j, k, routine, &form);
-  if (form != 0) {
-    int nodes = 0;
-    vis_ANSElemFormTarget(form, &shape, &nodes);
+  AnsElemType t{feature, special, planar, shape, i, 0, 0, {}};
+  vis_ANSElemTypeChoose(1, feature, special, planar, shape, i, nullptr, name, &t.routine, t.keyopt);
+  // A plot line has its meshing type, which holds no degrees of freedom.
+  if (t.routine == 0 && feature == 12 && shape == 1 && i == 2) t.routine = 200;
+  vis_ANSElemFormFind(shape, i, j, k, t.routine, &t.form);
+  // A type of another shape that no degenerate form maps onto (a spring to ground at one
+  // node, where the spring type has two) has no place for the element.
+  if (t.routine != 0 && t.form == 0) {
+    int ts = 0, ti = 0, tj = 0, tk = 0, native = 0, flag = 0;
+    vis_ANSElemTypeTopology(t.routine, t.keyopt, 0, &ts, &ti, &tj, &tk, &native, &flag);
+    if (ts != shape) t.routine = 0;
   }
-  return {feature, shape, i, form, routine};
+  if (t.form != 0) {
+    int nodes = 0;
+    vis_ANSElemFormTarget(t.form, &t.shape, &nodes);
+  }
+  return t;
 }
 
 int AnsShapeIndex(int shape)
@@ -220,7 +235,7 @@ bool AnsWriteGeometry(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn,
                       const std::vector<int>& etype, const std::vector<int>& routines)
 {
   vdm_ANSLibWriter* w = lib->writer;
-  const int nn = w->numnode, ne = w->numelem, nt = int(routines.size());
+  const int nn = w->numnode, ne = int(w->written.size()), nt = int(routines.size());
   int maxnode = 0;
   vis_ConnectMaxElemNode(cn, &maxnode);
   const int slots = maxnode > kMinSlots ? maxnode : kMinSlots;
@@ -243,13 +258,16 @@ bool AnsWriteGeometry(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn,
     int t = 0;
     vsy_IntDictNextIter(w->types, &key, &t);
     if (!key) break;
-    int feature = 0, shape = 0, order = 0;
-    std::sscanf(key, "%d %d %d", &feature, &shape, &order);
+    int feature = 0, shape = 0, order = 0, routine = 0, keyopt[13] = {}, used = 0;
+    std::sscanf(key, "%d %d %d %d%n", &feature, &shape, &order, &routine, &used);
+    for (int k = 1, n = 0; k <= 12 && std::sscanf(key + used, " %d%n", &keyopt[k], &n) == 1; ++k)
+      used += n;
     int nodes = 0;
     vis_ShapeNumNode(shape, order, 0, 0, &nodes);
     int32_t ety[kEtyWords] = {};
     ety[0] = t;
     ety[1] = routines[size_t(t - 1)];
+    for (int k = 1; k <= 12; ++k) ety[1 + k] = keyopt[k];
     ety[33] = 63;
     ety[60] = nodes;
     ety[62] = kCorners[AnsShapeIndex(shape)];
@@ -276,21 +294,21 @@ bool AnsWriteGeometry(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn,
   if (!io.ints(eid.data(), ne)) return false;
   std::vector<int> kit(static_cast<size_t>(slots)), ids(static_cast<size_t>(slots));
   std::vector<int32_t> rec(size_t(10 + slots));
-  for (int e = 1; e <= ne; ++e) {
-    int n = 0;
+  for (int we = 1; we <= ne; ++we) {
+    int e = w->written[size_t(we - 1)], n = 0;
     vis_ConnectElemNode(cn, e, &n, kit.data());
     vis_ConnectNodeAssoc(cn, 10, n, kit.data(), ids.data());
     int id = e;
     vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
-    const int form = w->elemform[size_t(e - 1)];
+    const int form = w->elemform[size_t(we - 1)];
     std::fill(rec.begin(), rec.end(), 0);
     if (form != 0)
       vis_ANSElemMapNodes(1, form, &n, &rec[10], ids.data());
     else
       std::copy(ids.begin(), ids.begin() + n, rec.begin() + 10);
-    rec[1] = etype[size_t(e - 1)];
+    rec[1] = etype[size_t(we - 1)];
     rec[8] = id;
-    eid[size_t(e - 1)] = io.end();
+    eid[size_t(we - 1)] = io.end();
     if (!io.ints(rec.data(), 10 + n)) return false;
   }
 
@@ -325,7 +343,42 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   AnsFileHeader(file);
   if (!io.ints(file, 100)) return;
 
-  std::vector<int32_t> nod(size_t(nn > 0 ? nn : 1), 0), elm(size_t(ne > 0 ? ne : 1), 0);
+  // One ANSYS type per (feature, shape, order, routine, key options): two elements of one
+  // key share it. An element of no type the file holds (a rigid link, a boundary face, an
+  // element of no kind) is left out, and said so: the reader would find no element there.
+  std::vector<int> etype, routines;
+  w->written.clear();
+  w->elemform.clear();
+  vis_fwt::LeftOut untyped("of no element type of the file");
+  for (int e = 1; e <= ne; ++e) {
+    const AnsElemType t = AnsChooseType(cn, e);
+    if (t.routine == 0) {
+      int id = e;
+      vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
+      if (t.feature != 0) untyped.Add(id);
+      continue;
+    }
+    // The key options tell the reader the kind (plane stress or strain, axisymmetric, a
+    // membrane): elements that differ in them have types of their own.
+    char key[160];
+    int at = std::snprintf(key, sizeof key, "%d %d %d %d", t.feature, t.shape, t.order, t.routine);
+    for (int k = 1; k <= 12 && k < VIS_ANSELEM_KEYOPTS; ++k)
+      at += std::snprintf(key + at, sizeof key - size_t(at), " %d", t.keyopt[k]);
+    int index = 0;
+    vsy_IntDictLookup(w->types, key, &index);
+    if (index == 0) {
+      routines.push_back(t.routine);
+      index = int(routines.size());
+      vsy_IntDictInsert(w->types, key, index);
+    }
+    etype.push_back(index);
+    w->written.push_back(e);
+    w->elemform.push_back(t.form);
+  }
+  untyped.Report("vdm_ANSLibWriteModel");
+  const int nw = int(w->written.size());
+
+  std::vector<int32_t> nod(size_t(nn > 0 ? nn : 1), 0), elm(size_t(nw > 0 ? nw : 1), 0);
   int32_t maxnod = 0, maxelm = 0;
   for (int n = 1; n <= nn; ++n) {
     int id = n;
@@ -333,10 +386,10 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
     nod[size_t(n - 1)] = id;
     if (id > maxnod) maxnod = id;
   }
-  for (int e = 1; e <= ne; ++e) {
-    int id = e;
+  for (int we = 1; we <= nw; ++we) {
+    int e = w->written[size_t(we - 1)], id = e;
     vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
-    elm[size_t(e - 1)] = id;
+    elm[size_t(we - 1)] = id;
     if (id > maxelm) maxelm = id;
   }
   int32_t* rh = w->reshdr;
@@ -346,7 +399,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   rh[3] = kMaxSets;
   rh[4] = kNumDof;
   rh[5] = maxelm;
-  rh[6] = ne;
+  rh[6] = nw;
   w->resptr = io.here();
   if (!io.ints(rh, kResHdr)) return;
   int32_t dof[kNumDof] = {1, 2, 3, 4, 5, 6};
@@ -354,7 +407,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   const int32_t ptrnod = io.here();
   if (!io.ints(nod.data(), nn)) return;
   const int32_t ptrelm = io.here();
-  if (!io.ints(elm.data(), ne)) return;
+  if (!io.ints(elm.data(), nw)) return;
 
   w->setptr.assign(2 * kMaxSets, 0);
   w->times.assign(kMaxSets, 0.0);
@@ -366,24 +419,6 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   w->ptrlsp = io.here();
   if (!io.ints(w->steps.data(), 3 * kMaxSets)) return;
 
-  // One ANSYS type per (feature, shape, order): two elements of one key
-  // share the routine chosen for the first of them.
-  std::vector<int> etype(size_t(ne), 0), routines;
-  w->elemform.assign(size_t(ne), 0);
-  for (int e = 1; e <= ne; ++e) {
-    const AnsElemType t = AnsChooseType(cn, e);
-    char key[48];
-    std::snprintf(key, sizeof key, "%d %d %d", t.feature, t.shape, t.order);
-    int index = 0;
-    vsy_IntDictLookup(w->types, key, &index);
-    if (index == 0) {
-      routines.push_back(t.routine);
-      index = int(routines.size());
-      vsy_IntDictInsert(w->types, key, index);
-    }
-    etype[size_t(e - 1)] = index;
-    w->elemform[size_t(e - 1)] = t.form;
-  }
   if (!AnsWriteGeometry(lib, io, cn, etype, routines)) return;
 
   rh[10] = w->ptrdsi;
@@ -410,7 +445,7 @@ bool AnsWriteSetHeader(vdm_ANSLib* lib, AnsWriteStep& io, vis_RProp* rp, int s, 
   vdm_ANSLibWriter* w = lib->writer;
   int32_t h[kSolHdr] = {};
   h[0] = s;
-  h[1] = w->numelem;
+  h[1] = int32_t(w->written.size());
   h[2] = w->numnode;
   h[4] = step;
   h[5] = sub;
@@ -478,7 +513,7 @@ void AnsWriteNodal(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, int32_t 
 void AnsWriteStress(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, vis_GridFun* gf, int32_t P)
 {
   vdm_ANSLibWriter* w = lib->writer;
-  const int ne = w->numelem;
+  const int ne = int(w->written.size());
   int system = 0, section = 0;
   vis_StateGetSystem(state, &system);
   vis_StateGetSection(state, &section);
@@ -519,7 +554,8 @@ void AnsWriteStress(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, vis_Gri
     X = h[11] + P;
     if (!io.readIntsAt(X, index.data(), ne)) return finish();
   }
-  for (int e = 1; e <= ne; ++e) {
+  for (int we = 1; we <= ne; ++we) {
+    int e = w->written[size_t(we - 1)];
     int shape = 0, i = 0, j = 0, k = 0, n = 0, feature = 0;
     vis_GridFunTopology(gf, e, &shape, &i, &j, &k);
     if (i > 3) continue;
@@ -527,12 +563,12 @@ void AnsWriteStress(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, vis_Gri
     if (n > slots) continue;
     vis_GridFunElemAssoc(gf, 0, 1, &e, &feature);
     if (feature != 1 && feature != 2) continue;
-    const int form = w->elemform[size_t(e - 1)];
+    const int form = w->elemform[size_t(we - 1)];
     int ns = n;
     if (form != 0) vis_ANSElemFormTarget(form, &shape, &ns);
     const int c = kCorners[AnsShapeIndex(shape)];
     const int dim = kDimension[AnsShapeIndex(shape)];
-    const int32_t ipos = index[size_t(e - 1)] + P;
+    const int32_t ipos = index[size_t(we - 1)] + P;
     int32_t irec[kIndexWords];
     if (!io.readIntsAt(ipos, irec, kIndexWords)) return finish();
     const int32_t S = io.end() - P;

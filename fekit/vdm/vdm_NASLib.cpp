@@ -404,18 +404,24 @@ void vdm_NASLibClose(vdm_NASLib* lib)
     lib->ownio = 0;
   } else if (lib->op2io) {
     if (!lib->refused) vdm_NASLib_WriteResults(lib);
-    vdm_NASop2ioClose(lib->op2io);
+    // A new file written beside its target is removed by the writer itself when it is not
+    // kept: the target is never touched then.
+    const bool beside = vdm_NASop2ioWrittenBeside(lib->op2io) != 0;
+    if (lib->refused)
+      vdm_NASop2ioAbandon(lib->op2io);
+    else
+      vdm_NASop2ioClose(lib->op2io);
     const int code = vdm_NASop2ioError(lib->op2io);
     long keep = -1;
     unsigned char tail[12];
     if (lib->refused) {
       // A refused model leaves no file of its own behind: what was there before stays.
       vdm_NASop2ioWriteFailed(lib->op2io, &keep, tail);
-      vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
+      if (!beside) vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
     } else if (vdm_NASop2ioWriteFailed(lib->op2io, &keep, tail)) {
       // A file the disk did not take whole is not left under its name: a new one goes,
       // one appended to is cut back to what it was.
-      vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
+      if (!beside) vis_fwt::Discard(lib->path, keep, tail, keep >= 0 ? sizeof tail : 0);
       vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "path= %s", lib->path);
     } else if (code) {
       vdm_LibFrameFail(f, fn, code, "Close");

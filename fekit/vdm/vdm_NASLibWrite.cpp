@@ -14,11 +14,13 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_MachInfo.h"
 #include "writers/vis_NASFwt.h"
+#include "writers/vis_FwtContract.h"
 #include "writers/vis_NASFwt_p.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace naswrite {
@@ -136,12 +138,13 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
     vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
     vis_ConnectNodeAssoc(c, 4, 1, &i, &cd);
     vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
+    // A scalar point has an entry of its own among the elements (SPOINT), not a grid's.
+    if (type == 2) continue;
     vis_ConnectCoords(c, 1, &i, x);
     // A grid whose system is left out gives its displacements in basic
     // coordinates: its state values are rotated there when staged.
     if (!CoordSysWritten(systems, cd)) cd = 0;
-    const int w[8] = {id, type == 2 ? -1 : 0, RealWord(x[0]), RealWord(x[1]), RealWord(x[2]), cd, 0,
-                      0};
+    const int w[8] = {id, 0, RealWord(x[0]), RealWord(x[1]), RealWord(x[2]), cd, 0, 0};
     run.Entry(gridkey, 8, w);
   }
   run.Close();
@@ -190,6 +193,32 @@ void BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, i
     for (int k = 0; k < 3; ++k) w[12 + 3 * end + k] = RealWord(at[k]);
   }
 }
+
+// Whether rod element e was read from a CTUBE card (its card name, associations 31, 32).
+bool RodIsTube(vis_Connect* c, int e)
+{
+  int word[2] = {0, 0};
+  vis_ConnectElemAssoc(c, 31, 1, &e, &word[0]);
+  vis_ConnectElemAssoc(c, 32, 1, &e, &word[1]);
+  char name[9] = {};
+  std::memcpy(name, word, 8);
+  return std::strncmp(name, "CTUBE", 5) == 0;
+}
+
+}  // namespace
+
+bool RodElement(vis_Connect* c, int e, bool* tube)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, type = 0, special = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &type);
+  vis_ConnectElemAssoc(c, 12, 1, &e, &special);
+  if (shape != 1 || !((type == 4 && special == 1) || type == 5)) return false;
+  *tube = RodIsTube(c, e);
+  return true;
+}
+
+namespace {
 
 // The element's entry, or false when no row of the block takes it.
 bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
@@ -240,11 +269,15 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
     thick = true;
   } else if (shape == 2 && type == 1) {
     set(10108, 101, 512, 9);
+  } else if (shape == 1 && ((type == 4 && special == 1) || type == 5)) {
+    // A rod (with a torsion constant or without) is a rod: CTUBE where the deck named it
+    // one, else CROD, its area and torsion constant on its property's PROD or PTUBE.
+    if (RodIsTube(c, e))
+      set(3701, 37, 49, 4);
+    else
+      set(3001, 30, 48, 4);
   } else if (shape == 1 && type == 4) {
     set(5408, 54, 261, 18);
-  } else if (shape == 1 && type == 5) {
-    set(1601, 16, 47, 8);
-    first = 1;
   } else if (shape == 1 && type == 7) {
     set(1908, 19, 104, 9);
   } else if (shape == 1 && type == 9 && (special == 3 || special == 0 || special == 4)) {
@@ -301,7 +334,6 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   const int lines = shape == 1 ? 2 : shape == 0 ? 1 : full;
   const int count = std::min({lines, room, full});
   for (int k = 0; k < count; ++k) w[first + k] = ordered[size_t(k)];
-  if (key[0] == 1601) w[3] = mid;
   if (key[0] == 5408) BeamOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w);
   if (thick) {
     std::vector<double> t(size_t(nn), 1.0);
@@ -330,12 +362,33 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
   std::vector<int> nodes(size_t(std::max(maxnode, 1)), 0);
   ModelBlockHead(io, "GEOM2S", "IGEOM2X");
   RecordRun run(io);
+  // The scalar points, one id an entry.
+  static const int spointkey[3] = {5551, 49, 105};
+  for (int i = 1; c && i <= lib->frame.numnode; ++i) {
+    int id = 0, type = 0;
+    vis_ConnectNodeAssoc(c, 0, 1, &i, &type);
+    if (type != 2) continue;
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
+    run.Entry(spointkey, 1, &id);
+  }
+  // An element of a kind no entry of the block takes (a rigid link, a boundary face, a
+  // plot element, one of a higher order) is left out and counted; one of no kind is no
+  // element of the model's mesh.
+  vis_fwt::LeftOut left("of a kind the file has no entry for");
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
-    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) run.Entry(key, n, w);
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) {
+      run.Entry(key, n, w);
+      continue;
+    }
+    int feature = 0, id = 0;
+    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &feature);
+    vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &id);
+    if (feature != 0) left.Add(id);
   }
   run.Close();
   ModelBlockEnd(io);
+  left.Report("vdm_NASLibWriteModel");
 }
 
 // The first user id that two grids, or two elements of one kind of entry, share; 0 when

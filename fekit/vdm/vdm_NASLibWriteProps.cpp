@@ -5,9 +5,12 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_Connect.h"
 #include "vsy/vsy_HashTable.h"
+#include "writers/vis_NASFwt_p.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace naswrite {
@@ -119,6 +122,54 @@ void PBeam(vis_EProp* p, int pid, int* w)
   }
 }
 
+// A rod's property: PTUBE (outer diameter, wall, mass) for a tube section of a CTUBE, else
+// PROD (area, torsion constant, stress coefficient, mass), as the deck writer gives them.
+// The words in w, their count returned; key the entry's.
+int RodProp(vis_EProp* p, int pid, bool tube, int key[3], int* w)
+{
+  static const int prod[3] = {902, 9, 29}, ptube[3] = {1602, 16, 30};
+  w[0] = pid;
+  w[1] = EPropInt(p, 0, 0);
+  int flag = 0;
+  vis_EPropValueFlag(p, 82, &flag);
+  if (tube && EPropInt(p, 81, 0) == 5 && flag == 1) {
+    std::copy(ptube, ptube + 3, key);
+    w[2] = RealWord(2.0 * EPropReal(p, 82, 0, 0, 0.0));
+    w[3] = RealWord(EPropReal(p, 82, 0, 1, 0.0));
+    w[4] = RealWord(EPropReal(p, 11, 0, 0, 0.0));
+    return 5;
+  }
+  std::copy(prod, prod + 3, key);
+  w[2] = RealWord(EPropReal(p, 14, 0, 0, 0.0));
+  w[3] = RealWord(EPropReal(p, 18, 0, 0, 0.0));
+  w[4] = RealWord(EPropReal(p, 29, 0, 0, 0.0));
+  w[5] = RealWord(EPropReal(p, 11, 0, 0, 0.0));
+  return 6;
+}
+
+// A beam section given by its dimensions, as the PBEAML entry of its standard section
+// (the deck writer's): pid, material, group, section name, one station (output flag, ratio 0,
+// dimensions, mass) and -1. 0 words when no standard section matches (a PBEAM is written).
+int SectionProp(vis_EProp* p, int pid, std::vector<int>* w)
+{
+  const int section = EPropInt(p, 81, 0);
+  if (section == 0 || EPropInt(p, 102, 0) != 0 || EPropInt(p, 103, 0) != 0) return 0;
+  double D[40] = {};
+  for (int k = 0; k < 40; ++k) D[k] = EPropReal(p, 82, 0, k, 0.0);
+  const char* name = nullptr;
+  std::vector<double> dims;
+  if (!vis_nasfwt::StandardSection(section, EPropReal(p, 104, 0, 0, 0.0), D, &name, &dims))
+    return 0;
+  char text[9] = "        ";
+  for (int k = 0; k < 8 && name[k]; ++k) text[k] = name[k];
+  w->assign({pid, EPropInt(p, 0, 0), TextWord("MSCB"), TextWord("ML0 "), TextWord(text),
+             TextWord(text + 4), 0, RealWord(0.0)});
+  for (double d : dims) w->push_back(RealWord(d));
+  w->push_back(RealWord(EPropReal(p, 11, 0, 0, 0.0)));
+  w->push_back(-1);
+  return int(w->size());
+}
+
 void Mat1(vis_MProp* p, int mid, int* w)
 {
   double e = 0, nu = 0, rho = 0, alpha = 0, tref = 0, ge = 0;
@@ -166,11 +217,27 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
   if (!props) return;
   vdm_NASop2io* io = lib->op2io;
   ModelBlockHead(io, "EPTS", "EPT");
+  // The properties of rods, and of those the tubes among them.
+  std::map<int, bool> rods;
+  if (vis_Connect* c = ModelConnect(model)) {
+    int numelem = 0;
+    vis_ConnectNumber(c, SYS_ELEM, &numelem);
+    for (int e = 1; e <= numelem; ++e) {
+      bool tube = false;
+      if (!RodElement(c, e, &tube)) continue;
+      int pid = 0;
+      vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+      rods[pid] = rods[pid] || tube;
+    }
+  }
   static const int keys[3][3] = {{2402, 24, 281}, {2302, 23, 283}, {5402, 54, 262}};
+  static const int sectionkey[3] = {9202, 92, 53};
   static const int classes[3] = {1, 2, 4};
   static const int words[3] = {7, 11, 197};
-  std::vector<int> w(197, 0);
-  for (int pass = 0; pass < 3; ++pass) {
+  std::vector<int> w(197, 0), section;
+  // One record run a pass: solids, shells, beams by their values, then rods' properties and
+  // beams' sections by their dimensions.
+  for (int pass = 0; pass < 5; ++pass) {
     RecordRun run(io);
     vsy_HashTableInitIter(props);
     int pid = 0;
@@ -180,7 +247,21 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
       auto* p = static_cast<vis_EProp*>(data);
       int eclass = 0;
       vis_EPropInq(p, &eclass);
+      const auto rod = rods.find(pid);
+      if (pass == 3) {
+        if (rod == rods.end() || (eclass != 4 && eclass != 5)) continue;
+        int key[3];
+        const int n = RodProp(p, pid, rod->second, key, w.data());
+        run.Entry(key, n, w.data());
+        continue;
+      }
+      const bool bySection = eclass == 4 && rod == rods.end() && SectionProp(p, pid, &section) > 0;
+      if (pass == 4) {
+        if (bySection) run.Entry(sectionkey, int(section.size()), section.data());
+        continue;
+      }
       if (eclass != classes[pass]) continue;
+      if (pass == 2 && (rod != rods.end() || bySection)) continue;
       if (pass == 0) PSolid(p, pid, w.data());
       if (pass == 1) PShell(p, pid, w.data());
       if (pass == 2) PBeam(p, pid, w.data());

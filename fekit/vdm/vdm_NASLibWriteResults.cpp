@@ -25,6 +25,7 @@
 #include "vsy/vsy_HashTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,6 +107,65 @@ constexpr TableRow kTables[] = {
 // clang-format on
 
 const char* const kClose = "vdm_NASLibClose";
+
+// While one lives, the kit's reports are held here, not handed to the handler: the staging
+// library's own failures name its scratch file and its inner steps, where the write's
+// failure is to name the file written and the cause. The first failure and the system's
+// cause at that moment are kept.
+class HeldReports {
+ public:
+  HeldReports() : m_outer(s_held)
+  {
+    vsy_ErrorGetFunc(&m_saved);
+    s_held = this;
+    vsy_ErrorSetFunc(&Hold);
+  }
+  ~HeldReports() { Release(); }
+  // The reports go to the handler again (before the write's own failure is said).
+  void Release()
+  {
+    if (m_released) return;
+    m_released = true;
+    vsy_ErrorSetFunc(m_saved);
+    s_held = m_outer;
+  }
+  HeldReports(const HeldReports&) = delete;
+  HeldReports& operator=(const HeldReports&) = delete;
+  // The cause of the first failure: the system's where it is one of a file that cannot
+  // grow, else the kit's message.
+  std::string Cause() const
+  {
+    if (m_errno == EFBIG || m_errno == ENOSPC || m_errno == EDQUOT) return std::strerror(m_errno);
+    return m_message.empty() ? "write error" : m_message;
+  }
+
+ private:
+  static void Hold(const char*, int code, const char* message)
+  {
+    if (!s_held || code == 0 || s_held->m_code != 0) return;
+    s_held->m_errno = errno;
+    s_held->m_code = code;
+    s_held->m_message = message ? message : "";
+  }
+  static thread_local HeldReports* s_held;
+  HeldReports* m_outer;
+  vsy_ErrorFunc m_saved = nullptr;
+  int m_code = 0, m_errno = 0;
+  bool m_released = false;
+  std::string m_message;
+};
+
+thread_local HeldReports* HeldReports::s_held = nullptr;
+
+// The failure of staging, said naming the file written and the cause.
+void StageFail(vdm_NASLib* lib, const char* fn, int code, const char* what, HeldReports& held)
+{
+  held.Release();
+  const std::string message = std::string("path= ") + lib->path + ": " + what +
+                              " could not be staged in a scratch file beside it (" + held.Cause() +
+                              ")";
+  vdm_LibFrameFail(&lib->frame, fn, code, message.c_str());
+}
 constexpr int kLinkSection = 23;  // the request's "Link.Section" value
 constexpr int kFrequencyValue = 1, kTimeValue = 3;
 
@@ -114,13 +174,13 @@ constexpr int kFrequencyValue = 1, kTimeValue = 3;
 bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
 {
   static const char* const fn = "vdm_NASLibWriteState";
-  vdm_LibFrame* f = &lib->frame;
   // The scratch file gets a name of its own beside the output: a file of
   // the user's that happens to carry the output's name and ".vdm" is never
   // emptied or removed.
   char name[VDM_NASLIB_PATH + 16];
+  HeldReports held;
   if (vdm_LibraryScratchFile(lib->path, name, sizeof name) != 0) {
-    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", lib->path);
+    StageFail(lib, fn, SYS_ERROR_FILE, "the results", held);
     return false;
   }
   lib->stagename = name;
@@ -147,8 +207,8 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
   vis_ConnectEnd(c);
   vis_ModelEnd(model);
   if (err) {
-    vdm_LibFrameFailText(f, fn, err, "filename= %s", lib->stagename.c_str());
     NASStageEnd(lib);
+    StageFail(lib, fn, err == SYS_ERROR_MEMORY ? err : SYS_ERROR_FILE, "the results", held);
     return false;
   }
   return true;
@@ -264,6 +324,8 @@ extern "C" void vdm_NASLib_WriteNodalRecords(vdm_NASLib* lib, vis_RProp* rprop, 
 
 void NASStageEnd(vdm_NASLib* lib)
 {
+  // The scratch file goes: what its library fails to write at its end is lost with it.
+  HeldReports held;
   vdm_LManEnd(lib->stagelman);
   lib->stagelman = nullptr;
   if (lib->stagedf) {
@@ -503,10 +565,22 @@ void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* rprop, vis_State* state)
     vis_RPropSetValuec(own, naswrite::kLinkSection, name);
   }
   vis_State* global = naswrite::LeftOutSystemsToGlobal(state, gf);
-  vdm_LManSaveState(lib->stagelman, global ? global : state, own ? own : rprop);
+  int code = 0;
+  {
+    naswrite::HeldReports held;
+    vdm_LManSaveState(lib->stagelman, global ? global : state, own ? own : rprop);
+    code = vdm_LManError(lib->stagelman);
+    if (code) {
+      char name[256] = "";
+      vis_RPropGetDatasetName(rprop, name);
+      name[sizeof name - 1] = '\0';
+      const std::string what = std::string("the state ") + name;
+      naswrite::StageFail(lib, fn, code == SYS_ERROR_MEMORY ? code : SYS_ERROR_FILE, what.c_str(),
+                          held);
+    }
+  }
   vis_StateEnd(global);
   vis_RPropEnd(own);
-  if (const int code = vdm_LManError(lib->stagelman)) vdm_LibFrameFail(f, fn, code, "Save state");
 }
 
 void vdm_NASLib_WriteResults(vdm_NASLib* lib)

@@ -63,6 +63,10 @@ bool CoordSysWritten(vsy_HashTable* systems, int cid);
 // The model's parts the block writers read.
 vis_Connect* ModelConnect(vis_Model* model);
 
+// Whether element e is a rod (a line of kind 4 with special type 1, or a truss) and, when it
+// is, whether it was read from a CTUBE card (tube): its property is a PROD or PTUBE entry.
+bool RodElement(vis_Connect* c, int e, bool* tube);
+
 // GEOM3S and GEOM4S, EPTS and MPT.
 void WriteGEOM3S(vdm_NASLib* lib, vis_Model* model);
 void WriteGEOM4S(vdm_NASLib* lib, vis_Model* model);

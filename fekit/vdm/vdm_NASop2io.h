@@ -24,11 +24,21 @@ vdm_NASop2io* vdm_NASop2ioBegin(void);
 void vdm_NASop2ioEnd(vdm_NASop2io* p);
 int vdm_NASop2ioError(vdm_NASop2io* p);
 
-/* mode 2 creates the file; mode 1 opens an OUTPUT2 file (a label and the
+/* mode 2 creates the file: under a new name of its own beside it (beside the
+ * file a symbolic link names), renamed over it by Close only when the whole
+ * file is written and flushed, so that a failed or abandoned write leaves
+ * what stood there byte for byte; a target that is no regular file (a device)
+ * is written to in place. mode 1 opens an OUTPUT2 file (a label and the
  * end-of-data marker at its end, either byte order) to append blocks in place
  * of its end-of-data marker. */
 void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode);
 void vdm_NASop2ioClose(vdm_NASop2io* p);
+/* Closes the file without keeping what was written: a new file goes (the
+ * target stays as it was). An append is closed as it stands. */
+void vdm_NASop2ioAbandon(vdm_NASop2io* p);
+/* 1 while a new file is written beside its target (a failed write then
+ * leaves nothing to cut back). */
+int vdm_NASop2ioWrittenBeside(vdm_NASop2io* p);
 /* 1 when a write or the close of the file failed since Open, 0 otherwise; keep
  * is the size of the file before what was appended to it (its end-of-data
  * marker left out) or -1 for a file Open made, tail the marker's 12 bytes as

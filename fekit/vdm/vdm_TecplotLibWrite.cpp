@@ -438,6 +438,9 @@ bool TecExport::GroupNodes()
   localof.assign(size_t(numnode) + 1, -1);
   std::vector<char> seen(size_t(numnode) + 1, 0);
   TecElem e;
+  // The file's cells hold corners alone: an element with more nodes (midside nodes of a
+  // quadratic one) is written by its corners, and said so.
+  int byCorners = 0, firstByCorners = 0;
   for (auto& entry : w->groups) {
     vdm_TecplotLibWriterGroup& g = entry.second;
     const int family = entry.first % 10;
@@ -455,6 +458,8 @@ bool TecExport::GroupNodes()
       if (conn) {
         TecConvertCorners(e.shape, int(e.corners.size()), e.corners.data(), zc, out);
         conn->insert(conn->end(), out, out + zc);
+        if (e.count > e.corners.size() && byCorners++ == 0)
+          vis_ConnectElemAssoc(mesh, VIS_USERID, 1, &id, &firstByCorners);
       }
       for (size_t k = 0; k < e.corners.size(); ++k) {
         const int n = e.corners[k];
@@ -481,6 +486,14 @@ bool TecExport::GroupNodes()
     }
     g.nodes = std::move(all);
     if (!standard && !BuildFaces(entry.first, g)) return false;
+  }
+  if (byCorners > 0) {
+    char msg[160];
+    vsy_CFormatString(msg, sizeof msg,
+                      "%d element(s) written by their corners, the file holding no midside "
+                      "nodes: first id= %d",
+                      byCorners, firstByCorners);
+    vsy_ErrorReport(kTecClose, SYS_ERROR_NONE, msg);
   }
   return true;
 }

@@ -35,6 +35,12 @@ int ElemId(const vis_ANSFwt* p, int index)
   return id;
 }
 
+bool NodeWritten(vis_Connect* c, int i)
+{
+  const int kind = vis_fwt::NodeAssoc(c, 0, i);
+  return kind != 0 && kind != 2;
+}
+
 int ElemType(const vis_ANSFwt* p, int e)
 {
   int type = 0;

@@ -143,13 +143,7 @@ struct ElemPass {
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
 };
 
-// Whether the node pass writes node i: grid points, not scalar points (kind 2) nor nodes
-// of no kind.
-bool NodeWritten(vis_Connect* c, int i)
-{
-  const int kind = NodeAssoc(c, 0, i);
-  return kind != 0 && kind != 2;
-}
+using vis_ansfwt::NodeWritten;
 
 // Whether every node of element e is written; nodes is room for its node list.
 bool NodesWritten(vis_Connect* c, int e, std::vector<int>* nodes)
@@ -181,6 +175,7 @@ bool TypeTakesElement(int type, const int* keyopt, int shape, int maxi, int maxj
 {
   if (shape == 0) return true;  // a point has its one node whatever its orders say
   maxj &= 0xffff;               // absent midside nodes still take their positions
+  vis_fwt::PlainOrders(shape, &maxi, &maxj, &maxk);
   int form = 0;
   vis_ANSElemFormFind(shape, maxi, maxj, maxk, type, &form);
   if (form != 0) return true;
@@ -505,6 +500,10 @@ void WriteElements(ElemPass& w)
       }
       maxj &= 0xffff;
     }
+    // A linear element may come with order 0, or with its orders in full (a facet of a
+    // surface mesh): its form is that of order 2, a triangle on a quadrilateral type
+    // repeating its third node.
+    vis_fwt::PlainOrders(shape, &maxi, &maxj, &maxk);
     int form = 0;
     vis_ANSElemFormFind(shape, maxi, maxj, maxk, type, &form);
     const int* out = ids.data();

@@ -346,6 +346,7 @@ void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)
   if (!table) return;
   std::fputs(nodes ? "C***       Node sets\n" : "C***       Element sets\n", f);
   vis_fwt::LeftOutSets empty;
+  if (nodes) empty.what = "node";
   vsy_HashTableInitIter(table);
   for (;;) {
     int key = 0;
@@ -370,8 +371,9 @@ void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)
       if (index <= 0) continue;
       int entityKind = 0, id = 0;
       if (nodes) {
-        vis_GridFunNodeAssoc(p->gridfun, 0, 1, &index, &entityKind);
-        id = entityKind ? vis_ansfwt::NodeId(p, index) : 0;
+        // Only the nodes the node pass wrote: a scalar point has no N command.
+        id = p->connect && vis_ansfwt::NodeWritten(p->connect, index) ? vis_ansfwt::NodeId(p, index)
+                                                                      : 0;
       } else {
         // Only the elements the element pass wrote.
         vis_GridFunElemAssoc(p->gridfun, 0, 1, &index, &entityKind);
@@ -379,9 +381,9 @@ void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)
       }
       if (id != 0) ids.push_back(id);
     }
-    // A component left with no element of the file would name elements the solver does not
-    // know (or none): it is left out, with a notice.
-    if (!nodes && ids.empty()) {
+    // A component left with no node or element of the file would name what the solver does
+    // not know (or nothing): it is left out, with a notice.
+    if (ids.empty()) {
       empty.Add(text);
       continue;
     }

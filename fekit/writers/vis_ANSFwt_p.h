@@ -77,6 +77,9 @@ int ElemId(const vis_ANSFwt* p, int index);
 /* The catalogue number of the ANSYS type element index e was written with by the element
    pass; 0 for an element it left out (or wrote as a constraint), or before the pass. */
 int ElemType(const vis_ANSFwt* p, int e);
+/* Whether the node pass writes node index i of connectivity c: grid points, not scalar
+   points (kind 2) nor nodes of no kind. */
+bool NodeWritten(vis_Connect* c, int i);
 /* Degree-of-freedom name of tag 1..7 ("UX" ... "ROTZ", "TEMP"), " " else. */
 const char* DofName(int tag);
 /* A property's integer (its first entry) when set, else the fallback; a NULL

@@ -5,6 +5,7 @@
 // mesh agrees that they are, and every part gets a unique name.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -627,6 +628,20 @@ bool BuildMesh(vis_FLUENTLwt* p)
                           "Node off the plane of the two-dimensional cells, node= %d",
                           id != 0 ? id : offplane);
     return false;
+  }
+  // The case's two coordinates are the plane's own: said, naming the plane, since read back
+  // the mesh lies in the plane z = 0.
+  if (p->dim == 2 && p->ycount == 0 && p->zcount > 0) {
+    vsy_ErrorReport("vis_FLUENTLwtInit", SYS_ERROR_NONE,
+                    "Two-dimensional cells in the plane y = 0: written by their x and z as the "
+                    "case's x and y");
+  } else if (p->dim == 2 && p->zcount > 0) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Two-dimensional cells in the plane z = %.9g: written by their x and y, the "
+                  "case holding no z",
+                  plane);
+    vsy_ErrorReport("vis_FLUENTLwtInit", SYS_ERROR_NONE, text);
   }
   p->faceent = p->dim == 2 ? 2 : 3;
   vis_ConnectKernel(c, 0);

@@ -1,8 +1,10 @@
 #include "vis_FwtContract.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,10 +150,82 @@ bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int*
   int maxj = 0, maxk = 0;
   vis_ConnectTopology(connect, index, shape, maxi, &maxj, &maxk);
   if (*shape != 2 && *shape != 3 && *shape != 8) return false;
+  // A facet of a surface mesh may give its orders in full (2, 2, 2).
+  if (*shape != 8) PlainOrders(*shape, maxi, &maxj, &maxk);
   if (*maxi > 3 || maxj != 0) return false;
   vis_ConnectElemNode(connect, index, nnodes, nodes);
   // A polygon's node count is its maxi: only triangles pass that way.
   return *shape != 8 || *nnodes <= 3;
+}
+
+std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
+{
+  std::vector<Surface> out;
+  if (!connect) return out;
+  int maxnode = 0;
+  vis_ConnectMaxElemNode(connect, &maxnode);
+  std::vector<int> nodes(size_t(std::max(maxnode, 32)) + 32, 0);
+  // The corners of a face as a sorted set of distinct nodes: what two faces share.
+  const auto key = [](int shape, const int* list) {
+    std::vector<int> k(list, list + (shape == 3 ? 4 : 3));
+    std::sort(k.begin(), k.end());
+    k.erase(std::unique(k.begin(), k.end()), k.end());
+    return k;
+  };
+  std::map<std::vector<int>, int> covered;  // corner set -> faces of solids holding it
+  for (int e = 1; e <= numelems; ++e) {
+    Surface f;
+    if (!SurfaceElement(connect, e, &f.shape, &f.maxi, &f.n, nodes.data())) continue;
+    f.elem = e;
+    // A polygon gives no facet to the facet writers that split it; its nodes stay whole
+    // for those that write it as one face.
+    std::copy(nodes.begin(), nodes.begin() + std::min(f.n, 9), f.nodes);
+    if (f.shape == 2 || f.shape == 3) covered[key(f.shape, f.nodes)] = 2;
+    out.push_back(f);
+  }
+  std::vector<Surface> faces;
+  for (int e = 1; e <= numelems; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, feature = 0;
+    vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
+    // Continuum solids only: a boundary element may be stored in a solid's shape (a face
+    // joined to an ambient point).
+    if (feature != 1 || shape < 4 || shape > 7 || maxi > 3 || (unsigned(maxj) >> 16) != 0) continue;
+    int count = 0;
+    vis_ConnectElemNum(connect, SYS_FACE, e, &count);
+    for (int no = 1; no <= count; ++no) {
+      Surface f;
+      int fmaxj = 0;
+      vis_ConnectElemTopo(connect, SYS_FACE, e, no, &f.shape, &f.maxi, &fmaxj);
+      if (f.shape != 2 && f.shape != 3) continue;
+      vis_ConnectElemCon(connect, SYS_FACE, e, no, &f.n, nodes.data());
+      if (f.n < 3 || f.n > 9) continue;
+      std::copy(nodes.begin(), nodes.begin() + f.n, f.nodes);
+      const std::vector<int> corners = key(f.shape, f.nodes);
+      if (corners.size() < 3) continue;  // collapsed onto a line or a point
+      // A linear quadrilateral face with two corners on one node is the triangle of the
+      // other three, in their order.
+      if (f.shape == 3 && f.n == 4 && corners.size() == 3) {
+        // (Two opposite corners on one node fold the face over: it is left as it is.)
+        int tri[4], m = 0;
+        for (int k = 0; k < 4; ++k)
+          if (f.nodes[k] != f.nodes[(k + 1) % 4]) tri[m++] = f.nodes[k];
+        if (m == 3) {
+          std::copy(tri, tri + 3, f.nodes);
+          f.nodes[3] = 0;
+          f.shape = 2;
+          f.n = 3;
+        }
+      }
+      f.elem = e;
+      f.solid = true;
+      ++covered[corners];
+      faces.push_back(f);
+    }
+  }
+  for (const Surface& f : faces)
+    if (covered[key(f.shape, f.nodes)] == 1) out.push_back(f);
+  return out;
 }
 
 }  // namespace vis_fwt
@@ -478,7 +552,7 @@ void Neutral::Report(const char* entry) const
 {
   if (count == 0) return;
   char message[512];
-  std::snprintf(message, sizeof message, "%d %s written with neutral values, %s: first id= %d",
+  std::snprintf(message, sizeof message, "%d %s made up with neutral values, %s: first id= %d",
                 count, cards, reason, first);
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }
@@ -488,7 +562,7 @@ void LeftOutSets::Report(const char* entry) const
   if (count == 0) return;
   char message[512];
   std::snprintf(message, sizeof message,
-                "%d set(s) left out, naming no element the file holds: first name= %.256s", count,
+                "%d set(s) left out, naming no %s the file holds: first name= %.256s", count, what,
                 first.c_str());
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
@@ -130,12 +131,42 @@ void EachEntry(vsy_HashTable* table, Visit visit)
     visit(key, static_cast<T*>(obj));
 }
 
+/* A linear element's orders in the one form the writers' tables use: order 0 is
+   order 2, and a second or third order of 2 is 0 (the same, a linear element having no
+   other nodes); the flags of absent midside nodes in maxj's high bits stay. Points and
+   elements of a higher order keep theirs (maxj, maxk of 3 there tell Lagrange nodes). */
+inline void PlainOrders(int shape, int* maxi, int* maxj, int* maxk)
+{
+  if (shape < 1) return;
+  if (*maxi == 0) *maxi = 2;
+  if (*maxi != 2) return;
+  if ((*maxj & 0xffff) == 2) *maxj &= ~0xffff;
+  if (*maxk == 2) *maxk = 0;
+}
+
 /* Element index of the connectivity as a facet source: true for a triangle,
    quadrilateral or polygon of at most parabolic edges, no interior nodes and
    a nonzero feature kind; its shape, maxi and node list are given back
    (nodes holds at least the connectivity's largest node count). */
 bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int* nnodes,
                     int* nodes);
+
+/* A face the facet writers write: a surface element (elem its index, as
+   SurfaceElement gives it), or a face of the solids' boundary (elem the solid's
+   index, solid true), in the solid's own face order, which points out of it. */
+struct Surface {
+  int elem = 0;
+  bool solid = false;
+  int shape = 0, maxi = 0, n = 0;
+  int nodes[9] = {};
+};
+
+/* Every surface element of the connectivity's first numelems elements, in element
+   order, then the faces of its solids (continuum tetrahedra to hexahedra of at
+   most parabolic edges) that no other solid shares nor a
+   surface element covers, of at least three corners: the surfaces of any mesh,
+   shells and solids alike. */
+std::vector<Surface> Surfaces(vis_Connect* connect, int numelems);
 
 /* printf-style text for the files the writers make, in the C locale, with
    every exponent of an e, E, g or G conversion given three digits
@@ -199,7 +230,7 @@ struct LeftOut : Tally {
    it does not define (a property for elements the model gives none, a
    material a property names that the model does not hold): counted and
    reported once, with code 0, under the writer's entry, as "%d <cards>
-   written with neutral values, <reason>: first id= %d". */
+   made up with neutral values, <reason>: first id= %d". */
 struct Neutral : Tally {
   const char* cards;
   const char* reason;
@@ -210,10 +241,11 @@ struct Neutral : Tally {
 /* The element sets a writer leaves out because the file holds none of their
    elements (a set naming no element would be refused by whoever reads the
    file): counted and reported once, with code 0, under the writer's entry, as
-   "%d set(s) left out, naming no element the file holds: first name= %s". */
+   "%d set(s) left out, naming no <what> the file holds: first name= %s". */
 struct LeftOutSets {
   int count = 0;
   std::string first;
+  const char* what = "element";  // what the file holds none of: "element" or "node"
   void Add(const std::string& name)
   {
     if (count++ == 0) first = name;

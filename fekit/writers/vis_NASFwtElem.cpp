@@ -183,10 +183,11 @@ void WriteNodeCard(FILE* f, const std::string& name, const Elem& e, const int* o
 
 const int kInOrder[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 
-void WriteContinuum(vis_NASFwt* p, FILE* f, Elem& e)
+// False when no card takes the element (a line or a point, an order beyond quadratic).
+bool WriteContinuum(vis_NASFwt* p, FILE* f, Elem& e)
 {
   const bool quadratic = e.maxi == 3;
-  if (e.maxi > 3) return;
+  if (e.maxi > 3) return false;
   if (e.shape == 2 || e.shape == 3) {
     const bool tri = e.shape == 2;
     const char* name = e.planar == 3 ? (tri ? "CTRIAX" : "CQUADX")
@@ -208,14 +209,17 @@ void WriteContinuum(vis_NASFwt* p, FILE* f, Elem& e)
     if (e.shape == 5) {
       int shape = 5, n = e.n;
       vis_ShapePyrToHex(&shape, e.maxi, &n, e.nodes);
-      if (shape != 7) return;
+      if (shape != 7) return false;
       e.n = n;
     }
     static const int hexa[20] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                  11, 12, 17, 18, 19, 20, 13, 14, 15, 16};
     WriteNodeCard(f, name, e, quadratic ? hexa : kInOrder, quadratic ? 20 : 8);
+  } else {
+    return false;
   }
   (void)p;
+  return true;
 }
 
 // Shell thicknesses at the corners from element data code 2, unless they
@@ -239,9 +243,11 @@ std::vector<double> ShellThicknesses(vis_NASFwt* p, const Elem& e, int corners)
   return t;
 }
 
-void WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
+// False when no card takes the element (a shell line, such as an axisymmetric one, an
+// order beyond quadratic).
+bool WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
 {
-  if (e.maxi > 3) return;
+  if (e.maxi > 3) return false;
   const bool quadratic = e.maxi == 3;
   if (e.shape == 2) {
     const std::vector<double> t = ShellThicknesses(p, e, 3);
@@ -274,7 +280,10 @@ void WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
         Print(f, "%40s\n", "");
       }
     }
+  } else {
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -403,11 +412,11 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     if (e.maxi == 3) vis_NASFwtExpandElemNodes(p, e.shape, e.maxi, e.maxj, e.maxk, e.nodes);
     switch (e.feature) {
       case 1:
-        WriteContinuum(p, f, e);
+        if (!WriteContinuum(p, f, e)) noCard.Add(e.id);
         break;
       case 2:
       case 3:
-        WriteShell(p, f, e);
+        if (!WriteShell(p, f, e)) noCard.Add(e.id);
         break;
       default:
         // An element of no kind (0) is no element of the model's mesh: nothing to say.

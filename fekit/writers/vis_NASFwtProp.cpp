@@ -37,12 +37,21 @@ struct PropPass {
   vis_NASFwt* p;
   MaterialUse use;
   std::map<int, int> named;
+  int neutral = 0;  // the material made up for property cards that name none
   void Name(int mid, int how)
   {
     if (mid <= 0) return;
     named[mid] |= how;
     // A new material id goes above every id a card names.
     if (mid > p->maxmatid) p->maxmatid = mid;
+  }
+  // The material a structural property card names: its own, or else the one made up for
+  // the cards naming none (a card naming material 0 names what no deck defines).
+  int Material(int mid)
+  {
+    if (mid > 0) return mid;
+    if (neutral == 0) neutral = ++p->maxmatid;
+    return neutral;
   }
 };
 
@@ -89,8 +98,10 @@ int CardOf(vis_NASFwt* p, int pid)
   return card;
 }
 
-// The standard section a beam property names, with its dimensions; false
-// when none matches.
+}  // namespace
+
+namespace vis_nasfwt {
+
 bool StandardSection(int type, double angle, const double* D, const char** name,
                      std::vector<double>* dims)
 {
@@ -140,6 +151,12 @@ bool StandardSection(int type, double angle, const double* D, const char** name,
     return false;
   return true;
 }
+
+}  // namespace vis_nasfwt
+
+namespace {
+
+using vis_nasfwt::StandardSection;
 
 void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
                           const std::vector<double>& dims, double nsm)
@@ -313,7 +330,12 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar,
     Print(f, "$HMNAME PROP            %8d\"%s\"\n", pid, text.c_str());
     Print(f, "$*  Property: %s\n", text.c_str());
   }
-  const int mid = Int(prop, 0, 0);
+  // Every structural card names a material that the deck defines: a composite written as a
+  // shell its first ply's.
+  const std::vector<int> plies = PropInts(prop, 99);
+  const int given = Int(prop, 0, 0) > 0 || plies.empty() ? Int(prop, 0, 0) : plies[0];
+  const bool shellMaterial = kind == 2 && (Int(prop, 1, 0) > 0 || Int(prop, 2, 0) > 0);
+  const int mid = kind >= 1 && kind <= 5 && !shellMaterial ? pass->Material(given) : given;
   char t[16];
   switch (kind) {
     case 1:
@@ -493,24 +515,27 @@ void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
 constexpr const char* kPropMatEntry = "vis_NASFwtWriteModel";
 
 // The cards of the properties the element pass gave elements the model gives none. They hold
-// no value of the model: a shell is 1.0 thick (as a plane-stress solid's card), every other
-// value is what a property holding none gets, and each names the one neutral material.
+// no value of the model: a shell is 1.0 thick (as a plane-stress solid's card), a beam or rod
+// has a unit section (area, bending inertias and torsion constant 1.0, which a solver takes),
+// every other value is what a property holding none gets, and each names the one neutral
+// material.
 void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
 {
-  std::fputs("$ written for elements the model gives no property\n", f);
+  std::fputs(
+      "$ made up (no value of the model: unit sections, a shell 1.0 thick, a neutral\n"
+      "$ material) for elements the model gives no property\n",
+      f);
   vis_fwt::Neutral notice("property card(s)", "for elements the model gives no property");
-  int mid = 0;
   for (const vis_nasfwt::Supply::Card& card : p->supply->cards) {
     vis_EProp* prop = vis_EPropBegin();
     // Without the card the deck would name what it lacks: the write fails.
     if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
     vis_EPropDef(prop, card.kind);
     // Gaps and springs name no material.
-    if (card.kind != 7 && card.kind != 9) {
-      if (mid == 0) mid = ++p->maxmatid;
-      vis_EPropSetValuei(prop, 0, mid);
-    }
+    if (card.kind != 7 && card.kind != 9) vis_EPropSetValuei(prop, 0, pass->Material(0));
     if (card.kind == 2 || card.kind == 3) vis_EPropSetValued(prop, 7, 1.0);
+    if (card.kind == 4 || card.kind == 5)
+      for (int type : {14, 15, 16, 18}) vis_EPropSetValued(prop, type, 1.0);
     if (vis_EPropError(prop) != 0) {
       vis_EPropEnd(prop);
       return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
@@ -528,9 +553,12 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
 void WriteSuppliedMaterials(vis_NASFwt* p, FILE* f, const std::vector<std::pair<int, int>>& missing,
                             const MaterialUse& uses)
 {
-  std::fputs("$ written for properties naming a material the model does not hold\n", f);
+  std::fputs(
+      "$ made up (modulus or conductivity 1.0, no value of the model) for properties\n"
+      "$ naming a material the model does not hold, or none\n",
+      f);
   vis_fwt::Neutral notice("material card(s)",
-                          "for properties naming a material the model does not hold");
+                          "for properties naming a material the model does not hold, or none");
   for (const auto& [mid, how] : missing) {
     vis_MProp* m = vis_MPropBegin();
     if (!m) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");

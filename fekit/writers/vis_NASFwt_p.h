@@ -140,4 +140,10 @@ std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int 
    no heat-transfer card takes. */
 bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e);
 
+/* The standard section of a property's section type (value 81), orientation angle (104)
+   and kit dimensions D (82, 40 values): the section name of a PBARL or PBEAML card and its
+   dimensions in the card's order. False when no standard section matches. */
+bool StandardSection(int type, double angle, const double* D, const char** name,
+                     std::vector<double>* dims);
+
 }  // namespace vis_nasfwt

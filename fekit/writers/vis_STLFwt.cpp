@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "vis/vis_Connect.h"
+#include "vis/vis_Model.h"
 #include "vis_FwtContract.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -101,15 +104,16 @@ void Normal(const float* a, const float* b, const float* c, float* n)
   for (int k = 0; k < 3; k++) n[k] = float(n[k] * scale);
 }
 
-// Calls visit(a, b, c, normal) for every facet of every surface element, in element
-// order; returns the number of facets.
+// Calls visit(a, b, c, normal) for every facet of every surface, in order; returns the
+// number of facets.
 template <class Visit>
-int EachFacet(vis_Connect* connect, int numelems, Visit visit)
+int EachFacet(vis_Connect* connect, const std::vector<vis_fwt::Surface>& surfaces, Visit visit)
 {
   int count = 0;
-  for (int e = 1; e <= numelems; e++) {
-    int shape = 0, maxi = 0, n = 0, nodes[32];
-    if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
+  for (const vis_fwt::Surface& s : surfaces) {
+    if (s.shape != 2 && s.shape != 3) continue;
+    const int shape = s.shape;
+    const int* nodes = s.nodes;
     float corners[4][3];
     const int numCorners = shape == 3 ? 4 : 3;
     vis_ConnectCoords(connect, numCorners, nodes, &corners[0][0]);
@@ -159,18 +163,47 @@ unsigned char* PutFloats(unsigned char* out, const float* v, int n)
 }
 
 // The number of facets EachFacet gives, without their normals.
-uint32_t CountFacets(vis_Connect* connect, int numelems)
+uint32_t CountFacets(vis_Connect* connect, const std::vector<vis_fwt::Surface>& surfaces)
 {
   uint32_t count = 0;
-  for (int e = 1; e <= numelems; e++) {
-    int shape = 0, maxi = 0, n = 0, nodes[32];
-    if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
+  for (const vis_fwt::Surface& s : surfaces) {
+    if (s.shape != 2 && s.shape != 3) continue;
     float corners[4][3];
-    vis_ConnectCoords(connect, shape == 3 ? 4 : 3, nodes, &corners[0][0]);
+    vis_ConnectCoords(connect, s.shape == 3 ? 4 : 3, s.nodes, &corners[0][0]);
     int facets[2][3];
-    count += uint32_t(Facets(shape, nodes, corners, facets));
+    count += uint32_t(Facets(s.shape, s.nodes, corners, facets));
   }
   return count;
+}
+
+// The model's connectivity (object 2080), NULL when it has none.
+vis_Connect* ModelConnect(vis_Model* model)
+{
+  void* obj = nullptr;
+  if (model) vis_ModelGetObject(model, 2080, &obj);
+  return static_cast<vis_Connect*>(obj);
+}
+
+// The surfaces of the model's mesh into surfaces. A facet file of nothing is no file: false
+// when the mesh has none (or, with facets, none of nonzero area), the write refused naming
+// why before anything is opened. A model without a mesh goes on to the opening, which
+// names what it lacks.
+bool Gather(vis_Model* model, bool facets, vis_fwt::Status* status, const char* entry,
+            std::vector<vis_fwt::Surface>* surfaces)
+{
+  vis_Connect* c = ModelConnect(model);
+  if (!c) return true;
+  int numelems = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelems);
+  *surfaces = vis_fwt::Surfaces(c, numelems);
+  const char* why = surfaces->empty() ? "the mesh has no surface element nor solid face"
+                    : facets && CountFacets(c, *surfaces) == 0
+                        ? "every facet of the mesh has zero area"
+                        : nullptr;
+  if (!why) return true;
+  vsy_record::report(status, entry, SYS_ERROR_OPERATION,
+                     (std::string("Nothing to write: ") + why).c_str());
+  return false;
 }
 
 }  // namespace
@@ -218,12 +251,15 @@ void vis_STLFwtSetParami(vis_STLFwt* p, int filetype)
 
 void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
 {
+  static const char* const entry = "vis_STLFwtWriteModel";
+  std::vector<vis_fwt::Surface> surfaces;
+  if (!Gather(model, true, &p->status, entry, &surfaces)) return;
   vis_fwt::Opening o;
-  if (!vis_fwt::Open(model, path, "wb", "vis_STLFwtWriteModel", &p->status, &o)) return;
+  if (!vis_fwt::Open(model, path, "wb", entry, &p->status, &o)) return;
   FILE* f = o.file;
   if (o.connect && p->filetype == 11) {
     std::fputs("solid ascii\n", f);
-    EachFacet(o.connect, o.numelems,
+    EachFacet(o.connect, surfaces,
               [f](const float* a, const float* b, const float* c, const float* n) {
                 Print(f,
                       " facet normal %f %f %f\n  outer loop\n   vertex %e %e %e\n"
@@ -232,14 +268,14 @@ void vis_STLFwtWriteModel(vis_STLFwt* p, vis_Model* model, const char* path)
               });
     std::fputs("endsolid\n", f);
   } else if (o.connect && p->filetype == 12) {
-    const uint32_t count = CountFacets(o.connect, o.numelems);
+    const uint32_t count = CountFacets(o.connect, surfaces);
     unsigned char header[84] = {};
     for (int k = 0; k < 4; k++) header[80 + k] = uint8_t(count >> (8 * k));
     std::fwrite(header, 1, sizeof header, f);
     // Facets of 50 bytes (normal, corners, a zero attribute) go out a block at a time.
     unsigned char block[50 * 1024];
     size_t used = 0;
-    EachFacet(o.connect, o.numelems,
+    EachFacet(o.connect, surfaces,
               [&](const float* a, const float* b, const float* c, const float* normal) {
                 unsigned char* r = block + used;
                 for (const float* v : {normal, a, b, c}) r = PutFloats(r, v, 3);
@@ -283,16 +319,14 @@ int vis_OBJFwtError(vis_OBJFwt* p)
 
 void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
 {
+  static const char* const entry = "vis_OBJFwtWriteModel";
+  std::vector<vis_fwt::Surface> surfaces;
+  if (!Gather(model, false, &p->status, entry, &surfaces)) return;
   vis_fwt::Opening o;
-  if (!vis_fwt::Open(model, path, "wb", "vis_OBJFwtWriteModel", &p->status, &o)) return;
+  if (!vis_fwt::Open(model, path, "wb", entry, &p->status, &o)) return;
   FILE* f = o.file;
   vis_Connect* connect = o.connect;
-  int surfaces = 0;
-  for (int e = 1; connect && e <= o.numelems; e++) {
-    int shape = 0, maxi = 0, n = 0, nodes[32];
-    surfaces += vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes);
-  }
-  if (surfaces > 0) {
+  if (connect && !surfaces.empty()) {
     std::fputs("# vertices\n", f);
     for (int i = 1; i <= o.numnodes; i++) {
       float xyz[3];
@@ -307,10 +341,10 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
     }
     std::fputs("# faces\n", f);
     int normals = 0;
-    for (int e = 1; e <= o.numelems; e++) {
-      int shape = 0, maxi = 0, n = 0, nodes[32];
-      if (!vis_fwt::SurfaceElement(connect, e, &shape, &maxi, &n, nodes)) continue;
-      if (shape == 2 && maxi <= 2) {
+    for (const vis_fwt::Surface& s : surfaces) {
+      const int e = s.elem, shape = s.shape, maxi = s.maxi, n = s.n;
+      const int* nodes = s.nodes;
+      if (!s.solid && shape == 2 && maxi <= 2) {
         for (int j = 1; j <= 3; j++) {
           int misc = 0, edge = 0;
           vis_ConnectElemEntAssoc(connect, 16, 2, e, j, &misc);
@@ -321,7 +355,7 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
       // Stored normals: one "vn" per node in stored order, the face's vertices refer to
       // them in the same order (parabolic elements too).
       int stored = 0;
-      vis_ConnectHasElemNorm(connect, e, 1, &stored);
+      if (!s.solid) vis_ConnectHasElemNorm(connect, e, 1, &stored);
       if (stored) {
         float v[3 * 32];
         vis_ConnectElemNorm(connect, e, 1, v);

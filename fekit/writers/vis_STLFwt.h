@@ -10,8 +10,9 @@
  * (object 2080) and need its grid function (object 2070); they write
  * connectivity indices, no ids. The outcome of WriteModel is read with
  * Error: 6 when the file cannot be opened, 5 when the model has no grid
- * function; a model without connectivity or surface elements gives a file
- * with nothing (or only the STL framing) in it. */
+ * function. The surfaces are the surface elements and the boundary faces of
+ * the solids; a mesh with none (or, for STL, none of nonzero area) is refused
+ * with code 8 naming why, before any file is opened. */
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,7 +5,9 @@
 
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ANSFil.h"
+#include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_D3DLib.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_FEMAPLib.h"
 #include "vdm/vdm_FLUENTLib.h"
@@ -29,7 +31,9 @@ enum class ModelFormat {
   kFluent,
   kPatran,
   kUniversal,
-  kOutput2
+  kOutput2,
+  kAnsysResult,
+  kD3plot
 };
 
 // A model file read through its library: code the first failure (0 when the model loaded).
@@ -81,6 +85,14 @@ struct ModelFile {
         lib = vdm_NASLibBegin(), type = 10;
         vdm_NASLibDataFun(static_cast<vdm_NASLib*>(lib), df);
         break;
+      case ModelFormat::kAnsysResult:
+        lib = vdm_ANSLibBegin(), type = VDM_ANSLIB_FILETYPE;
+        vdm_ANSLibDataFun(static_cast<vdm_ANSLib*>(lib), df);
+        break;
+      case ModelFormat::kD3plot:
+        lib = vdm_D3DLibBegin(), type = 7;
+        vdm_D3DLibDataFun(static_cast<vdm_D3DLib*>(lib), df);
+        break;
     }
     vdm_DataFunOpen(df, 0, path.c_str(), type);
     code = vdm_DataFunError(df);
@@ -124,6 +136,12 @@ struct ModelFile {
       case ModelFormat::kOutput2:
         vdm_NASLibEnd(static_cast<vdm_NASLib*>(lib));
         break;
+      case ModelFormat::kAnsysResult:
+        vdm_ANSLibEnd(static_cast<vdm_ANSLib*>(lib));
+        break;
+      case ModelFormat::kD3plot:
+        vdm_D3DLibEnd(static_cast<vdm_D3DLib*>(lib));
+        break;
     }
   }
   ModelFile(const ModelFile&) = delete;
@@ -154,6 +172,28 @@ inline int WriteOutput2(vis_Model* model, const std::string& path)
     if (code == 0) code = closed;
   }
   vdm_NASLibEnd(lib);
+  return code;
+}
+
+// The model written as an ANSYS result file at path through the ANSYS result library (the
+// library opened for a new file, the model written, the library closed). The first code.
+inline int WriteAnsysResult(vis_Model* model, const std::string& path)
+{
+  vdm_ANSLib* lib = vdm_ANSLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_ANSLibDataFun(lib, df);
+  vdm_DataFunSetStatus(df, 2);
+  vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
+  int code = vdm_DataFunError(df);
+  if (code == 0) {
+    vdm_DataFunWriteModel(df, model);
+    code = vdm_DataFunError(df);
+    vdm_DataFunClose(df);
+    const int closed = vdm_DataFunError(df);
+    if (code == 0) code = closed;
+  }
+  vdm_DataFunEnd(df);
+  vdm_ANSLibEnd(lib);
   return code;
 }
 

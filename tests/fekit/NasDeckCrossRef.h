@@ -67,6 +67,25 @@ inline int NasInt(const NasCard& c, size_t field)  // field as the cards number 
   return std::atoi(s.c_str());
 }
 
+// A real field in any of the card forms ("1.5", "1.5E-3", "1.5-3", "-.2+1"); 0 for a blank
+// field or one that is no number.
+inline double NasReal(const NasCard& c, size_t field)
+{
+  if (field < 2 || field - 2 >= c.fields.size()) return 0.0;
+  std::string s = c.fields[field - 2];
+  for (char& ch : s)
+    if (ch == 'D' || ch == 'd') ch = 'E';
+  // An exponent without its letter: a sign after the first character that follows no E.
+  for (size_t k = 1; k < s.size(); ++k)
+    if ((s[k] == '-' || s[k] == '+') && s[k - 1] != 'E' && s[k - 1] != 'e') {
+      s.insert(k, "E");
+      break;
+    }
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' ? v : 0.0;
+}
+
 inline std::string NasCrossRefFaults(const std::string& text)
 {
   const std::vector<NasCard> cards = NasCards(text);
@@ -136,11 +155,23 @@ inline std::string NasCrossRefFaults(const std::string& text)
         {"PSHELL", 3}, {"PSOLID", 3}, {"PBAR", 3},  {"PBEAM", 3},  {"PROD", 3},
         {"PTUBE", 3},  {"PSHEAR", 3}, {"PBARL", 3}, {"PBEAML", 3}, {"PCONV", 3}};
     auto m = material.find(c.name);
+    const std::string prop = c.name + " pid=" + std::to_string(NasInt(c, 2));
     if (m != material.end()) {
       const int mid = NasInt(c, m->second);
       if (mid > 0 && !mats.count(mid))
-        fault("mid", "mid=" + std::to_string(mid) + " not found, which is required by " + c.name +
-                         " pid=" + std::to_string(NasInt(c, 2)));
+        fault("mid", "mid=" + std::to_string(mid) + " not found, which is required by " + prop);
+      // A structural property names a material; a shell may give its bending or shear
+      // material alone.
+      const bool shellMaterial = c.name == "PSHELL" && (NasInt(c, 5) > 0 || NasInt(c, 7) > 0);
+      if (mid <= 0 && c.name != "PCONV" && !shellMaterial)
+        fault("mid0", "no material, which " + prop + " requires");
+    }
+    // A beam's section: a positive area and bending inertias whose determinant is positive
+    // (I1, I2, I12 at end A).
+    if (c.name == "PBEAM") {
+      const double a = NasReal(c, 4), i1 = NasReal(c, 5), i2 = NasReal(c, 6), i12 = NasReal(c, 7);
+      if (a <= 0 || i1 <= 0 || i2 <= 0 || i1 * i2 - i12 * i12 <= 0)
+        fault("section", "A, I1, I2 or I1*I2-I12**2 not positive in " + prop);
     }
   }
   std::string out;

@@ -482,15 +482,17 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   const Block* g2 = f.Find("GEOM2S  ");
   ASSERT_TRUE(g2);
   EXPECT_EQ(g2->hname, "IGEOM2X ");
-  EXPECT_EQ(Keys(*g2), (V{2958, 7308, 2958, 2608, 1501, 65535}));
+  EXPECT_EQ(Keys(*g2), (V{5551, 2958, 7308, 2958, 2608, 1501, 65535}));
+  // The scalar point first, as an SPOINT entry of its one id.
+  EXPECT_EQ(g2->records[0], (Words{5551, 49, 105, 130}));
   // The first shell: EID, PID, G1-G4, four zeros, T1-T4 from its property.
-  const Words& q = g2->records[0];
+  const Words& q = g2->records[1];
   ASSERT_EQ(q.size(), 3u + 14u);
   EXPECT_EQ(Words(q.begin() + 3, q.begin() + 9), (Words{1001, 5, 101, 102, 103, 104}));
   for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(Real(q[13 + size_t(k)]), 1.5f) << k;
   // The 20-node hexahedron in file order: corners, then the mid-edge nodes
   // of the bottom, the vertical edges and the top.
-  const Words& h = g2->records[1];
+  const Words& h = g2->records[2];
   ASSERT_EQ(h.size(), 3u + 22u);
   V ids(h.begin() + 5, h.end());
   V kitorder;
@@ -501,24 +503,22 @@ TEST(NASLibWriteModel, ElementEntriesWordByWord)
   EXPECT_EQ(sorted, kitorder);
   // The third and fourth elements share a run; the plane quadrilateral has
   // no thickness words.
-  const Words& run = g2->records[2];
+  const Words& run = g2->records[3];
   ASSERT_EQ(run.size(), 3u + 28u);
   EXPECT_EQ(run[3], 1003);
   EXPECT_EQ(run[17], 1004);
   EXPECT_EQ(Words(run.begin() + 23, run.end()), Words(8, 0));
-  EXPECT_EQ(g2->records[3].size(), 3u + 14u);  // the bush
-  const Words& conm2 = g2->records[4];
+  EXPECT_EQ(g2->records[4].size(), 3u + 14u);  // the bush
+  const Words& conm2 = g2->records[5];
   ASSERT_EQ(conm2.size(), 3u + 13u);
   EXPECT_EQ(conm2[3], 1009);
   EXPECT_EQ(conm2[4], 105);
-  // Grids have CP 0, the scalar point -1.
+  // Grids have CP 0; the scalar point is no grid.
   const auto grids = f.Find("GEOM1S  ")->Keyed(4501, 45, 1);
   ASSERT_EQ(grids.size(), 1u);
-  ASSERT_EQ(grids[0].size(), 3u + 30u * 8u);
+  ASSERT_EQ(grids[0].size(), 3u + 29u * 8u);
   EXPECT_EQ(grids[0][3 + 8 * 28], 129);
   EXPECT_EQ(grids[0][4 + 8 * 28], 0);
-  EXPECT_EQ(grids[0][3 + 8 * 29], 130);
-  EXPECT_EQ(grids[0][4 + 8 * 29], -1);
 }
 
 // Each element kind the block holds: its record key, entry length and
@@ -545,7 +545,8 @@ TEST(NASLibWriteModel, EntryOfEachElementKind)
       {{2, 2, {1, 2, 3}, 2, 5}, {5959, 59, 282}, 13, {1001, 5, 101, 102, 103, 0, 0, 0, 0, 0}},
       {{2, 2, {1, 2, 3}, 1, 5, 3}, {10108, 101, 512}, 9, {1001, 5, 101, 102, 103, 0}},
       {{1, 2, {1, 2}, 4, 5}, {5408, 54, 261}, 18, {1001, 5, 101, 102, 0}},
-      {{1, 2, {1, 2}, 5, 5}, {1601, 16, 47}, 8, {1001, 101, 102, 0, 0}},
+      {{1, 2, {1, 2}, 5, 5}, {3001, 30, 48}, 4, {1001, 5, 101, 102}},
+      {{1, 2, {1, 2}, 4, 5, 0, 1}, {3001, 30, 48}, 4, {1001, 5, 101, 102}},
       {{1, 2, {1, 2}, 7, 5}, {1908, 19, 104}, 9, {1001, 5, 101, 102, 0}},
       {{1, 2, {1, 2}, 9, 5}, {601, 6, 73}, 6, {1001, 5, 101, 102, 0, 0}},
       {{1, 2, {1, 2}, 9, 5, 0, 4}, {201, 2, 69}, 6, {1001, 5, 101, 102, 0, 0}},

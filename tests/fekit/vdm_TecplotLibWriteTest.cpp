@@ -19,6 +19,7 @@
 #include "KitTestSupport.h"
 #include "TecplotFixture.h"
 #include "TempDir.h"
+#include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
@@ -802,6 +803,62 @@ TEST(TecplotLibWrite, ARealFileWrittenAgain)
     for (size_t k = 0; k < back.size(); k += 97) EXPECT_EQ(back[k], velocity[3 * k + size_t(c)]);
     EXPECT_FLOAT_EQ(r.Attribute(name, "Time"), 200);
   }
+}
+
+}  // namespace tecwritetest
+
+namespace tecwritetest {
+
+// Quadratic elements (a real deck of 20-node bricks) are written by their corners, which is
+// what the file's cells hold, and the write says so; read back, every brick is there on its
+// corners.
+TEST(TecplotLibWrite, QuadraticElementsByTheirCornersWithANotice)
+{
+  const std::string real = kittest::RealDataFolder("abaqus_inp") + "/pload4_chexa20.inp";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << real;
+  TempDir dir;
+  const std::string path = dir.File("bricks.plt");
+  vdm_ABAFil* in = vdm_ABAFilBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_ABAFilDataFun(in, df);
+  vdm_DataFunOpen(df, 0, real.c_str(), 13);
+  ASSERT_EQ(vdm_DataFunError(df), 0);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* model = vis_ModelBegin();
+  vdm_LManLoadModel(lman, model);
+  ASSERT_EQ(vdm_LManError(lman), 0);
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  int elems = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &elems);
+  ErrorRecorder errors;
+  {
+    Writer w(path);
+    ASSERT_EQ(w.ierr, 0);
+    vdm_TecplotLibWriteModel(w.lib, model);
+    ASSERT_EQ(w.Close(), 0);
+  }
+  int firstId = 0, first = 1;
+  vis_ConnectElemAssoc(c, VIS_USERID, 1, &first, &firstId);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibClose", 0,
+                                            std::to_string(elems) +
+                                                " element(s) written by their corners, the file "
+                                                "holding no midside nodes: first id= " +
+                                                std::to_string(firstId)}));
+  Reader r(path);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.Count(SYS_ELEM), elems);
+  for (const auto& [shape, nodes] : r.Elems()) {
+    EXPECT_EQ(shape, 7);
+    EXPECT_EQ(nodes.size(), 8u);
+  }
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  vdm_LManEnd(lman);
+  vdm_DataFunClose(df);
+  vdm_DataFunEnd(df);
+  vdm_ABAFilEnd(in);
 }
 
 }  // namespace tecwritetest

@@ -987,14 +987,16 @@ TEST(vis_ANSFwt, Components)
   const std::vector<std::vector<std::string>> expected = {
       {"CMBLOCK,RUN,NODE,3", "(8i10)", "         1        -3         7"},
       {"CMBLOCK,DOWN,NODE,3", "(8i10)", "         5         4         3"},
-      {"CMBLOCK,NODE_SET12,NODE,1", "(8i10)", "         0"},
       {"CMBLOCK,bad_name__SYS,NODE,1", "(8i10)", "         8"},
       {"CMBLOCK,LEFT_NODE_D_ALL_ALL,NODE,1", "(8i10)", "        10"}};
   for (const auto& block : expected) {
     auto at = std::search(nodes.begin(), nodes.end(), block.begin(), block.end());
     EXPECT_NE(at, nodes.end()) << block[0];
   }
-  EXPECT_EQ(nodes.size(), 15u);  // the empty set is left out
+  // The empty set and the set of nodes the file does not hold are left out: a component
+  // names only nodes written.
+  EXPECT_EQ(nodes.size(), 12u);
+  EXPECT_EQ(std::find(nodes.begin(), nodes.end(), "CMBLOCK,NODE_SET12,NODE,1"), nodes.end());
   // Elements 8 and 9 (ids 24 and 27) join the node that does not exist and are left out of
   // the file: the component names the others only.
   EXPECT_EQ(Section(lines, "C***       Element sets"),

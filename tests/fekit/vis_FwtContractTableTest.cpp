@@ -377,7 +377,7 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
       // properties adds one with neutral values and says so, and nothing else is said.
       size_t said = 0;
       for (const Report& r : errors.All())
-        if (r.code != 0 || r.message.find(" written with neutral values, ") == std::string::npos)
+        if (r.code != 0 || r.message.find(" made up with neutral values, ") == std::string::npos)
           ++said;
       EXPECT_EQ(said, 0u) << k << " " << errors.Last();
       text[k] = CtTimeless(TempDir::Read(path));

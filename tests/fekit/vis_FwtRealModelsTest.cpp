@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +27,11 @@
 #include "ModelFileSupport.h"
 #include "NasDeckCrossRef.h"
 #include "TempDir.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_STLFwt.h"
@@ -135,6 +140,81 @@ TEST(FwtReadBack, NastranRodsStayRods)
   }
   EXPECT_DOUBLE_EQ(RtPropReal(back.model, RtElemAssoc(b, 2, RtElemIndex(b, 12)), 14), 0.2);
   EXPECT_DOUBLE_EQ(RtPropReal(back.model, RtElemAssoc(b, 2, RtElemIndex(b, 13)), 18), 2.5);
+}
+
+// The rods of the deck and beams and bars of sections given by their dimensions (PBARL,
+// PBEAML) and by their values, with scalar points, exported as OUTPUT2 and read back by
+// the kit's OUTPUT2 reader: rods stay rods of their card with their area, torsion constant
+// and stress coefficient (a tube its diameter and wall), a section given by dimensions keeps
+// its type and dimensions, one given by values its values, and the scalar points are scalar
+// points.
+TEST(FwtReadBack, Output2ExportKeepsRodsSectionsAndScalarPoints)
+{
+  TempDir dir;
+  const std::string deck = std::string(kRtRodDeck).substr(0, std::strlen(kRtRodDeck) - 8) +
+                           "GRID,5,,2.,0.,0.\n"
+                           "CBEAM,21,30,1,5,0.,0.,1.\n"
+                           "PBEAML,30,1,,I\n,.5,.4,.3,.02,.03,.04\n"
+                           "CBAR,22,31,2,5,0.,0.,1.\n"
+                           "PBARL,31,1,,BOX\n,.6,.5,.05,.04\n"
+                           "CBEAM,23,32,3,5,0.,0.,1.\n"
+                           "PBEAM,32,1,.25,.0052,.0051,,.0088\n"
+                           "SPOINT,101,102\n"
+                           "ENDDATA\n";
+  ModelFile in(ModelFormat::kNastran, dir.Write("rods.bdf", deck));
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("rods.op2");
+  ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* a = in.Connect();
+  vis_Connect* b = back.Connect();
+  for (int id : {11, 12, 13, 14, 21, 22, 23}) {
+    SCOPED_TRACE(id);
+    const int ea = RtElemIndex(a, id), eb = RtElemIndex(b, id);
+    ASSERT_GT(ea, 0);
+    ASSERT_GT(eb, 0);
+    const int pa = RtElemAssoc(a, 2, ea), pb = RtElemAssoc(b, 2, eb);
+    if (id < 20) {
+      EXPECT_EQ(RtCardName(b, eb), id == 14 ? "CTUBE" : "CROD");
+      for (int type : {14, 18, 29})
+        EXPECT_FLOAT_EQ(float(RtPropReal(back.model, pb, type)),
+                        float(RtPropReal(in.model, pa, type)))
+            << type;
+      continue;
+    }
+    // Section type and dimensions, or area, inertias and torsion constant.
+    for (int type : {81, 14, 15, 16, 18})
+      EXPECT_FLOAT_EQ(float(RtPropReal(back.model, pb, type)),
+                      float(RtPropReal(in.model, pa, type)))
+          << type;
+    std::vector<double> da(40), db(40);
+    vsy_HashTable* ta = nullptr;
+    vsy_HashTable* tb = nullptr;
+    vis_ModelGetHashTable(in.model, 2300, &ta);
+    vis_ModelGetHashTable(back.model, 2300, &tb);
+    void* xa = nullptr;
+    void* xb = nullptr;
+    vsy_HashTableLookup(ta, pa, &xa);
+    vsy_HashTableLookup(tb, pb, &xb);
+    ASSERT_TRUE(xa && xb);
+    int flag = 0;
+    vis_EPropValueFlag(static_cast<vis_EProp*>(xa), 82, &flag);
+    if (!flag) continue;
+    vis_EPropValueDouble(static_cast<vis_EProp*>(xa), 82, da.data());
+    vis_EPropValueDouble(static_cast<vis_EProp*>(xb), 82, db.data());
+    for (size_t k = 0; k < 20; ++k) EXPECT_FLOAT_EQ(float(db[k]), float(da[k])) << k;
+  }
+  int scalars = 0, n = 0;
+  vis_ConnectNumber(b, 1, &n);
+  for (int i = 1; i <= n; ++i) {
+    int type = 0, id = 0;
+    vis_ConnectNodeAssoc(b, 0, 1, &i, &type);
+    vis_ConnectNodeAssoc(b, 10, 1, &i, &id);
+    if (type == 2) EXPECT_TRUE(id == 101 || id == 102) << id;
+    scalars += type == 2;
+  }
+  EXPECT_EQ(scalars, 2);
 }
 
 constexpr const char* kRtSpringDeck =
@@ -389,11 +469,23 @@ TEST(FwtReadBack, TwoInstancesOfOnePartWrittenByIndicesOrRefused)
     named = named || (r.name == "vdm_NASLibWriteModel" && r.message == "Grid id 1 repeats");
   EXPECT_TRUE(named);
   EXPECT_FALSE(std::filesystem::exists(op2));
+  // A refused write leaves the file that stood at its target as it was, and nothing beside.
+  const std::string real = RtRealFile("nastran_op2/static_elements.op2");
+  if (!std::filesystem::exists(real)) return;
+  std::filesystem::copy_file(real, op2);
+  const std::string before = TempDir::Read(op2);
+  EXPECT_EQ(kittest::WriteOutput2(in.model, op2), SYS_ERROR_OPERATION);
+  EXPECT_EQ(TempDir::Read(op2), before);
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("")))
+    entries += entry.path().filename().string().rfind("twice.op2", 0) == 0;
+  EXPECT_EQ(entries, 1u);
 }
 
 // An OUTPUT2 export that the disk does not take whole (a file-size limit, the signal it
 // raises ignored, in a child process so that nothing else of the tests is limited) fails
-// with code 6 naming the path, and leaves no partial file under the target's name.
+// with code 6 naming the path, and leaves no partial file under the target's name: a file
+// that stood there stays as it was.
 TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
 {
   const std::string src = RtRealFile("nastran_op2/static_elements.op2");
@@ -402,28 +494,40 @@ TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
   ModelFile in(ModelFormat::kOutput2, src);
   ASSERT_EQ(in.code, 0);
   const std::string out = dir.File("full.op2");
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int status = 0;
-    {
-      kittest::ErrorRecorder errors;
-      kittest::FileSizeLimit limit(4096);
-      if (!limit.Active()) _exit(3);
-      const int code = kittest::WriteOutput2(in.model, out);
-      bool named = false;
-      for (const kittest::Report& r : errors.All())
-        named = named || (r.code == SYS_ERROR_FILE && r.message == "path= " + out);
-      status = code != SYS_ERROR_FILE ? 1 : !named ? 2 : 0;
+  // Without a file at the target, and with one there (which stays byte for byte).
+  for (const bool previous : {false, true}) {
+    SCOPED_TRACE(previous);
+    std::filesystem::remove(out);
+    if (previous) dir.Write("full.op2", std::string(6000, 'p'));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int status = 0;
+      {
+        kittest::ErrorRecorder errors;
+        kittest::FileSizeLimit limit(4096);
+        if (!limit.Active()) _exit(3);
+        const int code = kittest::WriteOutput2(in.model, out);
+        bool named = false;
+        for (const kittest::Report& r : errors.All())
+          named = named || (r.code == SYS_ERROR_FILE && r.message == "path= " + out);
+        status = code != SYS_ERROR_FILE ? 1 : !named ? 2 : 0;
+      }
+      _exit(status);
     }
-    _exit(status);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not code 6, 2: the path not named, 3: no limit";
+    if (previous)
+      EXPECT_EQ(TempDir::Read(out), std::string(6000, 'p'));
+    else
+      EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")),
+                            std::filesystem::directory_iterator()),
+              previous ? 1 : 0);
   }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not code 6, 2: the path not named, 3: no limit";
-  EXPECT_FALSE(std::filesystem::exists(out));
   // Without the limit the same export is written whole.
   EXPECT_EQ(kittest::WriteOutput2(in.model, out), 0);
   EXPECT_GT(std::filesystem::file_size(out), 4096u);
@@ -493,15 +597,14 @@ std::string RtAbaqusSetFaults(const std::string& text)
   return faults;
 }
 
-// The element ids of the components of a written ANSYS input file (CMBLOCK lists, a
-// negative number closing a range).
-std::set<int> RtAnsysComponentIds(const std::string& text)
+// The element (or node) ids of the components of a written ANSYS input file (CMBLOCK
+// lists, a negative number closing a range).
+std::set<int> RtAnsysComponentIds(const std::string& text, const char* kind = ",ELEM,")
 {
   std::set<int> ids;
   const std::vector<std::string> lines = kittest::Lines(text);
   for (size_t k = 0; k < lines.size(); ++k) {
-    if (lines[k].rfind("CMBLOCK,", 0) != 0 || lines[k].find(",ELEM,") == std::string::npos)
-      continue;
+    if (lines[k].rfind("CMBLOCK,", 0) != 0 || lines[k].find(kind) == std::string::npos) continue;
     const int count = std::atoi(lines[k].c_str() + lines[k].rfind(',') + 1);
     std::vector<int> numbers;
     for (size_t j = k + 2; j < lines.size() && int(numbers.size()) < count; ++j)
@@ -520,7 +623,8 @@ std::set<int> RtAnsysComponentIds(const std::string& text)
 // The sets and sections of the written decks name only elements the deck holds: the
 // boundary faces of a flow mesh, which no deck has an element for, leave the components and
 // element sets of their own out (with a notice), and the springs a deck leaves out leave
-// no section on an empty set.
+// no section on an empty set; the node components name only the nodes written (no scalar
+// point, which an ANSYS input file has no node for).
 TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
 {
   TempDir dir;
@@ -545,6 +649,15 @@ TEST(FwtReadBack, SetsAndSectionsNameOnlyWrittenElements)
     vis_ConnectNumber(back.Connect(), 4, &n);
     for (int e = 1; e <= n; ++e) written.insert(RtElemAssoc(back.Connect(), 10, e));
     for (int id : RtAnsysComponentIds(TempDir::Read(ansys))) EXPECT_TRUE(written.count(id)) << id;
+    std::set<int> nodes;
+    vis_ConnectNumber(back.Connect(), 1, &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = 0;
+      vis_ConnectNodeAssoc(back.Connect(), 10, 1, &i, &id);
+      nodes.insert(id);
+    }
+    for (int id : RtAnsysComponentIds(TempDir::Read(ansys), ",NODE,"))
+      EXPECT_TRUE(nodes.count(id)) << "node " << id;
   }
 }
 
@@ -730,17 +843,22 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
   return v;
 }
 
-// The OUTPUT2 export of a model read back by the kit's OUTPUT2 reader: refused only for ids
-// that repeat, else every element read back is one of the model's, by id and kind, on the
-// same corners, and every bar and beam is oriented as in the model.
-void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
+// A written file that names elements by their user ids (OUTPUT2, an ANSYS result file)
+// read back by the kit's reader of its format: refused only for ids that repeat (OUTPUT2),
+// else every element read back is one of the model's, by id and shape, on the same corners,
+// every bar and beam is oriented as in the model (where the format holds orientations), and
+// every element of the model that has a kind is read back or counted in a notice (noticed).
+void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format, int code,
+                   int noticed)
 {
   if (code != 0) {
     EXPECT_EQ(code, SYS_ERROR_OPERATION);
+    EXPECT_EQ(format, ModelFormat::kOutput2);
     return;
   }
-  ModelFile back(ModelFormat::kOutput2, out);
-  ASSERT_EQ(back.code, 0);
+  kittest::ErrorRecorder errors;
+  ModelFile back(format, out);
+  ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
   vis_Connect* a = nullptr;
   vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
   vis_Connect* b = back.Connect();
@@ -760,20 +878,32 @@ void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
   for (int e = 1; e <= eb; ++e) {
     const int id = RtElemAssoc(b, 10, e);
     const RtElem y = RtElemOf(b, e);
+    // Of the model's elements of the id (ids may repeat over kinds), one of the same shape,
+    // on the same corners where one is.
     int match = 0;
     auto [from, to] = byId.equal_range(id);
-    for (auto it = from; it != to && match == 0; ++it)
-      if (RtElemOf(a, it->second).shape == y.shape) match = it->second;
+    for (auto it = from; it != to; ++it) {
+      const RtElem x = RtElemOf(a, it->second);
+      if (x.shape != y.shape) continue;
+      if (match == 0 || RtSameCorners(x.corners, y.corners)) match = it->second;
+      if (RtSameCorners(x.corners, y.corners)) break;
+    }
     if (match == 0) {
       fault("not of the model", id);
       continue;
     }
     const RtElem x = RtElemOf(a, match);
     if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
-    if (x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
+    if (format == ModelFormat::kOutput2 && x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
   }
+  int kinds = 0;
+  for (int e = 1; e <= ea; ++e) kinds += RtElemAssoc(a, 0, e) != 0;
+  if (eb + noticed != kinds)
+    fault("read back " + std::to_string(eb) + " and noticed " + std::to_string(noticed) + " of " +
+              std::to_string(kinds),
+          0);
   std::string text;
   for (const auto& [what, f] : faults)
     text +=
@@ -781,20 +911,99 @@ void RtCompareOutput2(vis_Model* model, const std::string& out, int code)
   EXPECT_EQ(text, "");
 }
 
+// A written facet file (STL 11, OBJ 41) or Tecplot file (23) of a model, read back by the
+// kit's reader of it: a facet file holds the model's surfaces (its surface elements and the
+// faces of its solids) on the model's node positions, or is refused naming why when the
+// model has none; a Tecplot file holds every element of the model that has a kind.
+void RtCompareOther(vis_Model* model, int type, const std::string& out, int code,
+                    const std::string& message)
+{
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  int ea = 0, kinds = 0;
+  bool surfaces = false;
+  vis_ConnectNumber(a, 4, &ea);
+  for (int e = 1; e <= ea; ++e) {
+    const RtElem x = RtElemOf(a, e);
+    kinds += x.feature != 0;
+    surfaces = surfaces || (x.feature != 0 && (x.shape == 2 || x.shape == 3)) ||
+               (x.feature == 1 && x.shape >= 4 && x.shape <= 7);
+  }
+  if (type == 23) {
+    ASSERT_EQ(code, 0) << message;
+    vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+    vdm_TecplotLibOpen(lib, 0, out.c_str(), 23);
+    EXPECT_EQ(vdm_TecplotLibError(lib), 0);
+    int n = -1;
+    vdm_TecplotLibGetNumEntities(lib, SYS_ELEM, &n);
+    EXPECT_EQ(n, kinds);
+    vdm_TecplotLibEnd(lib);
+    return;
+  }
+  if (!surfaces) {
+    EXPECT_EQ(code, SYS_ERROR_OPERATION);
+    EXPECT_EQ(message.rfind("Nothing to write: ", 0), 0u) << message;
+    return;
+  }
+  // A mesh whose every surface has zero area has no facet to write.
+  if (type == 11 && code == SYS_ERROR_OPERATION &&
+      message == "Nothing to write: every facet of the mesh has zero area")
+    return;
+  ASSERT_EQ(code, 0) << message;
+  vis_Connect* b = vis_ConnectBegin();
+  vis_ConnectRead(b, type == 11 ? -4 : -6, out.c_str());
+  ASSERT_EQ(vis_ConnectError(b), 0);
+  // The model's node positions by x; a position read back is one of them within the
+  // precision of the written numbers.
+  std::vector<std::array<double, 3>> positions;
+  int na = 0, nb = 0, eb = 0;
+  vis_ConnectNumber(a, 1, &na);
+  for (int i = 1; i <= na; ++i) {
+    std::array<double, 3> x = {0, 0, 0};
+    vis_ConnectCoordsdv(a, 1, &i, x.data());
+    positions.push_back(x);
+  }
+  std::sort(positions.begin(), positions.end());
+  const auto near = [](double u, double v) {
+    return std::fabs(u - v) <= 1e-5 * (1 + std::fabs(u));
+  };
+  vis_ConnectNumber(b, 1, &nb);
+  vis_ConnectNumber(b, 4, &eb);
+  EXPECT_GT(eb, 0);
+  int off = 0;
+  for (int i = 1; i <= nb; ++i) {
+    std::array<double, 3> x = {0, 0, 0};
+    vis_ConnectCoordsdv(b, 1, &i, x.data());
+    const double tol = 1e-5 * (1 + std::fabs(x[0]));
+    bool found = false;
+    for (auto it = std::lower_bound(positions.begin(), positions.end(),
+                                    std::array<double, 3>{x[0] - tol, -HUGE_VAL, -HUGE_VAL});
+         it != positions.end() && (*it)[0] <= x[0] + tol && !found; ++it)
+      found = near((*it)[1], x[1]) && near((*it)[2], x[2]);
+    off += !found;
+  }
+  EXPECT_EQ(off, 0);
+  vis_ConnectEnd(b);
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
+  bool sample;  // one of the smaller files of its format, written by every writer
 };
 
 struct RtOutput {
   int type;
   ModelFormat format;
   const char* ext;
+  bool every;  // writes every real model, not the sample alone
 };
 
-// Every real model of the shared folder that the kit opens (the smaller files of each
-// format, the round trip being the same for the larger ones), written by every model
-// writer whose format the kit also reads and read back by the kit's own reader of that
+// Every real model of the shared folder that the kit opens, written by the NASTRAN deck and
+// OUTPUT2 writers, the ANSYS deck and result writers, the Fluent case writer, the STL and OBJ
+// facet writers and the Tecplot writer (the other
+// writers the smaller files of each format, their round trip being the same for the larger
+// ones), every writer being one whose format the kit also reads and read back by the kit's own reader of that
 // format: the write succeeds and reads back, and every element read back is an element
 // of the model, by id, of the same kind family, shape and order, on the same corners (a
 // Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
@@ -803,24 +1012,58 @@ struct RtOutput {
 // LS-DYNA keyword writer has no reader in the kit.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
+  // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
+  // 32 bits and its 8-byte-word OUTPUT2 results, input files of a node block alone or
+  // meshed by commands, a CGNS file of a later HDF5 layout, a neutral file without a mesh.)
   const RtInput inputs[] = {
-      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran},
-      {"abaqus_inp/pload4_chexa20.inp", ModelFormat::kAbaqus},
-      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus},
-      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys},
-      {"ansys_cdb/mixed_missing_midside.cdb", ModelFormat::kAnsys},
-      {"cgns/cgnslib_vers-3000.cgns", ModelFormat::kCgns},
-      {"fluent/elbow.msh", ModelFormat::kFluent},
-      {"patran/sphere1.neu", ModelFormat::kPatran},
-      {"ideas_unv/mesh.unv", ModelFormat::kUniversal},
+      {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/bar1.dat", ModelFormat::kNastran, false},
+      {"nastran_bdf/bar_static_large.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran, true},
+      {"nastran_bdf/cshear.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran, true},
+      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran, true},
+      {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2, false},
+      {"nastran_op2/hm14.op2", ModelFormat::kOutput2, false},
+      {"nastran_op2/static_elements.op2", ModelFormat::kOutput2, false},
+      {"nastran_op2/time_thermal_elements.op2", ModelFormat::kOutput2, false},
+      {"abaqus_inp/force_cquad4.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/in.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/pload4_chexa20.inp", ModelFormat::kAbaqus, true},
+      {"abaqus_inp/quad_CPE4.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/quad_CPE4H.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/quad_CPS4R.inp", ModelFormat::kAbaqus, false},
+      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus, true},
+      {"abaqus_inp/tri_CPS3.inp", ModelFormat::kAbaqus, false},
+      {"ansys_cdb/TetBeam.cdb", ModelFormat::kAnsys, false},
+      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys, true},
+      {"ansys_cdb/mixed_missing_midside.cdb", ModelFormat::kAnsys, true},
+      {"ansys_rst/beam44.rst", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/file.rth", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/hex_201.rst", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/link1.rst", ModelFormat::kAnsysResult, false},
+      {"ansys_rst/shell63_beam4.rst", ModelFormat::kAnsysResult, false},
+      {"cgns/cgnslib_vers-3000.cgns", ModelFormat::kCgns, true},
+      {"cgns/sqnz_s.adf.cgns", ModelFormat::kCgns, false},
+      {"femap_neu/f16-aero.neu", ModelFormat::kFemap, false},
+      {"fluent/elbow.msh", ModelFormat::kFluent, true},
+      {"ideas_unv/2411_and_2414.uff", ModelFormat::kUniversal, false},
+      {"ideas_unv/Cylinder_with_Groups.unv", ModelFormat::kUniversal, false},
+      {"ideas_unv/groups_test.uff", ModelFormat::kUniversal, false},
+      {"ideas_unv/heat_engine_housing.uff", ModelFormat::kUniversal, false},
+      {"ideas_unv/mesh.unv", ModelFormat::kUniversal, true},
+      {"lsdyna_d3plot/d3plot_beamip/d3plot", ModelFormat::kD3plot, false},
+      {"lsdyna_d3plot/simple_d3plot/d3plot", ModelFormat::kD3plot, false},
+      {"patran/dielec_face.neu", ModelFormat::kPatran, false},
+      {"patran/sphere1.neu", ModelFormat::kPatran, true},
   };
   const RtOutput outputs[] = {
-      {18, ModelFormat::kNastran, "bdf"}, {13, ModelFormat::kAbaqus, "inp"},
-      {22, ModelFormat::kAnsys, "inp"},   {14, ModelFormat::kUniversal, "unv"},
-      {20, ModelFormat::kPatran, "neu"},  {21, ModelFormat::kFluent, "cas"},
-      {10, ModelFormat::kOutput2, "op2"},
+      {18, ModelFormat::kNastran, "bdf", true}, {13, ModelFormat::kAbaqus, "inp", false},
+      {22, ModelFormat::kAnsys, "inp", true},   {14, ModelFormat::kUniversal, "unv", false},
+      {20, ModelFormat::kPatran, "neu", false}, {21, ModelFormat::kFluent, "cas", true},
+      {10, ModelFormat::kOutput2, "op2", true}, {16, ModelFormat::kAnsysResult, "rst", true},
+      {11, ModelFormat::kNastran, "stl", true}, {41, ModelFormat::kNastran, "obj", true},
+      {23, ModelFormat::kNastran, "plt", true},
   };
   TempDir dir;
   int opened = 0, propertyValues = 0;
@@ -843,18 +1086,40 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (original.back().family == 1) dim = std::max(dim, original.back().shape >= 4 ? 3 : 2);
     }
     for (const RtOutput& output : outputs) {
+      if (!input.sample && !output.every) continue;
       SCOPED_TRACE(output.type);
       const std::string out = dir.File("rt" + std::to_string(&input - inputs) + "_" +
                                        std::to_string(output.type) + "." + output.ext);
       kittest::ErrorRecorder errors;
       int wcode = 0;
-      if (output.type == 10)
+      if (output.type == 10) {
         wcode = kittest::WriteOutput2(in.model, out);
-      else
+      } else if (output.type == 16) {
+        wcode = kittest::WriteAnsysResult(in.model, out);
+      } else if (output.type == 11 || output.type == 41) {
+        vis_ConnectWrite(in.Connect(), output.type, out.c_str());
+        wcode = vis_ConnectError(in.Connect());
+      } else if (output.type == 23) {
+        vdm_TecplotLib* lib = vdm_TecplotLibBegin();
+        vdm_TecplotLibSetStatus(lib, 2);
+        vdm_TecplotLibOpen(lib, 0, out.c_str(), 23);
+        wcode = vdm_TecplotLibError(lib);
+        if (wcode == 0) {
+          vdm_TecplotLibWriteModel(lib, in.model);
+          wcode = vdm_TecplotLibError(lib);
+          vdm_TecplotLibClose(lib);
+          if (wcode == 0) wcode = vdm_TecplotLibError(lib);
+        }
+        vdm_TecplotLibEnd(lib);
+      } else {
         vis_ModelWrite(in.model, output.type, out.c_str());
-      if (output.type != 10) wcode = vis_ModelError(in.model);
+        wcode = vis_ModelError(in.model);
+      }
       std::set<int> leftOut;
       bool notices = false;
+      std::string failure;
+      for (const kittest::Report& r : errors.All())
+        if (r.code != 0 && failure.empty()) failure = r.message;
       // The elements the notices say are left out (those written by their corners are
       // written).
       int noticed = 0;
@@ -870,8 +1135,12 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         EXPECT_EQ(wcode, SYS_ERROR_OPERATION);
         continue;
       }
-      if (output.type == 10) {
-        RtCompareOutput2(in.model, out, wcode);
+      if (output.type == 10 || output.type == 16) {
+        RtCompareById(in.model, out, output.format, wcode, noticed);
+        continue;
+      }
+      if (output.type == 11 || output.type == 41 || output.type == 23) {
+        RtCompareOther(in.model, output.type, out, wcode, failure);
         continue;
       }
       ASSERT_EQ(wcode, 0);
@@ -880,7 +1149,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       // table for.
       if (output.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
       ModelFile back(output.format, out);
-      ASSERT_EQ(back.code, 0);
+      ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
       vis_Connect* b = back.Connect();
       int eb = 0;
       vis_ConnectNumber(b, 4, &eb);
@@ -973,6 +1242,223 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(propertyValues, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A line of an axisymmetric shell (and a quadrilateral beside it) written as a NASTRAN deck,
+// which has no card for a shell line: the quadrilateral is written, the line left out with a
+// word naming it, and the deck holds together.
+TEST(FwtReadBack, NastranDeckSaysItLeavesOutShellLines)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("sax.inp",
+                                     "*Node\n1, 0., 0.\n2, 1., 0.\n3, 1., 1.\n4, 0., 1.\n"
+                                     "*Element, type=SAX1, elset=S\n7, 1, 2\n"
+                                     "*Element, type=CAX4, elset=Q\n8, 1, 2, 3, 4\n"
+                                     "*Shell Section, elset=S, material=M\n0.1\n"
+                                     "*Solid Section, elset=Q, material=M\n"
+                                     "*Material, name=M\n*Elastic\n2.1e5, 0.3\n");
+  ModelFile in(ModelFormat::kAbaqus, deck);
+  ASSERT_EQ(in.code, 0);
+  const int e = RtElemIndex(in.Connect(), 7);
+  ASSERT_GT(e, 0);
+  ASSERT_EQ(RtElemAssoc(in.Connect(), 0, e), 2);  // a shell line
+  const std::string out = dir.File("sax.bdf");
+  kittest::ErrorRecorder errors;
+  vis_ModelWrite(in.model, 18, out.c_str());
+  ASSERT_EQ(vis_ModelError(in.model), 0);
+  bool said = false;
+  for (const kittest::Report& r : errors.All())
+    said = said || (r.name == "vis_NASFwtWriteModel" && r.code == 0 &&
+                    r.message ==
+                        "1 element(s) left out, of a kind the deck has no card for: "
+                        "first id= 7");
+  EXPECT_TRUE(said);
+  const std::string text = TempDir::Read(out);
+  EXPECT_EQ(kittest::NasCrossRefFaults(text), "");
+  ModelFile back(ModelFormat::kNastran, out);
+  ASSERT_EQ(back.code, 0);
+  EXPECT_GT(RtElemIndex(back.Connect(), 8), 0);
+  EXPECT_EQ(RtElemIndex(back.Connect(), 7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A plane-stress mesh in the plane y = 0 (a quadrilateral and a triangle) or in a plane
+// z = const written as a two-dimensional Fluent case: the plane's own two coordinates, and
+// a word naming the plane, since read back the mesh lies in the plane z = 0.
+TEST(FwtReadBack, FluentCaseOfAPlaneMeshNamesThePlane)
+{
+  TempDir dir;
+  struct Case {
+    const char* nodes;
+    const char* notice;
+    std::vector<std::vector<double>> back;  // the nodes read back, sorted
+  };
+  const Case cases[] = {
+      {"1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 0., 1.\n4, 0., 0., 1.\n5, 2., 0., 0.\n",
+       "Two-dimensional cells in the plane y = 0: written by their x and z as the case's x and y",
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}}},
+      {"1, 0., 0., 3.\n2, 1., 0., 3.\n3, 1., 1., 3.\n4, 0., 1., 3.\n5, 2., 0., 3.\n",
+       "Two-dimensional cells in the plane z = 3: written by their x and y, the case holding no z",
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.notice);
+    const std::string deck = dir.Write("plane.inp", std::string("*Node\n") + t.nodes +
+                                                        "*Element, type=CPS4, elset=Q\n"
+                                                        "1, 1, 2, 3, 4\n"
+                                                        "*Element, type=CPS3, elset=T\n"
+                                                        "2, 2, 5, 3\n"
+                                                        "*Solid Section, elset=Q, material=M\n"
+                                                        "*Solid Section, elset=T, material=M\n"
+                                                        "*Material, name=M\n*Elastic\n1., 0.3\n");
+    ModelFile in(ModelFormat::kAbaqus, deck);
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("plane.cas");
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(in.model, 21, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    bool said = false;
+    for (const kittest::Report& r : errors.All())
+      said = said || (r.name == "vis_FLUENTLwtInit" && r.code == 0 && r.message == t.notice);
+    EXPECT_TRUE(said);
+    ModelFile back(ModelFormat::kFluent, out);
+    ASSERT_EQ(back.code, 0);
+    int n = 0;
+    vis_ConnectNumber(back.Connect(), 1, &n);
+    std::vector<std::vector<double>> nodes;
+    for (int i = 1; i <= n; ++i) {
+      double x[3] = {0, 0, 0};
+      vis_ConnectCoordsdv(back.Connect(), 1, &i, x);
+      nodes.push_back({x[0], x[1], x[2]});
+    }
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(nodes, t.back);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A real model and three displacement states written as OUTPUT2 in a child process under
+// a file-size limit; the reports of the write and the code of the close, through out.
+struct RtStateWrite {
+  std::vector<kittest::Report> reports;
+  int closed = -1;
+};
+
+RtStateWrite RtWriteStatesLimited(vis_Model* model, const std::string& out, rlim_t limit)
+{
+  int pipefd[2];
+  RtStateWrite r;
+  if (pipe(pipefd) != 0) return r;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipefd[0]);
+    std::string text;
+    {
+      kittest::ErrorRecorder errors;
+      kittest::FileSizeLimit size(limit);
+      vdm_NASLib* lib = vdm_NASLibBegin();
+      vdm_NASLibSetStatus(lib, 2);
+      vdm_NASLibOpen(lib, 0, out.c_str(), 10);
+      vdm_NASLibWriteModel(lib, model);
+      void* gf = nullptr;
+      vis_ModelGetObject(model, 2070, &gf);
+      vis_Connect* c = nullptr;
+      vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+      int nn = 0;
+      vis_ConnectNumber(c, 1, &nn);
+      for (int s = 1; s <= 3; ++s) {
+        vis_State* st = vis_StateBegin();
+        vis_StateSetObject(st, 2070, gf);
+        vis_StateDef(st, nn, SYS_NODE, 0, 1);
+        for (int n = 1; n <= nn; ++n) {
+          const float v[3] = {float(n), float(s), 0.5f};
+          vis_StateSetData(st, n, v);
+        }
+        vis_RProp* rp = vis_RPropBegin();
+        vis_RPropDef(rp, SYS_NODE, 0);
+        const std::string name = "D.N:" + std::to_string(s);
+        vis_RPropSetDatasetName(rp, name.c_str());
+        vis_RPropSetIds(rp, s, 0, 0);
+        vdm_NASLibWriteState(lib, rp, st);
+        vis_RPropEnd(rp);
+        vis_StateEnd(st);
+      }
+      vdm_NASLibClose(lib);
+      const int closed = vdm_NASLibError(lib);
+      vdm_NASLibEnd(lib);
+      text = std::to_string(closed) + "\n";
+      for (const kittest::Report& rep : errors.All())
+        text += rep.name + "\t" + std::to_string(rep.code) + "\t" + rep.message + "\n";
+    }
+    const ssize_t wrote = write(pipefd[1], text.data(), text.size());
+    _exit(wrote == ssize_t(text.size()) ? 0 : 1);
+  }
+  close(pipefd[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<std::string> lines = kittest::Lines(text);
+  if (lines.empty()) return r;
+  r.closed = std::atoi(lines[0].c_str());
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const size_t a = lines[k].find('\t'), b = lines[k].find('\t', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    r.reports.push_back(
+        {lines[k].substr(0, a), std::atoi(lines[k].c_str() + a + 1), lines[k].substr(b + 1)});
+  }
+  return r;
+}
+
+// States written to OUTPUT2 on a disk that does not take their scratch file: each state's
+// failure names the file written and the cause, and nothing of the scratch file's own
+// steps; with room for the scratch file but not for its last words, nothing fails and the
+// file holds every state; the model is whole either way.
+TEST(FwtReadBack, FailedOutput2StateWritesNameTheTargetAndTheCause)
+{
+  const std::string src = RtRealFile("nastran_op2/static_elements.op2");
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << src;
+  ModelFile in(ModelFormat::kOutput2, src);
+  ASSERT_EQ(in.code, 0);
+  TempDir dir;
+  const std::string out = dir.File("states.op2");
+  {
+    const RtStateWrite w = RtWriteStatesLimited(in.model, out, 16384);
+    std::vector<kittest::Report> failures;
+    for (const kittest::Report& r : w.reports)
+      if (r.code != 0) failures.push_back(r);
+    const kittest::Report expected{"vdm_NASLibWriteState", SYS_ERROR_FILE,
+                                   "path= " + out +
+                                       ": the results could not be staged in a scratch file "
+                                       "beside it (File too large)"};
+    EXPECT_EQ(failures, std::vector<kittest::Report>(3, expected));
+  }
+  std::filesystem::remove(out);
+  const RtStateWrite w = RtWriteStatesLimited(in.model, out, 102400);
+  EXPECT_EQ(w.closed, 0);
+  for (const kittest::Report& r : w.reports) EXPECT_EQ(r.code, 0) << r.name << ": " << r.message;
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vdm_Library* library = nullptr;
+  vdm_DataFunGetLibrary(back.df, &library);
+  int n = 0, found = 0;
+  vdm_LibraryGetNumDatasets(library, &n);
+  std::vector<int> indices(size_t(std::max(n, 1)));
+  vdm_LibrarySearchDataset(library, "D.N:*", n, indices.data(), &found);
+  EXPECT_EQ(found, 3);
 }
 
 }  // namespace

@@ -652,7 +652,14 @@ TEST(NASFwtElem, RealDecksReadWriteRead)
     for (const auto& [pid, kindMid] : props) {
       auto it = propsAgain.find(pid);
       ASSERT_NE(it, propsAgain.end()) << "property " << pid;
-      EXPECT_EQ(it->second, kindMid) << "property " << pid;
+      // A property naming no material (a composite, written as a shell) names one the deck
+      // defines: its first ply's, or one made up.
+      if (kindMid.second == 0) {
+        EXPECT_EQ(it->second.first, kindMid.first) << "property " << pid;
+        EXPECT_GT(it->second.second, 0) << "property " << pid;
+      } else {
+        EXPECT_EQ(it->second, kindMid) << "property " << pid;
+      }
     }
     RealDeckCardValues(first.p, second.p);
     const auto before = Nodes(first.p->connect), after = Nodes(second.p->connect);

@@ -79,7 +79,7 @@ TEST(NASFwtProp, PropertyCards)
       {"shell without thickness or material",
        false,
        [](PropDeck& d) { d.Prop(1, 2); },
-       {"PSHELL         1       0      0.       0     1.        0.8333333     0. "}},
+       {"PSHELL         1       1      0.       1     1.        1.8333333     0. "}},
       {"membrane",
        false,
        [](PropDeck& d) {
@@ -458,28 +458,30 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
   EXPECT_EQ(CardHeads(props),
             (std::vector<std::string>{
                 "PSHELL         9       4      .5       4     1.        4.8333333     0. ",
-                "$ written for elements the model gives no property",
+                "$ made up (no value of the model: unit sections, a shell 1.0 thick, a neutral",
+                "$ material) for elements the model gives no property",
                 "PSHELL        10       5      1.       5     1.        5.8333333     0. ",
                 "PSOLID        11       5",
-                "PBAR           7       5     0.      0.      0.      0.      0. ",
-                "PBEAM         12       5     0.      0.      0.      0.      0.      0. ",
-                "PROD          13       5     0.                      0. ",
+                "PBAR           7       5     1.      1.      1.      1.      0. ",
+                "PBEAM         12       5     1.      1.      1.      0.      1.      0. ",
+                "PROD          13       5     1.      1.              0. ",
                 "PELAS         14     0.      0.      0. ",
                 "PBUSH         15   K         0.      0.      0.      0.      0.      0. ",
                 "PGAP          16     0.      0.      0.      0.      0.      0.      0. "}));
   EXPECT_EQ(CardHeads(Block(deck, "$          Material properties")),
             (std::vector<std::string>{
                 "MAT1*                  4 2.00000000E+005                 0.00000000E+000",
-                "$ written for properties naming a material the model does not hold",
+                "$ made up (modulus or conductivity 1.0, no value of the model) for properties",
+                "$ naming a material the model does not hold, or none",
                 "MAT1*                  5 1.00000000E+000                 0.00000000E+000"}));
   EXPECT_EQ(errors.All(),
             (std::vector<kittest::Report>{
                 {"vis_NASFwtWriteModel", 0,
-                 "8 property card(s) written with neutral values, for elements the model gives "
+                 "8 property card(s) made up with neutral values, for elements the model gives "
                  "no property: first id= 10"},
                 {"vis_NASFwtWriteModel", 0,
-                 "1 material card(s) written with neutral values, for properties naming a "
-                 "material the model does not hold: first id= 5"}}));
+                 "1 material card(s) made up with neutral values, for properties naming a "
+                 "material the model does not hold, or none: first id= 5"}}));
 }
 
 TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
@@ -501,17 +503,19 @@ TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
             (std::vector<std::string>{
                 "MAT1*                  6 7.00000000E+004                 0.00000000E+000",
                 "*        0.00000000E+000 0.00000000E+000 0.00000000E+000",
-                "$ written for properties naming a material the model does not hold",
+                "$ made up (modulus or conductivity 1.0, no value of the model) for properties",
+                "$ naming a material the model does not hold, or none",
                 "MAT1*                  3 1.00000000E+000                 0.00000000E+000",
                 "*        0.00000000E+000 0.00000000E+000 0.00000000E+000",
                 "MAT4*                  3" + Spaces(14) + "1." + Spaces(32),
                 "MAT4*                  4" + Spaces(14) + "1." + Spaces(32),
                 "MAT1*                  8 1.00000000E+000                 0.00000000E+000",
                 "*        0.00000000E+000 0.00000000E+000 0.00000000E+000"}));
-  EXPECT_EQ(errors.All(), (std::vector<kittest::Report>{
-                              {"vis_NASFwtWriteModel", 0,
-                               "4 material card(s) written with neutral values, for properties "
-                               "naming a material the model does not hold: first id= 3"}}));
+  EXPECT_EQ(errors.All(),
+            (std::vector<kittest::Report>{
+                {"vis_NASFwtWriteModel", 0,
+                 "4 material card(s) made up with neutral values, for properties "
+                 "naming a material the model does not hold, or none: first id= 3"}}));
 
   // A deck whose properties and materials the model holds is written as it was: nothing
   // added, nothing said.

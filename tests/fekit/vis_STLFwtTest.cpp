@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "ModelFileSupport.h"
 #include "TempDir.h"
 #include "WriterTestSupport.h"
 #include "vis/vis_Connect.h"
@@ -107,9 +111,11 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
     EXPECT_EQ(lines.front(), "solid ascii");
     EXPECT_EQ(lines.back(), "endsolid");
     // The square's two facets, the triangle's one, the parabolic quadrilateral's two from
-    // its corners; the hexahedron and the triangle of feature kind 0 give none.
+    // its corners, then the hexahedron's four open sides as seven facets (one side has its
+    // top corners on one node); its bottom and top are the square and the triangle, and the
+    // triangle of feature kind 0 gives none.
     const std::vector<std::vector<float>> v = Vertices(text);
-    ASSERT_EQ(v.size(), size_t(3 * 5));
+    ASSERT_EQ(v.size(), size_t(3 * 12));
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(v[i], t.firstSix[i]) << i;
     EXPECT_EQ(v[6], (std::vector<float>{0, 0, 1}));
     EXPECT_EQ(v[9], (std::vector<float>{0, 0, 2}));
@@ -119,12 +125,12 @@ TEST(vis_STLFwt, FacetsOfTheSurfaceElementsInBothForms)
     StlMesh again(t.far.empty() ? nullptr : t.far.data());
     EXPECT_EQ(WriteBinary(again.c, binary), 0);
     const std::string bytes = TempDir::Read(binary);
-    ASSERT_EQ(bytes.size(), size_t(84 + 50 * 5));
+    ASSERT_EQ(bytes.size(), size_t(84 + 50 * 12));
     EXPECT_EQ(bytes.substr(0, 80), std::string(80, '\0'));
     uint32_t count = 0;
     std::memcpy(&count, bytes.data() + 80, 4);
-    EXPECT_EQ(count, 5u);
-    for (size_t f = 0; f < 5; ++f)
+    EXPECT_EQ(count, 12u);
+    for (size_t f = 0; f < 12; ++f)
       for (size_t k = 0; k < 3; ++k) {
         float xyz[3];
         std::memcpy(xyz, bytes.data() + 84 + 50 * f + 12 * (k + 1), 12);
@@ -158,17 +164,30 @@ TEST(vis_STLFwt, FacetsOfZeroAreaAreLeftOut)
     vis_ConnectSetTopology(c, 1, t.shape, 0, 0, 0);
     vis_ConnectSetElemNode(c, 1, t.nodes.data());
     const std::string ascii = dir.File("r.stl"), binary = dir.File("rb.stl");
+    std::filesystem::remove(ascii);
+    std::filesystem::remove(binary);
+    ErrorRecorder errors;
     vis_ConnectWrite(c, 11, ascii.c_str());
-    EXPECT_EQ(vis_ConnectError(c), 0);
+    const int code = vis_ConnectError(c);
+    const int binaryCode = WriteBinary(c, binary);
+    vis_ConnectEnd(c);
+    if (t.facets == 0) {
+      // Nothing to write: refused, naming why, and no file made.
+      EXPECT_EQ(code, SYS_ERROR_OPERATION);
+      EXPECT_EQ(binaryCode, SYS_ERROR_OPERATION);
+      EXPECT_EQ(errors.Last().message, "Nothing to write: every facet of the mesh has zero area");
+      EXPECT_FALSE(std::filesystem::exists(ascii));
+      EXPECT_FALSE(std::filesystem::exists(binary));
+      continue;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(binaryCode, 0);
     const std::string text = TempDir::Read(ascii);
     const std::vector<std::vector<float>> v = Vertices(text);
     ASSERT_EQ(v.size(), 3 * t.facets);
-    EXPECT_EQ(WriteBinary(c, binary), 0);
     const std::string bytes = TempDir::Read(binary);
     EXPECT_EQ(bytes.size(), 84 + 50 * t.facets);
     if (bytes.size() >= 84) EXPECT_EQ(uint8_t(bytes[80]), t.facets);
-    vis_ConnectEnd(c);
-    if (t.facets == 0) continue;
     // The three corners in the quadrilateral's turning order, facing +z.
     std::vector<std::vector<float>> sorted = v;
     std::sort(sorted.begin(), sorted.end());
@@ -181,7 +200,8 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
 {
   TempDir dir;
   ErrorRecorder errors;
-  // A mesh without surface elements: the framing only, 84 bytes in binary.
+  // A mesh without surface elements or solids: refused naming why, before a file is made,
+  // so that a file at the target stays as it was.
   vis_Connect* c = vis_ConnectBegin();
   vis_ConnectDef(c, 2, 1);
   const float a[3] = {0, 0, 0}, b[3] = {1, 1, 1};
@@ -202,19 +222,34 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
       EXPECT_EQ(errors.Last().name, "vis_STLFwtSetParami");
       EXPECT_EQ(errors.Last().message, "type= " + std::to_string(type));
     }
+    dir.Write("e.stl", "before");
     vis_STLFwtWriteModel(w, model, dir.File("e.stl").c_str());
-    EXPECT_EQ(vis_STLFwtError(w), 0);
+    EXPECT_EQ(vis_STLFwtError(w), SYS_ERROR_OPERATION) << type;
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_STLFwtWriteModel", SYS_ERROR_OPERATION,
+                                              "Nothing to write: the mesh has no surface element "
+                                              "nor solid face"}));
     vis_STLFwtEnd(w);
-    const std::string bytes = TempDir::Read(dir.File("e.stl"));
-    EXPECT_EQ(bytes, type == 12 ? std::string(84, '\0') : "solid ascii\nendsolid\n") << type;
+    EXPECT_EQ(TempDir::Read(dir.File("e.stl")), "before") << type;
   }
-  // An OBJ file of it stays empty although the mesh has nodes.
+  // The same for an OBJ file, although the mesh has nodes.
   vis_OBJFwt* o = vis_OBJFwtBegin();
   vis_OBJFwtWriteModel(o, model, dir.File("e.obj").c_str());
-  EXPECT_EQ(vis_OBJFwtError(o), 0);
-  EXPECT_EQ(TempDir::Read(dir.File("e.obj")), "");
+  EXPECT_EQ(vis_OBJFwtError(o), SYS_ERROR_OPERATION);
+  EXPECT_EQ(errors.Last().message,
+            "Nothing to write: the mesh has no surface element nor solid face");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("e.obj")));
   // A folder that does not exist: code 6 with the path; Error reads it once.
   const std::string missing = dir.File("no/such/x.obj");
+  vis_Connect* one = vis_ConnectBegin();
+  vis_ConnectDef(one, 3, 1);
+  for (int n = 1; n <= 3; ++n) {
+    const float x[3] = {float(n == 2), float(n == 3), 0};
+    vis_ConnectSetCoords(one, n, x);
+  }
+  const int corners[3] = {1, 2, 3};
+  vis_ConnectSetTopology(one, 1, 2, 0, 0, 0);
+  vis_ConnectSetElemNode(one, 1, corners);
+  vis_ModelSetObject(model, 2080, one);
   vis_OBJFwtWriteModel(o, model, missing.c_str());
   EXPECT_EQ(errors.Last().name, "vis_OBJFwtWriteModel");
   EXPECT_EQ(errors.Last().message, "path= " + missing);
@@ -222,6 +257,7 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
   EXPECT_EQ(vis_OBJFwtError(o), 0);
   vis_OBJFwtEnd(o);
   vis_ModelEnd(model);
+  vis_ConnectEnd(one);
   // A model without a grid function: code 5 "GridFun", the file made and empty.
   vis_Model* bare = vis_ModelBegin();
   vis_STLFwt* w = vis_STLFwtBegin();
@@ -242,7 +278,8 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
   vis_ConnectSetTopology(flat, 1, 2, 0, 0, 0);
   vis_ConnectSetElemNode(flat, 1, tri);
   vis_ConnectWrite(flat, 11, dir.File("z.stl").c_str());
-  EXPECT_EQ(TempDir::Read(dir.File("z.stl")), "solid ascii\nendsolid\n");
+  EXPECT_EQ(vis_ConnectError(flat), SYS_ERROR_OPERATION);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("z.stl")));
   // The solver formats are not reached from a connectivity yet.
   vis_ConnectWrite(flat, 21, dir.File("x.cas").c_str());
   EXPECT_EQ(vis_ConnectError(flat), SYS_ERROR_ENUM);
@@ -264,7 +301,7 @@ TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
   vis_ConnectWrite(mesh.c, 41, path.c_str());
   EXPECT_EQ(vis_ConnectError(mesh.c), 0);
   const std::vector<std::string> lines = Lines(TempDir::Read(path));
-  ASSERT_EQ(lines.size(), size_t(1 + 16 + 1 + 1 + 4 + 1 + 1 + 1 + 1));
+  ASSERT_EQ(lines.size(), size_t(1 + 16 + 1 + 1 + 4 + 1 + 1 + 1 + 1 + 4));
   EXPECT_EQ(lines[0], "# vertices");
   EXPECT_EQ(lines[1], "v 0.000000e+000 0.000000e+000 0.000000e+000");
   EXPECT_EQ(lines[8], "v 5.000000e+000 5.000000e+000 5.000000e+000");  // used by no element
@@ -277,6 +314,10 @@ TEST(vis_OBJFwt, VerticesPointsEdgesNormalsAndFaces)
   // The parabolic face in boundary order: corner, midside, corner ... (its nodes are
   // stored corners first), so that the polygon does not cross itself.
   EXPECT_EQ(lines[26], "f 9 13 10 14 11 15 12 16");
+  // The hexahedron's open sides, pointing out of it; the side whose top corners are one
+  // node as a triangle. Its bottom and top are the square and the triangle.
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 27, lines.end()),
+            (std::vector<std::string>{"f 1 2 6 5", "f 4 7 3", "f 1 5 7 4", "f 2 3 7 6"}));
 }
 
 // A parabolic face's stored normals follow its nodes into boundary order, an absent
@@ -361,9 +402,102 @@ TEST(vis_STLFwt, WrittenFilesReadBackThroughTheConnectivity)
     vis_ConnectCoords(mesh.c, 1, &n, b);
     EXPECT_EQ(std::vector<float>(a, a + 3), std::vector<float>(b, b + 3)) << n;
   }
-  // The square, the triangle and the eight-node face as fans: 2 + 1 + 6 triangles.
-  EXPECT_EQ(elems, 9);
+  // The square, the triangle and the eight-node face as fans: 2 + 1 + 6 triangles; the
+  // hexahedron's sides 2 + 2 + 1 + 2.
+  EXPECT_EQ(elems, 16);
   vis_ConnectEnd(c);
 }
 
 }  // namespace
+
+namespace {
+
+// The faces a written facet file holds, read back through the connectivity's reader of its
+// type: the element count and the corners of every element, sorted.
+std::pair<int, std::vector<std::vector<float>>> StlReadBack(const std::string& path, int type)
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectRead(c, type, path.c_str());
+  EXPECT_EQ(vis_ConnectError(c), 0) << path;
+  int n = 0;
+  vis_ConnectNumber(c, 4, &n);
+  std::vector<std::vector<float>> points;
+  for (int e = 1; e <= n; ++e) {
+    int nn = 0, nodes[8];
+    vis_ConnectElemNode(c, e, &nn, nodes);
+    for (int k = 0; k < nn && k < 8; ++k) {
+      float xyz[3];
+      vis_ConnectCoords(c, 1, &nodes[k], xyz);
+      points.push_back({xyz[0], xyz[1], xyz[2]});
+    }
+  }
+  vis_ConnectEnd(c);
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return {n, points};
+}
+
+}  // namespace
+
+// A mesh read from a facet file (whose facets come with their orders in full) and a mesh of
+// solids are written whole by every facet writer, as a mesh-file conversion does: the
+// facets of the one, the boundary of the other, read back with every facet and corner; an
+// ANSYS input file of the facets has triangles the kit's reader takes, each on its corners.
+TEST(vis_STLFwt, FacetMeshesAndSolidsAreWrittenWhole)
+{
+  TempDir dir;
+  const std::string square = dir.Write("square.stl",
+                                       "solid s\n"
+                                       " facet normal 0 0 1\n  outer loop\n"
+                                       "   vertex 0 0 0\n   vertex 1 0 0\n   vertex 1 1 0\n"
+                                       "  endloop\n endfacet\n"
+                                       " facet normal 0 0 1\n  outer loop\n"
+                                       "   vertex 0 0 0\n   vertex 1 1 0\n   vertex 0 1 0\n"
+                                       "  endloop\n endfacet\n"
+                                       "endsolid s\n");
+  vis_Connect* facets = vis_ConnectBegin();
+  vis_ConnectRead(facets, -4, square.c_str());
+  ASSERT_EQ(vis_ConnectError(facets), 0);
+  // A block of 2 x 2 x 2 hexahedra (3 nodes a side): 24 quadrilaterals on its boundary, 48
+  // facets, 26 nodes.
+  vis_Connect* block = vis_ConnectBegin();
+  vis_ConnectDemo(block, 1, 1.0f, 7, 3, 3, 3);
+  ASSERT_EQ(vis_ConnectError(block), 0);
+  const std::vector<std::vector<float>> corners = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  // The facets, and the triangles an OBJ file's faces read back as (fans).
+  for (const auto& [mesh, count, fans] : {std::tuple{facets, 2, 2}, std::tuple{block, 48, 48}}) {
+    SCOPED_TRACE(count);
+    for (const auto& [write, read, name] :
+         {std::tuple{11, -4, "a.stl"}, std::tuple{12, -5, "b.stl"}, std::tuple{41, -6, "c.obj"}}) {
+      SCOPED_TRACE(name);
+      const std::string out = dir.File(name);
+      vis_ConnectWrite(mesh, write, out.c_str());
+      ASSERT_EQ(vis_ConnectError(mesh), 0);
+      const auto [n, points] = StlReadBack(out, read);
+      EXPECT_EQ(n, write == 41 ? fans : count);
+      if (mesh == facets) EXPECT_EQ(points, corners);
+      if (mesh == block) EXPECT_EQ(points.size(), 26u);
+    }
+  }
+  const std::string ansys = dir.File("square.cdb");
+  vis_ConnectWrite(facets, 22, ansys.c_str());
+  ASSERT_EQ(vis_ConnectError(facets), 0);
+  kittest::ModelFile back(kittest::ModelFormat::kAnsys, ansys);
+  ASSERT_EQ(back.code, 0) << TempDir::Read(ansys);
+  int n = 0;
+  vis_ConnectNumber(back.Connect(), 4, &n);
+  ASSERT_EQ(n, 2);
+  for (int e = 1; e <= n; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, nn = 0, nodes[8];
+    vis_ConnectTopology(back.Connect(), e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemNode(back.Connect(), e, &nn, nodes);
+    EXPECT_EQ(shape, 2) << e;
+    EXPECT_EQ(nn, 3) << e;
+    std::vector<int> read(nodes, nodes + nn), given(3, 0);
+    int m = 0;
+    vis_ConnectElemNode(facets, e, &m, given.data());
+    EXPECT_EQ(read, given) << e;
+  }
+  vis_ConnectEnd(block);
+  vis_ConnectEnd(facets);
+}
