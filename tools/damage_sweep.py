@@ -614,7 +614,8 @@ def shown_text(r, road):
 
 
 def dump_opened(r):
-    return r.out.startswith("Database ")
+    # Notes of the open (INFO, WARNING) may come before the dump's first line.
+    return bool(re.search(r"^Database ", r.out, re.M))
 
 
 def said_more(r, whole, road):
