@@ -77,7 +77,9 @@ def tree_sources(build, root, prelude, test_compiler=None):
     found = {}
     for entry in entries:
         args = entry.get("arguments") or shlex.split(entry["command"])
-        if test_compiler and TEST_SOURCE_DEFINITION in args:
+        # (the untimed benchmarks go to the test compiler too, through a launcher the
+        # compile commands do not show: their clang-only option tells them)
+        if test_compiler and (TEST_SOURCE_DEFINITION in args or "-fno-pch-timestamp" in args):
             args = [test_compiler] + args[1:]
         members = [entry["file"]]
         if "/Unity/unity_" in entry["file"]:
