@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -51,6 +54,7 @@ struct NasFilioEntry {
   int pos, len;
   char ahead[kNasFilioAhead + kNasFilioSlack];
   char cut[kNasFilioRead + kNasFilioSlack];
+  bool spill;  // the line kept in `cut` went on with more than blanks
   char path[kNasFilioPath];
 };
 
@@ -117,6 +121,34 @@ struct vdm_NASFilio {
   char nulpath[kNasFilioPath];
   // 1 once an ENDDATA line was read since the open
   int enddata;
+  // the current line went on beyond the characters the reader takes of a line
+  bool linespill;
+  // The first line read since the open with text beyond the columns the reader takes of it
+  // (its number in its file, 0 for none), the last column taken, and its file's name.
+  int longline, longcolumn;
+  char longpath[kNasFilioPath];
+  // The continuation markers of the deck that a sorted deck never shows: made when the
+  // first is met (NasFilioMarkers).
+  struct NasFilioMarkers* markers;
+  // Where the last file Open refused as no text fails to be text: the byte (its offset + 1,
+  // 0 for none) and its line.
+  long long nottext;
+  int nottextline;
+};
+
+// A continuation marker that does not stand where a sorted deck has it, noted where it
+// was met: its card's (or line's) first line and its file.
+struct NasFilioMarkerNote {
+  int line = 0;
+  std::string path;
+};
+
+// The markers of a deck that a sorted deck never shows, each by its text without its
+// blanks and first character (what the marker test compares), the first of each kept:
+// `open`, a card's last marker that no line after it continued; `loose`, a continuation
+// line that went on its card by position under another marker than the card's.
+struct NasFilioMarkers {
+  std::unordered_map<std::string, NasFilioMarkerNote> open, loose;
 };
 
 namespace {
@@ -223,6 +255,7 @@ inline int NasFilioFeed(const char* from, int limit)
   // hold its rest are read.
   std::memcpy(e->cut, from, size_t(k));
   *text = e->cut;
+  e->spill = false;
   for (;;) {
     if (e->pos == e->len) {
       e->pos = 0;
@@ -235,6 +268,8 @@ inline int NasFilioFeed(const char* from, int limit)
     const char* at = e->ahead + e->pos;
     const void* end = std::memchr(at, '\n', size_t(e->len - e->pos));
     const int to = end ? int(static_cast<const char*>(end) - e->ahead) + 1 : e->len;
+    for (const char* c = at; c < e->ahead + to && !e->spill; ++c)
+      e->spill = *c != ' ' && *c != '\r' && *c != '\n';
     e->offset += to - e->pos;
     e->pos = to;
     if (end) break;
@@ -275,6 +310,26 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
   place->lines = e->linecount;
 }
 
+// The current line of the file on top of the stack holds a NUL byte: the first such line
+// is noted. (The steps that read a line tell it: the word-wise one of a plain line tests
+// its bytes for one, the character-wise ones find its text ending early.)
+[[gnu::noinline]] void NasFilioNoteNul(vdm_NASFilio* p)
+{
+  if (p->nulline || !p->top) return;
+  p->nulline = p->top->linecount;
+  NasFilioCopy(p->nulpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+}
+
+// The current line of the file on top of the stack has text beyond its column `column`
+// that the reader passes over: the first such line is noted.
+[[gnu::noinline]] void NasFilioNoteLong(vdm_NASFilio* p, int column)
+{
+  if (p->longline || !p->top) return;
+  p->longline = p->top->linecount;
+  p->longcolumn = column;
+  NasFilioCopy(p->longpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+}
+
 // The next line of the deck in place (NasFilioTake), popping included files that end;
 // false at the end of the main file (atend set).
 [[gnu::always_inline]] inline bool NasFilioLineAt(vdm_NASFilio* p, const char** text, int* len)
@@ -285,10 +340,8 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
       NasFilioPlaceOf(p->top, &p->lineplace);
       p->lineplace.offset = at;
       p->top->linecount += 1;
-      if (!p->nulline && std::memchr(*text, '\0', size_t(*len))) {
-        p->nulline = p->top->linecount;
-        NasFilioCopy(p->nulpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
-      }
+      // a line the reader takes only the start of: what it passes over is noted
+      p->linespill = *text == p->top->cut && p->top->spill;
       return true;
     }
     if (p->top->level <= 1) break;
@@ -964,6 +1017,7 @@ void vdm_NASFilioEnd(vdm_NASFilio* p)
   vsy_Free(p->fields);
   vsy_Free(p->prevfields);
   vsy_Free(p->cardlines);
+  delete p->markers;
   vsy_Free(p);
 }
 
@@ -980,6 +1034,14 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   p->nulline = 0;
   p->nulpath[0] = '\0';
   p->enddata = 0;
+  p->nottext = 0;
+  p->nottextline = 0;
+  if (p->depth == 0) {
+    p->longline = 0;
+    p->longpath[0] = '\0';
+    delete p->markers;
+    p->markers = nullptr;
+  }
   struct stat st;
   if (!path || !path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
     *code = SYS_ERROR_FILE;
@@ -999,11 +1061,29 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   const size_t n = std::fread(head, 1, sizeof head, f);
   // A byte-order mark before the first line is no part of the deck.
   const size_t mark = size_t(vsy_TextMarkBytes(head, int64_t(n)));
+  // Titles, labels and comments are free text: letters of UTF-8 are text too (a sequence
+  // the test's bytes end inside counts as one).
   bool text = n > mark && head[mark] != 0;
+  int line = 1;
   for (size_t k = mark; text && k < n; ++k) {
     const unsigned char c = head[k];
+    if (c == '\n') ++line;
     if (c == 0 || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c < ' ' || c >= 127) text = false;
+    const size_t more = (c & 0xE0) == 0xC0   ? 1
+                        : (c & 0xF0) == 0xE0 ? 2
+                        : (c & 0xF8) == 0xF0 ? 3
+                                             : 0;
+    bool letter = more > 0 && c >= 0xC2 && c <= 0xF4;
+    for (size_t j = 1; letter && j <= more && k + j < n; ++j) letter = (head[k + j] & 0xC0) == 0x80;
+    if (letter) {
+      k += more;
+      continue;
+    }
+    if (c < ' ' || c >= 127) {
+      text = false;
+      p->nottext = (long long)k + 1;
+      p->nottextline = line;
+    }
   }
   // A file already on the stack would include itself for ever, and the
   // depth is bounded so that a chain of includes cannot use up the process's
@@ -1132,6 +1212,25 @@ void NasFilioNoteLine(vdm_NASFilio* p)
   p->numlines += 1;
 }
 
+// True when the bytes from..end hold more than blanks and line ends.
+bool NasFilioTextIn(const char* from, const char* end)
+{
+  for (; from < end; ++from)
+    if (*from != ' ' && *from != '\r' && *from != '\n') return true;
+  return false;
+}
+
+// An expanded line longer than its 80 columns: a free-field line (a ',' or an '=' among
+// its first 10 columns) is kept whole, a fixed-format one is cut at column 80 (what stands
+// beyond is no field of the format: decks write remarks there).
+[[gnu::noinline]] void NasFilioCutFixed(vdm_NASFilio* p)
+{
+  for (int k = 0; k < 10; ++k)
+    if (p->line[k] == ',' || p->line[k] == '=') return;
+  p->line[kNasFilioColumns] = '\0';
+  p->linelen = kNasFilioColumns;
+}
+
 // The steps of ReadLine from the comment test to the expansion, for a line
 // in raw (cut and trimmed, terminated) that the word-wise pass did not take.
 void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
@@ -1174,11 +1273,27 @@ void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
       NasFilioCopy(p->line, VDM_NASFILIO_LINE, raw, 80);
       p->linelen = int(std::strlen(p->line));
     } else {
-      NasFilioExpand(raw, p->line, 80);
+      // Expanded whole: a free-field line is read to its end, a fixed-format one to its
+      // column 80, with what stands beyond noted (tabs can carry a short line past it)
+      NasFilioExpand(raw, p->line, VDM_NASFILIO_LINE - 1);
       p->linelen = int(std::strlen(p->line));
+      if (p->linelen > kNasFilioColumns) NasFilioCutFixed(p);
     }
     p->includeline = 0;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The current line holds blanks alone (a comment's text is no blank).
+bool NasFilioBlankLine(const vdm_NASFilio* p)
+{
+  if (NasFilioComment(p)) return false;
+  for (int k = 0; k < p->linelen; ++k)
+    if (!NasFilioIsSpace(p->line[k])) return false;
+  return true;
 }
 
 }  // namespace
@@ -1207,12 +1322,15 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // characters without their trailing blanks (so no comment either), upper-
   // cased word by word where it stands, into its 80 columns. What it gives is what the
   // character-wise steps below give such a line.
+  // (A line with text beyond its column 80 takes the character-wise steps, which read
+  // a free-field line whole and note what a fixed-format one leaves.)
   int n = rawlen > 80 ? 80 : rawlen;
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
+  const bool beyond = rawlen > 80 && NasFilioTextIn(text + 80, text + rawlen);
   // the plain line holds no '$' and tells whether it holds a mark; it stands padded with
   // blanks to its 80 columns, its end marked at its own length for now
   bool plain = false, marks = true, freeform = false;
-  if (!include && NasFilioExpandPlain(text, n, p->line, &marks, &freeform)) {
+  if (!include && !beyond && NasFilioExpandPlain(text, n, p->line, &marks, &freeform)) {
     plain = true;
     p->line[n] = '\0';
     p->linelen = n;
@@ -1223,9 +1341,9 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     std::memcpy(raw, text, size_t(rawlen));
     raw[rawlen] = '\0';
     n = int(strnlen(raw, size_t(rawlen)));
+    if (n < rawlen) NasFilioNoteNul(p);
     // An INCLUDE line keeps its whole length: cutting it at column 80 would
-    // open a file of another name.
-    if (!include && n > 80) n = 80;
+    // open a file of another name. (The expansion cuts the others.)
     while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
     raw[n] = '\0';
     NasFilioReadLineText(p, raw, include);
@@ -1240,6 +1358,14 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
                           (p->linelen >= 8 && std::memcmp(p->line, " ENDDATA", 8) == 0))) {
     p->atend = 1;
     p->enddata = 1;
+    return;
+  }
+  if (!p->includeline && (p->textlen == 0 || (!plain && NasFilioBlankLine(p)))) {
+    // A blank line is no card and continues none: it is passed over as a comment is.
+    p->line[0] = '\0';
+    p->linelen = 0;
+    p->freefield = 0;
+    p->linekind = VDM_NASFILIO_LINE_CLEAN;
     return;
   }
   if (p->includeline) {
@@ -1269,6 +1395,8 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     }
     p->line[p->linelen] = '\0';
   }
+  // a free-field line is read to its end: one longer than the reader takes loses fields
+  if (p->linespill && p->freefield) NasFilioNoteLong(p, kNasFilioRead - 1);
   // A comment keeps the card name, which a following '=' line repeats.
   if (NasFilioComment(p)) {
     p->linekind = VDM_NASFILIO_LINE_CLEAN;
@@ -1298,6 +1426,103 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // What a small-field or free-field line leaves for the lines after it is
   // its own alone: it gives every position of the line before a value anew.
   p->linekind = p->freefield || p->width == 8 ? VDM_NASFILIO_LINE_FRESH : VDM_NASFILIO_LINE_CLEAN;
+}
+
+namespace {
+
+// A marker's text without its blanks and its first character (a '+' or '*').
+std::string NasFilioMarkerKey(const char* marker)
+{
+  std::string key;
+  for (const char* c = marker; *c; ++c)
+    if (!NasFilioIsSpace(*c)) key += *c;
+  return key.empty() ? key : key.substr(1);
+}
+
+// A line whose name field, without its blanks, begins with a '+' or a '*' or is empty: a
+// continuation line.
+bool NasFilioContinuationName(const char* name)
+{
+  while (NasFilioIsSpace(*name)) ++name;
+  return *name == '\0' || *name == '+' || *name == '*';
+}
+
+void NasFilioNoteMarker(vdm_NASFilio* p, bool open, const std::string& key, int line)
+{
+  if (!p->markers) p->markers = new (std::nothrow) NasFilioMarkers;
+  if (!p->markers) return;
+  auto& notes = open ? p->markers->open : p->markers->loose;
+  if (notes.count(key) || notes.size() >= 4096) return;
+  NasFilioMarkerNote note;
+  note.line = line;
+  char path[kNasFilioPath] = "";
+  if (open)
+    vdm_NASFilioCardPath(p, path);
+  else if (p->top)
+    NasFilioCopy(path, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+  note.path = path;
+  try {
+    notes.emplace(key, note);
+  } catch (const std::bad_alloc&) {}
+}
+
+// Whether the current line continues the card before it when its marker is not the one
+// the card's last line gave in its field 10: a continuation line does, by its position (a
+// sorted deck need not repeat markers); any other line ends the card.
+[[gnu::noinline]] bool NasFilioContinuesAnyway(vdm_NASFilio* p)
+{
+  const std::string card = NasFilioMarkerKey(p->contfield);
+  if (!NasFilioContinuationName(p->name)) {
+    if (!card.empty()) NasFilioNoteMarker(p, true, card, p->cardline);
+    return false;
+  }
+  const std::string line = NasFilioMarkerKey(p->name);
+  if (line != card && !line.empty())
+    NasFilioNoteMarker(p, false, line, p->top ? p->top->linecount : 0);
+  return true;
+}
+
+// Whether the current line continues the card read so far: its name field is the marker
+// of the card's last line (blank with blank), or it is a continuation line.
+[[gnu::always_inline]] inline bool NasFilioContinues(vdm_NASFilio* p)
+{
+  const char* a = p->name[0] ? p->name + 1 : p->name;
+  const char* b = p->contfield[0] ? p->contfield + 1 : p->contfield;
+  if (a[0] == b[0] && (!a[0] || std::strcmp(a + 1, b + 1) == 0)) return true;
+  // the common end of a card: the next card's name after a line without a marker
+  if (!p->contfield[0] && p->name[0] >= 'A' && p->name[0] <= 'Z') return false;
+  return NasFilioContinuesAnyway(p);
+}
+
+}  // namespace
+
+long long vdm_NASFilioNotText(vdm_NASFilio* p, int* line)
+{
+  *line = p->nottextline;
+  return p->nottext;
+}
+
+int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path)
+{
+  *column = p->longcolumn;
+  NasFilioCopy(path, kNasFilioPath, p->longpath, kNasFilioPath - 1);
+  return p->longline;
+}
+
+int vdm_NASFilioStrayContinuation(vdm_NASFilio* p, char* marker, int* cardline, char* path)
+{
+  marker[0] = path[0] = '\0';
+  *cardline = 0;
+  if (!p->markers) return 0;
+  const std::pair<const std::string, NasFilioMarkerNote>* first = nullptr;
+  for (const auto& l : p->markers->loose)
+    if (p->markers->open.count(l.first) && (!first || l.second.line < first->second.line))
+      first = &l;
+  if (!first) return 0;
+  NasFilioCopy(marker, VDM_NASFILIO_FIELD, first->first.c_str(), VDM_NASFILIO_FIELD - 1);
+  *cardline = p->markers->open.at(first->first).line;
+  NasFilioCopy(path, kNasFilioPath, first->second.path.c_str(), kNasFilioPath - 1);
+  return first->second.line;
 }
 
 void vdm_NASFilioReadCard(vdm_NASFilio* p)
@@ -1334,9 +1559,12 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     return;
   }
   p->numlines = 0;
+  bool first = true;
   for (;;) {
     if (!NasFilioComment(p)) {
-      NasFilioNoteLine(p);
+      // (the fields of the card's first line are on the card's line)
+      if (!first) NasFilioNoteLine(p);
+      first = false;
       NasFilioSplitFields(p);
       if (p->includeline) return;
     }
@@ -1346,14 +1574,11 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     // what any deck asks for would fill the memory before the card ended and its
     // reader could weigh the count.
     if (p->repeating && p->repeatcount > VDM_NASFILIO_MAXREPEAT) return;
-    if (NasFilioComment(p)) {
-      if (!p->contfield[0]) return;
-      continue;
-    }
+    // comment and blank lines inside a card are passed over: the card goes on with the
+    // next line that continues it
+    if (NasFilioComment(p)) continue;
     if (p->includeline) return;
-    const char* a = p->name[0] ? p->name + 1 : p->name;
-    const char* b = p->contfield[0] ? p->contfield + 1 : p->contfield;
-    if (a[0] != b[0] || (a[0] && std::strcmp(a + 1, b + 1) != 0)) return;
+    if (!NasFilioContinues(p)) return;
     p->cardclean &= p->linekind != VDM_NASFILIO_LINE_USED;
   }
 }
@@ -1379,6 +1604,7 @@ void vdm_NASFilioReadCommand(vdm_NASFilio* p)
     p->name[0] = p->command[0] = p->image[0] = '\0';
     return;
   }
+  if (int(strnlen(raw, size_t(rawlen))) < rawlen) NasFilioNoteNul(p);
   p->cardline = p->top ? p->top->linecount : 0;
   if (std::strlen(raw) > 90) raw[90] = '\0';
   const char* s = raw;

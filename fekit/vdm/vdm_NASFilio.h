@@ -150,6 +150,21 @@ int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path);
 int vdm_NASFilioNulLine(vdm_NASFilio* p, char* path);
 /* 1 when a line read since the open was the deck's ENDDATA. */
 int vdm_NASFilioSawEndData(vdm_NASFilio* p);
+/* The first line read since the main file's open with text beyond the columns the reader
+ * takes of it (a fixed-format line beyond its column 80, any line beyond 254 characters):
+ * its number in its file (0 for none), the last column taken into column and the name its
+ * file was opened by into path (1024 bytes). */
+int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path);
+/* A continuation line that went on the card before it by its position, under a marker that
+ * another card of the deck ends with and no line after that card continued: the deck is
+ * out of order there. The line's number in its file (0 when there is none since the main
+ * file's open), its marker without blanks and first character into marker
+ * (VDM_NASFILIO_FIELD bytes), the first line of the card it names into cardline and the
+ * name of the line's file into path (1024 bytes). */
+int vdm_NASFilioStrayContinuation(vdm_NASFilio* p, char* marker, int* cardline, char* path);
+/* Where the file the last Open refused with SYS_ERROR_FORMAT fails to be text: the byte (its
+ * offset + 1; 0 when the refusal had another cause) and its line into line. */
+long long vdm_NASFilioNotText(vdm_NASFilio* p, int* line);
 /* The name the file of the current card was opened by (1024 bytes; empty before a card). */
 void vdm_NASFilioCardPath(vdm_NASFilio* p, char* path);
 

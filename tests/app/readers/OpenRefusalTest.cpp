@@ -527,7 +527,7 @@ TEST_F(OpenRefusalTest, ADeckEndingOnAWholeLineWithoutLineEndOpens)
 // Damaged copies of real decks on the program's road: a run of zero bytes inside a line, a
 // card name that a longer id ran into, a property card whose id changed and a deck cut
 // between two cards. The first two opened with a card or a line left out, unsaid; the
-// others open, and say what may be wrong.
+// others open, and say what may be wrong. A comment with letters of UTF-8 opens as it is.
 TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
 {
   const struct {
@@ -547,6 +547,8 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
        "Element 1 names property 1, which no card defines (3 elements name such properties)"},
       {"nastran_bdf/bar1.dat", 703, "", 0,
        "The deck ends at line 27 without ENDDATA: it may be cut short"},
+      // (letters of UTF-8 in a comment the text test reads are text, as in a title)
+      {"nastran_bdf/bar1.dat", 5, "D\xc3\xa4t", 0, "Database set to \"bar1.dat\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
