@@ -93,6 +93,26 @@ TEST(NASFilForms, EachFormReadsAsItsPlainTwin)
   }
 }
 
+// A free-field line longer than the reader takes of a line (254 characters) loses the fields
+// beyond: the open says so, naming the line; the remarks beyond column 80 of a fixed-format
+// line are no fields, and nothing is said of them.
+TEST(NASFilForms, ALineBeyondWhatIsReadWarns)
+{
+  const std::string rod = "CROD,7,7,1,2\nPROD,7,20,.5\n";
+  NasDeck f;
+  ASSERT_EQ(f.Open(NasFormDeck(rod + "FORCE,100,3,0," + std::string(250, ' ') + "1000.,1.,0.\n")),
+            0);
+  EXPECT_TRUE(f.ReportedStart("Text beyond column 254 passed over, line= 13, filename= "));
+  NasDeck g;
+  ASSERT_EQ(g.Open(NasFormDeck(
+                rod +
+                NasFormLine({"FORCE", "100", "3", "0", "1000.", "1.", "0.", "0.", "", "remark"})
+                    .substr(0, 78) +
+                "  remarks beyond column 80\n")),
+            0);
+  EXPECT_FALSE(g.ReportedStart("Text beyond"));
+}
+
 // UTF-8 letters in the title and in comments are free text: the deck opens as the one whose
 // letters are plain, and a byte that is no text names its place.
 TEST(NASFilForms, TitleLettersAreText)
