@@ -46,6 +46,10 @@ TEST(NASFilForms, EachFormReadsAsItsPlainTwin)
   // the bar's offsets of its continuation line: W1A = -0.5, W1B = 0.5 (fields 4 and 7)
   const std::string offsets = NasFormLine({"", "", "", "-0.5", "", "", "0.5"});
   const std::string bar = NasFormLine({"CBAR", "1", "10", "1", "2", "0.", "1.", "0."});
+  // the same bar with a marker in its field 10
+  auto marked = [](const char* marker) {
+    return NasFormLine({"CBAR", "1", "10", "1", "2", "0.", "1.", "0.", "", marker});
+  };
   const std::string tube = "PBARL,10,20,,TUBE\n,1.0,0.9\n";
   const struct {
     const char* what;
@@ -64,18 +68,16 @@ TEST(NASFilForms, EachFormReadsAsItsPlainTwin)
            "    +PB1\n+PB1         1.0     0.9\n",
        "CBAR,1,10,1,2,0.,1.,0.\nPBARL         10      20            TUBE" + std::string(32, ' ') +
            "+PB1\n+PB1         1.0     0.9\n"},
-      {"markers that differ on the two lines",
-       bar.substr(0, bar.size() - 1) + "        +A\n" + "+B" + offsets.substr(2) + tube,
+      {"markers that differ on the two lines", marked("+A") + "+B" + offsets.substr(2) + tube,
        bar + offsets + tube},
-      {"a marker on the card's line and a blank field 1 after it",
-       bar.substr(0, bar.size() - 1) + "        +C\n" + offsets + tube, bar + offsets + tube},
-      {"a marker where the card's line ends short of field 10",
+      {"a marker on the card's line and a blank field 1 after it", marked("+C") + offsets + tube,
+       bar + offsets + tube},
+      {"a marker in field 9, where the card's line ends short of field 10",
        "CBAR    1       10      1       2       0.      1.      0.        +C1\n+C1" +
            offsets.substr(3) + tube,
        bar + offsets + tube},
       {"a marker and its continuation with blanks inside",
-       bar.substr(0, bar.size() - 1) + "        + C 1\n+C1" + offsets.substr(3) + tube,
-       bar + offsets + tube},
+       marked("+ C 1") + "+C1" + offsets.substr(3) + tube, bar + offsets + tube},
       {"blank property fields",
        "CQUAD4,5,,1,2,3,4\nCTRIA3,6,,1,2,3\nCROD,7,,1,2\n"
        "PSHELL,5,20,.1\nPSHELL,6,20,.2\nPROD,7,20,.5\n",
