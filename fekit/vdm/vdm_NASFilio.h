@@ -12,10 +12,15 @@
  *
  * Open answers 0, SYS_ERROR_FILE (6) when the file cannot be opened (or is
  * not a regular file) and SYS_ERROR_FORMAT (12) when its first 83 bytes do not
- * look like text, when it is already open on the stack (an INCLUDE cycle) or
- * when the stack holds VDM_NASFILIO_MAXDEPTH files already. Reading never
- * fails: the end of an included file pops it, the end of the main file sets
- * the end flag. Field accessors answer an empty text, 0 or 0.0 for an index
+ * look like text (printable ASCII, tabs, line ends and the letters of UTF-8),
+ * when it is already open on the stack (an INCLUDE cycle) or when the stack
+ * holds VDM_NASFILIO_MAXDEPTH files already. Reading never fails: the end of
+ * an included file pops it, the end of the main file sets the end flag. Comment
+ * and blank lines inside a card are passed over; a line continues the card
+ * before it when its name field is the marker the card's last line gave (both
+ * without their blanks) or it is a continuation line (a name field that begins
+ * with '+' or '*' or is blank). A fixed-format line is read to its column 80,
+ * a free-field line to its end (254 characters at most). Field accessors answer an empty text, 0 or 0.0 for an index
  * at or beyond the number of fields. Every text handed out is bounded by the
  * sizes below. */
 
