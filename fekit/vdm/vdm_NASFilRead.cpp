@@ -246,6 +246,9 @@ struct NasReadPass {
   int unknowns = 0;
   NasReadNodeRun nodes;
   NasReadShapeMemo shapes;
+  // whether a deck out of order may be read again with its lines joined to their cards,
+  // and whether it is to be
+  bool mayjoin = true, again = false;
 };
 
 bool NasReadSameFile(const vdm_NASFilioPlace& a, const vdm_NASFilioPlace& b)
@@ -1075,8 +1078,9 @@ bool NasReadOrphanRefused(NasReadPass& s)
 }
 
 // A continuation line that went on the card before it by position under the marker of
-// another card, which no line after it continued: the deck's cards are out of order there,
-// and the line would add to a card it does not belong to.
+// another card, which no line after it continued, where the deck read again with such lines
+// joined to their cards still has one (before its card): the line would add to a card it
+// does not belong to.
 bool NasReadStrayRefused(NasReadPass& s)
 {
   char marker[VDM_NASFILIO_FIELD], path[VDM_NASFIL_PATH];
@@ -1104,6 +1108,12 @@ bool NasReadFirstPass(NasReadPass& s)
     if (turn == NasReadTurn::End) {
       NasReadIncludeBookkeeping(s, true);
       NasReadCloseRun(s);
+      // a deck out of order is read again, each card taking its lines from where they
+      // stand; what is still out of order then is refused
+      if (s.mayjoin && vdm_NASFilioJoinStrays(r)) {
+        s.again = true;
+        return false;
+      }
       if (NasReadStrayRefused(s)) return false;
       return p->frame.ierr == 0;
     }
@@ -1449,12 +1459,23 @@ extern "C" int vdm_NASFil_FieldRefused(vdm_NASFil* p)
   return 1;
 }
 
-extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
+namespace {
+
+// Both passes and the completion; mayjoin: a deck found out of order may be read again.
+void NasReadBulk(vdm_NASFil* p, bool mayjoin)
 {
   if (!NasReadReset(p)) return;
   NasReadPass s;
   s.p = p;
-  if (!NasReadFirstPass(s)) return;
+  s.mayjoin = mayjoin;
+  if (!NasReadFirstPass(s)) {
+    if (!s.again) return;
+    // once more from the start, the continuation lines out of their place joined to their
+    // cards
+    vdm_NASFilioRewind(p->reader);
+    vdm_NASFilioClearFields(p->reader);
+    return NasReadBulk(p, false);
+  }
   if (!NasReadBetweenPasses(s.p)) return;
   vdm_NASFilioRewind(p->reader);
   vdm_NASFilioClearFields(p->reader);
@@ -1481,4 +1502,11 @@ extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
                      std::to_string(s.unknowns) + " such cards)")
                         .c_str());
   vdm_NASFil_CompleteModel(p);
+}
+
+}  // namespace
+
+extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
+{
+  NasReadBulk(p, true);
 }

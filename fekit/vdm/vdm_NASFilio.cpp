@@ -141,14 +141,29 @@ struct vdm_NASFilio {
 struct NasFilioMarkerNote {
   int line = 0;
   std::string path;
+  vdm_NASFilioPlace place{};  // where the line begins
+  bool taken = false;         // (a chain of the plan: joined to its card in this pass)
+  int card = 0;               // (a chain of the plan: the first line of its card)
 };
 
 // The markers of a deck that a sorted deck never shows, each by its text without its
 // blanks and first character (what the marker test compares), the first of each kept:
 // `open`, a card's last marker that no line after it continued; `loose`, a continuation
 // line that went on its card by position under another marker than the card's.
+// Once a read found such markers (vdm_NASFilioJoinStrays), `plan` holds the continuation
+// lines to join to the card whose last marker is their own, where that card ends: the
+// first line of each chain of them (it and the continuation lines after it), which the
+// read in order passes over, by the places in `chains`.
 struct NasFilioMarkers {
-  std::unordered_map<std::string, NasFilioMarkerNote> open, loose;
+  std::unordered_map<std::string, NasFilioMarkerNote> open, loose, plan;
+  // the lines joined to a card (the value 1) and the first lines of the plan's chains (their
+  // marker), each by "dev ino offset"
+  std::unordered_map<std::string, int> chains;
+  std::unordered_map<std::string, std::string> starts;
+  bool active = false, joining = false, chainend = false;
+  // a chain the read in order met before the card it belongs to
+  NasFilioMarkerNote early;
+  std::string earlykey;
 };
 
 namespace {
@@ -330,6 +345,30 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
   NasFilioCopy(p->longpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
 }
 
+// The text of a place, the key of `chains`.
+std::string NasFilioPlaceKey(unsigned long long dev, unsigned long long ino, long long offset)
+{
+  return std::to_string(dev) + " " + std::to_string(ino) + " " + std::to_string(offset);
+}
+
+// True for a line the read in order passes over: a line joined to its card elsewhere. The
+// first line of a chain the plan joins to a card that has not come yet is noted: the deck
+// holds it before its card.
+[[gnu::noinline]] bool NasFilioJoined(vdm_NASFilio* p, int64_t at)
+{
+  NasFilioMarkers& m = *p->markers;
+  if (m.joining) return false;
+  const std::string place = NasFilioPlaceKey(static_cast<unsigned long long>(p->top->dev),
+                                             static_cast<unsigned long long>(p->top->ino), at);
+  if (m.chains.count(place)) return true;
+  const auto start = m.starts.find(place);
+  if (start != m.starts.end() && m.earlykey.empty() && !m.plan.at(start->second).taken) {
+    m.earlykey = start->second;
+    m.early = m.plan.at(start->second);
+  }
+  return false;
+}
+
 // The next line of the deck in place (NasFilioTake), popping included files that end;
 // false at the end of the main file (atend set).
 [[gnu::always_inline]] inline bool NasFilioLineAt(vdm_NASFilio* p, const char** text, int* len)
@@ -342,7 +381,14 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
       p->top->linecount += 1;
       // a line the reader takes only the start of: what it passes over is noted
       p->linespill = *text == p->top->cut && p->top->spill;
+      if (p->markers && p->markers->active && NasFilioJoined(p, at)) continue;
       return true;
+    }
+    // (the lines joined to a card from elsewhere end with their file)
+    if (p->markers && p->markers->joining) {
+      p->markers->chainend = true;
+      *len = 0;
+      return false;
     }
     if (p->top->level <= 1) break;
     NasFilioPop(p);
@@ -1139,6 +1185,8 @@ void vdm_NASFilioClose(vdm_NASFilio* p)
 void vdm_NASFilioRewind(vdm_NASFilio* p)
 {
   while (p->top && p->top->level >= 2) NasFilioPop(p);
+  if (p->markers)
+    for (auto& chain : p->markers->plan) chain.second.taken = false;
   if (!p->top) return;
   p->top->offset = vsy_FileTextStart(p->top->file);
   std::clearerr(p->top->file);
@@ -1461,10 +1509,13 @@ void NasFilioNoteMarker(vdm_NASFilio* p, bool open, const std::string& key, int 
   else if (p->top)
     NasFilioCopy(path, kNasFilioPath, p->top->path, kNasFilioPath - 1);
   note.path = path;
+  note.place = p->lineplace;
   try {
     notes.emplace(key, note);
   } catch (const std::bad_alloc&) {}
 }
+
+bool NasFilioJoinChain(vdm_NASFilio* p, const std::string& key);
 
 // Whether the current line continues the card before it when its marker is not the one
 // the card's last line gave in its field 10: a continuation line does, by its position (a
@@ -1473,13 +1524,23 @@ void NasFilioNoteMarker(vdm_NASFilio* p, bool open, const std::string& key, int 
 {
   const std::string card = NasFilioMarkerKey(p->contfield);
   if (!NasFilioContinuationName(p->name)) {
-    if (!card.empty()) NasFilioNoteMarker(p, true, card, p->cardline);
+    if (!card.empty() && !NasFilioJoinChain(p, card))
+      NasFilioNoteMarker(p, true, card, p->cardline);
     return false;
   }
   const std::string line = NasFilioMarkerKey(p->name);
   if (line != card && !line.empty())
     NasFilioNoteMarker(p, false, line, p->top ? p->top->linecount : 0);
   return true;
+}
+
+// The card read so far ends at the end of the data or at a statement: a marker its last
+// line gave is one no line continued.
+inline void NasFilioCardEnds(vdm_NASFilio* p)
+{
+  if (!p->contfield[0]) return;
+  const std::string card = NasFilioMarkerKey(p->contfield);
+  if (!card.empty() && !NasFilioJoinChain(p, card)) NasFilioNoteMarker(p, true, card, p->cardline);
 }
 
 // Whether the current line continues the card read so far: its name field is the marker
@@ -1492,6 +1553,87 @@ void NasFilioNoteMarker(vdm_NASFilio* p, bool open, const std::string& key, int 
   // the common end of a card: the next card's name after a line without a marker
   if (!p->contfield[0] && p->name[0] >= 'A' && p->name[0] <= 'Z') return false;
   return NasFilioContinuesAnyway(p);
+}
+
+// The card read so far ends with the marker `key` and the line after it does not continue
+// it: where the plan holds the continuation lines of that marker, they are read into the
+// card from where they stand, and the line read ahead is kept as it was. False when the
+// plan holds none.
+bool NasFilioJoinChain(vdm_NASFilio* p, const std::string& key)
+{
+  if (!p->markers || !p->markers->active || p->markers->joining || !p->top) return false;
+  NasFilioMarkers& m = *p->markers;
+  const auto it = m.plan.find(key);
+  if (it == m.plan.end() || it->second.taken || p->repeating) return false;
+  NasFilioMarkerNote& chain = it->second;
+  FILE* f = std::fopen(chain.path.c_str(), "rb");
+  if (!f) return false;
+  auto* e = static_cast<NasFilioEntry*>(vsy_Malloc(sizeof(NasFilioEntry)));
+  if (!e || vsy_FileSeek64(f, chain.place.offset, SEEK_SET) != 0) {
+    vsy_Free(e);
+    std::fclose(f);
+    return false;
+  }
+  chain.taken = true;
+  // the line read ahead, whose state the lines read now overwrite
+  struct {
+    char line[VDM_NASFILIO_LINE], name[kNasFilioRaw];
+    int linelen, textlen, width, freefield, includeline, linekind, atend, enddata;
+    bool linespill;
+    vdm_NASFilioPlace lineplace, readplace;
+  } ahead;
+  std::memcpy(ahead.line, p->line, sizeof ahead.line);
+  std::memcpy(ahead.name, p->name, sizeof ahead.name);
+  ahead.linelen = p->linelen, ahead.textlen = p->textlen, ahead.width = p->width;
+  ahead.freefield = p->freefield, ahead.includeline = p->includeline;
+  ahead.linekind = p->linekind, ahead.atend = p->atend, ahead.enddata = p->enddata;
+  ahead.linespill = p->linespill, ahead.lineplace = p->lineplace, ahead.readplace = p->readplace;
+  e->linecount = chain.place.lines;
+  e->offset = chain.place.offset;
+  e->pos = e->len = 0;
+  std::memset(e->ahead, ' ', sizeof e->ahead);
+  e->level = p->top->level;
+  e->file = f;
+  e->dev = static_cast<dev_t>(chain.place.dev);
+  e->ino = static_cast<ino_t>(chain.place.ino);
+  e->below = p->top;
+  e->spill = false;
+  NasFilioCopy(e->path, kNasFilioPath, chain.path.c_str(), kNasFilioPath - 1);
+  p->top = e;
+  p->file = f;
+  m.joining = true;
+  m.chainend = false;
+  // the chain: its first line, and each line after it whose marker is the one the line
+  // before gave (a blank one goes on by position)
+  for (bool first = true;; first = false) {
+    vdm_NASFilioReadLine(p);
+    if (m.chainend || p->atend) break;
+    if (NasFilioComment(p)) continue;
+    const std::string marker = NasFilioMarkerKey(p->name);
+    if (p->includeline || !NasFilioContinuationName(p->name) ||
+        (!first && !marker.empty() && marker != NasFilioMarkerKey(p->contfield)))
+      break;
+    try {
+      m.chains.emplace(NasFilioPlaceKey(p->lineplace.dev, p->lineplace.ino, p->lineplace.offset),
+                       1);
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+    NasFilioNoteLine(p);
+    NasFilioSplitFields(p);
+  }
+  m.joining = false;
+  p->top = e->below;
+  p->file = p->top->file;
+  std::fclose(f);
+  vsy_Free(e);
+  std::memcpy(p->line, ahead.line, sizeof ahead.line);
+  std::memcpy(p->name, ahead.name, sizeof ahead.name);
+  p->linelen = ahead.linelen, p->textlen = ahead.textlen, p->width = ahead.width;
+  p->freefield = ahead.freefield, p->includeline = ahead.includeline;
+  p->linekind = ahead.linekind, p->atend = ahead.atend, p->enddata = ahead.enddata;
+  p->linespill = ahead.linespill, p->lineplace = ahead.lineplace, p->readplace = ahead.readplace;
+  return true;
 }
 
 }  // namespace
@@ -1509,11 +1651,44 @@ int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path)
   return p->longline;
 }
 
+int vdm_NASFilioJoinStrays(vdm_NASFilio* p)
+{
+  if (!p->markers || p->markers->active) return 0;
+  NasFilioMarkers& m = *p->markers;
+  int planned = 0;
+  try {
+    for (const auto& l : m.loose) {
+      const auto open = m.open.find(l.first);
+      if (open == m.open.end()) continue;
+      NasFilioMarkerNote chain = l.second;
+      chain.card = open->second.line;
+      m.plan.emplace(l.first, chain);
+      m.starts.emplace(NasFilioPlaceKey(chain.place.dev, chain.place.ino, chain.place.offset),
+                       l.first);
+      planned += 1;
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (!planned) return 0;
+  m.open.clear();
+  m.loose.clear();
+  m.active = true;
+  return planned;
+}
+
 int vdm_NASFilioStrayContinuation(vdm_NASFilio* p, char* marker, int* cardline, char* path)
 {
   marker[0] = path[0] = '\0';
   *cardline = 0;
   if (!p->markers) return 0;
+  if (!p->markers->earlykey.empty()) {
+    const NasFilioMarkerNote& e = p->markers->early;
+    NasFilioCopy(marker, VDM_NASFILIO_FIELD, p->markers->earlykey.c_str(), VDM_NASFILIO_FIELD - 1);
+    *cardline = e.card;
+    NasFilioCopy(path, kNasFilioPath, e.path.c_str(), kNasFilioPath - 1);
+    return e.line;
+  }
   const std::pair<const std::string, NasFilioMarkerNote>* first = nullptr;
   for (const auto& l : p->markers->loose)
     if (p->markers->open.count(l.first) && (!first || l.second.line < first->second.line))
@@ -1569,7 +1744,7 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
       if (p->includeline) return;
     }
     vdm_NASFilioReadLine(p);
-    if (p->atend) return;
+    if (p->atend) return NasFilioCardEnds(p);
     // Copies that continue the card pile up in it one after the other: a count beyond
     // what any deck asks for would fill the memory before the card ended and its
     // reader could weigh the count.
@@ -1577,7 +1752,7 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     // comment and blank lines inside a card are passed over: the card goes on with the
     // next line that continues it
     if (NasFilioComment(p)) continue;
-    if (p->includeline) return;
+    if (p->includeline) return NasFilioCardEnds(p);
     if (!NasFilioContinues(p)) return;
     p->cardclean &= p->linekind != VDM_NASFILIO_LINE_USED;
   }

@@ -162,11 +162,18 @@ int vdm_NASFilioSawEndData(vdm_NASFilio* p);
 int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path);
 /* A continuation line that went on the card before it by its position, under a marker that
  * another card of the deck ends with and no line after that card continued: the deck is
- * out of order there. The line's number in its file (0 when there is none since the main
- * file's open), its marker without blanks and first character into marker
+ * out of order there (JoinStrays reads such lines into their cards); after JoinStrays, such
+ * a line the read met before its card. The line's number in its file (0 when there is none
+ * since the main file's open), its marker without blanks and first character into marker
  * (VDM_NASFILIO_FIELD bytes), the first line of the card it names into cardline and the
  * name of the line's file into path (1024 bytes). */
 int vdm_NASFilioStrayContinuation(vdm_NASFilio* p, char* marker, int* cardline, char* path);
+/* After a read that met continuation lines out of their card's place
+ * (StrayContinuation): from the next read on (after Rewind) each card that ends with the
+ * marker of such a line takes that line and the continuation lines after it where the card
+ * ends, and the read in order passes over them. The number of such chains; 0, with nothing
+ * changed, when there are none (or a plan was made already). */
+int vdm_NASFilioJoinStrays(vdm_NASFilio* p);
 /* Where the file the last Open refused with SYS_ERROR_FORMAT fails to be text: the byte (its
  * offset + 1; 0 when the refusal had another cause) and its line into line. */
 long long vdm_NASFilioNotText(vdm_NASFilio* p, int* line);

@@ -1,6 +1,6 @@
 // Decks of one syntax form each, against the same deck in plain form: the whole model the
 // kit reads of both (every node, element, property value, offset, load and report) is the
-// same. And the forms a solver takes no line of, refused naming the line.
+// same. And the continuation lines no card takes, refused naming the line.
 #include "DeckDumpSupport.h"
 #include "NasDeckFixture.h"
 #include "TempDir.h"
@@ -50,6 +50,12 @@ TEST(NASFilForms, EachFormReadsAsItsPlainTwin)
   auto marked = [](const char* marker) {
     return NasFormLine({"CBAR", "1", "10", "1", "2", "0.", "1.", "0.", "", marker});
   };
+  // a second bar and offsets of its own
+  const std::string bar2 = NasFormLine({"CBAR", "2", "10", "2", "3", "0.", "1.", "0."});
+  const std::string offsets2 = NasFormLine({"", "", "", "-0.25", "", "", "0.75"});
+  auto marked2 = [](const char* marker) {
+    return NasFormLine({"CBAR", "2", "10", "2", "3", "0.", "1.", "0.", "", marker});
+  };
   const std::string tube = "PBARL,10,20,,TUBE\n,1.0,0.9\n";
   const struct {
     const char* what;
@@ -78,6 +84,14 @@ TEST(NASFilForms, EachFormReadsAsItsPlainTwin)
        bar + offsets + tube},
       {"a marker and its continuation with blanks inside",
        marked("+ C 1") + "+C1" + offsets.substr(3) + tube, bar + offsets + tube},
+      {"continuation lines after the cards their markers name (a deck out of order)",
+       marked("+A") + marked2("+B") + "+A" + offsets.substr(2) + "+B" + offsets2.substr(2) + tube,
+       bar + offsets + bar2 + offsets2 + tube},
+      {"the same in free field",
+       "CBAR,1,10,1,2,0.,1.,0.,,+A\nCBAR,2,10,2,3,0.,1.,0.,,+B\n+A,,,-0.5,,,0.5\n"
+       "+B,,,-0.25,,,0.75\n" +
+           tube,
+       "CBAR,1,10,1,2,0.,1.,0.\n,,,-0.5,,,0.5\nCBAR,2,10,2,3,0.,1.,0.\n,,,-0.25,,,0.75\n" + tube},
       {"blank property fields",
        "CQUAD4,5,,1,2,3,4\nCTRIA3,6,,1,2,3\nCROD,7,,1,2\n"
        "PSHELL,5,20,.1\nPSHELL,6,20,.2\nPROD,7,20,.5\n",
@@ -138,9 +152,8 @@ TEST(NASFilForms, TitleLettersAreText)
   EXPECT_TRUE(f.ReportedStart("Not text: byte 9 (line 1)"));
 }
 
-// A continuation line that no card takes, or that goes on a card by position under another
-// card's marker (a deck out of order), is refused naming its line, never passed over or read
-// into a card it does not belong to.
+// A continuation line that no card takes, or that stands before the card its marker names,
+// is refused naming its line, never passed over or read into a card it does not belong to.
 TEST(NASFilForms, ContinuationsNoCardTakesAreRefused)
 {
   const std::string bars = NasFormLine({"CBAR", "1", "10", "1", "2", "0.", "1.", "0.", "", "+A"}) +
@@ -156,8 +169,12 @@ TEST(NASFilForms, ContinuationsNoCardTakesAreRefused)
        "Continuation line that no card takes, line= 3, filename= "},
       {"the first line of an included file", "BEGIN BULK\nINCLUDE 'part.bdf'\n" + rest,
        "        1.0\n", "Continuation line that no card takes, line= 1, filename= "},
-      {"cards out of order", NasFormDeck(bars + "+A          -0.5\n+B          -0.5\n"), "",
-       "Continuation line out of its card's place, marker A of the card at line 11, line= 13, "
+      {"a continuation line before the card its marker names",
+       NasFormDeck(NasFormLine({"CBAR", "2", "10", "2", "3", "0.", "1.", "0.", "", "+B"}) +
+                   "+B                      -0.5\n+A                      -0.5\n" +
+                   NasFormLine({"CBAR", "1", "10", "1", "2", "0.", "1.", "0.", "", "+A"})),
+       "",
+       "Continuation line out of its card's place, marker A of the card at line 14, line= 13, "
        "filename= "},
   };
   for (const auto& c : cases) {
