@@ -44,6 +44,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // One captured SPCADD, MPCADD or LOAD card.
 struct vdm_NASFilCard {
@@ -733,6 +734,13 @@ void vdm_NASFilOpen(vdm_NASFil* p, int domain, const char* path, int type)
   }
   int code = 0;
   vdm_NASFilioOpen(p->reader, path, &code);
+  int line = 0;
+  if (const long long byte = code ? vdm_NASFilioNotText(p->reader, &line) : 0) {
+    const std::string message = "Not text: byte " + std::to_string(byte) + " (line " +
+                                std::to_string(line) +
+                                ") is no character of a deck, filename= " + path;
+    return vdm_LibFrameFail(f, fn, code, message.c_str());
+  }
   if (code) return vdm_LibFrameFailText(f, fn, code, "filename= %s", path);
   p->incpath[0] = '\0';
   f->open = kNasFilType;

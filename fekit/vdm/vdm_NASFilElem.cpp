@@ -208,8 +208,16 @@ enum {
   kNasElemQuadAxi,  // CQUAD, CQUADX: a planar kind without a material angle
   kNasElemShell
 };
-// How vdm_NASFil_ElemPidOfKind finds the property id (the kind's second byte).
-enum { kNasElemPidOwn = 0, kNasElemPidOriented = 1, kNasElemPidScalar = 2 };
+// How vdm_NASFil_ElemPidOfKind finds the property id (the kind's second byte): the field as
+// it stands, a bar's or beam's orientation default, a scalar element's own id for none, or
+// the element's own id for a blank field.
+enum { kNasElemPidOwn = 0, kNasElemPidOriented = 1, kNasElemPidScalar = 2, kNasElemPidBlank = 3 };
+
+// The element cards other than bars, beams and scalar elements whose format makes a blank
+// property field the element's own id.
+constexpr const char* kNasElemPidBlankCards[] = {"CQUAD4", "CQUADR", "CQUAD8",  "CTRIA3", "CTRIAR",
+                                                 "CTRIA6", "CSHEAR", "CROD",    "CTUBE",  "CVISC",
+                                                 "CBUSH",  "CBEND",  "CBUSH1D", "CGAP"};
 
 // The ids of the elements first .. first + count - 1 just defined, all of
 // row r, and the technology of a linear hexahedral solid.
@@ -541,6 +549,8 @@ int vdm_NASFil_ElemKind(const char* card)
     pid = kNasElemPidOriented;
   else if (scalarName && (card[5] == '1' || card[5] == '3' || card[5] == '5'))
     pid = kNasElemPidScalar;
+  for (const char* blank : kNasElemPidBlankCards)
+    if (NasElemIs(card, blank)) pid = kNasElemPidBlank;
   return details | pid << 8;
 }
 
@@ -554,6 +564,7 @@ int vdm_NASFil_ElemPidOfKind(vdm_NASFil* p, int kind, int eid)
     return def ? def : eid;
   }
   if ((kind >> 8) == kNasElemPidScalar && pid == 0) return eid;
+  if ((kind >> 8) == kNasElemPidBlank && pid == 0 && NasElemBlank(p, 1)) return eid;
   return pid;
 }
 

@@ -246,6 +246,9 @@ struct NasReadPass {
   int unknowns = 0;
   NasReadNodeRun nodes;
   NasReadShapeMemo shapes;
+  // whether a deck out of order may be read again with its lines joined to their cards,
+  // and whether it is to be
+  bool mayjoin = true, again = false;
 };
 
 bool NasReadSameFile(const vdm_NASFilioPlace& a, const vdm_NASFilioPlace& b)
@@ -1023,24 +1026,72 @@ bool NasReadNameRefused(NasReadPass& s)
 }
 
 // A card of no kind the reader knows whose name is an element card's with digits after it
-// ("CHEXA999") is a card whose name field ran into its id: passing it over drops an
-// element, so the open says so (once, naming the first).
+// ("CHEXA999", "CTRIA399": the longest name of an element card its name begins with) is a
+// card whose name field ran into its id: passing it over drops an element, so the open
+// says so (once, naming the first).
 void NasReadNoteUnknown(NasReadPass& s)
 {
   const std::string name = s.name;
-  const size_t letters = name.find_first_of("0123456789");
-  if (letters == std::string::npos || letters < 4 ||
-      name.find_first_not_of("0123456789", letters) != std::string::npos)
-    return;
-  std::string stem = name.substr(0, letters);
-  stem.resize(8, ' ');
-  if (vdm_NASElemTableFind(stem.c_str(), 0) < 0) return;
+  size_t stem = name.size();
+  for (; stem >= 4; --stem) {
+    if (name.find_first_not_of("0123456789", stem) != std::string::npos) {
+      stem = 0;  // what follows the name would not all be digits
+      break;
+    }
+    if (stem == name.size()) continue;
+    const NasReadCard* known = NasReadCardOf(name.substr(0, stem).c_str());
+    std::string row = name.substr(0, stem);
+    row.resize(8, ' ');
+    if ((known && known->layout) || vdm_NASElemTableFind(row.c_str(), 0) >= 0) break;
+  }
+  if (stem < 4) return;
   if (s.unknowns++ == 0) {
     char path[VDM_NASFIL_PATH];
     vdm_NASFilioCardPath(s.p->reader, path);
     s.unknownname = name + ", line= " + std::to_string(vdm_NASFilioFieldLine(s.p->reader, 0)) +
                     ", filename= " + (path[0] ? path : s.p->filename);
   }
+}
+
+// The place of the line the reader stands on (the first of the card just read), for a
+// refusal or a warning: ", line= N, filename= F".
+std::string NasReadAt(NasReadPass& s, int line, const char* path)
+{
+  return ", line= " + std::to_string(line) + ", filename= " + (path[0] ? path : s.p->filename);
+}
+
+// A continuation line that no card takes (it begins the bulk data or an included file, or
+// follows a statement): passing it over would drop what it holds.
+bool NasReadOrphanRefused(NasReadPass& s)
+{
+  const char* name = s.name;
+  while (*name == ' ') ++name;
+  if (*name && *name != '+' && *name != '*') return false;
+  vdm_NASFil* p = s.p;
+  char path[VDM_NASFIL_PATH];
+  vdm_NASFilioCardPath(p->reader, path);
+  const std::string message = std::string("Continuation line that no card takes") +
+                              (*name ? std::string(", ") + s.name : std::string()) +
+                              NasReadAt(s, vdm_NASFilioFieldLine(p->reader, 0), path);
+  vdm_LibFrameFail(&p->frame, kNasReadFn, SYS_ERROR_FORMAT, message.c_str());
+  return true;
+}
+
+// A continuation line that went on the card before it by position under the marker of
+// another card, which no line after it continued, where the deck read again with such lines
+// joined to their cards still has one (before its card): the line would add to a card it
+// does not belong to.
+bool NasReadStrayRefused(NasReadPass& s)
+{
+  char marker[VDM_NASFILIO_FIELD], path[VDM_NASFIL_PATH];
+  int card = 0;
+  const int line = vdm_NASFilioStrayContinuation(s.p->reader, marker, &card, path);
+  if (!line) return false;
+  const std::string message = std::string("Continuation line out of its card's place, marker ") +
+                              marker + " of the card at line " + std::to_string(card) +
+                              NasReadAt(s, line, path);
+  vdm_LibFrameFail(&s.p->frame, kNasReadFn, SYS_ERROR_FORMAT, message.c_str());
+  return true;
 }
 
 // Pass 1: the geometry.
@@ -1057,6 +1108,13 @@ bool NasReadFirstPass(NasReadPass& s)
     if (turn == NasReadTurn::End) {
       NasReadIncludeBookkeeping(s, true);
       NasReadCloseRun(s);
+      // a deck out of order is read again, each card taking its lines from where they
+      // stand; what is still out of order then is refused
+      if (s.mayjoin && vdm_NASFilioJoinStrays(r)) {
+        s.again = true;
+        return false;
+      }
+      if (NasReadStrayRefused(s)) return false;
       return p->frame.ierr == 0;
     }
     if (s.section == 2 && handle) NasReadIncludeBookkeeping(s, false);
@@ -1093,7 +1151,7 @@ bool NasReadFirstPass(NasReadPass& s)
       s.nodestart = s.elemstart = -1;
       vdm_NASFilioGetDepth(r, &s.depth);
     } else if (s.section == 2) {
-      if (!s.card && !s.grid && NasReadNameRefused(s)) return false;
+      if (!s.card && !s.grid && (NasReadOrphanRefused(s) || NasReadNameRefused(s))) return false;
       if (!s.card && !s.grid) NasReadNoteUnknown(s);
       NasReadFirstCard(s);
       if (vdm_NASFil_FieldRefused(p)) return false;
@@ -1401,12 +1459,23 @@ extern "C" int vdm_NASFil_FieldRefused(vdm_NASFil* p)
   return 1;
 }
 
-extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
+namespace {
+
+// Both passes and the completion; mayjoin: a deck found out of order may be read again.
+void NasReadBulk(vdm_NASFil* p, bool mayjoin)
 {
   if (!NasReadReset(p)) return;
   NasReadPass s;
   s.p = p;
-  if (!NasReadFirstPass(s)) return;
+  s.mayjoin = mayjoin;
+  if (!NasReadFirstPass(s)) {
+    if (!s.again) return;
+    // once more from the start, the continuation lines out of their place joined to their
+    // cards
+    vdm_NASFilioRewind(p->reader);
+    vdm_NASFilioClearFields(p->reader);
+    return NasReadBulk(p, false);
+  }
   if (!NasReadBetweenPasses(s.p)) return;
   vdm_NASFilioRewind(p->reader);
   vdm_NASFilioClearFields(p->reader);
@@ -1420,10 +1489,24 @@ extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
     p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, elem, node, kNasReadFn);
     return;
   }
+  int column = 0;
+  char path[VDM_NASFIL_PATH];
+  if (const int line = vdm_NASFilioLongLine(p->reader, &column, path))
+    vsy_ErrorReport(
+        "vdm_NASFilOpen", SYS_ERROR_NONE,
+        ("Text beyond column " + std::to_string(column) + " passed over" + NasReadAt(s, line, path))
+            .c_str());
   if (s.unknowns)
     vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE,
                     ("Card of no kind the reader knows passed over, " + s.unknownname + " (" +
                      std::to_string(s.unknowns) + " such cards)")
                         .c_str());
   vdm_NASFil_CompleteModel(p);
+}
+
+}  // namespace
+
+extern "C" void vdm_NASFil_ReadBULKDATA(vdm_NASFil* p)
+{
+  NasReadBulk(p, true);
 }

@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -51,6 +54,7 @@ struct NasFilioEntry {
   int pos, len;
   char ahead[kNasFilioAhead + kNasFilioSlack];
   char cut[kNasFilioRead + kNasFilioSlack];
+  bool spill;  // the line kept in `cut` went on with more than blanks
   char path[kNasFilioPath];
 };
 
@@ -117,6 +121,49 @@ struct vdm_NASFilio {
   char nulpath[kNasFilioPath];
   // 1 once an ENDDATA line was read since the open
   int enddata;
+  // the current line went on beyond the characters the reader takes of a line
+  bool linespill;
+  // The first line read since the open with text beyond the columns the reader takes of it
+  // (its number in its file, 0 for none), the last column taken, and its file's name.
+  int longline, longcolumn;
+  char longpath[kNasFilioPath];
+  // The continuation markers of the deck that a sorted deck never shows: made when the
+  // first is met (NasFilioMarkers).
+  struct NasFilioMarkers* markers;
+  // Where the last file Open refused as no text fails to be text: the byte (its offset + 1,
+  // 0 for none) and its line.
+  long long nottext;
+  int nottextline;
+};
+
+// A continuation marker that does not stand where a sorted deck has it, noted where it
+// was met: its card's (or line's) first line and its file.
+struct NasFilioMarkerNote {
+  int line = 0;
+  std::string path;
+  vdm_NASFilioPlace place{};  // where the line begins
+  bool taken = false;         // (a chain of the plan: joined to its card in this pass)
+  int card = 0;               // (a chain of the plan: the first line of its card)
+};
+
+// The markers of a deck that a sorted deck never shows, each by its text without its
+// blanks and first character (what the marker test compares), the first of each kept:
+// `open`, a card's last marker that no line after it continued; `loose`, a continuation
+// line that went on its card by position under another marker than the card's.
+// Once a read found such markers (vdm_NASFilioJoinStrays), `plan` holds the continuation
+// lines to join to the card whose last marker is their own, where that card ends: the
+// first line of each chain of them (it and the continuation lines after it), which the
+// read in order passes over, by the places in `chains`.
+struct NasFilioMarkers {
+  std::unordered_map<std::string, NasFilioMarkerNote> open, loose, plan;
+  // the lines joined to a card (the value 1) and the first lines of the plan's chains (their
+  // marker), each by "dev ino offset"
+  std::unordered_map<std::string, int> chains;
+  std::unordered_map<std::string, std::string> starts;
+  bool active = false, joining = false, chainend = false;
+  // a chain the read in order met before the card it belongs to
+  NasFilioMarkerNote early;
+  std::string earlykey;
 };
 
 namespace {
@@ -223,6 +270,7 @@ inline int NasFilioFeed(const char* from, int limit)
   // hold its rest are read.
   std::memcpy(e->cut, from, size_t(k));
   *text = e->cut;
+  e->spill = false;
   for (;;) {
     if (e->pos == e->len) {
       e->pos = 0;
@@ -235,6 +283,8 @@ inline int NasFilioFeed(const char* from, int limit)
     const char* at = e->ahead + e->pos;
     const void* end = std::memchr(at, '\n', size_t(e->len - e->pos));
     const int to = end ? int(static_cast<const char*>(end) - e->ahead) + 1 : e->len;
+    for (const char* c = at; c < e->ahead + to && !e->spill; ++c)
+      e->spill = *c != ' ' && *c != '\r' && *c != '\n';
     e->offset += to - e->pos;
     e->pos = to;
     if (end) break;
@@ -275,6 +325,50 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
   place->lines = e->linecount;
 }
 
+// The current line of the file on top of the stack holds a NUL byte: the first such line
+// is noted. (The steps that read a line tell it: the word-wise one of a plain line tests
+// its bytes for one, the character-wise ones find its text ending early.)
+[[gnu::noinline]] void NasFilioNoteNul(vdm_NASFilio* p)
+{
+  if (p->nulline || !p->top) return;
+  p->nulline = p->top->linecount;
+  NasFilioCopy(p->nulpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+}
+
+// The current line of the file on top of the stack has text beyond its column `column`
+// that the reader passes over: the first such line is noted.
+[[gnu::noinline]] void NasFilioNoteLong(vdm_NASFilio* p, int column)
+{
+  if (p->longline || !p->top) return;
+  p->longline = p->top->linecount;
+  p->longcolumn = column;
+  NasFilioCopy(p->longpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+}
+
+// The text of a place, the key of `chains`.
+std::string NasFilioPlaceKey(unsigned long long dev, unsigned long long ino, long long offset)
+{
+  return std::to_string(dev) + " " + std::to_string(ino) + " " + std::to_string(offset);
+}
+
+// True for a line the read in order passes over: a line joined to its card elsewhere. The
+// first line of a chain the plan joins to a card that has not come yet is noted: the deck
+// holds it before its card.
+[[gnu::noinline]] bool NasFilioJoined(vdm_NASFilio* p, int64_t at)
+{
+  NasFilioMarkers& m = *p->markers;
+  if (m.joining) return false;
+  const std::string place = NasFilioPlaceKey(static_cast<unsigned long long>(p->top->dev),
+                                             static_cast<unsigned long long>(p->top->ino), at);
+  if (m.chains.count(place)) return true;
+  const auto start = m.starts.find(place);
+  if (start != m.starts.end() && m.earlykey.empty() && !m.plan.at(start->second).taken) {
+    m.earlykey = start->second;
+    m.early = m.plan.at(start->second);
+  }
+  return false;
+}
+
 // The next line of the deck in place (NasFilioTake), popping included files that end;
 // false at the end of the main file (atend set).
 [[gnu::always_inline]] inline bool NasFilioLineAt(vdm_NASFilio* p, const char** text, int* len)
@@ -285,11 +379,16 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
       NasFilioPlaceOf(p->top, &p->lineplace);
       p->lineplace.offset = at;
       p->top->linecount += 1;
-      if (!p->nulline && std::memchr(*text, '\0', size_t(*len))) {
-        p->nulline = p->top->linecount;
-        NasFilioCopy(p->nulpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
-      }
+      // a line the reader takes only the start of: what it passes over is noted
+      p->linespill = *text == p->top->cut && p->top->spill;
+      if (p->markers && p->markers->active && NasFilioJoined(p, at)) continue;
       return true;
+    }
+    // (the lines joined to a card from elsewhere end with their file)
+    if (p->markers && p->markers->joining) {
+      p->markers->chainend = true;
+      *len = 0;
+      return false;
     }
     if (p->top->level <= 1) break;
     NasFilioPop(p);
@@ -964,6 +1063,7 @@ void vdm_NASFilioEnd(vdm_NASFilio* p)
   vsy_Free(p->fields);
   vsy_Free(p->prevfields);
   vsy_Free(p->cardlines);
+  delete p->markers;
   vsy_Free(p);
 }
 
@@ -980,6 +1080,14 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   p->nulline = 0;
   p->nulpath[0] = '\0';
   p->enddata = 0;
+  p->nottext = 0;
+  p->nottextline = 0;
+  if (p->depth == 0) {
+    p->longline = 0;
+    p->longpath[0] = '\0';
+    delete p->markers;
+    p->markers = nullptr;
+  }
   struct stat st;
   if (!path || !path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
     *code = SYS_ERROR_FILE;
@@ -999,11 +1107,29 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   const size_t n = std::fread(head, 1, sizeof head, f);
   // A byte-order mark before the first line is no part of the deck.
   const size_t mark = size_t(vsy_TextMarkBytes(head, int64_t(n)));
+  // Titles, labels and comments are free text: letters of UTF-8 are text too (a sequence
+  // the test's bytes end inside counts as one).
   bool text = n > mark && head[mark] != 0;
+  int line = 1;
   for (size_t k = mark; text && k < n; ++k) {
     const unsigned char c = head[k];
+    if (c == '\n') ++line;
     if (c == 0 || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c < ' ' || c >= 127) text = false;
+    const size_t more = (c & 0xE0) == 0xC0   ? 1
+                        : (c & 0xF0) == 0xE0 ? 2
+                        : (c & 0xF8) == 0xF0 ? 3
+                                             : 0;
+    bool letter = more > 0 && c >= 0xC2 && c <= 0xF4;
+    for (size_t j = 1; letter && j <= more && k + j < n; ++j) letter = (head[k + j] & 0xC0) == 0x80;
+    if (letter) {
+      k += more;
+      continue;
+    }
+    if (c < ' ' || c >= 127) {
+      text = false;
+      p->nottext = (long long)k + 1;
+      p->nottextline = line;
+    }
   }
   // A file already on the stack would include itself for ever, and the
   // depth is bounded so that a chain of includes cannot use up the process's
@@ -1059,6 +1185,8 @@ void vdm_NASFilioClose(vdm_NASFilio* p)
 void vdm_NASFilioRewind(vdm_NASFilio* p)
 {
   while (p->top && p->top->level >= 2) NasFilioPop(p);
+  if (p->markers)
+    for (auto& chain : p->markers->plan) chain.second.taken = false;
   if (!p->top) return;
   p->top->offset = vsy_FileTextStart(p->top->file);
   std::clearerr(p->top->file);
@@ -1132,6 +1260,25 @@ void NasFilioNoteLine(vdm_NASFilio* p)
   p->numlines += 1;
 }
 
+// True when the bytes from..end hold more than blanks and line ends.
+bool NasFilioTextIn(const char* from, const char* end)
+{
+  for (; from < end; ++from)
+    if (*from != ' ' && *from != '\r' && *from != '\n') return true;
+  return false;
+}
+
+// An expanded line longer than its 80 columns: a free-field line (a ',' or an '=' among
+// its first 10 columns) is kept whole, a fixed-format one is cut at column 80 (what stands
+// beyond is no field of the format: decks write remarks there).
+[[gnu::noinline]] void NasFilioCutFixed(vdm_NASFilio* p)
+{
+  for (int k = 0; k < 10; ++k)
+    if (p->line[k] == ',' || p->line[k] == '=') return;
+  p->line[kNasFilioColumns] = '\0';
+  p->linelen = kNasFilioColumns;
+}
+
 // The steps of ReadLine from the comment test to the expansion, for a line
 // in raw (cut and trimmed, terminated) that the word-wise pass did not take.
 void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
@@ -1174,11 +1321,27 @@ void NasFilioReadLineText(vdm_NASFilio* p, char* raw, bool include)
       NasFilioCopy(p->line, VDM_NASFILIO_LINE, raw, 80);
       p->linelen = int(std::strlen(p->line));
     } else {
-      NasFilioExpand(raw, p->line, 80);
+      // Expanded whole: a free-field line is read to its end, a fixed-format one to its
+      // column 80, with what stands beyond noted (tabs can carry a short line past it)
+      NasFilioExpand(raw, p->line, VDM_NASFILIO_LINE - 1);
       p->linelen = int(std::strlen(p->line));
+      if (p->linelen > kNasFilioColumns) NasFilioCutFixed(p);
     }
     p->includeline = 0;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The current line holds blanks alone (a comment's text is no blank).
+bool NasFilioBlankLine(const vdm_NASFilio* p)
+{
+  if (NasFilioComment(p)) return false;
+  for (int k = 0; k < p->linelen; ++k)
+    if (!NasFilioIsSpace(p->line[k])) return false;
+  return true;
 }
 
 }  // namespace
@@ -1207,12 +1370,15 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // characters without their trailing blanks (so no comment either), upper-
   // cased word by word where it stands, into its 80 columns. What it gives is what the
   // character-wise steps below give such a line.
+  // (A line with text beyond its column 80 takes the character-wise steps, which read
+  // a free-field line whole and note what a fixed-format one leaves.)
   int n = rawlen > 80 ? 80 : rawlen;
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
+  const bool beyond = rawlen > 80 && NasFilioTextIn(text + 80, text + rawlen);
   // the plain line holds no '$' and tells whether it holds a mark; it stands padded with
   // blanks to its 80 columns, its end marked at its own length for now
   bool plain = false, marks = true, freeform = false;
-  if (!include && NasFilioExpandPlain(text, n, p->line, &marks, &freeform)) {
+  if (!include && !beyond && NasFilioExpandPlain(text, n, p->line, &marks, &freeform)) {
     plain = true;
     p->line[n] = '\0';
     p->linelen = n;
@@ -1223,9 +1389,9 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     std::memcpy(raw, text, size_t(rawlen));
     raw[rawlen] = '\0';
     n = int(strnlen(raw, size_t(rawlen)));
+    if (n < rawlen) NasFilioNoteNul(p);
     // An INCLUDE line keeps its whole length: cutting it at column 80 would
-    // open a file of another name.
-    if (!include && n > 80) n = 80;
+    // open a file of another name. (The expansion cuts the others.)
     while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\r' || raw[n - 1] == '\n')) --n;
     raw[n] = '\0';
     NasFilioReadLineText(p, raw, include);
@@ -1240,6 +1406,14 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
                           (p->linelen >= 8 && std::memcmp(p->line, " ENDDATA", 8) == 0))) {
     p->atend = 1;
     p->enddata = 1;
+    return;
+  }
+  if (!p->includeline && (p->textlen == 0 || (!plain && NasFilioBlankLine(p)))) {
+    // A blank line is no card and continues none: it is passed over as a comment is.
+    p->line[0] = '\0';
+    p->linelen = 0;
+    p->freefield = 0;
+    p->linekind = VDM_NASFILIO_LINE_CLEAN;
     return;
   }
   if (p->includeline) {
@@ -1269,6 +1443,8 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     }
     p->line[p->linelen] = '\0';
   }
+  // a free-field line is read to its end: one longer than the reader takes loses fields
+  if (p->linespill && p->freefield) NasFilioNoteLong(p, kNasFilioRead - 1);
   // A comment keeps the card name, which a following '=' line repeats.
   if (NasFilioComment(p)) {
     p->linekind = VDM_NASFILIO_LINE_CLEAN;
@@ -1298,6 +1474,230 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
   // What a small-field or free-field line leaves for the lines after it is
   // its own alone: it gives every position of the line before a value anew.
   p->linekind = p->freefield || p->width == 8 ? VDM_NASFILIO_LINE_FRESH : VDM_NASFILIO_LINE_CLEAN;
+}
+
+namespace {
+
+// A marker's text without its blanks and its first character (a '+' or '*').
+std::string NasFilioMarkerKey(const char* marker)
+{
+  std::string key;
+  for (const char* c = marker; *c; ++c)
+    if (!NasFilioIsSpace(*c)) key += *c;
+  return key.empty() ? key : key.substr(1);
+}
+
+// A line whose name field, without its blanks, begins with a '+' or a '*' or is empty: a
+// continuation line.
+bool NasFilioContinuationName(const char* name)
+{
+  while (NasFilioIsSpace(*name)) ++name;
+  return *name == '\0' || *name == '+' || *name == '*';
+}
+
+void NasFilioNoteMarker(vdm_NASFilio* p, bool open, const std::string& key, int line)
+{
+  if (!p->markers) p->markers = new (std::nothrow) NasFilioMarkers;
+  if (!p->markers) return;
+  auto& notes = open ? p->markers->open : p->markers->loose;
+  if (notes.count(key) || notes.size() >= 4096) return;
+  NasFilioMarkerNote note;
+  note.line = line;
+  char path[kNasFilioPath] = "";
+  if (open)
+    vdm_NASFilioCardPath(p, path);
+  else if (p->top)
+    NasFilioCopy(path, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+  note.path = path;
+  note.place = p->lineplace;
+  try {
+    notes.emplace(key, note);
+  } catch (const std::bad_alloc&) {}
+}
+
+bool NasFilioJoinChain(vdm_NASFilio* p, const std::string& key);
+
+// Whether the current line continues the card before it when its marker is not the one
+// the card's last line gave in its field 10: a continuation line does, by its position (a
+// sorted deck need not repeat markers); any other line ends the card.
+[[gnu::noinline]] bool NasFilioContinuesAnyway(vdm_NASFilio* p)
+{
+  const std::string card = NasFilioMarkerKey(p->contfield);
+  if (!NasFilioContinuationName(p->name)) {
+    if (!card.empty() && !NasFilioJoinChain(p, card))
+      NasFilioNoteMarker(p, true, card, p->cardline);
+    return false;
+  }
+  const std::string line = NasFilioMarkerKey(p->name);
+  if (line != card && !line.empty())
+    NasFilioNoteMarker(p, false, line, p->top ? p->top->linecount : 0);
+  return true;
+}
+
+// The card read so far ends at the end of the data or at a statement: a marker its last
+// line gave is one no line continued.
+inline void NasFilioCardEnds(vdm_NASFilio* p)
+{
+  if (!p->contfield[0]) return;
+  const std::string card = NasFilioMarkerKey(p->contfield);
+  if (!card.empty() && !NasFilioJoinChain(p, card)) NasFilioNoteMarker(p, true, card, p->cardline);
+}
+
+// Whether the current line continues the card read so far: its name field is the marker
+// of the card's last line (blank with blank), or it is a continuation line.
+[[gnu::always_inline]] inline bool NasFilioContinues(vdm_NASFilio* p)
+{
+  const char* a = p->name[0] ? p->name + 1 : p->name;
+  const char* b = p->contfield[0] ? p->contfield + 1 : p->contfield;
+  if (a[0] == b[0] && (!a[0] || std::strcmp(a + 1, b + 1) == 0)) return true;
+  // the common end of a card: the next card's name after a line without a marker
+  if (!p->contfield[0] && p->name[0] >= 'A' && p->name[0] <= 'Z') return false;
+  return NasFilioContinuesAnyway(p);
+}
+
+// The card read so far ends with the marker `key` and the line after it does not continue
+// it: where the plan holds the continuation lines of that marker, they are read into the
+// card from where they stand, and the line read ahead is kept as it was. False when the
+// plan holds none.
+bool NasFilioJoinChain(vdm_NASFilio* p, const std::string& key)
+{
+  if (!p->markers || !p->markers->active || p->markers->joining || !p->top) return false;
+  NasFilioMarkers& m = *p->markers;
+  const auto it = m.plan.find(key);
+  if (it == m.plan.end() || it->second.taken || p->repeating) return false;
+  NasFilioMarkerNote& chain = it->second;
+  FILE* f = std::fopen(chain.path.c_str(), "rb");
+  if (!f) return false;
+  auto* e = static_cast<NasFilioEntry*>(vsy_Malloc(sizeof(NasFilioEntry)));
+  if (!e || vsy_FileSeek64(f, chain.place.offset, SEEK_SET) != 0) {
+    vsy_Free(e);
+    std::fclose(f);
+    return false;
+  }
+  chain.taken = true;
+  // the line read ahead, whose state the lines read now overwrite
+  struct {
+    char line[VDM_NASFILIO_LINE], name[kNasFilioRaw];
+    int linelen, textlen, width, freefield, includeline, linekind, atend, enddata;
+    bool linespill;
+    vdm_NASFilioPlace lineplace, readplace;
+  } ahead;
+  std::memcpy(ahead.line, p->line, sizeof ahead.line);
+  std::memcpy(ahead.name, p->name, sizeof ahead.name);
+  ahead.linelen = p->linelen, ahead.textlen = p->textlen, ahead.width = p->width;
+  ahead.freefield = p->freefield, ahead.includeline = p->includeline;
+  ahead.linekind = p->linekind, ahead.atend = p->atend, ahead.enddata = p->enddata;
+  ahead.linespill = p->linespill, ahead.lineplace = p->lineplace, ahead.readplace = p->readplace;
+  e->linecount = chain.place.lines;
+  e->offset = chain.place.offset;
+  e->pos = e->len = 0;
+  std::memset(e->ahead, ' ', sizeof e->ahead);
+  e->level = p->top->level;
+  e->file = f;
+  e->dev = static_cast<dev_t>(chain.place.dev);
+  e->ino = static_cast<ino_t>(chain.place.ino);
+  e->below = p->top;
+  e->spill = false;
+  NasFilioCopy(e->path, kNasFilioPath, chain.path.c_str(), kNasFilioPath - 1);
+  p->top = e;
+  p->file = f;
+  m.joining = true;
+  m.chainend = false;
+  // the chain: its first line, and each line after it whose marker is the one the line
+  // before gave (a blank one goes on by position)
+  for (bool first = true;; first = false) {
+    vdm_NASFilioReadLine(p);
+    if (m.chainend || p->atend) break;
+    if (NasFilioComment(p)) continue;
+    const std::string marker = NasFilioMarkerKey(p->name);
+    if (p->includeline || !NasFilioContinuationName(p->name) ||
+        (!first && !marker.empty() && marker != NasFilioMarkerKey(p->contfield)))
+      break;
+    try {
+      m.chains.emplace(NasFilioPlaceKey(p->lineplace.dev, p->lineplace.ino, p->lineplace.offset),
+                       1);
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+    NasFilioNoteLine(p);
+    NasFilioSplitFields(p);
+  }
+  m.joining = false;
+  p->top = e->below;
+  p->file = p->top->file;
+  std::fclose(f);
+  vsy_Free(e);
+  std::memcpy(p->line, ahead.line, sizeof ahead.line);
+  std::memcpy(p->name, ahead.name, sizeof ahead.name);
+  p->linelen = ahead.linelen, p->textlen = ahead.textlen, p->width = ahead.width;
+  p->freefield = ahead.freefield, p->includeline = ahead.includeline;
+  p->linekind = ahead.linekind, p->atend = ahead.atend, p->enddata = ahead.enddata;
+  p->linespill = ahead.linespill, p->lineplace = ahead.lineplace, p->readplace = ahead.readplace;
+  return true;
+}
+
+}  // namespace
+
+long long vdm_NASFilioNotText(vdm_NASFilio* p, int* line)
+{
+  *line = p->nottextline;
+  return p->nottext;
+}
+
+int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path)
+{
+  *column = p->longcolumn;
+  NasFilioCopy(path, kNasFilioPath, p->longpath, kNasFilioPath - 1);
+  return p->longline;
+}
+
+int vdm_NASFilioJoinStrays(vdm_NASFilio* p)
+{
+  if (!p->markers || p->markers->active) return 0;
+  NasFilioMarkers& m = *p->markers;
+  int planned = 0;
+  try {
+    for (const auto& l : m.loose) {
+      const auto open = m.open.find(l.first);
+      if (open == m.open.end()) continue;
+      NasFilioMarkerNote chain = l.second;
+      chain.card = open->second.line;
+      m.plan.emplace(l.first, chain);
+      m.starts.emplace(NasFilioPlaceKey(chain.place.dev, chain.place.ino, chain.place.offset),
+                       l.first);
+      planned += 1;
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (!planned) return 0;
+  m.open.clear();
+  m.loose.clear();
+  m.active = true;
+  return planned;
+}
+
+int vdm_NASFilioStrayContinuation(vdm_NASFilio* p, char* marker, int* cardline, char* path)
+{
+  marker[0] = path[0] = '\0';
+  *cardline = 0;
+  if (!p->markers) return 0;
+  if (!p->markers->earlykey.empty()) {
+    const NasFilioMarkerNote& e = p->markers->early;
+    NasFilioCopy(marker, VDM_NASFILIO_FIELD, p->markers->earlykey.c_str(), VDM_NASFILIO_FIELD - 1);
+    *cardline = e.card;
+    NasFilioCopy(path, kNasFilioPath, e.path.c_str(), kNasFilioPath - 1);
+    return e.line;
+  }
+  const std::pair<const std::string, NasFilioMarkerNote>* first = nullptr;
+  for (const auto& l : p->markers->loose)
+    if (p->markers->open.count(l.first) && (!first || l.second.line < first->second.line))
+      first = &l;
+  if (!first) return 0;
+  NasFilioCopy(marker, VDM_NASFILIO_FIELD, first->first.c_str(), VDM_NASFILIO_FIELD - 1);
+  *cardline = p->markers->open.at(first->first).line;
+  NasFilioCopy(path, kNasFilioPath, first->second.path.c_str(), kNasFilioPath - 1);
+  return first->second.line;
 }
 
 void vdm_NASFilioReadCard(vdm_NASFilio* p)
@@ -1334,26 +1734,26 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
     return;
   }
   p->numlines = 0;
+  bool first = true;
   for (;;) {
     if (!NasFilioComment(p)) {
-      NasFilioNoteLine(p);
+      // (the fields of the card's first line are on the card's line)
+      if (!first) NasFilioNoteLine(p);
+      first = false;
       NasFilioSplitFields(p);
       if (p->includeline) return;
     }
     vdm_NASFilioReadLine(p);
-    if (p->atend) return;
+    if (p->atend) return NasFilioCardEnds(p);
     // Copies that continue the card pile up in it one after the other: a count beyond
     // what any deck asks for would fill the memory before the card ended and its
     // reader could weigh the count.
     if (p->repeating && p->repeatcount > VDM_NASFILIO_MAXREPEAT) return;
-    if (NasFilioComment(p)) {
-      if (!p->contfield[0]) return;
-      continue;
-    }
-    if (p->includeline) return;
-    const char* a = p->name[0] ? p->name + 1 : p->name;
-    const char* b = p->contfield[0] ? p->contfield + 1 : p->contfield;
-    if (a[0] != b[0] || (a[0] && std::strcmp(a + 1, b + 1) != 0)) return;
+    // comment and blank lines inside a card are passed over: the card goes on with the
+    // next line that continues it
+    if (NasFilioComment(p)) continue;
+    if (p->includeline) return NasFilioCardEnds(p);
+    if (!NasFilioContinues(p)) return;
     p->cardclean &= p->linekind != VDM_NASFILIO_LINE_USED;
   }
 }
@@ -1379,6 +1779,7 @@ void vdm_NASFilioReadCommand(vdm_NASFilio* p)
     p->name[0] = p->command[0] = p->image[0] = '\0';
     return;
   }
+  if (int(strnlen(raw, size_t(rawlen))) < rawlen) NasFilioNoteNul(p);
   p->cardline = p->top ? p->top->linecount : 0;
   if (std::strlen(raw) > 90) raw[90] = '\0';
   const char* s = raw;

@@ -12,10 +12,15 @@
  *
  * Open answers 0, SYS_ERROR_FILE (6) when the file cannot be opened (or is
  * not a regular file) and SYS_ERROR_FORMAT (12) when its first 83 bytes do not
- * look like text, when it is already open on the stack (an INCLUDE cycle) or
- * when the stack holds VDM_NASFILIO_MAXDEPTH files already. Reading never
- * fails: the end of an included file pops it, the end of the main file sets
- * the end flag. Field accessors answer an empty text, 0 or 0.0 for an index
+ * look like text (printable ASCII, tabs, line ends and the letters of UTF-8),
+ * when it is already open on the stack (an INCLUDE cycle) or when the stack
+ * holds VDM_NASFILIO_MAXDEPTH files already. Reading never fails: the end of
+ * an included file pops it, the end of the main file sets the end flag. Comment
+ * and blank lines inside a card are passed over; a line continues the card
+ * before it when its name field is the marker the card's last line gave (both
+ * without their blanks) or it is a continuation line (a name field that begins
+ * with '+' or '*' or is blank). A fixed-format line is read to its column 80,
+ * a free-field line to its end (254 characters at most). Field accessors answer an empty text, 0 or 0.0 for an index
  * at or beyond the number of fields. Every text handed out is bounded by the
  * sizes below. */
 
@@ -150,6 +155,28 @@ int vdm_NASFilioBadField(vdm_NASFilio* p, char* text, char* path);
 int vdm_NASFilioNulLine(vdm_NASFilio* p, char* path);
 /* 1 when a line read since the open was the deck's ENDDATA. */
 int vdm_NASFilioSawEndData(vdm_NASFilio* p);
+/* The first line read since the main file's open with text beyond the columns the reader
+ * takes of it (a fixed-format line beyond its column 80, any line beyond 254 characters):
+ * its number in its file (0 for none), the last column taken into column and the name its
+ * file was opened by into path (1024 bytes). */
+int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path);
+/* A continuation line that went on the card before it by its position, under a marker that
+ * another card of the deck ends with and no line after that card continued: the deck is
+ * out of order there (JoinStrays reads such lines into their cards); after JoinStrays, such
+ * a line the read met before its card. The line's number in its file (0 when there is none
+ * since the main file's open), its marker without blanks and first character into marker
+ * (VDM_NASFILIO_FIELD bytes), the first line of the card it names into cardline and the
+ * name of the line's file into path (1024 bytes). */
+int vdm_NASFilioStrayContinuation(vdm_NASFilio* p, char* marker, int* cardline, char* path);
+/* After a read that met continuation lines out of their card's place
+ * (StrayContinuation): from the next read on (after Rewind) each card that ends with the
+ * marker of such a line takes that line and the continuation lines after it where the card
+ * ends, and the read in order passes over them. The number of such chains; 0, with nothing
+ * changed, when there are none (or a plan was made already). */
+int vdm_NASFilioJoinStrays(vdm_NASFilio* p);
+/* Where the file the last Open refused with SYS_ERROR_FORMAT fails to be text: the byte (its
+ * offset + 1; 0 when the refusal had another cause) and its line into line. */
+long long vdm_NASFilioNotText(vdm_NASFilio* p, int* line);
 /* The name the file of the current card was opened by (1024 bytes; empty before a card). */
 void vdm_NASFilioCardPath(vdm_NASFilio* p, char* path);
 

@@ -378,11 +378,17 @@ TEST(NASFilRead, ElementsAtOddsWithTheDeckWarn)
       {"a property of a kind the element cannot take",
        "CROD,1,1,1,2\nCROD,2,2,2,3\nPROD,1,1,.5\nPSHELL,2,1,.1\nENDDATA\n",
        "Element 2 (CROD) names property 2, a PSHELL, of a kind it cannot take (1 elements do so)"},
+      {"a blank property field is the element's id, which no card defines",
+       "CROD,5,,1,2\nCROD,6,1,2,3\nPROD,1,1,.5\nENDDATA\n",
+       "Element 5 names property 5, which no card defines (1 elements name such properties)"},
       {"no property where the card takes one", "CROD,1,0,1,2\nCROD,2,1,2,3\nPROD,1,1,.5\nENDDATA\n",
        "Element 1 (CROD) names no property (1 elements do so)"},
       {"a grid named twice",
        "CROD,1,1,1,2\nCQUAD4,2,2,2,3,3,4\nPROD,1,1,.5\nPSHELL,2,1,.1\nENDDATA\n",
        "Element 2 (CQUAD4) names grid 3 twice (1 elements name a grid twice)"},
+      {"a grid named twice, the second time in the last place",
+       "CROD,1,1,1,2\nCQUAD4,2,2,2,3,4,2\nPROD,1,1,.5\nPSHELL,2,1,.1\nENDDATA\n",
+       "Element 2 (CQUAD4) names grid 2 twice (1 elements name a grid twice)"},
       {"shells on a solid property are plane-strain elements",
        "CQUAD4,1,1,1,2,3,4\nCTRIA3,2,1,2,3,4\nPSOLID,1,1\nENDDATA\n", ""},
       {"an element card's name run into its id",
@@ -424,6 +430,9 @@ TEST(NASFilRead, RealDeckWithAnElementCardChangedWarns)
       {4739, 1, "5", "Element 60 (CQUAD8) names property 5, a PBEAM, of a kind it cannot take"},
       {4746, 2, "60", "Element 60 (CQUAD8) names grid 60 twice"},
       {1326, 5, "999999999", "Card of no kind the reader knows passed over, CHEXA999, line= 41"},
+      // (names that end in a digit: the longest card name the field begins with)
+      {1766, 4, "99999999", "Card of no kind the reader knows passed over, CTRIA399, line= 49"},
+      {4567, 3, "999999999", "Card of no kind the reader knows passed over, CONM2999, line= 167"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at);

@@ -109,8 +109,8 @@ TEST(NASFilio, CardForms)
        "CBAR          11       1       1       2      0.      1.      0.        +B1\n"
        "+B1                             1.0\n",
        "CBAR", "11|1|1|2|0.|1.|0.|||||1.0||||"},
-      {"blank line continues", "GRID           1       0      1.      2.      3.\n\n", "GRID",
-       "1|0|1.|2.|3.|||||||||||"},
+      {"blank line no part of the card", "GRID           1       0      1.      2.      3.\n\n",
+       "GRID", "1|0|1.|2.|3.|||"},
       {"comment inside a continued card",
        "CBAR          11       1       1       2      0.      1.      0.        +B1\n"
        "$ a comment\n"
@@ -286,15 +286,21 @@ TEST(NASFilio, CommentCards)
   EXPECT_EQ(cards[1].command, "VHMNAME");
   EXPECT_EQ(cards[2].command, "GRID");
   EXPECT_EQ(cards[2].line, 5);
-  // a comment card is its own command, never the card before it
+  // a comment card is its own command, never the card before it; after a card, comment
+  // lines are passed over with the card (a continuation may follow them)
   NasReader e;
-  ASSERT_EQ(e.Open("GRID,1\n$ note\nGRID,2\n"), 0);
+  ASSERT_EQ(e.Open("$ note\nGRID,1\n$ note\nGRID,2\n"), 0);
   vdm_NASFilioReadLine(e.r);
-  vdm_NASFilioReadCard(e.r);
   vdm_NASFilioReadCard(e.r);
   char command[VDM_NASFILIO_COMMAND];
   vdm_NASFilioGetCommand(e.r, command);
   EXPECT_STREQ(command, "$ note");
+  vdm_NASFilioReadCard(e.r);
+  vdm_NASFilioClearFields(e.r);
+  vdm_NASFilioReadCard(e.r);
+  vdm_NASFilioGetCommand(e.r, command);
+  EXPECT_STREQ(command, "GRID");
+  EXPECT_EQ(vdm_NASFilioFieldInt(e.r, 0), 2);
 }
 
 // The NASTRAN real rule on its own, to hold the reader's conversion to: blanks

@@ -534,7 +534,7 @@ TEST_F(OpenRefusalTest, ADeckEndingOnAWholeLineWithoutLineEndOpens)
 // Damaged copies of real decks on the program's road: a run of zero bytes inside a line, a
 // card name that a longer id ran into, a property card whose id changed and a deck cut
 // between two cards. The first two opened with a card or a line left out, unsaid; the
-// others open, and say what may be wrong.
+// others open, and say what may be wrong. A comment with letters of UTF-8 opens as it is.
 TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
 {
   const struct {
@@ -562,6 +562,8 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
       {"ansys_rst/hex_201.rst", 2076, std::string("\x15\x00\x00\x00", 4), 1,
        "Cannot open hex_201.rst: The ELM record at byte 2064: entry 2 of 40 holds 21, a number "
        "an earlier entry holds\n"},
+      // (letters of UTF-8 in a comment the text test reads are text, as in a title)
+      {"nastran_bdf/bar1.dat", 5, "D\xc3\xa4t", 0, "Database set to \"bar1.dat\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
