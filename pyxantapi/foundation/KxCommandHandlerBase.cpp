@@ -85,6 +85,17 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
     ReportError(u"Command file nesting too deep: %s", ~fileName);
     return kError;
   }
+  // A pipe would hold the open until a writer came; a file that is there but cannot be
+  // read is said to be so, never missing.
+  const KxString refusal = KxFile::DescribeUnreadableFile(fileName);
+  if (!refusal.IsEmpty()) {
+    KxError error;
+    error.Set(KX_LOC("KxCommandHandlerBase::ExecuteCommandFile()"), KX_ERR_FILE_OPEN, u"%s",
+              ~refusal);
+    OutputError(KxString::Formatted(u"Could not read command file %s", ~fileName), KxString(u""),
+                &error);
+    return kError;
+  }
   KxASCIIFile* file = NewFile(fileName, KxFile::CCS_UNICODE | KxFile::READ | KxFile::TEXT);
   if (!file) {
     // The text users know for a file that cannot be run, with the real cause beneath.

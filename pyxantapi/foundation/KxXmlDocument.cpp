@@ -35,7 +35,8 @@ bool KxXmlDocument::SetDeclaration(const KxString& version, const KxString& enco
 bool KxXmlDocument::LoadFile(const KxString& fileName)
 {
   const std::string path = KxUtf8(fileName);
-  if (path.empty()) return false;
+  // A pipe or a device is not opened: the read of a pipe would wait for a writer.
+  if (path.empty() || platform::SpecialFileKind(path)) return false;
   std::string data;
   if (!platform::ReadWholeFile(path, data)) return false;
   Clear();

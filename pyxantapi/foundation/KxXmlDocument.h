@@ -20,8 +20,8 @@ class KxXmlDocument : public TiXmlDocument {
   bool SetDeclaration(const KxString& version, const KxString& encoding,
                       const KxString& standalone);
   // Replaces the whole content, declaration included. False when the file cannot be
-  // opened (the error state stays as it was) or does not parse (TinyXML's error code
-  // and description stay in the document).
+  // opened or is a pipe or a device, which is not opened (the error state stays as it
+  // was), or does not parse (TinyXML's error code and description stay in the document).
   bool LoadFile(const KxString& fileName);
   // Replaces the whole content with what the text holds, up to its first zero byte; false
   // when it does not parse (TinyXML's error code and description stay in the document),

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "KxCommandModuleBase.h"
 #include "KxCommandTableBase.h"
 #include "KxFile.h"
@@ -283,10 +286,30 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
                          " for reading\n  -Function name: KxFile::Open";
   EXPECT_EQ(missing.messages[0].second.substr(0, expected.size()), expected);
 
-  // A folder opens but cannot be read: the run ends instead of looping.
-  TestHandler folder;
-  EXPECT_EQ(folder.ExecuteCommandFile(TempFolder::ToKx(dir.Path()), 1), 16);
-  EXPECT_TRUE(folder.Said("File read error"));
+  // A folder, a pipe (whose open would wait for a writer) and a file without read
+  // permission are there but cannot be read: each is said to be what it is, never missing.
+  ASSERT_EQ(0, mkfifo(dir.File("pipe.jxc").c_str(), 0600));
+  ASSERT_TRUE(WriteBytes(dir.File("locked.jxc"), "set value 1,1\n"));
+  ASSERT_EQ(0, chmod(dir.File("locked.jxc").c_str(), 0));
+  const struct {
+    std::string path;
+    std::string said;
+  } unreadable[] = {
+      {dir.Path(), dir.Path() + " is a folder, not a regular file"},
+      {dir.File("pipe.jxc"), dir.File("pipe.jxc") + " is a named pipe, not a regular file"},
+      {dir.File("locked.jxc"), dir.File("locked.jxc") + " is not readable: permission denied"},
+  };
+  for (const auto& u : unreadable) {
+    // Permissions do not hold for the superuser.
+    if (u.path == dir.File("locked.jxc") && geteuid() == 0) continue;
+    TestHandler h;
+    EXPECT_EQ(h.ExecuteCommandFile(TempFolder::ToKx(u.path), 1), 16) << u.path;
+    ASSERT_EQ(h.messages.size(), 1u) << u.path;
+    EXPECT_EQ(h.messages[0].second.find("Could not read command file " + u.path), 0u)
+        << h.messages[0].second;
+    EXPECT_TRUE(h.Said(u.said)) << h.messages[0].second;
+    EXPECT_TRUE(h.module.calls.empty());
+  }
 
   // Files that source themselves, directly or in a cycle, end with an error.
   ASSERT_TRUE(

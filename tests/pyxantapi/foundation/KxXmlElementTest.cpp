@@ -19,6 +19,7 @@
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -312,6 +313,12 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere)
   KxXmlDocument doc;
   EXPECT_FALSE(doc.LoadFile(KxString("no-such-file.xml")));
   EXPECT_FALSE(doc.Error());  // the error state was not touched
+  // A pipe is not opened (the read would wait for a writer for ever), nor a device.
+  TempFolder dir;
+  ASSERT_EQ(0, mkfifo(dir.File("pipe.xml").c_str(), 0600));
+  EXPECT_FALSE(doc.LoadFile(dir.KxFile("pipe.xml")));
+  EXPECT_FALSE(doc.LoadFile(KxString("/dev/zero")));
+  EXPECT_FALSE(doc.Error());
 
   const char* broken = "KxXmlDocumentBroken.xml";
   {
