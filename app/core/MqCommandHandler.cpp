@@ -150,15 +150,17 @@ int MqCommandHandler::ExecuteCommand(KxString line)
 {
   // After "exit" the program is on its way down: later lines of a file do not run.
   if (m_bExitRequested) return 257;
-  if (m_bReleaseDeferred && m_iRunningCommands == 0 && QCoreApplication::instance())
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ++m_iRunningCommands;
   const int result = KxCommandHandlerBase::ExecuteCommand(line);
-  --m_iRunningCommands;
   // Every failing line ends the program when asked: one the table does not know and one
   // whose parameters do not parse as well as one whose command failed.
   if (result < kSuccess && m_bExitOnError && !m_bExitRequested) m_global.Exit(true);
   return result;
+}
+
+void MqCommandHandler::BeforeCommandFileLine()
+{
+  if (QCoreApplication::instance())
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int MqCommandHandler::CompleteCommand(const KxString& text, KxString& completed, KxString* rest)

@@ -139,6 +139,7 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
         break;
       }
       line.Trim(false);
+      BeforeCommandFileLine();
       int code = ExecuteCommand(line);
       if (m_bRunLimitReached) {
         result = kError;

@@ -117,6 +117,10 @@ class KxCommandHandlerBase : public KxObject {
  protected:
   // Takes ownership; a table installed before is deleted.
   void SetCommandTable(KxCommandTableBase* table);
+  // Called before each line of a command file runs, at every nesting of files; a file
+  // holds the caller until it ends, so a handler clears there what would otherwise wait
+  // for the end of the file.
+  virtual void BeforeCommandFileLine() {}
 
   KxPyxantAPIInstance* m_pInstance;
   int m_iCurrentCommandID = -1;
