@@ -186,14 +186,19 @@ void MqCommandHandler::LogCommand(const KxString& arguments)
   KxCommandHandlerBase::LogCommand(arguments);
 }
 
-KxString MqCommandHandler::GetEchoText(const KxString& line)
+KxString MqCommandHandler::GetEchoText(const KxString& whole)
 {
-  if (!m_pCommandTable) return line;
+  // Only the start of a long line is shown: the secret is hidden there, what follows is
+  // told by its length.
+  const bool cut = whole.GetLength() > kMaxEchoLength;
+  const KxString line = cut ? whole.Left(kMaxEchoLength) : whole;
+  const KxString note = cut ? LengthNote(whole.GetLength()) : KxString(u"");
+  if (!m_pCommandTable) return line + note;
   KxString parameters;
-  if (m_pCommandTable->FindCommand(line, &parameters) < 0) return line;
+  if (m_pCommandTable->FindCommand(line, &parameters) < 0) return line + note;
   auto* item = dynamic_cast<MqCommandItem*>(m_pCommandTable->GetCurrentItem());
   const int secret = item ? item->GetSecretParameter() : 0;
-  if (secret <= 0) return line;
+  if (secret <= 0) return line + note;
   KxString echo = line.Left(line.GetLength() - parameters.GetLength());
   // The parameters as the parser splits them: at separators outside double quotes.
   int field = 1;
@@ -213,7 +218,7 @@ KxString MqCommandHandler::GetEchoText(const KxString& line)
       masked = true;
     }
   }
-  return echo;
+  return echo + note;
 }
 
 int MqCommandHandler::ReportParseError(KxParamParser& parser)

@@ -45,6 +45,11 @@ int KxCommandHandlerBase::ExecuteCommand(KxString line)
 {
   line.Trim(false);
   if (line.IsEmpty() || line[0] == u'#' || line[0] == u'!') return kSuccess;
+  if (line.GetLength() > kMaxLineLength) {
+    ReportError(u"Command line of %d characters refused (at most %d): %s", line.GetLength(),
+                kMaxLineLength, ~GetEchoText(line));
+    return kUnrecognized;
+  }
   KxString parameters;
   int found = m_pCommandTable ? m_pCommandTable->FindCommand(line, &parameters) : -1;
   if (found == -1) {
@@ -272,7 +277,38 @@ KxString KxCommandHandlerBase::GetLogFileName()
 
 KxString KxCommandHandlerBase::GetEchoText(const KxString& line)
 {
-  return line;
+  if (line.GetLength() <= kMaxEchoLength) return line;
+  return line.Left(kMaxEchoLength) + LengthNote(line.GetLength());
+}
+
+KxString KxCommandHandlerBase::LengthNote(int length)
+{
+  return KxString::Formatted(u"\u2026 (%d characters)", length);
+}
+
+KxString KxCommandHandlerBase::CutLongLines(const KxString& text)
+{
+  const int n = text.GetLength();
+  if (n <= kMaxShownLineLength) return text;
+  const char16_t* units = ~text;
+  bool longLine = false;
+  for (int start = 0, end = 0; start <= n && !longLine; start = end + 1) {
+    for (end = start; end < n && units[end] != u'\n';) end++;
+    longLine = end - start > kMaxShownLineLength;
+  }
+  if (!longLine) return text;
+  // Each cut line takes a note of some twenty characters: room for all of them at once.
+  KxString shown;
+  shown.SetCapacity(n + 32 * (n / kMaxShownLineLength + 2));
+  for (int start = 0, end = 0; start <= n; start = end + 1) {
+    for (end = start; end < n && units[end] != u'\n';) end++;
+    if (end - start > kMaxShownLineLength)
+      shown += text.Mid(start, kMaxShownLineLength) + LengthNote(end - start);
+    else
+      shown += text.Mid(start, end - start);
+    if (end < n) shown += u'\n';
+  }
+  return shown;
 }
 
 void KxCommandHandlerBase::OutputMessage(int kind, const KxString& text)
