@@ -71,13 +71,16 @@ TEST_SOURCE_DEFINITION = "-DPX_SOURCE_DIR=PxTestSourceDir()"
 
 def tree_sources(build, root, prelude, test_compiler=None):
     """Every source file of the tree the build compiles, with its directory and command;
-    with test_compiler, the test programs' sources are compiled by it."""
+    with test_compiler, the test programs' sources are compiled by it, and so are those
+    the build hands to it through its launcher (the benchmarks: flags only clang takes
+    given to the build's other compiler)."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as db:
         entries = json.load(db)
     found = {}
     for entry in entries:
         args = entry.get("arguments") or shlex.split(entry["command"])
-        if test_compiler and TEST_SOURCE_DEFINITION in args:
+        launched = "-Xclang" in args and "clang" not in os.path.basename(args[0])
+        if test_compiler and (TEST_SOURCE_DEFINITION in args or launched):
             args = [test_compiler] + args[1:]
         members = [entry["file"]]
         if "/Unity/unity_" in entry["file"]:

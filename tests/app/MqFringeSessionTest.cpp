@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "MqCommandHandler.h"
 #include "MqMainWindow.h"
@@ -96,7 +97,7 @@ TEST_F(MqFringeSessionTest, EveryRoundLeavesNothingBehindOnEveryCommandFileRoad)
     if (road == "start") {
       int fileResult = 0;
       ::testing::internal::CaptureStdout();
-      Handler()->GetGlobalModule().Source(Kx(folder.File("rounds.jxc")), &fileResult);
+      Handler()->GetGlobalModule().Source(apptest::Kx(folder.File("rounds.jxc")), &fileResult);
       ::testing::internal::GetCapturedStdout();
       ASSERT_EQ(256, fileResult) << road;
     } else {
