@@ -301,7 +301,7 @@ TEST_F(CommandHandlerTest, NamedFilesThatAreNoFilesAreRefusedSayingWhatTheyAre)
   ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
   ASSERT_EQ(256, Run("project new"));
-  for (const char* command : {"import image ", "source ", "project open "}) {
+  for (const char* command : {"import image ", "source ", "project open ", "plot newkxf "}) {
     for (const auto& [path, kind] : {std::pair{pipe, "a named pipe"}, {folder, "a folder"}}) {
       SCOPED_TRACE(command + path);
       std::string out, err;
