@@ -1,9 +1,11 @@
 // A long session as a batch job runs it: 300 rounds that add a real result, show a fringe
 // of its first scalar, write a 400x300 picture and start a new project, with the main
-// window up and the commands run as a command file at the start of the program runs them.
-// Reports the time of rounds 1 and 300 and the resident memory after them, for the rounds
-// with the fringe and, in the same run, for the same rounds without it (the floor). Both
-// should stay flat: a round leaves nothing behind.
+// window up, each round a command file run on one of the roads that run files: as the
+// start of the program (and the window's menu) runs one, with "source", and with a
+// "source" of a file that sources it. Reports the time of rounds 1 and 300 and the
+// resident memory after them, for the rounds with the fringe and, in the same run, for
+// the same rounds without it (the floor). All should stay flat: a round leaves nothing
+// behind.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-#include <vector>
+#include <utility>
 
 #include "KxError.h"
 #include "KxQString.h"
@@ -65,7 +67,6 @@ struct FringeBenchSession {
     application->SetMainWidget(window);
     window->show();
     handler = application->GetCommandHandler();
-    handler->SetReleaseDeferredBetweenCommands(true);
     ready = Run("suppresserrordialog on");
   }
   bool Run(const std::string& line)
@@ -84,7 +85,21 @@ FringeBenchSession& Session()
   return *session;
 }
 
-void RunRounds(benchmark::State& state, bool fringe)
+enum class FringeBenchRoad { kStart, kSource, kNestedSource };
+
+// The round's file run on the road; false when it failed.
+bool RunRoundFile(FringeBenchSession& s, FringeBenchRoad road, const std::string& file,
+                  const std::string& outer)
+{
+  if (road == FringeBenchRoad::kStart) {
+    int fileResult = 0;
+    s.handler->GetGlobalModule().Source(KxQToKxString(QString::fromStdString(file)), &fileResult);
+    return fileResult == 256;
+  }
+  return s.Run("source " + (road == FringeBenchRoad::kSource ? file : outer));
+}
+
+void RunRounds(benchmark::State& state, bool fringe, FringeBenchRoad road)
 {
   FringeBenchSession& s = Session();
   const std::string result = FringeBenchResult();
@@ -92,20 +107,28 @@ void RunRounds(benchmark::State& state, bool fringe)
     state.SkipWithError("the session did not start or the real result is missing");
     return;
   }
-  std::vector<std::string> round = {"project new", "database add " + result,
-                                    "case database hex_201.rst"};
-  if (fringe) round.push_back("result fringes \"X Displacement\"");
-  round.push_back("export image save " + FringeBenchFolder() + "/round.png, png, 400, 300");
-  round.push_back("project new");
+  std::string round = "project new\ndatabase add " + result + "\ncase database hex_201.rst\n";
+  if (fringe) round += "result fringes \"X Displacement\"\n";
+  round += "export image save " + FringeBenchFolder() + "/round.png, png, 400, 300\nproject new\n";
+  const std::string file = FringeBenchFolder() + "/round.jxc";
+  const std::string outer = FringeBenchFolder() + "/outer.jxc";
+  for (const auto& [name, text] : {std::pair{file, round}, std::pair{outer, "source " + file}}) {
+    FILE* out = std::fopen(name.c_str(), "w");
+    const bool written = out && std::fputs(text.c_str(), out) >= 0;
+    if (out) std::fclose(out);
+    if (!written) {
+      state.SkipWithError("the round's command file cannot be written");
+      return;
+    }
+  }
   double firstSeconds = 0.0, lastSeconds = 0.0, firstMiB = 0.0, lastMiB = 0.0;
   for (auto _ : state) {
     for (int r = 0; r < kRounds; r++) {
       const auto t0 = std::chrono::steady_clock::now();
-      for (const std::string& line : round)
-        if (!s.Run(line)) {
-          state.SkipWithError(("a command failed: " + line).c_str());
-          return;
-        }
+      if (!RunRoundFile(s, road, file, outer)) {
+        state.SkipWithError("a command of the round failed");
+        return;
+      }
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (r == 0) {
@@ -126,12 +149,22 @@ void RunRounds(benchmark::State& state, bool fringe)
 
 void BM_RoundsWithoutFringe(benchmark::State& state)
 {
-  RunRounds(state, false);
+  RunRounds(state, false, FringeBenchRoad::kStart);
 }
 
 void BM_RoundsWithFringe(benchmark::State& state)
 {
-  RunRounds(state, true);
+  RunRounds(state, true, FringeBenchRoad::kStart);
+}
+
+void BM_RoundsWithFringeBySource(benchmark::State& state)
+{
+  RunRounds(state, true, FringeBenchRoad::kSource);
+}
+
+void BM_RoundsWithFringeByNestedSource(benchmark::State& state)
+{
+  RunRounds(state, true, FringeBenchRoad::kNestedSource);
 }
 
 }  // namespace
@@ -139,3 +172,5 @@ void BM_RoundsWithFringe(benchmark::State& state)
 // The floor first: the session's caches are warm for the fringe rounds after it.
 BENCHMARK(BM_RoundsWithoutFringe)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RoundsWithFringe)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RoundsWithFringeBySource)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RoundsWithFringeByNestedSource)->Iterations(1)->Unit(benchmark::kSecond);

@@ -26,12 +26,13 @@ int MqCMImport::LoadImageFile(const KxString& fileName)
     return 256;
   }
   auto* image = new (std::nothrow) KxQRGBImage();
-  if (!image || !image->Load(fileName)) {
-    if (image) {
-      KxRefCountClass::AddRef(image);
-      KxRefCountClass::Release(image);
-    }
-    return ReportError(u"Error loading image from file %s.", ~fileName);
+  if (!image) return ReportError(u"Error loading image from file %s.", ~fileName);
+  if (!image->Load(fileName)) {
+    // The cause (a pipe or a folder, a damaged image) goes with the report.
+    const int result = ReportError(image, u"Error loading image from file %s.", ~fileName);
+    KxRefCountClass::AddRef(image);
+    KxRefCountClass::Release(image);
+    return result;
   }
   image->SetName(fileName);
   if (store->AddImage(image) < 0) {

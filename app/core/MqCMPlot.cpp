@@ -159,6 +159,12 @@ int MqCMPlot::Delete(const KxString& name, bool bestMatch)
 
 int MqCMPlot::CountPlotSeries(const KxString& fileName)
 {
+  // A pipe would hold the read until a writer came.
+  const KxString unreadable = KxFile::DescribeUnreadableFile(fileName);
+  if (!unreadable.IsEmpty()) {
+    ReportError(u"%s", ~unreadable);
+    return -1;
+  }
   if (KxFxAccess::IsKxFxFile(fileName)) {
     KxFxAccess archive;
     if (!archive.Open(fileName, 1)) {

@@ -150,15 +150,17 @@ int MqCommandHandler::ExecuteCommand(KxString line)
 {
   // After "exit" the program is on its way down: later lines of a file do not run.
   if (m_bExitRequested) return 257;
-  if (m_bReleaseDeferred && m_iRunningCommands == 0 && QCoreApplication::instance())
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ++m_iRunningCommands;
   const int result = KxCommandHandlerBase::ExecuteCommand(line);
-  --m_iRunningCommands;
   // Every failing line ends the program when asked: one the table does not know and one
   // whose parameters do not parse as well as one whose command failed.
   if (result < kSuccess && m_bExitOnError && !m_bExitRequested) m_global.Exit(true);
   return result;
+}
+
+void MqCommandHandler::BeforeCommandFileLine()
+{
+  if (QCoreApplication::instance())
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int MqCommandHandler::CompleteCommand(const KxString& text, KxString& completed, KxString* rest)
@@ -184,14 +186,19 @@ void MqCommandHandler::LogCommand(const KxString& arguments)
   KxCommandHandlerBase::LogCommand(arguments);
 }
 
-KxString MqCommandHandler::GetEchoText(const KxString& line)
+KxString MqCommandHandler::GetEchoText(const KxString& whole)
 {
-  if (!m_pCommandTable) return line;
+  // Only the start of a long line is shown: the secret is hidden there, what follows is
+  // told by its length.
+  const bool cut = whole.GetLength() > kMaxEchoLength;
+  const KxString line = cut ? whole.Left(kMaxEchoLength) : whole;
+  const KxString note = cut ? LengthNote(whole.GetLength()) : KxString(u"");
+  if (!m_pCommandTable) return line + note;
   KxString parameters;
-  if (m_pCommandTable->FindCommand(line, &parameters) < 0) return line;
+  if (m_pCommandTable->FindCommand(line, &parameters) < 0) return line + note;
   auto* item = dynamic_cast<MqCommandItem*>(m_pCommandTable->GetCurrentItem());
   const int secret = item ? item->GetSecretParameter() : 0;
-  if (secret <= 0) return line;
+  if (secret <= 0) return line + note;
   KxString echo = line.Left(line.GetLength() - parameters.GetLength());
   // The parameters as the parser splits them: at separators outside double quotes.
   int field = 1;
@@ -211,7 +218,7 @@ KxString MqCommandHandler::GetEchoText(const KxString& line)
       masked = true;
     }
   }
-  return echo;
+  return echo + note;
 }
 
 int MqCommandHandler::ReportParseError(KxParamParser& parser)

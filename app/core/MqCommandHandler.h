@@ -68,13 +68,6 @@ class MqCommandHandler : public KxCommandHandlerBase {
   bool IsExitRequested() const { return m_bExitRequested; }
   int GetExitStatus() const { return m_iExitStatus; }
 
-  // With the flag, objects whose deletion Qt defers to the event loop (pages of the
-  // property panel, the window's layout animations) are deleted before each command that
-  // starts while no other runs. A command file run from the start of the program never
-  // returns to the event loop, so without it they would pile up until the file ends.
-  // Only the caller at the top of the stack may set it: nothing deferred may still be
-  // running there.
-  void SetReleaseDeferredBetweenCommands(bool on) { m_bReleaseDeferred = on; }
   int ExecuteCommand(KxString line) override;
   int CompleteCommand(const KxString& text, KxString& completed, KxString* rest) override;
   bool CloseLogFile() override;
@@ -127,6 +120,14 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMParticleTrace& GetParticleTraceModule() { return m_particleTrace; }
   MqCMAnnotation& GetAnnotationModule() { return m_annotation; }
 
+ protected:
+  // Objects whose deletion Qt defers to the event loop (pages of the property panel, the
+  // window's layout animations) are deleted before each line of a command file, on every
+  // road that runs one (the start of the program, "source" at any nesting, the window's
+  // menu and its command pane): a file never returns to the event loop while it runs, so
+  // they would pile up until it ends, each slowing the idle passes that walk them.
+  void BeforeCommandFileLine() override;
+
  private:
   int ReportParseError(KxParamParser& parser);
   // A three-state switch as the first parameter: 255 when not given (or "*"); false on a
@@ -167,6 +168,4 @@ class MqCommandHandler : public KxCommandHandlerBase {
   bool m_bExitOnError = false;
   bool m_bExitRequested = false;
   int m_iExitStatus = 0;
-  bool m_bReleaseDeferred = false;
-  int m_iRunningCommands = 0;
 };

@@ -236,9 +236,20 @@ bool MqCustomLegendsManager::ReadFromFile()
   Clear();
   const KxString fileName = GetFileName();
   if (fileName.IsBlank() || !KxFile::Access(~fileName, 3)) return true;
+  // A pipe would hold the read until a writer came.
+  const KxString unreadable = KxFile::DescribeUnreadableFile(fileName);
+  if (!unreadable.IsEmpty()) return SetError(loc, KX_ERR_FILE_READ, u"%s", ~unreadable);
   KxXmlDocument document(false);
-  if (!document.LoadFile(fileName))
+  if (!document.LoadFile(fileName)) {
+    // A file that does not parse names why and where (nested too deep, a bad tag).
+    if (document.Error()) {
+      KxString cause(document.ErrorDesc());
+      if (document.ErrorOffset() >= 0)
+        cause += KxString::Formatted(u" at byte %lld", document.ErrorOffset());
+      return SetError(loc, KX_ERR_FILE_READ, u"Error reading file %s: %s", ~fileName, ~cause);
+    }
     return SetError(loc, KX_ERR_FILE_READ, u"Error opening file %s", ~fileName);
+  }
   TiXmlElement* root = document.RootElement();
   if (!root || std::string(root->Value()) != "PyxantQuarnCustomLegends")
     return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Missing root node in file %s", ~fileName);

@@ -4,6 +4,7 @@
 
 #include "KxDataImageManager.h"
 #include "KxDataManager.h"
+#include "KxError.h"
 #include "KxFile.h"
 #include "KxQRGBImage.h"
 #include "MqDataManager.h"
@@ -311,9 +312,17 @@ void MqOCPart::ReloadTextureImages()
     // Stored paths may carry '\' from other systems; the name stays the stored text,
     // because a later load finds the image by that name.
     const KxString path = MqPOPart::TexturePathForOpening(name);
-    if (KxFile::Access(~path, 0) && image->Load(path)) {
-      image->SetName(name);
-      images->AddImage(image);
+    // A missing file is passed over in silence; one that is there but does not load (a
+    // pipe or a folder, which is never opened, or a damaged image) is named with its cause.
+    if (KxFile::Access(~path, 0)) {
+      if (image->Load(path)) {
+        image->SetName(name);
+        images->AddImage(image);
+      } else {
+        KxError error;
+        image->GetError(error);
+        Warning(u"Texture image %s not loaded\n%s", ~name, ~error.GetText(false, -1));
+      }
     }
     KxRefCountClass::Release(image);
   }

@@ -682,7 +682,7 @@ int MqPOPart::LoadTextureImage(MqPropValDynamicEnum* value)
   if (!image) return kNoTextureImage;
   KxRefCountClass::AddRef(image);
   if (!image->Load(TexturePathForOpening(path))) {
-    ReportError(u"Error loading texture image.");
+    ReportLibraryError(image, u"Error loading texture image.");
     KxRefCountClass::Release(image);
     return kNoTextureImage;
   }

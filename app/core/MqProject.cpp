@@ -432,6 +432,13 @@ TiXmlElement* MqProject::ReadWorkspace(const KxString& fullName, KxZipArchive& a
                                        KxXmlDocument& document)
 {
   const KxString loc = KX_LOC("MqProject::ReadWorkspace");
+  // A pipe would hold the open until a writer came; a folder or a file without read
+  // permission is said to be what it is rather than an archive that does not read.
+  const KxString unreadable = KxFile::DescribeUnreadableFile(fullName);
+  if (!unreadable.IsEmpty()) {
+    SetError(loc, KX_ERR_FILE_READ, u"%s", ~unreadable);
+    return nullptr;
+  }
   if (!archive.Open(fullName, 1)) {
     SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(archive));
     return nullptr;

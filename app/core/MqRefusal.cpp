@@ -75,7 +75,10 @@ KxString MqOpenRefusal(const KxString& fileName, const KxError& error)
       const int code = link->GetCode();
       if (code != 0) innermostCode = code;
       const QString message = MqRefusalCleanMessage(KxQToQString(link->GetMessage()), file);
-      if (!message.isEmpty() && !MqRefusalIsWrapper(message))
+      // Running out of memory is the cause whatever the link says it was doing.
+      if (code == KX_ERR_ALLOC && !message.isEmpty())
+        cause = KxQToQString(KxError::GetErrorCodeText(code)) + QStringLiteral(": ") + message;
+      else if (!message.isEmpty() && !MqRefusalIsWrapper(message))
         cause = message;
       else if (!MqRefusalIsGenericCode(code) && code != KX_ERR_INTERFACE_DETECT)
         cause = KxQToQString(KxError::GetErrorCodeText(code));

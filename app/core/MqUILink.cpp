@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "KxCommandHandlerBase.h"
 #include "KxCommandItem.h"
 #include "KxCutPlaneManager.h"
 #include "KxCutSurfaceManager.h"
@@ -39,8 +40,10 @@ MqUILinkWindow::~MqUILinkWindow() = default;
 // also into the command window when there is one.
 void MqUILink::WriteMessage(int kind, const KxString& text)
 {
-  WriteLine(kind >= 10 ? stderr : stdout, text);
-  if (m_pWindow) m_pWindow->PrintLine(kind, text);
+  // A line of a hundred megabytes would take minutes and gigabytes to lay out.
+  const KxString shown = KxCommandHandlerBase::CutLongLines(text);
+  WriteLine(kind >= 10 ? stderr : stdout, shown);
+  if (m_pWindow) m_pWindow->PrintLine(kind, shown);
 }
 
 MqUILink::MqUILink() = default;
@@ -63,7 +66,7 @@ void MqUILink::Message(int kind, const KxString& text, bool showDialog)
   if (!showDialog || !CanShowDialog()) return;
   KxString caption = MqGetProductName();
   if (kind == 10) caption = caption + u" Warning";
-  m_pWindow->ShowMessageBox(false, caption, text);
+  m_pWindow->ShowMessageBox(false, caption, KxCommandHandlerBase::CutLongLines(text));
 }
 
 KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectName,
@@ -93,7 +96,8 @@ void MqUILink::ReportError(const KxString& text, const KxString& details, KxErro
     // The cause once: a line that already holds it gets no copy above it.
     if (!root.IsBlank() && line.Find(root) < 0) dialog = root + u"\n\n" + dialog;
   }
-  m_pWindow->ShowMessageBox(true, MqGetProductName() + u" Error", dialog);
+  m_pWindow->ShowMessageBox(true, MqGetProductName() + u" Error",
+                            KxCommandHandlerBase::CutLongLines(dialog));
 }
 
 bool MqUILink::Error(const KxString& text)

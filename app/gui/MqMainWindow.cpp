@@ -293,12 +293,8 @@ void MqMainWindow::RunStartupTasks()
       std::filesystem::absolute(KxQToQString(name).toStdString(), error).lexically_normal();
   if (file.has_parent_path()) std::filesystem::current_path(file.parent_path(), error);
   int fileResult = 256;
-  // Run from the idle pass at the top of the event loop, the file holds the loop until it
-  // ends: what Qt would delete on returning there is deleted between its commands.
-  handler->SetReleaseDeferredBetweenCommands(true);
   handler->GetGlobalModule().Source(KxQToKxString(QString::fromStdString(file.string())),
                                     &fileResult);
-  handler->SetReleaseDeferredBetweenCommands(false);
   // Without a display the program ends after the file: 0 when it ran through (or ran
   // "exit"), 1 when a line stopped it. On a display the window stays for the user.
   if (!KxQHasDisplay() && !handler->IsExitRequested())

@@ -47,10 +47,10 @@ int KxDataManager::DetectInterfaceType(const KxStringArray& fileNames) const
 
 KxString KxDataManager::GetSpecialFileError(const KxStringArray& fileNames)
 {
-  for (int i = 0; i < fileNames.GetCount(); i++)
-    if (const char* kind = KxFile::GetSpecialFileKind(~fileNames[i]))
-      return KxString::Formatted(u"%s is %s, not a regular file; it is not read", ~fileNames[i],
-                                 ~KxString(kind));
+  for (int i = 0; i < fileNames.GetCount(); i++) {
+    const KxString refusal = KxFile::DescribeNotRegularFile(fileNames[i], false);
+    if (!refusal.IsEmpty()) return refusal + u"; it is not read";
+  }
   return KxString();
 }
 

@@ -45,6 +45,11 @@ int KxCommandHandlerBase::ExecuteCommand(KxString line)
 {
   line.Trim(false);
   if (line.IsEmpty() || line[0] == u'#' || line[0] == u'!') return kSuccess;
+  if (line.GetLength() > kMaxLineLength) {
+    ReportError(u"Command line of %d characters refused (at most %d): %s", line.GetLength(),
+                kMaxLineLength, ~GetEchoText(line));
+    return kUnrecognized;
+  }
   KxString parameters;
   int found = m_pCommandTable ? m_pCommandTable->FindCommand(line, &parameters) : -1;
   if (found == -1) {
@@ -83,6 +88,17 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
   }
   if (m_iFileNesting >= kMaxFileNesting) {
     ReportError(u"Command file nesting too deep: %s", ~fileName);
+    return kError;
+  }
+  // A pipe would hold the open until a writer came; a file that is there but cannot be
+  // read is said to be so, never missing.
+  const KxString refusal = KxFile::DescribeUnreadableFile(fileName);
+  if (!refusal.IsEmpty()) {
+    KxError error;
+    error.Set(KX_LOC("KxCommandHandlerBase::ExecuteCommandFile()"), KX_ERR_FILE_OPEN, u"%s",
+              ~refusal);
+    OutputError(KxString::Formatted(u"Could not read command file %s", ~fileName), KxString(u""),
+                &error);
     return kError;
   }
   KxASCIIFile* file = NewFile(fileName, KxFile::CCS_UNICODE | KxFile::READ | KxFile::TEXT);
@@ -128,6 +144,7 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
         break;
       }
       line.Trim(false);
+      BeforeCommandFileLine();
       int code = ExecuteCommand(line);
       if (m_bRunLimitReached) {
         result = kError;
@@ -260,7 +277,38 @@ KxString KxCommandHandlerBase::GetLogFileName()
 
 KxString KxCommandHandlerBase::GetEchoText(const KxString& line)
 {
-  return line;
+  if (line.GetLength() <= kMaxEchoLength) return line;
+  return line.Left(kMaxEchoLength) + LengthNote(line.GetLength());
+}
+
+KxString KxCommandHandlerBase::LengthNote(int length)
+{
+  return KxString::Formatted(u"\u2026 (%d characters)", length);
+}
+
+KxString KxCommandHandlerBase::CutLongLines(const KxString& text)
+{
+  const int n = text.GetLength();
+  if (n <= kMaxShownLineLength) return text;
+  const char16_t* units = ~text;
+  bool longLine = false;
+  for (int start = 0, end = 0; start <= n && !longLine; start = end + 1) {
+    for (end = start; end < n && units[end] != u'\n';) end++;
+    longLine = end - start > kMaxShownLineLength;
+  }
+  if (!longLine) return text;
+  // Each cut line takes a note of some twenty characters: room for all of them at once.
+  KxString shown;
+  shown.SetCapacity(n + 32 * (n / kMaxShownLineLength + 2));
+  for (int start = 0, end = 0; start <= n; start = end + 1) {
+    for (end = start; end < n && units[end] != u'\n';) end++;
+    if (end - start > kMaxShownLineLength)
+      shown += text.Mid(start, kMaxShownLineLength) + LengthNote(end - start);
+    else
+      shown += text.Mid(start, end - start);
+    if (end < n) shown += u'\n';
+  }
+  return shown;
 }
 
 void KxCommandHandlerBase::OutputMessage(int kind, const KxString& text)

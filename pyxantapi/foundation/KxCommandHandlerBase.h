@@ -41,6 +41,19 @@ class KxCommandHandlerBase : public KxObject {
   // itself twice would run 2^32 times. Past this many runs of command files inside one
   // top-level run (each pass counts), the whole run ends with an error.
   static const int kMaxNestedRuns = 100000;
+  // A command line longer than this is refused before it is parsed: no path or value
+  // comes near it (a logged selection of thousands of names stays far below), while a
+  // line of a hundred megabytes took minutes and gigabytes to parse and show.
+  static const int kMaxLineLength = 16 << 20;
+  // Lines of messages are shown up to this many characters, a command line echoed within
+  // one up to the second bound.
+  static const int kMaxShownLineLength = 4096;
+  static const int kMaxEchoLength = 1024;
+  // The text with every line longer than kMaxShownLineLength cut there, followed by
+  // LengthNote of the whole line's length.
+  static KxString CutLongLines(const KxString& text);
+  // "… (N characters)": what follows a line cut for showing.
+  static KxString LengthNote(int length);
 
   explicit KxCommandHandlerBase(KxPyxantAPIInstance* instance);
   ~KxCommandHandlerBase() override;
@@ -76,7 +89,8 @@ class KxCommandHandlerBase : public KxObject {
                                    const KxString& parameterText) = 0;
   virtual void OutputMessage(int kind, const KxString& text);
   // The form of a command line shown in messages; a derived handler hides secret
-  // parameters (passwords) here. The base shows the line as it is.
+  // parameters (passwords) here. The base shows the line as it is up to kMaxEchoLength
+  // characters, followed by LengthNote when it is longer.
   virtual KxString GetEchoText(const KxString& line);
   virtual void OutputError(const KxString& text, const KxString& detail, KxError* error);
 
@@ -117,6 +131,10 @@ class KxCommandHandlerBase : public KxObject {
  protected:
   // Takes ownership; a table installed before is deleted.
   void SetCommandTable(KxCommandTableBase* table);
+  // Called before each line of a command file runs, at every nesting of files; a file
+  // holds the caller until it ends, so a handler clears there what would otherwise wait
+  // for the end of the file.
+  virtual void BeforeCommandFileLine() {}
 
   KxPyxantAPIInstance* m_pInstance;
   int m_iCurrentCommandID = -1;

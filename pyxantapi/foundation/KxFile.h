@@ -147,6 +147,14 @@ class KxFile : public KxErrorBase {
   // pipe", "a character device", ...); null otherwise, also for a missing path. Readers
   // never open such a file: the open of a pipe waits for a writer.
   static const char* GetSpecialFileKind(const char16_t* path);
+  // Why a file named to be read is no file to read: "<path> is a named pipe, not a regular
+  // file" (a device, a socket the same), and with `folders` "<path> is a folder, not a
+  // regular file"; empty for a regular file or a path that does not exist.
+  static KxString DescribeNotRegularFile(const KxString& path, bool folders);
+  // Why a file named to be read cannot be: DescribeNotRegularFile with folders, or for a
+  // file without read permission "<path> is not readable: permission denied"; empty for
+  // a readable file or a path that does not exist.
+  static KxString DescribeUnreadableFile(const KxString& path);
   // Seconds since 1970 (UTC); 0 when the status cannot be read.
   static long long GetModificationTime(const KxString& path);
   static bool GetCurrentDirectory(KxString& folder);

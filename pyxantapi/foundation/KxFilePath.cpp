@@ -379,6 +379,23 @@ const char* KxFile::GetSpecialFileKind(const char16_t* path)
   return path ? platform::SpecialFileKind(KxNativePath(path)) : nullptr;
 }
 
+KxString KxFile::DescribeNotRegularFile(const KxString& path, bool folders)
+{
+  const char* kind = GetSpecialFileKind(~path);
+  platform::FileStatus status;
+  if (!kind && folders && platform::GetFileStatus(KxNativePath(path), status) && status.isDir)
+    kind = "a folder";
+  if (!kind) return KxString();
+  return KxString::Formatted(u"%s is %s, not a regular file", ~path, ~KxString(kind));
+}
+
+KxString KxFile::DescribeUnreadableFile(const KxString& path)
+{
+  const KxString refusal = DescribeNotRegularFile(path, true);
+  if (!refusal.IsEmpty() || !Access(~path, 3) || Access(~path, 0)) return refusal;
+  return KxString::Formatted(u"%s is not readable: permission denied", ~path);
+}
+
 long long KxFile::GetFileSize(const char16_t* path)
 {
   if (!path) return 0;

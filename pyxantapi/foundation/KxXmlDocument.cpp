@@ -35,7 +35,8 @@ bool KxXmlDocument::SetDeclaration(const KxString& version, const KxString& enco
 bool KxXmlDocument::LoadFile(const KxString& fileName)
 {
   const std::string path = KxUtf8(fileName);
-  if (path.empty()) return false;
+  // A pipe or a device is not opened: the read of a pipe would wait for a writer.
+  if (path.empty() || platform::SpecialFileKind(path)) return false;
   std::string data;
   if (!platform::ReadWholeFile(path, data)) return false;
   Clear();
@@ -73,10 +74,11 @@ bool KxXmlDocument::ParseBuffer(const char* text, size_t size)
   m_pRefusal = nullptr;
   m_iErrorOffset = -1;
   m_bAllocationFailed = false;
-  if (NestingDepth(text, text + size, kMaxDepth) > kMaxDepth) {
+  const char* refusal = nullptr;
+  if (NestingDepth(text, text + size, kMaxDepth, &refusal) > kMaxDepth || refusal) {
     static const std::string tooDeep =
         "Elements nested more than " + std::to_string(kMaxDepth) + " levels deep";
-    m_pRefusal = tooDeep.c_str();
+    m_pRefusal = refusal ? refusal : tooDeep.c_str();
     SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;
   }
@@ -161,14 +163,14 @@ const char* KxXmlDocument::ErrorDesc() const
   return m_pRefusal && Error() ? m_pRefusal : TiXmlDocument::ErrorDesc();
 }
 
-int KxXmlDocument::NestingDepth(const char* text, const char* end, int limit)
+int KxXmlDocument::NestingDepth(const char* text, const char* end, int limit, const char** refusal)
 {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
   // A byte-order mark fixes UTF-8 from the start; otherwise a declaration at the top
   // level may choose it.
   if (end - text >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-    return NestingDepthFrom(text, end, limit, TIXML_ENCODING_UTF8, false);
-  return NestingDepthFrom(text, end, limit, TIXML_ENCODING_UNKNOWN, true);
+    return NestingDepthFrom(text, end, limit, TIXML_ENCODING_UTF8, false, refusal);
+  return NestingDepthFrom(text, end, limit, TIXML_ENCODING_UNKNOWN, true, refusal);
 }
 
 // Mirrors the parser step by step; wherever the parser would give up (a malformed tag, a
@@ -176,8 +178,12 @@ int KxXmlDocument::NestingDepth(const char* text, const char* end, int limit)
 // The one thing that cannot be told without decoding is an encoding written with
 // entities: the rest is then counted both ways and the deeper count holds.
 int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
-                                    TiXmlEncoding encoding, bool encodingOpen)
+                                    TiXmlEncoding encoding, bool encodingOpen, const char** refusal)
 {
+  static const std::string tooMany =
+      "An element with more than " + std::to_string(kMaxAttributes) + " attributes";
+  static const std::string tooLong =
+      "An attribute value longer than " + std::to_string(kMaxAttributeBytes) + " bytes";
   (void)end;  // the text ends at its first zero byte, within the padding at the latest
   const auto isNameStart = [](char c) {
     return IsAlpha(static_cast<unsigned char>(c), TIXML_ENCODING_UNKNOWN) || c == '_';
@@ -228,6 +234,12 @@ int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
     *valueEnd = at;
     return *at ? at : nullptr;
   };
+  // The value as raw bytes: entities only shorten it, and the parser stores it whole.
+  const auto valueTooLong = [&](const char* value, const char* valueEnd) {
+    if (size_t(valueEnd - value) <= kMaxAttributeBytes) return false;
+    *refusal = tooLong.c_str();
+    return true;
+  };
 
   int depth = 0;
   int deepest = 0;
@@ -262,6 +274,7 @@ int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
           const char* value = nullptr;
           const char* valueEnd = nullptr;
           p = skipAttribute(p, &value, &valueEnd);
+          if (p && valueTooLong(value, valueEnd)) return deepest;
           if (p && names) {
             const std::string chosen(value, valueEnd);
             ambiguous = chosen.find('&') != std::string::npos;
@@ -277,9 +290,10 @@ int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
       ++p;
       if (depth == 0 && encodingOpen) {
         if (ambiguous)
-          return std::max(deepest,
-                          std::max(NestingDepthFrom(p, end, limit, TIXML_ENCODING_UTF8, false),
-                                   NestingDepthFrom(p, end, limit, TIXML_ENCODING_LEGACY, false)));
+          return std::max(
+              deepest,
+              std::max(NestingDepthFrom(p, end, limit, TIXML_ENCODING_UTF8, false, refusal),
+                       NestingDepthFrom(p, end, limit, TIXML_ENCODING_LEGACY, false, refusal)));
         encoding = utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
         encodingOpen = false;
       }
@@ -301,6 +315,7 @@ int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
     } else {
       p = skipName(p + 1);
       bool opens = false;
+      int attributes = 0;
       while (p) {
         p = skipSpace(p);
         if (!*p) {
@@ -316,6 +331,11 @@ int KxXmlDocument::NestingDepthFrom(const char* p, const char* end, int limit,
           const char* value = nullptr;
           const char* valueEnd = nullptr;
           p = skipAttribute(p, &value, &valueEnd);
+          if (p && valueTooLong(value, valueEnd)) return deepest;
+          if (p && ++attributes > kMaxAttributes) {
+            *refusal = tooMany.c_str();
+            return deepest;
+          }
         }
       }
       if (!p) break;

@@ -20,13 +20,14 @@ class KxXmlDocument : public TiXmlDocument {
   bool SetDeclaration(const KxString& version, const KxString& encoding,
                       const KxString& standalone);
   // Replaces the whole content, declaration included. False when the file cannot be
-  // opened (the error state stays as it was) or does not parse (TinyXML's error code
-  // and description stay in the document).
+  // opened or is a pipe or a device, which is not opened (the error state stays as it
+  // was), or does not parse (TinyXML's error code and description stay in the document).
   bool LoadFile(const KxString& fileName);
   // Replaces the whole content with what the text holds, up to its first zero byte; false
   // when it does not parse (TinyXML's error code and description stay in the document),
-  // when elements nest deeper than kMaxDepth, or when memory runs out while parsing
-  // (AllocationFailed() then tells).
+  // when elements nest deeper than kMaxDepth, when an element holds more than
+  // kMaxAttributes attributes or an attribute value longer than kMaxAttributeBytes, or
+  // when memory runs out while parsing (AllocationFailed() then tells).
   bool ParseText(std::string text);
   // The same over `size` bytes at `text` that are followed by kTextPadding zero bytes,
   // parsed where they are: a large member read into one buffer is not held twice.
@@ -38,6 +39,14 @@ class KxXmlDocument : public TiXmlDocument {
   // The parser recurses once per level of nesting; nothing this system writes comes near
   // this depth, while a file nested some ten thousand levels would exhaust the stack.
   static constexpr int kMaxDepth = 2000;
+  // The parser looks for a repeated name among an element's earlier attributes for each
+  // new one, so an element of a million attributes would take half an hour; the most any
+  // file of ours puts on one element is some tens.
+  static constexpr int kMaxAttributes = 2000;
+  // An attribute value is converted whole to the program's text wherever it is read; the
+  // longest this system writes (a path, a title, a property's list of numbers) stays far
+  // below this, while one of hundreds of megabytes would exhaust memory after the parse.
+  static constexpr size_t kMaxAttributeBytes = size_t(16) << 20;
   // The description of the last failure: TinyXML's own, or what refused a text before it
   // reached the parser.
   const char* ErrorDesc() const;
@@ -60,10 +69,11 @@ class KxXmlDocument : public TiXmlDocument {
   // The deepest element nesting the parser would reach on the text, counted the way the
   // parser reads it (element tags, quoted values, comments, CDATA, declarations and the
   // encoding they select), without building anything; stops counting once beyond
-  // `limit` or where the parser would stop.
-  static int NestingDepth(const char* text, const char* end, int limit);
+  // `limit` or where the parser would stop. An element beyond kMaxAttributes or an
+  // attribute value beyond kMaxAttributeBytes stops it too, with `refusal` saying which.
+  static int NestingDepth(const char* text, const char* end, int limit, const char** refusal);
   static int NestingDepthFrom(const char* p, const char* end, int limit, TiXmlEncoding encoding,
-                              bool encodingOpen);
+                              bool encodingOpen, const char** refusal);
 
   const char* m_pRefusal = nullptr;
   long long m_iErrorOffset = -1;

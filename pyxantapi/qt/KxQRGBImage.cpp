@@ -80,6 +80,7 @@ int KxQRGBImage::GetFileType(const KxString& fileName)
 
 bool KxQRGBImage::Load(const KxString& fileName, int type, int* loadedType)
 {
+  if (!CheckRegularFile(fileName, "KxQRGBImage::Load()")) return false;
   if (type == FILE_NONE) type = GetFileType(fileName);
   if (type == FILE_NONE)
     return SetError(KX_LOC("KxQRGBImage::Load()"), KX_ERR_IMAGE_FORMAT_DETECT, u"");

@@ -560,9 +560,16 @@ int KxRGBImage::GetFileType(const KxString& fileName)
   return FILE_NONE;
 }
 
+bool KxRGBImage::CheckRegularFile(const KxString& fileName, const char* where)
+{
+  const KxString refusal = KxFile::DescribeUnreadableFile(fileName);
+  return refusal.IsEmpty() || SetError(KX_LOC(where), KX_ERR_FILE_OPEN, u"%s", ~refusal);
+}
+
 bool KxRGBImage::Load(const KxString& fileName, int type, int* loadedType)
 {
   if (loadedType) *loadedType = FILE_NONE;
+  if (!CheckRegularFile(fileName, "KxRGBImage::Load()")) return false;
   if (type == FILE_NONE) type = GetFileType(fileName);
   if (type == FILE_NONE)
     return SetError(KX_LOC("KxRGBImage::Load()"), KX_ERR_IMAGE_FORMAT_DETECT, "%s", ~fileName);

@@ -41,7 +41,7 @@ class KxRGBImage : public KxDataImageEntry, public KxErrorBase {
 
   // Slots 3..5. GetFileType detects BMP, then SGI. Load reads BMP (loaded type 4) and SGI
   // (the loaded type stays 0, and the SGI reader records nothing on the image); other
-  // types record 1805. Save writes every type; a 4-byte image saves its colours.
+  // types record 1805, a path that is no regular file 1104. Save writes every type; a 4-byte image saves its colours.
   virtual int GetFileType(const KxString& fileName);
   virtual bool Load(const KxString& fileName, int type = FILE_NONE, int* loadedType = nullptr);
   virtual bool Save(int type, const KxString& fileName);
@@ -105,6 +105,10 @@ class KxRGBImage : public KxDataImageEntry, public KxErrorBase {
 
  protected:
   explicit KxRGBImage(int bytesPerPixel);
+  // False, with 1104 naming what the path is, when it names a pipe, a device or a folder,
+  // or a file without read permission: the open of a pipe waits for a writer, so no load
+  // looks inside one.
+  bool CheckRegularFile(const KxString& fileName, const char* where);
 
  private:
   // Moves a freshly built buffer in place of the pixels, with the given size.

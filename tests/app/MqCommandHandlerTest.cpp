@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "KxVector.h"
@@ -314,6 +317,28 @@ TEST_F(CommandHandlerTest, ASourcedFileThatFailsFailsItsSourceLine)
     EXPECT_EQ(c.code == 256, MqGetProject() != nullptr);
     if (c.code != 256) EXPECT_TRUE(Contains(err, "Command: >source " + c.sourced)) << err;
   }
+}
+
+// A file read by name that is a pipe (whose open would wait for a writer for ever) or a
+// folder is refused before it is opened, on each command that reads one, saying what it is.
+TEST_F(CommandHandlerTest, NamedFilesThatAreNoFilesAreRefusedSayingWhatTheyAre)
+{
+  const std::string pipe = m_folder.File("pipe.jxp");
+  const std::string folder = m_folder.File("folder.jxp");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+  ASSERT_EQ(256, Run("project new"));
+  for (const char* command : {"import image ", "source ", "project open ", "plot newkxf "}) {
+    for (const auto& [path, kind] : {std::pair{pipe, "a named pipe"}, {folder, "a folder"}}) {
+      SCOPED_TRACE(command + path);
+      std::string out, err;
+      EXPECT_GT(256, Run(command + path, &out, &err));
+      EXPECT_TRUE(Contains(err, path + " is " + kind + ", not a regular file")) << err;
+      EXPECT_FALSE(Contains(err, "Could not find file")) << err;
+    }
+  }
+  // The project open before stays.
+  EXPECT_NE(nullptr, MqGetProject());
 }
 
 TEST_F(CommandHandlerTest, SecretParametersNeverShow)

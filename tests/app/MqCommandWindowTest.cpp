@@ -12,6 +12,7 @@
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "fekit/FileSizeLimitSupport.h"
+#include "KxCommandHandlerBase.h"
 #include "KxCommandItem.h"
 #include "KxQStatusBar.h"
 #include "MqCentralWidget.h"
@@ -205,6 +206,48 @@ TEST_F(CommandWindowTest, NotificationsReachThePanels)
     EXPECT_EQ(p.page, workspace->GetCurrentPageName().toStdString()) << p.kind;
   }
   EXPECT_FALSE(link->IsPropertyPaneClass(nullptr) && properties->GetObjectClass());
+}
+
+// Lines of a hundred megabytes: the pane echoes and prints the start of each long line
+// with its length, and a line longer than any command takes is refused, where laying such
+// a line out took minutes and gigabytes.
+TEST_F(CommandWindowTest, LongLinesAreShownByTheirStartAndLength)
+{
+  ASSERT_NE(nullptr, m_commands);
+  App()->GetUILink()->SetShowDialogs(false);
+  ASSERT_EQ(256, Run("project new"));
+  const int longest = KxCommandHandlerBase::kMaxLineLength;
+  const struct {
+    const char* name;
+    std::string line;
+    const char* said;  // in the pane
+  } cases[] = {
+      {"a line longer than any command", std::string(longest + 1, 'x'),
+       "Command line of 16777217 characters refused"},
+      // Parsed as the rest of the line, the name is the file that cannot be found.
+      {"an unterminated quoted name", "project open \"" + std::string(longest / 2, 'y'),
+       "Error opening project file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_commands->clear();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    m_commands->ProcessLine(KxString(c.line.c_str()));
+    ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const QString text = m_commands->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.said))) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\u2026 (%1 characters)").arg(c.line.size())))
+        << text.left(300).toStdString();
+    for (const QString& shown : {text, QString::fromStdString(err)})
+      for (const QString& line : shown.split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), KxCommandHandlerBase::kMaxShownLineLength + 32);
+  }
+  // The project open before stays.
+  EXPECT_NE(nullptr, MqGetProject());
+  App()->CloseProject();
+  App()->GetUILink()->SetShowDialogs(true);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The user's own files beside the workspace: stored custom legends and custom tools,
 // each read from and written to the user's data folder (a scratch folder here).
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "UserDataFolderFixture.h"
 #include "KxArray.h"
+#include "KxError.h"
 #include "KxXmlElement.h"
 #include "MqCustomLegend.h"
 #include "MqCustomTools.h"
@@ -162,18 +166,27 @@ TEST_F(UserFilesTest, LegendsFileRoundTripAndDamage)
 
   struct LegendFileCase {
     const char* name;
-    const char* content;
+    std::string content;
     bool ok;
     int code;
     int legends;
     const char* levels;
+    const char* said = "";  // a part of the error's text
   };
   const LegendFileCase files[] = {
       {"bare level",
        "<PyxantQuarnCustomLegends><Legend><Level/></Legend></PyxantQuarnCustomLegends>", true, 0, 1,
        "[0,1]/128 128 128"},
       {"another root", "<Legends><Legend/></Legends>", false, 1007, 0, ""},
-      {"no XML", "not xml <", false, 1105, 0, ""},
+      {"no XML", "not xml <", false, 1105, 0, "", "PyxantQuarnCustomLegends.xml: Error"},
+      {"nested too deep",
+       "<PyxantQuarnCustomLegends>" +
+           [] {
+             std::string levels;
+             for (int i = 0; i < 3000; i++) levels += "<a>";
+             return levels;
+           }(),
+       false, 1105, 0, "", "Elements nested more than 2000 levels deep"},
       {"a bad level ends the reading, earlier legends stay",
        "<PyxantQuarnCustomLegends><Legend Name=\"a\"><Level Min=\"0\" Max=\"1\"/></Legend>"
        "<Legend Name=\"b\"><Level Min=\"5\" Max=\"1\"/></Legend></PyxantQuarnCustomLegends>",
@@ -186,6 +199,23 @@ TEST_F(UserFilesTest, LegendsFileRoundTripAndDamage)
     EXPECT_EQ(f.code, damaged.GetErrorCode()) << f.name;
     ASSERT_EQ(f.legends, damaged.GetCount()) << f.name;
     if (f.legends) EXPECT_EQ(f.levels, LegendLevelsText(*damaged.GetLegend(0), true)) << f.name;
+    KxError error;
+    damaged.GetError(error);
+    EXPECT_NE(std::string::npos, Utf8(error.GetText()).find(f.said)) << Utf8(error.GetText());
+  }
+  // A pipe in the file's place is never opened (the read would wait for a writer); a
+  // folder is said to be one.
+  const std::string file = UserFile("PyxantQuarnCustomLegends.xml");
+  for (const char* kind : {"a named pipe", "a folder"}) {
+    std::remove(file.c_str());
+    ASSERT_EQ(0, kind[2] == 'n' ? mkfifo(file.c_str(), 0600) : mkdir(file.c_str(), 0700));
+    MqCustomLegendsManager special;
+    EXPECT_FALSE(special.ReadFromFile());
+    KxError error;
+    special.GetError(error);
+    EXPECT_EQ(1105, error.GetCode());
+    EXPECT_EQ(file + " is " + kind + ", not a regular file", Utf8(error.GetMessage()));
+    std::remove(file.c_str());
   }
 }
 

@@ -1,6 +1,6 @@
 // A long session of fringes: rounds that add a real result, show a fringe of it, write a
-// picture and start a new project leave nothing behind, round after round. The rounds run
-// as a command file run at the start of the program runs them, with the main window up.
+// picture and start a new project leave nothing behind, round after round, on every road
+// that runs them as a command file, with the main window up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "MqCommandHandler.h"
 #include "MqMainWindow.h"
@@ -49,12 +50,9 @@ class MqFringeSessionTest : public apptest::AppTest {
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
     m_window->show();
-    // As the start of the program runs a command file: at the top of the stack.
-    Handler()->SetReleaseDeferredBetweenCommands(true);
   }
   void TearDown() override
   {
-    Handler()->SetReleaseDeferredBetweenCommands(false);
     App()->CloseProject();
     App()->SetMainWidget(nullptr);
     delete m_window;
@@ -70,39 +68,60 @@ class MqFringeSessionTest : public apptest::AppTest {
   MqMainWindow* m_window = nullptr;
 };
 
-TEST_F(MqFringeSessionTest, EveryRoundLeavesNothingBehind)
+// What lives and the heap in use after a command file of `rounds` rounds, run on a road:
+// as the start of the program and the window's menu run a file, with "source", or with a
+// "source" of a file that sources it. A file never returns to the event loop while it runs.
+struct FringeSessionAfter {
+  int objects = 0;
+  size_t heap = 0;
+};
+
+TEST_F(MqFringeSessionTest, EveryRoundLeavesNothingBehindOnEveryCommandFileRoad)
 {
   const std::string real = realfiles::Folder("ansys_rst") + "hex_201.rst";
   if (!realfiles::Exists(real)) GTEST_SKIP() << "no real result " << real;
   apptest::ScratchFolder folder;
-  const std::vector<std::string> round = {
-      "project new",
-      "database add " + real,
-      "case database hex_201.rst",
-      "result fringes \"X Displacement\"",
-      "export image save " + folder.File("round.png") + ", png, 400, 300",
-      "project new",
-  };
+  const std::string round = "project new\ndatabase add " + real +
+                            "\ncase database hex_201.rst\nresult fringes \"X Displacement\"\n"
+                            "export image save " +
+                            folder.File("round.png") + ", png, 400, 300\nproject new\n";
   ASSERT_EQ(256, Run("suppresserrordialog on"));
-  // After each round's "project new": what lives and the heap in use.
-  std::vector<int> objects;
-  std::vector<size_t> heap;
-  const int kRounds = 8;
-  for (int r = 0; r < kRounds; r++) {
-    for (const std::string& line : round) ASSERT_EQ(256, Run(line)) << line;
-    // What the last command deferred goes before the next one starts.
-    Run("project new");
-    objects.push_back(LiveObjects());
-    heap.push_back(FringeHeapInUse());
+  ASSERT_TRUE(
+      apptest::WriteText(folder.File("outer.jxc"), "source " + folder.File("rounds.jxc") + "\n"));
+  const auto run = [&](const std::string& road, int rounds, FringeSessionAfter* after) {
+    std::string text;
+    for (int r = 0; r < rounds; r++) text += round;
+    // What the last round deferred goes before the closing line.
+    text += "project new\nproject new\n";
+    ASSERT_TRUE(apptest::WriteText(folder.File("rounds.jxc"), text));
+    if (road == "start") {
+      int fileResult = 0;
+      ::testing::internal::CaptureStdout();
+      Handler()->GetGlobalModule().Source(apptest::Kx(folder.File("rounds.jxc")), &fileResult);
+      ::testing::internal::GetCapturedStdout();
+      ASSERT_EQ(256, fileResult) << road;
+    } else {
+      const std::string file = folder.File(road == "source" ? "rounds.jxc" : "outer.jxc");
+      ASSERT_EQ(256, Run("source " + file)) << road;
+    }
+    after->objects = LiveObjects();
+    after->heap = FringeHeapInUse();
+  };
+  for (const char* road : {"start", "source", "nested source"}) {
+    SCOPED_TRACE(road);
+    // The first rounds fill caches (fonts, the picture writer); then a file of eight
+    // rounds must leave the objects one of three leaves, and of the heap no more than the
+    // session's own record grows by (the command window's text: some kilobytes), where a
+    // round's panel pages and layout animations held half a megabyte.
+    FringeSessionAfter warm, three, eight;
+    run(road, 3, &warm);
+    run(road, 3, &three);
+    run(road, 8, &eight);
+    EXPECT_EQ(three.objects, eight.objects);
+    const double perRound = (double(eight.heap) - double(three.heap)) / 5;
+    EXPECT_LT(perRound, 64.0 * 1024)
+        << "heap " << three.heap << " after 3 rounds, " << eight.heap << " after 8";
   }
-  // The first rounds fill caches (fonts, the picture writer); from the third on a round
-  // must leave the objects it found, and of the heap no more than the session's own record
-  // grows by (the command window's text: some kilobytes), where a round's panel pages and
-  // layout animations held half a megabyte.
-  for (int r = 3; r < kRounds; r++) EXPECT_EQ(objects[2], objects[r]) << "round " << r + 1;
-  const double perRound = (double(heap.back()) - double(heap[2])) / (kRounds - 3);
-  EXPECT_LT(perRound, 64.0 * 1024)
-      << "heap " << heap[2] << " after round 3, " << heap.back() << " after round " << kRounds;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include "AppKxFFixture.h"
@@ -375,6 +376,12 @@ TEST_F(PartSetTest, TextureImagesLoadOnceAndFailuresLeaveNone)
   chooseLoad(m_folder.File("text.png"));
   err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find("Error loading texture image.")) << err;
+  // A folder chosen as the texture is said to be one.
+  ::testing::internal::CaptureStderr();
+  chooseLoad(m_folder.Path());
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find(m_folder.Path() + " is a folder, not a regular file"))
+      << err;
   EXPECT_EQ(before + 2, Images()->GetNumImages());
 }
 
@@ -408,6 +415,19 @@ TEST_F(PartSetTest, ReloadedTexturesAreLoadedOnceAndSelectedByName)
   // The missing file: its name stays, no image is selected, nothing was said.
   EXPECT_EQ(-1, third->GetPropVal(88)->GetInt());
   EXPECT_EQ(m_folder.File("gone.png"), Text(third, 88));
+  // A pipe named as the texture is never opened, where the load waited for a writer for
+  // ever: the name stays, and the warning says what the file is.
+  const std::string pipe = m_folder.File("pipe.png");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  third->GetPropVal(88)->FromSaveText(stored(7, pipe));
+  ::testing::internal::CaptureStderr();
+  static_cast<MqOCPart*>(m_parts)->ReloadTextureImages();
+  const std::string warned = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, warned.find(pipe + " is a named pipe, not a regular file"))
+      << warned;
+  EXPECT_EQ(before + 1, Images()->GetNumImages());
+  EXPECT_EQ(-1, third->GetPropVal(88)->GetInt());
+  EXPECT_EQ(pipe, Text(third, 88));
   // A value that never named a file selects "None".
   MqPropertiesObject* fresh = m_parts->AddCreatePropertiesObject(44, &at);
   ASSERT_TRUE(fresh);

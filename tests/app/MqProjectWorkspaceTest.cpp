@@ -327,6 +327,23 @@ TEST_F(MqProjectWorkspaceTest, DamagedArchivesFailWithTheirReason)
   EXPECT_FALSE(Open(path, &error));
   EXPECT_NE(std::string::npos, error.find("Elements nested more than 2000 levels deep")) << error;
 
+  // A million attributes on one element, which the parser would search for half an hour,
+  // and an attribute of 17 MiB, which every read converts whole, are refused at once.
+  std::string attributes;
+  for (int i = 0; i < 1000000; i++) attributes += " a" + std::to_string(i) + "=\"1\"";
+  const std::string longValue = " Long=\"" + std::string(17 << 20, 'x') + "\"";
+  for (const auto& [added, refusal] :
+       {std::pair{attributes, "An element with more than 2000 attributes"},
+        std::pair{longValue, "An attribute value longer than 16777216 bytes"}}) {
+    WriteFileBytes(path, good);
+    std::string wide = xml;
+    wide.insert(wide.find("<PyxantQuarnProject") + 19, added);
+    ASSERT_TRUE(ChangeMember(path, "Project.xml", wide));
+    EXPECT_FALSE(Open(path, &error));
+    EXPECT_NE(std::string::npos, error.find(refusal)) << error.substr(0, 400);
+    EXPECT_NE(std::string::npos, error.find("Project.xml")) << error.substr(0, 400);
+  }
+
   // A database file that is gone: nothing but the databases is made.
   WriteFileBytes(path, good);
   std::filesystem::rename(m_folder.File("two.kxf"), m_folder.File("moved.kxf"));

@@ -276,6 +276,14 @@ const Damage kDamages[] = {
        return Replace(Ascii(), "</Piece>", deep + "</Piece>");
      },
      1105, "Error reading Vtu file d.vtu : Elements nested more than 2000 levels deep"},
+    // The parser would search each attribute's earlier siblings: refused before it starts.
+    {"2001 attributes on one element",
+     [] {
+       std::string wide = "<Extra";
+       for (int i = 0; i < 2001; i++) wide += " a" + std::to_string(i) + "=\"1\"";
+       return Replace(Ascii(), "</Piece>", wide + "/></Piece>");
+     },
+     1105, "Error reading Vtu file d.vtu : An element with more than 2000 attributes"},
     {"polydata", [] { return Replace(Ascii(), "\"UnstructuredGrid\"", "\"PolyData\""); }, 1109,
      "not an unstructured grid"},
     {"header type", [] { return Replace(Ascii(), "UInt32", "UInt16"); }, 1109,

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "KxCommandModuleBase.h"
 #include "KxCommandTableBase.h"
 #include "KxFile.h"
@@ -213,6 +216,57 @@ TEST(KxCommandHandlerBase, LinesTheirCodesAndTexts)
   }
 }
 
+// A line longer than any command takes is refused before it is parsed, and a long line is
+// echoed by its start and its length only; a message's long lines are cut the same way,
+// its short lines kept.
+TEST(KxCommandHandlerBase, LongLinesAreRefusedAndShownByTheirStart)
+{
+  const int longest = KxCommandHandlerBase::kMaxLineLength;
+  const int echoed = KxCommandHandlerBase::kMaxEchoLength;
+  const struct {
+    const char* name;
+    std::string line;
+    int code;
+    std::string message;  // the start of the one message
+    std::string note;     // what ends it
+  } cases[] = {
+      {"longer than a command takes", "set value 1," + std::string(longest, '7'), 32,
+       "Command line of " + std::to_string(longest + 12) + " characters refused (at most " +
+           std::to_string(longest) + "): set value 1,777",
+       "7\u2026 (" + std::to_string(longest + 12) + " characters)"},
+      {"an unknown command of a megabyte", std::string(1 << 20, 'q'), 32,
+       "Unrecognized command: qqq", "q\u2026 (1048576 characters)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHandler h;
+    EXPECT_EQ(h.ExecuteCommand(KxString(c.line.c_str())), c.code);
+    EXPECT_TRUE(h.module.calls.empty());
+    ASSERT_EQ(h.messages.size(), 1u);
+    const std::string& said = h.messages[0].second;
+    EXPECT_EQ(said.substr(0, c.message.size()), c.message);
+    ASSERT_GE(said.size(), c.note.size());
+    EXPECT_EQ(said.substr(said.size() - c.note.size()), c.note);
+    EXPECT_LT(said.size(), size_t(echoed + 200));
+  }
+  // A line at the bound is parsed (and fails as the number it is not).
+  TestHandler atBound;
+  EXPECT_EQ(atBound.ExecuteCommand(KxString(u"set value 1,") +
+                                   KxString(std::string(longest - 12, 'x').c_str())),
+            16);
+  EXPECT_TRUE(atBound.Said("Numerical parameter expected."));
+
+  const int shown = KxCommandHandlerBase::kMaxShownLineLength;
+  const KxString text = KxString(u"first\n") + KxString(std::string(shown + 1, 'w').c_str()) +
+                        u"\n" + KxString(std::string(shown, 'k').c_str()) + u"\nlast";
+  EXPECT_EQ(ToUtf8(KxCommandHandlerBase::CutLongLines(text)),
+            "first\n" + std::string(shown, 'w') + "\u2026 (" + std::to_string(shown + 1) +
+                " characters)\n" + std::string(shown, 'k') + "\nlast");
+  const KxString whole = KxString(std::string(3 * shown, 'a').c_str()) + u"\n";
+  EXPECT_EQ(ToUtf8(KxCommandHandlerBase::CutLongLines(whole)),
+            std::string(shown, 'a') + "\u2026 (" + std::to_string(3 * shown) + " characters)\n");
+}
+
 TEST(KxCommandHandlerBase, UnicodeCrLfAndEightBitLfCommandFilesRunAlike)
 {
   TempFolder dir;
@@ -283,10 +337,30 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
                          " for reading\n  -Function name: KxFile::Open";
   EXPECT_EQ(missing.messages[0].second.substr(0, expected.size()), expected);
 
-  // A folder opens but cannot be read: the run ends instead of looping.
-  TestHandler folder;
-  EXPECT_EQ(folder.ExecuteCommandFile(TempFolder::ToKx(dir.Path()), 1), 16);
-  EXPECT_TRUE(folder.Said("File read error"));
+  // A folder, a pipe (whose open would wait for a writer) and a file without read
+  // permission are there but cannot be read: each is said to be what it is, never missing.
+  ASSERT_EQ(0, mkfifo(dir.File("pipe.jxc").c_str(), 0600));
+  ASSERT_TRUE(WriteBytes(dir.File("locked.jxc"), "set value 1,1\n"));
+  ASSERT_EQ(0, chmod(dir.File("locked.jxc").c_str(), 0));
+  const struct {
+    std::string path;
+    std::string said;
+  } unreadable[] = {
+      {dir.Path(), dir.Path() + " is a folder, not a regular file"},
+      {dir.File("pipe.jxc"), dir.File("pipe.jxc") + " is a named pipe, not a regular file"},
+      {dir.File("locked.jxc"), dir.File("locked.jxc") + " is not readable: permission denied"},
+  };
+  for (const auto& u : unreadable) {
+    // Permissions do not hold for the superuser.
+    if (u.path == dir.File("locked.jxc") && geteuid() == 0) continue;
+    TestHandler h;
+    EXPECT_EQ(h.ExecuteCommandFile(TempFolder::ToKx(u.path), 1), 16) << u.path;
+    ASSERT_EQ(h.messages.size(), 1u) << u.path;
+    EXPECT_EQ(h.messages[0].second.find("Could not read command file " + u.path), 0u)
+        << h.messages[0].second;
+    EXPECT_TRUE(h.Said(u.said)) << h.messages[0].second;
+    EXPECT_TRUE(h.module.calls.empty());
+  }
 
   // Files that source themselves, directly or in a cycle, end with an error.
   ASSERT_TRUE(

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -311,6 +313,12 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere)
   KxXmlDocument doc;
   EXPECT_FALSE(doc.LoadFile(KxString("no-such-file.xml")));
   EXPECT_FALSE(doc.Error());  // the error state was not touched
+  // A pipe is not opened (the read would wait for a writer for ever), nor a device.
+  TempFolder dir;
+  ASSERT_EQ(0, mkfifo(dir.File("pipe.xml").c_str(), 0600));
+  EXPECT_FALSE(doc.LoadFile(dir.KxFile("pipe.xml")));
+  EXPECT_FALSE(doc.LoadFile(KxString("/dev/zero")));
+  EXPECT_FALSE(doc.Error());
 
   const char* broken = "KxXmlDocumentBroken.xml";
   {
@@ -529,6 +537,70 @@ TEST(KxXmlDocument, OffsetTurnsANodesPlaceIntoItsByte)
           << head.size() << " " << tag;
     }
   }
+}
+
+// The parser searches an element's earlier attributes for each new one, and every value
+// read is converted whole: an element of too many attributes or a value too long is
+// refused before the parse, in each form a value takes (double or single quotes, none, in
+// the declaration), while one at the bound parses to what the text holds.
+TEST(KxXmlDocument, AttributesAreBoundedInNumberAndLength)
+{
+  const int most = KxXmlDocument::kMaxAttributes;
+  const size_t longest = KxXmlDocument::kMaxAttributeBytes;
+  const auto attributes = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; i++) text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* refusal;  // null: parses
+  } cases[] = {
+      {"attributes at the bound", "<r><e" + attributes(most) + "/></r>", nullptr},
+      {"one more", "<r><e" + attributes(most + 1) + "/></r>",
+       "An element with more than 2000 attributes"},
+      {"one more on an element that opens", "<r" + attributes(most + 1) + "><e/></r>",
+       "An element with more than 2000 attributes"},
+      {"a value at the bound", "<r a=\"" + std::string(longest, 'x') + "\"/>", nullptr},
+      {"double quotes", "<r a=\"" + std::string(longest + 1, 'x') + "\"/>",
+       "An attribute value longer than 16777216 bytes"},
+      {"single quotes", "<r b='1' a='" + std::string(longest + 1, 'x') + "'/>",
+       "An attribute value longer than 16777216 bytes"},
+      {"no quotes", "<r><e a=" + std::string(longest + 1, 'x') + "/></r>",
+       "An attribute value longer than 16777216 bytes"},
+      {"in the declaration", "<?xml version=\"" + std::string(longest + 1, '1') + "\"?><r/>",
+       "An attribute value longer than 16777216 bytes"},
+  };
+  for (const Case& c : cases) {
+    KxXmlDocument doc(false);
+    const bool parsed = doc.ParseText(c.text);
+    if (!c.refusal) {
+      ASSERT_TRUE(parsed) << c.name << ": " << doc.ErrorDesc();
+      const TiXmlElement* e = doc.RootElement();
+      if (e->FirstChildElement()) e = e->FirstChildElement();
+      int count = 0;
+      for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) count++;
+      if (e->Attribute("a")) {
+        EXPECT_EQ(longest, std::strlen(e->Attribute("a"))) << c.name;
+      } else {
+        EXPECT_EQ(most, count) << c.name;
+        EXPECT_STREQ("1999", e->Attribute("a1999")) << c.name;
+      }
+    } else {
+      EXPECT_FALSE(parsed) << c.name;
+      EXPECT_STREQ(c.refusal, doc.ErrorDesc()) << c.name;
+      EXPECT_EQ(nullptr, doc.FirstChild()) << c.name;
+    }
+  }
+
+  // A million attributes on one element, which the parser would search for half an hour,
+  // are refused from a file at once.
+  TempFolder dir;
+  ASSERT_TRUE(WriteBytes(dir.File("many.xml"), "<r" + attributes(1000000) + "/>"));
+  KxXmlDocument doc(false);
+  EXPECT_FALSE(doc.LoadFile(dir.KxFile("many.xml")));
+  EXPECT_STREQ("An element with more than 2000 attributes", doc.ErrorDesc());
 }
 
 }  // namespace

@@ -477,6 +477,17 @@ TEST(KxFxBlocks, MalformedDocumentsAreRefusedWithTheirErrors)
        }(),
        "", nullptr, "", KX_ERR_FILE_READ, 0,
        "'Database001\\Database.xml': Elements nested more than 2000 levels deep"},
+      {"database with 2001 attributes",
+       [] {
+         std::string wide = "<Database ID=\"1\" Folder=\"D\"";
+         for (int i = 0; i < 1999; i++) wide += " a" + std::to_string(i) + "='1'";
+         return wide + "/>";
+       }(),
+       "", nullptr, "", KX_ERR_FILE_READ, 0,
+       "'Database001\\Database.xml': An element with more than 2000 attributes"},
+      {"block attribute of 17 MiB", "", "<Nodes ID=\"1\" File=\"n.xml\"/>", "n.xml",
+       "<Nodes ID=\"1\" Name=\"" + std::string(17 << 20, 'n') + "\"/>", 0, KX_ERR_INVALID_XML,
+       "'Database001\\n.xml': An attribute value longer than 16777216 bytes"},
       {"unknown type", "", "<Nodez ID=\"1\" File=\"x.xml\"/>", nullptr, "", KX_ERR_INVALID_TOC, 0,
        "Invalid block type 'Nodez' specified"},
       {"type without class", "", "<Texture ID=\"1\" File=\"x.xml\"/>", nullptr, "",

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "KxArray.h"
 #include "KxDIBSection.h"
+#include "KxError.h"
 #include "KxQString.h"
 #include "QtLayerTestSupport.h"
 
@@ -106,6 +111,33 @@ TEST_F(QRGBImageFormats, FileTypeFromTheLibraryThenQt)
   EXPECT_EQ(1303, image.GetErrorCode(true));
   EXPECT_FALSE(image.Load(KxQToKxString(folder.filePath("a.txt")), 906));
   EXPECT_EQ(1105, image.GetErrorCode(true));
+}
+
+// A pipe, a device or a folder named as an image is refused before any reader opens it
+// (the open of a pipe would wait for a writer), whether the type is asked of the file, is
+// one Qt reads or one the library reads; the refusal says what the path is.
+TEST_F(QRGBImageFormats, PipesDevicesAndFoldersAreNoImages)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string pipe = folder.filePath(QStringLiteral("pipe.png")).toStdString();
+  const std::string dir = folder.filePath(QStringLiteral("dir.png")).toStdString();
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir)));
+  const std::pair<std::string, const char*> paths[] = {
+      {pipe, "a named pipe"}, {dir, "a folder"}, {"/dev/null", "a character device"}};
+  for (const auto& [path, kind] : paths) {
+    for (int type : {0, 906, 4}) {
+      KxQRGBImage image;
+      EXPECT_FALSE(image.Load(KxQToKxString(QString::fromStdString(path)), type)) << path;
+      KxError error;
+      image.GetError(error, true);
+      EXPECT_EQ(1104, error.GetCode()) << path << " " << type;
+      EXPECT_EQ(path + " is " + kind + ", not a regular file",
+                KxQToQString(error.GetMessage()).toStdString())
+          << type;
+    }
+  }
 }
 
 TEST_F(QRGBImageFormats, SaveCodesAndQtImagesBothWays)
