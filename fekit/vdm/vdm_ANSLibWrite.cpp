@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -350,12 +351,20 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   w->written.clear();
   w->elemform.clear();
   vis_fwt::LeftOut untyped("of no element type of the file");
+  // The file numbers its elements once each (its reader refuses a number twice): an element
+  // whose number one written before holds (a plot line beside the bar it draws) is left out.
+  vis_fwt::LeftOut repeated("repeating the number of an element written before");
+  std::unordered_set<int> numbers;
   for (int e = 1; e <= ne; ++e) {
     const AnsElemType t = AnsChooseType(cn, e);
+    int id = e;
+    vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
     if (t.routine == 0) {
-      int id = e;
-      vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
       if (t.feature != 0) untyped.Add(id);
+      continue;
+    }
+    if (!numbers.insert(id).second) {
+      repeated.Add(id);
       continue;
     }
     // The key options tell the reader the kind (plane stress or strain, axisymmetric, a
@@ -376,6 +385,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
     w->elemform.push_back(t.form);
   }
   untyped.Report("vdm_ANSLibWriteModel");
+  repeated.Report("vdm_ANSLibWriteModel");
   const int nw = int(w->written.size());
 
   std::vector<int32_t> nod(size_t(nn > 0 ? nn : 1), 0), elm(size_t(nw > 0 ? nw : 1), 0);
