@@ -555,6 +555,12 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
       {"ansys_rst/hex_201.rst", 2076, std::string("\x15\x00\x00\x00", 4), 1,
        "Cannot open hex_201.rst: The ELM record at byte 2064: entry 2 of 40 holds 21, a number "
        "an earlier entry holds\n"},
+      // The presence mask of element 80's packed index record cleared: it read as having no
+      // results.
+      {"ansys_rst/file.rth", 602084, std::string(4, '\0'), 1,
+       "Cannot open file.rth: The index record of element 80 of 450 (record ESL) of result set 1 "
+       "of 1 at byte 602072 cannot be read: its length word, flags and packed values do not "
+       "agree\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
