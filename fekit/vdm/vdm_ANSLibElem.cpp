@@ -254,13 +254,15 @@ bool AnsElemCut(vdm_ANSLib* lib, const int32_t* irec, int e, int ne, const int32
 // and mask or item list of a packed record, does not account for its stored words.
 void AnsElemUnreadable(vdm_ANSLib* lib, const char* what, const int32_t* pos, const int32_t* setpos)
 {
-  int64_t word = 0;
-  vdm_ANSLibioWordAt(lib->io, pos, setpos, &word);
+  int64_t word = -1;
   char text[256];
-  std::snprintf(text, sizeof text,
-                "%s at byte %lld cannot be read: its length word, flags and packed values do not "
-                "agree",
-                what, static_cast<long long>(4 * word));
+  if (vdm_ANSLibioWordAt(lib->io, pos, setpos, &word) != 0 && word >= 0 && word <= INT64_MAX / 4)
+    std::snprintf(text, sizeof text,
+                  "%s at byte %lld cannot be read: its length word, flags and packed values do "
+                  "not agree",
+                  what, static_cast<long long>(4 * word));
+  else
+    std::snprintf(text, sizeof text, "%s cannot be read: it is placed outside the file", what);
   vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FORMAT, text);
 }
 
