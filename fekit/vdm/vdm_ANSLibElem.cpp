@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -248,6 +250,70 @@ bool AnsElemCut(vdm_ANSLib* lib, const int32_t* irec, int e, int ne, const int32
   return AnsElemSlotCut(lib, e, &lib->elemptr[2 * (e - 1)], far, ne, setpos, esl, set);
 }
 
+// A whole record that does not read, named with its byte: its framing, or the value count
+// and mask or item list of a packed record, does not account for its stored words.
+void AnsElemUnreadable(vdm_ANSLib* lib, const char* what, const int32_t* pos, const int32_t* setpos)
+{
+  int64_t word = -1;
+  char text[256];
+  if (vdm_ANSLibioWordAt(lib->io, pos, setpos, &word) != 0 && word >= 0 && word <= INT64_MAX / 4)
+    std::snprintf(text, sizeof text,
+                  "%s at byte %lld cannot be read: its length word, flags and packed values do "
+                  "not agree",
+                  what, static_cast<long long>(4 * word));
+  else
+    std::snprintf(text, sizeof text, "%s cannot be read: it is placed outside the file", what);
+  vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FORMAT, text);
+}
+
+// The element index gives each element its own index record (0: none): an entry made
+// another's would read that element's results for it. Entries that ascend, as writers
+// store them, are checked as they come; others through a sorted copy. True, naming the
+// entry, when one repeats another.
+bool AnsElemIndexRepeats(vdm_ANSLib* lib, int ne, const int32_t* esl, const int32_t* setpos,
+                         const char* set)
+{
+  static const int32_t zero[2] = {0, 0};
+  const auto at = [&](int e, int64_t* v) {
+    const int32_t* pos = &lib->elemptr[2 * e];
+    if (pos[0] <= 0 && pos[1] <= 0) return false;
+    vdm_ANSLibioPosDiff(pos, zero, v);
+    return true;
+  };
+  int64_t last = 0, v = 0;
+  int e = 0;
+  for (; e < ne; ++e) {
+    if (!at(e, &v)) continue;
+    if (v <= last) break;
+    last = v;
+  }
+  if (e == ne) return false;
+  std::vector<std::pair<int64_t, int>> placed;
+  for (e = 0; e < ne; ++e)
+    if (at(e, &v)) placed.emplace_back(v, e);
+  std::sort(placed.begin(), placed.end());
+  int first = -1, other = -1;
+  for (size_t k = 1; k < placed.size(); ++k)
+    if (placed[k].first == placed[k - 1].first && (first < 0 || placed[k].second < first)) {
+      first = placed[k].second;
+      other = placed[k - 1].second;
+    }
+  if (first < 0) return false;
+  vdm_ANSLibioSetBases(lib->io, zero, zero);
+  int64_t word = 0;
+  vdm_ANSLibioWordAt(lib->io, esl, setpos, &word);
+  int64_t held = 0;
+  at(first, &held);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "The element index (record ESL) of %s at byte %lld: entry %d of %d holds %lld, "
+                "the position entry %d holds",
+                set, static_cast<long long>(4 * word), first + 1, ne, static_cast<long long>(held),
+                other + 1);
+  vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FORMAT, text);
+  return true;
+}
+
 // The scan of a set's element index records. False when the open ends. set names the set
 // for a refusal ("result set 2 of 3").
 bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int wd125,
@@ -266,7 +332,12 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     char what[96];
     std::snprintf(what, sizeof what, "the element index (record ESL) of %s", set);
     if (vdm_ANSLib_FailIfCut(lib, kAnsElemFn, esl, setpos, what)) return false;
+    // Whole but unreadable, the set would open as if no element had results.
+    std::snprintf(what, sizeof what, "The element index (record ESL) of %s", set);
+    AnsElemUnreadable(lib, what, esl, setpos);
+    return false;
   }
+  if (AnsElemIndexRepeats(lib, ne, esl, setpos, set)) return false;
   const int nstress = AnsElemNStress(lib, wd125);
   AnsElemFurthest furthest;
   for (int e = 1; e <= ne; ++e) {
@@ -290,8 +361,12 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
                     set);
       vdm_ANSLibioSetBases(lib->io, zero, lib->release >= 86 ? esl : zero);
       const bool cut = vdm_ANSLib_FailIfCut(lib, kAnsElemFn, pos, setpos, what) != 0;
+      if (!cut) {
+        std::snprintf(what, sizeof what, "The index record of element %d of %d (record ESL) of %s",
+                      e, ne, set);
+        AnsElemUnreadable(lib, what, pos, setpos);
+      }
       vdm_ANSLibioSetBases(lib->io, zero, zero);
-      if (!cut) vdm_LibFrameFail(&lib->frame, kAnsElemFn, SYS_ERROR_FILE, "Premature EOF");
       return false;
     }
     if (AnsElemCut(lib, irec, e, ne, setpos, esl, set, &furthest)) {

@@ -156,7 +156,9 @@ bool AnsEncoded(const vdm_ANSLib* lib, int32_t flag)
 }
 
 // Expands an item list or a masked record of m stored words into n values
-// written by put(index, word position); words per value is vw.
+// written by put(index, word position); words per value is vw (0: 16-bit halves).
+// The items or the mask account for every stored word: a damaged mask or item word
+// would otherwise place the stored values at other indices, or drop them.
 template <typename Put>
 bool AnsExpand(const int32_t* w, int64_t m, int32_t flag, int vw, int64_t n, Put put)
 {
@@ -185,7 +187,7 @@ bool AnsExpand(const int32_t* w, int64_t m, int32_t flag, int vw, int64_t n, Put
         at += vw;
       }
     }
-    return true;
+    return at == m;
   }
   // Value count, presence mask, present values.
   const int64_t mw = (n + 31) / 32;
@@ -205,7 +207,7 @@ bool AnsExpand(const int32_t* w, int64_t m, int32_t flag, int vw, int64_t n, Put
     put(i, at);
     at += vw;
   }
-  return true;
+  return at + half == m;
 }
 
 // Past the record's trailing length word, so that the next record follows.
@@ -556,6 +558,49 @@ bool AnsTableRecord(vdm_ANSLib* lib, const int32_t* pos, const char* id, int wan
   return false;
 }
 
+// Values are stored in a number table's order: an entry of no number (0 or below), one
+// beyond the highest number (most; none where 0) or a number twice would move or drop
+// values. Marks by number when they fit in a few words per entry, else a sorted copy.
+// False, naming the record at byte `at` and the entry, when one does not hold.
+bool AnsTableEntries(vdm_ANSLib* lib, const int32_t* ids, int n, int most, int64_t at,
+                     const char* id, const char* beyond)
+{
+  int bad = -1;
+  const char* why = "";
+  for (int i = 0; i < n && bad < 0; ++i)
+    if (ids[i] <= 0 || (most > 0 && ids[i] > most)) {
+      bad = i;
+      why = ids[i] <= 0 ? "no number" : beyond;
+    }
+  if (bad < 0) {
+    int32_t top = 0;
+    for (int i = 0; i < n; ++i) top = std::max(top, ids[i]);
+    if (int64_t(top) <= 64 * int64_t(n) + 4096) {
+      std::vector<uint64_t> seen(size_t(top) / 64 + 1, 0);
+      for (int i = 0; i < n && bad < 0; ++i) {
+        uint64_t& word = seen[size_t(ids[i]) / 64];
+        const uint64_t bit = uint64_t(1) << (ids[i] % 64);
+        if (word & bit) bad = i;
+        word |= bit;
+      }
+    } else {
+      std::vector<int32_t> sorted(ids, ids + n);
+      std::sort(sorted.begin(), sorted.end());
+      const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+      // The entry named is the second that holds the number.
+      for (int i = 0, met = 0; twice != sorted.end() && i < n && bad < 0; ++i)
+        if (ids[i] == *twice && met++ == 1) bad = i;
+    }
+    why = "a number an earlier entry holds";
+  }
+  if (bad < 0) return true;
+  char text[224];
+  std::snprintf(text, sizeof text, "The %s record at byte %lld: entry %d of %d holds %d, %s", id,
+                static_cast<long long>(at), bad + 1, n, ids[bad], why);
+  AnsFail(lib, SYS_ERROR_FORMAT, text);
+  return false;
+}
+
 bool AnsHeaders(vdm_ANSLib* lib)
 {
   int st = 0;
@@ -713,6 +758,13 @@ bool AnsHeaders(vdm_ANSLib* lib)
   std::memset(lib->dof, 0, sizeof lib->dof);
   if (!AnsTableRecord(lib, tell, "DOF", lib->numdof, "degrees of freedom")) return false;
   {
+    // Each value of a node is named by its entry: a number outside the name table's (a
+    // fluid file's labels are its own) or one twice would read a value as another's.
+    int64_t at = 0;
+    vdm_ANSLibioPosDiff(tell, zero, &at);
+    if (!AnsTableEntries(lib, lib->hdr, lib->numdof, lib->suffix == 4 ? 0 : 48, 4 * at, "DOF",
+                         "beyond the degree of freedom numbers 1 to 48"))
+      return false;
     for (int i = 0; i < lib->numdof; ++i) {
       const int32_t dof = lib->hdr[i];
       lib->dof[i] = dof;
@@ -746,46 +798,10 @@ bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, int most, const c
   // the model without its nodes or elements.
   if (n < 0 || (n == 0 && ptr <= 0)) return true;
   if (!AnsTableRecord(lib, pos, id, n, what)) return false;
-  // Results are stored in the table's order: an entry of no number (0), one beyond the
-  // highest number the results header gives (most; 0 where it gives none) or a number
-  // twice would move or drop results. Marks by number when they fit in a few words per
-  // entry, else a sorted copy.
-  const int32_t* ids = lib->hdr;
-  int bad = -1;
-  const char* why = "";
-  for (int i = 0; i < n && bad < 0; ++i)
-    if (ids[i] <= 0 || (most > 0 && ids[i] > most)) {
-      bad = i;
-      why = ids[i] <= 0 ? "no number" : "beyond the highest number of the results header";
-    }
-  if (bad < 0) {
-    int32_t top = 0;
-    for (int i = 0; i < n; ++i) top = std::max(top, ids[i]);
-    if (int64_t(top) <= 64 * int64_t(n) + 4096) {
-      std::vector<uint64_t> seen(size_t(top) / 64 + 1, 0);
-      for (int i = 0; i < n && bad < 0; ++i) {
-        uint64_t& word = seen[size_t(ids[i]) / 64];
-        const uint64_t bit = uint64_t(1) << (ids[i] % 64);
-        if (word & bit) bad = i;
-        word |= bit;
-      }
-    } else {
-      std::vector<int32_t> sorted(ids, ids + n);
-      std::sort(sorted.begin(), sorted.end());
-      const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
-      // The entry named is the second that holds the number.
-      for (int i = 0, met = 0; twice != sorted.end() && i < n && bad < 0; ++i)
-        if (ids[i] == *twice && met++ == 1) bad = i;
-    }
-    why = "a number an earlier entry holds";
-  }
-  if (bad >= 0) {
-    char text[224];
-    std::snprintf(text, sizeof text, "The %s record at byte %lld: entry %d of %d holds %d, %s", id,
-                  static_cast<long long>(4 * int64_t(ptr)), bad + 1, n, ids[bad], why);
-    AnsFail(lib, SYS_ERROR_FORMAT, text);
+  if (!AnsTableEntries(lib, lib->hdr, n, most, 4 * int64_t(ptr), id,
+                       "beyond the highest number of the results header"))
     return false;
-  }
+  const int32_t* ids = lib->hdr;
   for (int i = 0; i < n; ++i) vis_IdTranSetId(t, i + 1, ids[i]);
   return true;
 }

@@ -1728,6 +1728,37 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
        "The ELM record at byte 2064: entry 1 of 40 holds 41, beyond the highest number of the "
        "results header"},
       {"beam44.rst", 628, -3, "The NOD record at byte 620: entry 1 of 17 holds -3, no number"},
+      // DOF numbers, which name each value of a node: one made 0, beyond the names or
+      // another's read a set's element results as all 0.
+      {"beam44.rst", 596, 0, "The DOF record at byte 584: entry 2 of 6 holds 0, no number"},
+      {"beam44.rst", 608, 2147483647,
+       "The DOF record at byte 584: entry 5 of 6 holds 2147483647, beyond the degree of freedom "
+       "numbers 1 to 48"},
+      {"shell63_beam4.rst", 760, 49,
+       "The DOF record at byte 744: entry 3 of 6 holds 49, beyond the degree of freedom numbers "
+       "1 to 48"},
+      {"shell63_beam4.rst", 756, 1,
+       "The DOF record at byte 744: entry 2 of 6 holds 1, a number an earlier entry holds"},
+      // A packed element index record whose presence mask lost its bits (the element read
+      // as having no results) or took the value count's (its results read from other
+      // slots), and one whose value count no longer matches its mask.
+      {"file.rth", 602084, 0,
+       "The index record of element 80 of 450 (record ESL) of result set 1 of 1 at byte 602072 "
+       "cannot be read: its length word, flags and packed values do not agree"},
+      {"file.rth", 735140, 25,
+       "The index record of element 416 of 450 (record ESL) of result set 1 of 1 at byte "
+       "735128 cannot be read: its length word, flags and packed values do not agree"},
+      // An element index entry made its neighbour's: element 1 read element 2's results; an
+      // entry made an earlier one's, past entries that ascend.
+      {"file.rth", 567184, 1002,
+       "The element index (record ESL) of result set 1 of 1 at byte 567176: entry 2 of 450 "
+       "holds 1002, the position entry 1 holds"},
+      {"file.rth", 567200, 903,
+       "The element index (record ESL) of result set 1 of 1 at byte 567176: entry 3 of 450 "
+       "holds 903, the position entry 1 holds"},
+      {"file.rth", 602080, 12,
+       "The index record of element 80 of 450 (record ESL) of result set 1 of 1 at byte 602072 "
+       "cannot be read: its length word, flags and packed values do not agree"},
       // Codes no writer writes: an analysis type, which named modes "Time", and a units
       // code, whose units were dropped.
       {"hex_201.rst", 448, 2147483647,

@@ -564,6 +564,12 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
        "an earlier entry holds\n"},
       // (letters of UTF-8 in a comment the text test reads are text, as in a title)
       {"nastran_bdf/bar1.dat", 5, "D\xc3\xa4t", 0, "Database set to \"bar1.dat\""},
+      // The presence mask of element 80's packed index record cleared: it read as having no
+      // results.
+      {"ansys_rst/file.rth", 602084, std::string(4, '\0'), 1,
+       "Cannot open file.rth: The index record of element 80 of 450 (record ESL) of result set 1 "
+       "of 1 at byte 602072 cannot be read: its length word, flags and packed values do not "
+       "agree\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
