@@ -19,6 +19,16 @@ const char* const kxnav_file = "KxONavigationHandler";
 // mouse motion by it whatever field of view the view has.
 const double kxnav_halfFov = 0.34906584;
 const double kxnav_pi = 3.14159265358979323846;
+// A picture keeps the view's height and takes its width from its own shape: a fit holds
+// for the view and for pictures down to this width over height (3 : 4 upright), as the
+// reset camera's margin does.
+const float kxnav_narrowestAspect = 0.75f;
+
+float kxnav_FitAspect(float viewAspect)
+{
+  return viewAspect > 0.0f && viewAspect < kxnav_narrowestAspect ? viewAspect
+                                                                 : kxnav_narrowestAspect;
+}
 
 bool kxnav_Finite(const KxVector& v)
 {
@@ -242,7 +252,10 @@ void KxNavigationHandler::Reset()
 
 void KxNavigationHandler::TouchView()
 {
-  if (m_view) m_view->Touch();
+  if (!m_view) return;
+  // A camera moved far from the model would otherwise see it beyond the far plane.
+  m_view->KeepSceneInClippingRange();
+  m_view->Touch();
 }
 
 bool KxNavigationHandler::SetViewMatrix(const KxMatrix4& matrix)
@@ -740,9 +753,11 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
       if (ah > horizontal) horizontal = ah;
       if (av > vertical) vertical = av;
     }
-    const float aspect = m_view->GetAspectRatio();
+    // Angles at the narrowest width: the horizontal half angle seen at that width.
+    const float aspect = kxnav_FitAspect(m_view->GetAspectRatio());
     float b = vertical;
-    if (aspect > 0.0f && horizontal / aspect > b) b = horizontal / aspect;
+    const float across = float(std::atan(std::tan(double(horizontal)) / aspect));
+    if (across > b) b = across;
     if (b <= 0.0f) b = 5e-5f;
     SetZoomFactor(kxnav_ToFloat(0.6981317 / (2.0 * b) * factor));
   } else if (fitZoom) {
@@ -759,15 +774,19 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
     float w = 1.0f;
     if (!KxIsZero(u) && !KxIsZero(v)) {
       const KxRect& frustum = m_view->GetFrustum();
-      const float wx = frustum.x1 / u, wy = frustum.y1 / v;
+      const float aspect = kxnav_FitAspect(m_view->GetAspectRatio());
+      const float wx = frustum.y1 * aspect / u, wy = frustum.y1 / v;
       w = wx < wy ? wx : wy;
     }
     SetZoomFactor(kxnav_ToFloat(double(w) * 0.9 * factor));
   } else {
     const float radius = 0.5f * box.GetDiagonal();
-    float horizontal = 0.0f;
-    const float vertical = m_view->GetFieldOfView(&horizontal);
+    const float vertical = m_view->GetFieldOfView(nullptr);
     const double toRadians = kxnav_pi / 180.0;
+    const float horizontal = float(2.0 *
+                                   std::atan(std::tan(vertical * 0.5 * toRadians) *
+                                             kxnav_FitAspect(m_view->GetAspectRatio())) /
+                                   toRadians);
     const float dx =
         horizontal != 0.0f ? float(radius / std::sin(horizontal * 0.5 * toRadians)) : -1.0f;
     const float dy =

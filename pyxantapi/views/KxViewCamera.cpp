@@ -291,6 +291,39 @@ bool KxView::UpdateAutoClipPlanes(KxFrameSet* frameSet)
   return SetClippingPlanes(0.01f * d, 8.0f * d);
 }
 
+bool KxView::KeepSceneInClippingRange()
+{
+  if (!m_navigationHandler || m_autoClip) return false;
+  KxBoundingBox box;
+  if (!ComputeBoundingBox(&box, true, true, true) || !box.IsValid()) return false;
+  KxVector eye, refPoint;
+  if (!m_navigationHandler->GetCamera(&eye, &refPoint, nullptr)) return false;
+  KxVector n = refPoint - eye;
+  if (n.IsZero(true)) return false;
+  n.Normalize();
+  KxVector corners[8];
+  box.GetCorners(corners);
+  float lo = FLT_MAX, hi = -FLT_MAX;
+  for (const KxVector& corner : corners) {
+    const KxVector v = corner - eye;
+    const float s = v.x * n.x + v.y * n.y + v.z * n.z;
+    lo = s < lo ? s : lo;
+    hi = s > hi ? s : hi;
+  }
+  if (!(hi > 0.0f) || !kxcam_Finite(lo) || !kxcam_Finite(hi)) return false;
+  // Planes that hold the scene stay: the pictures of a camera that moved within them do not
+  // change.
+  if (hi <= m_far && (lo <= 0.0f ? m_near <= 0.01f * hi : lo >= m_near)) return true;
+  float margin = 0.01f * (hi - lo);
+  if (!(margin > 0.0f)) margin = 0.01f * box.GetDiagonal();
+  if (!(margin > 0.0f)) margin = 0.01f * hi;
+  const float farDistance = hi + margin;
+  float nearDistance = lo - margin;
+  if (nearDistance <= 0.0f || farDistance / nearDistance > m_maxFarNearRatio)
+    nearDistance = farDistance / m_maxFarNearRatio;
+  return SetClippingPlanes(nearDistance, farDistance);
+}
+
 bool KxView::ZoomToRectangle(const int rect[4])
 {
   const float width = float(m_viewport[2]), height = float(m_viewport[3]);
