@@ -181,7 +181,7 @@ int MqCMParticleTrace::ExportData(const KxString& fileName)
     platform::RemoveWrittenFile(KxQToQString(fileName).toStdString());
     return ReportError(u"Cannot write file \"%s\"", ~fileName);
   }
-  ReportInfo(u"Particle trace data exported to file \"%s\".", ~fileName);
+  ReportInfo(u"Particle trace data exported to file \"%s\".", ~WrittenPath(fileName));
   LogCommandQuoted(fileName);
   return 256;
 }

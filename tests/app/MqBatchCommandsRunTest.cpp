@@ -134,3 +134,31 @@ TEST(MqBatchCommandsRun, AnImageNamesTheFileItWrote)
   EXPECT_GT(std::filesystem::file_size(folder.File("every.jpg"), ec), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder.File("noext")));
 }
+
+// After "database add" of a file in another folder the current folder is that one: a
+// relative name is written there, and the messages name the path written, not the name
+// typed alone.
+TEST(MqBatchCommandsRun, RelativeExportsNameThePathWritten)
+{
+  apptest::ScratchFolder folder;
+  std::filesystem::create_directory(folder.File("models"));
+  ASSERT_TRUE(apptest::WriteText(folder.File("models/seven.kxf"), apptest::SevenStateTwoPartKxF()));
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder,
+                              "suppresserrordialog on\nproject new\ndatabase add models/seven.kxf\n"
+                              "case activeselect\ncase database seven.kxf\n"
+                              "export image save rel.png, png, 100, 100\n"
+                              "export image saveall every, png, 100, 100\n"
+                              "export stl shape.stl\n"
+                              "project saveas \"saved.jxp\"\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const std::string models = folder.File("models") + "/";
+  for (const std::string& said :
+       {"Active view rendered to a png file: \"" + models + "rel.png\" (100 x 100)",
+        "rendered to a png file: \"" + models + "every.png\" (100 x 100)",
+        "Current model exported to STL file: " + models + "shape.stl",
+        "Project saved to file: " + models + "saved.jxp"})
+    EXPECT_TRUE(Has(run.out, said)) << said << "\n" << run.out;
+  for (const char* name : {"rel.png", "every.png", "shape.stl", "saved.jxp"})
+    EXPECT_TRUE(std::filesystem::exists(models + name)) << name;
+}
