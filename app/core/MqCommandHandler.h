@@ -127,6 +127,10 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMParticleTrace& GetParticleTraceModule() { return m_particleTrace; }
   MqCMAnnotation& GetAnnotationModule() { return m_annotation; }
 
+  // False for the commands of the table that no module carries out: they answer "Command
+  // is not available." (the command reference marks them).
+  static bool IsCommandAvailable(int commandID);
+
  private:
   int ReportParseError(KxParamParser& parser);
   // A three-state switch as the first parameter: 255 when not given (or "*"); false on a
