@@ -1,5 +1,6 @@
 #include "MqCMView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -245,8 +246,12 @@ int MqCMView::FrameModel()
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
+  // A picture keeps the view's height and takes its width from its own shape: the model
+  // is fitted for the view and for pictures down to 3 : 4 upright, as the reset camera's
+  // margin holds it.
+  const float aspect = std::min(view->GetAspectRatio(), 0.75f);
   if (KxNavigationHandler* navigation = view->GetNavigationHandler())
-    navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f);
+    navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f, aspect);
   view->Redraw(false);
   if (GetViewManager()) GetViewManager()->SyncNavigation(view);
   return ReportInfo(

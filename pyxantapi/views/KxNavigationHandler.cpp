@@ -19,16 +19,6 @@ const char* const kxnav_file = "KxONavigationHandler";
 // mouse motion by it whatever field of view the view has.
 const double kxnav_halfFov = 0.34906584;
 const double kxnav_pi = 3.14159265358979323846;
-// A picture keeps the view's height and takes its width from its own shape: a fit holds
-// for the view and for pictures down to this width over height (3 : 4 upright), as the
-// reset camera's margin does.
-const float kxnav_narrowestAspect = 0.75f;
-
-float kxnav_FitAspect(float viewAspect)
-{
-  return viewAspect > 0.0f && viewAspect < kxnav_narrowestAspect ? viewAspect
-                                                                 : kxnav_narrowestAspect;
-}
 
 bool kxnav_Finite(const KxVector& v)
 {
@@ -713,8 +703,11 @@ bool KxNavigationHandler::RotateAroundRotationPoint(float angle, int axisKind)
   return LookFromTo(eye, r, up);
 }
 
-void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
+void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor, float aspect)
 {
+  // The width over height the box must fit: the view's own unless given.
+  const bool shapeGiven = aspect > 0.0f;
+  if (!shapeGiven) aspect = m_view ? m_view->GetAspectRatio() : 1.0f;
   KxBoundingBox box;
   if (!m_view || !m_view->ComputeBoundingBox(&box, true, true, true) || !box.IsValid()) return;
   KxVector eye, refPoint, up;
@@ -753,11 +746,8 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
       if (ah > horizontal) horizontal = ah;
       if (av > vertical) vertical = av;
     }
-    // Angles at the narrowest width: the horizontal half angle seen at that width.
-    const float aspect = kxnav_FitAspect(m_view->GetAspectRatio());
     float b = vertical;
-    const float across = float(std::atan(std::tan(double(horizontal)) / aspect));
-    if (across > b) b = across;
+    if (aspect > 0.0f && horizontal / aspect > b) b = horizontal / aspect;
     if (b <= 0.0f) b = 5e-5f;
     SetZoomFactor(kxnav_ToFloat(0.6981317 / (2.0 * b) * factor));
   } else if (fitZoom) {
@@ -774,19 +764,18 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
     float w = 1.0f;
     if (!KxIsZero(u) && !KxIsZero(v)) {
       const KxRect& frustum = m_view->GetFrustum();
-      const float aspect = kxnav_FitAspect(m_view->GetAspectRatio());
-      const float wx = frustum.y1 * aspect / u, wy = frustum.y1 / v;
+      const float wx = (shapeGiven ? frustum.y1 * aspect : frustum.x1) / u, wy = frustum.y1 / v;
       w = wx < wy ? wx : wy;
     }
     SetZoomFactor(kxnav_ToFloat(double(w) * 0.9 * factor));
   } else {
     const float radius = 0.5f * box.GetDiagonal();
-    const float vertical = m_view->GetFieldOfView(nullptr);
+    float horizontal = 0.0f;
+    const float vertical = m_view->GetFieldOfView(&horizontal);
     const double toRadians = kxnav_pi / 180.0;
-    const float horizontal = float(2.0 *
-                                   std::atan(std::tan(vertical * 0.5 * toRadians) *
-                                             kxnav_FitAspect(m_view->GetAspectRatio())) /
-                                   toRadians);
+    if (shapeGiven)
+      horizontal =
+          float(2.0 * std::atan(std::tan(vertical * 0.5 * toRadians) * aspect) / toRadians);
     const float dx =
         horizontal != 0.0f ? float(radius / std::sin(horizontal * 0.5 * toRadians)) : -1.0f;
     const float dy =

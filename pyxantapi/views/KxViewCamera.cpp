@@ -311,16 +311,17 @@ bool KxView::KeepSceneInClippingRange()
     hi = s > hi ? s : hi;
   }
   if (!(hi > 0.0f) || !kxcam_Finite(lo) || !kxcam_Finite(hi)) return false;
-  // Planes that hold the scene stay: the pictures of a camera that moved within them do not
-  // change.
-  if (hi <= m_far && (lo <= 0.0f ? m_near <= 0.01f * hi : lo >= m_near)) return true;
+  // The planes only widen, and only where the scene left them: pictures of a camera that
+  // moved within them do not change. The near plane keeps within the ratio to the far one.
   float margin = 0.01f * (hi - lo);
   if (!(margin > 0.0f)) margin = 0.01f * box.GetDiagonal();
   if (!(margin > 0.0f)) margin = 0.01f * hi;
-  const float farDistance = hi + margin;
-  float nearDistance = lo - margin;
-  if (nearDistance <= 0.0f || farDistance / nearDistance > m_maxFarNearRatio)
+  float farDistance = m_far, nearDistance = m_near;
+  if (hi > m_far) farDistance = hi + margin;
+  if (lo > 0.0f && lo < m_near) nearDistance = lo - margin > 0.0f ? lo - margin : 0.5f * lo;
+  if (farDistance / nearDistance > m_maxFarNearRatio)
     nearDistance = farDistance / m_maxFarNearRatio;
+  if (farDistance == m_far && nearDistance == m_near) return true;
   return SetClippingPlanes(nearDistance, farDistance);
 }
 
