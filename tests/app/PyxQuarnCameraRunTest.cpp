@@ -1,11 +1,14 @@
-// The program run on the batch road: the start where no display can be reached, and the
-// cameras that "view frame" and "view lookat" set, seen in the pictures written.
+// The program run on the batch road: the start where no display can be reached, the
+// cameras that "view frame" and "view lookat" set, and the info box beside the state text,
+// seen in the pictures written.
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcessEnvironment>
+#include <QSettings>
 
 #include <filesystem>
 #include <fstream>
@@ -211,5 +214,61 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
         RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("refused.jxc")});
     EXPECT_EQ(1, refusal.status) << refusal.out << refusal.err;
     EXPECT_NE(std::string::npos, refusal.err.find(r.said)) << refusal.err;
+  }
+}
+
+// The quarter views of a window of 1024 x 768 or 1280 x 800 (fresh settings but its size)
+// are lower than twice the info box: the box is drawn, and it leaves the state text
+// ("Frequency (1, 1) 32.13951") whole, where it once covered its rows. The pixels of the
+// state text are those that turning it off changes; the box must change none of them.
+TEST(PyxQuarnRun, TheInfoBoxLeavesTheStateTextWholeInQuarterViewsOnADisplay)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  const std::string rst = "/work/shared/data/real/ansys_rst/hex_201.rst";
+  if (!std::filesystem::exists(rst)) GTEST_SKIP() << rst << " is missing";
+  for (const QSize size : {QSize(1024, 768), QSize(1280, 800)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    apptest::ScratchFolder folder;
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(rst),
+                            QString::fromStdString(folder.File("hex_201.rst"))));
+    {
+      QDir().mkpath(QString::fromStdString(folder.File("config/Tarvolk")));
+      QSettings settings(QString::fromStdString(folder.File("config/Tarvolk/Pyxant Quarn.conf")),
+                         QSettings::IniFormat);
+      settings.setValue(QStringLiteral("10/Layout/MainWindowX"), 0);
+      settings.setValue(QStringLiteral("10/Layout/MainWindowY"), 0);
+      settings.setValue(QStringLiteral("10/Layout/MainWindowWidth"), size.width());
+      settings.setValue(QStringLiteral("10/Layout/MainWindowHeight"), size.height());
+      settings.setValue(QStringLiteral("10/Layout/MainWindowMaximized"), false);
+    }
+    {
+      std::ofstream(folder.File("box.jxc"))
+          << CameraStart("hex_201.rst") << "view activeselect\n"
+          << "export image save shown.png, png\nview infobox off\n"
+          << "export image save nobox.png, png\nview stateinfo off\n"
+          << "export image save bare.png, png\nexit\n";
+    }
+    const Outcome run =
+        RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("box.jxc")}, nullptr, true, true);
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    const QImage shown(QString::fromStdString(folder.File("shown.png")));
+    const QImage nobox(QString::fromStdString(folder.File("nobox.png")));
+    const QImage bare(QString::fromStdString(folder.File("bare.png")));
+    ASSERT_FALSE(shown.isNull() || nobox.isNull() || bare.isNull()) << run.out << run.err;
+    ASSERT_EQ(shown.size(), bare.size());
+    EXPECT_LT(shown.height(), 290) << "a quarter view";
+    long stateText = 0, covered = 0, box = 0;
+    for (int y = 0; y < shown.height(); y++)
+      for (int x = 0; x < shown.width(); x++) {
+        box += shown.pixel(x, y) != nobox.pixel(x, y);
+        if (nobox.pixel(x, y) == bare.pixel(x, y)) continue;
+        stateText++;
+        covered += shown.pixel(x, y) != nobox.pixel(x, y);
+      }
+    EXPECT_GT(stateText, 100) << "the state text is drawn";
+    EXPECT_GT(box, 500) << "the info box is drawn";
+    EXPECT_EQ(0, covered) << "of " << stateText << " pixels of the state text";
   }
 }
