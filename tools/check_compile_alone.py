@@ -77,7 +77,9 @@ def tree_sources(build, root, prelude, test_compiler=None):
     found = {}
     for entry in entries:
         args = entry.get("arguments") or shlex.split(entry["command"])
-        if test_compiler and TEST_SOURCE_DEFINITION in args:
+        # The untimed benchmarks are compiled by the test compiler too: their commands
+        # carry its own options (-Xclang) without the tests' definition.
+        if test_compiler and (TEST_SOURCE_DEFINITION in args or "-Xclang" in args):
             args = [test_compiler] + args[1:]
         members = [entry["file"]]
         if "/Unity/unity_" in entry["file"]:
