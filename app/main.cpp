@@ -1,4 +1,6 @@
 // The program's entry: start-up, the event loop and the shutdown in a fixed order.
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTranslator>
 #include <clocale>
@@ -48,13 +50,28 @@ bool AsksForHelp(int argc, char** argv)
   return false;
 }
 
+bool IsScreenlessPlatform(const char* platform)
+{
+  return std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
+}
+
+// The "-platform" argument's value, which Qt prefers to the environment; null when not given.
+char** PlatformArgument(int argc, char** argv)
+{
+  for (int i = 1; i + 1 < argc; i++)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+      return &argv[i + 1];
+  return nullptr;
+}
+
 // A Qt platform that shows nobody a window: without a command file the program would wait
 // there for a user who cannot come.
-bool PlatformWithoutScreen()
+bool PlatformWithoutScreen(int argc, char** argv)
 {
+  if (char** argument = PlatformArgument(argc, argv)) return IsScreenlessPlatform(*argument);
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) return true;
-  return std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
+  return IsScreenlessPlatform(platform);
 }
 
 // "-c" given, read the way the application reads the options.
@@ -87,17 +104,64 @@ int main(int argc, char** argv)
 
   // Without a display the program can only run a command file, on Qt's offscreen
   // platform; the views then draw only through the library's off-screen path.
-  if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY") && PlatformWithoutScreen()) {
-    if (!HasCommandFile(argc, argv)) {
+  const bool commandFile = HasCommandFile(argc, argv);
+  const bool displayNamed = HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
+  if (!displayNamed && PlatformWithoutScreen(argc, argv)) {
+    if (!commandFile) {
       std::fprintf(stderr, "No display: give a command file with -c to run without one.\n");
       std::fputs(kProgramUsage, stderr);
       return 1;
     }
     if (!HasEnvironment("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
+  // A display that cannot be reached (a stale variable, a server gone) stopped Qt with an
+  // abort: the offscreen platform is then tried after the one asked for, and the platform
+  // actually in use decides below what the program can do.
+  const QByteArray askedPlatform = qgetenv("QT_QPA_PLATFORM");
+  QByteArray platformList;
+  char** platformArgument = PlatformArgument(argc, argv);
+  const char* asked = platformArgument ? *platformArgument : askedPlatform.constData();
+  const bool fallback = !*asked || (!IsScreenlessPlatform(asked) && !std::strchr(asked, ';'));
+  if (fallback) {
+    platformList = QByteArray(*asked ? asked : "xcb") + ";offscreen";
+    if (platformArgument)
+      *platformArgument = platformList.data();
+    else
+      setenv("QT_QPA_PLATFORM", platformList.constData(), 1);
+  }
 
   MqApplication application(argc, argv);
-  // The style the program was made for does not exist here; Fusion looks alike everywhere.
+  if (fallback && !platformArgument) {
+    // Programs the window starts choose their own platform.
+    if (askedPlatform.isEmpty())
+      unsetenv("QT_QPA_PLATFORM");
+    else
+      setenv("QT_QPA_PLATFORM", askedPlatform.constData(), 1);
+  }
+  if (!KxQHasDisplay()) {
+    if (!commandFile) {
+      const QByteArray display = qgetenv(HasEnvironment("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+      if (fallback && display.isEmpty())
+        std::fprintf(stderr,
+                     "No display: none is set and the platform \"%s\" could not start; give a "
+                     "command file with -c to run without one.\n",
+                     asked);
+      else if (fallback)
+        std::fprintf(stderr,
+                     "No display: the display \"%s\" could not be reached; give a command file "
+                     "with -c to run without one.\n",
+                     display.constData());
+      else
+        std::fprintf(stderr,
+                     "No display: the platform \"%s\" shows no window; give a command file with "
+                     "-c to run without one.\n",
+                     QGuiApplication::platformName().toLocal8Bit().constData());
+      std::fputs(kProgramUsage, stderr);
+      return 1;
+    }
+    // The offscreen platform's GL would open the unreachable display again.
+    if (fallback) unsetenv("DISPLAY");
+  }  // The style the program was made for does not exist here; Fusion looks alike everywhere.
   QApplication::setStyle(QStringLiteral("Fusion"));
   // Qt set the whole locale from the environment: numbers in logs and files keep '.'.
   std::setlocale(LC_NUMERIC, "C");

@@ -252,5 +252,5 @@ int MqCMCutplane::ExportSlices(const KxString& base, int nx, int ny, int nz, int
     }
   }
   LogCommandFormat(u"\"%s\", %d, %d, %d, %d, %d, %d", ~base, nx, ny, nz, part + 1, width, height);
-  return ReportInfo(u"Cutplane slices exported to %s_*.png", ~base);
+  return ReportInfo(u"Cutplane slices exported to %s_*.png", ~WrittenPath(base));
 }

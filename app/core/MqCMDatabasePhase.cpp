@@ -540,7 +540,8 @@ int MqCMDatabase::CreatePhaseResponse(int steps, bool allResults, bool overwrite
   RegenerateCase(viewCase);
   if (!autoLoad) {
     if (GetUILink()) GetUILink()->UpdateProjectWorkspace();
-    return ReportInfo(u"Phase response states have been written to file %s.", ~fileName);
+    return ReportInfo(u"Phase response states have been written to file %s.",
+                      ~WrittenPath(fileName));
   }
   // The application's add road: the first case without a database shows the new one.
   MqApplicationCore* application = GetApplication();

@@ -109,9 +109,9 @@ int MqCMExport::SaveImage(const KxString& fileName, const KxString& format, cons
     if (!KxQSaveImage(&image, fileName, format, &error)) return ReportError(u"%s", ~error);
   }
   LogImage(fileName, format, size, textColor, background);
-  const KxString message =
-      KxString::Formatted(u"Active view rendered to a %s file: \"%s\"", ~writtenFormat, ~written) +
-      ImageMessageTail(size, textColor, background);
+  const KxString message = KxString::Formatted(u"Active view rendered to a %s file: \"%s\"",
+                                               ~writtenFormat, ~WrittenPath(written)) +
+                           ImageMessageTail(size, textColor, background);
   return ReportInfo(u"%s", ~message);
 }
 
@@ -142,8 +142,9 @@ int MqCMExport::SaveAllImages(const KxString& fileName, const KxString& format, 
                            n > 0 ? image.GetSize().second : wh[1]};
   const int* logged = n > 0 ? produced : size;
   LogImage(fileName, format, logged, textColor, background);
-  const KxString message = KxString::Formatted(u"%d view%s rendered to a %s file: \"%s\"", n,
-                                               n >= 2 ? u"s" : u"", ~writtenFormat, ~written) +
-                           ImageMessageTail(logged, textColor, background);
+  const KxString message =
+      KxString::Formatted(u"%d view%s rendered to a %s file: \"%s\"", n, n >= 2 ? u"s" : u"",
+                          ~writtenFormat, ~WrittenPath(written)) +
+      ImageMessageTail(logged, textColor, background);
   return ReportInfo(u"%s", ~message);
 }

@@ -93,7 +93,8 @@ int MqCMExport::ExportAVI(const KxString& fileName, int width, int height, int r
   }
   LogCommandFormat(u"\"%s\", %d, %d, %d, %d, %d, %s, %s", ~fileName, width, height, repetition,
                    framesPerSecond, bitsPerPixel, ViewsWord(allViews), ~compressor);
-  return ReportInfo(u"Animation in active view exported to animated AVI file: %s", ~fileName);
+  return ReportInfo(u"Animation in active view exported to animated AVI file: %s",
+                    ~WrittenPath(fileName));
 }
 
 int MqCMExport::ExportGIF(const KxString& fileName, int width, int height, int repetition,
@@ -123,7 +124,8 @@ int MqCMExport::ExportGIF(const KxString& fileName, int width, int height, int r
   }
   LogCommandFormat(u"\"%s\", %d, %d, %d, %d, \"%s\", %d, %s", ~fileName, width, height, repetition,
                    loops, kTransparencyWords[transparency], framesPerSecond, ViewsWord(allViews));
-  return ReportInfo(u"Animation in active view exported to animated GIF file: %s", ~fileName);
+  return ReportInfo(u"Animation in active view exported to animated GIF file: %s",
+                    ~WrittenPath(fileName));
 }
 
 int MqCMExport::ExportMPEG(const KxString& fileName, int width, int height, int repetition,
@@ -151,5 +153,6 @@ int MqCMExport::ExportMPEG(const KxString& fileName, int width, int height, int 
   }
   LogCommandFormat(u"\"%s\", %d, %d, %d, %d, %d, %d, %s", ~fileName, width, height, repetition,
                    framesInGOP, targetBitRate, pFrameDistance, ViewsWord(allViews));
-  return ReportInfo(u"Animation in active view exported to animated MPEG file: %s", ~fileName);
+  return ReportInfo(u"Animation in active view exported to animated MPEG file: %s",
+                    ~WrittenPath(fileName));
 }

@@ -242,7 +242,7 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
       compressionLevel, words[format < 0 || format > 2 ? 2 : format], KxFxOnOff(polygonModel),
       KxFxOnOff(startAnimation), KxFxOnOff(visibleOnly), KxFxOnOff(previewImage), previewWidth,
       previewHeight, KxFxOnOff(firstOrderNodesOnly), KxFxOnOff(relativeValues), KxFxOnOff(allSets));
-  return ReportInfo(u"Current view exported to KxFx file: %s Time : %3.3f", ~fileName,
+  return ReportInfo(u"Current view exported to KxFx file: %s Time : %3.3f", ~WrittenPath(fileName),
                     double(timer.GetElapsedSeconds()));
 }
 

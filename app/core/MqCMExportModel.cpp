@@ -37,7 +37,7 @@ int MqCMExport::ExportSTL(const KxString& fileName)
     return ReportError(u"Error exporting model to STL file %s.%s%s", ~fileName,
                        why.IsEmpty() ? u"" : u"\n", ~why);
   LogCommandFormat(u"\"%s\"", ~fileName);
-  return ReportInfo(u"Current model exported to STL file: %s", ~fileName);
+  return ReportInfo(u"Current model exported to STL file: %s", ~WrittenPath(fileName));
 }
 
 int MqCMExport::ExportDataModelKxF(const KxString& fileName, int skipBy, bool binary)
@@ -74,7 +74,8 @@ int MqCMExport::ExportDataModelKxF(const KxString& fileName, int skipBy, bool bi
   const char16_t* word = binary ? u"bin" : u"asc";
   LogCommandFormat(u"\"%s\", %d, %s", ~fileName, skipBy, word);
   return ReportInfo(u"Database %s exported with state skip-by = %d to %s file: %s",
-                    ~database->GetName(), skipBy, binary ? u"binary" : u"ASCII", ~fileName);
+                    ~database->GetName(), skipBy, binary ? u"binary" : u"ASCII",
+                    ~WrittenPath(fileName));
 }
 
 int MqCMExport::SetVrmlTextures(bool on)
@@ -188,6 +189,6 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
                    ModelOnOff(polygonModel), ModelOnOff(startAnimation), ModelOnOff(visibleOnly),
                    ModelOnOff(previewImage), previewWidth, previewHeight,
                    ModelOnOff(firstOrderNodesOnly), ModelOnOff(allSets));
-  return ReportInfo(u"Current view exported to KxF file: %s Time : %3.3f", ~fileName,
+  return ReportInfo(u"Current view exported to KxF file: %s Time : %3.3f", ~WrittenPath(fileName),
                     double(timer.GetElapsedSeconds()));
 }

@@ -180,7 +180,7 @@ int MqCMParticleTrace::ExportData(const KxString& fileName)
   // A failed write left its error on the file: the close then keeps nothing of it.
   if (!file.Close() || !written)
     return ReportError(u"Cannot write file \"%s\": %s", ~fileName, ~MqWriteFailure(file));
-  ReportInfo(u"Particle trace data exported to file \"%s\".", ~fileName);
+  ReportInfo(u"Particle trace data exported to file \"%s\".", ~WrittenPath(fileName));
   LogCommandQuoted(fileName);
   return 256;
 }

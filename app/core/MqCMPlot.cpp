@@ -298,7 +298,7 @@ int MqCMPlot::SaveImage(const KxString& fileName, const KxString& format)
     return ReportError(u"Error saving 2D plot to file: %s (%s)", ~fileName, ~why);
   }
   LogCommandFormat(u"\"%s\", %s", ~fileName, ~used);
-  ReportInfo(u"Plot image exported to file %s", ~fileName);
+  ReportInfo(u"Plot image exported to file %s", ~WrittenPath(fileName));
   return 256;
 }
 
@@ -317,6 +317,6 @@ int MqCMPlot::ExportData(const KxString& fileName, const KxString& curves, const
                ? ReportError(u"Error exporting 2D plot data to file: %s", ~fileName)
                : ReportError(u"Error exporting 2D plot data to file: %s (%s)", ~fileName, ~why);
   LogCommandFormat(u"\"%s\", %s, %s, %s, %s", ~fileName, ~curves, ~format, ~separator, ~header);
-  ReportInfo(u"2D plot data exported to file %s", ~fileName);
+  ReportInfo(u"2D plot data exported to file %s", ~WrittenPath(fileName));
   return 256;
 }

@@ -175,5 +175,5 @@ int MqCMProject::SaveAs(const KxString& fileName)
   if (!project->Save()) return ReportError(project, u"Error saving project to file: %s", ~fileName);
   RefreshMainWindow(false);
   LogCommandFormat(u"%s", ~fileName);
-  return ReportInfo(u"Project saved to file: %s", ~fileName);
+  return ReportInfo(u"Project saved to file: %s", ~WrittenPath(fileName));
 }

@@ -118,5 +118,5 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
     return ReportError(u"Cannot write file \"%s\": %s", ~fileName, ~MqWriteFailure(file));
   const long long points = (long long)(nx > 0 ? nx : 0) * (ny > 0 ? ny : 0) * (nz > 0 ? nz : 0);
   ReportInfo(u"%I64d results sampled in %d ms", points, int(timer.GetElapsed()));
-  return ReportInfo(u"Result values sampled and written to file: \"%s\"", ~fileName);
+  return ReportInfo(u"Result values sampled and written to file: \"%s\"", ~WrittenPath(fileName));
 }

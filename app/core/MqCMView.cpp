@@ -1,5 +1,6 @@
 #include "MqCMView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -116,7 +117,7 @@ int MqCMView::SetMoveAs(int style)
   return 256;
 }
 
-int MqCMView::LookAt(const float spec[9], float zoom)
+int MqCMView::LookAt(const float spec[9], float zoom, int vectorsGiven)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100036);
@@ -124,17 +125,38 @@ int MqCMView::LookAt(const float spec[9], float zoom)
   MqView* view = GetActiveView(false);
   KxNavigationHandler* navigation = view ? view->GetNavigationHandler() : nullptr;
   if (!navigation) return 16;
-  const KxLookAtSpec camera(KxVector(spec[0], spec[1], spec[2]),
-                            KxVector(spec[3], spec[4], spec[5]),
-                            KxVector(spec[6], spec[7], spec[8]));
-  // A degenerate camera is ignored by the handler; an omitted zoom keeps the current one.
+  KxLookAtSpec camera(KxVector(spec[0], spec[1], spec[2]), KxVector(spec[3], spec[4], spec[5]),
+                      KxVector(spec[6], spec[7], spec[8]));
+  if (vectorsGiven < 3) camera.up = navigation->GetLookAt().up;
+  // A camera the handler cannot make is refused, naming the argument: ignored, the line
+  // would succeed and leave the view as it was.
+  const KxVector sight = camera.vrp - camera.eye;
+  if (sight.IsZero(true))
+    return ReportError(
+        u"Error in parameter number 2.\nThe view reference point <%g %g %g> is "
+        u"the eye point: the camera has no direction to look in.",
+        double(camera.vrp.x), double(camera.vrp.y), double(camera.vrp.z));
+  if (camera.up.IsZero(true))
+    return ReportError(u"Error in parameter number 3.\nThe up vector is zero.");
+  if (sight.GetNormalized().Cross(camera.up.GetNormalized()).IsZero(true))
+    return ReportError(
+        u"Error in parameter number 3.\nThe %s up vector <%g %g %g> is parallel to "
+        u"the line of sight.",
+        vectorsGiven < 3 ? u"current" : u"given", double(camera.up.x), double(camera.up.y),
+        double(camera.up.z));
+  if (zoom <= 2.99e38f && !(zoom > 0.0f && std::isfinite(zoom)))
+    return ReportError(
+        u"Error in parameter number 4.\nThe zoom factor %g is not a positive "
+        u"number.",
+        double(zoom));
   navigation->SetLookAtSpec(camera);
+  // An omitted zoom keeps the current one.
   if (zoom <= 2.99e38f) navigation->SetZoomFactor(zoom);
   view->Redraw(false);
-  LogCommandFormat(u"%f %f %f, %f %f %f, %f %f %f, %f", double(spec[0]), double(spec[1]),
-                   double(spec[2]), double(spec[3]), double(spec[4]), double(spec[5]),
-                   double(spec[6]), double(spec[7]), double(spec[8]),
-                   double(navigation->GetZoomFactor()));
+  LogCommandFormat(u"%f %f %f, %f %f %f, %f %f %f, %f", double(camera.eye.x), double(camera.eye.y),
+                   double(camera.eye.z), double(camera.vrp.x), double(camera.vrp.y),
+                   double(camera.vrp.z), double(camera.up.x), double(camera.up.y),
+                   double(camera.up.z), double(navigation->GetZoomFactor()));
   return 256;
 }
 
@@ -224,8 +246,12 @@ int MqCMView::FrameModel()
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
+  // A picture keeps the view's height and takes its width from its own shape: the model
+  // is fitted for the view and for pictures down to 3 : 4 upright, as the reset camera's
+  // margin holds it.
+  const float aspect = std::min(view->GetAspectRatio(), 0.75f);
   if (KxNavigationHandler* navigation = view->GetNavigationHandler())
-    navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f);
+    navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f, aspect);
   view->Redraw(false);
   if (GetViewManager()) GetViewManager()->SyncNavigation(view);
   return ReportInfo(

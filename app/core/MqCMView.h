@@ -21,7 +21,9 @@ class MqCMView : public MqCommandModule {
   static int MoveAsStyle(const KxString& word);
   int SetMoveAs(int style);
   // Values above 2.99e38 were not given: the zoom then stays as it is.
-  int LookAt(const float spec[9], float zoom);
+  // `vectorsGiven` of eye, reference point and up vector were written; the up vector
+  // left out is the camera's current one.
+  int LookAt(const float spec[9], float zoom, int vectorsGiven = 3);
   // "on..." perspective, "of..." parallel (with case), anything else toggles.
   int SetPerspective(const KxString& text);
   int SetAutoRotationPoint(unsigned char on);

@@ -244,17 +244,20 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
         KxParamParser field(fields[i]);
         field.SetSeparator(m_cSeparator);
         KxVector probe;
-        if (!field.GetFirstParam(probe, true))
+        // Exactly three numbers: a fourth one would be dropped without a word.
+        if (!field.GetFirstParam(probe, true) || fields[i].CountFields() != 3)
           return ReportError(
               u"Error parsing parameter number %d.\nNumerical parameter expected. "
               u"\"%s\" is not a numerical vector (x y z).",
               i + 1, ~fields[i].Trimmed());
       }
       bool given = true;
+      int vectorsGiven = 0;
       for (int i = 0; i < 3 && given; i++) {
         given = i == 0 ? parser.GetFirstParam(vectors[i], false)
                        : parser.GetNextParam(vectors[i], false);
         if (given) {
+          vectorsGiven++;
           spec[3 * i] = vectors[i].x;
           spec[3 * i + 1] = vectors[i].y;
           spec[3 * i + 2] = vectors[i].z;
@@ -262,7 +265,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       }
       if (given && !parser.GetNextParam(zoom, KxParamParser::kOptional)) zoom = kViewingNotGiven;
       if (parser.HasError()) return ReportParseError(parser);
-      return m_view.LookAt(spec, zoom);
+      return m_view.LookAt(spec, zoom, vectorsGiven);
     }
     case 100037:
       parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);

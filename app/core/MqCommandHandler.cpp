@@ -1,5 +1,8 @@
 #include "MqCommandHandler.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <cstdio>
@@ -30,7 +33,18 @@ bool HasControlCharacter(const KxString& text)
     if (text[i] < 0x20 || text[i] == 0x7F) return true;
   return false;
 }
+// The table's internal commands of tests, dumps, benchmarks and servers that lie outside
+// what is built.
+constexpr int kUnavailableCommandIDs[] = {
+    100238, 100239, 100240, 100241, 100242, 100243, 100244, 100246, 100247, 100248, 100249, 100250,
+    100253, 100254, 100255, 100257, 100258, 100259, 100260, 100261, 100262, 100263, 100264};
 }  // namespace
+
+bool MqCommandHandler::IsCommandAvailable(int commandID)
+{
+  return std::find(std::begin(kUnavailableCommandIDs), std::end(kUnavailableCommandIDs),
+                   commandID) == std::end(kUnavailableCommandIDs);
+}
 
 MqCommandHandler::MqCommandHandler(KxPyxantAPIInstance* instance) : KxCommandHandlerBase(instance)
 {

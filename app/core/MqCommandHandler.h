@@ -120,6 +120,10 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMParticleTrace& GetParticleTraceModule() { return m_particleTrace; }
   MqCMAnnotation& GetAnnotationModule() { return m_annotation; }
 
+  // False for the commands of the table that no module carries out: they answer "Command
+  // is not available." (the command reference marks them).
+  static bool IsCommandAvailable(int commandID);
+
  protected:
   // Objects whose deletion Qt defers to the event loop (pages of the property panel, the
   // window's layout animations) are deleted before each line of a command file, on every

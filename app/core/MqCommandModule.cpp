@@ -1,5 +1,9 @@
 #include "MqCommandModule.h"
 
+#include <QDir>
+
+#include "KxQString.h"
+
 #include "KxViewManager.h"
 #include "MqApplicationCore.h"
 #include "MqCommandHandler.h"
@@ -21,6 +25,13 @@ MqCommandModule::~MqCommandModule() = default;
 MqCommandHandler* MqCommandModule::GetHandler() const
 {
   return static_cast<MqCommandHandler*>(GetCommandHandler());
+}
+
+KxString MqCommandModule::WrittenPath(const KxString& fileName)
+{
+  const QString name = KxQToQString(fileName);
+  if (name.isEmpty() || QDir::isAbsolutePath(name)) return fileName;
+  return KxQToKxString(QDir::cleanPath(QDir::current().absoluteFilePath(name)));
 }
 
 bool MqCommandModule::IsProjectLoaded()

@@ -25,6 +25,10 @@ class MqCommandModule : public KxCommandModuleBase {
   int GetObjectType() const { return m_iObjectType; }
   MqCommandHandler* GetHandler() const;
 
+  // The path a file named `fileName` was written to, for the messages that report it: a
+  // relative name is taken from the current folder, which follows "database add".
+  static KxString WrittenPath(const KxString& fileName);
+
   // False (after "Cannot execute command, no project loaded") without a project.
   bool IsProjectLoaded();
   MqApplicationCore* GetApplication() const;

@@ -130,8 +130,13 @@ std::vector<QStringList> MqDocCommandRows(const std::function<bool(const QString
     if (!item) continue;
     const QString token = KxQToQString(item->GetToken());
     if (!wanted(token)) continue;
-    rows.push_back(
-        {token, KxQToQString(item->GetParameterText()), KxQToQString(item->GetDescription())});
+    QString description = KxQToQString(item->GetDescription());
+    if (!MqCommandHandler::IsCommandAvailable(item->GetID()))
+      description = QStringLiteral(
+                        "Not available: the command answers \"Command is not "
+                        "available.\" ") +
+                    description;
+    rows.push_back({token, KxQToQString(item->GetParameterText()), description});
   }
   return rows;
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 // The reset picture lives in a resource file of the application library; a static
@@ -24,8 +25,9 @@ MqPreferencesDialog_base::MqPreferencesDialog_base(QWidget* parent, const char* 
   setupUi(this);
   // The whole form's size, asked before its groups move into the scroll area (whose own
   // hint is a small fixed one).
-  const QSize whole = QSize(721, 650).expandedTo(minimumSizeHint());
+  QSize whole = QSize(721, 650).expandedTo(minimumSizeHint());
   ScrollPagesAboveButtons();
+  whole = whole.expandedTo(ContentSize());
   resize(FittedToScreen(whole));
 }
 
@@ -73,6 +75,21 @@ void MqPreferencesDialog_base::ScrollPagesAboveButtons()
   outer->addLayout(buttons);
 }
 
+// The groups' own size with the vertical scroll bar beside them and the buttons below, so
+// that no column is cut where the screen has room.
+QSize MqPreferencesDialog_base::ContentSize() const
+{
+  auto* scroll = findChild<QScrollArea*>(QStringLiteral("m_pPreferencesScrollArea"));
+  if (!scroll || !scroll->widget() || !layout()) return QSize();
+  const QMargins margins = layout()->contentsMargins();
+  const int bar = scroll->verticalScrollBar()->sizeHint().width();
+  const QSize page = scroll->widget()->sizeHint();
+  QLayout* buttons = findChild<QLayout*>(QStringLiteral("layout9"));
+  const int below = (buttons ? buttons->sizeHint().height() : 40) + layout()->spacing();
+  return QSize(page.width() + bar + margins.left() + margins.right(),
+               page.height() + margins.top() + margins.bottom() + below);
+}
+
 // The size asked for, within the free room of the dialog's screen less its window frame
 // (which a window manager adds outside; its size is known only once shown, so a frame of
 // common size is allowed for until then).
@@ -88,7 +105,8 @@ QSize MqPreferencesDialog_base::FittedToScreen(QSize wanted) const
 void MqPreferencesDialog_base::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
-  resize(FittedToScreen(size()));
+  // Shown, the groups have their style's sizes.
+  resize(FittedToScreen(size().expandedTo(ContentSize())));
   // A dialog placed with its lower edge below the screen moves up into it.
   const QScreen* place = screen();
   if (!place) return;

@@ -24,5 +24,6 @@ class MqPreferencesDialog_base : public QDialog, public Ui::MqPreferencesDialog_
 
  private:
   void ScrollPagesAboveButtons();
+  QSize ContentSize() const;
   QSize FittedToScreen(QSize wanted) const;
 };

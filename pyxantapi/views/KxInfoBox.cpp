@@ -363,8 +363,15 @@ bool KxInfoBox::ComputeLayout(const int* windowSize, int rowHeight, KxRect* box,
       if (HasWrapDirective(m_customLines[i], nullptr))
         n += GetNumWrappedRows(m_customLines[i], &fontMeasure, b - 6) - 1;
   }
-  if (n * rowHeight > H / 2) return false;
-  const KxRect outer(float(W - 3 - b), 2.0f, float(W - 3), float(n * rowHeight + 8));
+  // Over the state text the box would hide it: it stands on top of it instead.
+  const float left = float(W - 3 - b);
+  float bottom = 2.0f;
+  if (m_clearArea.x1 > m_clearArea.x0 && m_clearArea.y1 > m_clearArea.y0 &&
+      m_clearArea.x1 + 2.0f > left && m_clearArea.x0 < float(W - 3))
+    bottom = m_clearArea.y1 + 2.0f;
+  const float top = bottom + float(n * rowHeight + 6);
+  if (top > float(H - 2)) return false;
+  const KxRect outer(left, bottom, float(W - 3), top);
   if (box) *box = outer;
   if (textRect) *textRect = KxRect(outer.x0 + 3.0f, outer.y0, outer.x1 - 3.0f, outer.y1);
   return true;

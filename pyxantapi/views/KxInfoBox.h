@@ -101,10 +101,14 @@ class KxInfoBox : public KxObject {
   // Rebuilds the texts for the view, its current frame set (null when none) and the
   // current frame index (-1 when none).
   void Update(KxView* view, KxFrameSet* frameSet, int frameIndex);
+  // The window area (pixels, y up from the bottom edge) that the box keeps clear: the
+  // view's state text at the lower left; empty (the default) for none.
+  void SetClearArea(const KxRect& area) { m_clearArea = area; }
   // The box and text rectangles for a window of windowSize[0] x windowSize[1] pixels
-  // and the row height; false when the box does not fit (configured width over half the
-  // window width, or rows over half its height). Texts are measured with the draw
-  // context's font 0 when there is one.
+  // and the row height: in the lower right corner, or above the clear area where it would
+  // reach over it; false when the box does not fit (configured width over half the window
+  // width, or its top over the window's). Texts are measured with the draw context's
+  // font 0 when there is one.
   bool ComputeLayout(const int* windowSize, int rowHeight, KxRect* box, KxRect* textRect,
                      KxDrawContext* dc);
   void Draw(KxDrawContext* dc);
@@ -143,6 +147,7 @@ class KxInfoBox : public KxObject {
   bool m_showResultInfo = false;
   bool m_showIDs = false;
   bool m_transparent = true;
+  KxRect m_clearArea;
   int m_width = 160;
   bool m_autoWidth = true;
   KxString m_appName;

@@ -242,7 +242,10 @@ void KxNavigationHandler::Reset()
 
 void KxNavigationHandler::TouchView()
 {
-  if (m_view) m_view->Touch();
+  if (!m_view) return;
+  // A camera moved far from the model would otherwise see it beyond the far plane.
+  m_view->KeepSceneInClippingRange();
+  m_view->Touch();
 }
 
 bool KxNavigationHandler::SetViewMatrix(const KxMatrix4& matrix)
@@ -700,8 +703,11 @@ bool KxNavigationHandler::RotateAroundRotationPoint(float angle, int axisKind)
   return LookFromTo(eye, r, up);
 }
 
-void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
+void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor, float aspect)
 {
+  // The width over height the box must fit: the view's own unless given.
+  const bool shapeGiven = aspect > 0.0f;
+  if (!shapeGiven) aspect = m_view ? m_view->GetAspectRatio() : 1.0f;
   KxBoundingBox box;
   if (!m_view || !m_view->ComputeBoundingBox(&box, true, true, true) || !box.IsValid()) return;
   KxVector eye, refPoint, up;
@@ -740,7 +746,6 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
       if (ah > horizontal) horizontal = ah;
       if (av > vertical) vertical = av;
     }
-    const float aspect = m_view->GetAspectRatio();
     float b = vertical;
     if (aspect > 0.0f && horizontal / aspect > b) b = horizontal / aspect;
     if (b <= 0.0f) b = 5e-5f;
@@ -759,7 +764,7 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
     float w = 1.0f;
     if (!KxIsZero(u) && !KxIsZero(v)) {
       const KxRect& frustum = m_view->GetFrustum();
-      const float wx = frustum.x1 / u, wy = frustum.y1 / v;
+      const float wx = (shapeGiven ? frustum.y1 * aspect : frustum.x1) / u, wy = frustum.y1 / v;
       w = wx < wy ? wx : wy;
     }
     SetZoomFactor(kxnav_ToFloat(double(w) * 0.9 * factor));
@@ -768,6 +773,9 @@ void KxNavigationHandler::FitToBoundingBox(bool fitZoom, float factor)
     float horizontal = 0.0f;
     const float vertical = m_view->GetFieldOfView(&horizontal);
     const double toRadians = kxnav_pi / 180.0;
+    if (shapeGiven)
+      horizontal =
+          float(2.0 * std::atan(std::tan(vertical * 0.5 * toRadians) * aspect) / toRadians);
     const float dx =
         horizontal != 0.0f ? float(radius / std::sin(horizontal * 0.5 * toRadians)) : -1.0f;
     const float dy =

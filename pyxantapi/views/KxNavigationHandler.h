@@ -216,7 +216,8 @@ class KxNavigationHandler : public KxObject {
   // Frames the view's bounding box: centres the camera on it and, with fitZoom, sets
   // the zoom so the box fills the view (times factor); without, moves the eye to a
   // distance at which the box fits the field of view. Nothing changes without a box.
-  void FitToBoundingBox(bool fitZoom, float factor);
+  // `aspect` (width over height) is the shape the box must fit; 0 for the view's own.
+  void FitToBoundingBox(bool fitZoom, float factor, float aspect = 0.0f);
   // Moves the eye back along the line of sight to at least factor times the box
   // diagonal from the box centre, zooming to keep the picture in perspective.
   void KeepDistance(float factor);

@@ -89,6 +89,9 @@ class KxView : public KxObject, public KxErrorBase {
   virtual void SetupProjection(KxDrawContext* drawContext, bool force);
   virtual void SetupModelView(KxDrawContext* drawContext);
   virtual bool UpdateAutoClipPlanes(KxFrameSet* frameSet);
+  // Widens or moves the clipping planes to hold the whole scene seen from the camera where
+  // they no longer do (after the camera moved); false when nothing lies ahead of the eye.
+  bool KeepSceneInClippingRange();
   virtual bool SyncSuperimposedFrameSets(KxFrameRef& current);
   virtual bool DrawSuperimposedFrameSets(KxDrawContext* drawContext, KxFrameRef* current,
                                          bool interruptible);

@@ -291,6 +291,40 @@ bool KxView::UpdateAutoClipPlanes(KxFrameSet* frameSet)
   return SetClippingPlanes(0.01f * d, 8.0f * d);
 }
 
+bool KxView::KeepSceneInClippingRange()
+{
+  if (!m_navigationHandler || m_autoClip) return false;
+  KxBoundingBox box;
+  if (!ComputeBoundingBox(&box, true, true, true) || !box.IsValid()) return false;
+  KxVector eye, refPoint;
+  if (!m_navigationHandler->GetCamera(&eye, &refPoint, nullptr)) return false;
+  KxVector n = refPoint - eye;
+  if (n.IsZero(true)) return false;
+  n.Normalize();
+  KxVector corners[8];
+  box.GetCorners(corners);
+  float lo = FLT_MAX, hi = -FLT_MAX;
+  for (const KxVector& corner : corners) {
+    const KxVector v = corner - eye;
+    const float s = v.x * n.x + v.y * n.y + v.z * n.z;
+    lo = s < lo ? s : lo;
+    hi = s > hi ? s : hi;
+  }
+  if (!(hi > 0.0f) || !kxcam_Finite(lo) || !kxcam_Finite(hi)) return false;
+  // The planes only widen, and only where the scene left them: pictures of a camera that
+  // moved within them do not change. The near plane keeps within the ratio to the far one.
+  float margin = 0.01f * (hi - lo);
+  if (!(margin > 0.0f)) margin = 0.01f * box.GetDiagonal();
+  if (!(margin > 0.0f)) margin = 0.01f * hi;
+  float farDistance = m_far, nearDistance = m_near;
+  if (hi > m_far) farDistance = hi + margin;
+  if (lo > 0.0f && lo < m_near) nearDistance = lo - margin > 0.0f ? lo - margin : 0.5f * lo;
+  if (farDistance / nearDistance > m_maxFarNearRatio)
+    nearDistance = farDistance / m_maxFarNearRatio;
+  if (farDistance == m_far && nearDistance == m_near) return true;
+  return SetClippingPlanes(nearDistance, farDistance);
+}
+
 bool KxView::ZoomToRectangle(const int rect[4])
 {
   const float width = float(m_viewport[2]), height = float(m_viewport[3]);

@@ -4,8 +4,11 @@
 // view and the debug lines.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "KxBitmapFont.h"
 #include "KxColorLegend.h"
@@ -23,6 +26,12 @@
 #include "KxRange.h"
 #include "KxRenderContextWin.h"
 #include "KxView.h"
+
+#include <cfloat>
+
+#include <algorithm>
+
+#include <vector>
 #include "KxViewManager.h"
 #include "platform/Clock.h"
 
@@ -103,30 +112,15 @@ void KxView::DrawViewInfo(KxDrawContext* dc)
   const bool showTitle = m_settings.GetShowTitle();
   const bool showStateInfo = m_settings.GetShowStateInfo();
   if (!infoBox.GetShow() && !showTitle && !showStateInfo) return;
-  if (infoBox.GetShow()) infoBox.Draw(dc);
 
-  dc->PushPixelProjection();
-  dc->SetDepthTest(false);
-  dc->SetDepthMask(false);
-  dc->SetColor(m_settings.GetDrawSettings().GetTextColor());
-  dc->SetLighting(false);
-
-  // Names and descriptions are shown as they are: never used as a format.
-  const KxString title = GetName(), description = GetDescription();
-  const bool drawTitle = showTitle && !title.IsBlank();
-  const bool drawDescription = m_settings.GetShowDescription() && !description.IsBlank();
-  if (drawTitle || drawDescription) {
-    KxBitmapFont* font = dc->GetBitmapFont(5);
-    float y = float(dc->GetWindowSize().second - 10);
-    const float step = font ? float(font->GetTextHeight(KxString(" "))) : 0.0f;
-    if (drawTitle) {
-      KxDrawOverlayTextAligned(font, 15.0f, y, title, KX_ALIGN_LEFT, KX_ALIGN_TOP);
-      y -= step;
-    }
-    if (drawDescription)
-      KxDrawOverlayTextAligned(font, 15.0f, y, description, KX_ALIGN_LEFT, KX_ALIGN_TOP);
-  }
-
+  // The state text's rows at the lower left, laid out first so that the info box keeps
+  // clear of them.
+  struct StatePiece {
+    float x, y;
+    KxString text;
+    bool rightAligned;
+  };
+  std::vector<StatePiece> pieces;
   const bool showFrameNumber = m_settings.GetShowFrameNumber();
   KxBitmapFont* font = dc->GetBitmapFont(2);
   if (frameSet && frame && font && (showStateInfo || showFrameNumber)) {
@@ -147,15 +141,16 @@ void KxView::DrawViewInfo(KxDrawContext* dc)
       const int type = m_settings.GetStateInfoType();
       bool nameDrawn = false;
       if ((type == 1 || type == 3 || type == 4) && !info->m_sName.IsBlank()) {
-        KxDrawOverlayTextAt(font, x, 10.0f, info->m_sName);
+        pieces.push_back({x, 10.0f, info->m_sName, false});
         nameDrawn = true;
         y = 10.0f + line;
       }
       if ((type == 2 || type == 4 || (type == 1 && !nameDrawn)) &&
           info->m_fReferenceValue <= 2.99e38f && info->m_refType != 3) {
         const KxString name = info->GetReferenceTypeName();
-        KxDrawOverlayTextAt(
-            font, x, y, KxString::Formatted(u"%s: %g  ", ~name, double(info->m_fReferenceValue)));
+        pieces.push_back({x, y,
+                          KxString::Formatted(u"%s: %g  ", ~name, double(info->m_fReferenceValue)),
+                          false});
         y += line;
       }
     }
@@ -163,12 +158,56 @@ void KxView::DrawViewInfo(KxDrawContext* dc)
     const int k = m_animationControl.GetCurrentFrameNumber();
     if (showFrameNumber && n > 1 && k >= 0) {
       const KxString label("Frame: ");
-      KxDrawOverlayTextAt(font, x, y, label);
+      pieces.push_back({x, y, label, false});
       const float a = x + float(font->GetTextWidth(label)) +
                       float(kxviewov_NumDigits(n) * font->GetTextWidth(KxString("0")));
-      KxDrawOverlayTextAligned(font, a, y, KxString::Formatted("%d", k + 1), KX_ALIGN_RIGHT, 0);
-      KxDrawOverlayTextAt(font, a, y, KxString::Formatted("/%d", n));
+      pieces.push_back({a, y, KxString::Formatted("%d", k + 1), true});
+      pieces.push_back({a, y, KxString::Formatted("/%d", n), false});
     }
+  }
+  KxRect stateArea;
+  if (!pieces.empty()) {
+    const float height = float(font->GetTextHeight(KxString("A")) + 2);
+    stateArea = KxRect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const StatePiece& piece : pieces) {
+      const float width = float(font->GetTextWidth(piece.text));
+      const float left = piece.rightAligned ? piece.x - width : piece.x;
+      stateArea.x0 = std::min(stateArea.x0, left);
+      stateArea.x1 = std::max(stateArea.x1, left + width);
+      stateArea.y0 = std::min(stateArea.y0, piece.y);
+      stateArea.y1 = std::max(stateArea.y1, piece.y + height);
+    }
+  }
+  infoBox.SetClearArea(stateArea);
+  if (infoBox.GetShow()) infoBox.Draw(dc);
+
+  dc->PushPixelProjection();
+  dc->SetDepthTest(false);
+  dc->SetDepthMask(false);
+  dc->SetColor(m_settings.GetDrawSettings().GetTextColor());
+  dc->SetLighting(false);
+
+  // Names and descriptions are shown as they are: never used as a format.
+  const KxString title = GetName(), description = GetDescription();
+  const bool drawTitle = showTitle && !title.IsBlank();
+  const bool drawDescription = m_settings.GetShowDescription() && !description.IsBlank();
+  if (drawTitle || drawDescription) {
+    KxBitmapFont* titleFont = dc->GetBitmapFont(5);
+    float y = float(dc->GetWindowSize().second - 10);
+    const float step = titleFont ? float(titleFont->GetTextHeight(KxString(" "))) : 0.0f;
+    if (drawTitle) {
+      KxDrawOverlayTextAligned(titleFont, 15.0f, y, title, KX_ALIGN_LEFT, KX_ALIGN_TOP);
+      y -= step;
+    }
+    if (drawDescription)
+      KxDrawOverlayTextAligned(titleFont, 15.0f, y, description, KX_ALIGN_LEFT, KX_ALIGN_TOP);
+  }
+
+  for (const StatePiece& piece : pieces) {
+    if (piece.rightAligned)
+      KxDrawOverlayTextAligned(font, piece.x, piece.y, piece.text, KX_ALIGN_RIGHT, 0);
+    else
+      KxDrawOverlayTextAt(font, piece.x, piece.y, piece.text);
   }
   dc->SetDepthTest(true);
   dc->SetDepthMask(true);

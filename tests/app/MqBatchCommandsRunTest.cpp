@@ -2,6 +2,10 @@
 // with the cause, never a success that changed nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,4 +137,69 @@ TEST(MqBatchCommandsRun, AnImageNamesTheFileItWrote)
   EXPECT_GT(std::filesystem::file_size(folder.File("noext.png"), ec), 0u);
   EXPECT_GT(std::filesystem::file_size(folder.File("every.jpg"), ec), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder.File("noext")));
+}
+
+// After "database add" of a file in another folder the current folder is that one: a
+// relative name is written there, and the messages name the path written, not the name
+// typed alone.
+TEST(MqBatchCommandsRun, RelativeExportsNameThePathWritten)
+{
+  apptest::ScratchFolder folder;
+  std::filesystem::create_directory(folder.File("models"));
+  ASSERT_TRUE(apptest::WriteText(folder.File("models/seven.kxf"), apptest::SevenStateTwoPartKxF()));
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder,
+                              "suppresserrordialog on\nproject new\ndatabase add models/seven.kxf\n"
+                              "case activeselect\ncase database seven.kxf\n"
+                              "export image save rel.png, png, 100, 100\n"
+                              "export image saveall every, png, 100, 100\n"
+                              "export stl shape.stl\n"
+                              "project saveas \"saved.jxp\"\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const std::string models = folder.File("models") + "/";
+  for (const std::string& said :
+       {"Active view rendered to a png file: \"" + models + "rel.png\" (100 x 100)",
+        "rendered to a png file: \"" + models + "every.png\" (100 x 100)",
+        "Current model exported to STL file: " + models + "shape.stl",
+        "Project saved to file: " + models + "saved.jxp"})
+    EXPECT_TRUE(Has(run.out, said)) << said << "\n" << run.out;
+  for (const char* name : {"rel.png", "every.png", "shape.stl", "saved.jxp"})
+    EXPECT_TRUE(std::filesystem::exists(models + name)) << name;
+}
+
+// The command reference the program writes marks the commands that answer "Command is not
+// available.", and exactly those: every command of the reference is run, bare and with
+// parameters, and the ones that answered so are the ones marked.
+TEST(MqBatchCommandsRun, TheReferenceMarksTheCommandsThatAreNotAvailable)
+{
+  apptest::ScratchFolder folder;
+  apptest::Outcome run = apptest::RunCommandFile(folder, "internal htmldoc doc\n", "doc.jxc");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  std::ifstream in(folder.File("doc/commands.html"));
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> marked;
+  std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n";
+  int commands = 0;
+  for (size_t at = html.find("<tr bgcolor"); at != std::string::npos;
+       at = html.find("<tr bgcolor", at + 1)) {
+    const size_t start = html.find("<td>", at) + 4;
+    const std::string token = html.substr(start, html.find("</td>", start) - start);
+    const size_t end = html.find("</tr>", at);
+    if (html.substr(at, end - at).find("<td>Not available: ") != std::string::npos)
+      marked.insert(token);
+    // Lines that end the run or read other files are left out.
+    if (token.rfind("exit", 0) == 0 || token.rfind("source", 0) == 0) continue;
+    lines += token + "\n" + token + " x, x, x, x, x, x\n";
+    commands++;
+  }
+  ASSERT_GT(commands, 400) << html.substr(0, 2000);
+  EXPECT_TRUE(marked.count("internal startdataserver")) << html.substr(0, 2000);
+  run = apptest::RunCommandFile(folder, lines, "every.jxc");
+  std::set<std::string> answered;
+  const std::string said = " - Command is not available.";
+  for (size_t at = run.err.find(said); at != std::string::npos; at = run.err.find(said, at + 1)) {
+    const size_t start = run.err.rfind("source: ", at) + 8;
+    answered.insert(run.err.substr(start, at - start));
+  }
+  EXPECT_EQ(marked, answered) << run.err.substr(0, 4000);
 }

@@ -402,10 +402,12 @@ TEST_F(ResultCommandsTest, LookAtReplaysTheLoggedCameraLine)
   EXPECT_NEAR(1.0f, eye.x, 1e-4f);
   EXPECT_NEAR(4.0f, eye.z, 1e-4f);
   EXPECT_NEAR(1.0f, up.y, 1e-4f);
-  // Without a zoom factor the current one stays; a degenerate camera changes nothing.
+  // Without a zoom factor the current one stays; a degenerate camera is refused and
+  // changes nothing.
   ASSERT_EQ(256, Run("view lookat 0 0 3, 0 0 0, 0 1 0"));
   EXPECT_FLOAT_EQ(2.5f, navigation->GetZoomFactor());
-  ASSERT_EQ(256, Run("view lookat 2 2 2, 2 2 2, 0 1 0, 1"));
+  EXPECT_NE(256, Run("view lookat 2 2 2, 2 2 2, 0 1 0, 1"));
+  EXPECT_FLOAT_EQ(2.5f, navigation->GetZoomFactor());
   ASSERT_TRUE(navigation->GetCamera(&eye, &reference, &up));
   EXPECT_NEAR(3.0f, eye.z, 1e-4f);
   // The camera of an interactive move is logged as the same command, which replays it.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -487,6 +488,27 @@ TEST_F(PreferencesDialogTest, TheDialogFitsALowScreenOnASmallDisplay)
   EXPECT_TRUE(scroll->widget()->isAncestorOf(dialog.m_pGlobalOptionsGroupBox));
   EXPECT_TRUE(scroll->widget()->isAncestorOf(dialog.m_pLogoSettingsGroup));
   EXPECT_FALSE(scroll->widget()->isAncestorOf(dialog.m_pBtnOK));
+}
+
+// On a screen with room (a virtual display of 1280 x 1024: ctest -L xvfb) the dialog is as
+// wide as its groups: no horizontal scroll bar hides the right column's ends, where it was
+// once held at 911 pixels.
+TEST_F(PreferencesDialogTest, TheDialogIsAsWideAsItsGroupsOnADisplay)
+{
+  MqPreferencesDialog dialog;
+  dialog.show();
+  QCoreApplication::processEvents();
+  const QRect room = dialog.screen()->availableGeometry();
+  auto* scroll = dialog.findChild<QScrollArea*>();
+  ASSERT_NE(nullptr, scroll);
+  if (room.width() < scroll->widget()->sizeHint().width() + 60)
+    GTEST_SKIP() << "the screen is narrower than the groups";
+  EXPECT_TRUE(room.contains(dialog.frameGeometry()))
+      << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+      << "groups " << scroll->widget()->sizeHint().width() << ", view "
+      << scroll->viewport()->width();
+  EXPECT_GE(scroll->viewport()->width(), scroll->widget()->minimumSizeHint().width());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
@@ -112,21 +113,22 @@ TEST(SceneItemRun, PlacementIsoItemsWorkspaceAndDeleteFromACommandFile)
   for (const auto& step : steps) lines += std::string(step[0]) + "\n" + save(step[1]);
   const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
   ASSERT_EQ(0, run.status) << run.out << run.err;
-  for (const char* text :
-       {"Added new cutting plane \"Cutting Plane\"",
-        "cutplane normal - Set to 1 0 0 for the selected object(s)",
-        "cutplane slider - Set to 1 for the selected object(s)",
-        "cutplane clip - Set to on for the selected object(s)",
-        "cutplane coordtype - Set to cylindrical for the selected object(s)",
-        "cutplane axis - Set to 0 1 0 for the selected object(s)",
-        "cutplane angle - Set to -45 for the selected object(s)",
-        "cutplane fringe - Set to Temperature for the selected object(s)",
-        "Added new isosurface \"Iso-Surface\"",
-        "isosurface value - Set to 4 for the selected object(s)",
-        "Added new isovolume \"Iso-Volume\"",
-        "isovolume minvalue - Set to 5 for the selected object(s)",
-        "Project saved to file: scene.jxp", "Project opened successfully from file: scene.jxp",
-        "Deleted cutting plane \"Cutting Plane\""})
+  for (const std::string& text : std::vector<std::string>{
+           "Added new cutting plane \"Cutting Plane\"",
+           "cutplane normal - Set to 1 0 0 for the selected object(s)",
+           "cutplane slider - Set to 1 for the selected object(s)",
+           "cutplane clip - Set to on for the selected object(s)",
+           "cutplane coordtype - Set to cylindrical for the selected object(s)",
+           "cutplane axis - Set to 0 1 0 for the selected object(s)",
+           "cutplane angle - Set to -45 for the selected object(s)",
+           "cutplane fringe - Set to Temperature for the selected object(s)",
+           "Added new isosurface \"Iso-Surface\"",
+           "isosurface value - Set to 4 for the selected object(s)",
+           "Added new isovolume \"Iso-Volume\"",
+           "isovolume minvalue - Set to 5 for the selected object(s)",
+           "Project saved to file: " + folder.File("scene.jxp"),
+           "Project opened successfully from file: scene.jxp",
+           "Deleted cutting plane \"Cutting Plane\""})
     EXPECT_TRUE(apptest::Has(run.out, text)) << text << "\n" << run.out;
   EXPECT_FALSE(apptest::Has(run.err, "rror")) << run.err;
 

@@ -162,7 +162,7 @@ TEST(TraceNoteRun, ExportChecksTheFile)
        "Cannot create file \"missing/t.txt\"", true},
       // A new trace is traced at once, before any of its settings changes.
       {"particletrace new pt\nparticletrace exportdata \"new.txt\"\n",
-       "Particle trace data exported to file \"new.txt\".", false},
+       "Particle trace data exported to file \"", false},
       {"particletrace new r, rectangle\n",
        "Error adding new rectangle particle trace, not yet supported type", true},
   };
@@ -192,4 +192,8 @@ TEST(TraceNoteRun, ExportChecksTheFile)
   }
   EXPECT_EQ(next, failed.size()) << run.err;
   EXPECT_EQ(1, apptest::Count(TnRead(folder.File("new.txt")), "#TRACE "));
+  // The message names the file written: the name given, in the current folder.
+  EXPECT_TRUE(
+      Has(run.out, "Particle trace data exported to file \"" + folder.File("new.txt") + "\"."))
+      << run.out;
 }

@@ -96,8 +96,8 @@ TEST(PyxQuarnRun, DrawsAKxFModelFromACommandFileWithoutADisplay)
     ASSERT_FALSE(all.isNull()) << run.out << run.err;
     EXPECT_EQ(640, all.width());
     EXPECT_EQ(480, all.height());
-    EXPECT_NE(std::string::npos,
-              run.out.find("4 views rendered to a png file: \"all.png\" (640 x 480)"))
+    EXPECT_NE(std::string::npos, run.out.find("4 views rendered to a png file: \"" +
+                                              folder.File("all.png") + "\" (640 x 480)"))
         << run.out;
     EXPECT_EQ(background, all.pixelColor(1, 1));
     EXPECT_NE(background, all.pixelColor(160, 120));

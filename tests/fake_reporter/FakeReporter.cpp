@@ -10,6 +10,7 @@
 // It writes its arguments to PXFAKE_ARGS when that is set, and ends when the client goes.
 // The packet layout is written here from the protocol, not taken from the library.
 #include <QCoreApplication>
+#include <cstdio>
 #include <QFile>
 #include <QStringList>
 #include <QTcpServer>
@@ -134,6 +135,15 @@ int main(int argc, char** argv)
   QCoreApplication application(argc, argv);
   int port = 0;
   const QStringList arguments = application.arguments();
+  if (arguments.size() == 2 &&
+      (arguments[1] == QLatin1String("--help") || arguments[1] == QLatin1String("-h"))) {
+    std::fputs(
+        "Stands in for the report-builder program in the tests: listens on a port and "
+        "answers the program's packets.\n"
+        "usage: px_fake_reporter -port=N\n",
+        stdout);
+    return 0;
+  }
   for (const QString& a : arguments)
     if (a.startsWith(QLatin1String("-port="))) port = a.mid(6).toInt();
   const QString argsFile = qEnvironmentVariable("PXFAKE_ARGS");

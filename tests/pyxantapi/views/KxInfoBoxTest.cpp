@@ -323,9 +323,33 @@ TEST_F(KxInfoBoxView, LayoutSitsInTheLowerRightCornerAndRefusesWhatDoesNotFit)
   EXPECT_FALSE(Layout(300, 600, &box));
   Box().SetWidth(150);
   EXPECT_TRUE(Layout(300, 600, &box));
-  // Rows over half the window height: no box.
-  EXPECT_FALSE(Layout(800, rows * rowHeight * 2 - 1, &box));
-  EXPECT_TRUE(Layout(800, rows * rowHeight * 2, &box));
+  // A box whose top would leave the window: none. A view lower than twice the box (a
+  // quarter view of a small window) still shows it.
+  EXPECT_FALSE(Layout(800, rows * rowHeight + 9, &box));
+  EXPECT_TRUE(Layout(800, rows * rowHeight + 10, &box));
+  EXPECT_TRUE(Layout(800, rows * rowHeight * 2 - 1, &box));
+
+  // The state text at the lower left: a box reaching over it stands on top of it, one
+  // beside it stays in the corner; a box that would then leave the window is not drawn.
+  struct {
+    KxRect area;
+    float bottom;
+  } clear[] = {
+      {KxRect(117.0f, 10.0f, 700.0f, 40.0f), 42.0f},
+      {KxRect(117.0f, 10.0f, 300.0f, 40.0f), 2.0f},
+      {KxRect(), 2.0f},
+  };
+  for (const auto& c : clear) {
+    SCOPED_TRACE(c.area.x1);
+    Box().SetClearArea(c.area);
+    ASSERT_TRUE(Layout(800, 600, &box));
+    EXPECT_FLOAT_EQ(c.bottom, box.y0);
+    EXPECT_FLOAT_EQ(c.bottom + float(rows * rowHeight + 6), box.y1);
+  }
+  Box().SetClearArea(clear[0].area);
+  EXPECT_FALSE(Layout(800, rows * rowHeight + 49, &box));
+  EXPECT_TRUE(Layout(800, rows * rowHeight + 50, &box));
+  Box().SetClearArea(KxRect());
 
   // Auto width off: exactly the configured width, at least 10.
   Box().SetShowCustom1(true);
