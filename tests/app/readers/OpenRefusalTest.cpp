@@ -562,6 +562,11 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
       {"ansys_rst/hex_201.rst", 2076, std::string("\x15\x00\x00\x00", 4), 1,
        "Cannot open hex_201.rst: The ELM record at byte 2064: entry 2 of 40 holds 21, a number "
        "an earlier entry holds\n"},
+      // A strain table's element type (its IDENT word at byte 349464) made 38 where its
+      // entries are of tetrahedra: every strain read 0.
+      {"nastran_op2/hm14.op2", 349464, std::string("\x26\x00\x00\x00", 4), 0,
+       "Table OES1X: the IDENT record at byte 349416 gives element type 38, and its first entry "
+       "names element 1161, a CTETRA, which is not of that type: the table is passed over"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
