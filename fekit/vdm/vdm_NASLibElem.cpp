@@ -9,6 +9,7 @@
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASElemTable.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibModel_p.h"
@@ -126,6 +127,11 @@ struct NASEntryFault {
   int type = 0, width = 0;
   int64_t words = -1;
   bool found = false;
+  // The words per entry the element type's entries have (0: not known), or the element
+  // an entry names whose shape is not the element type's (0: none), with its card.
+  int expected = 0;
+  int elemid = 0;
+  char card[9] = {};
 };
 thread_local NASEntryFault tEntryFault;
 
@@ -234,6 +240,17 @@ void NASWarnEntryFault(const char* name8)
                   "Table %.*s: the IDENT record at byte %lld gives entries of a length its element "
                   "type does not have: the table is passed over",
                   n, name8, static_cast<long long>(f.identat));
+  else if (f.elemid)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives element type %d, and its first "
+                  "entry names element %d, a %s, which is not of that type: the table is passed "
+                  "over",
+                  n, name8, static_cast<long long>(f.identat), f.type, f.elemid, f.card);
+  else if (f.expected)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
+                  "type %d, whose entries have %d: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.width, f.type, f.expected);
   else if (f.words < 0)
     std::snprintf(text, sizeof text,
                   "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
@@ -262,6 +279,210 @@ template <typename Visit>
 int NASElemWalkFirstEntry(vdm_NASLib* lib, const NASIdent& id, Visit visit)
 {
   return NASElemWalk(lib, id.words[2], id.words[9], visit, true);
+}
+
+// The shape of the elements whose entries a table of stresses, strains or forces gives
+// under an element type: a kit shape, 0 for the springs, dampers and other elements of one
+// or two grids (a point or a line), -1 for a type the check does not know.
+int NASElemTypeShape(int type)
+{
+  switch (type) {
+    case 39:
+    case 85:
+      return 4;
+    case 67:
+    case 93:
+      return 7;
+    case 68:
+    case 91:
+      return 6;
+    case 4:
+    case 33:
+    case 64:
+    case 82:
+    case 90:
+    case 95:
+    case 96:
+    case 144:
+    case 232:
+      return 3;
+    case 70:
+    case 74:
+    case 75:
+    case 88:
+    case 97:
+    case 98:
+    case 233:
+      return 2;
+    case 1:
+    case 2:
+    case 3:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 34:
+    case 38:
+    case 40:
+    case 69:
+    case 86:
+    case 87:
+    case 89:
+    case 92:
+    case 94:
+    case 100:
+    case 102:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// Whether w words per entry fit the real entries of an element type in a table of
+// stresses or strains (force false) or forces of sort 1: true for a type whose length is
+// not fixed here.
+bool NASElemRealWidthFits(int type, bool force, int w, int* expected)
+{
+  int e = 0;
+  switch (type) {
+    case 1:
+    case 3:
+    case 10:
+      e = force ? 3 : 5;
+      break;
+    case 2:
+      e = force ? 100 : 111;
+      break;
+    case 4:
+      e = force ? 17 : 4;
+      break;
+    case 11:
+    case 12:
+    case 13:
+      e = 2;
+      break;
+    case 14:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+      e = force ? 2 : 0;
+      break;
+    case 24:
+      e = force ? 3 : 0;
+      break;
+    case 33:
+    case 74:
+      e = force ? 9 : 17;
+      break;
+    case 34:
+      e = force ? 9 : 16;
+      break;
+    case 64:
+    case 144:
+      e = force ? 47 : 87;
+      break;
+    case 75:
+      e = force ? 38 : 70;
+      break;
+    case 95:
+    case 96:
+    case 97:
+    case 98:
+    case 232:
+    case 233:
+      e = force ? 0 : 11;
+      break;
+    case 102:
+      e = 7;
+      break;
+    default:
+      break;
+  }
+  *expected = e;
+  return e == 0 || w == e;
+}
+
+// Every part of a table of stresses, strains or forces, before anything is declared: its
+// words per entry are checked against its data record, which must hold a whole number of
+// entries, against the length the element type's real entries have, and its first entry's
+// element against the element type, where the model holds it (typed: tables of plies
+// give their entries in layouts of their own, and are checked against their data records
+// alone). 1 when every part fits, kElemBadLength (tEntryFault says why) when one does
+// not, 0 on a read error. The reader is left wherever the walk stops.
+int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
+{
+  static thread_local int ints[kMaxEntryWords];
+  struct Tracking {
+    vdm_NASLibio* io;
+    ~Tracking() { vdm_NASLibioTrackRecords(io, 0); }
+  } tracking{lib->io};
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) return 1;
+    const int type = id.words[2], width = id.words[9];
+    NASEntryFault& f = tEntryFault;
+    f.type = type;
+    f.width = width;
+    if (width < 1 || width > kMaxEntryWords) {
+      f.found = true;
+      return kElemBadLength;
+    }
+    vdm_NASLibioTrackRecords(lib->io, 1);
+    int n = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, ints, width, 1, &n, &status, &err);
+    if (err) return 0;
+    int64_t count = 0, words = 0;
+    const int64_t* firstwords = nullptr;
+    const int64_t* positions = nullptr;
+    const bool noted =
+        vdm_NASLibioTrackedRecords(lib->io, &count, &firstwords, &positions, &words) != 0;
+    vdm_NASLibioTrackRecords(lib->io, 0);
+    if (noted && words % width != 0) {
+      f.words = words;
+      f.found = true;
+      return kElemBadLength;
+    }
+    if (n == width && typed && !thermal) {
+      // Real entries of sort 1.
+      if (id.words[1] / 1000 == 0 && !NASElemRealWidthFits(type, force, width, &f.expected)) {
+        f.found = true;
+        return kElemBadLength;
+      }
+      f.expected = 0;
+      // The first entry's element, of this library's model: an element type of no
+      // element, or of elements of another shape, is not the entries' own.
+      int found = 1;
+      const int want = type <= 0 ? -2 : NASElemTypeShape(type);
+      if (want != -1 && vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found) {
+        int index = 0;
+        vis_IdTranIndex(lib->elemidtran2, ints[0] / 10, &index);
+        int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+        if (index > 0 && index <= lib->frame.numelem)
+          vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+        const bool fits = want == 0 ? shape == 0 || shape == 1 : shape == want;
+        if (shape >= 0 && !fits) {
+          int row = -1;
+          vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &index, &row);
+          const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
+          std::snprintf(f.card, sizeof f.card, "%.8s", card ? card->card : "element");
+          for (int k = 7; k >= 0 && (f.card[k] == ' ' || f.card[k] == 0); --k) f.card[k] = 0;
+          f.elemid = ints[0] / 10;
+          f.found = true;
+          return kElemBadLength;
+        }
+      }
+    }
+    if (status == 2) return 1;
+  }
 }
 
 // The stress pre-scan: torsion, axial, safety margin, von Mises and
@@ -1622,6 +1843,18 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   }
   vdm_NASLibioError(lib->io);
   vdm_NASLibioSeek(lib->io, firstpos);
+  // The parts of stresses, strains and forces are checked against their element types and
+  // data records before any is declared.
+  if (ok == 1 && lib->frame.numelem > 0 && s.desc.tableclass != 0 &&
+      (scankind == 3 || scankind == 4 || scankind == 5 || scankind == 7)) {
+    ok = NASElemCheckParts(lib, scankind != 5, scankind == 7, s.desc.thermal == 1);
+    if (!ok) {
+      *error = 1;
+      return;
+    }
+    vdm_NASLibioError(lib->io);
+    vdm_NASLibioSeek(lib->io, firstpos);
+  }
   // A table that declares nothing is not pre-scanned: its entries are passed
   // over unread.
   if (lib->frame.numelem <= 0 || s.desc.tableclass == 0 || ok == kElemBadLength) {

@@ -609,6 +609,54 @@ struct NASGridPass {
   int64_t points = 0;     // acoustic points met in such tables
 };
 
+// Whether the words per entry of a grid table's IDENT record fit its data record of
+// `words` words (-1: not known), which must hold a whole number of entries, and, for
+// displacement-type entries of real or complex sort-1 records, the 8 or 14 words such an
+// entry needs, its first entries (their first words ids) each naming a grid (an id
+// times 10 plus the device code, of 1 or more; plain: ids without a device code, not
+// checked): entries read out of step name grid 0. A
+// record that does not fit is named in a warning with where its IDENT record lies (the
+// byte at), and its results are passed over.
+bool NASGridWidthFits(const char* name, const int* ident, const NASGridKind& kind, int nkinds,
+                      bool plainid, int width, int64_t words, const int* firstids, int nfirst,
+                      int64_t at)
+{
+  const int sortcode = ident[1] / 1000;
+  const bool disp = nkinds == 1 && kind.info == kGridInfoKind && kind.count == 6 && !plainid &&
+                    (sortcode == 0 || sortcode == 1);
+  const int needed = disp ? (sortcode == 0 ? 8 : 14) : 0;
+  const bool whole = width >= 1 && (words < 0 || words % width == 0);
+  int unnamed = -1;
+  for (int k = 0; disp && k < nfirst && unnamed < 0; ++k)
+    if (firstids[k] < 10) unnamed = k;
+  if (whole && width >= needed && unnamed < 0) return true;
+  int n = int(strnlen(name, 8));
+  while (n > 0 && name[n - 1] == ' ') --n;
+  char text[320];
+  if (width < 1)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, which no "
+                  "entry has: its results are passed over",
+                  n, name, static_cast<long long>(at), width);
+  else if (!whole)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, and its "
+                  "data record ends inside an entry after %lld words: its results are passed over",
+                  n, name, static_cast<long long>(at), width, static_cast<long long>(words));
+  else if (width < needed)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, where the "
+                  "entries of its grids have %d: its results are passed over",
+                  n, name, static_cast<long long>(at), width, needed);
+  else
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, and entry "
+                  "%d read so names grid %d, which no grid has: its results are passed over",
+                  n, name, static_cast<long long>(at), width, unnamed + 1, firstids[unnamed] / 10);
+  vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+  return false;
+}
+
 // The records of a sort-1 grid table from where the reader stands, scanned
 // into lib's directory up to the end of the block (null) or up to a record
 // that another superelement's library owns: that library is answered, the
@@ -696,6 +744,10 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
     // the model lists them.
     std::vector<int> ids;
     const int width = ident[9];
+    int firstids[2] = {}, nfirst = 0;
+    // The data record's physical records are noted: their words tell whether it holds a
+    // whole number of entries.
+    if (nkinds > 0) vdm_NASLibioTrackRecords(lib->io, 1);
     if ((lib->flag04 || acoustic) && nkinds > 0 && width >= 1 && width <= 64) {
       const bool plainid = plainids || kinds[0].info == -33 || kinds[0].info == -59;
       // Displacement-type entries: the point type tells the grids the
@@ -705,6 +757,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       for (;;) {
         vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
         if (err) break;
+        if (count == width && nfirst < 2) firstids[nfirst++] = words[0];
         int index = 0;
         if (count == width)
           vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
@@ -713,12 +766,31 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
         if (index > 0) ids.push_back(index);
         if (status != 0) break;
       }
+    } else if (nkinds > 0 && width >= 1 && width <= 64) {
+      // The first two entries' ids, the rest passed over.
+      int words[128];
+      vdm_NASLibioRead(lib->io, words, 2 * width, 1, &count, &status, &err);
+      for (int k = 0; k < 2 && (k + 1) * width <= count; ++k) firstids[nfirst++] = words[k * width];
     } else {
       vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    }
+    int64_t words = -1;
+    if (nkinds > 0) {
+      int64_t records = 0;
+      const int64_t* firstwords = nullptr;
+      const int64_t* positions = nullptr;
+      if (!vdm_NASLibioTrackedRecords(lib->io, &records, &firstwords, &positions, &words))
+        words = -1;
+      vdm_NASLibioTrackRecords(lib->io, 0);
     }
     if (err) {
       *error = 1;
       return nullptr;
+    }
+    if (nkinds > 0 && !NASGridWidthFits(name, ident, kinds[0], nkinds, plainids, width, words,
+                                        firstids, nfirst, tablepos)) {
+      if (status == 2) return nullptr;
+      continue;
     }
     // A model of acoustic elements alone: the structural rows are empty.
     if (countpoints && lib->numstructelem == 0) nkinds = 0;

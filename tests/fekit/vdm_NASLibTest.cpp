@@ -367,6 +367,64 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OSTR1C: the IDENT record at byte 27720 gives 12 words per entry of element type "
        "95, and its data record ends inside an entry after 143 words: the table is passed over",
        -1},
+      // A grid table's words per entry (IDENT word 9) zeroed or one off, which read its
+      // values as 0 or out of step.
+      {"static_elements.op2", 0, 16296, 0, 1, 0,
+       "Table OQG1: the IDENT record at byte 16220 gives 0 words per entry, which no entry "
+       "has: its results are passed over",
+       -1},
+      {"static_elements.op2", 0, 16296, 7, 1, 0,
+       "Table OQG1: the IDENT record at byte 16220 gives 7 words per entry, where the entries "
+       "of its grids have 8: its results are passed over",
+       -1},
+      {"hm14.op2", 0, 317312, 9, 1, 0,
+       "Table OUGV1: the IDENT record at byte 317236 gives 9 words per entry, and its data "
+       "record ends inside an entry after 7816 words: its results are passed over",
+       3951},
+      // Entries of 9 words fit its 936 words whole: the second, read out of step, names
+      // grid 0.
+      {"9zk6b5uuo.op2", 0, 7192, 9, 1, 0,
+       "Table OUGV1: the IDENT record at byte 7116 gives 9 words per entry, and entry 2 read so "
+       "names grid 0, which no grid has: its results are passed over",
+       36},
+      // Element tables whose entries are read from their first alone: words per entry of a
+      // length the element type's entries do not have, or that the data record does not
+      // hold whole (a record of many physical records too), and thermal ones.
+      {"static_elements.op2", 0, 67540, 8, 1, 0,
+       "Table OEF1X: the IDENT record at byte 67464 gives 8 words per entry of element type "
+       "74, whose entries have 9: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 57688, 1, 1, 0,
+       "Table OEF1X: the IDENT record at byte 57612 gives 1 words per entry of element type "
+       "22, whose entries have 2: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 78096, 152, 1, 0,
+       "Table OES1X1: the IDENT record at byte 78020 gives 152 words per entry of element type "
+       "68, and its data record ends inside an entry after 302 words: the table is passed over",
+       -1},
+      {"hm14.op2", 0, 349492, 110, 1, 0,
+       "Table OES1X: the IDENT record at byte 349416 gives 110 words per entry of element type "
+       "39, and its data record ends inside an entry after 430659 words: the table is passed "
+       "over",
+       3951},
+      {"time_thermal_elements.op2", 0, 23228, 0, 1, 0,
+       "Table OEF1X: the IDENT record at byte 23152 gives 0 words per entry of element type "
+       "67, which no entry has: the table is passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 23228, 11, 1, 0,
+       "Table OEF1X: the IDENT record at byte 23152 gives 11 words per entry of element type "
+       "67, and its data record ends inside an entry after 10 words: the table is passed over",
+       -1},
+      // An element type one off or zeroed: the first entry names an element of another
+      // card.
+      {"hm14.op2", 0, 349464, 0, 1, 0,
+       "Table OES1X: the IDENT record at byte 349416 gives element type 0, and its first entry "
+       "names element 1161, a CTETRA, which is not of that type: the table is passed over",
+       3951},
+      {"9zk6b5uuo.op2", 0, 148580, 40, 1, 0,
+       "Table OES1: the IDENT record at byte 148532 gives element type 40, and its first entry "
+       "names element 1, a CTETRA, which is not of that type: the table is passed over",
+       36},
       // A record key of the equivalence table, a block the reader passes over, zeroed: the
       // blocks after it (every result) were lost without a word.
       {"static_elements.op2", 0, 15220, 0, 1, 1,
@@ -405,7 +463,11 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
       EXPECT_EQ(rec.Last().message, c.message);
     } else {
       EXPECT_EQ(o.error, 0);
-      EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 0, c.message}));
+      // Among the warnings (a file without its end-of-data mark says so last).
+      const std::vector<Report>& all = rec.All();
+      EXPECT_NE(std::find(all.begin(), all.end(), Report{"vdm_NASLib_OpenOUTPUT2", 0, c.message}),
+                all.end())
+          << rec.Last();
       int n = 0;
       vdm_NASLibGetNumEntities(o.lib, 4, &n);
       if (c.numelem > 0) EXPECT_EQ(n, c.numelem);
