@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -123,6 +124,22 @@ class SelectionPaneTest : public MainWindowMenuTest {
   {
     List()->clearSelection();
     for (int row : rows) List()->topLevelItem(row)->setSelected(true);
+  }
+  // A new project with the model as the active case's database, the item picked by the
+  // lines and chosen in the list.
+  void PickInModel(const std::string& name, const std::string& model,
+                   std::initializer_list<const char*> lines)
+  {
+    ASSERT_TRUE(WriteText(m_folder.File(name), model));
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + m_folder.File(name)));
+    ASSERT_EQ(256, Run("case database " + name));
+    m_case = MqGetActiveViewCase();
+    ASSERT_TRUE(m_case);
+    for (const char* line : lines) ASSERT_EQ(256, Run(line)) << line;
+    Pane()->Rebuild();
+    ASSERT_EQ(1, List()->topLevelItemCount());
+    ChooseRows({0});
   }
 };
 
@@ -418,16 +435,8 @@ TEST_F(SelectionPaneTest, ANarrowReportWrapsOnlyBetweenWords)
       "\n*PYXANTDISPLACEMENT 5\n%NAME \"Displacement\"\n%RELATIVE\n%STEP 1\n4\n"
       "\n*PYXANTSTATEINFO 6\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"S1\"\n%REF_VALUE 0\n"
       "%REF_TIME\n\n";
-  ASSERT_TRUE(WriteText(m_folder.File("narrow.kxf"), model));
-  ASSERT_EQ(256, Run("project new"));
-  ASSERT_EQ(256, Run("database add " + m_folder.File("narrow.kxf")));
-  ASSERT_EQ(256, Run("case database narrow.kxf"));
-  m_case = MqGetActiveViewCase();
-  ASSERT_TRUE(m_case);
-  ASSERT_EQ(256, Run("selection node 1,1"));
-  Pane()->Rebuild();
-  ASSERT_EQ(1, List()->topLevelItemCount());
-  ChooseRows({0});
+  PickInModel("narrow.kxf", model, {"selection node 1,1"});
+  if (HasFatalFailure()) return;
   m_window->show();
   Pane()->setFloating(true);
   for (const bool details : {false, true}) {
@@ -461,6 +470,36 @@ TEST_F(SelectionPaneTest, ANarrowReportWrapsOnlyBetweenWords)
       }
     }
   }
+  Pane()->setFloating(false);
+  m_window->hide();
+}
+
+// An element's result rows keep the value clear of its result name, however long the name.
+TEST_F(SelectionPaneTest, AnElementsResultValueStandsClearOfItsName)
+{
+  PickInModel("two.kxf", TwoStateKxF(), {"result fringes Temperature", "selection element 1,1"});
+  if (HasFatalFailure()) return;
+  Pane()->ShowDetails();
+  m_window->show();
+  Pane()->setFloating(true);
+  Pane()->resize(900, 300);
+  QCoreApplication::processEvents();
+  const QTextDocument* document = Pane()->GetTextBrowser()->document();
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  int rows = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(QStringLiteral("Scl: "))) continue;
+    const QTextBlock value = block.next();
+    ASSERT_TRUE(value.isValid() && block.layout() && value.layout());
+    const QRectF name = layout->blockBoundingRect(block);
+    const QRectF shown = layout->blockBoundingRect(value);
+    const double nameEnd = name.left() + block.layout()->lineAt(0).naturalTextWidth();
+    const double valueStart = shown.left() + value.layout()->lineAt(0).x();
+    EXPECT_GE(valueStart - nameEnd, 3.0)
+        << block.text().toStdString() << " | " << value.text().toStdString();
+    rows++;
+  }
+  EXPECT_GT(rows, 0) << Pane()->GetTextBrowser()->toPlainText().toStdString();
   Pane()->setFloating(false);
   m_window->hide();
 }

@@ -39,6 +39,7 @@
 #include "MqObjectClass.h"
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
+#include "KxQAPIViewWidget.h"
 #include "MqViewports.h"
 #include "MqSelectionPane.h"
 #include "MqTextBrowser.h"
@@ -562,6 +563,26 @@ TEST_F(WorkspaceDockTest, DocksFillAfterAModelOpensOnADisplay)
   EXPECT_FALSE(pane->IsRefreshPending());
   EXPECT_EQ(1, pane->GetPanel()->m_pItemList->topLevelItemCount());
   EXPECT_FALSE(pane->GetTextBrowser()->toPlainText().isEmpty());
+}
+
+// The Analysis files list shows a long file name whole where the dock has the room.
+TEST_F(WorkspaceDockTest, TheAnalysisFilesListShowsANameWhole)
+{
+  m_window->show();
+  m_window->resize(1024, 768);
+  const std::string file = m_folder.File("name_beside_the_model.kxf");
+  ASSERT_TRUE(WriteText(file, MenuModelKxF(1, false)));
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + file));
+  App()->GetUILink()->ShowProjectWorkspacePage(MqProjectWorkspace::kWorkspacePage);
+  for (int i = 0; i < 4; i++) QCoreApplication::processEvents();
+  QTreeWidget* list = Workspace()->m_pListViewDatabases;
+  ASSERT_EQ(1, list->topLevelItemCount());
+  const QModelIndex name = list->model()->index(0, 0);
+  ASSERT_EQ("name_beside_the_model.kxf", name.data().toString().toStdString());
+  const int needed = list->sizeHintForIndex(name).width();
+  ASSERT_LT(needed, list->viewport()->width());
+  EXPECT_GE(list->visualRect(name).width(), needed);
 }
 
 // A case's Settings and Mirror pages widen the Object Properties dock at most to their
