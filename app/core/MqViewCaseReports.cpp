@@ -1256,8 +1256,8 @@ KxString MqViewCase::MakeElementReport(const KxSelectItem* item, bool withTitle,
             MakeLabelIntCells(RptTr("Num surfaces:"), RptElementTypeSurfaces(type)) +
             u"\n            </tr>\n";
   if (at.model->GetNumScalarResults() > 0) {
-    text += u"<tr><td colspan=4><table border=0 cellpadding=0 cellspacing=0><tr><td><b>" +
-            RptTr("Result name") + u"</b></td> <td><b>" + RptTr("Value") + u"</b></td></tr>";
+    text += u"<tr><td colspan=4>" + MakeTableStart() + u"<tr><td><b>" + RptTr("Result name") +
+            u"</b></td> <td><b>" + RptTr("Value") + u"</b></td></tr>";
     std::vector<KxIntCoord2D> order;
     RptScalarOrder(at.model, current, order);
     for (const KxIntCoord2D& ref : order) {

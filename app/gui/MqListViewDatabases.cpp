@@ -94,6 +94,9 @@ void MqListViewDatabases::InitColumns()
   setHeaderHidden(true);
   setAllColumnsShowFocus(true);
   header()->setStretchLastSection(true);
+  // No row fills the path column (the tooltip names the path): the name takes the row's
+  // whole width rather than a default column's.
+  setColumnHidden(1, true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);

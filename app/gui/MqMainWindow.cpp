@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <filesystem>
 #include <system_error>
@@ -309,4 +310,10 @@ void MqMainWindow::closeEvent(QCloseEvent* event)
   MqCommandHandler* handler = MqGetCommandHandler();
   if (handler && !handler->IsExitRequested()) handler->GetGlobalModule().Exit();
   event->ignore();
+}
+
+void MqMainWindow::resizeEvent(QResizeEvent* event)
+{
+  KxQMainWindow::resizeEvent(event);
+  if (m_pProperties) m_pProperties->FollowPageWidths();
 }

@@ -547,6 +547,8 @@ class MqMainWindow : public KxQMainWindow {
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
   void closeEvent(QCloseEvent* event) override;
+  // The properties page's share of the width follows the window's width.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void RunStartupTasks();

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,7 +19,9 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "KxArray.h"
@@ -104,7 +108,8 @@ MqScrolledWidgetView::MqScrolledWidgetView(QWidget* parent, const char* name) : 
   m_pScrollArea->setFrameShape(QFrame::NoFrame);
   // The big widget takes the viewport's width; its height is its own.
   m_pScrollArea->setWidgetResizable(true);
-  m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A page wider than its share of the window scrolls sideways rather than cutting rows.
+  m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_pBigWidget = new QWidget;
   m_pBigWidget->setObjectName(QStringLiteral("m_pBigWidget"));
   m_pScrollArea->setWidget(m_pBigWidget);
@@ -123,9 +128,18 @@ bool MqScrolledWidgetView::eventFilter(QObject* watched, QEvent* event)
 
 void MqScrolledWidgetView::FollowBigWidgetsWidth()
 {
-  const int needed = m_pBigWidget->minimumSizeHint().width() +
-                     m_pScrollArea->verticalScrollBar()->sizeHint().width() +
-                     2 * m_pScrollArea->frameWidth();
+  // A page its tab widget hides asks for no width: the tab widget would keep the widest
+  // page's width for every page.
+  int needed = 0;
+  if (!isHidden()) {
+    needed = m_pBigWidget->minimumSizeHint().width() +
+             m_pScrollArea->verticalScrollBar()->sizeHint().width() +
+             2 * m_pScrollArea->frameWidth();
+    // Docked in the main window, a page widens the dock up to its share of the window's
+    // width; the rest of a wider page scrolls.
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+      needed = std::min(needed, int(main->width() * kMqPropertiesPageShare));
+  }
   if (m_pScrollArea->minimumWidth() != needed) m_pScrollArea->setMinimumWidth(needed);
 }
 
@@ -276,6 +290,7 @@ void MqPropertiesWidget::UpdatePanel()
     ClearWidgets();
     ShowControls(false);
     FillObjectCombo();
+    FollowPageWidths();
     return;
   }
   if (found != m_pClass.get()) {
@@ -288,11 +303,45 @@ void MqPropertiesWidget::UpdatePanel()
   FillObjectCombo();
   UpdateWidgetVisibility();
   for (int i = 0; i < m_apWidgets.GetSize(); i++) UpdateWidget(i, true);
-  // Every page, shown or not, is as wide as its rows: the tab widget takes the widest.
+  ShowControls(true);
+  FollowPageWidths();
+}
+
+void MqPropertiesWidget::FollowPageWidths()
+{
   for (int k = 0; k < m_pTabWidget->count(); k++)
     if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k)))
       page->FollowBigWidgetsWidth();
-  ShowControls(true);
+  // The layouts up to the window take the new width now, not a posted pass per level:
+  // the dock has its width when the page shows.
+  if (isVisible())
+    for (QWidget* level = m_pTabWidget; level; level = level->parentWidget()) {
+      if (level->layout()) level->layout()->activate();
+      if (level->isWindow()) break;
+    }
+  // The dock that a wider page widened goes back to the width it had before, once the
+  // layout knows the narrower page's need (the main window never narrows a dock itself).
+  QTimer::singleShot(0, this, &MqPropertiesWidget::GiveBackDockWidth);
+}
+
+void MqPropertiesWidget::GiveBackDockWidth()
+{
+  auto* dock = qobject_cast<QDockWidget*>(parentWidget());
+  auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+  if (!main || dock->isFloating() || !dock->isVisible() || m_iDockWidth <= 0) return;
+  const int least = dock->minimumSizeHint().width();
+  const int wanted = std::max(least, m_iDockWidth);
+  if (dock->width() > wanted) main->resizeDocks({dock}, {wanted}, Qt::Horizontal);
+}
+
+void MqPropertiesWidget::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  // The dock's width is its own (chosen by the user or the layout) while the panel is wider
+  // than the least its page needs; at that least the page forced it.
+  auto* dock = qobject_cast<QDockWidget*>(parentWidget());
+  if (dock && !dock->isFloating() && width() > minimumSizeHint().width())
+    m_iDockWidth = dock->width();
 }
 
 void MqPropertiesWidget::ClearWidgets()
@@ -832,6 +881,7 @@ void MqPropertiesWidget::keyPressEvent(QKeyEvent* event)
 
 void MqPropertiesWidget::slotCurrentTabChanged(int)
 {
+  FollowPageWidths();
   RefreshLiveGroup();
 }
 

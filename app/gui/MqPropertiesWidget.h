@@ -54,9 +54,13 @@ class MqWidgetBaseIDPtrArray
   MqPWBase* FindByPropID(int propertyID, const KxIntArray* indices = nullptr) const;
 };
 
-// One scrollable page: a big widget that follows the viewport's width. The page is never
-// narrower than what the big widget's rows need beside the vertical scroll bar, so that no
-// row is cut at the viewport's right edge (the dock widens instead).
+// The share of the main window's width that a page of the docked panel may widen the dock to.
+constexpr double kMqPropertiesPageShare = 0.3;
+
+// One scrollable page: a big widget that follows the viewport's width. The shown page is
+// never narrower than what the big widget's rows need beside the vertical scroll bar, up to
+// its share of the main window; beyond that it scrolls sideways, so that no row is cut at
+// the viewport's right edge.
 class MqScrolledWidgetView : public QWidget {
   Q_OBJECT
  public:
@@ -64,8 +68,8 @@ class MqScrolledWidgetView : public QWidget {
   ~MqScrolledWidgetView() override;
   QWidget* GetBigWidget() const { return m_pBigWidget; }
   QScrollArea* GetScrollArea() const { return m_pScrollArea; }
-  // The page's least width from the rows it shows now (also done on every layout of a
-  // shown page; a page not shown is laid out only when it is).
+  // The page's least width from the rows it shows now, none while hidden (also done on
+  // every layout of the page).
   void FollowBigWidgetsWidth();
 
  protected:
@@ -108,6 +112,9 @@ class MqPropertiesWidget : public QWidget {
   void ShowPropertyPage(int index);
   int GetCurrentPropertyPage() const;
   void SetPickButtonDown(int propertyID, bool down);
+  // The pages' least widths again (the shown page's rows, capped by the window's width),
+  // and the dock's own width back where the page no longer needs more.
+  void FollowPageWidths();
   // The values of the live page (group 99) read again from the library, when it is the
   // current page.
   void RefreshLiveGroup();
@@ -157,6 +164,7 @@ class MqPropertiesWidget : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Holds a reference on the class (null allowed); the stored type stays.
@@ -171,6 +179,7 @@ class MqPropertiesWidget : public QWidget {
   void SetBannerTexts(const QString& text);
   void ShowControls(bool show);
   void SetRowEnabled(int index, bool enabled);
+  void GiveBackDockWidth();
 
   KxRefPtr<MqObjectClass> m_pClass;
   int m_iClassType = 0;
@@ -189,4 +198,6 @@ class MqPropertiesWidget : public QWidget {
   QPushButton* m_pBtnApply = nullptr;
   int m_iSyncCount = 0;
   int m_iBuildCount = 0;
+  // The dock's width when the page did not force it; 0 before one is known.
+  int m_iDockWidth = 0;
 };

@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
 
@@ -44,6 +48,23 @@
 #include "MqViewManager.h"
 
 namespace {
+
+// Every cell of the report's tables keeps its text on one line: a label or a number broken
+// across lines reads as two values, and the table columns would otherwise shrink below
+// their words. A table wider than the pane scrolls sideways.
+void SelPaneKeepCellsWhole(QTextDocument* document)
+{
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    QTextCursor at(block);
+    if (!at.currentTable() || block.blockFormat().nonBreakableLines()) continue;
+    QTextBlockFormat format = block.blockFormat();
+    format.setNonBreakableLines(true);
+    at.setBlockFormat(format);
+  }
+  cursor.endEditBlock();
+}
 
 // The pick modes of the item-type entries, in their order.
 const int kSelPaneItemTypes[] = {1, 4, 5, 2, 11};
@@ -159,6 +180,8 @@ MqSelectionPane::MqSelectionPane(QWidget* parent, const char* name, Qt::WindowFl
   // Links select items; they never lead anywhere.
   m_pTextBrowser->setOpenLinks(false);
   m_pTextBrowser->setOpenExternalLinks(false);
+  // Text outside the tables breaks between words only, never inside a word.
+  m_pTextBrowser->setWordWrapMode(QTextOption::WordWrap);
   m_pRightLayout->addWidget(m_pTextBrowser, 1);
   m_pSplitter->addWidget(left);
   m_pSplitter->addWidget(right);
@@ -301,6 +324,7 @@ void MqSelectionPane::ShowDetails()
   KxIntArray ids;
   GetSelectedItemIDs(&ids);
   m_pTextBrowser->setHtml(KxQToQString(viewCase->MakeSelectionReport(ids, m_bShowDetails)));
+  SelPaneKeepCellsWhole(m_pTextBrowser->document());
 }
 
 void MqSelectionPane::GetSelectedItemIDs(KxIntArray* ids) const

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -123,6 +124,22 @@ class SelectionPaneTest : public MainWindowMenuTest {
   {
     List()->clearSelection();
     for (int row : rows) List()->topLevelItem(row)->setSelected(true);
+  }
+  // A new project with the model as the active case's database, the item picked by the
+  // lines and chosen in the list.
+  void PickInModel(const std::string& name, const std::string& model,
+                   std::initializer_list<const char*> lines)
+  {
+    ASSERT_TRUE(WriteText(m_folder.File(name), model));
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + m_folder.File(name)));
+    ASSERT_EQ(256, Run("case database " + name));
+    m_case = MqGetActiveViewCase();
+    ASSERT_TRUE(m_case);
+    for (const char* line : lines) ASSERT_EQ(256, Run(line)) << line;
+    Pane()->Rebuild();
+    ASSERT_EQ(1, List()->topLevelItemCount());
+    ChooseRows({0});
   }
 };
 
@@ -399,6 +416,92 @@ TEST_F(SelectionPaneTest, APickedNodesDisplacementIsTheFilesValue)
     }
     Pane()->hide();
   }
+}
+
+// In a pane as narrow as a widened dock leaves it, the report wraps between words only:
+// no number is cut inside its digits ("-255.20" / "6,") and no label inside a word
+// ("Coordin" / "ate:"); what does not fit scrolls.
+TEST_F(SelectionPaneTest, ANarrowReportWrapsOnlyBetweenWords)
+{
+  const std::string model =
+      "*KxF-1.00\n\n*NODES 1\n%WITH_ID\n"
+      "1 -255.206 1000.51 -33.2517\n2 -254.206 1000.51 -33.2517\n"
+      "3 -254.206 1001.51 -33.2517\n4 -255.206 1001.51 -33.2517\n"
+      "\n*ELEMENTS 2\n%NODES #1\n%NAME \"plate\"\n%WITH_ID\n%MAP_NODE_IDS\n%PART_ID 1\n"
+      "%QUADS\n1 1 2 3 4\n"
+      "\n*PYXANTGEOMETRY 1\n%NAME \"model\"\n%STEP 1\n%ELEMENTS\n2\n"
+      "\n*RESULTS 4\n%WITH_ID\n%DIMENSION 3\n%PER_NODE #1\n"
+      "1 0.125 -0.0625 2.5e-05\n2 0 0 0\n3 0 0 0\n4 0 0 0\n"
+      "\n*PYXANTDISPLACEMENT 5\n%NAME \"Displacement\"\n%RELATIVE\n%STEP 1\n4\n"
+      "\n*PYXANTSTATEINFO 6\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"S1\"\n%REF_VALUE 0\n"
+      "%REF_TIME\n\n";
+  PickInModel("narrow.kxf", model, {"selection node 1,1"});
+  if (HasFatalFailure()) return;
+  m_window->show();
+  Pane()->setFloating(true);
+  for (const bool details : {false, true}) {
+    SCOPED_TRACE(details);
+    Pane()->slotLinkSelected(details ? QStringLiteral("#details") : QStringLiteral("#nodetails"));
+    Pane()->ShowDetails();
+    for (const int width : {520, 420}) {
+      SCOPED_TRACE(width);
+      Pane()->resize(width, 200);
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      MqTextBrowser* browser = Pane()->GetTextBrowser();
+      const std::string report = browser->toPlainText().toStdString();
+      ASSERT_NE(std::string::npos, report.find("-255.206")) << report;
+      // Narrow enough that the old layout broke the coordinate inside its digits.
+      EXPECT_LT(browser->viewport()->width(), 320);
+      if (getenv("PX_GRAB"))
+        Pane()->grab().save(QStringLiteral("/tmp/pane_%1_%2.png").arg(width).arg(details));
+      const QTextDocument* document = browser->document();
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        ASSERT_TRUE(layout);
+        const QString text = block.text();
+        for (int i = 1; i < layout->lineCount(); i++) {
+          const int start = layout->lineAt(i).textStart();
+          if (start <= 0 || start >= text.size()) continue;
+          EXPECT_TRUE(text[start - 1].isSpace() || text[start].isSpace())
+              << "\"" << text.left(start).toStdString() << "\" / \""
+              << text.mid(start).toStdString() << "\"";
+        }
+      }
+    }
+  }
+  Pane()->setFloating(false);
+  m_window->hide();
+}
+
+// An element's result rows keep the value clear of its result name, however long the name.
+TEST_F(SelectionPaneTest, AnElementsResultValueStandsClearOfItsName)
+{
+  PickInModel("two.kxf", TwoStateKxF(), {"result fringes Temperature", "selection element 1,1"});
+  if (HasFatalFailure()) return;
+  Pane()->ShowDetails();
+  m_window->show();
+  Pane()->setFloating(true);
+  Pane()->resize(900, 300);
+  QCoreApplication::processEvents();
+  const QTextDocument* document = Pane()->GetTextBrowser()->document();
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  int rows = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(QStringLiteral("Scl: "))) continue;
+    const QTextBlock value = block.next();
+    ASSERT_TRUE(value.isValid() && block.layout() && value.layout());
+    const QRectF name = layout->blockBoundingRect(block);
+    const QRectF shown = layout->blockBoundingRect(value);
+    const double nameEnd = name.left() + block.layout()->lineAt(0).naturalTextWidth();
+    const double valueStart = shown.left() + value.layout()->lineAt(0).x();
+    EXPECT_GE(valueStart - nameEnd, 3.0)
+        << block.text().toStdString() << " | " << value.text().toStdString();
+    rows++;
+  }
+  EXPECT_GT(rows, 0) << Pane()->GetTextBrowser()->toPlainText().toStdString();
+  Pane()->setFloating(false);
+  m_window->hide();
 }
 
 TEST_F(SelectionPaneTest, TheDetailsSwitchIsKeptInTheSettings)

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -36,6 +38,9 @@
 #include "MqMainWindow.h"
 #include "MqObjectClass.h"
 #include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
+#include "KxQAPIViewWidget.h"
+#include "MqViewports.h"
 #include "MqSelectionPane.h"
 #include "MqTextBrowser.h"
 #include "MqUILink.h"
@@ -558,6 +563,90 @@ TEST_F(WorkspaceDockTest, DocksFillAfterAModelOpensOnADisplay)
   EXPECT_FALSE(pane->IsRefreshPending());
   EXPECT_EQ(1, pane->GetPanel()->m_pItemList->topLevelItemCount());
   EXPECT_FALSE(pane->GetTextBrowser()->toPlainText().isEmpty());
+}
+
+// The Analysis files list shows a long file name whole where the dock has the room.
+TEST_F(WorkspaceDockTest, TheAnalysisFilesListShowsANameWhole)
+{
+  m_window->show();
+  m_window->resize(1024, 768);
+  const std::string file = m_folder.File("name_beside_the_model.kxf");
+  ASSERT_TRUE(WriteText(file, MenuModelKxF(1, false)));
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + file));
+  App()->GetUILink()->ShowProjectWorkspacePage(MqProjectWorkspace::kWorkspacePage);
+  for (int i = 0; i < 4; i++) QCoreApplication::processEvents();
+  QTreeWidget* list = Workspace()->m_pListViewDatabases;
+  ASSERT_EQ(1, list->topLevelItemCount());
+  const QModelIndex name = list->model()->index(0, 0);
+  ASSERT_EQ("name_beside_the_model.kxf", name.data().toString().toStdString());
+  const int needed = list->sizeHintForIndex(name).width();
+  ASSERT_LT(needed, list->viewport()->width());
+  EXPECT_GE(list->visualRect(name).width(), needed);
+}
+
+// A case's Settings and Mirror pages widen the Object Properties dock at most to their
+// share of the window and scroll the rest; the dock's own width comes back when a narrower
+// page shows and after a new project shows "- none -". Runs on a display (label xvfb).
+TEST_F(WorkspaceDockTest, ThePropertiesDockGivesItsWidthBackOnASmallDisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  auto settle = [] {
+    for (int i = 0; i < 8; i++) {
+      QCoreApplication::processEvents();
+      QTest::qWait(20);
+    }
+  };
+  const QSize sizes[] = {{1024, 768}, {1280, 800}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(size.width());
+    m_window->showNormal();
+    m_window->resize(size);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    OpenModel(3);
+    settle();
+    QDockWidget* dock = m_window->GetPropertiesDock();
+    MqPropertiesWidget* panel = m_window->GetPropertiesWidget();
+    const int own = dock->width();
+    const int cap = int(m_window->width() * kMqPropertiesPageShare);
+    EXPECT_LE(own, cap + 20);
+    // The case in the panel, its pages in turn.
+    Workspace()->ShowPage(MqProjectWorkspace::kWorkspacePage);
+    ASSERT_EQ(256, Run("case activeselect"));
+    panel->UpdatePanel();
+    settle();
+    QTabWidget* tabs = panel->GetTabWidget();
+    ASSERT_GE(tabs->count(), 2);
+    for (int k = 0; k < tabs->count(); k++) {
+      SCOPED_TRACE(tabs->tabText(k).toStdString());
+      tabs->setCurrentIndex(k);
+      settle();
+      // Never wider than the share (the dock's frame aside), and never forced wider: the
+      // dock's least width leaves the views their room.
+      EXPECT_LE(dock->width(), std::max(own, cap + 20));
+      EXPECT_LE(dock->minimumSizeHint().width(), cap + 20);
+      // A page wider than the room scrolls: its rows keep their least width.
+      auto* area = tabs->currentWidget()->findChild<QScrollArea*>();
+      ASSERT_TRUE(area && area->widget());
+      EXPECT_GE(area->widget()->width(), area->widget()->minimumSizeHint().width());
+      if (getenv("PX_GRAB"))
+        m_window->grab().save(QStringLiteral("/tmp/dock_%1_%2.png").arg(size.width()).arg(k));
+      for (int v = 0; v < MqGetViewManager()->GetNumViews(); v++)
+        if (QWidget* shown = m_window->GetViewports()->GetViewWidget(v))
+          EXPECT_GE(shown->width(), (m_window->width() - cap) / 2 - 60) << v;
+    }
+    // The first page again, then a new project: the dock's own width is back.
+    tabs->setCurrentIndex(0);
+    settle();
+    ASSERT_EQ(256, Run("project new"));
+    panel->UpdatePanel();
+    settle();
+    EXPECT_EQ("- none -", panel->GetCombo()->currentText().toStdString());
+    EXPECT_EQ(own, dock->width());
+    if (getenv("PX_GRAB"))
+      m_window->grab().save(QStringLiteral("/tmp/dock_%1.png").arg(size.width()));
+  }
 }
 
 // The four views of a first open show four cases; whichever view is active, the results
