@@ -217,6 +217,57 @@ TEST(FwtReadBack, Output2ExportKeepsRodsSectionsAndScalarPoints)
   EXPECT_EQ(scalars, 2);
 }
 
+// Beams whose sections no standard entry holds, exported as OUTPUT2: a T turned a quarter
+// the other way, given by its dimensions, carries the area, moments and torsion constant they
+// give (a strict reader refused the zeros it had); one of no values and no dimensions a unit
+// section, with a notice that it is made up. Read back and written as a deck, every beam's
+// section passes the strict cross-reference.
+TEST(FwtReadBack, Output2ExportGivesSectionsOfOtherShapesTheirValues)
+{
+  TempDir dir;
+  const std::string deck = std::string(kRtRodDeck).substr(0, std::strlen(kRtRodDeck) - 8) +
+                           "GRID,5,,2.,0.,0.\n"
+                           "CBEAM,21,30,1,5,0.,0.,1.\n"
+                           "PBEAML,30,1,,T\n,.5,.4,.05,.03\n"
+                           "CBEAM,22,31,2,5,0.,0.,1.\n"
+                           "PBEAM,31,1\n"
+                           "ENDDATA\n";
+  ModelFile in(ModelFormat::kNastran, dir.Write("beams.bdf", deck));
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("beams.op2");
+  kittest::ErrorRecorder errors;
+  ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+  bool said = false;
+  for (const kittest::Report& r : errors.All())
+    said = said || (r.code == 0 &&
+                    r.message.rfind("1 PBEAM section values made up with neutral "
+                                    "values",
+                                    0) == 0 &&
+                    r.message.find("first id= 31") != std::string::npos);
+  EXPECT_TRUE(said);
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* b = back.Connect();
+  // The T: a flange .5 by .05 over a web .03 by .35.
+  const double flange = .5 * .05, web = .03 * .35, area = flange + web;
+  const double zc = (flange * (.2 - .025) + web * (-.025)) / area;
+  const double iy = .5 * std::pow(.05, 3) / 12 + flange * std::pow(.175 - zc, 2) +
+                    .03 * std::pow(.35, 3) / 12 + web * std::pow(-.025 - zc, 2);
+  const double iz = std::pow(.5, 3) * .05 / 12 + std::pow(.03, 3) * .35 / 12;
+  const int t = RtElemAssoc(b, 2, RtElemIndex(b, 21));
+  EXPECT_FLOAT_EQ(float(RtPropReal(back.model, t, 14)), float(area));
+  // a quarter turn: the moments change places
+  EXPECT_NEAR(RtPropReal(back.model, t, 16), iy, 1e-9);
+  EXPECT_NEAR(RtPropReal(back.model, t, 15), iz, 1e-9);
+  EXPECT_GT(RtPropReal(back.model, t, 18), 0);
+  const int unit = RtElemAssoc(b, 2, RtElemIndex(b, 22));
+  for (int type : {14, 15, 16, 18}) EXPECT_EQ(RtPropReal(back.model, unit, type), 1.0) << type;
+  const std::string again = dir.File("again.bdf");
+  vis_ModelWrite(back.model, 18, again.c_str());
+  ASSERT_EQ(vis_ModelError(back.model), 0);
+  EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(again)), "");
+}
+
 constexpr const char* kRtSpringDeck =
     "BEGIN BULK\n"
     "GRID,1,,0.,0.,0.\n"
