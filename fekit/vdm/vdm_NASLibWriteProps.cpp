@@ -165,6 +165,18 @@ bool SectionFromDimensions(int shape, const double* s, SectionValues* v)
       v->j = 2.0 * v->i1;
       return true;
     }
+    case 10: {  // hollow regular hexagon: the radius to its corners, wall
+      const double ro = s[0], t = s[1], ri = s[0] - 2.0 * s[1] / std::sqrt(3.0);
+      if (!(ro > 0) || !(t > 0) || ri < 0) return false;
+      const double k = 3.0 * std::sqrt(3.0) / 2.0;
+      v->a = k * (ro * ro - ri * ri);
+      v->i1 = v->i2 = 5.0 * std::sqrt(3.0) / 16.0 * (ro * ro * ro * ro - ri * ri * ri * ri);
+      v->i12 = 0;
+      // the closed wall's torsion constant on its mid-line, whose side is its corner radius
+      const double rm = (ro + ri) / 2, enclosed = k * rm * rm;
+      v->j = 4.0 * enclosed * enclosed * t / (6.0 * rm);
+      return true;
+    }
     case 8:  // rectangle: height, width
       rects = {{0, 0, s[1], s[0]}};
       return SectionOfRects(rects, RectTorsion(s[1], s[0]), v);

@@ -268,6 +268,48 @@ TEST(FwtReadBack, Output2ExportGivesSectionsOfOtherShapesTheirValues)
   EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(again)), "");
 }
 
+// The same from an Abaqus deck: a hollow hexagon carries its values; a section of arbitrary
+// segments goes as a unit section with the notice.
+TEST(FwtReadBack, Output2ExportGivesAHexagonItsValuesAndSegmentsAUnitSection)
+{
+  TempDir dir;
+  const std::string deck =
+      "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+      "*Element, type=B31, elset=HEX\n1, 1, 2\n"
+      "*Element, type=B31, elset=SEGS\n2, 2, 3\n"
+      "*Material, name=M\n*Elastic\n2e5, 0.3\n"
+      "*Beam Section, elset=HEX, material=M, section=HEX\n0.5, 0.05\n0, 0, 1\n"
+      "*Beam Section, elset=SEGS, material=M, section=ARBITRARY\n"
+      "2, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n0, 0, 1\n";
+  ModelFile in(ModelFormat::kAbaqus, dir.Write("beams.inp", deck));
+  ASSERT_EQ(in.code, 0);
+  const std::string out = dir.File("beams.op2");
+  kittest::ErrorRecorder errors;
+  ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+  bool said = false;
+  for (const kittest::Report& r : errors.All())
+    said = said || r.message.rfind("1 PBEAM section values made up with neutral values", 0) == 0;
+  EXPECT_TRUE(said);
+  ModelFile back(ModelFormat::kOutput2, out);
+  ASSERT_EQ(back.code, 0);
+  vis_Connect* b = back.Connect();
+  // corner radii .5 and .5 - .1 / sqrt(3): six triangles each of the outer less the inner
+  const double ri = .5 - .1 / std::sqrt(3.0);
+  const double area = 1.5 * std::sqrt(3.0) * (.25 - ri * ri);
+  const double moment = 5 * std::sqrt(3.0) / 16 * (.0625 - std::pow(ri, 4));
+  const int hex = RtElemAssoc(b, 2, RtElemIndex(b, 1));
+  EXPECT_FLOAT_EQ(float(RtPropReal(back.model, hex, 14)), float(area));
+  EXPECT_FLOAT_EQ(float(RtPropReal(back.model, hex, 15)), float(moment));
+  EXPECT_FLOAT_EQ(float(RtPropReal(back.model, hex, 16)), float(moment));
+  EXPECT_GT(RtPropReal(back.model, hex, 18), 0);
+  const int segs = RtElemAssoc(b, 2, RtElemIndex(b, 2));
+  for (int type : {14, 15, 16, 18}) EXPECT_EQ(RtPropReal(back.model, segs, type), 1.0) << type;
+  const std::string again = dir.File("again.bdf");
+  vis_ModelWrite(back.model, 18, again.c_str());
+  ASSERT_EQ(vis_ModelError(back.model), 0);
+  EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(again)), "");
+}
+
 constexpr const char* kRtSpringDeck =
     "BEGIN BULK\n"
     "GRID,1,,0.,0.,0.\n"
