@@ -7,9 +7,11 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_HashTable.h"
+#include "writers/vis_FwtContract.h"
 #include "writers/vis_NASFwt_p.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -89,7 +91,178 @@ void PShell(vis_EProp* p, int pid, int* w)
   w[10] = EPropInt(p, 3, 0);
 }
 
-void PBeam(vis_EProp* p, int pid, int* w)
+// A section's values about its own axes through its centroid: area, second moments about z
+// (the entry's I1) and y (I2), their product, torsion constant.
+struct SectionValues {
+  double a = 0, i1 = 0, i2 = 0, i12 = 0, j = 0;
+};
+
+// A rectangle of a section: centre (y, z), width along y, height along z.
+struct SectionRect {
+  double y, z, w, h;
+};
+
+// The torsion constant of a solid rectangle, by the series' first terms.
+double RectTorsion(double w, double h)
+{
+  const double a = std::max(w, h), b = std::min(w, h);
+  return a * b * b * b * (1.0 / 3.0 - 0.21 * (b / a) * (1.0 - std::pow(b / a, 4) / 12.0));
+}
+
+// A section of rectangles that do not overlap: its area and moments, and the torsion
+// constant given (that of its walls). False when the values make no section.
+bool SectionOfRects(const std::vector<SectionRect>& rects, double j, SectionValues* v)
+{
+  double a = 0, sy = 0, sz = 0;
+  for (const SectionRect& r : rects) {
+    if (!(r.w > 0) || !(r.h > 0)) return false;
+    a += r.w * r.h, sy += r.w * r.h * r.y, sz += r.w * r.h * r.z;
+  }
+  if (!(a > 0)) return false;
+  const double yc = sy / a, zc = sz / a;
+  *v = SectionValues{};
+  v->a = a;
+  v->j = j;
+  for (const SectionRect& r : rects) {
+    const double ar = r.w * r.h, dy = r.y - yc, dz = r.z - zc;
+    v->i1 += r.w * r.w * r.w * r.h / 12.0 + ar * dy * dy;
+    v->i2 += r.w * r.h * r.h * r.h / 12.0 + ar * dz * dz;
+    v->i12 += ar * dy * dz;
+  }
+  return true;
+}
+
+double OpenTorsion(const std::vector<SectionRect>& rects)
+{
+  double j = 0;
+  for (const SectionRect& r : rects) j += RectTorsion(r.w, r.h);
+  return j;
+}
+
+// The values of a section given by its shape and dimensions s (the kit's order for each
+// shape), by closed formulas; false for a shape they do not cover or dimensions that make
+// no section.
+bool SectionFromDimensions(int shape, const double* s, SectionValues* v)
+{
+  constexpr double pi = 3.14159265358979323846;
+  std::vector<SectionRect> rects;
+  switch (shape) {
+    case 5: {  // solid circle: radius
+      const double r = s[0];
+      if (!(r > 0)) return false;
+      v->a = pi * r * r;
+      v->i1 = v->i2 = pi * r * r * r * r / 4.0;
+      v->i12 = 0;
+      v->j = 2.0 * v->i1;
+      return true;
+    }
+    case 6: {  // tube: outer radius, wall
+      const double ro = s[0], ri = s[0] - s[1];
+      if (!(ro > 0) || !(s[1] > 0) || ri < 0) return false;
+      v->a = pi * (ro * ro - ri * ri);
+      v->i1 = v->i2 = pi * (ro * ro * ro * ro - ri * ri * ri * ri) / 4.0;
+      v->i12 = 0;
+      v->j = 2.0 * v->i1;
+      return true;
+    }
+    case 10: {  // hollow regular hexagon: the radius to its corners, wall
+      const double ro = s[0], t = s[1], ri = s[0] - 2.0 * s[1] / std::sqrt(3.0);
+      if (!(ro > 0) || !(t > 0) || ri < 0) return false;
+      const double k = 3.0 * std::sqrt(3.0) / 2.0;
+      v->a = k * (ro * ro - ri * ri);
+      v->i1 = v->i2 = 5.0 * std::sqrt(3.0) / 16.0 * (ro * ro * ro * ro - ri * ri * ri * ri);
+      v->i12 = 0;
+      // the closed wall's torsion constant on its mid-line, whose side is its corner radius
+      const double rm = (ro + ri) / 2, enclosed = k * rm * rm;
+      v->j = 4.0 * enclosed * enclosed * t / (6.0 * rm);
+      return true;
+    }
+    case 8:  // rectangle: height, width
+      rects = {{0, 0, s[1], s[0]}};
+      return SectionOfRects(rects, RectTorsion(s[1], s[0]), v);
+    case 2: {  // box: height, width, two side walls, bottom and top walls
+      for (int k = 2; k < 6; ++k)
+        if (!(s[k] > 0)) return false;
+      const double h = s[0], b = s[1], inner = h - s[4] - s[5];
+      rects = {{0, -h / 2 + s[4] / 2, b, s[4]},
+               {0, h / 2 - s[5] / 2, b, s[5]},
+               {b / 2 - s[2] / 2, (s[4] - s[5]) / 2, s[2], inner},
+               {-b / 2 + s[3] / 2, (s[4] - s[5]) / 2, s[3], inner}};
+      if (!(b - s[2] - s[3] > 0)) return false;
+      // the closed cell's torsion constant on the walls' mid-lines
+      const double bm = b - (s[2] + s[3]) / 2, hm = h - (s[4] + s[5]) / 2;
+      const double around = bm / s[4] + bm / s[5] + hm / s[2] + hm / s[3];
+      return SectionOfRects(rects, 4.0 * bm * bm * hm * hm / around, v);
+    }
+    case 4:     // I: flange widths, height, flange thicknesses, web
+    case 13: {  // channel: the same, the flanges on one side of the web
+      const double h = s[2], web = h - s[3] - s[4];
+      const bool channel = shape == 13;
+      rects = {{channel ? s[0] / 2 : 0, h / 2 - s[3] / 2, s[0], s[3]},
+               {channel ? s[1] / 2 : 0, -h / 2 + s[4] / 2, s[1], s[4]},
+               {channel ? s[5] / 2 : 0, (s[4] - s[3]) / 2, s[5], web}};
+      if (channel) {
+        // the flanges beside the web, not over it
+        rects[0].w -= s[5], rects[0].y += s[5] / 2;
+        rects[1].w -= s[5], rects[1].y += s[5] / 2;
+      }
+      return SectionOfRects(rects, OpenTorsion(rects), v);
+    }
+    case 11: {  // T: flange width, height, flange thickness, web
+      rects = {{0, s[1] / 2 - s[2] / 2, s[0], s[2]}, {0, -s[2] / 2, s[3], s[1] - s[2]}};
+      return SectionOfRects(rects, OpenTorsion(rects), v);
+    }
+    case 3: {  // L: height, width, the legs' thicknesses
+      rects = {{s[2] / 2, s[0] / 2, s[2], s[0]},
+               {s[2] + (s[1] - s[2]) / 2, s[3] / 2, s[1] - s[2], s[3]}};
+      return SectionOfRects(rects, OpenTorsion(rects), v);
+    }
+    default:
+      return false;
+  }
+}
+
+// The values turned by the section's angle (degrees) about the beam axis.
+SectionValues TurnedSection(const SectionValues& v, double degrees)
+{
+  if (degrees == 0.0) return v;
+  const double t = 2.0 * degrees * 3.14159265358979323846 / 180.0;
+  const double c = std::cos(t), s = std::sin(t), m = (v.i1 + v.i2) / 2, d = (v.i1 - v.i2) / 2;
+  SectionValues r = v;
+  r.i1 = m + d * c - v.i12 * s;
+  r.i2 = m - d * c + v.i12 * s;
+  r.i12 = d * s + v.i12 * c;
+  return r;
+}
+
+// The values of a section at an end (0 end A, 1 end B): those the property holds (an area
+// given), else those its dimensions give; false when neither makes a section.
+bool BeamSectionAt(vis_EProp* p, int end, SectionValues* v)
+{
+  int flag = 0;
+  vis_EPropValueFlag(p, 14, &flag);
+  if (flag == 1 && EPropReal(p, 14, end, 0, 0.0) > 0) {
+    v->a = EPropReal(p, 14, end, 0, 0.0);
+    v->i1 = EPropReal(p, 16, end, 0, 0.0);
+    v->i2 = EPropReal(p, 15, end, 0, 0.0);
+    v->i12 = EPropReal(p, 17, end, 0, 0.0);
+    v->j = EPropReal(p, 18, end, 0, 0.0);
+    return true;
+  }
+  const int shape = EPropInt(p, 81, 0);
+  if (shape == 0) return false;
+  double s[20];
+  for (int k = 0; k < 20; ++k) s[k] = EPropReal(p, 82, end, k, 0.0);
+  SectionValues own;
+  if (!SectionFromDimensions(shape, s, &own)) return false;
+  *v = TurnedSection(own, EPropReal(p, 104, 0, 0, 0.0));
+  return v->a > 0 && v->i1 > 0 && v->i2 > 0 && v->j > 0 && v->i1 * v->i2 > v->i12 * v->i12;
+}
+
+// A PBEAM's words; false when its section values are made up (a unit section: area, both
+// moments and the torsion constant 1), the property holding neither values nor dimensions
+// that give them.
+bool PBeam(vis_EProp* p, int pid, int* w)
 {
   std::fill(w, w + 197, RealWord(0.0));
   w[0] = pid;
@@ -99,15 +272,21 @@ void PBeam(vis_EProp* p, int pid, int* w)
   w[4] = 0;
   // Stress recovery points C, D, E, F and their defaults.
   static const double points[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  bool madeUp = false;
   for (int end = 0; end < 2; ++end) {
     int* s = w + 5 + 16 * end;
+    SectionValues v;
+    if (!BeamSectionAt(p, end, &v)) {
+      v = SectionValues{1, 1, 1, 0, 1};
+      madeUp = true;
+    }
     s[0] = RealWord(1.0);
     s[1] = RealWord(end == 0 ? 0.0 : 1.0);
-    s[2] = RealWord(EPropReal(p, 14, end, 0, 0.0));
-    s[3] = RealWord(EPropReal(p, 16, end, 0, 0.0));
-    s[4] = RealWord(EPropReal(p, 15, end, 0, 0.0));
-    s[5] = RealWord(EPropReal(p, 17, end, 0, 0.0));
-    s[6] = RealWord(EPropReal(p, 18, end, 0, 0.0));
+    s[2] = RealWord(v.a);
+    s[3] = RealWord(v.i1);
+    s[4] = RealWord(v.i2);
+    s[5] = RealWord(v.i12);
+    s[6] = RealWord(v.j);
     s[7] = RealWord(EPropReal(p, 11, end, 0, 0.0));
     for (int k = 0; k < 4; ++k)
       for (int d = 0; d < 2; ++d)
@@ -120,6 +299,7 @@ void PBeam(vis_EProp* p, int pid, int* w)
     w[193 + end] = RealWord(EPropReal(p, 21, end, 0, 0.0));
     w[195 + end] = RealWord(EPropReal(p, 22, end, 0, 0.0));
   }
+  return !madeUp;
 }
 
 // A rod's property: PTUBE (outer diameter, wall, mass) for a tube section of a CTUBE, else
@@ -235,6 +415,9 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
   static const int classes[3] = {1, 2, 4};
   static const int words[3] = {7, 11, 197};
   std::vector<int> w(197, 0), section;
+  vis_fwt::Neutral unit("PBEAM section values",
+                        "a unit section for a beam whose property gives neither its values nor "
+                        "dimensions they follow from");
   // One record run a pass: solids, shells, beams by their values, then rods' properties and
   // beams' sections by their dimensions.
   for (int pass = 0; pass < 5; ++pass) {
@@ -264,11 +447,12 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
       if (pass == 2 && (rod != rods.end() || bySection)) continue;
       if (pass == 0) PSolid(p, pid, w.data());
       if (pass == 1) PShell(p, pid, w.data());
-      if (pass == 2) PBeam(p, pid, w.data());
+      if (pass == 2 && !PBeam(p, pid, w.data())) unit.Add(pid);
       run.Entry(keys[pass], words[pass], w.data());
     }
   }
   ModelBlockEnd(io);
+  unit.Report("vdm_NASLibWriteModel");
 }
 
 void WriteMPT(vdm_NASLib* lib, vis_Model* model)

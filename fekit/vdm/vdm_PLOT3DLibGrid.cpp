@@ -152,6 +152,12 @@ bool P3Fail(vdm_PLOT3DLib* p, int code, const char* message)
   return false;
 }
 
+bool P3FailRead(vdm_PLOT3DLib* p, int g)
+{
+  vdm_PLOT3DLib_FailRead(p, kP3Grid, "Read coordinates", g + 1);
+  return false;
+}
+
 void P3Declare(vdm_PLOT3DLib* p)
 {
   vdm_Library* lib = p->library;
@@ -262,7 +268,7 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
         for (int d = 0; d < dim && !e; ++d)
           vdm_PLOT3DLibioReadReals(io, plane,
                                    &coords[(size_t(d) * size_t(P) + size_t(kk * plane)) * w], &e);
-        if (e) return P3Fail(p, SYS_ERROR_FORMAT, "Read coordinates");
+        if (e) return P3FailRead(p, g);
         // b. IBLANK behind each plane.
         if (g == 0 && !p->fileiblank && lay.iblank < 0) {
           int ok = 0;
@@ -271,13 +277,13 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
         }
         if (p->fileiblank) {
           vdm_PLOT3DLibioReadInts(io, plane, &ints[size_t(kk * plane)], &e);
-          if (e) return P3Fail(p, SYS_ERROR_FORMAT, "Read coordinates");
+          if (e) return P3FailRead(p, g);
         }
       }
     } else {
       for (int d = 0; d < dim; ++d) {
         vdm_PLOT3DLibioReadReals(io, P, &coords[size_t(d) * size_t(P) * w], &err);
-        if (err) return P3Fail(p, SYS_ERROR_FORMAT, "Read coordinates");
+        if (err) return P3FailRead(p, g);
       }
       if (!unstructured) {
         if (g == 0 && !p->fileiblank && lay.iblank < 0) {
@@ -287,7 +293,7 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
         }
         if (p->fileiblank) {
           vdm_PLOT3DLibioReadInts(io, P, ints.data(), &err);
-          if (err) return P3Fail(p, SYS_ERROR_FORMAT, "Read coordinates");
+          if (err) return P3FailRead(p, g);
         }
       }
     }
@@ -353,7 +359,7 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
       const int total = int(numnode);
       if (t > 0) {
         vdm_PLOT3DLibioReadInts(io, 4 * int64_t(t), ints.data(), &err);
-        if (err) return P3Fail(p, SYS_ERROR_FORMAT, "Read coordinates");
+        if (err) return P3FailRead(p, g);
         for (int n = 0; n < t; ++n) {
           const int* nodes = &ints[size_t(3 * n)];
           for (int c = 0; c < 3; ++c)
@@ -367,7 +373,7 @@ bool P3ReadGrid(vdm_PLOT3DLib* p)
       }
       if (h > 0) {
         vdm_PLOT3DLibioReadInts(io, 4 * int64_t(h), ints.data(), &err);
-        if (err) return P3Fail(p, SYS_ERROR_FORMAT, "Read coordinates");
+        if (err) return P3FailRead(p, g);
         for (int n = 0; n < h; ++n) {
           const int* nodes = &ints[size_t(4 * n)];
           for (int c = 0; c < 4; ++c)

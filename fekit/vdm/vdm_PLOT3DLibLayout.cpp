@@ -76,7 +76,7 @@ int64_t P3SolutionFileBytes(const vdm_PLOT3DLib* p, int form, int single, int64_
 }
 
 // A failed read of the head (the grid count and dimensions): a file that ended there says
-// where, else the read's own name.
+// where, else the read's own name and where the file ends.
 void P3HeadFail(vdm_PLOT3DLib* p, const char* fn, const char* what)
 {
   if (p->io.file && std::feof(p->io.file)) {
@@ -85,8 +85,16 @@ void P3HeadFail(vdm_PLOT3DLib* p, const char* fn, const char* what)
                   static_cast<long long>(vdm_PLOT3DLibioFileSize(&p->io)));
     vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, text);
   } else {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, what);
+    vdm_PLOT3DLib_FailEnds(p, fn, SYS_ERROR_FORMAT, what, "the head does not read");
   }
+}
+
+// Grid g's dimensions or values do not fit the file: what, naming the grid.
+void P3GridFail(vdm_PLOT3DLib* p, const char* fn, const char* what, const char* part, int g)
+{
+  char detail[96];
+  std::snprintf(detail, sizeof detail, "the %s of grid %d of %d do not fit", part, g + 1, p->ngrid);
+  vdm_PLOT3DLib_FailEnds(p, fn, SYS_ERROR_FORMAT, what, detail);
 }
 
 // The smallest number of bytes the values of the grids take in any form.
@@ -103,7 +111,7 @@ bool P3GridCounts(vdm_PLOT3DLib* p, const char* fn, int dim, int storage, int64_
   for (int g = 0; g < p->ngrid; ++g) {
     const int64_t P = P3Points(p, g, storage == 3, size);
     if (P < 0) {
-      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+      P3GridFail(p, fn, "Read dimensions", "dimensions", g);
       return false;
     }
     values += dim * P;
@@ -115,12 +123,13 @@ bool P3GridCounts(vdm_PLOT3DLib* p, const char* fn, int dim, int storage, int64_
       elems += P;
     }
     if (!P3Fits(values, p->io.form, size)) {
-      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read coordinates");
+      P3GridFail(p, fn, "Read coordinates", "coordinates", g);
       return false;
     }
   }
   if (nodes > INT_MAX / 2 || elems > INT_MAX / 2) {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+    vdm_PLOT3DLib_FailEnds(p, fn, SYS_ERROR_FORMAT, "Read dimensions",
+                           "the grids hold more points than a mesh numbers");
     return false;
   }
   return true;
@@ -150,7 +159,9 @@ bool P3Check(vdm_PLOT3DLib* p, const char* fn, int* dim, int* storage)
   const int64_t size = vdm_PLOT3DLibioFileSize(&p->io);
   // Each grid takes at least one dimension integer of the file.
   if (ngrid < 1 || !P3Fits(ngrid, p->io.form, size)) {
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "a grid count of %d does not fit", ngrid);
+    vdm_PLOT3DLib_FailEnds(p, fn, SYS_ERROR_FORMAT, "Read dimensions", detail);
     return false;
   }
   p->ngrid = ngrid;
@@ -163,6 +174,32 @@ bool P3Check(vdm_PLOT3DLib* p, const char* fn, int* dim, int* storage)
 
 }  // namespace
 
+void vdm_PLOT3DLib_FailEnds(vdm_PLOT3DLib* p, const char* fn, int code, const char* what,
+                            const char* detail)
+{
+  char text[200];
+  std::snprintf(text, sizeof text, "%s: %s, the file ends at byte %lld", what, detail,
+                static_cast<long long>(vdm_PLOT3DLibioFileSize(&p->io)));
+  vdm_LibFrameFail(&p->frame, fn, code, text);
+}
+
+void vdm_PLOT3DLib_FailRead(vdm_PLOT3DLib* p, const char* fn, const char* what, int g)
+{
+  char text[200];
+  const long long size = static_cast<long long>(vdm_PLOT3DLibioFileSize(&p->io));
+  if (p->io.file && std::feof(p->io.file)) {
+    std::snprintf(text, sizeof text, "%s: the file ends at byte %lld inside grid %d of %d", what,
+                  size, g, p->ngrid);
+  } else {
+    int64_t at = 0;
+    vdm_PLOT3DLibioTell(&p->io, &at);
+    std::snprintf(text, sizeof text,
+                  "%s: grid %d of %d does not read at byte %lld, the file ends at byte %lld", what,
+                  g, p->ngrid, static_cast<long long>(at), size);
+  }
+  vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, text);
+}
+
 bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn)
 {
   vdm_PLOT3DLibio* io = &p->io;
@@ -170,7 +207,8 @@ bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn)
   if (!P3Check(p, fn, &dim, &storage)) return false;
   auto oneDimensional = [&](int d) {
     if (d != 1) return false;
-    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION, "One dimensional format not supported");
+    vdm_PLOT3DLib_FailEnds(p, fn, SYS_ERROR_OPERATION, "One dimensional format not supported",
+                           "the head gives one coordinate a point");
     return true;
   };
   if (p->io.form > 2 && oneDimensional(dim)) return false;
@@ -307,12 +345,12 @@ bool vdm_PLOT3DLib_DetectSolution(vdm_PLOT3DLib* p, P3Layout* lay, const char* f
   for (int g = 0; g < p->ngrid; ++g) {
     const int64_t P = P3Points(p, g, false, size);
     if (P < 1 || p->nvar[g] < 1 || p->nvar[g] > size / P) {
-      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+      P3GridFail(p, fn, "Read dimensions", "dimensions", g);
       return false;
     }
     values += p->nvar[g] * P;
     if (!P3Fits(values, io->form, size)) {
-      vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dimensions");
+      P3GridFail(p, fn, "Read dimensions", "values", g);
       return false;
     }
   }

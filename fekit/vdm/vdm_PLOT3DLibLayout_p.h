@@ -15,3 +15,10 @@ struct P3Layout {
 bool vdm_PLOT3DLib_DetectGrid(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn);
 /* The same for a solution file (q file or function file by the result type). */
 bool vdm_PLOT3DLib_DetectSolution(vdm_PLOT3DLib* p, P3Layout* lay, const char* fn);
+
+/* A refusal under fn naming where the file ends: "what: detail, the file ends at byte N". */
+void vdm_PLOT3DLib_FailEnds(vdm_PLOT3DLib* p, const char* fn, int code, const char* what,
+                            const char* detail);
+/* A read of grid g's values (counted from 1) that failed: where the file ends, inside that
+ * grid when the read ran to the end, else the byte the read stood at. */
+void vdm_PLOT3DLib_FailRead(vdm_PLOT3DLib* p, const char* fn, const char* what, int g);

@@ -181,17 +181,13 @@ void vdm_PLOT3DLib_ReadSolutionDataset(vdm_PLOT3DLib* p, int idst, void* data)
       for (int64_t n = 0; n < P; ++n)
         out[(firstnode + n) * nrow + (v - first)] = floats ? fr[n] : float(run[size_t(n)]);
     }
-    if (err)
-      return vdm_LibFrameFail(&p->frame, "vdm_PLOT3DLibReadDataset", SYS_ERROR_FORMAT,
-                              "Read solution");
+    if (err) return vdm_PLOT3DLib_FailRead(p, "vdm_PLOT3DLibReadDataset", "Read solution", g + 1);
     if (kind == kP3Momentum && count == 2)
       for (int64_t n = 0; n < P; ++n) out[(firstnode + n) * 3 + 2] = 0.0f;
     // The variables behind the last one needed, to reach the next grid.
     for (int v = last + 1; v < p->nvar[g] && g + 1 < p->ngrid; ++v) {
       P3PassReals(io, P, run.get(), &err);
-      if (err)
-        return vdm_LibFrameFail(&p->frame, "vdm_PLOT3DLibReadDataset", SYS_ERROR_FORMAT,
-                                "Read solution");
+      if (err) return vdm_PLOT3DLib_FailRead(p, "vdm_PLOT3DLibReadDataset", "Read solution", g + 1);
     }
     firstnode += P;
   }

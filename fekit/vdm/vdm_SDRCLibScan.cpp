@@ -1382,8 +1382,11 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
   if (!p->connect || !p->gprop || !p->gridFun)
     return vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_MEMORY, "");
   char line[VDM_SDRCFILE_LINE];
-  int functions = 0;      // datasets of function data (58), which hold no model
-  int64_t closedAt = -1;  // the end of the dataset read last, when it read its closing line
+  int functions = 0;  // datasets of function data (58), which hold no model
+  // Delimiters that close the dataset read last, still to come: its reader may stop
+  // before its closing line, which then is the first delimiter the scan meets.
+  int closing = 0;
+  bool opened = false;  // a dataset has been read
   for (;;) {
     if (p->binary) {
       int word = 0;
@@ -1403,23 +1406,25 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       s.dataset = number;
       s.length = length;
     } else {
-      int64_t delimiterAt = 0;
-      vdm_SDRCFileTell(s.f, &delimiterAt);
       vdm_SDRCFileReadLine(s.f, line, &ierr);
       if (SdrcFailZero(s, false)) return;
       if (ierr) break;
       if (!SdrcDelimiter(line)) continue;
       // Delimiters in a row open one dataset.
       int64_t numberAt = 0;
-      do {
+      int delimiters = 1;
+      for (;;) {
         vdm_SDRCFileTell(s.f, &numberAt);
         vdm_SDRCFileReadLine(s.f, line, &ierr);
-      } while (!ierr && SdrcDelimiter(line) && !s.f->zeroAt);
+        if (ierr || !SdrcDelimiter(line) || s.f->zeroAt) break;
+        ++delimiters;
+      }
       if (SdrcFailZero(s, false)) return;
-      // The file ends behind a delimiter: the closing one of a dataset whose reading left
-      // it, or, right after a dataset closed, the opening one of a dataset cut off.
-      if (ierr && closedAt >= 0 && delimiterAt == closedAt) return SdrcFailOpened(s);
+      // The file ends behind delimiters: the closing one of a dataset whose reading left
+      // it, or, beyond that, the opening one of a dataset cut off.
+      if (ierr && opened && delimiters > closing) return SdrcFailOpened(s);
       if (ierr) break;
+      closing = 0;
       int number = 0;
       const int numbered = SdrcDatasetNumber(line, &number, &s.binaryData);
       if (numbered < 0) return SdrcFailNumber(s, numberAt, line);
@@ -1454,10 +1459,11 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     if (ierr == 2) return SdrcFailGroup(s);
     if (ierr) return SdrcFailInside(s);
     if (!p->binary) {
-      // where the dataset's reading ended, when its last line was its closing delimiter
+      // whether the dataset's reading ended on its closing delimiter
       int64_t here = 0;
       vdm_SDRCFileTell(s.f, &here);
-      closedAt = s.f->delimiterEnd == here ? here : -1;
+      closing = s.f->delimiterEnd == here ? 0 : 1;
+      opened = true;
     }
     if (p->binary) {
       // Whatever a reader took, the next dataset starts where the length word says.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,49 @@ struct UnvOpen {
     return out;
   }
 };
+
+// The byte after each dataset's opening delimiter line of a text file, and after its six
+// characters alone: a dataset of binary values (its number ends in "b") is passed over by
+// the header lines and byte count its number line gives.
+inline std::vector<size_t> UnvOpeningCuts(const std::string& text)
+{
+  std::vector<size_t> cuts;
+  size_t at = 0;
+  const auto next = [&](size_t from) {
+    const size_t end = text.find('\n', from);
+    return end == std::string::npos ? text.size() : end + 1;
+  };
+  const auto delimiter = [&](size_t from) {
+    const size_t end = text.find_first_of("\r\n", from);
+    return text.compare(from, end - from, "    -1") == 0;
+  };
+  while (at < text.size()) {
+    if (!delimiter(at)) {
+      at = next(at);
+      continue;
+    }
+    size_t numberAt = next(at);
+    while (numberAt < text.size() && delimiter(numberAt)) {
+      at = numberAt;
+      numberAt = next(at);
+    }
+    if (numberAt >= text.size()) break;
+    cuts.push_back(at + 6);
+    cuts.push_back(numberAt);
+    const std::string number = text.substr(numberAt, next(numberAt) - numberAt);
+    at = next(numberAt);
+    if (number.size() > 6 && number[5] == 'b') {
+      std::istringstream fields(number.substr(6));
+      int order = 0, format = 0, lines = 0;
+      long long bytes = 0;
+      fields >> order >> format >> lines >> bytes;
+      for (int k = 0; k < lines; ++k) at = next(at);
+      at += size_t(bytes);
+    }
+    while (at < text.size() && !delimiter(at)) at = next(at);
+    at = next(at);  // the closing delimiter
+  }
+  return cuts;
+}
 
 }  // namespace kittest

@@ -461,7 +461,9 @@ TEST(Plot3dLib, RefusalsAndSettings)
   o.Open(dir.Write("one.xyz", p3dfix::GridFile(one, {{4, 1, 1}})));
   EXPECT_EQ(o.error, 8);
   EXPECT_EQ(rec.Last(),
-            (Report{"vdm_PLOT3DLib_OpenGrid", 8, "One dimensional format not supported"}));
+            (Report{"vdm_PLOT3DLib_OpenGrid", 8,
+                    "One dimensional format not supported: the head gives one coordinate a "
+                    "point, the file ends at byte 66"}));
   EXPECT_NE(o.lib->frame.open, 0);
   vdm_PLOT3DLibClose(o.lib);
   // Given, and found by the size of a binary file.
@@ -473,7 +475,9 @@ TEST(Plot3dLib, RefusalsAndSettings)
   vdm_PLOT3DLibClose(o.lib);
   vdm_PLOT3DLibSetGridType(o.lib, 0, 0, 0);
   o.Open(dir.Write("junk.xyz", std::string("\xff\xff\xff\xff\x01\x02", 6)));
-  EXPECT_EQ(rec.Last(), (Report{"vdm_PLOT3DLib_OpenGrid", 12, "Initial file check"}));
+  EXPECT_EQ(rec.Last(), (Report{"vdm_PLOT3DLib_OpenGrid", 12,
+                                "Initial file check: the head does not read, the file ends at "
+                                "byte 6"}));
 }
 
 TEST(Plot3dLib, AClosedLibraryOpensTheNextFileAfresh)
@@ -630,7 +634,11 @@ TEST(Plot3dLib, SolutionRefusalsAndFunctionFiles)
     if (o.error == 0) {
       const std::vector<float> rho = o.Read<float>("DENS.N:1");
       EXPECT_EQ(vdm_PLOT3DLibError(o.lib), 12);
-      EXPECT_EQ(rec.Last(), (Report{"vdm_PLOT3DLibReadDataset", 12, "Read solution"}));
+      EXPECT_EQ(
+          rec.Last().message.rfind(
+              "Read solution: the file ends at byte " + std::to_string(cut) + " inside grid ", 0),
+          0u)
+          << rec.Last().message;
       EXPECT_EQ(rho[0], 0.0f);
     }
   }
@@ -850,6 +858,56 @@ TEST(Plot3dLib, AGridCutInsideItsDimensionsSaysWhereItEnds)
     EXPECT_EQ(o.error, SYS_ERROR_FORMAT);
     EXPECT_EQ(errors.Last().message,
               "File ends early at byte " + std::to_string(c.cut) + " inside the grid dimensions");
+  }
+}
+
+// Every cut of a real grid, and of its solution beside the whole grid, that is refused says
+// where the file ends: in its head, its dimensions, its coordinates or its values.
+TEST(Plot3dLib, EveryRefusedCutOfARealFileSaysWhereItEnds)
+{
+  TempDir dir{TempDir::InMemory{}};
+  // the solution's own report comes before the append's, which names the file
+  const auto says = [](const ErrorRecorder& errors, size_t cut) {
+    for (const Report& r : errors.All())
+      if (r.message.find("ends") != std::string::npos &&
+          r.message.find("byte " + std::to_string(cut)) != std::string::npos)
+        return true;
+    return false;
+  };
+  for (const auto& pair : {std::pair<const char*, const char*>{"multi-bin.xyz", "multi-bin.q"},
+                           {"multi-ascii.xyz", "multi-ascii.q"},
+                           {"bluntfinxyz.bin", "bluntfinq.bin"}}) {
+    SCOPED_TRACE(pair.first);
+    const std::string g = TempDir::Read(P3Real(pair.first)), q = TempDir::Read(P3Real(pair.second));
+    if (g.empty() || q.empty()) GTEST_SKIP() << "no real files";
+    // every byte of the head, then strides through the values to the last bytes
+    const auto cuts = [](size_t size) {
+      std::vector<size_t> at;
+      for (size_t c = 0; c < size; c += c < 128 ? 1 : size / 23) at.push_back(c);
+      for (size_t back : {8, 4, 1}) at.push_back(size - back);
+      return at;
+    };
+    int refused = 0;
+    for (size_t cut : cuts(g.size())) {
+      SCOPED_TRACE(cut);
+      ErrorRecorder errors;
+      P3Lib o(dir.Write("cut.xyz", g.substr(0, cut)));
+      if (o.error == 0) continue;
+      ++refused;
+      EXPECT_TRUE(says(errors, cut)) << errors.Last().message;
+    }
+    EXPECT_GT(refused, 100);
+    for (size_t cut : cuts(q.size())) {
+      SCOPED_TRACE(cut);
+      ErrorRecorder errors;
+      P3Appended o(P3Real(pair.first), dir.Write("cut.q", q.substr(0, cut)));
+      if (o.error == 0) {
+        o.Read<float>("ENERGY_DENSITY.N:1");
+        if (vdm_PLOT3DLibError(o.lib) == 0) continue;
+      }
+      EXPECT_TRUE(says(errors, cut))
+          << errors.All()[errors.Count() > 1 ? errors.Count() - 2 : 0].message;
+    }
   }
 }
 

@@ -716,6 +716,50 @@ TEST(SDRCLibModelData, TheListedFixtureCarriesItsCasesAndMaterial)
   EXPECT_EQ(rho, 7850);
 }
 
+// A file cut right after the delimiter that opens a dataset is refused naming where it
+// ends, whichever dataset is the one before: its reader may stop before the dataset's
+// closing line (materials, loads, restraints, properties), or read it (units, symmetry).
+TEST(SDRCLibModelData, ACutRightAfterADatasetOpensIsRefusedWhicheverDatasetCameBefore)
+{
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
+  UnvWriter w;
+  w.Header({"t", "d", "p", "", "", 1, 1});
+  const double m[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3};
+  w.CoordSys2420(7, 0, m).CoordSys18({{3, 0, 0, 20, 0, 0, 21, 0, 0, 20, 0, 1}});
+  UnvWriter model = UnvModelWriter();
+  const double f[3] = {1, 1, 1};
+  model.Units(1, 2, f, 273.15).Symmetry(5, 3, 12, {201, 203});
+  model.Raw(790, {Ints({1, 2}), "P", Ints({0, 202, 1, 0}), Reals({9}), Reals({0, 0, 0})});
+  model.Raw(791, {Ints({3, 2}), "T", Ints({11, 0, 2}), Reals({10, 30})});
+  model.Raw(1710, Material(2, "STEEL", {MaterialProperty("MODULUS OF ELASTICITY", 1, {2e11})}));
+  model.Raw(2437, {Ints({3, 90, 1}), "SHELL", Ints({1, 2, 1}), " 2.0"});
+  model.Groups(2467, {{1, "g", {{8, 201}, {7, 11}}}}).Axisymmetry(2);
+  model.ThermalGroups(
+      4001, "S",
+      {UnvWriter::Thermal{{40, 2, 3, 11, 12, 201, 202, 0}, 2.5f, {201, 202}, {11, 12, 13}}});
+  model.Raw(1710, Material(3, "IRON", {MaterialProperty("MODULUS OF ELASTICITY", 1, {1e11})}));
+  const std::string whole = w.Bytes() + model.Bytes();
+  {
+    ErrorRecorder errors;
+    UnvOpen u(dir.Write("whole.unv", whole));
+    ASSERT_EQ(vdm_DataFunError(u.df), 0) << errors.Last();
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+  }
+  const std::vector<size_t> cuts = kittest::UnvOpeningCuts(whole);
+  ASSERT_EQ(cuts.size(), 2u * 15);
+  // from the second dataset on: the first cut alone holds no model
+  for (size_t k = 2; k < cuts.size(); ++k) {
+    SCOPED_TRACE(cuts[k]);
+    ErrorRecorder errors;
+    UnvOpen u(dir.Write("cut.unv", whole.substr(0, cuts[k])));
+    EXPECT_EQ(vdm_DataFunError(u.df), SYS_ERROR_FORMAT);
+    EXPECT_EQ(errors.Last().message.rfind(
+                  "Read: the file ends at byte " + std::to_string(cuts[k]) + " ", 0),
+              0u)
+        << errors.Last().message;
+  }
+}
+
 // Each cut of a file holding each of these datasets past the mesh (at each line end's
 // neighbours and a stride between) opens completely or fails with a clear error, never a
 // crash.

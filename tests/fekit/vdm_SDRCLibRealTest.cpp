@@ -515,6 +515,42 @@ TEST(SDRCLibReal, ACutInsideADatasetSaysWhereTheFileEnds)
   vis_ConnectEnd(lent);
 }
 
+// Every real file cut right after a dataset's opening delimiter (with or without its line
+// end) is refused saying where it ends, whichever dataset came before: the readers that
+// stop before their closing line (materials, for one) let such a copy open without a word.
+TEST(SDRCLibReal, ACutRightAfterADatasetOpensIsRefusedNamingTheByte)
+{
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
+  int files = 0;
+  const std::string folder = kittest::UnvRealFile("");
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no real files";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+    SCOPED_TRACE(name);
+    const std::string whole = UnvRealBytes(name);
+    const std::vector<size_t> cuts = kittest::UnvOpeningCuts(whole);
+    ASSERT_FALSE(cuts.empty());
+    ++files;
+    for (size_t len : cuts) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));
+      // a file whose first dataset is cut holds no model, and says so with where it ends
+      const std::string& said = errors.Last().message;
+      const std::string bytes = std::to_string(len);
+      if (said.rfind("No nodes or elements defined", 0) == 0) {
+        EXPECT_NE(said.find("the file ends at line"), std::string::npos) << said;
+        EXPECT_NE(said.find("(byte " + bytes + ")"), std::string::npos) << said;
+        continue;
+      }
+      EXPECT_EQ(vdm_DataFunError(u.df), SYS_ERROR_FORMAT);
+      EXPECT_EQ(said.rfind("Read: the file ends at byte " + bytes + " ", 0), 0u) << said;
+    }
+  }
+  if (files == 0) GTEST_SKIP() << "no real files";
+}
+
 // A run of zero bytes in a line of a real text file (no line holds one) is refused naming
 // where it lies and the dataset, wherever it falls: inside an element's line, over a
 // dataset's delimiter or number (where the dataset was passed over as no dataset), inside

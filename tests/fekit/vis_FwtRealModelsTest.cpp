@@ -217,6 +217,94 @@ TEST(FwtReadBack, Output2ExportKeepsRodsSectionsAndScalarPoints)
   EXPECT_EQ(scalars, 2);
 }
 
+// Beams whose sections no standard entry holds, exported as OUTPUT2 from a NASTRAN and an
+// Abaqus deck: a T turned a quarter the other way and a hollow hexagon, given by their
+// dimensions, carry the area, moments and torsion constant those give (a strict reader
+// refused the zeros they had); a property of no values and no dimensions, and a section of
+// arbitrary segments, a unit section with a notice that it is made up. Read back and written
+// as a deck, every beam's section passes the strict cross-reference.
+TEST(FwtReadBack, Output2ExportGivesSectionsOfOtherShapesTheirValues)
+{
+  TempDir dir;
+  // The T: a flange .5 by .05 over a web .03 by .35; turned a quarter, its moments change
+  // places.
+  const double flange = .5 * .05, web = .03 * .35, tArea = flange + web;
+  const double zc = (flange * (.2 - .025) + web * (-.025)) / tArea;
+  const double tAboutY = .5 * std::pow(.05, 3) / 12 + flange * std::pow(.175 - zc, 2) +
+                         .03 * std::pow(.35, 3) / 12 + web * std::pow(-.025 - zc, 2);
+  const double tAboutZ = std::pow(.5, 3) * .05 / 12 + std::pow(.03, 3) * .35 / 12;
+  // The hexagon: corner radii .5 and .5 - .1 / sqrt(3).
+  const double ri = .5 - .1 / std::sqrt(3.0);
+  const double hexArea = 1.5 * std::sqrt(3.0) * (.25 - ri * ri);
+  const double hexMoment = 5 * std::sqrt(3.0) / 16 * (.0625 - std::pow(ri, 4));
+  const struct {
+    ModelFormat format;
+    const char* name;
+    std::string deck;
+    int computed;       // the element of the computed section
+    double values[3];   // its area, I1, I2
+    int unit, unitPid;  // the element of the unit section, and its property
+  } cases[] = {
+      {ModelFormat::kNastran,
+       "beams.bdf",
+       std::string(kRtRodDeck).substr(0, std::strlen(kRtRodDeck) - 8) +
+           "GRID,5,,2.,0.,0.\n"
+           "CBEAM,21,30,1,5,0.,0.,1.\n"
+           "PBEAML,30,1,,T\n,.5,.4,.05,.03\n"
+           "CBEAM,22,31,2,5,0.,0.,1.\n"
+           "PBEAM,31,1\n"
+           "ENDDATA\n",
+       21,
+       {tArea, tAboutY, tAboutZ},
+       22,
+       31},
+      {ModelFormat::kAbaqus,
+       "beams.inp",
+       "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+       "*Element, type=B31, elset=HEX\n1, 1, 2\n"
+       "*Element, type=B31, elset=SEGS\n2, 2, 3\n"
+       "*Material, name=M\n*Elastic\n2e5, 0.3\n"
+       "*Beam Section, elset=HEX, material=M, section=HEX\n0.5, 0.05\n0, 0, 1\n"
+       "*Beam Section, elset=SEGS, material=M, section=ARBITRARY\n"
+       "2, 0, 0, 1, 0, 0.1\n1, 1, 0.2\n0, 0, 1\n",
+       1,
+       {hexArea, hexMoment, hexMoment},
+       2,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFile in(c.format, dir.Write(c.name, c.deck));
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("beams.op2");
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(kittest::WriteOutput2(in.model, out), 0);
+    bool said = false;
+    for (const kittest::Report& r : errors.All())
+      said =
+          said || (r.code == 0 &&
+                   r.message.rfind("1 PBEAM section values made up with neutral values", 0) == 0 &&
+                   (!c.unitPid ||
+                    r.message.find("first id= " + std::to_string(c.unitPid)) != std::string::npos));
+    EXPECT_TRUE(said);
+    ModelFile back(ModelFormat::kOutput2, out);
+    ASSERT_EQ(back.code, 0);
+    vis_Connect* b = back.Connect();
+    const int computed = RtElemAssoc(b, 2, RtElemIndex(b, c.computed));
+    int k = 0;
+    for (int type : {14, 16, 15})
+      EXPECT_NEAR(RtPropReal(back.model, computed, type), c.values[k++], 1e-7 * c.values[0])
+          << type;
+    EXPECT_GT(RtPropReal(back.model, computed, 18), 0);
+    const int unit = RtElemAssoc(b, 2, RtElemIndex(b, c.unit));
+    for (int type : {14, 15, 16, 18}) EXPECT_EQ(RtPropReal(back.model, unit, type), 1.0) << type;
+    const std::string again = dir.File("again.bdf");
+    vis_ModelWrite(back.model, 18, again.c_str());
+    ASSERT_EQ(vis_ModelError(back.model), 0);
+    EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(again)), "");
+  }
+}
+
 constexpr const char* kRtSpringDeck =
     "BEGIN BULK\n"
     "GRID,1,,0.,0.,0.\n"
