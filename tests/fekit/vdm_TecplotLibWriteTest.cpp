@@ -17,9 +17,9 @@
 
 #include "D3DTestSupport.h"
 #include "KitTestSupport.h"
+#include "ModelFileSupport.h"
 #include "TecplotFixture.h"
 #include "TempDir.h"
-#include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
@@ -818,18 +818,10 @@ TEST(TecplotLibWrite, QuadraticElementsByTheirCornersWithANotice)
   if (!std::filesystem::exists(real)) GTEST_SKIP() << real;
   TempDir dir;
   const std::string path = dir.File("bricks.plt");
-  vdm_ABAFil* in = vdm_ABAFilBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  vdm_ABAFilDataFun(in, df);
-  vdm_DataFunOpen(df, 0, real.c_str(), 13);
-  ASSERT_EQ(vdm_DataFunError(df), 0);
-  vdm_LMan* lman = vdm_LManBegin();
-  vdm_LManSetObject(lman, 6003, df);
-  vis_Model* model = vis_ModelBegin();
-  vdm_LManLoadModel(lman, model);
-  ASSERT_EQ(vdm_LManError(lman), 0);
-  vis_Connect* c = nullptr;
-  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  kittest::ModelFile in(kittest::ModelFormat::kAbaqus, real);
+  ASSERT_EQ(in.code, 0);
+  vis_Model* model = in.model;
+  vis_Connect* c = in.Connect();
   int elems = 0;
   vis_ConnectNumber(c, SYS_ELEM, &elems);
   ErrorRecorder errors;
@@ -853,12 +845,6 @@ TEST(TecplotLibWrite, QuadraticElementsByTheirCornersWithANotice)
     EXPECT_EQ(shape, 7);
     EXPECT_EQ(nodes.size(), 8u);
   }
-  vis_ModelDelete(model);
-  vis_ModelEnd(model);
-  vdm_LManEnd(lman);
-  vdm_DataFunClose(df);
-  vdm_DataFunEnd(df);
-  vdm_ABAFilEnd(in);
 }
 
 }  // namespace tecwritetest
