@@ -249,9 +249,18 @@ bool MqIsDynaKeywordLine(const char* line)
 {
   if (line[0] != '*' || line[1] == '*') return false;  // "**" begins a comment
   if (std::strncmp(line, "*KEYWORD", 8) == 0) return true;
-  for (const char* c = line + 1; *c && *c != ','; ++c)
-    if (*c == '_') return std::isalpha(static_cast<unsigned char>(c[-1])) != 0;
-  return false;
+  // A keyword is a name of letters, digits and underscores that begins with a word; a line
+  // of other text (an ASCII results file's records run on, "*I15I41931A...*I18...") is none.
+  const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  if (!letter(line[1]) || !letter(line[2])) return false;
+  bool joined = false;
+  for (const char* c = line + 1; *c && *c != ','; ++c) {
+    if (*c == '_')
+      joined = joined || letter(c[-1]);
+    else if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '\r')
+      return false;
+  }
+  return joined;
 }
 
 KxString MqDescribeUnshownFile(const KxString& fileName)

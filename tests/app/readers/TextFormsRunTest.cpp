@@ -8,6 +8,7 @@
 
 #include "../AppRunSupport.h"
 #include "../AppKxFFixture.h"
+#include "MqUnshownFormats.h"
 #include "common/FemapNeutralFixture.h"
 #include "fekit/UnvFixture.h"
 
@@ -48,6 +49,28 @@ std::string TextFormsNeutral()
   // and a blank line after the node block's id
   const size_t nodes = text.find("\n   403\n");
   return nodes == std::string::npos ? "" : text.insert(nodes + 8, "\n");
+}
+
+// The lines (upper case, blanks removed) that name a deck as an LS-DYNA keyword deck: a
+// keyword of words joined by underscores, never the records of an ASCII results file run on
+// in one line, nor another deck's keyword with its parameters.
+TEST(TextFormsRun, OnlyKeywordsOfJoinedWordsNameAnLsDynaDeck)
+{
+  const struct {
+    const char* line;
+    bool dyna;
+  } cases[] = {
+      {"*KEYWORD", true},
+      {"*ELEMENT_SHELL", true},
+      {"*SECTION_SHELL_TITLE\r", true},
+      {"*NODE", false},
+      {"*ELEMENT,TYPE=C3D8", false},
+      {"*ELSET,ELSET=A_B", false},
+      {"**ELEMENT_SHELL", false},
+      {"*I15I41931A4I13I14*I18I41940I11AASSEMBLYA_TEST", false},
+      {"*AB_CD*EF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MqIsDynaKeywordLine(c.line), c.dyna) << c.line;
 }
 
 TEST(TextFormsRun, FilesInOtherFormsOpenOrAreRefusedAtTheOpenWithTheirLine)
