@@ -369,8 +369,9 @@ def spread(items, n):
     return [items[(i * len(items)) // n] for i in range(n)]
 
 
-def damages(name, data, limits):
-    """The damaged copies of a file as (kind, args) in the COPY form of --case."""
+def damages(name, data, limits, tables=None):
+    """The damaged copies of a file as (kind, args) in the COPY form of --case; tables the
+    file's table_places when they are known already."""
     size = len(data)
     out = []
     cut_points = set()
@@ -427,7 +428,7 @@ def damages(name, data, limits):
             for at, value in spread(candidates, limits.words):
                 for new in sorted({value + 1, value - 1, 0, 2 ** 31 - 1} - {value}):
                     out.append(("int32le", [at, new]))
-        kinds = table_places(data)
+        kinds = tables if tables is not None else table_places(data)
         for at, fmt, old, news in [p for places in kinds
                                    for p in spread(places, -(-limits.tables // len(kinds)))]:
             kind = "int32" + ("le" if fmt[0] == "<" else "be")
@@ -760,7 +761,8 @@ class Sweep:
         self.roads = args.roads
         self.scratch = tempfile.mkdtemp(prefix="damage_sweep.")
         self.wholes = {}
-        self.table_offsets = {}
+        self.places = {}
+        self.offsets = {}
         self.lock = threading.Lock()
 
     def folder(self):
@@ -808,7 +810,7 @@ class Sweep:
             progress("%d of %d files: making the copies of %s" % (number, len(files), member))
             with open(os.path.join(self.data_root, member), "rb") as f:
                 data = f.read()
-            made = damages(os.path.basename(member), data, limits)
+            made = damages(os.path.basename(member), data, limits, self.table_places(member))
             for entry in self.entries_of(member, files):
                 mine = [Case(member, entry, kind, a) for kind, a in made]
                 sample = self.args.sample
@@ -822,13 +824,20 @@ class Sweep:
                 out += mine
         return out
 
-    def tables(self, member):
-        """The offsets of the table words of a member (table_places), worked out once."""
+    def table_places(self, member):
+        """The table words of a member (table_places), worked out once."""
         with self.lock:
-            if member not in self.table_offsets:
-                self.table_offsets[member] = {p[0] for places in table_places(
-                    self.source(member)) for p in places}
-            return self.table_offsets[member]
+            if member not in self.places:
+                self.places[member] = table_places(self.source(member))
+            return self.places[member]
+
+    def tables(self, member):
+        """The offsets of the table words of a member, worked out once."""
+        places = self.table_places(member)
+        with self.lock:
+            if member not in self.offsets:
+                self.offsets[member] = {p[0] for kind in places for p in kind}
+            return self.offsets[member]
 
     def source(self, member):
         with open(os.path.join(self.data_root, member), "rb") as f:
@@ -836,7 +845,8 @@ class Sweep:
 
     def open_case(self, case):
         missing = case.kind == "missing"
-        data = None if missing else apply(self.source(case.member), case.kind, case.args)
+        source = self.source(case.member)
+        data = None if missing else apply(source, case.kind, case.args)
         if self.args.keep:
             folder = os.path.join(self.args.keep, re.sub(r"[^\w.@-]+", "_", case.name()))
             shutil.rmtree(folder, ignore_errors=True)
@@ -850,7 +860,6 @@ class Sweep:
         finally:
             if not self.args.keep:
                 shutil.rmtree(folder, ignore_errors=True)
-        source = self.source(case.member)
         clean_end = (case.kind == "cut" and ends_clean(case.member, source, int(case.args[0]))
                      or missing and family_tail(self.data_root, case.member))
         outcome = sort_outcome(runs, self.whole(case.entry), os.path.basename(case.entry),

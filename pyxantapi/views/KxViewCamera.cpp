@@ -32,6 +32,24 @@ float kxcam_Aspect(const int* viewport)
   return (viewport[2] == 0 || viewport[3] == 0) ? 1.0f : float(viewport[2]) / viewport[3];
 }
 
+// How far the corners of a box lie along the line of sight n (of unit length) from the eye:
+// the nearest into min, the farthest into max.
+KxFloatRange kxcam_DepthRange(const KxBoundingBox& box, const KxVector& eye, const KxVector& n)
+{
+  KxFloatRange range;
+  range.min = FLT_MAX;
+  range.max = -FLT_MAX;
+  KxVector corners[8];
+  box.GetCorners(corners);
+  for (const KxVector& corner : corners) {
+    const KxVector v = corner - eye;
+    const float s = v.x * n.x + v.y * n.y + v.z * n.z;
+    if (s < range.min) range.min = s;
+    if (s > range.max) range.max = s;
+  }
+  return range;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -267,16 +285,7 @@ bool KxView::UpdateAutoClipPlanes(KxFrameSet* frameSet)
   KxFloatRange range;
   range.min = FLT_MAX;
   range.max = -FLT_MAX;
-  if (haveBox) {
-    KxVector corners[8];
-    box.GetCorners(corners);
-    for (const KxVector& corner : corners) {
-      const KxVector v = corner - eye;
-      const float s = v.x * n.x + v.y * n.y + v.z * n.z;
-      if (s < range.min) range.min = s;
-      if (s > range.max) range.max = s;
-    }
-  }
+  if (haveBox) range = kxcam_DepthRange(box, eye, n);
   if (range.IsValid() && range.max > 0.0f) {
     float margin = 0.01f * range.GetLength();
     if (KxIsZero(margin)) margin = 0.1f * d;
@@ -301,15 +310,8 @@ bool KxView::KeepSceneInClippingRange()
   KxVector n = refPoint - eye;
   if (n.IsZero(true)) return false;
   n.Normalize();
-  KxVector corners[8];
-  box.GetCorners(corners);
-  float lo = FLT_MAX, hi = -FLT_MAX;
-  for (const KxVector& corner : corners) {
-    const KxVector v = corner - eye;
-    const float s = v.x * n.x + v.y * n.y + v.z * n.z;
-    lo = s < lo ? s : lo;
-    hi = s > hi ? s : hi;
-  }
+  const KxFloatRange depth = kxcam_DepthRange(box, eye, n);
+  const float lo = depth.min, hi = depth.max;
   if (!(hi > 0.0f) || !kxcam_Finite(lo) || !kxcam_Finite(hi)) return false;
   // The planes only widen, and only where the scene left them: pictures of a camera that
   // moved within them do not change. The near plane keeps within the ratio to the far one.
