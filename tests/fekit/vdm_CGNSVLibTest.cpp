@@ -2900,6 +2900,72 @@ TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
   }
 }
 
+// Steps of an unsteady file each with a vertex solution, which the pointers name, and a
+// cell-centre one, which they do not (or which a pointer array of its own names): one state
+// per step holding both, at the step's time, where each solution made a state of its own.
+TEST(CGNSVLibSolutions, StepsWithAVertexAndACellSolutionAreOneStateEach)
+{
+  for (const bool ownPointers : {false, true}) {
+    SCOPED_TRACE(ownPointers);
+    TempDir dir;
+    const std::string path = CgWrite(dir, "two.cgns", [&](cgnsfix::File& f, int b) {
+      const int zi = f.StructuredZone(b, "A", {3, 2, 2});
+      std::vector<double> x, y, z;
+      cgnsfix::Lattice(3, 2, 2, 0, x, y, z);
+      f.Coord(b, zi, "CoordinateX", x);
+      f.Coord(b, zi, "CoordinateY", y);
+      f.Coord(b, zi, "CoordinateZ", z);
+      for (int step = 1; step <= 3; ++step) {
+        const std::string v = "FS_" + std::to_string(step), c = "FC_" + std::to_string(step);
+        const int sv = f.Solution(b, zi, v.c_str(), CGNS_ENUMV(Vertex));
+        std::vector<double> t(12);
+        for (int k = 0; k < 12; ++k) t[size_t(k)] = 100.0 * step + k;
+        f.Field(b, zi, sv, "Temperature", t);
+        const int sc = f.Solution(b, zi, c.c_str(), CGNS_ENUMV(CellCenter));
+        f.Field(b, zi, sc, "Pressure", {1000.0 * step + 1, 1000.0 * step + 2});
+      }
+      const cgsize_t three = 3, text[2] = {32, 3};
+      const double times[3] = {0, 0.25, 0.5};
+      char vertex[97], cell[97];  // 96 characters written, and the formatter's NUL
+      std::snprintf(vertex, sizeof vertex, "%-32s%-32s%-32s", "FS_1", "FS_2", "FS_3");
+      std::snprintf(cell, sizeof cell, "%-32s%-32s%-32s", "FC_1", "FC_2", "FC_3");
+      f.ok =
+          f.ok && cg_biter_write(f.fn, b, "BaseIterativeData", 3) == CG_OK &&
+          cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+          cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &three, times) == CG_OK &&
+          cg_ziter_write(f.fn, b, zi, "ZoneIterativeData") == CG_OK &&
+          cg_goto(f.fn, b, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK &&
+          cg_array_write("FlowSolutionPointers", CGNS_ENUMV(Character), 2, text, vertex) == CG_OK &&
+          (!ownPointers || cg_array_write("FlowSolutionCellCenterPointers", CGNS_ENUMV(Character),
+                                          2, text, cell) == CG_OK);
+    });
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    for (int step = 1; step <= 3; ++step) {
+      SCOPED_TRACE(step);
+      const std::string t = "TEMP.N:" + std::to_string(step), p = "PRES.E:" + std::to_string(step);
+      ASSERT_GE(o.Index(t), 0);
+      ASSERT_GE(o.Index(p), 0);
+      for (const std::string& name : {t, p}) {
+        const int idst = o.Index(name);
+        int na = 0, idx = -1;
+        vdm_DatasetSearchAttribute(o.Dataset(idst), "Time", 1, &idx, &na);
+        ASSERT_EQ(na, 1) << name;
+        float time = -1;
+        vdm_CGNSVLibGetAttVal(o.lib, idst, idx, &time);
+        EXPECT_EQ(time, (step - 1) * 0.25f) << name;
+      }
+      const std::vector<double> temp = o.Read(t), pres = o.Read(p);
+      ASSERT_EQ(temp.size(), 12u);
+      ASSERT_EQ(pres.size(), 2u);
+      EXPECT_EQ(temp[0], 100.0 * step);
+      EXPECT_EQ(pres[1], 1000.0 * step + 2);
+    }
+    EXPECT_LT(o.Index("TEMP.N:4"), 0);
+    EXPECT_LT(o.Index("PRES.E:4"), 0);
+  }
+}
+
 TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
 {
   TempDir dir;
