@@ -2908,37 +2908,8 @@ TEST(CGNSVLibSolutions, StepsWithAVertexAndACellSolutionAreOneStateEach)
   for (const bool ownPointers : {false, true}) {
     SCOPED_TRACE(ownPointers);
     TempDir dir;
-    const std::string path = CgWrite(dir, "two.cgns", [&](cgnsfix::File& f, int b) {
-      const int zi = f.StructuredZone(b, "A", {3, 2, 2});
-      std::vector<double> x, y, z;
-      cgnsfix::Lattice(3, 2, 2, 0, x, y, z);
-      f.Coord(b, zi, "CoordinateX", x);
-      f.Coord(b, zi, "CoordinateY", y);
-      f.Coord(b, zi, "CoordinateZ", z);
-      for (int step = 1; step <= 3; ++step) {
-        const std::string v = "FS_" + std::to_string(step), c = "FC_" + std::to_string(step);
-        const int sv = f.Solution(b, zi, v.c_str(), CGNS_ENUMV(Vertex));
-        std::vector<double> t(12);
-        for (int k = 0; k < 12; ++k) t[size_t(k)] = 100.0 * step + k;
-        f.Field(b, zi, sv, "Temperature", t);
-        const int sc = f.Solution(b, zi, c.c_str(), CGNS_ENUMV(CellCenter));
-        f.Field(b, zi, sc, "Pressure", {1000.0 * step + 1, 1000.0 * step + 2});
-      }
-      const cgsize_t three = 3, text[2] = {32, 3};
-      const double times[3] = {0, 0.25, 0.5};
-      char vertex[97], cell[97];  // 96 characters written, and the formatter's NUL
-      std::snprintf(vertex, sizeof vertex, "%-32s%-32s%-32s", "FS_1", "FS_2", "FS_3");
-      std::snprintf(cell, sizeof cell, "%-32s%-32s%-32s", "FC_1", "FC_2", "FC_3");
-      f.ok =
-          f.ok && cg_biter_write(f.fn, b, "BaseIterativeData", 3) == CG_OK &&
-          cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
-          cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &three, times) == CG_OK &&
-          cg_ziter_write(f.fn, b, zi, "ZoneIterativeData") == CG_OK &&
-          cg_goto(f.fn, b, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK &&
-          cg_array_write("FlowSolutionPointers", CGNS_ENUMV(Character), 2, text, vertex) == CG_OK &&
-          (!ownPointers || cg_array_write("FlowSolutionCellCenterPointers", CGNS_ENUMV(Character),
-                                          2, text, cell) == CG_OK);
-    });
+    const std::string path = dir.File("two.cgns");
+    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, ownPointers));
     CgOpened o(path);
     ASSERT_EQ(o.error, 0);
     for (int step = 1; step <= 3; ++step) {
