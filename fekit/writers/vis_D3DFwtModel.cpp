@@ -250,9 +250,10 @@ Classified Classify(vis_Connect* c, int e, ElemNodes* w)
       r.form = planar == 2 ? kPlaneStress : planar == 3 ? kAxisymmetric : kPlaneStrain;
   } else if ((feature == 2 || feature == 3) && (shape == 2 || shape == 3)) {
     r.form = kShell;
-  } else if (feature == 4 && shape == 1) {
+  } else if (feature == 4 && shape == 1 && vis_fwt::ElemAssoc(c, 12, e) != 1) {
     r.form = kBeam;
-  } else if (feature == 5 && shape == 1) {
+  } else if ((feature == 4 || feature == 5) && shape == 1) {
+    // Rods, also those of the beam kind (special type 1), take their area alone.
     r.form = kTruss;
   } else if (feature == 13) {
     r.form = kMass;

@@ -698,6 +698,16 @@ TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
        {"       1       1       1       5",
         "         1         3       1.        2.        0.        0.        0. ", "      2.5 "},
        ""},
+      {"rod of the beam kind",
+       1,
+       0,
+       {1, 5},
+       4,
+       -1,
+       5,
+       {{14, 2.5}, {18, 7.0}},
+       {"         1         3       1.        2.        0.        0.        0. ", "      2.5 "},
+       ""},
       {"beam of its section values",
        1,
        0,
@@ -751,7 +761,9 @@ TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
     // Nodes 1 to 4 on the plane z = 0, the others above it.
     for (int i = 1; i <= 11; ++i) d.Node(i, i % 2, i % 3, i <= 4 ? 0.0 : 1.0 + i, i);
     d.Elem(1, t.shape, t.maxi, t.nodes, t.feature, 1, 1);
-    if (t.planar != 0) vis_ConnectSetElemAssoc(d.c, 25, 1, t.planar);
+    // A planar kind of -1 marks a rod of the beam kind, special type 1.
+    if (t.planar > 0) vis_ConnectSetElemAssoc(d.c, 25, 1, t.planar);
+    if (t.planar < 0) vis_ConnectSetElemAssoc(d.c, 12, 1, 1);
     d.Attach();
     vis_EProp* prop = vis_EPropBegin();
     vis_EPropDef(prop, t.pclass);
