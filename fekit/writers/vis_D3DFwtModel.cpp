@@ -541,7 +541,7 @@ struct SectionNotices {
   vis_fwt::Neutral beams{"beam section(s)",
                          "a unit area, bending inertia or torsion constant where the property "
                          "gives none"};
-  vis_fwt::Neutral thickness{"plane-stress section(s)",
+  vis_fwt::Neutral thickness{"shell section(s)",
                              "a thickness of 1.0 where the property gives none"};
 };
 
@@ -588,12 +588,13 @@ void WriteSection(FILE* f, vis_EProp* eprop, int secid, int form, SectionNotices
   const std::vector<double> shear = EPropDoubles(eprop, 9);
   Real(&card, shear.empty() ? 5.0 / 6.0 : shear[0], 10);
   card.push_back('\n');
-  // The card has room for four thicknesses. A plane element of no thickness is of unit
-  // depth; a plane-stress one says so.
+  // The card has room for four thicknesses. A shell or plane element of no thickness is
+  // 1.0 thick (of unit depth), said but for plane-strain and axisymmetric elements, whose
+  // depth is their form's.
   std::vector<double> t = EPropDoubles(eprop, 7);
-  if (form != kShell && (t.empty() || t[0] <= 0.0)) {
-    if (form == kPlaneStress) notices->thickness.Add(secid);
-    t.assign(1, 1.0);
+  if (t.empty() || t[0] <= 0.0) {
+    if (form == kShell || form == kPlaneStress) notices->thickness.Add(secid);
+    t.assign(4, 1.0);
   }
   if (form != kShell) t.resize(4, t[0]);
   for (size_t k = 0; k < 4; ++k) Real(&card, k < t.size() ? t[k] : 0.0, 10);

@@ -674,7 +674,19 @@ TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
        {},
        {"         1        12.833333333",
         "       1.        1.        1.        1.        0.        0. "},
-       "1 plane-stress section(s) made up with neutral values, a thickness of 1.0 where the "
+       "1 shell section(s) made up with neutral values, a thickness of 1.0 where the "
+       "property gives none: first id= 1"},
+      {"shell of no thickness",
+       3,
+       0,
+       {1, 2, 3, 4},
+       2,
+       0,
+       2,
+       {},
+       {"         1         2.833333333",
+        "       1.        1.        1.        1.        0.        0. "},
+       "1 shell section(s) made up with neutral values, a thickness of 1.0 where the "
        "property gives none: first id= 1"},
       {"plane strain triangle",
        2,
