@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "DynaDeckCrossRef.h"
 #include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
-#include "DynaDeckCrossRef.h"
 #include "ModelFileSupport.h"
 #include "NasDeckCrossRef.h"
 #include "TempDir.h"
@@ -1127,6 +1127,13 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     for (int k = 0; k < corners; ++k)
       if (pos[size_t(k)] >= 0 && pos[size_t(k)] < n && nodes[size_t(pos[size_t(k)])] > 0)
         own.insert(nodeIds[size_t(nodes[size_t(pos[size_t(k)])] - 1)]);
+    // Solids as solids, shells and plane elements as shells, beams and rods as beams.
+    const int feature = RtElemAssoc(a, 0, e);
+    const char* keyword = feature == 13                  ? "*ELEMENT_MASS"
+                          : feature == 4 || feature == 5 ? "*ELEMENT_BEAM"
+                          : feature == 1 && shape >= 4   ? "*ELEMENT_SOLID"
+                                                         : "*ELEMENT_SHELL";
+    if (from->second.keyword != keyword) fault("written as " + from->second.keyword, id);
     // A beam's third node is its orientation node.
     const std::vector<int>& card = from->second.nodes;
     const size_t used = from->second.keyword == "*ELEMENT_BEAM" ? 2 : card.size();
