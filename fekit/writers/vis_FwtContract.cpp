@@ -14,6 +14,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_RecordError_p.h"
@@ -168,12 +169,12 @@ namespace {
 // A continuum solid of the facet writers: a tetrahedron to a hexahedron of at most parabolic
 // edges, midside nodes absent or not. (A boundary element may be stored in a solid's shape,
 // a face joined to an ambient point: its feature kind is not a continuum's.)
-bool FacetSolid(vis_Connect* connect, int e)
+bool FacetSolid(vis_Connect* connect, int e, int topology[4])
 {
-  int shape = 0, maxi = 0, maxj = 0, maxk = 0, feature = 0;
-  vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
+  int feature = 0;
+  vis_ConnectTopology(connect, e, &topology[0], &topology[1], &topology[2], &topology[3]);
   vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
-  return feature == 1 && shape >= 4 && shape <= 7 && maxi <= 3;
+  return feature == 1 && topology[0] >= 4 && topology[0] <= 7 && topology[1] <= 3;
 }
 
 // A face's corners as a set of distinct nodes, the smallest apart: what two faces share. The
@@ -228,19 +229,26 @@ bool FacetSolidFace(vis_Connect* connect, int e, int no, std::vector<int>& nodes
   return true;
 }
 
-// Calls visit(face, key) for every face of every solid of the connectivity's first numelems
-// elements that FacetSolidFace gives, in element and face order.
+// Calls visit(e, no, key) for every face of every solid of the connectivity's first numelems
+// elements that has three distinct corners at least, in element and face order: the key
+// from the solid's node list and its shape's corners of the face (midside nodes, absent or
+// not, do not count), without the face's own node list.
 template <typename Visit>
-void EachFacetSolidFace(vis_Connect* connect, int numelems, std::vector<int>& nodes, Visit visit)
+void EachFacetSolidKey(vis_Connect* connect, int numelems, std::vector<int>& nodes, Visit visit)
 {
   for (int e = 1; e <= numelems; ++e) {
-    if (!FacetSolid(connect, e)) continue;
-    int count = 0;
-    vis_ConnectElemNum(connect, SYS_FACE, e, &count);
-    for (int no = 1; no <= count; ++no) {
-      vis_fwt::Surface f;
-      FacetKey key;
-      if (FacetSolidFace(connect, e, no, nodes, &f, &key)) visit(f, key);
+    int t[4] = {0, 0, 0, 0}, n = 0, faces = 0;
+    if (!FacetSolid(connect, e, t)) continue;
+    vis_ConnectElemNode(connect, e, &n, nodes.data());
+    vis_ShapeNumFace(t[0], 0, &faces);
+    for (int no = 1; no <= faces; ++no) {
+      int c = 0, pos[8], corners[4] = {0, 0, 0, 0};
+      vis_ShapeFaceCorners(t[0], t[1], t[2], t[3], no - 1, &c, pos);
+      if (c != 3 && c != 4) continue;
+      for (int k = 0; k < c; ++k)
+        corners[k] = pos[k] >= 0 && pos[k] < n ? nodes[size_t(pos[k])] : 0;
+      const FacetKey key = FacetKeyOf(c == 4 ? 3 : 2, corners);
+      if (key.size >= 3) visit(e, no, key);
     }
   }
 }
@@ -257,10 +265,18 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
   vis_ConnectMaxElemNode(connect, &maxnode);
   vis_ConnectNumber(connect, SYS_NODE, &numnodes);
   std::vector<int> nodes(size_t(std::max(maxnode, 32)) + 32, 0);
+  // The surface elements at most: a surface mesh of a million faces holds them once.
   bool solids = false;
+  size_t candidates = 0;
+  for (int e = 1; e <= numelems; ++e) {
+    int t[4] = {0, 0, 0, 0}, feature = 0;
+    solids = FacetSolid(connect, e, t) || solids;
+    vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
+    candidates += feature != 0 && (t[0] == 2 || t[0] == 3 || t[0] == 8);
+  }
+  out.reserve(candidates);
   for (int e = 1; e <= numelems; ++e) {
     Surface f;
-    solids = solids || FacetSolid(connect, e);
     if (!SurfaceElement(connect, e, &f.shape, &f.maxi, &f.n, nodes.data())) continue;
     f.elem = e;
     // A polygon gives no facet to the facet writers that split it; its nodes stay whole
@@ -286,7 +302,7 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
       const FacetKey key = FacetKeyOf(s.shape, s.nodes);
       if (key.size >= 3 && valid(key)) visit(key), visit(key);
     }
-    EachFacetSolidFace(connect, numelems, nodes, [&](const Surface&, const FacetKey& key) {
+    EachFacetSolidKey(connect, numelems, nodes, [&](int, int, const FacetKey& key) {
       if (valid(key)) visit(key);
     });
   };
@@ -300,12 +316,16 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
   }
   for (size_t i = 1; i + 1 < start.size(); ++i)
     std::sort(table.begin() + start[i], table.begin() + start[i + 1]);
-  EachFacetSolidFace(connect, numelems, nodes, [&](const Surface& f, const FacetKey& key) {
+  std::vector<int> faceNodes(nodes.size(), 0);
+  EachFacetSolidKey(connect, numelems, nodes, [&](int e, int no, const FacetKey& key) {
     if (!valid(key)) return;
     const auto first = table.begin() + start[size_t(key.least)];
     const auto last = table.begin() + start[size_t(key.least) + 1];
     const auto [lo, hi] = std::equal_range(first, last, key.rest);
-    if (hi - lo == 1) out.push_back(f);
+    if (hi - lo != 1) return;
+    Surface f;
+    FacetKey own;
+    if (FacetSolidFace(connect, e, no, faceNodes, &f, &own)) out.push_back(f);
   });
   return out;
 }
