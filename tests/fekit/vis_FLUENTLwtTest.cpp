@@ -1501,16 +1501,7 @@ TEST(FluentLwtCase, PlaneCellsInAnyAxisPlaneAreWrittenAndOneNodeOffItIsNamed)
     }
     kittest::ModelFile back(kittest::ModelFormat::kFluent, out);
     ASSERT_EQ(back.code, 0);
-    int n = 0;
-    vis_ConnectNumber(back.Connect(), SYS_NODE, &n);
-    std::vector<std::vector<double>> nodes;
-    for (int i = 1; i <= n; ++i) {
-      double x[3] = {0, 0, 0};
-      vis_ConnectCoordsdv(back.Connect(), 1, &i, x);
-      nodes.push_back({x[0], x[1], x[2]});
-    }
-    std::sort(nodes.begin(), nodes.end());
-    EXPECT_EQ(nodes, k.back);
+    EXPECT_EQ(kittest::SortedPositions(back.Connect()), k.back);
   }
 }
 

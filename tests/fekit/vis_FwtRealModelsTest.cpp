@@ -1418,16 +1418,7 @@ TEST(FwtReadBack, FluentCaseOfAPlaneMeshNamesThePlane)
     EXPECT_TRUE(said);
     ModelFile back(ModelFormat::kFluent, out);
     ASSERT_EQ(back.code, 0);
-    int n = 0;
-    vis_ConnectNumber(back.Connect(), 1, &n);
-    std::vector<std::vector<double>> nodes;
-    for (int i = 1; i <= n; ++i) {
-      double x[3] = {0, 0, 0};
-      vis_ConnectCoordsdv(back.Connect(), 1, &i, x);
-      nodes.push_back({x[0], x[1], x[2]});
-    }
-    std::sort(nodes.begin(), nodes.end());
-    EXPECT_EQ(nodes, t.back);
+    EXPECT_EQ(kittest::SortedPositions(back.Connect()), t.back);
   }
 }
 
