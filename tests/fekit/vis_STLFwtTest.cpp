@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "AbsentMidsideFixture.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
 #include "WriterTestSupport.h"
@@ -508,23 +509,6 @@ TEST(vis_STLFwt, FacetMeshesAndSolidsAreWrittenWhole)
 
 namespace {
 
-// Two ten-node tetrahedra on the face 1-2-3, the second lacking the midside node of its
-// edge 2-5; node 14 stands where that node would be.
-const char* const kTwoTetsOneMidsideAbsent =
-    "ET,1,92\n"
-    "N,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nN,5,0,0,-1\n"
-    "N,6,0.5,0,0\nN,7,0.5,0.5,0\nN,8,0,0.5,0\nN,9,0,0,0.5\nN,10,0.5,0,0.5\nN,11,0,0.5,0.5\n"
-    "N,12,0,0,-0.5\nN,13,0,0.5,-0.5\nN,14,0.5,0,-0.5\n"
-    "EBLOCK,19,SOLID\n"
-    "(19i9)\n"
-    "        1        1        1        1        0        0        0        0       10        0"
-    "        1        1        2        3        4        6        7        8        9\n"
-    "       10       11\n"
-    "        1        1        1        1        0        0        0        0       10        0"
-    "        2        1        3        2        5        8        7        6       12\n"
-    "       13        0\n"
-    "       -1\n";
-
 // The corners of a connectivity's element: its first 3, 4, 4, 5, 6 or 8 nodes by shape (a
 // triangle to a hexahedron), all of a polygon's.
 std::vector<int> FacetRefCorners(vis_Connect* c, int e)
@@ -605,19 +589,11 @@ std::vector<int> FacetRefFaceOf(const std::set<std::vector<int>>& outer, std::ve
 TEST(vis_STLFwt, SolidsLackingAMidsideNodeHaveTheirFacesAndCoverTheirNeighbours)
 {
   TempDir dir;
-  struct Case {
-    const char* name;
-    std::string path;
-    size_t faces, facets;  // the surface of the mesh: faces, triangles of the faces
-  };
-  const char* env = std::getenv("PX_REAL_DATA");
-  const std::string real =
-      std::string(env ? env : "/work/shared/data/real") + "/ansys_cdb/mixed_missing_midside.cdb";
-  const Case cases[] = {
-      {"two tetrahedra", dir.Write("two.cdb", kTwoTetsOneMidsideAbsent), 6, 6},
-      {"mixed_missing_midside.cdb", real, 231, 283},
-  };
-  for (const Case& k : cases) {
+  // The surface of each mesh: faces, and the triangles of the faces.
+  const size_t surface[2][2] = {{6, 6}, {231, 283}};
+  const std::vector<kittest::AbsentMidsideDeck> decks = kittest::AbsentMidsideDecks(dir);
+  for (size_t d = 0; d < decks.size(); ++d) {
+    const kittest::AbsentMidsideDeck& k = decks[d];
     SCOPED_TRACE(k.name);
     if (!std::filesystem::exists(k.path)) continue;
     kittest::ModelFile in(kittest::ModelFormat::kAnsys, k.path);
@@ -626,8 +602,8 @@ TEST(vis_STLFwt, SolidsLackingAMidsideNodeHaveTheirFacesAndCoverTheirNeighbours)
     const std::set<std::vector<int>> outer = FacetRefOuterFaces(c);
     size_t triangles = 0;
     for (const std::vector<int>& face : outer) triangles += face.size() - 2;
-    ASSERT_EQ(outer.size(), k.faces);
-    ASSERT_EQ(triangles, k.facets);
+    ASSERT_EQ(outer.size(), surface[d][0]);
+    ASSERT_EQ(triangles, surface[d][1]);
     std::set<int> cornerNodes;
     for (const std::vector<int>& face : outer) cornerNodes.insert(face.begin(), face.end());
     int numnodes = 0;
@@ -663,7 +639,7 @@ TEST(vis_STLFwt, SolidsLackingAMidsideNodeHaveTheirFacesAndCoverTheirNeighbours)
       face.empty() ? void(++stray) : void(++written[face]);
     }
     EXPECT_EQ(stray, 0u) << "STL facets on no outer face";
-    EXPECT_EQ(count, k.facets);
+    EXPECT_EQ(count, surface[d][1]);
     for (const std::vector<int>& face : outer)
       EXPECT_EQ(written[face], face.size() - 2) << "STL facets on a face of " << face.size();
 
@@ -685,7 +661,7 @@ TEST(vis_STLFwt, SolidsLackingAMidsideNodeHaveTheirFacesAndCoverTheirNeighbours)
       outer.count(face) ? void(++written[face]) : void(++stray);
     }
     EXPECT_EQ(stray, 0u) << "OBJ faces that are no outer face";
-    EXPECT_EQ(objFaces, k.faces);
+    EXPECT_EQ(objFaces, surface[d][0]);
     for (const std::vector<int>& face : outer) EXPECT_EQ(written[face], 1u);
   }
 }
