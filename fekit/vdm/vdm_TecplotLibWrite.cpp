@@ -979,6 +979,11 @@ void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model)
     }
     last->elems.push_back(id);
   }
+  // Of rigid elements alone the file would hold no cell: nothing is written.
+  if (rigid > 0 && w->groups.empty())
+    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION,
+                            "Nothing to write: every element is a rigid or constraint element, "
+                            "which the file has no cell for");
   if (rigid > 0) {
     char msg[160];
     vsy_CFormatString(msg, sizeof msg,

@@ -854,7 +854,8 @@ namespace tecwritetest {
 // Rigid elements have no cell in the file: they are left out, and the write says so, where
 // an RBE2 went as a zero-length line at a copy of its independent node with its dependent
 // nodes dropped, under a notice that spoke of midside nodes. The bar beside them is read back
-// on its two nodes, and no node only a rigid element uses is written.
+// on its two nodes, and no node only a rigid element uses is written. A model of rigid
+// elements alone has nothing to write.
 TEST(TecplotLibWrite, RigidElementsAreLeftOutWithANotice)
 {
   TempDir dir;
@@ -906,6 +907,20 @@ TEST(TecplotLibWrite, RigidElementsAreLeftOutWithANotice)
     EXPECT_EQ(cells[0].first, 1);
     EXPECT_EQ(cells[0].second, (V{1, 2}));
   }
+  // Of rigid elements alone there is nothing to write: the write says so and fails.
+  const std::string deck = dir.Write("rigid.bdf",
+                                     "BEGIN BULK\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\n"
+                                     "GRID,4,,1.,0.,1.\nRBE2,7,2,123456,3,4\nENDDATA\n");
+  kittest::ModelFile in(kittest::ModelFormat::kNastran, deck);
+  ASSERT_EQ(in.code, 0);
+  ErrorRecorder errors;
+  Writer w(dir.File("rigid.plt"));
+  ASSERT_EQ(w.ierr, 0);
+  vdm_TecplotLibWriteModel(w.lib, in.model);
+  EXPECT_EQ(vdm_TecplotLibError(w.lib), SYS_ERROR_OPERATION);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibWriteModel", SYS_ERROR_OPERATION,
+                                            "Nothing to write: every element is a rigid or "
+                                            "constraint element, which the file has no cell for"}));
 }
 
 }  // namespace tecwritetest
