@@ -47,6 +47,10 @@
 //   shortens: "%10d" eight to a line in the floor), and with a load case of a force at
 //   every node and a pressure on a face of every element (the floor "%16.9E" and "%d" in
 //   the F and SFE lines). Target: x_floor <= 3 for both.
+// - STL (both forms) and OBJ of a 1,000 x 1,000 quadrilateral surface and of the boundary
+//   of a 100^3 hexahedron block, against a floor that formats what the file holds, with
+//   the model's own heap beside the writer's. Target: x_floor <= 1.5 (ASCII STL, OBJ),
+//   ratio >= 0.3 (binary STL), x_model <= 2.
 // Every row reports the most heap one write holds at a time (heap_peak_bytes, the kit's
 // allocator and new) at a quarter and at the whole size: a writer's heap use does not grow
 // with the model.
@@ -423,6 +427,148 @@ WbBlock& WbBlockOf(int cells)
   static WbBlock quarter(63), whole(100);
   return cells == 63 ? quarter : whole;
 }
+
+// The facet writers on a surface of 1,000 x 1,000 quadrilaterals (mesh 0) and on a block of
+// 100^3 hexahedra (mesh 1, its boundary faces written), each mesh built once with the heap
+// it takes counted: the model's own size (model_bytes). The writer's heap at its most
+// (heap_peak_bytes) over that size is x_model. Target: x_model <= 2. The floors format what
+// the writer's file holds, taken from a write made beforehand: the ASCII STL floor the
+// facets' numbers as BM_StlWrite's, the binary one the file's bytes, the OBJ floor every
+// node "v %e %e %e" and every face "f" with its nodes "%d".
+struct WbFacetMesh {
+  std::unique_ptr<WbSurface> surface;
+  std::unique_ptr<WbBlock> block;
+  vis_Model* model = nullptr;
+  vis_Connect* connect = nullptr;
+  size_t bytes = 0;
+};
+
+WbFacetMesh& WbFacetMeshOf(int kind)
+{
+  static WbFacetMesh meshes[2];
+  WbFacetMesh& m = meshes[kind];
+  if (m.model) return m;
+  WbCount(true);
+  if (kind == 0) {
+    m.surface = std::make_unique<WbSurface>(1000);
+    m.model = m.surface->model, m.connect = m.surface->c;
+    m.bytes = size_t(g_wbLive);
+  } else {
+    m.block = std::make_unique<WbBlock>(100);
+    m.model = m.block->model, m.connect = m.block->c;
+    // The plain arrays the block keeps beside its model are not the model's.
+    m.bytes = size_t(g_wbLive) - (m.block->xyz.capacity() + m.block->hexes.capacity()) * 4;
+  }
+  WbCount(false);
+  return m;
+}
+
+void WbFacetWrite(vis_Model* model, int form, const std::string& path)
+{
+  if (form == 41) {
+    vis_OBJFwt* w = vis_OBJFwtBegin();
+    vis_OBJFwtWriteModel(w, model, path.c_str());
+    vis_OBJFwtError(w);
+    vis_OBJFwtEnd(w);
+    return;
+  }
+  vis_STLFwt* w = vis_STLFwtBegin();
+  vis_STLFwtSetParami(w, form);
+  vis_STLFwtWriteModel(w, model, path.c_str());
+  vis_STLFwtError(w);
+  vis_STLFwtEnd(w);
+}
+
+// The OBJ floor: the nodes' coordinates and the faces' nodes of a file the writer wrote.
+void WbObjFloor(const std::vector<float>& xyz, const std::vector<std::vector<int>>& faces,
+                const std::string& path)
+{
+  WbFloorFile out(path);
+  if (!out.Open()) return;
+  out.Put("# vertices\n");
+  for (size_t i = 0; i < xyz.size(); i += 3)
+    out.Put("v %e %e %e\n", double(xyz[i]), double(xyz[i + 1]), double(xyz[i + 2]));
+  out.Put("# faces\n");
+  for (const std::vector<int>& f : faces) {
+    out.Put("f");
+    for (int node : f) out.Put(" %d", node);
+    out.Put("\n");
+  }
+}
+
+void BM_FacetWrite(benchmark::State& state)
+{
+  const int form = int(state.range(0));
+  WbFacetMesh& m = WbFacetMeshOf(int(state.range(1)));
+  const std::string path = benchscratch::Path(form == 41 ? "facets.obj" : "facets.stl");
+  const std::string floorPath = benchscratch::Path("facets-floor.txt");
+  // What the floor writes, from a write made beforehand.
+  std::vector<char> bytes;
+  std::vector<float> facets, xyz;
+  std::vector<std::vector<int>> faces;
+  if (form == 41) {
+    WbFacetWrite(m.model, 41, path);
+    int numnodes = 0;
+    vis_ConnectNumber(m.connect, SYS_NODE, &numnodes);
+    xyz.resize(size_t(numnodes) * 3);
+    for (int i = 1; i <= numnodes; ++i)
+      vis_ConnectCoords(m.connect, 1, &i, &xyz[size_t(i - 1) * 3]);
+    FILE* f = std::fopen(path.c_str(), "r");
+    char line[512];
+    while (f && std::fgets(line, sizeof line, f)) {
+      if (line[0] != 'f') continue;
+      std::vector<int> face;
+      char* at = line + 1;
+      for (char* end = at;; at = end) {
+        const long node = std::strtol(at, &end, 10);
+        if (end == at) break;
+        face.push_back(int(node));
+      }
+      faces.push_back(face);
+    }
+    if (f) std::fclose(f);
+  } else {
+    WbFacetWrite(m.model, 12, path);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) {
+      std::fseek(f, 0, SEEK_END);
+      bytes.resize(size_t(std::ftell(f)));
+      std::fseek(f, 0, SEEK_SET);
+      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+      std::fclose(f);
+    }
+    for (size_t at = 84; at + 50 <= bytes.size(); at += 50) {
+      float v[12];
+      std::memcpy(v, bytes.data() + at, 48);
+      facets.insert(facets.end(), v, v + 12);
+    }
+  }
+  WbRun(
+      state,
+      [&] {
+        if (form == 41)
+          WbObjFloor(xyz, faces, floorPath);
+        else if (form == 11)
+          WbAsciiFloor(facets, floorPath);
+        else
+          WbBinaryFloor(bytes, floorPath);
+      },
+      [&] { WbFacetWrite(m.model, form, path); }, path, floorPath);
+  state.counters["model_bytes"] = double(m.bytes);
+  state.counters["x_model"] = state.counters["heap_peak_bytes"] / double(m.bytes);
+  state.counters["faces"] = double(form == 41 ? faces.size() : facets.size() / 12);
+}
+BENCHMARK(BM_FacetWrite)
+    ->ArgNames({"form", "mesh"})
+    ->Args({11, 0})
+    ->Args({12, 0})
+    ->Args({41, 0})
+    ->Args({11, 1})
+    ->Args({12, 1})
+    ->Args({41, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The deck floor: coordinates "%23.15E", ids "%8d", fwritten through a buffer.
 void WbDeckFloor(const WbBlock& b, const std::string& path)

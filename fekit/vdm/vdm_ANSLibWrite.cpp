@@ -53,6 +53,8 @@ struct vdm_ANSLibWriter {
   std::vector<int32_t> steps;
   std::vector<int> written;  /* the model's element of each element written (1-based) */
   std::vector<int> elemform; /* degeneration form of each element written, 0 none */
+  std::vector<int> nodenum;  /* the number the file gives each node (by index, 1-based) */
+  std::vector<int> elemnum;  /* the same for each element written, by model index */
   vsy_IntDict* types = nullptr;
   vsy_IntDict* sets = nullptr;
 
@@ -232,6 +234,54 @@ int AnsShapeIndex(int shape)
   return shape >= 0 && shape < 8 ? shape : 0;
 }
 
+// The number the file gives node n or written element e.
+int AnsNodeNumber(const vdm_ANSLibWriter* w, int n)
+{
+  return w->nodenum[size_t(n)];
+}
+
+int AnsElemNumber(const vdm_ANSLibWriter* w, int e)
+{
+  return w->elemnum[size_t(e)];
+}
+
+// The file numbers its nodes and its elements once each (its reader refuses a number
+// twice): a node or element whose number one before it holds (two parts numbered alike, a
+// plot line beside the bar it draws) gets a new number above all of the model's, and the
+// write says so. Every other keeps its own. `take` tells which of 1..count the file holds;
+// numbers[i] is given for each of them.
+void AnsNumbers(vis_Connect* cn, int entity, int count, const std::vector<char>& take,
+                std::vector<int>* numbers, const char* what)
+{
+  numbers->assign(size_t(count) + 1, 0);
+  int top = 0;
+  for (int i = 1; i <= count; ++i) {
+    int id = i;
+    if (entity == SYS_NODE)
+      vis_ConnectNodeAssoc(cn, 10, 1, &i, &id);
+    else
+      vis_ConnectElemAssoc(cn, 10, 1, &i, &id);
+    (*numbers)[size_t(i)] = id;
+    if (id > top) top = id;
+  }
+  std::unordered_set<int> seen;
+  vis_fwt::Tally anew;
+  for (int i = 1; i <= count; ++i) {
+    if (!take[size_t(i)]) continue;
+    int& id = (*numbers)[size_t(i)];
+    if (seen.insert(id).second) continue;
+    anew.Add(id);
+    id = ++top;
+  }
+  if (anew.count == 0) return;
+  char message[256];
+  std::snprintf(message, sizeof message,
+                "%d %s(s) numbered anew above the model's numbers, repeating the number of "
+                "one before: first id= %d",
+                anew.count, what, anew.first);
+  vsy_ErrorReport("vdm_ANSLibWriteModel", SYS_ERROR_NONE, message);
+}
+
 bool AnsWriteGeometry(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn,
                       const std::vector<int>& etype, const std::vector<int>& routines)
 {
@@ -281,10 +331,8 @@ bool AnsWriteGeometry(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn,
   {
     std::vector<double> loc(size_t(nn) * 7, 0.0);
     for (int n = 1; n <= nn; ++n) {
-      int id = n;
-      vis_ConnectNodeAssoc(cn, 10, 1, &n, &id);
       double* v = &loc[size_t(n - 1) * 7];
-      v[0] = id;
+      v[0] = AnsNodeNumber(w, n);
       vis_ConnectCoordsdv(cn, 1, &n, v + 1);
     }
     if (!io.doubles(loc.data(), 7 * nn)) return false;
@@ -298,9 +346,10 @@ bool AnsWriteGeometry(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn,
   for (int we = 1; we <= ne; ++we) {
     int e = w->written[size_t(we - 1)], n = 0;
     vis_ConnectElemNode(cn, e, &n, kit.data());
-    vis_ConnectNodeAssoc(cn, 10, n, kit.data(), ids.data());
-    int id = e;
-    vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
+    for (int k = 0; k < n; ++k)
+      ids[size_t(k)] =
+          kit[size_t(k)] >= 1 && kit[size_t(k)] <= nn ? AnsNodeNumber(w, kit[size_t(k)]) : 0;
+    const int id = AnsElemNumber(w, e);
     const int form = w->elemform[size_t(we - 1)];
     std::fill(rec.begin(), rec.end(), 0);
     if (form != 0)
@@ -351,20 +400,14 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   w->written.clear();
   w->elemform.clear();
   vis_fwt::LeftOut untyped("of no element type of the file");
-  // The file numbers its elements once each (its reader refuses a number twice): an element
-  // whose number one written before holds (a plot line beside the bar it draws) is left out.
-  vis_fwt::LeftOut repeated("repeating the number of an element written before");
-  std::unordered_set<int> numbers;
   for (int e = 1; e <= ne; ++e) {
     const AnsElemType t = AnsChooseType(cn, e);
-    int id = e;
-    vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
     if (t.routine == 0) {
-      if (t.feature != 0) untyped.Add(id);
-      continue;
-    }
-    if (!numbers.insert(id).second) {
-      repeated.Add(id);
+      if (t.feature != 0) {
+        int id = e;
+        vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
+        untyped.Add(id);
+      }
       continue;
     }
     // The key options tell the reader the kind (plane stress or strain, axisymmetric, a
@@ -385,20 +428,23 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
     w->elemform.push_back(t.form);
   }
   untyped.Report("vdm_ANSLibWriteModel");
-  repeated.Report("vdm_ANSLibWriteModel");
   const int nw = int(w->written.size());
+  AnsNumbers(cn, SYS_NODE, nn, std::vector<char>(size_t(nn) + 1, 1), &w->nodenum, "node");
+  {
+    std::vector<char> written(size_t(ne) + 1, 0);
+    for (int e : w->written) written[size_t(e)] = 1;
+    AnsNumbers(cn, SYS_ELEM, ne, written, &w->elemnum, "element");
+  }
 
   std::vector<int32_t> nod(size_t(nn > 0 ? nn : 1), 0), elm(size_t(nw > 0 ? nw : 1), 0);
   int32_t maxnod = 0, maxelm = 0;
   for (int n = 1; n <= nn; ++n) {
-    int id = n;
-    vis_ConnectNodeAssoc(cn, 10, 1, &n, &id);
+    const int id = AnsNodeNumber(w, n);
     nod[size_t(n - 1)] = id;
     if (id > maxnod) maxnod = id;
   }
   for (int we = 1; we <= nw; ++we) {
-    int e = w->written[size_t(we - 1)], id = e;
-    vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
+    const int id = AnsElemNumber(w, w->written[size_t(we - 1)]);
     elm[size_t(we - 1)] = id;
     if (id > maxelm) maxelm = id;
   }
@@ -703,6 +749,23 @@ void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* rp, vis_State* state)
     vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "State does not match model");
     return;
   }
+  // The file holds the nodal solution of the structural degrees of freedom (displacements)
+  // and element stresses: any other state (temperatures, heat flows, strains) has no record
+  // here, and a set made for it would hold nothing. Refused, naming the state; the file keeps
+  // what was written before.
+  int type = 0;
+  vis_RPropGetType(rp, &type);
+  if (type != 1 && type != 35) {
+    char name[256] = "";
+    vis_RPropGetDatasetName(rp, name);
+    char message[400];
+    std::snprintf(message, sizeof message,
+                  "State not written, the file holding displacements and stresses alone: %s "
+                  "(type= %d)",
+                  name, type);
+    vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, message);
+    return;
+  }
   int step = 0, sub = 0, third = 0;
   vis_RPropGetIds(rp, &step, &sub, &third);
   char key[32];
@@ -722,8 +785,6 @@ void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* rp, vis_State* state)
   } else {
     P = w->setptr[size_t(s - 1)];
   }
-  int type = 0;
-  vis_RPropGetType(rp, &type);
   if (type == 1)
     AnsWriteNodal(lib, io, state, P);
   else if (type == 35)

@@ -950,12 +950,17 @@ void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model)
       }
     }
   }
-  // Second pass: each element into its part's group of its shape family.
+  // Second pass: each element into its part's group of its shape family. A rigid or
+  // constraint element ties nodes together and bounds nothing: the file has no cell for it.
   vdm_TecplotLibWriterGroup* last = nullptr;
-  int lastkey = -1;
+  int lastkey = -1, rigid = 0, firstRigid = 0;
   for (int id = 1; id <= numelem; ++id) {
     const int shape = shapes[size_t(id - 1)];
     if (shape < 0) continue;
+    if (featypes[size_t(id - 1)] == 10 || featypes[size_t(id - 1)] == 11) {
+      if (rigid++ == 0) vis_ConnectElemAssoc(c, VIS_USERID, 1, &id, &firstRigid);
+      continue;
+    }
     const int part = parts[size_t(id - 1)];
     const int family = tecwrite::TecFamily(p->grouping, shape, masks[part]);
     const int key = part * 10 + family;
@@ -973,6 +978,19 @@ void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model)
       lastkey = key;
     }
     last->elems.push_back(id);
+  }
+  // Of rigid elements alone the file would hold no cell: nothing is written.
+  if (rigid > 0 && w->groups.empty())
+    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION,
+                            "Nothing to write: every element is a rigid or constraint element, "
+                            "which the file has no cell for");
+  if (rigid > 0) {
+    char msg[160];
+    vsy_CFormatString(msg, sizeof msg,
+                      "%d element(s) left out, rigid elements, which the file has no cell for: "
+                      "first id= %d",
+                      rigid, firstRigid);
+    vsy_ErrorReport(fn, SYS_ERROR_NONE, msg);
   }
 }
 

@@ -3,6 +3,7 @@
 // the generated rotary inertia elements, beam end releases and the shell
 // section of heat-transfer boundary elements.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -20,6 +21,7 @@
 #include "vis/vis_Shape.h"
 #include "vis_ABAFwt_p.h"
 #include "vis_FwtContract.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_IntHash.h"
@@ -567,9 +569,10 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   std::fputs("**         Elements\n", f);
   vis_fwt::LeftOut toScalarPoints("joining scalar points"),
       unwritable("of a form no element type of the deck takes"),
-      byCorners("with absent midside nodes, written by their corners as linear elements"),
       noKind("of a kind the deck has no element for"),
       polygons("polygons and polyhedra, which no element type of the deck takes");
+  // Elements written by their corners alone: counted once they are written.
+  vis_fwt::Tally byCorners;
   vsy_IntHashClear(p->leftout);
   vsy_IntHashClear(p->pidwritten);
   // Every element not written as an element is marked, so that no set or section names it.
@@ -601,12 +604,10 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     }
     // Nor for absent midside nodes: such an element is written by its corners as the
     // linear element of its shape.
-    if ((unsigned(maxj) >> 16) != 0) {
-      if (!AbaCornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
-        leave(&unwritable, e);
-        continue;
-      }
-      byCorners.Add(AbaElemId(p, e));
+    const bool cornersOnly = (unsigned(maxj) >> 16) != 0;
+    if (cornersOnly && !AbaCornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
+      leave(&unwritable, e);
+      continue;
     }
     if (shape == 5) vis_ShapePyrToHex(&shape, maxi, &n, nodes.data());
     AbaElementIn in{};
@@ -684,6 +685,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
         if (values[0] != 0.0) vsy_IntHashInsert(p->thickprops, in.pid, 1);
       }
     }
+    if (cornersOnly) byCorners.Add(in.id);
     Print(f, "%d,", in.id);
     for (int k = 0; k < n; ++k) {
       if (k == n - 1) {
@@ -696,8 +698,16 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (n == 0) std::fputc('\n', f);
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
-  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &byCorners, &noKind, &polygons})
+  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &noKind, &polygons})
     l->Report("vis_ABAFwtWriteModel");
+  if (byCorners.count > 0) {
+    char message[192];
+    std::snprintf(message, sizeof message,
+                  "%d element(s) with absent midside nodes written by their corners as linear "
+                  "elements: first id= %d",
+                  byCorners.count, byCorners.first);
+    vsy_ErrorReport("vis_ABAFwtWriteModel", SYS_ERROR_NONE, message);
+  }
 
   if (releases) {
     std::fputs("**         End releases\n", f);

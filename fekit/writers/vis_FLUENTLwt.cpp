@@ -23,7 +23,7 @@ using vis_fwt::Print;
 
 void ClearCounts(vis_FLUENTLwt* p)
 {
-  p->ycount = p->zcount = 0;
+  p->planeaxis = 2;
   p->dim = 3;
   p->nc = p->nf = p->nn = p->zc = p->zf = 0;
   p->faceent = 3;

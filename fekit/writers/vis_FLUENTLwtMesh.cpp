@@ -395,6 +395,28 @@ int CellDimension(vis_GridFun* g, int numelems)
   return dim;
 }
 
+// Of a mesh of plane cells in no one plane x, y or z = const: the plane of the three that
+// holds the most of the kept nodes (coordinate a at the value most of them share), and the
+// first kept node off it, its model index. The first node may be the one off the plane.
+int OffPlaneNode(const std::vector<double>& coords, const std::vector<int>& kept)
+{
+  size_t best = 0;
+  int axis = 2;
+  double at = 0;
+  std::vector<double> values(kept.size());
+  for (int a = 2; a >= 0; --a) {
+    for (size_t k = 0; k < kept.size(); ++k) values[k] = coords[3 * size_t(kept[k]) + size_t(a)];
+    std::sort(values.begin(), values.end());
+    for (size_t i = 0, j = 0; i < values.size(); i = j) {
+      while (j < values.size() && values[j] == values[i]) ++j;
+      if (j - i > best) best = j - i, axis = a, at = values[i];
+    }
+  }
+  for (int n : kept)
+    if (coords[3 * size_t(n) + size_t(axis)] != at) return n;
+  return kept.empty() ? 0 : kept.front();
+}
+
 }  // namespace
 
 bool BuildMesh(vis_FLUENTLwt* p)
@@ -567,9 +589,10 @@ bool BuildMesh(vis_FLUENTLwt* p)
   std::vector<int> newnum(size_t(numnodes) + 1, 0);
   xyz.clear();
   xyz.reserve(3 * size_t(numnodes));
-  // The first kept node off the plane z = const of the first kept node (0: none).
-  int offplane = 0;
-  double plane = 0;
+  // Per coordinate: whether every kept node has the first one's (a plane x, y or z = const).
+  bool inPlane[3] = {true, true, true};
+  double plane[3] = {0, 0, 0};
+  std::vector<int> kept;  // the kept nodes in order, their model indices
   for (int n = 1; n <= numnodes; ++n) {
     if (!used[size_t(n)]) continue;
     int root = 0;
@@ -581,10 +604,11 @@ bool BuildMesh(vis_FLUENTLwt* p)
     newnum[size_t(n)] = ++p->nn;
     const double* x = &coords[3 * size_t(n)];
     xyz.insert(xyz.end(), x, x + 3);
-    p->ycount += x[1] != 0;
-    p->zcount += x[2] != 0;
-    if (p->nn == 1) plane = x[2];
-    if (offplane == 0 && x[2] != plane) offplane = n;
+    kept.push_back(n);
+    for (int a = 0; a < 3; ++a) {
+      if (p->nn == 1) plane[a] = x[a];
+      inPlane[a] = inPlane[a] && x[a] == plane[a];
+    }
   }
   vis_IdTranEnd(equ);
 
@@ -616,31 +640,31 @@ bool BuildMesh(vis_FLUENTLwt* p)
   store(3, &Elem::part);
   for (const auto& [id, name] : z->partnames) vis_ConnectSetPartName(c, id, name.c_str());
   vis_ConnectDimension(c, &p->dim);
-  // A two-dimensional case holds two coordinates a node: x and y of a mesh in a plane
-  // z = const, or x and z of one in the plane y = 0. A mesh of plane cells out of both
-  // would lose a coordinate and put nodes on top of each other; it has no volume cells
-  // for the three-dimensional form either, so it is refused, naming the first node off
-  // the plane.
-  if (p->dim == 2 && offplane != 0 && p->ycount > 0) {
+  // A two-dimensional case holds two coordinates a node: those of a mesh in a plane
+  // z = const, y = const or x = const that the plane does not hold. A mesh of plane cells out
+  // of every such plane would lose a coordinate and put nodes on top of each other; it has
+  // no volume cells for the three-dimensional form either, so it is refused, naming the
+  // first node off the plane that holds the most nodes.
+  if (p->dim == 2 && !inPlane[0] && !inPlane[1] && !inPlane[2]) {
+    const int n = OffPlaneNode(coords, kept);
     int id = 0;
-    vis_GridFunNodeAssoc(g, VIS_USERID, 1, &offplane, &id);
+    vis_GridFunNodeAssoc(g, VIS_USERID, 1, &n, &id);
     vsy_record::reportInt(&p->status, "vis_FLUENTLwtInit", SYS_ERROR_OPERATION,
                           "Node off the plane of the two-dimensional cells, node= %d",
-                          id != 0 ? id : offplane);
+                          id != 0 ? id : n);
     return false;
   }
   // The case's two coordinates are the plane's own: said, naming the plane, since read back
   // the mesh lies in the plane z = 0.
-  if (p->dim == 2 && p->ycount == 0 && p->zcount > 0) {
-    vsy_ErrorReport("vis_FLUENTLwtInit", SYS_ERROR_NONE,
-                    "Two-dimensional cells in the plane y = 0: written by their x and z as the "
-                    "case's x and y");
-  } else if (p->dim == 2 && p->zcount > 0) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Two-dimensional cells in the plane z = %.9g: written by their x and y, the "
-                  "case holding no z",
-                  plane);
+  p->planeaxis = inPlane[2] ? 2 : inPlane[1] ? 1 : 0;
+  if (p->dim == 2 && (p->planeaxis != 2 || plane[2] != 0)) {
+    static const char* const kWritten[3] = {"written by their y and z as the case's x and y",
+                                            "written by their x and z as the case's x and y",
+                                            "written by their x and y, the case holding no z"};
+    char text[200];
+    // (+ 0.0: a plane at -0 is the plane at 0.)
+    std::snprintf(text, sizeof text, "Two-dimensional cells in the plane %c = %.9g: %s",
+                  "xyz"[p->planeaxis], plane[p->planeaxis] + 0.0, kWritten[p->planeaxis]);
     vsy_ErrorReport("vis_FLUENTLwtInit", SYS_ERROR_NONE, text);
   }
   p->faceent = p->dim == 2 ? 2 : 3;

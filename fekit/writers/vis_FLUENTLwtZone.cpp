@@ -703,12 +703,13 @@ void vis_FLUENTLwtFaceZoneId(vis_FLUENTLwt* p, int zone, int* id)
 void vis_FLUENTLwtCoordsdv(vis_FLUENTLwt* p, double* xyz)
 {
   if (!p->mesh) return;
-  // A plane model in the x-z plane gives x and z.
-  const int second = p->dim == 2 && p->ycount == 0 && p->zcount > 0 ? 2 : 1;
+  // A plane model gives the two coordinates its plane does not hold, in their order.
+  const int first = p->dim == 2 && p->planeaxis == 0 ? 1 : 0;
+  const int second = p->dim == 2 && p->planeaxis != 2 ? 2 : 1;
   for (int n = 1; n <= p->nn; ++n) {
     double x[3] = {0, 0, 0};
     vis_ConnectCoordsdv(p->mesh, 1, &n, x);
-    xyz[size_t(p->dim) * size_t(n - 1)] = x[0];
+    xyz[size_t(p->dim) * size_t(n - 1)] = x[first];
     xyz[size_t(p->dim) * size_t(n - 1) + 1] = x[second];
     if (p->dim == 3) xyz[3 * size_t(n - 1) + 2] = x[2];
   }

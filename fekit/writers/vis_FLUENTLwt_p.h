@@ -60,8 +60,7 @@ struct vis_FLUENTLwt {
   int numnodes;          // of the model
   int numelems;
   vis_Connect* mesh;  // the internal mesh, owned
-  int ycount;         // kept nodes with a nonzero y, z coordinate
-  int zcount;
+  int planeaxis;      // of a two-dimensional case: the coordinate its plane holds (0 x, 1 y, 2 z)
   int dim;
   int nc, nf, nn, zc, zf;
   int faceent;  // entity type of the faces: 2 edges in two dimensions, else 3

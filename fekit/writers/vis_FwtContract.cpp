@@ -1,10 +1,11 @@
 #include "vis_FwtContract.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_RecordError_p.h"
@@ -152,27 +154,127 @@ bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int*
   if (*shape != 2 && *shape != 3 && *shape != 8) return false;
   // A facet of a surface mesh may give its orders in full (2, 2, 2).
   if (*shape != 8) PlainOrders(*shape, maxi, &maxj, &maxk);
-  if (*maxi > 3 || maxj != 0) return false;
+  // Absent midside nodes (maxj's high bits) are 0 in the node list: the face is still whole,
+  // its corners all there.
+  if (*maxi > 3 || (maxj & 0xffff) != 0) return false;
   vis_ConnectElemNode(connect, index, nnodes, nodes);
   // A polygon's node count is its maxi: only triangles pass that way.
   return *shape != 8 || *nnodes <= 3;
 }
 
+}  // namespace vis_fwt
+
+namespace {
+
+// A continuum solid of the facet writers: a tetrahedron to a hexahedron of at most parabolic
+// edges, midside nodes absent or not. (A boundary element may be stored in a solid's shape,
+// a face joined to an ambient point: its feature kind is not a continuum's.)
+bool FacetSolid(vis_Connect* connect, int e, int topology[4])
+{
+  int feature = 0;
+  vis_ConnectTopology(connect, e, &topology[0], &topology[1], &topology[2], &topology[3]);
+  vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
+  return feature == 1 && topology[0] >= 4 && topology[0] <= 7 && topology[1] <= 3;
+}
+
+// A face's corners as a set of distinct nodes, the smallest apart: what two faces share. The
+// other corners are sorted and padded with 0 (no node).
+struct FacetKey {
+  int least = 0;
+  std::array<int, 3> rest = {0, 0, 0};
+  int size = 0;  // distinct corners
+};
+
+FacetKey FacetKeyOf(int shape, const int* nodes)
+{
+  int k[4] = {0, 0, 0, 0};
+  const int corners = shape == 3 ? 4 : 3;
+  std::copy(nodes, nodes + corners, k);
+  std::sort(k, k + corners);
+  FacetKey key;
+  for (int i = 0; i < corners; ++i)
+    if (i == 0 || k[i] != k[i - 1]) (key.size++ == 0 ? key.least : key.rest[key.size - 2]) = k[i];
+  return key;
+}
+
+// Face no of solid e as the facet writers write it, in the solid's own face order (which
+// points out of it): false for a face collapsed onto a line or a point, or of a shape or a
+// node count no facet file holds. A linear quadrilateral face with two neighbouring corners
+// on one node is the triangle of the other three, in their order.
+bool FacetSolidFace(vis_Connect* connect, int e, int no, std::vector<int>& nodes,
+                    vis_fwt::Surface* f, FacetKey* key)
+{
+  int fmaxj = 0;
+  vis_ConnectElemTopo(connect, SYS_FACE, e, no, &f->shape, &f->maxi, &fmaxj);
+  if (f->shape != 2 && f->shape != 3) return false;
+  vis_ConnectElemCon(connect, SYS_FACE, e, no, &f->n, nodes.data());
+  if (f->n < 3 || f->n > 9) return false;
+  std::copy(nodes.begin(), nodes.begin() + f->n, f->nodes);
+  *key = FacetKeyOf(f->shape, f->nodes);
+  if (key->size < 3) return false;
+  if (f->shape == 3 && f->n == 4 && key->size == 3) {
+    // (Two opposite corners on one node fold the face over: it is left as it is.)
+    int tri[4], m = 0;
+    for (int k = 0; k < 4; ++k)
+      if (f->nodes[k] != f->nodes[(k + 1) % 4]) tri[m++] = f->nodes[k];
+    if (m == 3) {
+      std::copy(tri, tri + 3, f->nodes);
+      f->nodes[3] = 0;
+      f->shape = 2;
+      f->n = 3;
+    }
+  }
+  f->elem = e;
+  f->solid = true;
+  return true;
+}
+
+// Calls visit(e, no, key) for every face of every solid of the connectivity's first numelems
+// elements that has three distinct corners at least, in element and face order: the key
+// from the solid's node list and its shape's corners of the face (midside nodes, absent or
+// not, do not count), without the face's own node list.
+template <typename Visit>
+void EachFacetSolidKey(vis_Connect* connect, int numelems, std::vector<int>& nodes, Visit visit)
+{
+  for (int e = 1; e <= numelems; ++e) {
+    int t[4] = {0, 0, 0, 0}, n = 0, faces = 0;
+    if (!FacetSolid(connect, e, t)) continue;
+    vis_ConnectElemNode(connect, e, &n, nodes.data());
+    vis_ShapeNumFace(t[0], 0, &faces);
+    for (int no = 1; no <= faces; ++no) {
+      int c = 0, pos[8], corners[4] = {0, 0, 0, 0};
+      vis_ShapeFaceCorners(t[0], t[1], t[2], t[3], no - 1, &c, pos);
+      if (c != 3 && c != 4) continue;
+      for (int k = 0; k < c; ++k)
+        corners[k] = pos[k] >= 0 && pos[k] < n ? nodes[size_t(pos[k])] : 0;
+      const FacetKey key = FacetKeyOf(c == 4 ? 3 : 2, corners);
+      if (key.size >= 3) visit(e, no, key);
+    }
+  }
+}
+
+}  // namespace
+
+namespace vis_fwt {
+
 std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
 {
   std::vector<Surface> out;
   if (!connect) return out;
-  int maxnode = 0;
+  int maxnode = 0, numnodes = 0;
   vis_ConnectMaxElemNode(connect, &maxnode);
+  vis_ConnectNumber(connect, SYS_NODE, &numnodes);
   std::vector<int> nodes(size_t(std::max(maxnode, 32)) + 32, 0);
-  // The corners of a face as a sorted set of distinct nodes: what two faces share.
-  const auto key = [](int shape, const int* list) {
-    std::vector<int> k(list, list + (shape == 3 ? 4 : 3));
-    std::sort(k.begin(), k.end());
-    k.erase(std::unique(k.begin(), k.end()), k.end());
-    return k;
-  };
-  std::map<std::vector<int>, int> covered;  // corner set -> faces of solids holding it
+  // The surface elements at most: a surface mesh of a million faces holds them once.
+  bool solids = false;
+  size_t candidates = 0;
+  for (int e = 1; e <= numelems; ++e) {
+    int t[4] = {0, 0, 0, 0}, feature = 0;
+    solids = FacetSolid(connect, e, t) || solids;
+    vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
+    candidates += feature != 0 && (t[0] == 2 || t[0] == 3 || t[0] == 8);
+  }
+  out.reserve(candidates);
   for (int e = 1; e <= numelems; ++e) {
     Surface f;
     if (!SurfaceElement(connect, e, &f.shape, &f.maxi, &f.n, nodes.data())) continue;
@@ -180,51 +282,51 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
     // A polygon gives no facet to the facet writers that split it; its nodes stay whole
     // for those that write it as one face.
     std::copy(nodes.begin(), nodes.begin() + std::min(f.n, 9), f.nodes);
-    if (f.shape == 2 || f.shape == 3) covered[key(f.shape, f.nodes)] = 2;
     out.push_back(f);
   }
-  std::vector<Surface> faces;
-  for (int e = 1; e <= numelems; ++e) {
-    int shape = 0, maxi = 0, maxj = 0, maxk = 0, feature = 0;
-    vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
-    vis_ConnectElemAssoc(connect, 0, 1, &e, &feature);
-    // Continuum solids only: a boundary element may be stored in a solid's shape (a face
-    // joined to an ambient point).
-    if (feature != 1 || shape < 4 || shape > 7 || maxi > 3 || (unsigned(maxj) >> 16) != 0) continue;
-    int count = 0;
-    vis_ConnectElemNum(connect, SYS_FACE, e, &count);
-    for (int no = 1; no <= count; ++no) {
-      Surface f;
-      int fmaxj = 0;
-      vis_ConnectElemTopo(connect, SYS_FACE, e, no, &f.shape, &f.maxi, &fmaxj);
-      if (f.shape != 2 && f.shape != 3) continue;
-      vis_ConnectElemCon(connect, SYS_FACE, e, no, &f.n, nodes.data());
-      if (f.n < 3 || f.n > 9) continue;
-      std::copy(nodes.begin(), nodes.begin() + f.n, f.nodes);
-      const std::vector<int> corners = key(f.shape, f.nodes);
-      if (corners.size() < 3) continue;  // collapsed onto a line or a point
-      // A linear quadrilateral face with two corners on one node is the triangle of the
-      // other three, in their order.
-      if (f.shape == 3 && f.n == 4 && corners.size() == 3) {
-        // (Two opposite corners on one node fold the face over: it is left as it is.)
-        int tri[4], m = 0;
-        for (int k = 0; k < 4; ++k)
-          if (f.nodes[k] != f.nodes[(k + 1) % 4]) tri[m++] = f.nodes[k];
-        if (m == 3) {
-          std::copy(tri, tri + 3, f.nodes);
-          f.nodes[3] = 0;
-          f.shape = 2;
-          f.n = 3;
-        }
-      }
-      f.elem = e;
-      f.solid = true;
-      ++covered[corners];
-      faces.push_back(f);
+  if (!solids) return out;
+  // The faces of the solids and the surface elements, by their corners, in one table of
+  // buckets, one for each smallest corner (a node index): a face of a solid is on the
+  // boundary when no other face of the table has its corners. A surface element goes in
+  // twice, covering the solid face it lies on. The table holds three corners a face: a map
+  // of whole faces would cost several times the model's own memory on a mesh of a million
+  // solids.
+  const size_t surfaceCount = out.size();
+  const auto valid = [numnodes](const FacetKey& key) {
+    return key.least >= 1 && key.least <= numnodes;
+  };
+  const auto eachKey = [&](auto visit) {
+    for (size_t i = 0; i < surfaceCount; ++i) {
+      const Surface& s = out[i];
+      if (s.shape != 2 && s.shape != 3) continue;
+      const FacetKey key = FacetKeyOf(s.shape, s.nodes);
+      if (key.size >= 3 && valid(key)) visit(key), visit(key);
     }
+    EachFacetSolidKey(connect, numelems, nodes, [&](int, int, const FacetKey& key) {
+      if (valid(key)) visit(key);
+    });
+  };
+  std::vector<uint32_t> start(size_t(numnodes) + 2, 0);
+  eachKey([&](const FacetKey& key) { ++start[size_t(key.least) + 1]; });
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::array<int, 3>> table(start.back());
+  {
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    eachKey([&](const FacetKey& key) { table[fill[size_t(key.least)]++] = key.rest; });
   }
-  for (const Surface& f : faces)
-    if (covered[key(f.shape, f.nodes)] == 1) out.push_back(f);
+  for (size_t i = 1; i + 1 < start.size(); ++i)
+    std::sort(table.begin() + start[i], table.begin() + start[i + 1]);
+  std::vector<int> faceNodes(nodes.size(), 0);
+  EachFacetSolidKey(connect, numelems, nodes, [&](int e, int no, const FacetKey& key) {
+    if (!valid(key)) return;
+    const auto first = table.begin() + start[size_t(key.least)];
+    const auto last = table.begin() + start[size_t(key.least) + 1];
+    const auto [lo, hi] = std::equal_range(first, last, key.rest);
+    if (hi - lo != 1) return;
+    Surface f;
+    FacetKey own;
+    if (FacetSolidFace(connect, e, no, faceNodes, &f, &own)) out.push_back(f);
+  });
   return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A model file opened through the kit library of its format and loaded into a vis_Model,
 // for tests that write models with the kit writers and read the written files back.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_ANSFil.h"
@@ -195,6 +197,21 @@ inline int WriteAnsysResult(vis_Model* model, const std::string& path)
   vdm_DataFunEnd(df);
   vdm_ANSLibEnd(lib);
   return code;
+}
+
+// The positions of a mesh's nodes, sorted: what a file read back holds whatever its order.
+inline std::vector<std::vector<double>> SortedPositions(vis_Connect* c)
+{
+  int n = 0;
+  vis_ConnectNumber(c, 1, &n);
+  std::vector<std::vector<double>> nodes;
+  for (int i = 1; i <= n; ++i) {
+    double x[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    nodes.push_back({x[0], x[1], x[2]});
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
 }
 
 }  // namespace kittest

@@ -4,6 +4,7 @@
 #include "vdm/vdm_ANSLib.h"
 
 #include "KitTestSupport.h"
+#include "ModelFileSupport.h"
 #include "StateMeshSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -622,6 +624,138 @@ TEST(AnsLibWrite, WrittenStressesReadBack)
   }
 }
 
+// A model whose node or element numbers repeat (two parts numbered alike) is written whole:
+// a node or element repeating a number before it is numbered anew above the model's
+// numbers, and the write says so, naming the first number that repeats; the file reopens
+// through the reader with every node and element on its position. Numbers that do not
+// repeat are kept.
+TEST(AnsLibWrite, RepeatedNumbersAreGivenAnewAndTheFileReopens)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("parts.inp",
+                                     "*Part, name=A\n*Node\n"
+                                     "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                                     "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                                     "*Element, type=C3D8R, elset=All\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                     "*Solid Section, elset=All, material=STEEL\n,\n*End Part\n"
+                                     "*Part, name=B\n*Node\n"
+                                     "1, 2., 0., 0.\n2, 3., 0., 0.\n3, 3., 1., 0.\n4, 2., 1., 0.\n"
+                                     "5, 2., 0., 1.\n6, 3., 0., 1.\n7, 3., 1., 1.\n8, 2., 1., 1.\n"
+                                     "*Element, type=C3D8R, elset=All\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                     "*Solid Section, elset=All, material=STEEL\n,\n*End Part\n"
+                                     "*Assembly, name=Asm\n"
+                                     "*Instance, name=A-1, part=A\n*End Instance\n"
+                                     "*Instance, name=B-1, part=B\n*End Instance\n"
+                                     "*End Assembly\n"
+                                     "*Material, name=STEEL\n*Elastic\n2.1e5, 0.3\n");
+  kittest::ModelFile parts(kittest::ModelFormat::kAbaqus, deck);
+  ASSERT_EQ(parts.code, 0);
+  std::vector<std::array<double, 3>> xyz(kCube.begin(), kCube.end());
+  for (const auto& p : kCube) xyz.push_back({p[0] + 2, p[1], p[2]});
+  const std::vector<MeshElem> hexes = {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                       {7, 2, 0, 0, {9, 10, 11, 12, 13, 14, 15, 16}}};
+  std::vector<int> distinct, twice;
+  for (int n = 1; n <= 16; ++n) distinct.push_back(100 + n), twice.push_back(1 + (n - 1) % 8);
+  WrModel elemsTwice(xyz, hexes, {1, 1}, distinct, {5, 5});
+  WrModel nodesTwice(xyz, hexes, {1, 1}, twice, {7, 9});
+  const std::string nodeNotice =
+      "8 node(s) numbered anew above the model's numbers, repeating "
+      "the number of one before: first id= 1";
+  const auto elemNotice = [](int first) {
+    return "1 element(s) numbered anew above the model's numbers, repeating the number of one "
+           "before: first id= " +
+           std::to_string(first);
+  };
+  struct Case {
+    const char* name;
+    vis_Model* model;
+    std::vector<std::string> notices;
+    std::vector<int> nodes, elems;  // the numbers read back
+  };
+  std::vector<int> sixteen;
+  for (int n = 1; n <= 16; ++n) sixteen.push_back(n);
+  const Case cases[] = {
+      {"two parts numbered alike", parts.model, {nodeNotice, elemNotice(1)}, sixteen, {1, 2}},
+      {"elements numbered alike", elemsTwice.model, {elemNotice(5)}, distinct, {5, 6}},
+      {"nodes numbered alike", nodesTwice.model, {nodeNotice}, sixteen, {7, 9}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string path = dir.File("parts.rst");
+    ErrorRecorder errors;
+    ASSERT_EQ(kittest::WriteAnsysResult(k.model, path), 0);
+    std::vector<std::string> notices;
+    for (const Report& r : errors.All()) notices.push_back(r.message);
+    EXPECT_EQ(notices, k.notices);
+    kittest::ModelFile back(kittest::ModelFormat::kAnsysResult, path);
+    ASSERT_EQ(back.code, 0);
+    vis_Connect* b = back.Connect();
+    vis_Connect* a = nullptr;
+    vis_ModelGetObject(k.model, VIS_CONNECT, reinterpret_cast<void**>(&a));
+    EXPECT_EQ(kittest::SortedPositions(b), kittest::SortedPositions(a));
+    const auto numbers = [b](int entity) {
+      int n = 0;
+      vis_ConnectNumber(b, entity, &n);
+      std::vector<int> ids(size_t(n), 0);
+      for (int i = 1; i <= n; ++i) {
+        if (entity == SYS_NODE)
+          vis_ConnectNodeAssoc(b, 10, 1, &i, &ids[size_t(i - 1)]);
+        else
+          vis_ConnectElemAssoc(b, 10, 1, &i, &ids[size_t(i - 1)]);
+      }
+      std::sort(ids.begin(), ids.end());
+      return ids;
+    };
+    EXPECT_EQ(numbers(SYS_NODE), k.nodes);
+    EXPECT_EQ(numbers(SYS_ELEM), k.elems);
+  }
+}
+
+// A state the file has no record for (temperatures, heat flows) is refused naming it, and
+// makes no set; the displacements beside it are written and read back.
+TEST(AnsLibWrite, StatesWithoutARecordAreRefusedNamingThem)
+{
+  TempDir dir;
+  const std::string path = dir.File("thermal.rst");
+  WrModel m(kCube, {{7, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}, {1});
+  ErrorRecorder errors;
+  {
+    WrLib w;
+    ASSERT_EQ(0, w.Open(path, 2));
+    vdm_DataFunWriteModel(w.df, m.model);
+    ASSERT_EQ(0, w.Error());
+    for (const char* name : {"TEMP", "HEAT_FLUX"}) {
+      SCOPED_TRACE(name);
+      WrState s(m.mesh.gridfun);
+      s.Request(1, 1, 1);
+      vis_RPropSetDatasetName(s.rp, name);
+      int type = 0;
+      vis_RPropGetType(s.rp, &type);
+      ASSERT_NE(type, 1);
+      NodalState(s, 8, 1.0);
+      vdm_DataFunWriteState(w.df, s.rp, s.st);
+      EXPECT_EQ(w.Error(), SYS_ERROR_OPERATION);
+      char dataset[256] = "";
+      vis_RPropGetDatasetName(s.rp, dataset);
+      EXPECT_EQ(errors.Last().message,
+                "State not written, the file holding displacements and stresses alone: " +
+                    std::string(dataset) + " (type= " + std::to_string(type) + ")");
+    }
+    WrState disp(m.mesh.gridfun);
+    disp.Request(1, 1, 1);
+    NodalState(disp, 8, 1.0);
+    vdm_DataFunWriteState(w.df, disp.rp, disp.st);
+    ASSERT_EQ(0, w.Error());
+  }
+  const WrFile f(path);
+  const WrRecord rh = f.At(f.Next(f.At(0)));
+  EXPECT_EQ(1, rh.ints[8]);  // one set: the displacements
+  const WrRecord h = f.At(f.At(rh.ints[10]).ints[0]);
+  const WrRecord nsl = f.At(h.pos + h.ints[10]);
+  ASSERT_EQ(48u, nsl.reals.size());
+  EXPECT_EQ(35.0, nsl.reals[6 * 2 + 5]);  // node 3, ROTZ
+}
+
 // Each refusal once: its code, its words, and that nothing is written.
 TEST(AnsLibWrite, Refusals)
 {
@@ -683,18 +817,19 @@ TEST(AnsLibWrite, Refusals)
     ASSERT_EQ(0, w.Open(path, 2));
     vdm_DataFunWriteModel(w.df, m.model);
     WrState s(m.mesh.gridfun);
+    NodalState(s, m.Nodes(), 1.0);
     for (int k = 1; k <= 1000; ++k) {
-      s.Request(0, k, 1);
+      s.Request(1, k, 1);
       vdm_DataFunWriteState(w.df, s.rp, s.st);
     }
     ASSERT_EQ(0, w.Error());
     const size_t size = WrFile(path).Words();
-    s.Request(0, 1001, 1);
+    s.Request(1, 1001, 1);
     vdm_DataFunWriteState(w.df, s.rp, s.st);
     EXPECT_EQ(8, w.Error());
     EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "Too many sets"}));
     EXPECT_EQ(size, WrFile(path).Words());
-    s.Request(0, 1000, 1);  // an existing set is still reachable
+    s.Request(1, 1000, 1);  // an existing set is still reachable
     vdm_DataFunWriteState(w.df, s.rp, s.st);
     EXPECT_EQ(0, w.Error());
   }
@@ -710,7 +845,8 @@ TEST(AnsLibWrite, Refusals)
     const off_t big = off_t(1) << 33;
     ASSERT_EQ(0, truncate(path.c_str(), big));
     WrState s(m.mesh.gridfun);
-    s.Request(0, 1, 1);
+    NodalState(s, m.Nodes(), 1.0);
+    s.Request(1, 1, 1);
     vdm_DataFunWriteState(w.df, s.rp, s.st);
     EXPECT_EQ(8, w.Error());
     EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "File too large"}));

@@ -848,3 +848,79 @@ TEST(TecplotLibWrite, QuadraticElementsByTheirCornersWithANotice)
 }
 
 }  // namespace tecwritetest
+
+namespace tecwritetest {
+
+// Rigid elements have no cell in the file: they are left out, and the write says so, where
+// an RBE2 went as a zero-length line at a copy of its independent node with its dependent
+// nodes dropped, under a notice that spoke of midside nodes. The bar beside them is read back
+// on its two nodes, and no node only a rigid element uses is written. A model of rigid
+// elements alone has nothing to write.
+TEST(TecplotLibWrite, RigidElementsAreLeftOutWithANotice)
+{
+  TempDir dir;
+  struct Case {
+    const char* name;
+    const char* cards;
+    int firstId;
+  };
+  const Case cases[] = {
+      {"RBE2", "RBE2,7,2,123456,3,4\n", 7},
+      {"RBE3", "RBE3,8,,2,123456,1.0,123,3,4\n", 8},
+      {"RBAR", "RBAR,9,3,4,123456\n", 9},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string deck =
+        dir.Write(std::string(k.name) + ".bdf", std::string("BEGIN BULK\n"
+                                                            "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                                            "GRID,3,,1.,1.,0.\nGRID,4,,1.,0.,1.\n"
+                                                            "CBAR,1,1,1,2,0.,1.,0.\n"
+                                                            "PBAR,1,1,1.,1.,1.,1.\n"
+                                                            "MAT1,1,2.1e5,,0.3\n") +
+                                                    k.cards + "ENDDATA\n");
+    kittest::ModelFile in(kittest::ModelFormat::kNastran, deck);
+    ASSERT_EQ(in.code, 0);
+    int elems = 0;
+    vis_ConnectNumber(in.Connect(), SYS_ELEM, &elems);
+    ASSERT_EQ(elems, 2);
+    const std::string path = dir.File(std::string(k.name) + ".plt");
+    ErrorRecorder errors;
+    {
+      Writer w(path);
+      ASSERT_EQ(w.ierr, 0);
+      vdm_TecplotLibWriteModel(w.lib, in.model);
+      ASSERT_EQ(vdm_TecplotLibError(w.lib), 0);
+      ASSERT_EQ(w.Close(), 0);
+    }
+    std::vector<std::string> notices;
+    for (const kittest::Report& report : errors.All()) notices.push_back(report.message);
+    EXPECT_EQ(notices,
+              std::vector<std::string>{"1 element(s) left out, rigid elements, which the file has "
+                                       "no cell for: first id= " +
+                                       std::to_string(k.firstId)});
+    Reader r(path);
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.Count(SYS_NODE), 2);
+    const auto cells = r.Elems();
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].first, 1);
+    EXPECT_EQ(cells[0].second, (V{1, 2}));
+  }
+  // Of rigid elements alone there is nothing to write: the write says so and fails.
+  const std::string deck = dir.Write("rigid.bdf",
+                                     "BEGIN BULK\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\n"
+                                     "GRID,4,,1.,0.,1.\nRBE2,7,2,123456,3,4\nENDDATA\n");
+  kittest::ModelFile in(kittest::ModelFormat::kNastran, deck);
+  ASSERT_EQ(in.code, 0);
+  ErrorRecorder errors;
+  Writer w(dir.File("rigid.plt"));
+  ASSERT_EQ(w.ierr, 0);
+  vdm_TecplotLibWriteModel(w.lib, in.model);
+  EXPECT_EQ(vdm_TecplotLibError(w.lib), SYS_ERROR_OPERATION);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibWriteModel", SYS_ERROR_OPERATION,
+                                            "Nothing to write: every element is a rigid or "
+                                            "constraint element, which the file has no cell for"}));
+}
+
+}  // namespace tecwritetest

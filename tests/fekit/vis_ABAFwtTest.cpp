@@ -631,10 +631,11 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
     kittest::ErrorRecorder errors;
     const std::string elements = Section(o.Write(), "**         Elements");
     const std::string header = r.header;
+    // Written by its corners, an element is said to be so; left out, to be left out.
     const bool word = r.maxj != 0 || header.empty();
+    const char* said = r.maxj != 0 ? "written by their corners" : "left out";
     EXPECT_EQ(errors.Count() > 0 && errors.Last().name == "vis_ABAFwtWriteModel" &&
-                  errors.Last().code == 0 &&
-                  errors.Last().message.find("left out") != std::string::npos,
+                  errors.Last().code == 0 && errors.Last().message.find(said) != std::string::npos,
               word)
         << r.what;
     if (header.empty())

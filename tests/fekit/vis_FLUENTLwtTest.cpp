@@ -21,6 +21,7 @@
 #include "D3DTestSupport.h"
 #include "FluentModelFixture.h"
 #include "KitTestSupport.h"
+#include "ModelFileSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_FLUENTLib.h"
 #include "vis/vis_Connect.h"
@@ -1427,6 +1428,81 @@ TEST(FluentLwtRoundTrip, EveryCellKindReadsBackWithItsNodes)
   // line counts its nodes.
   EXPECT_NE(TempDir::Read(path).find("(13 (2 1 10 3 0)(\n"), std::string::npos);
   EXPECT_EQ(back.FaceSets("FACE").at("default_exterior-1"), 3 + 4 + 4 + 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh of plane cells in any plane x = c, y = c or z = c is a two-dimensional case: its
+// two coordinates in the plane become the case's x and y, and the write says which plane it
+// was. A mesh of plane cells with one node off its plane is refused naming that node, which
+// ever node it is (the first one too), and no file is made.
+TEST(FluentLwtCase, PlaneCellsInAnyAxisPlaneAreWrittenAndOneNodeOffItIsNamed)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> xyz;
+    int code;
+    std::string message;                    // the notice, or the refusal
+    std::vector<std::vector<double>> back;  // the nodes read back, sorted
+  };
+  const std::vector<std::vector<double>> inPlane = {
+      {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}};
+  const Case cases[] = {
+      {"y = 3",
+       {{0, 3, 0}, {1, 3, 0}, {1, 3, 1}, {0, 3, 1}, {2, 3, 1}},
+       0,
+       "Two-dimensional cells in the plane y = 3: written by their x and z as the case's x and y",
+       inPlane},
+      {"x = -2",
+       {{-2, 0, 0}, {-2, 1, 0}, {-2, 1, 1}, {-2, 0, 1}, {-2, 2, 1}},
+       0,
+       "Two-dimensional cells in the plane x = -2: written by their y and z as the case's x and y",
+       inPlane},
+      {"z = 0.5",
+       {{0, 0, 0.5}, {1, 0, 0.5}, {1, 1, 0.5}, {0, 1, 0.5}, {2, 1, 0.5}},
+       0,
+       "Two-dimensional cells in the plane z = 0.5: written by their x and y, the case holding no "
+       "z",
+       inPlane},
+      {"y = 3, the last node off it",
+       {{0, 3, 0}, {1, 3, 0}, {1, 3, 1}, {0, 3, 1}, {2, 3.5, 1}},
+       SYS_ERROR_OPERATION,
+       "Node off the plane of the two-dimensional cells, node= 5",
+       {}},
+      {"x = 1, a middle node off it",
+       {{1, 0, 0}, {1, 1, 0}, {1.25, 1, 1}, {1, 0, 1}, {1, 2, 1}},
+       SYS_ERROR_OPERATION,
+       "Node off the plane of the two-dimensional cells, node= 3",
+       {}},
+      {"z = 0, the first node off it",
+       {{0, 0, 0.25}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 1, 0}},
+       SYS_ERROR_OPERATION,
+       "Node off the plane of the two-dimensional cells, node= 1",
+       {}},
+  };
+  TempDir dir;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FluModelOf model(k.xyz, {{3, {1, 2, 3, 4}}, {2, {2, 5, 3}}});
+    const std::string out = dir.File("plane.cas");
+    std::filesystem::remove(out);
+    ErrorRecorder errors;
+    vis_ModelWrite(model.m, 21, out.c_str());
+    EXPECT_EQ(vis_ModelError(model.m), k.code);
+    bool said = false;
+    for (const kittest::Report& r : errors.All())
+      said = said || (r.name == "vis_FLUENTLwtInit" && r.code == k.code && r.message == k.message);
+    EXPECT_TRUE(said);
+    if (k.code != 0) {
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    kittest::ModelFile back(kittest::ModelFormat::kFluent, out);
+    ASSERT_EQ(back.code, 0);
+    EXPECT_EQ(kittest::SortedPositions(back.Connect()), k.back);
+  }
 }
 
 }  // namespace

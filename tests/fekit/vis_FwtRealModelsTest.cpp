@@ -939,7 +939,7 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
 // every bar and beam is oriented as in the model (where the format holds orientations), and
 // every element of the model that has a kind is read back or counted in a notice (noticed).
 void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format, int code,
-                   int noticed)
+                   int noticed, int renumbered)
 {
   if (code != 0) {
     EXPECT_EQ(code, SYS_ERROR_OPERATION);
@@ -978,6 +978,12 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
       if (match == 0 || RtSameCorners(x.corners, y.corners)) match = it->second;
       if (RtSameCorners(x.corners, y.corners)) break;
     }
+    // An element a notice says is numbered anew (its number repeating one before it) is
+    // the model's element on its corners.
+    if (match == 0 && from == to && renumbered > 0)
+      for (int m = 1; m <= ea && match == 0; ++m)
+        if (RtSameCorners(RtElemOf(a, m).corners, y.corners)) match = m;
+    if (match != 0 && from == to) --renumbered;
     if (match == 0) {
       fault("not of the model", id);
       continue;
@@ -988,6 +994,7 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
   }
+  if (renumbered != 0) fault("numbered anew and not read back", renumbered);
   int kinds = 0;
   for (int e = 1; e <= ea; ++e) kinds += RtElemAssoc(a, 0, e) != 0;
   if (eb + noticed != kinds)
@@ -1295,9 +1302,11 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         if (r.code != 0 && failure.empty()) failure = r.message;
       // The elements the notices say are left out (those written by their corners are
       // written).
-      int noticed = 0;
+      int noticed = 0, renumbered = 0;
       for (const kittest::Report& r : errors.All()) {
         notices = notices || r.code == 0;
+        if (r.code == 0 && r.message.find(" element(s) numbered anew") != std::string::npos)
+          renumbered += std::atoi(r.message.c_str());
         if (r.code == 0 && r.message.find(" element(s) left out") != std::string::npos &&
             r.message.find("written by") == std::string::npos)
           noticed += std::atoi(r.message.c_str());
@@ -1309,7 +1318,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         continue;
       }
       if (output.type == 10 || output.type == 16) {
-        RtCompareById(in.model, out, output.format, wcode, noticed);
+        RtCompareById(in.model, out, output.format, wcode, noticed, renumbered);
         continue;
       }
       if (output.type == 11 || output.type == 41 || output.type == 23) {
@@ -1503,16 +1512,7 @@ TEST(FwtReadBack, FluentCaseOfAPlaneMeshNamesThePlane)
     EXPECT_TRUE(said);
     ModelFile back(ModelFormat::kFluent, out);
     ASSERT_EQ(back.code, 0);
-    int n = 0;
-    vis_ConnectNumber(back.Connect(), 1, &n);
-    std::vector<std::vector<double>> nodes;
-    for (int i = 1; i <= n; ++i) {
-      double x[3] = {0, 0, 0};
-      vis_ConnectCoordsdv(back.Connect(), 1, &i, x);
-      nodes.push_back({x[0], x[1], x[2]});
-    }
-    std::sort(nodes.begin(), nodes.end());
-    EXPECT_EQ(nodes, t.back);
+    EXPECT_EQ(kittest::SortedPositions(back.Connect()), t.back);
   }
 }
 

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "AbsentMidsideFixture.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
 #include "WriterTestSupport.h"
@@ -500,4 +505,163 @@ TEST(vis_STLFwt, FacetMeshesAndSolidsAreWrittenWhole)
   }
   vis_ConnectEnd(block);
   vis_ConnectEnd(facets);
+}
+
+namespace {
+
+// The corners of a connectivity's element: its first 3, 4, 4, 5, 6 or 8 nodes by shape (a
+// triangle to a hexahedron), all of a polygon's.
+std::vector<int> FacetRefCorners(vis_Connect* c, int e)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  std::vector<int> nodes(64, 0);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  const int corners[] = {0, 1, 3, 4, 4, 5, 6, 8};
+  nodes.resize(size_t(shape >= 0 && shape <= 7 ? corners[shape] : n));
+  return nodes;
+}
+
+std::vector<int> FacetRefKey(std::vector<int> nodes)
+{
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  return nodes;
+}
+
+// What a mesh's surface is, worked from corners alone: every surface element's corners,
+// and every face of a solid that no other solid shares nor a surface element covers (the
+// solid's local faces written out by hand, midside nodes present or not), each as its
+// sorted corner nodes.
+std::set<std::vector<int>> FacetRefOuterFaces(vis_Connect* c)
+{
+  static const std::vector<std::vector<int>> kTet = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+  static const std::vector<std::vector<int>> kPyramid = {
+      {0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+  static const std::vector<std::vector<int>> kWedge = {
+      {0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+  static const std::vector<std::vector<int>> kHex = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                     {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  int n = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &n);
+  std::map<std::vector<int>, int> solidFaces;
+  std::set<std::vector<int>> surfaces;
+  for (int e = 1; e <= n; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, feature = 0;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemAssoc(c, 0, 1, &e, &feature);
+    const std::vector<int> corners = FacetRefCorners(c, e);
+    // A surface element folded onto a line has no face to write.
+    if (feature != 0 && (shape == 2 || shape == 3) && FacetRefKey(corners).size() >= 3)
+      surfaces.insert(FacetRefKey(corners));
+    if (feature != 1 || shape < 4 || shape > 7) continue;
+    const auto& local = shape == 4 ? kTet : shape == 5 ? kPyramid : shape == 6 ? kWedge : kHex;
+    for (const std::vector<int>& face : local) {
+      std::vector<int> key;
+      for (int k : face) key.push_back(corners[size_t(k)]);
+      key = FacetRefKey(key);
+      if (key.size() >= 3) ++solidFaces[key];
+    }
+  }
+  std::set<std::vector<int>> outer = surfaces;
+  for (const auto& [key, count] : solidFaces)
+    if (count == 1 && !surfaces.count(key)) outer.insert(key);
+  return outer;
+}
+
+// The face of `outer` holding every node of `nodes`; empty when none does.
+std::vector<int> FacetRefFaceOf(const std::set<std::vector<int>>& outer, std::vector<int> nodes)
+{
+  nodes = FacetRefKey(nodes);
+  for (const std::vector<int>& face : outer)
+    if (std::includes(face.begin(), face.end(), nodes.begin(), nodes.end())) return face;
+  return {};
+}
+
+}  // namespace
+
+// A solid lacking a midside node is a solid like any other to the facet writers: its outer
+// faces are written, and a face it shares with a neighbour is written by neither. Each
+// written file is read for what it holds: every facet of a binary STL (its corners found by
+// their exact positions) lies on one outer face, every face of an OBJ file is one outer face
+// (its corners the face's, its other nodes midside nodes), each outer face is written once,
+// and nothing else is written.
+TEST(vis_STLFwt, SolidsLackingAMidsideNodeHaveTheirFacesAndCoverTheirNeighbours)
+{
+  TempDir dir;
+  // The surface of each mesh: faces, and the triangles of the faces.
+  const size_t surface[2][2] = {{6, 6}, {231, 283}};
+  const std::vector<kittest::AbsentMidsideDeck> decks = kittest::AbsentMidsideDecks(dir);
+  for (size_t d = 0; d < decks.size(); ++d) {
+    const kittest::AbsentMidsideDeck& k = decks[d];
+    SCOPED_TRACE(k.name);
+    if (!std::filesystem::exists(k.path)) continue;
+    kittest::ModelFile in(kittest::ModelFormat::kAnsys, k.path);
+    ASSERT_EQ(in.code, 0);
+    vis_Connect* c = in.Connect();
+    const std::set<std::vector<int>> outer = FacetRefOuterFaces(c);
+    size_t triangles = 0;
+    for (const std::vector<int>& face : outer) triangles += face.size() - 2;
+    ASSERT_EQ(outer.size(), surface[d][0]);
+    ASSERT_EQ(triangles, surface[d][1]);
+    std::set<int> cornerNodes;
+    for (const std::vector<int>& face : outer) cornerNodes.insert(face.begin(), face.end());
+    int numnodes = 0;
+    vis_ConnectNumber(c, SYS_NODE, &numnodes);
+    std::map<std::vector<float>, int> byPosition;
+    for (int i = 1; i <= numnodes; ++i) {
+      float xyz[3];
+      vis_ConnectCoords(c, 1, &i, xyz);
+      byPosition[{xyz[0], xyz[1], xyz[2]}] = i;
+    }
+    ErrorRecorder errors;
+    const std::string stl = dir.File("s.stl"), obj = dir.File("s.obj");
+    ASSERT_EQ(WriteBinary(c, stl), 0);
+    vis_ConnectWrite(c, 41, obj.c_str());
+    ASSERT_EQ(vis_ConnectError(c), 0);
+
+    std::map<std::vector<int>, size_t> written;  // outer face -> facets or faces on it
+    size_t stray = 0;
+    const std::string bytes = TempDir::Read(stl);
+    ASSERT_GE(bytes.size(), 84u);
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    ASSERT_EQ(bytes.size(), 84u + 50u * count);
+    for (uint32_t f = 0; f < count; ++f) {
+      std::vector<int> nodes;
+      for (int v = 1; v <= 3; ++v) {
+        float xyz[3];
+        std::memcpy(xyz, bytes.data() + 84 + 50 * f + 12 * v, 12);
+        const auto it = byPosition.find({xyz[0], xyz[1], xyz[2]});
+        nodes.push_back(it == byPosition.end() ? 0 : it->second);
+      }
+      const std::vector<int> face = FacetRefFaceOf(outer, nodes);
+      face.empty() ? void(++stray) : void(++written[face]);
+    }
+    EXPECT_EQ(stray, 0u) << "STL facets on no outer face";
+    EXPECT_EQ(count, surface[d][1]);
+    for (const std::vector<int>& face : outer)
+      EXPECT_EQ(written[face], face.size() - 2) << "STL facets on a face of " << face.size();
+
+    written.clear();
+    size_t objFaces = 0;
+    for (const std::string& line : Lines(TempDir::Read(obj))) {
+      if (line.rfind("f ", 0) != 0) continue;
+      std::vector<int> nodes;
+      std::istringstream in(line.substr(2));
+      for (int node = 0; in >> node;) nodes.push_back(node);
+      objFaces += FacetRefKey(nodes).size() >= 3;
+      // The face's corners: its nodes that are corners of an outer face (a surface element
+      // folded onto a line is written as the model holds it).
+      if (FacetRefKey(nodes).size() < 3) continue;
+      std::vector<int> corners;
+      for (int node : nodes)
+        if (cornerNodes.count(node)) corners.push_back(node);
+      const std::vector<int> face = FacetRefKey(corners);
+      outer.count(face) ? void(++written[face]) : void(++stray);
+    }
+    EXPECT_EQ(stray, 0u) << "OBJ faces that are no outer face";
+    EXPECT_EQ(objFaces, surface[d][0]);
+    for (const std::vector<int>& face : outer) EXPECT_EQ(written[face], 1u);
+  }
 }
