@@ -7,6 +7,7 @@
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_NASFwt_p.h"
