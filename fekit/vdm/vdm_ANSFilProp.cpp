@@ -216,6 +216,9 @@ void vdm_ANSFilBuildProperties(vdm_ANSFil* lib)
         vdm_ANSFilSpringProperty(R, S, rec, prop);
       } else if (r == 21) {
         vdm_ANSFilMassProperty(R, S, rec, prop);
+      } else if (R && (r == 42 || r == 82 || r == 182 || r == 183) && rec[3] == 3) {
+        // Plane stress with thickness (KEYOPT(3) = 3): the set's first constant.
+        if (vdm_ANSFilVecAt(R, 1) > 0) vis_EPropSetValued(prop, 7, vdm_ANSFilVecAt(R, 1));
       }
       if (r != 91 && r != 99) vis_EPropSetValuei(prop, 0, material);
       if (S) {

@@ -218,11 +218,20 @@ bool RodElement(vis_Connect* c, int e, bool* tube)
   return true;
 }
 
+bool PlaneElement(vis_Connect* c, int e)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, type = 0, twod = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &type);
+  vis_ConnectElemAssoc(c, 25, 1, &e, &twod);
+  return type == 1 && (shape == 2 || shape == 3) && twod >= 0 && twod <= 2;
+}
+
 namespace {
 
 // The element's entry, or false when no row of the block takes it.
 bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
-               int key[3], int w[22], int* nwords)
+               int key[3], int w[22], int* nwords, const Supplied* supplied = nullptr)
 {
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, nn = 0;
   vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
@@ -233,6 +242,9 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   vis_ConnectElemAssoc(c, 25, 1, &e, &twod);
   vis_ConnectElemAssoc(c, 12, 1, &e, &special);
   vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
+  const int modelPid = pid;
+  // The property the file holds for the element, which may be one it adds.
+  if (supplied) pid = supplied->pids[size_t(e - 1)];
   vis_ConnectElemAssoc(c, VIS_MATLID, 1, &e, &mid);
   vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &type);
   if (twod == 0) twod = 2;
@@ -338,6 +350,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   if (thick) {
     std::vector<double> t(size_t(nn), 1.0);
     if (type == 2) vis_ModelElemThickness(model, e, t.data());
+    if (type == 1) std::fill(t.begin(), t.end(), PlaneThickness(model, modelPid, nullptr));
     std::vector<int> pos(size_t(std::max(nn, 27)), 0);
     vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
     for (int k = 0; k < corners && 10 + k < *nwords; ++k) {
@@ -349,7 +362,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   return true;
 }
 
-void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
+void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
 {
   vdm_NASop2io* io = lib->op2io;
   vis_Connect* c = ModelConnect(model);
@@ -377,7 +390,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
   vis_fwt::LeftOut left("of a kind the file has no entry for");
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
-    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) {
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n, &supplied)) {
       run.Entry(key, n, w);
       continue;
     }
@@ -390,6 +403,66 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model)
   ModelBlockEnd(io);
   left.Report("vdm_NASLibWriteModel");
 }
+
+}  // namespace
+
+int Supplied::Material(int mid)
+{
+  if (mid > 0) return mid;
+  if (neutralMid == 0) neutralMid = ++maxmatid;
+  return neutralMid;
+}
+
+void SupplyProperties(vdm_NASLib* lib, vis_Model* model, Supplied* s)
+{
+  vis_Connect* c = ModelConnect(model);
+  vsy_HashTable* props = nullptr;
+  vsy_HashTable* mats = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  vis_ModelGetHashTable(model, 2310, &mats);
+  int numelem = 0, maxnode = 0;
+  vis_ConnectNumber(c, SYS_ELEM, &numelem);
+  vis_ConnectMaxElemNode(c, &maxnode);
+  s->pids.assign(size_t(std::max(numelem, 0)), 0);
+  if (props) vsy_HashTableMaxKey(props, &s->maxpropid);
+  if (mats) vsy_HashTableMaxKey(mats, &s->maxmatid);
+  s->maxpropid = std::max(s->maxpropid, 0);
+  s->maxmatid = std::max(s->maxmatid, 0);
+  // A new material id goes above every id a property names, held or not.
+  vis_fwt::EachEntry<vis_EProp>(props, [&](int, vis_EProp* p) {
+    s->maxmatid = std::max(s->maxmatid, vis_nasfwt::GivenMaterial(p));
+    for (int type : {1, 2}) {
+      const std::vector<int> mid = vis_nasfwt::PropInts(p, type);
+      if (!mid.empty()) s->maxmatid = std::max(s->maxmatid, mid[0]);
+    }
+  });
+  for (int e = 1; e <= numelem; ++e) {
+    vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &s->pids[size_t(e - 1)]);
+    s->maxpropid = std::max(s->maxpropid, s->pids[size_t(e - 1)]);
+  }
+  std::vector<int> nodes(size_t(std::max(maxnode, 1)), 0);
+  for (int e = 1; e <= numelem; ++e) {
+    int key[3] = {}, w[22] = {}, n = 0;
+    if (!ElemEntry(lib, model, c, e, nodes, key, w, &n)) continue;
+    vis_nasfwt::Elem x;
+    x.pid = s->pids[size_t(e - 1)];
+    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &x.feature);
+    // Gaps keep the ids they give: the file holds no entry of their properties.
+    if (x.feature == 7) continue;
+    vis_ConnectElemAssoc(c, 12, 1, &e, &x.special);
+    vis_ConnectElemAssoc(c, 25, 1, &e, &x.planar);
+    vis_ConnectTopology(c, e, &x.shape, &x.maxi, &x.maxj, &x.maxk);
+    int word[2] = {0, 0};
+    vis_ConnectElemAssoc(c, 31, 1, &e, &word[0]);
+    vis_ConnectElemAssoc(c, 32, 1, &e, &word[1]);
+    std::memcpy(x.name, word, 8);
+    x.name[8] = '\0';
+    x.prop = static_cast<vis_EProp*>(vis_fwt::Lookup(props, x.pid));
+    s->pids[size_t(e - 1)] = vis_nasfwt::SuppliedPropertyId(&s->supply, &s->maxpropid, x);
+  }
+}
+
+namespace {
 
 // The first user id that two grids, or two elements of one kind of entry, share; 0 when
 // none does. Read back, such a file gives one grid or element for both: the second
@@ -463,12 +536,14 @@ void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model)
   vsy_MachInfoDateNum(&status, &day, &month, &year);
   if (year < 100) year += 2000;
   vdm_NASop2ioWriteLabel(lib->op2io, day, month, year);
+  naswrite::Supplied supplied;
+  naswrite::SupplyProperties(lib, model, &supplied);
   naswrite::WriteGEOM1S(lib, model);
-  naswrite::WriteGEOM2S(lib, model);
+  naswrite::WriteGEOM2S(lib, model, supplied);
   naswrite::WriteGEOM3S(lib, model);
   naswrite::WriteGEOM4S(lib, model);
-  naswrite::WriteEPTS(lib, model);
-  naswrite::WriteMPT(lib, model);
+  naswrite::WriteEPTS(lib, model, &supplied);
+  naswrite::WriteMPT(lib, model, supplied);
   vdm_NASop2ioWriteEOD(lib->op2io);
 }
 

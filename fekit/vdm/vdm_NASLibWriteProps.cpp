@@ -1,11 +1,13 @@
 // The model's element properties as EPTS (solid, shell and beam
 // properties) and its materials as MPT (isotropic and anisotropic solids).
+#include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_NASLibWrite_p.h"
 #include "vdm/vdm_NASop2io.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_FwtContract.h"
 #include "writers/vis_NASFwt_p.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <set>
 #include <vector>
 
 namespace naswrite {
@@ -235,18 +239,31 @@ SectionValues TurnedSection(const SectionValues& v, double degrees)
   return r;
 }
 
-// The values of a section at an end (0 end A, 1 end B): those the property holds (an area
-// given), else those its dimensions give; false when neither makes a section.
-bool BeamSectionAt(vis_EProp* p, int end, SectionValues* v)
+// What a beam's entry makes up of its section: all of it (a unit section), or the values a
+// property that gives others lacks.
+enum MadeUpSection { kUnitSection = 1, kMadeUpArea = 2, kMadeUpI1 = 4, kMadeUpI2 = 8 };
+
+// The values of a section at an end (0 end A, 1 end B): those the property holds (any of
+// area and inertias given), the area and inertias it lacks 1.0 (*madeUp says which), else
+// those its dimensions give; false when neither makes a section.
+bool BeamSectionAt(vis_EProp* p, int end, SectionValues* v, int* madeUp)
 {
-  int flag = 0;
-  vis_EPropValueFlag(p, 14, &flag);
-  if (flag == 1 && EPropReal(p, 14, end, 0, 0.0) > 0) {
+  bool given = false;
+  for (int type : {14, 15, 16}) {
+    int flag = 0;
+    vis_EPropValueFlag(p, type, &flag);
+    given = given || (flag == 1 && EPropReal(p, type, end, 0, 0.0) > 0);
+  }
+  if (given) {
     v->a = EPropReal(p, 14, end, 0, 0.0);
     v->i1 = EPropReal(p, 16, end, 0, 0.0);
     v->i2 = EPropReal(p, 15, end, 0, 0.0);
     v->i12 = EPropReal(p, 17, end, 0, 0.0);
     v->j = EPropReal(p, 18, end, 0, 0.0);
+    const std::pair<double*, int> lacking[3] = {
+        {&v->a, kMadeUpArea}, {&v->i1, kMadeUpI1}, {&v->i2, kMadeUpI2}};
+    for (const auto& [value, bit] : lacking)
+      if (!(*value > 0)) *value = 1.0, *madeUp |= bit;
     return true;
   }
   const int shape = EPropInt(p, 81, 0);
@@ -259,26 +276,26 @@ bool BeamSectionAt(vis_EProp* p, int end, SectionValues* v)
   return v->a > 0 && v->i1 > 0 && v->i2 > 0 && v->j > 0 && v->i1 * v->i2 > v->i12 * v->i12;
 }
 
-// A PBEAM's words; false when its section values are made up (a unit section: area, both
-// moments and the torsion constant 1), the property holding neither values nor dimensions
-// that give them.
-bool PBeam(vis_EProp* p, int pid, int* w)
+// A PBEAM's words, naming material mid; what of its section values is made up (MadeUpSection
+// bits): a unit section (area, both moments and the torsion constant 1) when the property
+// holds neither values nor dimensions that give them.
+int PBeam(vis_EProp* p, int pid, int mid, int* w)
 {
   std::fill(w, w + 197, RealWord(0.0));
   w[0] = pid;
-  w[1] = EPropInt(p, 0, 0);
+  w[1] = mid;
   w[2] = 0;
   w[3] = 2;
   w[4] = 0;
   // Stress recovery points C, D, E, F and their defaults.
   static const double points[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-  bool madeUp = false;
+  int madeUp = 0;
   for (int end = 0; end < 2; ++end) {
     int* s = w + 5 + 16 * end;
     SectionValues v;
-    if (!BeamSectionAt(p, end, &v)) {
+    if (!BeamSectionAt(p, end, &v, &madeUp)) {
       v = SectionValues{1, 1, 1, 0, 1};
-      madeUp = true;
+      madeUp |= kUnitSection;
     }
     s[0] = RealWord(1.0);
     s[1] = RealWord(end == 0 ? 0.0 : 1.0);
@@ -299,7 +316,7 @@ bool PBeam(vis_EProp* p, int pid, int* w)
     w[193 + end] = RealWord(EPropReal(p, 21, end, 0, 0.0));
     w[195 + end] = RealWord(EPropReal(p, 22, end, 0, 0.0));
   }
-  return !madeUp;
+  return madeUp;
 }
 
 // A rod's property: PTUBE (outer diameter, wall, mass) for a tube section of a CTUBE, else
@@ -350,6 +367,37 @@ int SectionProp(vis_EProp* p, int pid, std::vector<int>* w)
   return int(w->size());
 }
 
+// The property entry of a spring (PELAS: stiffness, damping coefficient, stress
+// coefficient), a damper (PDAMP: damping) or a bush (PBUSH: stiffnesses, dampings and
+// damping coefficients of its six directions, stress and strain recovery coefficients), by
+// the element entry (special 0, 4, 3) that names it. The words in w, their count returned;
+// key the entry's.
+int SpringProp(vis_EProp* p, int pid, int special, int key[3], int* w)
+{
+  static const int pelas[3] = {302, 3, 46}, pdamp[3] = {202, 2, 45}, pbush[3] = {1402, 14, 37};
+  w[0] = pid;
+  if (special == 4) {
+    std::copy(pdamp, pdamp + 3, key);
+    w[1] = RealWord(EPropReal(p, 48, 0, 0, 0.0));
+    return 2;
+  }
+  if (special != 3) {
+    std::copy(pelas, pelas + 3, key);
+    w[1] = RealWord(EPropReal(p, 47, 0, 0, 0.0));
+    w[2] = RealWord(EPropReal(p, 137, 0, 0, 0.0));
+    w[3] = RealWord(EPropReal(p, 65, 0, 0, 0.0));
+    return 4;
+  }
+  std::copy(pbush, pbush + 3, key);
+  int k = 1;
+  for (int type : {74, 75, 76, 77, 138, 139})
+    for (int c = 0; c < 3; ++c) w[k++] = RealWord(EPropReal(p, type, 0, c, 0.0));
+  for (const auto& [type, fallback] : {std::pair{78, 1.0}, {29, 1.0}, {79, 1.0}, {80, 1.0}})
+    w[k++] = RealWord(EPropReal(p, type, 0, 0, fallback));
+  w[k++] = RealWord(0.0);
+  return k;
+}
+
 void Mat1(vis_MProp* p, int mid, int* w)
 {
   double e = 0, nu = 0, rho = 0, alpha = 0, tref = 0, ge = 0;
@@ -390,24 +438,60 @@ void Mat9(vis_MProp* p, int mid, int* w)
 
 }  // namespace
 
-void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
+double PlaneThickness(vis_Model* model, int pid, bool* madeUp)
 {
   vsy_HashTable* props = nullptr;
   vis_ModelGetHashTable(model, 2300, &props);
-  if (!props) return;
+  bool none = false;
+  const double t =
+      vis_nasfwt::PlaneThickness(static_cast<vis_EProp*>(vis_fwt::Lookup(props, pid)), &none);
+  if (madeUp) *madeUp = none;
+  return t;
+}
+
+void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
+{
+  vsy_HashTable* table = nullptr;
+  vis_ModelGetHashTable(model, 2300, &table);
+  // The model's properties, then those made up for elements it gives none (the kinds the
+  // file has entries of).
+  std::vector<std::pair<int, vis_EProp*>> props;
+  vis_fwt::EachEntry<vis_EProp>(table, [&](int pid, vis_EProp* p) { props.emplace_back(pid, p); });
+  std::vector<vis_EProp*> made;
+  vis_fwt::Neutral neutral("property card(s)", vis_nasfwt::kNeutralPropertyReason);
+  for (const vis_nasfwt::Supply::Card& card : supplied->supply.cards) {
+    vis_EProp* p = vis_nasfwt::NeutralProperty(card.kind, 0);
+    if (!p) {
+      vdm_LibFrameFail(&lib->frame, "vdm_NASLibWriteModel", SYS_ERROR_MEMORY, "Allocation");
+      break;
+    }
+    made.push_back(p);
+    props.emplace_back(card.id, p);
+    neutral.Add(card.id);
+  }
+  if (props.empty()) return;
   vdm_NASop2io* io = lib->op2io;
   ModelBlockHead(io, "EPTS", "EPT");
-  // The properties of rods, and of those the tubes among them.
+  // The properties of rods, and of those the tubes among them; those of plane continuum
+  // elements, which go as shells (CQUAD4, CTRIA3): their property is a PSHELL of their
+  // thickness. By the ids the entries name.
   std::map<int, bool> rods;
+  std::set<int> plane;
+  // The properties of springs, dampers and bushes, by the special type of their elements.
+  std::map<int, int> springs;
   if (vis_Connect* c = ModelConnect(model)) {
     int numelem = 0;
     vis_ConnectNumber(c, SYS_ELEM, &numelem);
-    for (int e = 1; e <= numelem; ++e) {
+    for (int e = 1; e <= numelem && size_t(e) <= supplied->pids.size(); ++e) {
+      const int pid = supplied->pids[size_t(e - 1)];
+      if (PlaneElement(c, e)) plane.insert(pid);
       bool tube = false;
-      if (!RodElement(c, e, &tube)) continue;
-      int pid = 0;
-      vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &pid);
-      rods[pid] = rods[pid] || tube;
+      if (RodElement(c, e, &tube)) rods[pid] = rods[pid] || tube;
+      int feature = 0, special = 0;
+      vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &feature);
+      vis_ConnectElemAssoc(c, 12, 1, &e, &special);
+      if (feature == 9 && (special == 0 || special == 3 || special == 4))
+        springs.emplace(pid, special);
     }
   }
   static const int keys[3][3] = {{2402, 24, 281}, {2302, 23, 283}, {5402, 54, 262}};
@@ -415,75 +499,149 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model)
   static const int classes[3] = {1, 2, 4};
   static const int words[3] = {7, 11, 197};
   std::vector<int> w(197, 0), section;
+  vis_fwt::Neutral thickness("shell thickness(es)", vis_nasfwt::kPlaneThicknessReason);
   vis_fwt::Neutral unit("PBEAM section values",
                         "a unit section for a beam whose property gives neither its values nor "
                         "dimensions they follow from");
-  // One record run a pass: solids, shells, beams by their values, then rods' properties and
-  // beams' sections by their dimensions.
-  for (int pass = 0; pass < 5; ++pass) {
+  vis_fwt::Neutral area("PBEAM area(s)",
+                        "1.0 for the area A a beam's property lacks where it "
+                        "gives its other section values");
+  vis_fwt::Neutral inertia("PBEAM moment(s)",
+                           "1.0 for the moment I1 or I2 a beam's property "
+                           "lacks where it gives its other section values");
+  // Every structural entry names a material the file holds: its own (a laminate's first
+  // ply's), or the neutral one; a shell may give its bending or shear material alone.
+  const auto material = [&](vis_EProp* p, int eclass) {
+    const bool shellMaterial = eclass == 2 && (EPropInt(p, 1, 0) > 0 || EPropInt(p, 2, 0) > 0);
+    const int given = vis_nasfwt::GivenMaterial(p);
+    const int mid = shellMaterial ? given : supplied->Material(given);
+    if (mid > 0) supplied->named[mid] |= 1;
+    return mid;
+  };
+  // One record run a pass: solids, shells, beams by their values, then rods' properties,
+  // beams' sections by their dimensions and the springs', dampers' and bushes' (a run for
+  // each of their kinds of entry).
+  for (int pass = 0; pass < 8; ++pass) {
     RecordRun run(io);
-    vsy_HashTableInitIter(props);
-    int pid = 0;
-    void* data = nullptr;
-    for (vsy_HashTableNextIter(props, &pid, &data); data;
-         vsy_HashTableNextIter(props, &pid, &data)) {
-      auto* p = static_cast<vis_EProp*>(data);
+    for (const auto& [pid, p] : props) {
       int eclass = 0;
       vis_EPropInq(p, &eclass);
+      if (pass >= 5) {
+        static const int specials[3] = {0, 4, 3};  // PELAS, PDAMP, PBUSH
+        const auto spring = springs.find(pid);
+        if (eclass != 9 || spring == springs.end() || spring->second != specials[pass - 5])
+          continue;
+        int key[3];
+        const int n = SpringProp(p, pid, spring->second, key, w.data());
+        run.Entry(key, n, w.data());
+        continue;
+      }
       const auto rod = rods.find(pid);
       if (pass == 3) {
         if (rod == rods.end() || (eclass != 4 && eclass != 5)) continue;
         int key[3];
         const int n = RodProp(p, pid, rod->second, key, w.data());
+        w[1] = material(p, eclass);
         run.Entry(key, n, w.data());
         continue;
       }
       const bool bySection = eclass == 4 && rod == rods.end() && SectionProp(p, pid, &section) > 0;
       if (pass == 4) {
-        if (bySection) run.Entry(sectionkey, int(section.size()), section.data());
+        if (!bySection) continue;
+        section[1] = material(p, eclass);
+        run.Entry(sectionkey, int(section.size()), section.data());
         continue;
       }
-      if (eclass != classes[pass]) continue;
+      // Membranes go as shells of no bending material.
+      const bool planeShell = eclass == 1 && plane.count(pid);
+      const int as = planeShell || eclass == 3 ? 2 : eclass;
+      if (as != classes[pass]) continue;
       if (pass == 2 && (rod != rods.end() || bySection)) continue;
       if (pass == 0) PSolid(p, pid, w.data());
-      if (pass == 1) PShell(p, pid, w.data());
-      if (pass == 2 && !PBeam(p, pid, w.data())) unit.Add(pid);
+      if (pass == 1) {
+        PShell(p, pid, w.data());
+        for (int k : {3, 5})
+          if (w[k] > 0) supplied->named[w[k]] |= 1;
+      }
+      if (pass == 1 && planeShell) {
+        bool madeUp = false;
+        w[2] = RealWord(vis_nasfwt::PlaneThickness(p, &madeUp));
+        if (madeUp) thickness.Add(pid);
+      }
+      if (pass == 2) {
+        const int madeUp = PBeam(p, pid, 0, w.data());
+        if (madeUp & kUnitSection) unit.Add(pid);
+        if (!(madeUp & kUnitSection) && (madeUp & kMadeUpArea)) area.Add(pid);
+        if (!(madeUp & kUnitSection) && (madeUp & (kMadeUpI1 | kMadeUpI2))) inertia.Add(pid);
+      }
+      w[1] = material(p, eclass);
       run.Entry(keys[pass], words[pass], w.data());
     }
   }
   ModelBlockEnd(io);
-  unit.Report("vdm_NASLibWriteModel");
+  for (vis_EProp* p : made) vis_EPropEnd(p);
+  for (const vis_fwt::Neutral* n : {&neutral, &unit, &area, &inertia, &thickness})
+    n->Report("vdm_NASLibWriteModel");
 }
 
-void WriteMPT(vdm_NASLib* lib, vis_Model* model)
+void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
 {
   vsy_HashTable* mats = nullptr;
   vis_ModelGetHashTable(model, 2310, &mats);
-  if (!mats) return;
+  // The materials the file holds an entry of: isotropic ones (and the elastic values of a
+  // hyperelastic one), anisotropic solids. The property entries name others, or ones the
+  // model does not hold: a neutral MAT1 each.
+  const auto written = [&](vis_MProp* p, int pass) {
+    int mtype = -1, film = 0, modulus = 0;
+    vis_MPropInq(p, &mtype);
+    vis_MPropValueFlag(p, 21, &film);
+    vis_MPropValueFlag(p, 1, &modulus);
+    if (pass == 0) return (mtype == 0 && film == 0) || (mtype == 4 && modulus == 1);
+    return mtype == 3;
+  };
+  std::vector<std::pair<int, vis_MProp*>> neutral;
+  vis_fwt::Neutral missing("material card(s)", vis_nasfwt::kNeutralMaterialReason);
+  vis_fwt::Neutral unwritten("material card(s)", vis_nasfwt::kUnwrittenMaterialReason);
+  for (const auto& [mid, how] : supplied.named) {
+    auto* held = static_cast<vis_MProp*>(vis_fwt::Lookup(mats, mid));
+    if (held && (written(held, 0) || written(held, 1))) continue;
+    vis_MProp* m = vis_nasfwt::NeutralMaterial(how);
+    if (!m) {
+      vdm_LibFrameFail(&lib->frame, "vdm_NASLibWriteModel", SYS_ERROR_MEMORY, "Allocation");
+      break;
+    }
+    neutral.emplace_back(mid, m);
+    (held ? unwritten : missing).Add(mid);
+  }
+  if (!mats && neutral.empty()) return;
   vdm_NASop2io* io = lib->op2io;
   ModelBlockHead(io, "MPT", "MPT");
   static const int keys[2][3] = {{103, 1, 77}, {2603, 26, 300}};
   std::vector<int> w(35, 0);
   for (int pass = 0; pass < 2; ++pass) {
     RecordRun run(io);
-    vsy_HashTableInitIter(mats);
-    int mid = 0;
-    void* data = nullptr;
-    for (vsy_HashTableNextIter(mats, &mid, &data); data; vsy_HashTableNextIter(mats, &mid, &data)) {
-      auto* p = static_cast<vis_MProp*>(data);
-      int mtype = -1, film = 0;
-      vis_MPropInq(p, &mtype);
-      vis_MPropValueFlag(p, 21, &film);
-      if (pass == 0 && mtype == 0 && film == 0) {
+    vis_fwt::EachEntry<vis_MProp>(mats, [&](int mid, vis_MProp* p) {
+      if (!written(p, pass)) return;
+      if (pass == 0) {
         Mat1(p, mid, w.data());
         run.Entry(keys[0], 12, w.data());
-      } else if (pass == 1 && mtype == 3) {
+      } else {
         Mat9(p, mid, w.data());
         run.Entry(keys[1], 35, w.data());
       }
+    });
+    if (pass != 0) continue;
+    // The neutral materials follow the model's own in their record (ids ascending, as the
+    // model's are not required to be).
+    for (const auto& [mid, m] : neutral) {
+      Mat1(m, mid, w.data());
+      run.Entry(keys[0], 12, w.data());
     }
   }
   ModelBlockEnd(io);
+  for (const auto& entry : neutral) vis_MPropEnd(entry.second);
+  missing.Report("vdm_NASLibWriteModel");
+  unwritten.Report("vdm_NASLibWriteModel");
 }
 
 }  // namespace naswrite

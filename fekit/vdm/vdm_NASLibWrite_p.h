@@ -6,7 +6,10 @@
 #include "vdm/vdm_NASLib.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
+
+#include "writers/vis_NASFwt_p.h"
 
 typedef struct vis_Model vis_Model;
 typedef struct vis_Connect vis_Connect;
@@ -67,11 +70,37 @@ vis_Connect* ModelConnect(vis_Model* model);
 // is, whether it was read from a CTUBE card (tube): its property is a PROD or PTUBE entry.
 bool RodElement(vis_Connect* c, int e, bool* tube);
 
+// Whether element e is a plane continuum element (plane stress or strain) that goes as a
+// shell entry (CQUAD4, CTRIA3 and their quadratic forms).
+bool PlaneElement(vis_Connect* c, int e);
+
+// The thickness of the shell entry of plane elements of property pid: the property's, or
+// 1.0 when it gives none (madeUp, when not NULL, then set).
+double PlaneThickness(vis_Model* model, int pid, bool* madeUp);
+
+// The properties and materials the export adds so that it names none it does not hold, as
+// the bulk-data deck writer adds them: a neutral property for the elements the model gives
+// none (pids: the property id each element's entry names, by index - 1), a neutral
+// material for property entries that name none, or one the file holds no entry of (named:
+// each material id the property entries name, with the kinds of entry naming it).
+struct Supplied {
+  vis_nasfwt::Supply supply;
+  std::vector<int> pids;
+  int maxpropid = 0;
+  int maxmatid = 0;
+  int neutralMid = 0;
+  std::map<int, int> named;
+  // The material a structural property entry names: its own, or the neutral one.
+  int Material(int mid);
+};
+// The properties of the elements whose entries the export writes, and the ids they name.
+void SupplyProperties(vdm_NASLib* lib, vis_Model* model, Supplied* s);
+
 // GEOM3S and GEOM4S, EPTS and MPT.
 void WriteGEOM3S(vdm_NASLib* lib, vis_Model* model);
 void WriteGEOM4S(vdm_NASLib* lib, vis_Model* model);
-void WriteEPTS(vdm_NASLib* lib, vis_Model* model);
-void WriteMPT(vdm_NASLib* lib, vis_Model* model);
+void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* s);
+void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& s);
 
 // The result tables. The approach code of a solution code (1 statics, 2
 // modes, 5 frequency, 6 transient, 8 buckling, 9 complex modes); the

@@ -5,6 +5,7 @@
 // temperatures give.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -312,9 +313,42 @@ void AbaOption(vis_ABAFwt* p, FILE* f, vis_MProp* m, vis_TCurve* curve,
 
 }  // namespace
 
+namespace {
+
+// The materials the sections name that the deck defines none of (the model holds no such
+// material, or one of film values alone): a neutral one each, marked as made up, so that
+// no section names a material the deck does not define.
+void AbaWriteSuppliedMaterials(vis_ABAFwt* p, FILE* f, const std::set<int>& defined)
+{
+  int count = 0;
+  vsy_IntHashCount(p->materials, &count);
+  if (count <= 0) return;
+  std::vector<int> named(size_t(count), 0);
+  vsy_IntHashAllKeys(p->materials, named.data());
+  std::sort(named.begin(), named.end());
+  vis_fwt::Neutral notice("material(s)",
+                          "for sections naming a material the model does not hold, or none");
+  for (int mid : named) {
+    if (defined.count(mid)) continue;
+    if (notice.count == 0)
+      std::fputs(
+          "** made up (modulus 1.0, no value of the model) for sections naming a\n"
+          "** material the model does not hold, or none\n",
+          f);
+    Print(f, "*MATERIAL, NAME=MID%d\n*ELASTIC, TYPE=ISOTROPIC\n", mid);
+    const double neutral[2] = {1.0, 0.0};
+    vis_ABAFwtWriteValues(f, 0, 2, neutral, 1);
+    notice.Add(mid);
+  }
+  notice.Report("vis_ABAFwtWriteModel");
+}
+
+}  // namespace
+
 void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
 {
-  if (!p->mprops) return;
+  std::set<int> defined;
+  if (!p->mprops) return AbaWriteSuppliedMaterials(p, f, defined);
   std::fputs("**         Material properties\n", f);
   vis_TCurve* curve = vis_TCurveBegin();
   if (!curve) return;
@@ -326,6 +360,7 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
       return flag != 0;
     };
     if (set(21) && !set(19) && !set(25) && !set(26)) return;
+    defined.insert(mid);
     Print(f, "*MATERIAL, NAME=MID%d\n", mid);
     int flag = 0;
     vis_MPropValueFlag(m, 6, &flag);
@@ -350,7 +385,27 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
                 });
       AbaOption(p, f, m, curve, {10}, "*EXPANSION, TYPE=ORTHO\n", values(3, 0));
       AbaOption(p, f, m, curve, {25}, "*CONDUCTIVITY, TYPE=ORTHO\n", values(3, 0));
-    } else if (kind == 3) {
+    } else if (kind == 4) {
+      // The small-strain elastic values a hyperelastic material gives.
+      AbaOption(p, f, m, curve, {1, 2}, "*ELASTIC, TYPE=ISOTROPIC\n", values(2, 0));
+    }
+    {
+      // A hyperelastic law of the first order (C10, C01, D1), of any material that gives one.
+      int order = 0;
+      vis_MPropValueFlag(m, 31, &flag);
+      if (flag == 1) vis_MPropValueInteger(m, 31, &order);
+      double cij[27] = {}, di[6] = {};
+      vis_MPropValueFlag(m, 29, &flag);
+      if (flag == 1) vis_MPropValueDouble(m, 29, cij);
+      vis_MPropValueFlag(m, 30, &flag);
+      if (flag == 1) vis_MPropValueDouble(m, 30, di);
+      if (order == 1 && cij[0] != 0.0) {
+        std::fputs("*HYPERELASTIC, MOONEY-RIVLIN\n", f);
+        const double line[3] = {cij[0], cij[1], di[0]};
+        vis_ABAFwtWriteValues(f, 0, 3, line, 1);
+      }
+    }
+    if (kind == 3) {
       AbaOption(p, f, m, curve, {11}, "*ELASTIC, TYPE=ANISOTROPIC\n", [f](const double* c) {
         const int rows[3][8] = {{1, 2, 3, 4, 5, 6, 7, 8},
                                 {9, 10, 16, 17, 18, 19, 21, 11},
@@ -386,6 +441,7 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
     }
   });
   vis_TCurveEnd(curve);
+  AbaWriteSuppliedMaterials(p, f, defined);
   if (!initial) return;
 
   // Initial temperatures from the materials' reference temperatures.
@@ -639,6 +695,21 @@ void AbaWriteNodalThickness(vis_ABAFwt* p, FILE* f)
   }
 }
 
+// The plane kind (1 plane strain, 2 plane stress) of the plane continuum elements of each
+// property that has them.
+std::map<int, int> AbaPlaneProperties(vis_ABAFwt* p)
+{
+  std::map<int, int> plane;
+  for (int e = 1; e <= p->numel; ++e) {
+    const int planar = AbaElemAssocOf(p, 25, e);
+    if (AbaElemAssocOf(p, 0, e) != 1 || (planar != 1 && planar != 2)) continue;
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
+    if (shape == 2 || shape == 3) plane.emplace(AbaElemAssocOf(p, 2, e), planar);
+  }
+  return plane;
+}
+
 }  // namespace
 
 void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
@@ -650,6 +721,9 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   int springs = 0, masses = 0, gaps = 0;
   bool nodalThickness = false;
   char elset[256];
+  const std::map<int, int> plane = AbaPlaneProperties(p);
+  vis_fwt::Neutral madeThickness("section thickness(es)",
+                                 "1.0 for plane-stress elements whose property gives no thickness");
   AbaEachOrdered<vis_EProp>(p->eprops, [&](int pid, vis_EProp* e) {
     int kind = 0;
     vis_EPropInq(e, &kind);
@@ -668,16 +742,29 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
         if (mcsys > 0 && AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
         std::fputc('\n', f);
         AbaUseMaterial(p, mid);
+        // The data line of plane elements gives their thickness.
+        if (const auto found = plane.find(pid); found != plane.end()) {
+          const double given = AbaPropReal(e, 7, 0.0);
+          if (given > 0.0) {
+            vis_ABAFwtWriteValue(f, 0, given, 2);
+          } else if (found->second == 2) {
+            madeThickness.Add(pid);
+            vis_ABAFwtWriteValue(f, 0, 1.0, 2);
+          }
+        }
         break;
       case 2:
       case 3: {
         vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients);
+        // A laminate written as one shell: its first ply's material.
+        const std::vector<int> plies = abafwt::EPropInts(e, 99);
+        const int shellMid = mid > 0 || plies.empty() ? mid : plies[0];
         vis_ABAFwtElsetName(p, pid, elset);
         Print(f,
               kind == 2 ? "*SHELL SECTION, ELSET=%s, MATERIAL=MID%d"
                         : "*MEMBRANE SECTION, ELSET=%s, MATERIAL=MID%d",
-              elset, mid);
-        AbaUseMaterial(p, mid);
+              elset, shellMid);
+        AbaUseMaterial(p, shellMid);
         if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
         int listed = 0;
         vsy_IntHashLookup(p->thickprops, pid, &listed);
@@ -782,6 +869,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
     }
   });
   vis_TCurveEnd(curve);
+  madeThickness.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f);

@@ -11,6 +11,7 @@
 #include "vis/vis_Model.h"
 #include "vis/vis_SProp.h"
 #include "vis_ANSFwt_p.h"
+#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
@@ -333,6 +334,7 @@ void vis_ANSFwtConstruct(vis_ANSFwt* p)
   p->nodeflag = p->elemflag = 0;
   p->maxnodeid = 0;
   p->elemtypes = nullptr;
+  p->sections = p->materials = nullptr;
   p->csys = p->mprops = p->eprops = p->elemdats = nullptr;
   p->lcases = p->rcases = p->mcases = p->icases = nullptr;
   p->tcurves = p->nodesets = p->elemsets = nullptr;
@@ -392,6 +394,8 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
 
   p->elemtypes = vis_IdTranBegin();
   if (p->elemtypes) vis_IdTranDef(p->elemtypes, p->numelems);
+  p->sections = vsy_IntHashBegin();
+  p->materials = vsy_IntHashBegin();
 
   p->csys = Table(model, 2100);
   p->mprops = Table(model, 2310);
@@ -428,7 +432,7 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
   vis_ANSFwtWriteNodes(p, f);
   vis_ANSFwtWriteElems(p, f, physics);
   vis_ANSFwtWriteSections(p, f);
-  vis_ANSFwtWriteMaterials(p, f);
+  vis_ANSFwtWriteMaterials(p, f, physics);
   vis_ANSFwtWriteSets(p, f, 1);
   vis_ANSFwtWriteSets(p, f, 4);
 
@@ -436,6 +440,9 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
 
   vis_IdTranEnd(p->elemtypes);
   p->elemtypes = nullptr;
+  vsy_IntHashEnd(p->sections);
+  vsy_IntHashEnd(p->materials);
+  p->sections = p->materials = nullptr;
   vis_fwt::Close(f, path, "vis_ANSFwtWriteModel", &p->status);
 }
 

@@ -18,6 +18,7 @@
 #include "vis/vis_Shape.h"
 #include "vis_ANSElem.h"
 #include "vis_ANSFwt_p.h"
+#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
 
@@ -141,7 +142,18 @@ struct ElemPass {
   vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
+  vis_fwt::Neutral madeThickness{
+      "real constant set(s)",
+      "a thickness of 1.0 for plane-stress elements whose property gives "
+      "none"};
 };
+
+// Whether element e is a structural plane-stress element of a type whose real constant set
+// gives its thickness (KEYOPT(3) = 3).
+bool PlaneStressWithThickness(int physics, int feature, int shape, int planar)
+{
+  return physics == 1 && feature == 1 && (shape == 2 || shape == 3) && planar == 2;
+}
 
 using vis_ansfwt::NodeWritten;
 
@@ -214,6 +226,8 @@ void WriteTypes(ElemPass& w)
     int chosen = 0, keyopt[VIS_ANSELEM_KEYOPTS];
     vis_ANSElemTypeChoose(w.physics, feature, sub, planar, shape, maxi == 0 ? 2 : maxi, prop, name,
                           &chosen, keyopt);
+    // Plane stress with its thickness in the real constant set.
+    if (PlaneStressWithThickness(w.physics, feature, shape, planar)) keyopt[3] = 3;
     // A spring that couples two different degrees of freedom has no ANSYS type.
     if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0)) {
       w.coupling.Add(vis_ansfwt::ElemId(p, e));
@@ -318,12 +332,28 @@ void WriteReals(ElemPass& w)
   };
   for (int e = 1; e <= p->numelems; ++e) {
     const int feature = ElemAssoc(c, 0, e);
-    if (feature == 1 || feature == 10 || feature == 11 || feature == 14) continue;
+    if (feature == 10 || feature == 11 || feature == 14) continue;
     const int pid = ElemAssoc(c, 2, e);
     vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, pid));
     const int type = CatalogueType(p, e);
     std::string key;
     Format(&key, "%d %d", w.etline[size_t(e)], pid);
+    if (feature == 1) {
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      if (w.etline[size_t(e)] == 0 ||
+          !PlaneStressWithThickness(w.physics, feature, shape, ElemAssoc(c, 25, e)))
+        continue;
+      double t = 0.0;
+      PropDoubles(prop, 7, 1, &t);
+      const bool madeUp = !(t > 0.0);
+      if (madeUp) t = 1.0;
+      Format(&key, " THK %16.9E", t);
+      if (!startSet(key, e)) continue;
+      if (madeUp) w.madeThickness.Add(w.realset[size_t(e)]);
+      vis_ANSFwtWriteValue(f, 1, t, 1);
+      continue;
+    }
     switch (feature) {
       case 2:
       case 3: {
@@ -519,6 +549,7 @@ void WriteElements(ElemPass& w)
       Print(f, "MAT,%d\n", mat);
       lastMat = mat;
     }
+    if (mat != 0 && p->materials) vsy_IntHashInsert(p->materials, mat, 1);
     const int real = w.realset[size_t(e)];
     if (real != 0 && real != lastReal) {
       Print(f, "REAL,%d\n", real);
@@ -531,6 +562,7 @@ void WriteElements(ElemPass& w)
       }
     }
     const int section = w.section[size_t(e)];
+    if (section != 0 && p->sections) vsy_IntHashInsert(p->sections, section, feature == 4 ? 4 : 2);
     if (section != 0 && section != lastSection) {
       Print(f, "SECNUM,%d\n", section);
       lastSection = section;
@@ -656,6 +688,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   for (const vis_fwt::LeftOut* l : {&w.unwritten, &w.untyped, &w.coupling, &w.crowded, &w.polygons})
     l->Report("vis_ANSFwtWriteModel");
   WriteReals(w);
+  w.madeThickness.Report("vis_ANSFwtWriteModel");
   WriteElements(w);
   if (w.rigids) WriteRigids(w);
 }

@@ -1,6 +1,7 @@
 // The property sections of the ANSYS command file: shell and beam sections,
 // materials with their temperature tables, and node and element components.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "vis/vis_TCurve.h"
 #include "vis_ANSFwt_p.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
 
 using vis_fwt::Print;
 
@@ -49,13 +51,14 @@ bool PropSet(vis_EProp* prop, int type)
   return flag != 0;
 }
 
-void WriteShell(FILE* f, int pid, vis_EProp* prop)
+// False when the property gives no section (no thickness, no layers).
+bool WriteShell(FILE* f, int pid, vis_EProp* prop)
 {
   const int layout = PropInt(prop, 89, 0);
   if (layout == 0) {
     double t[4];
     PropDoubles(prop, 7, 4, t);
-    if (t[0] == 0.0) return;
+    if (t[0] == 0.0) return false;
     Print(f, "SECTYPE,%d,SHELL\n", pid);
     std::fputs("SECDATA", f);
     vis_ANSFwtWriteValue(f, 1, t[0], 0);
@@ -78,7 +81,7 @@ void WriteShell(FILE* f, int pid, vis_EProp* prop)
       std::fputc('\n', f);
     }
   } else {
-    return;
+    return false;
   }
   if (PropSet(prop, 11)) {
     double mass = 0.0;
@@ -87,6 +90,7 @@ void WriteShell(FILE* f, int pid, vis_EProp* prop)
     const double fields[4] = {0.0, 0.0, 0.0, mass};
     vis_ANSFwtWriteValues(f, 2, 4, fields, 1);
   }
+  return true;
 }
 
 // The shear modulus of a general beam section from its material.
@@ -113,7 +117,8 @@ double ShearModulus(vis_ANSFwt* p, int mid)
   return e / (2.0 * (1.0 + nu));
 }
 
-void WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
+// False when no section form takes the property's section.
+bool WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
 {
   const int code = PropInt(prop, 81, 0);
   const std::vector<double> d = PropDoubleList(prop, 82, 40);
@@ -144,7 +149,7 @@ void WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
       vis_ANSFwtWriteValue(f, 2, s19 * a * g, 0);
       vis_ANSFwtWriteValue(f, 2, mass, 1);
     }
-    return;
+    return true;
   }
   const char* name = nullptr;
   std::vector<int> order;
@@ -185,7 +190,7 @@ void WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
     default:
       break;
   }
-  if (!name) return;
+  if (!name) return false;
   Print(f, "SECTYPE,%d,BEAM,%s\n", pid, name);
   std::vector<double> values;
   if (code == 6) {
@@ -196,6 +201,18 @@ void WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
   }
   std::fputs("SECDATA", f);
   vis_ANSFwtWriteValues(f, 1, int(values.size()), values.data(), 1);
+  return true;
+}
+
+// The keys of an integer table, ascending.
+std::vector<int> SortedKeys(vsy_IntHash* table)
+{
+  int count = 0;
+  if (table) vsy_IntHashCount(table, &count);
+  std::vector<int> keys(size_t(std::max(count, 0)), 0);
+  if (count > 0) vsy_IntHashAllKeys(table, keys.data());
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 // The n doubles of a material value (flag 1), zeros otherwise; the value's flag.
@@ -216,22 +233,24 @@ void WritePlain(FILE* f, const char* label, int mid, double value)
 
 // A value given by a curve: its temperature table and the values at those temperatures.
 // A curve the model does not hold writes nothing.
-void WriteTable(vis_ANSFwt* p, FILE* f, vis_MProp* m, int type, const char* label, int mid)
+bool WriteTable(vis_ANSFwt* p, FILE* f, vis_MProp* m, int type, const char* label, int mid)
 {
   int id = 0;
   vis_MPropValueId(m, type, &id);
   vis_TCurve* curve = static_cast<vis_TCurve*>(Lookup(p->tcurves, id));
-  if (!curve) return;
+  if (!curve) return false;
   vis_ANSFwtWriteMPTemp(f, curve);
   vis_ANSFwtWriteMPData(f, label, mid, curve);
+  return true;
 }
 
-void WriteIsoValue(vis_ANSFwt* p, FILE* f, vis_MProp* m, int type, const char* label, int mid)
+// False when nothing is written.
+bool WriteIsoValue(vis_ANSFwt* p, FILE* f, vis_MProp* m, int type, const char* label, int mid)
 {
   double value = 0.0;
   const int flag = MatValue(m, type, 1, &value);
   if (flag == 1) WritePlain(f, label, mid, value);
-  if (flag == 2) WriteTable(p, f, m, type, label, mid);
+  return flag == 1 || (flag == 2 && WriteTable(p, f, m, type, label, mid));
 }
 
 // Runs of consecutive increasing ids: a single id as itself, a longer run as its first id
@@ -249,26 +268,87 @@ std::vector<int> Runs(const std::vector<int>& ids)
   return out;
 }
 
+// The material's commands; false when it gives no value the file holds.
+bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m)
+{
+  int type = 0;
+  vis_MPropInq(m, &type);
+  double v[3];
+  bool any = false;
+  const auto iso = [&](int value, const char* label) {
+    any = WriteIsoValue(p, f, m, value, label, mid) || any;
+  };
+  const auto plain = [&](int value, const char* label) {
+    if (MatValue(m, value, 1, v) != 1) return;
+    WritePlain(f, label, mid, v[0]);
+    any = true;
+  };
+  if (MatValue(m, 6, 1, v) != 0) WritePlain(f, "REFT", mid, v[0]), any = true;
+  if (type == 0) {
+    iso(1, "EX");
+    iso(2, "NUXY");
+    iso(4, "ALPX");
+    plain(19, "KXX");
+  } else if (type == 2) {
+    if (MatValue(m, 7, 3, v) == 1) {
+      const char* const labels[3][3] = {
+          {"EX", "EY", "EZ"}, {"PRXY", "PRYZ", "PRXZ"}, {"GXY", "GYZ", "GXZ"}};
+      for (int row = 0; row < 3; ++row) {
+        if (row > 0) MatValue(m, 7 + row, 3, v);
+        for (int k = 0; k < 3; ++k) WritePlain(f, labels[row][k], mid, v[k]);
+      }
+      any = true;
+    }
+    if (MatValue(m, 10, 3, v) == 1) {
+      WritePlain(f, "ALPX", mid, v[0]);
+      WritePlain(f, "ALPY", mid, v[1]);
+      WritePlain(f, "ALPZ", mid, v[2]);
+      any = true;
+    }
+  }
+  plain(0, "DENS");
+  plain(20, "C");
+  return any;
+}
+
 }  // namespace
 
 extern "C" {
 
 void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f)
 {
-  if (!p->eprops) return;
-  std::fputs("C***       Element properties\n", f);
-  vsy_HashTableInitIter(p->eprops);
-  for (;;) {
-    int pid = 0;
-    void* data = nullptr;
-    vsy_HashTableNextIter(p->eprops, &pid, &data);
-    if (!data) break;
-    vis_EProp* prop = static_cast<vis_EProp*>(data);
-    int type = 0;
-    vis_EPropInq(prop, &type);
-    if (type == 2) WriteShell(f, pid, prop);
-    if (type == 4) WriteBeam(p, f, pid, prop);
+  std::set<int> written;
+  if (p->eprops) {
+    std::fputs("C***       Element properties\n", f);
+    vis_fwt::EachEntry<vis_EProp>(p->eprops, [&](int pid, vis_EProp* prop) {
+      int type = 0;
+      vis_EPropInq(prop, &type);
+      if ((type == 2 && WriteShell(f, pid, prop)) || (type == 4 && WriteBeam(p, f, pid, prop)))
+        written.insert(pid);
+    });
   }
+  // A section the elements select that the model gives no values of (a shell of no
+  // thickness, a beam of a section no form takes, a property the model does not hold): a
+  // neutral one, so that no element selects a section the file does not define.
+  vis_fwt::Neutral notice("section(s)",
+                          "a shell 1.0 thick, a beam of a unit section, for "
+                          "elements whose property gives no section");
+  for (int section : SortedKeys(p->sections)) {
+    if (written.count(section)) continue;
+    if (notice.count == 0)
+      std::fputs(
+          "C***       made up (no value of the model) for elements whose property gives "
+          "no section\n",
+          f);
+    int kind = 0;
+    vsy_IntHashLookup(p->sections, section, &kind);
+    if (kind == 4)
+      Print(f, "SECTYPE,%d,BEAM,ASEC\nSECDATA,1.,1.,0.,1.,0.,1.\n", section);
+    else
+      Print(f, "SECTYPE,%d,SHELL\nSECDATA,1.\n", section);
+    notice.Add(section);
+  }
+  notice.Report("vis_ANSFwtWriteModel");
 }
 
 void vis_ANSFwtWriteMPTemp(FILE* f, vis_TCurve* curve)
@@ -299,44 +379,30 @@ void vis_ANSFwtWriteMPData(FILE* f, const char* label, int mid, vis_TCurve* curv
   }
 }
 
-void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f)
+void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
 {
-  if (!p->mprops) return;
-  std::fputs("C***       Material properties\n", f);
-  vsy_HashTableInitIter(p->mprops);
-  for (;;) {
-    int mid = 0;
-    void* data = nullptr;
-    vsy_HashTableNextIter(p->mprops, &mid, &data);
-    if (!data) break;
-    vis_MProp* m = static_cast<vis_MProp*>(data);
-    int type = 0;
-    vis_MPropInq(m, &type);
-    double v[3];
-    if (MatValue(m, 6, 1, v) != 0) WritePlain(f, "REFT", mid, v[0]);
-    if (type == 0) {
-      WriteIsoValue(p, f, m, 1, "EX", mid);
-      WriteIsoValue(p, f, m, 2, "NUXY", mid);
-      WriteIsoValue(p, f, m, 4, "ALPX", mid);
-      if (MatValue(m, 19, 1, v) == 1) WritePlain(f, "KXX", mid, v[0]);
-    } else if (type == 2) {
-      if (MatValue(m, 7, 3, v) == 1) {
-        const char* const labels[3][3] = {
-            {"EX", "EY", "EZ"}, {"PRXY", "PRYZ", "PRXZ"}, {"GXY", "GYZ", "GXZ"}};
-        for (int row = 0; row < 3; ++row) {
-          if (row > 0) MatValue(m, 7 + row, 3, v);
-          for (int k = 0; k < 3; ++k) WritePlain(f, labels[row][k], mid, v[k]);
-        }
-      }
-      if (MatValue(m, 10, 3, v) == 1) {
-        WritePlain(f, "ALPX", mid, v[0]);
-        WritePlain(f, "ALPY", mid, v[1]);
-        WritePlain(f, "ALPZ", mid, v[2]);
-      }
-    }
-    if (MatValue(m, 0, 1, v) == 1) WritePlain(f, "DENS", mid, v[0]);
-    if (MatValue(m, 20, 1, v) == 1) WritePlain(f, "C", mid, v[0]);
+  // The materials whose commands are written: a material the elements select that the model
+  // does not hold, or holds no value of the file's (a hyperelastic or fluid one), gets a
+  // neutral one.
+  std::set<int> written;
+  if (p->mprops) std::fputs("C***       Material properties\n", f);
+  vis_fwt::EachEntry<vis_MProp>(p->mprops, [&](int mid, vis_MProp* m) {
+    if (WriteMaterial(p, f, mid, m)) written.insert(mid);
+  });
+  vis_fwt::Neutral notice("material(s)",
+                          "modulus or conductivity 1.0, for elements selecting a "
+                          "material the model gives no value of");
+  for (int mid : SortedKeys(p->materials)) {
+    if (written.count(mid)) continue;
+    if (notice.count == 0)
+      std::fputs(
+          "C***       made up (no value of the model) for elements selecting a material "
+          "the model gives no value of\n",
+          f);
+    Print(f, physics == 2 ? "MP,KXX,%d,1.\n" : "MP,EX,%d,1.\n", mid);
+    notice.Add(mid);
   }
+  notice.Report("vis_ANSFwtWriteModel");
 }
 
 void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind)

@@ -6,6 +6,8 @@
 #include "vis_ANSFwt.h"
 #include "vis_FwtContract.h"
 
+struct vsy_IntHash;
+
 struct vis_GridFun;
 struct vis_Connect;
 struct vis_IdTran;
@@ -24,6 +26,10 @@ struct vis_ANSFwt {
   int nodeflag, elemflag;  // id fallback: 1 writes indices
   int maxnodeid;           // highest output node id, raised by orientation nodes
   vis_IdTran* elemtypes;   // per element: catalogue number of its ANSYS type, 0 none
+  // What the element pass selects, for the passes that define them (one write long):
+  // section number -> property kind (2 shell, 4 beam); material number -> 1.
+  vsy_IntHash* sections;
+  vsy_IntHash* materials;
   // Borrowed model tables (each may be NULL).
   vsy_HashTable* csys;
   vsy_HashTable* mprops;
@@ -55,7 +61,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics);
 int vis_ANSFwtRealSet(vsy_IntDict* dict, FILE* f, const char* key, int* counter, int* set);
 
 void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f);
-void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f);
+void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics);
 void vis_ANSFwtWriteMPTemp(FILE* f, vis_TCurve* curve);
 void vis_ANSFwtWriteMPData(FILE* f, const char* label, int mid, vis_TCurve* curve);
 void vis_ANSFwtWriteSets(vis_ANSFwt* p, FILE* f, int kind);

@@ -133,21 +133,25 @@ void PropertyCardOf(const Elem& e, int* kind, int* card)
   }
 }
 
-int PropertyIdOf(vis_NASFwt* p, const Elem& e)
+int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e)
 {
   int kind = 0, card = 0;
   PropertyCardOf(e, &kind, &card);
-  if (e.prop || kind == 0 || !p->supply) return e.pid;
-  Supply& s = *p->supply;
+  if (e.prop || kind == 0) return e.pid;
   const std::pair<int, int> key(e.pid, kind * 100 + card);
-  const auto found = s.byKey.find(key);
-  if (found != s.byKey.end()) return s.cards[found->second].id;
+  const auto found = s->byKey.find(key);
+  if (found != s->byKey.end()) return s->cards[found->second].id;
   // The deck's ids start at 1; an id the model gives is kept for the first card kind that
   // names it, so that the elements keep their grouping.
-  const int id = e.pid > 0 && s.taken.insert(e.pid).second ? e.pid : ++p->maxpropid;
-  s.byKey.emplace(key, s.cards.size());
-  s.cards.push_back({id, kind});
+  const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid : ++*maxpropid;
+  s->byKey.emplace(key, s->cards.size());
+  s->cards.push_back({id, kind});
   return id;
+}
+
+int PropertyIdOf(vis_NASFwt* p, const Elem& e)
+{
+  return p->supply ? SuppliedPropertyId(p->supply, &p->maxpropid, e) : e.pid;
 }
 
 }  // namespace vis_nasfwt

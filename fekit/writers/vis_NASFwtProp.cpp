@@ -38,6 +38,8 @@ struct PropPass {
   MaterialUse use;
   std::map<int, int> named;
   int neutral = 0;  // the material made up for property cards that name none
+  // The plane-stress properties that give no thickness, written 1.0 thick.
+  vis_fwt::Neutral thickness{"shell thickness(es)", vis_nasfwt::kPlaneThicknessReason};
   void Name(int mid, int how)
   {
     if (mid <= 0) return;
@@ -150,6 +152,46 @@ bool StandardSection(int type, double angle, const double* D, const char** name,
   else
     return false;
   return true;
+}
+
+int GivenMaterial(vis_EProp* prop)
+{
+  const std::vector<int> plies = PropInts(prop, 99);
+  return Int(prop, 0, 0) > 0 || plies.empty() ? Int(prop, 0, 0) : plies[0];
+}
+
+vis_EProp* NeutralProperty(int kind, int mid)
+{
+  vis_EProp* prop = vis_EPropBegin();
+  if (!prop) return nullptr;
+  vis_EPropDef(prop, kind);
+  // Gaps and springs name no material.
+  if (kind != 7 && kind != 9) vis_EPropSetValuei(prop, 0, mid);
+  if (kind == 2 || kind == 3) vis_EPropSetValued(prop, 7, 1.0);
+  if (kind == 4 || kind == 5)
+    for (int type : {14, 15, 16, 18}) vis_EPropSetValued(prop, type, 1.0);
+  if (vis_EPropError(prop) == 0) return prop;
+  vis_EPropEnd(prop);
+  return nullptr;
+}
+
+vis_MProp* NeutralMaterial(int how)
+{
+  vis_MProp* m = vis_MPropBegin();
+  if (!m) return nullptr;
+  vis_MPropDef(m, 0);
+  if (how & kNamedStructural) vis_MPropSetValued(m, 1, 1.0);
+  if (how & kNamedThermal) vis_MPropSetValued(m, 19, 1.0);
+  if (vis_MPropError(m) == 0) return m;
+  vis_MPropEnd(m);
+  return nullptr;
+}
+
+double PlaneThickness(vis_EProp* prop, bool* madeUp)
+{
+  const double given = Real(prop, 7, 0, 0.0);
+  *madeUp = !(given > 0.0);
+  return *madeUp ? 1.0 : given;
 }
 
 }  // namespace vis_nasfwt
@@ -332,15 +374,18 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar,
   }
   // Every structural card names a material that the deck defines: a composite written as a
   // shell its first ply's.
-  const std::vector<int> plies = PropInts(prop, 99);
-  const int given = Int(prop, 0, 0) > 0 || plies.empty() ? Int(prop, 0, 0) : plies[0];
+  const int given = vis_nasfwt::GivenMaterial(prop);
   const bool shellMaterial = kind == 2 && (Int(prop, 1, 0) > 0 || Int(prop, 2, 0) > 0);
   const int mid = kind >= 1 && kind <= 5 && !shellMaterial ? pass->Material(given) : given;
   char t[16];
   switch (kind) {
     case 1:
       if (planar == 2) {
-        Print(f, "PSHELL  %8d%8d%8f\n", pid, mid, 1.0);
+        // A plane-stress element's card is a shell's: the property's thickness is its T.
+        bool madeUp = false;
+        const double thickness = vis_nasfwt::PlaneThickness(prop, &madeUp);
+        if (madeUp) pass->thickness.Add(pid);
+        Print(f, "PSHELL  %8d%8d%8s\n", pid, mid, vis_NASFwtFormatReal8(thickness, t));
       } else {
         int cordm = Int(prop, 5, 0);
         if (cordm < 0) cordm = -1;
@@ -443,7 +488,8 @@ std::string Text16(double x, bool showZero)
   return text;
 }
 
-void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
+// The material's cards; what kinds of card (kNamedStructural, kNamedThermal) were written.
+int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
 {
   char name[260] = "";
   vis_MPropGetName(m, name);
@@ -458,31 +504,36 @@ void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
   int kind = -1;
   vis_MPropInq(m, &kind);
   const double rho = Values(m, 0, 1)[0], tref = Values(m, 6, 1)[0];
-  if (kind == 0) {
+  int written = 0;
+  // A hyperelastic material's small-strain elastic values, where it gives them, are an
+  // isotropic card's.
+  if (kind == 0 || kind == 4) {
     if (Has(m, 1)) {
       Print(f, "MAT1*   %16d%16.8E%16s%16.8E\n", mid, Values(m, 1, 1)[0], " ", Values(m, 2, 1)[0]);
       Print(f, "*       %16.8E%16.8E%16.8E\n", rho, Values(m, 4, 1)[0], tref);
+      written |= kNamedStructural;
     }
-    if (Has(m, 19)) {
+    if (Has(m, 19) && kind == 0) {
       const std::string k = Text16(Values(m, 19, 1)[0], false);
       const std::string cp = Text16(Values(m, 20, 1)[0], false), r = Text16(rho, false);
       Print(f, "MAT4*   %16d%16s%16s%16s\n", mid, k.c_str(), cp.c_str(), r.c_str());
       if (Has(m, 21)) Print(f, "*       %16s\n", Text16(Values(m, 21, 1)[0], true).c_str());
+      written |= kNamedThermal;
     }
-    return;
+    return written;
   }
   if (kind == 2) {
-    if (use != kShell) return;
+    if (use != kShell) return written;
     const std::vector<double> e = Values(m, 7, 3), nu = Values(m, 8, 3), g = Values(m, 9, 3),
                               a = Values(m, 10, 3);
     Print(f, "MAT8*   %16d%16.8E%16.8E%16.8E\n", mid, e[0], e[1], nu[0]);
     Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", g[0], g[2], g[1], rho);
     Print(f, "*       %16.8E%16.8E%16.8E%16s\n", a[0], a[1], tref, " ");
-    return;
+    return kNamedStructural;
   }
-  if (kind != 3) return;
+  if (kind != 3) return written;
   if (Has(m, 11)) {
-    if (use == 0) return;
+    if (use == 0) return written;
     const std::vector<double> g = Values(m, 11, 21), a = Values(m, 12, 6);
     // G(i, j), 1-based, i <= j, packed column by column.
     auto G = [&](int i, int j) {
@@ -498,10 +549,12 @@ void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
       for (const auto& r : rows)
         Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", r[0], r[1], r[2], r[3]);
       Print(f, "*       %16.8E%16.8E\n", a[5], tref);
+      written |= kNamedStructural;
     } else if (use == kShell) {
       Print(f, "MAT2*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 4));
       Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", G(2, 2), G(2, 4), G(4, 4), rho);
       Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", a[0], a[1], a[3], tref);
+      written |= kNamedStructural;
     }
   }
   if (Has(m, 26)) {
@@ -509,7 +562,9 @@ void WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
     Print(f, "MAT5*   %16d%16.8E%16.8E%16.8E\n", mid, k[0], k[1], k[3]);
     Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", k[2], k[4], k[5], Values(m, 20, 1)[0]);
     Print(f, "*       %16.8E\n", rho);
+    written |= kNamedThermal;
   }
+  return written;
 }
 
 constexpr const char* kPropMatEntry = "vis_NASFwtWriteModel";
@@ -525,21 +580,12 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
       "$ made up (no value of the model: unit sections, a shell 1.0 thick, a neutral\n"
       "$ material) for elements the model gives no property\n",
       f);
-  vis_fwt::Neutral notice("property card(s)", "for elements the model gives no property");
+  vis_fwt::Neutral notice("property card(s)", vis_nasfwt::kNeutralPropertyReason);
   for (const vis_nasfwt::Supply::Card& card : p->supply->cards) {
-    vis_EProp* prop = vis_EPropBegin();
+    const int mid = card.kind != 7 && card.kind != 9 ? pass->Material(0) : 0;
+    vis_EProp* prop = vis_nasfwt::NeutralProperty(card.kind, mid);
     // Without the card the deck would name what it lacks: the write fails.
     if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
-    vis_EPropDef(prop, card.kind);
-    // Gaps and springs name no material.
-    if (card.kind != 7 && card.kind != 9) vis_EPropSetValuei(prop, 0, pass->Material(0));
-    if (card.kind == 2 || card.kind == 3) vis_EPropSetValued(prop, 7, 1.0);
-    if (card.kind == 4 || card.kind == 5)
-      for (int type : {14, 15, 16, 18}) vis_EPropSetValued(prop, type, 1.0);
-    if (vis_EPropError(prop) != 0) {
-      vis_EPropEnd(prop);
-      return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
-    }
     WriteProperty(p, f, prop, card.id, 0, pass);
     vis_EPropEnd(prop);
     notice.Add(card.id);
@@ -551,24 +597,23 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
 // structural one of modulus 1.0, a heat-transfer one of conductivity 1.0, both for a
 // material both kinds of card name; every other value 0.
 void WriteSuppliedMaterials(vis_NASFwt* p, FILE* f, const std::vector<std::pair<int, int>>& missing,
-                            const MaterialUse& uses)
+                            const MaterialUse& uses, bool held)
 {
-  std::fputs(
-      "$ made up (modulus or conductivity 1.0, no value of the model) for properties\n"
-      "$ naming a material the model does not hold, or none\n",
-      f);
-  vis_fwt::Neutral notice("material card(s)",
-                          "for properties naming a material the model does not hold, or none");
+  if (held)
+    std::fputs(
+        "$ made up (modulus or conductivity 1.0, no value of the model) for properties\n"
+        "$ naming a material of a kind no card of the deck holds\n",
+        f);
+  else
+    std::fputs(
+        "$ made up (modulus or conductivity 1.0, no value of the model) for properties\n"
+        "$ naming a material the model does not hold, or none\n",
+        f);
+  vis_fwt::Neutral notice("material card(s)", held ? vis_nasfwt::kUnwrittenMaterialReason
+                                                   : vis_nasfwt::kNeutralMaterialReason);
   for (const auto& [mid, how] : missing) {
-    vis_MProp* m = vis_MPropBegin();
+    vis_MProp* m = vis_nasfwt::NeutralMaterial(how);
     if (!m) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
-    vis_MPropDef(m, 0);
-    if (how & kNamedStructural) vis_MPropSetValued(m, 1, 1.0);
-    if (how & kNamedThermal) vis_MPropSetValued(m, 19, 1.0);
-    if (vis_MPropError(m) != 0) {
-      vis_MPropEnd(m);
-      return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
-    }
     WriteMaterial(f, m, mid, uses);
     vis_MPropEnd(m);
     for (int kind : {kNamedStructural, kNamedThermal})
@@ -596,12 +641,21 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
       WriteProperty(p, f, prop, pid, p->planar, &pass);
     });
   if (supplied) WriteSuppliedProperties(p, f, &pass);
-  std::vector<std::pair<int, int>> missing;
+  std::vector<std::pair<int, int>> missing, unwritten;
   for (const auto& [mid, how] : pass.named)
     if (!vis_fwt::Lookup(p->mprop, mid)) missing.emplace_back(mid, how);
   if (p->mprop || !missing.empty()) std::fputs("$          Material properties\n", f);
+  std::map<int, int> written;
   if (p->mprop)
-    vis_nasfwt::EachInTable<vis_MProp>(
-        p->mprop, [&](int mid, vis_MProp* m) { WriteMaterial(f, m, mid, pass.use); });
-  if (!missing.empty()) WriteSuppliedMaterials(p, f, missing, pass.use);
+    vis_nasfwt::EachInTable<vis_MProp>(p->mprop, [&](int mid, vis_MProp* m) {
+      written[mid] |= WriteMaterial(f, m, mid, pass.use);
+    });
+  // A material the model holds whose cards do not give what the property cards naming it
+  // need (a hyperelastic law alone, a fluid, a conductivity of a table).
+  for (const auto& [mid, how] : pass.named)
+    if (vis_fwt::Lookup(p->mprop, mid) && (how & ~written[mid]) != 0)
+      unwritten.emplace_back(mid, how & ~written[mid]);
+  if (!missing.empty()) WriteSuppliedMaterials(p, f, missing, pass.use, false);
+  if (!unwritten.empty()) WriteSuppliedMaterials(p, f, unwritten, pass.use, true);
+  pass.thickness.Report(kPropMatEntry);
 }

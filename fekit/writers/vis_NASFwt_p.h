@@ -78,6 +78,7 @@ void RealText(double value, int width, char* text);
 }  // namespace vis_nasfwt
 
 struct vis_EProp;
+struct vis_MProp;
 
 namespace vis_nasfwt {
 
@@ -124,6 +125,32 @@ struct Supply {
 /* The property id element e's card names: its own when the model holds the property
    or the card names none, else that of the card the deck adds for it. */
 int PropertyIdOf(vis_NASFwt* p, const Elem& e);
+/* The same for any bulk-data file (the deck, the OUTPUT2 export): the cards added to s,
+   new ids counted on from maxpropid. */
+int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e);
+
+/* The material a structural property card names: its own (value 0), a laminate's first
+   ply's where it gives none; 0 when it names none. */
+int GivenMaterial(vis_EProp* prop);
+
+/* The neutral property a bulk-data file adds for elements of property kind `kind` (1 solid
+   ... 9 spring) that the model gives none: a shell 1.0 thick, a beam or rod a unit section
+   (area, inertias and torsion constant 1.0), every other value what a property holding none
+   gets, naming material mid (gaps and springs none). NULL when memory runs out. */
+vis_EProp* NeutralProperty(int kind, int mid);
+
+/* The neutral material a bulk-data file adds for property cards that name a material it
+   cannot write: modulus 1.0 for structural cards (how & 1), conductivity 1.0 for
+   heat-transfer ones (how & 2), every other value 0. NULL when memory runs out. */
+vis_MProp* NeutralMaterial(int how);
+
+/* The texts of the notices of what a bulk-data file makes up. */
+constexpr const char* kNeutralPropertyReason = "for elements the model gives no property";
+constexpr const char* kNeutralMaterialReason =
+    "for properties naming a material the model does not hold, or none";
+constexpr const char* kUnwrittenMaterialReason =
+    "for properties naming a material of a kind no card of the deck holds (hyperelastic, "
+    "fluid, tabulated)";
 
 /* All values of a property's real or integer value type, sized from the
    property; empty when the property (or NULL) does not set the type. */
@@ -145,5 +172,11 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e);
    dimensions in the card's order. False when no standard section matches. */
 bool StandardSection(int type, double angle, const double* D, const char** name,
                      std::vector<double>* dims);
+
+/* The thickness of a plane-stress element's shell card: the property's own (value 7), or
+   1.0 with madeUp set when it gives none. */
+double PlaneThickness(vis_EProp* prop, bool* madeUp);
+constexpr const char* kPlaneThicknessReason =
+    "1.0 for plane-stress elements whose property gives no thickness";
 
 }  // namespace vis_nasfwt

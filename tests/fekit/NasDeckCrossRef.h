@@ -127,7 +127,8 @@ inline std::string NasCrossRefFaults(const std::string& text)
       {"CONROD", {0, {3, 4}}},       {"CELAS1", {3, {4, 6}}},      {"CELAS2", {0, {4, 6}}},
       {"CELAS3", {3, {4, 5}}},       {"CELAS4", {0, {4, 5}}},      {"CDAMP1", {3, {4, 6}}},
       {"CONM2", {0, {3}}},           {"CONM1", {0, {3}}},          {"PLOTEL", {0, {3, 4}}},
-      {"CQUADR", {3, range(4, 7)}},  {"CTRIAR", {3, range(4, 6)}},
+      {"CQUADR", {3, range(4, 7)}},  {"CTRIAR", {3, range(4, 6)}}, {"CQUADX", {3, range(4, 12)}},
+      {"CTRIAX", {3, range(4, 9)}},
   };
   std::map<std::string, std::string> faults;
   const auto fault = [&faults](const std::string& kind, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
+#include "Op2Parse.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
@@ -45,133 +46,12 @@ using V = std::vector<int>;
 
 // ---- The file taken apart -------------------------------------------------
 
-// A logical record: its words.
-using Words = std::vector<int32_t>;
-
-struct Block {
-  std::string name, hname;
-  Words trailer, header;
-  std::vector<Words> records;  // logical records in file order
-  // The records whose first three words are the key.
-  std::vector<Words> Keyed(int k0, int k1, int k2) const
-  {
-    std::vector<Words> out;
-    for (const Words& r : records)
-      if (r.size() >= 3 && r[0] == k0 && r[1] == k1 && r[2] == k2) out.push_back(r);
-    return out;
-  }
-};
-
-struct Op2File {
-  Words date;
-  std::vector<Block> blocks;
-  bool complete = false;  // ends in the end-of-data marker
-  std::string error;
-  const Block* Find(const std::string& name) const
-  {
-    for (const Block& b : blocks)
-      if (b.name == name) return &b;
-    return nullptr;
-  }
-  int Count(const std::string& name) const
-  {
-    int n = 0;
-    for (const Block& b : blocks) n += b.name == name;
-    return n;
-  }
-};
-
-std::string Chars(const Words& w, size_t from, size_t n)
-{
-  std::string s(n * 4, ' ');
-  std::memcpy(&s[0], w.data() + from, n * 4);
-  return s;
-}
-
-float Real(int32_t w)
-{
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
-
-// Reads the framed records of a file of 4-byte words in machine order and
-// puts them together as the reader does: label, blocks, logical records.
-Op2File Parse(const std::string& path)
-{
-  Op2File out;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<Words> recs;
-  size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    int32_t n = 0;
-    std::memcpy(&n, &bytes[at], 4);
-    if (n < 0 || n % 4 || at + 8 + size_t(n) > bytes.size()) {
-      out.error = "bad frame at " + std::to_string(at);
-      return out;
-    }
-    int32_t m = 0;
-    std::memcpy(&m, &bytes[at + 4 + size_t(n)], 4);
-    if (m != n) {
-      out.error = "unmatched frame at " + std::to_string(at);
-      return out;
-    }
-    Words w(size_t(n / 4));
-    if (n) std::memcpy(w.data(), &bytes[at + 4], size_t(n));
-    recs.push_back(w);
-    at += 8 + size_t(n);
-  }
-  size_t i = 0;
-  auto key = [&]() -> int {
-    if (i >= recs.size() || recs[i].size() != 1) throw std::runtime_error("key expected");
-    return recs[i++][0];
-  };
-  auto rec = [&]() -> Words {
-    if (i >= recs.size()) throw std::runtime_error("record expected");
-    return recs[i++];
-  };
-  try {
-    if (key() != 3) throw std::runtime_error("label");
-    out.date = rec();
-    key(), rec(), key(), rec();
-    if (key() != -1 || key() != 0) throw std::runtime_error("label end");
-    for (;;) {
-      const int k = key();
-      if (k == 0) {
-        out.complete = i == recs.size();
-        break;
-      }
-      Block b;
-      b.name = Chars(rec(), 0, 2);
-      key();
-      key();
-      b.trailer = rec();
-      key(), key(), rec(), key();
-      Words h = rec();
-      b.hname = Chars(h, 0, 2);
-      b.header.assign(h.begin() + 2, h.end());
-      key();
-      for (;;) {
-        key();
-        rec();
-        int n = key();
-        if (n == 0) break;
-        Words logical;
-        while (n > 0) {
-          Words ph = rec();
-          logical.insert(logical.end(), ph.begin(), ph.end());
-          n = key();
-        }
-        b.records.push_back(logical);
-      }
-      out.blocks.push_back(b);
-    }
-  } catch (const std::exception& e) {
-    out.error = e.what();
-  }
-  return out;
-}
+using kittest::op2::Block;
+using kittest::op2::Chars;
+using kittest::op2::Op2File;
+using kittest::op2::Parse;
+using kittest::op2::Real;
+using kittest::op2::Words;
 
 // ---- Models built here -----------------------------------------------------
 
@@ -389,7 +269,9 @@ TEST(NASLibWriteModel, GridsAndElementsComeBackThroughTheReader)
   EXPECT_TRUE(f.complete);
   std::vector<std::string> names;
   for (const Block& b : f.blocks) names.push_back(b.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"GEOM1S  ", "GEOM2S  "}));
+  // The mesh holds no properties: the neutral ones its elements are given, and their
+  // neutral material.
+  EXPECT_EQ(names, (std::vector<std::string>{"GEOM1S  ", "GEOM2S  ", "EPTS    ", "MPT     "}));
   ASSERT_EQ(f.date.size(), 3u);
   EXPECT_GE(f.date[2], 2000);  // month, day, four-digit year
   const Block* g1 = f.Find("GEOM1S  ");
@@ -834,11 +716,16 @@ TEST(NASLibWriteModel, PropertiesAndMaterials)
   ASSERT_TRUE(mpt);
   EXPECT_EQ(Keys(*mpt), (V{103, 2603, 65535}));
   const Words& m1 = mpt->records[0];
-  ASSERT_EQ(m1.size(), 3u + 12u);  // the thermal material is left out
+  // The thermal material is left out; the beam, which names none, names a neutral one above
+  // every material id.
+  ASSERT_EQ(m1.size(), 3u + 24u);
   EXPECT_EQ(m1[3], 3);
   EXPECT_FLOAT_EQ(Real(m1[4]), 210000.0f);
   EXPECT_FLOAT_EQ(Real(m1[5]), 80769.23f);
   EXPECT_FLOAT_EQ(Real(m1[6]), 0.3f);
+  EXPECT_EQ(m1[15], 6);
+  EXPECT_FLOAT_EQ(Real(m1[16]), 1.0f);
+  EXPECT_EQ(pb[4], 6);
   const Words& m9 = mpt->records[1];
   ASSERT_EQ(m9.size(), 3u + 35u);
   // Upper triangle row by row of the lower triangle 1; 2 3; 4 5 6; ...
@@ -1109,7 +996,7 @@ TEST(NASLibWriteState, IdentificationRecords)
   }
   const Op2File f = Parse(path);
   EXPECT_TRUE(f.complete);
-  EXPECT_EQ(f.blocks.size(), 2u);
+  EXPECT_EQ(f.blocks.size(), 4u);
 }
 
 // Complex displacements, held as (real, imaginary) pairs: format 2, table

@@ -1904,7 +1904,19 @@ TEST(vis_ANSFwt, RealFilesReadWriteRead)
               ComponentsOf(made.Table(2113), first.lib->nodeIds));
     EXPECT_EQ(ComponentsOf(second.lib->elemComponents, second.lib->elementIds),
               ComponentsOf(made.Table(2114), first.lib->elementIds));
-    EXPECT_EQ(MaterialsOf(second.lib->materials), MaterialsOf(first.lib->materials));
+    // The materials the file holds come back; one its elements select that it gives no
+    // value of is written as a neutral one (modulus 1.0), which comes back as such.
+    std::map<int, std::vector<double>> materials = MaterialsOf(second.lib->materials);
+    const std::map<int, std::vector<double>> held = MaterialsOf(first.lib->materials);
+    for (auto it = materials.begin(); it != materials.end();) {
+      if (held.count(it->first)) {
+        ++it;
+        continue;
+      }
+      EXPECT_EQ(it->second.at(1), 1.0) << "material " << it->first;
+      it = materials.erase(it);
+    }
+    EXPECT_EQ(materials, held);
 
     // The writer chooses the element types from what the kit holds of them, so a type
     // of an older generation comes back as the current one of the same element; what

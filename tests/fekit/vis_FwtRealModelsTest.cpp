@@ -27,7 +27,9 @@
 #include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
+#include "InputDeckCrossRef.h"
 #include "NasDeckCrossRef.h"
+#include "Op2CrossRef.h"
 #include "TempDir.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_TecplotLib.h"
@@ -1319,6 +1321,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       }
       if (output.type == 10 || output.type == 16) {
         RtCompareById(in.model, out, output.format, wcode, noticed, renumbered);
+        // An export names only the grids, properties and materials it holds, as a deck does.
+        if (output.type == 10 && wcode == 0) EXPECT_EQ(kittest::Op2CrossRefFaults(out), "");
         continue;
       }
       if (output.type == 11 || output.type == 41 || output.type == 23) {
@@ -1330,6 +1334,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       // also of a mesh-only model whose elements name property or material ids it holds no
       // table for.
       if (output.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
+      if (output.type == 13) EXPECT_EQ(kittest::AbaCrossRefFaults(TempDir::Read(out)), "");
+      if (output.type == 22) EXPECT_EQ(kittest::AnsCrossRefFaults(TempDir::Read(out)), "");
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
       vis_Connect* b = back.Connect();

@@ -67,7 +67,17 @@ TEST(NASFwtProp, PropertyCards)
          vis_ConnectSetElemAssoc(d.c, 25, 1, 2);
          vis_EPropSetValuei(d.Prop(1, 1), 0, 10);
        },
-       {"PSHELL         1      101.000000"}},
+       {"PSHELL         1      10      1."}},
+      {"solid of a plane-stress model, its thickness given",
+       false,
+       [](PropDeck& d) {
+         d.Elem(1, 3, 0, 0, {1, 2, 2, 1}, 1, 1, 1);
+         vis_ConnectSetElemAssoc(d.c, 25, 1, 2);
+         vis_EProp* p = d.Prop(1, 1);
+         vis_EPropSetValuei(p, 0, 10);
+         vis_EPropSetValued(p, 7, 0.1);
+       },
+       {"PSHELL         1      10      .1"}},
       {"shell with material and thickness only",
        false,
        [](PropDeck& d) {

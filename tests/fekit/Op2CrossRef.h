@@ -1,0 +1,111 @@
+#pragma once
+// The cross-reference check of a bulk-data deck applied to an OUTPUT2 file: the entries of
+// its grid, element, property and material records given as the cards they stand for (the
+// fields the check reads), so that an export is held to what a deck is held to.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NasDeckCrossRef.h"
+#include "Op2Parse.h"
+
+namespace kittest {
+
+// The cards of the entries of an OUTPUT2 file: their names and fields as a deck in small
+// fields gives them (an integer or real a field). Records of keys the check has no use for
+// are passed over.
+inline std::string Op2AsCards(const op2::Op2File& f)
+{
+  // Key word -> card, entry size in words (0: runs to a -1 word), the words written as the
+  // card's fields (-1 a blank), and which of them are reals.
+  struct Layout {
+    const char* name;
+    int words;
+    std::vector<int> fields;
+    std::vector<int> reals;
+  };
+  const auto nodes = [](int from, int n) {
+    std::vector<int> v = {0, 1};
+    for (int k = 0; k < n; ++k) v.push_back(from + k);
+    return v;
+  };
+  const std::map<int, Layout> layouts = {
+      {4501, {"GRID", 8, {0}, {}}},
+      {5551, {"SPOINT", 1, {0}, {}}},
+      {7308, {"CHEXA", 22, nodes(2, 20), {}}},
+      {4108, {"CPENTA", 17, nodes(2, 15), {}}},
+      {5508, {"CTETRA", 12, nodes(2, 10), {}}},
+      {4701, {"CQUAD8", 16, nodes(2, 8), {}}},
+      {2958, {"CQUAD4", 14, nodes(2, 4), {}}},
+      {4801, {"CTRIA6", 13, nodes(2, 6), {}}},
+      {5959, {"CTRIA3", 13, nodes(2, 3), {}}},
+      {9008, {"CQUADX", 11, nodes(2, 9), {}}},
+      {10108, {"CTRIAX", 9, nodes(2, 6), {}}},
+      {3001, {"CROD", 4, nodes(2, 2), {}}},
+      {3701, {"CTUBE", 4, nodes(2, 2), {}}},
+      {5408, {"CBEAM", 18, nodes(2, 2), {}}},
+      {1908, {"CGAP", 9, nodes(2, 2), {}}},
+      {2608, {"CBUSH", 14, nodes(2, 2), {}}},
+      {601, {"CELAS1", 6, {0, 1, 2, 4, 3, 5}, {}}},
+      {201, {"CDAMP1", 6, {0, 1, 2, 4, 3, 5}, {}}},
+      {1501, {"CONM2", 13, {0, 1}, {}}},
+      {2402, {"PSOLID", 7, {0, 1}, {}}},
+      {2302, {"PSHELL", 11, {0, 1, 2, 3, 4, 5}, {2, 4}}},
+      {5402, {"PBEAM", 197, {0, 1, 7, 8, 9, 10, 11}, {7, 8, 9, 10, 11}}},
+      {902, {"PROD", 6, {0, 1}, {}}},
+      {1602, {"PTUBE", 5, {0, 1}, {}}},
+      {9202, {"PBEAML", 0, {0, 1}, {}}},
+      {302, {"PELAS", 4, {0}, {}}},
+      {202, {"PDAMP", 2, {0}, {}}},
+      {1402, {"PBUSH", 24, {0}, {}}},
+      {103, {"MAT1", 12, {0}, {}}},
+      {2603, {"MAT9", 35, {0}, {}}},
+  };
+  std::string text;
+  for (const op2::Block& b : f.blocks)
+    for (const op2::Words& r : b.records) {
+      if (r.size() < 3) continue;
+      const auto found = layouts.find(r[0]);
+      if (found == layouts.end()) continue;
+      const Layout& l = found->second;
+      for (size_t at = 3; at < r.size();) {
+        size_t n = size_t(l.words);
+        if (n == 0) {
+          n = 1;
+          while (at + n <= r.size() && r[at + n - 1] != -1) ++n;
+        }
+        if (at + n > r.size()) break;
+        char field[32];
+        std::snprintf(field, sizeof field, "%-8s", l.name);
+        text += field;
+        for (size_t k = 0; k < l.fields.size(); ++k) {
+          if (k > 0 && k % 8 == 0) text += "\n        ";
+          const int w = l.fields[k];
+          bool real = false;
+          for (int x : l.reals) real = real || x == w;
+          if (size_t(w) >= n)
+            std::snprintf(field, sizeof field, "%8s", "");
+          else if (real)
+            std::snprintf(field, sizeof field, "%8.2E", double(op2::Real(r[at + size_t(w)])));
+          else
+            std::snprintf(field, sizeof field, "%8d", r[at + size_t(w)]);
+          text += field;
+        }
+        text += "\n";
+        at += n;
+      }
+    }
+  return text;
+}
+
+// The faults of the deck check in the file at path; the parse's failure when it cannot be
+// taken apart.
+inline std::string Op2CrossRefFaults(const std::string& path)
+{
+  const op2::Op2File f = op2::Parse(path);
+  if (!f.error.empty()) return "not an OUTPUT2 file: " + f.error;
+  return NasCrossRefFaults(Op2AsCards(f));
+}
+
+}  // namespace kittest
