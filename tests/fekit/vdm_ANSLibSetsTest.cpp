@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -1807,6 +1808,103 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
             (Report{"vdm_ANSLib_OpenRST", 0,
                     "The results header counts 2 cyclic sectors (word 20) but places no cyclic "
                     "symmetry record (word 16 is 0): the results are named by harmonic index"}));
+}
+
+// Solvers number with gaps: a copy whose results header gives a highest node or element
+// number above the count opens as the whole file does. An entry of a number table made a
+// number no entry holds (one free below the highest) is refused naming the record and the
+// entry, where its element lost every stress section or its node read another's values.
+// The geometry header read from a cut or a damaged copy is named, with where it is.
+TEST(AnsLibSets, NumberTablesAndTheGeometryHeaderNameTheirDamage)
+{
+  TempDir dir{TempDir::InMemory{}};
+  struct Word {
+    size_t at;
+    int32_t value;
+  };
+  const auto changed = [](std::string bytes, std::initializer_list<Word> words) {
+    for (const Word& w : words) std::memcpy(&bytes[w.at], &w.value, sizeof w.value);
+    return bytes;
+  };
+  // Words 1 and 5 of the results header: the highest node and element number.
+  const size_t maxNode = 424, maxElem = 440;
+  for (const char* f : {"beam44.rst", "hex_201.rst"}) {
+    SCOPED_TRACE(f);
+    const std::string whole = testfiles::ReadBytes(AnsSetsRealDir() + f);
+    if (whole.empty()) continue;
+    AnsSetsDriven w, d;
+    ASSERT_EQ(w.Open(AnsSetsWrite(dir, "whole.rst", whole)), 0);
+    ErrorRecorder rec;
+    ASSERT_EQ(
+        d.Open(AnsSetsWrite(dir, "gaps.rst", changed(whole, {{maxNode, 400}, {maxElem, 60}}))), 0);
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last().message;
+    EXPECT_EQ(AnsSetsValues(d), AnsSetsValues(w));
+  }
+  const struct {
+    const char* file;
+    std::initializer_list<Word> words;
+    size_t keep;  // 0: the whole copy
+    int code;
+    const char* message;
+  } cases[] = {
+      {"beam44.rst",
+       {{maxElem, 20}, {708, 18}},
+       0,
+       12,
+       "The ELM record at byte 700: entry 1 of 16 holds 18, a number no element of the model "
+       "holds"},
+      {"hex_201.rst",
+       {{maxElem, 60}, {2092, 55}},
+       0,
+       12,
+       "The ELM record at byte 2064: entry 6 of 40 holds 55, a number no element of the model "
+       "holds"},
+      {"hex_201.rst",
+       {{maxNode, 400}, {776, 350}},
+       0,
+       12,
+       "The NOD record at byte 768: entry 1 of 321 holds 350, a number no node of the model "
+       "holds"},
+      {"beam44.rst",
+       {{maxNode, 40}, {688, 39}},
+       0,
+       12,
+       "The NOD record at byte 620: entry 16 of 17 holds 39, a number no node of the model holds"},
+      {"beam44.rst",
+       {},
+       28900,
+       12,
+       "File ends early at byte 28900 inside the geometry header (record GEO)"},
+      {"beam44.rst",
+       {},
+       28813,
+       12,
+       "File ends early at byte 28813 inside the geometry header (record GEO)"},
+      {"beam44.rst",
+       {{480, 7204}},
+       0,
+       12,
+       "Read geometry header: the record GEO at byte 28816, where word 15 of the results "
+       "header (byte 480) places it, cannot be read"},
+      {"beam44.rst",
+       {{480, 0}},
+       0,
+       8,
+       "No nodes or elements defined; the results header places no geometry (word 15 at byte "
+       "480 is 0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.message);
+    std::string bytes = testfiles::ReadBytes(AnsSetsRealDir() + c.file);
+    if (bytes.empty()) continue;
+    bytes = changed(bytes, c.words);
+    if (c.keep) bytes.resize(c.keep);
+    ErrorRecorder rec;
+    AnsSetsDriven d;
+    EXPECT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), c.code);
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
 }
 
 // A node table (NOD) the results header places at the very end of the file: ending there

@@ -503,7 +503,11 @@ TEST(AnsLib, OpenEdgeCases)
     AnsLibDriven d;
     ErrorRecorder rec;
     EXPECT_EQ(d.Open(nogeo), 8);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 8, "No nodes or elements defined"}));
+    EXPECT_EQ(rec.Last(),
+              (Report{"vdm_ANSLib_OpenRST", 8,
+                      "No nodes or elements defined; the results header places no geometry "
+                      "(word 15 at byte " +
+                          std::to_string(4 * geoWord) + " is 0)"}));
   }
 }
 
