@@ -1907,6 +1907,80 @@ TEST(AnsLibSets, NumberTablesAndTheGeometryHeaderNameTheirDamage)
   }
 }
 
+// An element whose index record's stress pointer is 0 has no stresses, that element alone:
+// every element keeps the stress layout of its type and every other element its values,
+// where the first element's pointer made 0 took the sections 1 to 3 from every beam, or
+// moved every shell layer one on. The element's own values read 0.
+TEST(AnsLibSets, AStressPointerOfZeroTakesTheStressesOfItsElementAlone)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const auto layouts = [](AnsSetsDriven& d) {
+    std::vector<int> codes;
+    for (int e = 1; e <= d.lib->frame.numelem; ++e) {
+      int code = 0;
+      vis_IdTranGetId(d.lib->enslayout, e, &code);
+      codes.push_back(code);
+    }
+    return codes;
+  };
+  const struct {
+    const char* file;
+    size_t at;  // the stress pointer (word 2) of an element's index record
+  } cases[] = {
+      {"beam44.rst", 110284},         // the first beam
+      {"beam44.rst", 114460},         // a later one
+      {"shell63_beam4.rst", 323436},  // the first shell, of top and bottom layers
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at));
+    const std::string whole = testfiles::ReadBytes(AnsSetsRealDir() + c.file);
+    if (whole.empty()) continue;
+    std::string bytes = whole;
+    const int32_t none = 0;
+    std::memcpy(&bytes[c.at], &none, 4);
+    AnsSetsDriven w, d;
+    ASSERT_EQ(w.Open(AnsSetsWrite(dir, "whole.rst", whole)), 0);
+    ErrorRecorder rec;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 0) << rec.Last().message;
+    const auto wantValues = AnsSetsValues(w), gotValues = AnsSetsValues(d);
+    ASSERT_EQ(layouts(d), layouts(w));
+    size_t lost = 0;
+    for (const auto& [name, want] : wantValues) {
+      SCOPED_TRACE(name);
+      const auto got = gotValues.find(name);
+      ASSERT_NE(got, gotValues.end());
+      ASSERT_EQ(got->second.second.size(), want.second.size());
+      for (size_t k = 0; k < want.second.size(); ++k)
+        if (got->second.second[k] != want.second[k]) {
+          ASSERT_EQ(got->second.second[k], 0.0f) << k;
+          ++lost;
+        }
+    }
+    EXPECT_GT(lost, 0u);
+  }
+  // A layered brick whose first element has no stress record (as a file may hold it):
+  // the second keeps both its layers' values.
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+  m.routine = 185;
+  m.keyopt[3] = 1;
+  m.sets[0].elements.resize(2);
+  m.sets[0].elements[1].records.push_back({2, AnsSetsElemRecord(1, 2, 4, 11)});
+  AnsSetsDriven d;
+  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "first.rst", AnsRst(m).Bytes())), 0);
+  auto r = d.Results();
+  ASSERT_EQ(r.count("S.EL:1:1"), 1u);
+  const AnsSetsDataset ds = r["S.EL:1:1"];
+  ASSERT_EQ(ds.lrec, int64_t(6) * 8 * 2 * 2);
+  const std::vector<float> v = d.Read(ds);
+  for (int e = 0; e < 2; ++e)
+    for (int b = 0; b < 2; ++b)
+      for (int n = 0; n < 8; ++n)
+        for (int q = 0; q < 6; ++q)
+          EXPECT_EQ(v[size_t(((e * 2 + b) * 8 + n) * 6 + q)],
+                    e == 0 ? 0.0f : float(AnsSetsElemValue(1, b, n % 4, q)))
+              << e << " " << b << " " << n << " " << q;
+}
+
 // A node table (NOD) the results header places at the very end of the file: ending there
 // it is read whole and the file opens with its node numbers; a word short of its trailing
 // length word, or placed at the end itself, the file is refused saying where it ends.
