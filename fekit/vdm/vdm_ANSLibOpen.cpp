@@ -1235,9 +1235,25 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
   if (ne <= 0) return true;
   const int per = lib->release >= 86 ? 2 : 1;
   int got = 0;
-  if (vdm_ANSLib_ReadInts(lib, lib->eidpair, nullptr, &got) != 0 || got < per * ne) {
-    if (!AnsFailIfCut(lib, lib->eidpair, nullptr, "the element index"))
-      AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
+  const bool read = vdm_ANSLib_ReadInts(lib, lib->eidpair, nullptr, &got) == 0;
+  if (!read || got < per * ne) {
+    if (!AnsFailIfCut(lib, lib->eidpair, nullptr, "the element index")) {
+      int64_t at = 0;
+      static const int32_t zero[2] = {0, 0};
+      vdm_ANSLibioPosDiff(lib->eidpair, zero, &at);
+      char text[224];
+      if (read)
+        std::snprintf(text, sizeof text,
+                      "Read element description: the element index (record EID) at byte %lld "
+                      "holds %d words, where %d elements need %lld",
+                      static_cast<long long>(4 * at), got, ne, static_cast<long long>(per) * ne);
+      else
+        std::snprintf(text, sizeof text,
+                      "Read element description: the element index (record EID) at byte %lld "
+                      "cannot be read",
+                      static_cast<long long>(4 * at));
+      AnsFail(lib, SYS_ERROR_FORMAT, text);
+    }
     return false;
   }
   int32_t* index = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(per) * size_t(ne)));
@@ -1257,8 +1273,22 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
     if (!AnsDefElement(lib, e, pos, c)) {
       char what[96];
       std::snprintf(what, sizeof what, "the description of element %d of %d", e, ne);
-      if (!AnsFailIfCut(lib, pos, lib->eidpair, what))
-        AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
+      if (!AnsFailIfCut(lib, pos, lib->eidpair, what)) {
+        int64_t word = -1;
+        char text[224];
+        if (vdm_ANSLibioWordAt(lib->io, pos, lib->eidpair, &word) != 0 && word >= 0 &&
+            word <= INT64_MAX / 4)
+          std::snprintf(text, sizeof text,
+                        "Read element description: the record of element %d of %d (record EID) "
+                        "at byte %lld cannot be read",
+                        e, ne, static_cast<long long>(4 * word));
+        else
+          std::snprintf(text, sizeof text,
+                        "Read element description: the record of element %d of %d (record EID) "
+                        "is placed outside the file",
+                        e, ne);
+        AnsFail(lib, SYS_ERROR_FORMAT, text);
+      }
       ok = false;
     }
   }

@@ -1814,7 +1814,8 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
 // number above the count opens as the whole file does. An entry of a number table made a
 // number no entry holds (one free below the highest) is refused naming the record and the
 // entry, where its element lost every stress section or its node read another's values.
-// The geometry header read from a cut or a damaged copy is named, with where it is.
+// The geometry header and the element descriptions read from a cut or a damaged copy are
+// named, with where they are.
 TEST(AnsLibSets, NumberTablesAndTheGeometryHeaderNameTheirDamage)
 {
   TempDir dir{TempDir::InMemory{}};
@@ -1892,6 +1893,19 @@ TEST(AnsLibSets, NumberTablesAndTheGeometryHeaderNameTheirDamage)
        8,
        "No nodes or elements defined; the results header places no geometry (word 15 at byte "
        "480 is 0)"},
+      // The element index (EID) short of its elements, and an element's record misplaced.
+      {"beam44.rst",
+       {{33140, 31}},
+       0,
+       12,
+       "Read element description: the element index (record EID) at byte 33140 holds 31 "
+       "words, where 16 elements need 32"},
+      {"beam44.rst",
+       {{33156, 52}},
+       0,
+       12,
+       "Read element description: the record of element 2 of 16 (record EID) at byte 33348 "
+       "cannot be read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.message);
