@@ -1242,7 +1242,12 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
       static const int32_t zero[2] = {0, 0};
       vdm_ANSLibioPosDiff(lib->eidpair, zero, &at);
       char text[224];
-      if (read)
+      if (at < 0 || at > INT64_MAX / 4)
+        std::snprintf(text, sizeof text,
+                      "Read element description: the element index (record EID) is placed "
+                      "outside the file (word %lld)",
+                      static_cast<long long>(at));
+      else if (read)
         std::snprintf(text, sizeof text,
                       "Read element description: the element index (record EID) at byte %lld "
                       "holds %d words, where %d elements need %lld",
