@@ -128,18 +128,28 @@ def word_records(data, endian="<"):
     return records if len(records) >= 3 and covered >= len(data) // 2 else []
 
 
+class TablePlaces(tuple):
+    """The four lists of table_places, and `gapless`: the number tables numbered without
+    gaps, as (offset, entries), where no free number below the highest can be given."""
+    gapless = ()
+
+
 def table_places(data):
     """The words of a binary file's tables that a copy may change to damage the table
     rather than a value, in four lists (positions, numbers, heads, keys) of (offset, word
     format, old value, new values).
     - A table of positions (ascending offsets into the file, in bytes or in words): an
       entry made its predecessor (a record read twice) or one less (a record missed).
-    - A table of numbers (distinct positive ids): an entry made 0 or its neighbour's number.
+    - A table of numbers (distinct positive ids): an entry made 0, its neighbour's number
+      and a number no entry holds below the highest (the smallest free one), which a
+      reader finds only against the numbers its model holds; a table numbered without
+      gaps has none and is named in `gapless`.
     - The head of a results table (a record of 146 words, its layout words) and a record
       key (a record holding one negative word): made one more, one less and 0."""
     positions, numbers, heads, keys = [], [], [], []
+    gapless = []
     if is_text(data):
-        return positions, numbers, heads, keys
+        return TablePlaces((positions, numbers, heads, keys))
     size = len(data)
     tables = []
     for start, payload, length, wsize, endian in fortran_records(data):
@@ -179,9 +189,16 @@ def table_places(data):
                                   sorted({values[i - 1], v - 1} - {v})))
         elif len(used) == count and count >= 4 and len(set(values)) == count and \
                 max(values) < 10 ** 8:
+            free = {n for n in range(1, count + 1)} - set(values) if max(values) > count else set()
+            free = {min(free)} if free else set()
+            if not free:
+                gapless.append((payload, count))
             for k, v in spread(used[1:], 3):
-                numbers.append((payload + 4 * k, fmt, v, sorted({0, words[k - 1]} - {v})))
-    return positions, numbers, heads, keys
+                numbers.append((payload + 4 * k, fmt, v,
+                                sorted(({0, words[k - 1]} | free) - {v})))
+    places = TablePlaces((positions, numbers, heads, keys))
+    places.gapless = tuple(gapless)
+    return places
 
 
 def patran_headers(data):
@@ -838,7 +855,14 @@ class Sweep:
             progress("%d of %d files: making the copies of %s" % (number, len(files), member))
             with open(os.path.join(self.data_root, member), "rb") as f:
                 data = f.read()
-            made = damages(os.path.basename(member), data, limits, self.table_places(member))
+            places = self.table_places(member)
+            made = damages(os.path.basename(member), data, limits, places)
+            if self.args.list:
+                # Said rather than made up: a table numbered 1 to its count has no free number.
+                for at, entries in places.gapless:
+                    print("# %s: the number table at byte %d (%d entries) is numbered without "
+                          "gaps: no copy gives an entry a number no other holds" %
+                          (member, at, entries))
             for entry in self.entries_of(member, files):
                 mine = [Case(member, entry, kind, a) for kind, a in made]
                 sample = self.args.sample

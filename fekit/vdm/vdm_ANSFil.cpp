@@ -984,6 +984,15 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
   f->open = kAnsFilType;
   f->phase = 1;
   vdm_ANSFil_ReadInput(lib);
+  if (f->ierr == 0 && lib->pass == 2) {
+    // A deck cut inside its last line would open as if it ended there: the command or
+    // record cut short, and every one after it, is missing.
+    vdm_DeckTail tail;
+    if (vdm_DeckTailRead(path, &tail)) {
+      const std::string cut = vdm_DeckTailAnsysCut(tail);
+      if (!cut.empty()) vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, cut.c_str());
+    }
+  }
   f->numnode = lib->nodeCount;
   f->numelem = lib->elementCount;
   if (f->ierr == 0 && lib->pass == 2) {

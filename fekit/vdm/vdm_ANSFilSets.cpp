@@ -156,6 +156,18 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
   if (status == 3) vdm_ANSCardGetFormat(cards, &ncol, types, widths);
   const bool format = status == 3 && ncol >= 1 && ncol <= VDM_ANSCARD_MAXFIXED;
   vdm_ANSCardSetReadMode(cards, 1);
+  if (!format && status == 4 && count > 0) {
+    // The file ends after the block's header: its items are cut off.
+    int line = 0;
+    vdm_ANSCardLineNumber(cards, 1, &line);
+    char text[2 * VDM_ANSCARD_FIELDTEXT];
+    std::snprintf(text, sizeof text,
+                  "The file ends at line %d inside the CMBLOCK %s of line %d, before its format "
+                  "line",
+                  line, name, line);
+    vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+    return;
+  }
   if (!format) {
     if (count > 0) vdm_ANSFilBadLine(lib, -6);
     // The line is read again as a command.

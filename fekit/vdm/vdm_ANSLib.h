@@ -112,6 +112,7 @@ struct vdm_ANSLib : vdm_FileLibraryClass {
   int swapped = 0;       /* the file's byte order is not the machine's */
   int64_t filebytes = 0; /* the named file and its pieces */
   int64_t lastwords = 0; /* stored data words of the record read last */
+  int64_t hdrbyte = 0;   /* the byte of the results header's first word */
   /* Results header. */
   int kan = 0;
   int numnodrec = 0;                /* entries of the NOD table */

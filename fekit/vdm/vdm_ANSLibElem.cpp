@@ -340,6 +340,16 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
   if (AnsElemIndexRepeats(lib, ne, esl, setpos, set)) return false;
   const int nstress = AnsElemNStress(lib, wd125);
   AnsElemFurthest furthest;
+  // An element without a stress record (a pointer of 0: none for it alone) takes the stress
+  // layout of the first element of its type that has one, so that the others' sections
+  // stay as they are; its own values are none.
+  std::vector<int> typecode;
+  std::vector<std::pair<int, int>> unstressed;  // element index, type
+  try {
+    typecode.assign(size_t(lib->numety > 0 ? lib->numety : 0) + 1, -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int e = 1; e <= ne; ++e) {
     const int i = AnsElemIndexOf(lib, e);
     if (!i) continue;
@@ -430,6 +440,15 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     int code = 0;
     vsy_PackTypeNum(layout, count, &code);
     vis_IdTranSetId(lib->enslayout, i, code);
+    if (irec[2] != 0 && typecode[size_t(t)] < 0) typecode[size_t(t)] = code;
+    if (irec[2] == 0) {
+      try {
+        unstressed.emplace_back(i, t);
+      } catch (const std::bad_alloc&) {
+        vdm_ANSLibioSetBases(lib->io, zero, zero);
+        return false;
+      }
+    }
     if (irec[23] > 0 && lib->release >= 86) {
       const int n = AnsElemRecordValues(lib, irec[23], setpos);
       const int sv = n > 0 ? AnsElemDiv(n, stressnodes * count) : 0;
@@ -457,6 +476,8 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (temps) vsy_PackTypeNum(0, temps, &code);
     vis_IdTranSetId(lib->eptlayout, i, code);
   }
+  for (const auto& [i, t] : unstressed)
+    if (typecode[size_t(t)] >= 0) vis_IdTranSetId(lib->enslayout, i, typecode[size_t(t)]);
   const bool cut = AnsElemFurthestCut(lib, furthest, ne, setpos, esl, set);
   vdm_ANSLibioSetBases(lib->io, zero, zero);
   return !cut;

@@ -672,6 +672,11 @@ bool AnsHeaders(vdm_ANSLib* lib)
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
+  {
+    int64_t at = 0;
+    vdm_ANSLibioPosDiff(tell, zero, &at);
+    lib->hdrbyte = 4 * at + 8;
+  }
   // The DOF record follows the results header.
   vdm_ANSLibioTell(lib->io, tell);
   lib->maxnodeid = r[1];
@@ -806,6 +811,49 @@ bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, int most, const c
   return true;
 }
 
+// The results' number table (NOD, ELM) names each value by a number of the model's own
+// records: a number the model does not hold (a free one below the highest, as files
+// numbered with gaps have many) drops the values it names, and a model entry the table
+// does not name reads none. False, naming the record and the entry, where either is so.
+bool AnsTableHoldsModel(vdm_ANSLib* lib, vis_IdTran* list, vis_IdTran* ids, int count, int ptr,
+                        const char* id, const char* what)
+{
+  int listed = 0;
+  vis_IdTranInq(list, &listed);
+  // No table placed: nothing of the results is named by one.
+  if (listed <= 0) return true;
+  std::vector<char> named(size_t(count > 0 ? count : 0) + 1, 0);
+  char text[256];
+  for (int i = 1; i <= listed; ++i) {
+    int number = 0, index = 0;
+    vis_IdTranGetId(list, i, &number);
+    vis_IdTranIndex(ids, number, &index);
+    if (index >= 1 && index <= count) {
+      named[size_t(index)] = 1;
+      continue;
+    }
+    std::snprintf(text, sizeof text,
+                  "The %s record at byte %lld: entry %d of %d holds %d, a number no %s of the "
+                  "model holds",
+                  id, static_cast<long long>(4 * int64_t(ptr)), i, listed, number, what);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
+  for (int k = 1; k <= count; ++k) {
+    if (named[size_t(k)]) continue;
+    int number = 0;
+    vis_IdTranGetId(ids, k, &number);
+    std::snprintf(text, sizeof text,
+                  "The %s record at byte %lld: none of its %d entries holds %s %d (%s %d of %d of "
+                  "the model)",
+                  id, static_cast<long long>(4 * int64_t(ptr)), listed, what, number, what, k,
+                  count);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
+  return true;
+}
+
 // The set position table holds a position for each set the results header counts and
 // none past them: another count would open other sets, or fewer, as the whole file.
 bool AnsSetTable(vdm_ANSLib* lib)
@@ -874,7 +922,17 @@ bool AnsGeometry(vdm_ANSLib* lib)
     lib->release = 80;
   const int want = lib->release >= 145 ? 80 : lib->release >= 86 ? 40 : 20;
   int32_t g[80] = {};
-  if (!AnsReadWordsAt(lib, pos, nullptr, want, g)) return false;
+  if (!AnsReadWordsAt(lib, pos, nullptr, want, g)) {
+    if (AnsFailIfCut(lib, pos, nullptr, "the geometry header (record GEO)")) return false;
+    char text[224];
+    std::snprintf(text, sizeof text,
+                  "Read geometry header: the record GEO at byte %lld, where word 15 of the "
+                  "results header (byte %lld) places it, cannot be read",
+                  static_cast<long long>(4 * int64_t(lib->ptrgeo)),
+                  static_cast<long long>(lib->hdrbyte + 60));
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
   lib->maxety = g[1];
   lib->maxrl = g[2];
   lib->frame.numnode = g[3];
@@ -919,11 +977,25 @@ bool AnsGeometry(vdm_ANSLib* lib)
     AnsPair(g, 50, lib->comppair);
   }
   const int64_t words = lib->filebytes / 4;
-  if (lib->frame.numnode < 0 || lib->frame.numnode > words || lib->maxety < 0 ||
-      lib->maxety > words || lib->maxrl < 0 || lib->maxrl > words || lib->maxcsy < 0 ||
-      lib->maxcsy > words) {
+  const struct {
+    int value, word;
+    const char* what;
+  } counts[] = {{lib->frame.numnode, 3, "node count"},
+                {lib->maxety, 1, "element type count"},
+                {lib->maxrl, 2, "real constant count"},
+                {lib->maxcsy, 5, "coordinate system count"}};
+  for (const auto& count : counts) {
+    if (count.value >= 0 && count.value <= words) continue;
     lib->frame.numnode = 0;
     lib->maxety = lib->maxrl = lib->maxcsy = 0;
+    char text[224];
+    std::snprintf(text, sizeof text,
+                  "Read geometry header: the %s %d of word %d (byte %lld of the record GEO at "
+                  "byte %lld) is out of range",
+                  count.what, count.value, count.word,
+                  static_cast<long long>(4 * int64_t(lib->ptrgeo) + 8 + 4 * count.word),
+                  static_cast<long long>(4 * int64_t(lib->ptrgeo)));
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
   return true;
@@ -1163,9 +1235,30 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
   if (ne <= 0) return true;
   const int per = lib->release >= 86 ? 2 : 1;
   int got = 0;
-  if (vdm_ANSLib_ReadInts(lib, lib->eidpair, nullptr, &got) != 0 || got < per * ne) {
-    if (!AnsFailIfCut(lib, lib->eidpair, nullptr, "the element index"))
-      AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
+  const bool read = vdm_ANSLib_ReadInts(lib, lib->eidpair, nullptr, &got) == 0;
+  if (!read || got < per * ne) {
+    if (!AnsFailIfCut(lib, lib->eidpair, nullptr, "the element index")) {
+      int64_t at = 0;
+      static const int32_t zero[2] = {0, 0};
+      vdm_ANSLibioPosDiff(lib->eidpair, zero, &at);
+      char text[224];
+      if (at < 0 || at > INT64_MAX / 4)
+        std::snprintf(text, sizeof text,
+                      "Read element description: the element index (record EID) is placed "
+                      "outside the file (word %lld)",
+                      static_cast<long long>(at));
+      else if (read)
+        std::snprintf(text, sizeof text,
+                      "Read element description: the element index (record EID) at byte %lld "
+                      "holds %d words, where %d elements need %lld",
+                      static_cast<long long>(4 * at), got, ne, static_cast<long long>(per) * ne);
+      else
+        std::snprintf(text, sizeof text,
+                      "Read element description: the element index (record EID) at byte %lld "
+                      "cannot be read",
+                      static_cast<long long>(4 * at));
+      AnsFail(lib, SYS_ERROR_FORMAT, text);
+    }
     return false;
   }
   int32_t* index = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(per) * size_t(ne)));
@@ -1185,8 +1278,22 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
     if (!AnsDefElement(lib, e, pos, c)) {
       char what[96];
       std::snprintf(what, sizeof what, "the description of element %d of %d", e, ne);
-      if (!AnsFailIfCut(lib, pos, lib->eidpair, what))
-        AnsFail(lib, SYS_ERROR_FORMAT, "Read element description");
+      if (!AnsFailIfCut(lib, pos, lib->eidpair, what)) {
+        int64_t word = -1;
+        char text[224];
+        if (vdm_ANSLibioWordAt(lib->io, pos, lib->eidpair, &word) != 0 && word >= 0 &&
+            word <= INT64_MAX / 4)
+          std::snprintf(text, sizeof text,
+                        "Read element description: the record of element %d of %d (record EID) "
+                        "at byte %lld cannot be read",
+                        e, ne, static_cast<long long>(4 * word));
+        else
+          std::snprintf(text, sizeof text,
+                        "Read element description: the record of element %d of %d (record EID) "
+                        "is placed outside the file",
+                        e, ne);
+        AnsFail(lib, SYS_ERROR_FORMAT, text);
+      }
       ok = false;
     }
   }
@@ -1296,7 +1403,12 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   vis_ConnectDef(c, 0, 0);
   if (lib->ptrgeo == 0) {
     lib->frame.numelem = 0;
-    AnsFail(lib, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "No nodes or elements defined; the results header places no geometry (word 15 "
+                  "at byte %lld is 0)",
+                  static_cast<long long>(lib->hdrbyte + 60));
+    AnsFail(lib, SYS_ERROR_OPERATION, text);
     return;
   }
   AnsUnits(lib);
@@ -1324,7 +1436,6 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   if (!AnsGeometry(lib)) {
     lib->frame.numelem = 0;
-    AnsFail(lib, SYS_ERROR_FORMAT, "Read results header");
     return;
   }
   vis_ConnectDef(c, lib->frame.numnode, lib->frame.numelem);
@@ -1347,6 +1458,11 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   AnsRecid(lib, "EID");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   if (!AnsElements(lib, c)) return;
+  if (!AnsTableHoldsModel(lib, lib->nodlist, lib->nodeids, lib->frame.numnode, lib->ptrnod, "NOD",
+                          "node") ||
+      !AnsTableHoldsModel(lib, lib->elmlist, lib->elemids, lib->frame.numelem, lib->ptrelm, "ELM",
+                          "element"))
+    return;
   const int32_t zero[2] = {0, 0};
   vdm_ANSLibioSetBases(lib->io, zero, zero);
   // Component members are node and element numbers: read once both id

@@ -304,3 +304,129 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
   if (!cut) return std::string();
   return at + " inside the data of " + block;
 }
+
+namespace {
+
+bool AnsTailComment(const std::string& line)
+{
+  const std::string t = DeckTailUpper(vdm_DeckTailTrim(line));
+  return t.empty() || t[0] == '!' || t.rfind("C***", 0) == 0 || t.rfind("/COM", 0) == 0;
+}
+
+// A command line begins with its name (a letter, '/' or '*'); a data line with its columns.
+bool AnsTailCommand(const std::string& line)
+{
+  const std::string t = vdm_DeckTailTrim(line);
+  return !t.empty() && (std::isalpha((unsigned char)t[0]) || t[0] == '/' || t[0] == '*');
+}
+
+std::string AnsTailName(const std::string& line)
+{
+  std::string t = vdm_DeckTailTrim(line);
+  t = t.substr(0, std::min(t.find(','), t.find('$')));
+  return DeckTailUpper(vdm_DeckTailTrim(t));
+}
+
+const char* const kAnsTailBlocks[] = {"NBLOCK", "EBLOCK", "CMBLOCK", "RLBLOCK", "SECBLOCK"};
+
+// The commands the deck reader reads, its block commands among them.
+const char* const kAnsTailCommands[] = {
+    "/STITLE", "/TITLE", "/UNITS", "ANTYPE", "BFE",     "CE",      "CECMOD",  "CERIG",
+    "CM",      "CMSOPT", "CP",     "CSYS",   "D",       "E",       "EMORE",   "EMUNIT",
+    "EN",      "ESEL",   "ESYS",   "ET",     "F",       "IC",      "LOCAL",   "M",
+    "MAT",     "MP",     "MPDATA", "MPTEMP", "N",       "NROTAT",  "NSEL",    "OUTPR",
+    "OUTRES",  "R",      "REAL",   "RMORE",  "SECDATA", "SECNUM",  "SECTYPE", "SFE",
+    "SOLVE",   "TSHAP",  "TYPE",   "NBLOCK", "EBLOCK",  "CMBLOCK", "RLBLOCK", "SECBLOCK"};
+
+bool AnsTailStarts(const std::string& name, const char* command)
+{
+  return name.size() < std::strlen(command) &&
+         std::strncmp(command, name.c_str(), name.size()) == 0;
+}
+
+// The column widths of a format line ("(3i9,6e21.13e3)": 9 9 9 21 ...); empty when it
+// is none.
+std::vector<int> AnsTailWidths(const std::string& format)
+{
+  std::vector<int> widths;
+  const std::string t = DeckTailUpper(vdm_DeckTailTrim(format));
+  if (t.size() < 3 || t[0] != '(' || t.back() != ')') return widths;
+  size_t at = 1;
+  while (at < t.size() - 1) {
+    int repeat = 0;
+    while (std::isdigit((unsigned char)t[at])) repeat = 10 * repeat + (t[at++] - '0');
+    if (!std::isalpha((unsigned char)t[at])) return {};
+    ++at;
+    int width = 0;
+    while (std::isdigit((unsigned char)t[at])) width = 10 * width + (t[at++] - '0');
+    while (at < t.size() - 1 && t[at] != ',') ++at;  // ".13e3"
+    if (t[at] == ',') ++at;
+    if (width <= 0 || repeat > 1000) return {};
+    for (int k = 0; k < (repeat > 0 ? repeat : 1) && widths.size() < 1000; ++k)
+      widths.push_back(width);
+  }
+  return widths;
+}
+
+}  // namespace
+
+std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty()) return std::string();
+  const std::string& last = tail.lines.back();
+  if (AnsTailComment(last)) return std::string();
+  long long lines = 0, bytes = 0;
+  if (!DeckTailCount(tail.path.c_str(), &lines, &bytes)) return std::string();
+  const std::string at =
+      "The file ends at line " + std::to_string(lines) + " (byte " + std::to_string(bytes) + ")";
+  const std::string t = vdm_DeckTailTrim(last);
+  if (AnsTailCommand(last)) {
+    const std::string name = AnsTailName(last);
+    bool known = false, begins = false;
+    for (const char* command : kAnsTailCommands) {
+      known = known || name == command;
+      begins = begins || AnsTailStarts(name, command);
+    }
+    for (const char* block : kAnsTailBlocks)
+      if (name == block || (!known && name.size() >= 2 && AnsTailStarts(name, block)))
+        return at + " inside the command " + name + ", before the block it begins";
+    // a name cut short of four characters (commands may be given by their first four)
+    if (!known && begins && name.size() < 4)
+      return at + " inside a command line (\"" + name + "\")";
+    // the fields a command of these names cannot go without
+    static const struct {
+      const char* name;
+      int fields;
+    } required[] = {{"CM", 2}, {"ET", 2}, {"MP", 3}, {"E", 1}, {"EN", 2}, {"D", 2}, {"F", 3}};
+    int given = 0;
+    for (size_t c = t.find(','); c != std::string::npos; c = t.find(',', c + 1))
+      if (vdm_DeckTailTrim(t.substr(c + 1, t.find(',', c + 1) - c - 1)).size() > 0) ++given;
+    for (const auto& r : required)
+      if (name == r.name && given < r.fields)
+        return at + " inside the command " + name + ", short of its fields";
+    return std::string();
+  }
+  if (t[0] == '(') {
+    if (t.back() != ')') return at + " inside the format line of a block";
+    return std::string();
+  }
+  // a data line: inside the block of the nearest format line above it, its columns
+  // right-aligned, so a whole line ends where one of them ends
+  for (size_t k = tail.lines.size() - 1; k-- > 0;) {
+    const std::string& line = tail.lines[k];
+    if (AnsTailCommand(line)) return std::string();
+    if (vdm_DeckTailTrim(line).rfind('(', 0) != 0) continue;
+    const std::vector<int> widths = AnsTailWidths(line);
+    if (widths.empty()) return std::string();
+    size_t end = 0;
+    for (const int w : widths) {
+      end += size_t(w);
+      if (end == last.size()) return std::string();
+      if (end > last.size()) break;
+    }
+    if (end < last.size()) return std::string();
+    return at + " inside a data line of the block whose format is given at line " +
+           std::to_string(lines - static_cast<long long>(tail.lines.size() - 1 - k));
+  }
+  return std::string();
+}

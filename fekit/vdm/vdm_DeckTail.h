@@ -53,3 +53,14 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail);
  * empty when the last line that is not a comment is a keyword line. */
 std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail);
 #endif
+
+#ifdef __cplusplus
+/* ANSYS decks: the cause when the last line has no line end and cannot be a
+ * whole command or record ("The file ends at line N (byte M) inside ..."): a
+ * command whose name is cut short of one the deck reader reads, a block
+ * command whose block cannot follow, a command short of the fields it
+ * cannot go without (CM, ET, MP, E, EN, D, F), a block's format
+ * line without its closing parenthesis, or a data line that ends inside one
+ * of its format's columns; empty when the deck may end there. */
+std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail);
+#endif

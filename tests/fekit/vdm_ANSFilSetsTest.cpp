@@ -251,6 +251,64 @@ TEST(AnsFilComponents, ABlockCountItsLinesContradictIsRefused)
   }
 }
 
+// A deck cut inside its last line (no line end after it) opened as if it ended on the
+// line before, the component blocks after the cut gone without a word: each cut is
+// refused naming the line and the byte the file ends at. A deck whose last line is whole
+// without its line end opens with every component.
+TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
+{
+  const std::string real = testfiles::ReadBytes(AnsFilRealDir() + "all_solid_cells.cdb");
+  if (real.empty()) return;
+  const std::string whole = real +
+                            "CMBLOCK,EA      ,ELEM,       1\r\n(8i10)\r\n      2170\r\n"
+                            "CMBLOCK,EB      ,ELEM,       1\r\n(8i10)\r\n      4644\r\n";
+  const AnsSetsList both = {{"EA", {2170}}, {"EB", {4644}}};
+  const size_t ea = whole.find("CMBLOCK,EA"), eb = whole.find("CMBLOCK,EB");
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;  // nullptr: opens with EA and EB
+  } cases[] = {
+      {"whole", whole, nullptr},
+      {"its last line end dropped", whole.substr(0, whole.size() - 2), nullptr},
+      {"a whole command after it without a line end", whole + "FINISH", nullptr},
+      {"after the C of the second block", whole.substr(0, eb + 1),
+       "The file ends at line 74 (byte 5698) inside a command line (\"C\")"},
+      {"after the C of the first block", whole.substr(0, ea + 1),
+       "The file ends at line 71 (byte 5646) inside a command line (\"C\")"},
+      {"after CM", whole.substr(0, ea + 2),
+       "The file ends at line 71 (byte 5647) inside the command CM, short of its fields"},
+      {"inside the block header", whole.substr(0, eb + 14),
+       "The file ends at line 74 (byte 5711) inside the command CMBLOCK, before the block it "
+       "begins"},
+      {"after the block header", whole.substr(0, eb + 31),
+       "The file ends at line 74 inside the CMBLOCK EB of line 74, before its format line"},
+      {"inside the format line", whole.substr(0, eb + 36),
+       "The file ends at line 75 (byte 5733) inside the format line of a block"},
+      {"inside the data line", whole.substr(0, eb + 47),
+       "The file ends at line 76 (byte 5744) inside a data line of the block whose format is "
+       "given at line 75"},
+      {"a component command without its kind", whole + "CM,EC",
+       "The file ends at line 77 (byte 5754) inside the command CM, short of its fields"},
+      {"a force without its value", whole + "F,5,FX",
+       "The file ends at line 77 (byte 5755) inside the command F, short of its fields"},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    if (!c.message) {
+      ASSERT_EQ(d.Open(deck.Write(c.text)), 0) << rec.Last();
+      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      EXPECT_EQ(AnsSetsComponents(d, false), both);
+      continue;
+    }
+    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
+  }
+}
+
 TEST(AnsFilComponents, NoComponentDeclaresNoSetDataset)
 {
   AnsFilDeck deck;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -1807,6 +1808,191 @@ TEST(AnsLibSets, AHeaderWordItsRecordsContradictIsRefusedNamingTheRecord)
             (Report{"vdm_ANSLib_OpenRST", 0,
                     "The results header counts 2 cyclic sectors (word 20) but places no cyclic "
                     "symmetry record (word 16 is 0): the results are named by harmonic index"}));
+}
+
+// Solvers number with gaps: a copy whose results header gives a highest node or element
+// number above the count opens as the whole file does. An entry of a number table made a
+// number no entry holds (one free below the highest) is refused naming the record and the
+// entry, where its element lost every stress section or its node read another's values.
+// The geometry header and the element descriptions read from a cut or a damaged copy are
+// named, with where they are.
+TEST(AnsLibSets, NumberTablesAndTheGeometryHeaderNameTheirDamage)
+{
+  TempDir dir{TempDir::InMemory{}};
+  struct Word {
+    size_t at;
+    int32_t value;
+  };
+  const auto changed = [](std::string bytes, std::initializer_list<Word> words) {
+    for (const Word& w : words) std::memcpy(&bytes[w.at], &w.value, sizeof w.value);
+    return bytes;
+  };
+  // Words 1 and 5 of the results header: the highest node and element number.
+  const size_t maxNode = 424, maxElem = 440;
+  for (const char* f : {"beam44.rst", "hex_201.rst"}) {
+    SCOPED_TRACE(f);
+    const std::string whole = testfiles::ReadBytes(AnsSetsRealDir() + f);
+    if (whole.empty()) continue;
+    AnsSetsDriven w, d;
+    ASSERT_EQ(w.Open(AnsSetsWrite(dir, "whole.rst", whole)), 0);
+    ErrorRecorder rec;
+    ASSERT_EQ(
+        d.Open(AnsSetsWrite(dir, "gaps.rst", changed(whole, {{maxNode, 400}, {maxElem, 60}}))), 0);
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last().message;
+    EXPECT_EQ(AnsSetsValues(d), AnsSetsValues(w));
+  }
+  const struct {
+    const char* file;
+    std::initializer_list<Word> words;
+    size_t keep;  // 0: the whole copy
+    int code;
+    const char* message;
+  } cases[] = {
+      {"beam44.rst",
+       {{maxElem, 20}, {708, 18}},
+       0,
+       12,
+       "The ELM record at byte 700: entry 1 of 16 holds 18, a number no element of the model "
+       "holds"},
+      {"hex_201.rst",
+       {{maxElem, 60}, {2092, 55}},
+       0,
+       12,
+       "The ELM record at byte 2064: entry 6 of 40 holds 55, a number no element of the model "
+       "holds"},
+      {"hex_201.rst",
+       {{maxNode, 400}, {776, 350}},
+       0,
+       12,
+       "The NOD record at byte 768: entry 1 of 321 holds 350, a number no node of the model "
+       "holds"},
+      {"beam44.rst",
+       {{maxNode, 40}, {688, 39}},
+       0,
+       12,
+       "The NOD record at byte 620: entry 16 of 17 holds 39, a number no node of the model holds"},
+      {"beam44.rst",
+       {},
+       28900,
+       12,
+       "File ends early at byte 28900 inside the geometry header (record GEO)"},
+      {"beam44.rst",
+       {},
+       28813,
+       12,
+       "File ends early at byte 28813 inside the geometry header (record GEO)"},
+      {"beam44.rst",
+       {{480, 7204}},
+       0,
+       12,
+       "Read geometry header: the record GEO at byte 28816, where word 15 of the results "
+       "header (byte 480) places it, cannot be read"},
+      {"beam44.rst",
+       {{480, 0}},
+       0,
+       8,
+       "No nodes or elements defined; the results header places no geometry (word 15 at byte "
+       "480 is 0)"},
+      // The element index (EID) short of its elements, and an element's record misplaced.
+      {"beam44.rst",
+       {{33140, 31}},
+       0,
+       12,
+       "Read element description: the element index (record EID) at byte 33140 holds 31 "
+       "words, where 16 elements need 32"},
+      {"beam44.rst",
+       {{33156, 52}},
+       0,
+       12,
+       "Read element description: the record of element 2 of 16 (record EID) at byte 33348 "
+       "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.message);
+    std::string bytes = testfiles::ReadBytes(AnsSetsRealDir() + c.file);
+    if (bytes.empty()) continue;
+    bytes = changed(bytes, c.words);
+    if (c.keep) bytes.resize(c.keep);
+    ErrorRecorder rec;
+    AnsSetsDriven d;
+    EXPECT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), c.code);
+    ASSERT_GE(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().message, c.message);
+  }
+}
+
+// An element whose index record's stress pointer is 0 has no stresses, that element alone:
+// every element keeps the stress layout of its type and every other element its values,
+// where the first element's pointer made 0 took the sections 1 to 3 from every beam, or
+// moved every shell layer one on. The element's own values read 0.
+TEST(AnsLibSets, AStressPointerOfZeroTakesTheStressesOfItsElementAlone)
+{
+  TempDir dir{TempDir::InMemory{}};
+  const auto layouts = [](AnsSetsDriven& d) {
+    std::vector<int> codes;
+    for (int e = 1; e <= d.lib->frame.numelem; ++e) {
+      int code = 0;
+      vis_IdTranGetId(d.lib->enslayout, e, &code);
+      codes.push_back(code);
+    }
+    return codes;
+  };
+  const struct {
+    const char* file;
+    size_t at;  // the stress pointer (word 2) of an element's index record
+  } cases[] = {
+      {"beam44.rst", 110284},         // the first beam
+      {"beam44.rst", 114460},         // a later one
+      {"shell63_beam4.rst", 323436},  // the first shell, of top and bottom layers
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at));
+    const std::string whole = testfiles::ReadBytes(AnsSetsRealDir() + c.file);
+    if (whole.empty()) continue;
+    std::string bytes = whole;
+    const int32_t none = 0;
+    std::memcpy(&bytes[c.at], &none, 4);
+    AnsSetsDriven w, d;
+    ASSERT_EQ(w.Open(AnsSetsWrite(dir, "whole.rst", whole)), 0);
+    ErrorRecorder rec;
+    ASSERT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 0) << rec.Last().message;
+    const auto wantValues = AnsSetsValues(w), gotValues = AnsSetsValues(d);
+    ASSERT_EQ(layouts(d), layouts(w));
+    size_t lost = 0;
+    for (const auto& [name, want] : wantValues) {
+      SCOPED_TRACE(name);
+      const auto got = gotValues.find(name);
+      ASSERT_NE(got, gotValues.end());
+      ASSERT_EQ(got->second.second.size(), want.second.size());
+      for (size_t k = 0; k < want.second.size(); ++k)
+        if (got->second.second[k] != want.second[k]) {
+          ASSERT_EQ(got->second.second[k], 0.0f) << k;
+          ++lost;
+        }
+    }
+    EXPECT_GT(lost, 0u);
+  }
+  // A layered brick whose first element has no stress record (as a file may hold it):
+  // the second keeps both its layers' values.
+  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+  m.routine = 185;
+  m.keyopt[3] = 1;
+  m.sets[0].elements.resize(2);
+  m.sets[0].elements[1].records.push_back({2, AnsSetsElemRecord(1, 2, 4, 11)});
+  AnsSetsDriven d;
+  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "first.rst", AnsRst(m).Bytes())), 0);
+  auto r = d.Results();
+  ASSERT_EQ(r.count("S.EL:1:1"), 1u);
+  const AnsSetsDataset ds = r["S.EL:1:1"];
+  ASSERT_EQ(ds.lrec, int64_t(6) * 8 * 2 * 2);
+  const std::vector<float> v = d.Read(ds);
+  for (int e = 0; e < 2; ++e)
+    for (int b = 0; b < 2; ++b)
+      for (int n = 0; n < 8; ++n)
+        for (int q = 0; q < 6; ++q)
+          EXPECT_EQ(v[size_t(((e * 2 + b) * 8 + n) * 6 + q)],
+                    e == 0 ? 0.0f : float(AnsSetsElemValue(1, b, n % 4, q)))
+              << e << " " << b << " " << n << " " << q;
 }
 
 // A node table (NOD) the results header places at the very end of the file: ending there

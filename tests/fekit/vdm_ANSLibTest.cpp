@@ -492,7 +492,12 @@ TEST(AnsLib, OpenEdgeCases)
     AnsLibDriven d;
     ErrorRecorder rec;
     EXPECT_EQ(d.Open(AnsLibWrite(dir, "unknown.rst", encBytes)), 12);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 12, "Read element description"}));
+    // Named with the byte of the element's record, whose flag word is the one changed.
+    EXPECT_EQ(rec.Last(),
+              (Report{"vdm_ANSLib_OpenRST", 12,
+                      "Read element description: the record of element 1 of 2 (record EID) at "
+                      "byte " +
+                          std::to_string(at - 4) + " cannot be read"}));
   }
   // Results header word 15 cleared: no model.
   std::string bytes = AnsRst(base).Bytes();
@@ -503,7 +508,11 @@ TEST(AnsLib, OpenEdgeCases)
     AnsLibDriven d;
     ErrorRecorder rec;
     EXPECT_EQ(d.Open(nogeo), 8);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSLib_OpenRST", 8, "No nodes or elements defined"}));
+    EXPECT_EQ(rec.Last(),
+              (Report{"vdm_ANSLib_OpenRST", 8,
+                      "No nodes or elements defined; the results header places no geometry "
+                      "(word 15 at byte " +
+                          std::to_string(4 * geoWord) + " is 0)"}));
   }
 }
 

@@ -3,6 +3,7 @@
 answer to each damage is known: every outcome is sorted as it should be, the faults are
 listed with their lines and fail the run, and an included file is reached through the file
 that includes it; a binary file of records, its table words and its cuts short of the end;
+the free numbers given to a number table's entries;
 the ends a cut or a missing member may soundly leave.
 
     damage_sweep_test.py SOURCE_DIR
@@ -22,7 +23,7 @@ KXDBDUMP = r'''#!/usr/bin/env python3
 import os, re, signal, sys, time
 name = sys.argv[1]
 if not name.endswith(".txt"):
-    if not name.endswith(".bin"):
+    if not name.endswith((".bin", ".num")):
         print("Unable to auto-detect interface type"); sys.exit(1)
 text = open(name, "rb").read().decode("latin-1") if name.endswith(".txt") else "\n"
 mine = len(re.findall(r"^row (\d+)$", text, re.M))
@@ -58,6 +59,18 @@ if name.endswith(".bin"):
     (count,) = struct.unpack_from("<i", heads[0])
     places = struct.unpack_from("<%di" % count, heads[1])
     rows = [struct.unpack_from("<i", records[p])[0] if p in records else 0 for p in places]
+if name.endswith(".num"):
+    # Records: a count, the results' number table, the model's numbers, a value per model
+    # entry. A results number the model does not hold reads nothing, unchecked.
+    import struct
+    data, at, heads = open(name, "rb").read(), 0, []
+    while at < len(data):
+        (length,) = struct.unpack_from("<i", data, at)
+        heads.append(data[at + 4:at + 4 + length])
+        at += length + 8
+    (count,) = struct.unpack_from("<i", heads[0])
+    table, model, values = (struct.unpack_from("<%di" % count, h) for h in heads[1:4])
+    rows = [values[model.index(n)] if n in model else 0 for n in table]
 print('Database 1 "%s"' % name)
 print(">>KxDataStateInfo")
 print("State 1\n  Model 0, geometry 0, 1 parts")
@@ -143,6 +156,43 @@ def binary_cases(source, build, root):
         if not shown or shown.group(1) != expected:
             failures.append("%s: expected %s, got %s\n%s" % (
                 damage, expected, shown.group(1) if shown else "nothing", run.stdout))
+    return failures
+
+
+def number_cases(source, build, root):
+    """A number table with a gap (1, 2, 4, 5, 7): among its copies an entry made the free
+    number 3, which the stand-in reads as no value without a word (silent); a table numbered
+    1 to its count has no free number, and the copy list says so."""
+    failures = []
+    data = os.path.join(root, "data", "numbers")
+    os.makedirs(data)
+
+    def model(numbers):
+        values = [0] + [11 * (k + 1) for k in range(len(numbers) - 1)]
+        return records(struct.pack("<i", len(numbers)), struct.pack("<5i", *numbers),
+                       struct.pack("<5i", *reversed(numbers)), struct.pack("<5i", *values))
+    for name, numbers in (("gaps.num", [1, 2, 4, 5, 7]), ("whole.num", [1, 2, 3, 4, 5])):
+        with open(os.path.join(data, name), "wb") as f:
+            f.write(model(numbers))
+    table = 12 + 4  # the results number table's payload
+    command = [sys.executable, os.path.join(source, "tools", "damage_sweep.py"),
+               "--build", build, "--data", os.path.join(root, "data"), "--formats", "numbers",
+               "--timeout", "3", "-j", "4"]
+    listing = subprocess.run(command + ["--list"], capture_output=True, text=True).stdout
+    free = "int32le %d 3" % (table + 4)
+    if not re.search(r"^numbers/gaps.num %s$" % free, listing, re.M):
+        failures.append("no copy of gaps.num with the free number 3:\n" + listing)
+    if re.search(r"^# numbers/gaps.num: the number table at byte %d " % table, listing, re.M):
+        failures.append("gaps.num's table said to be numbered without gaps:\n" + listing)
+    if not re.search(r"^# numbers/whole.num: the number table at byte %d \(5 entries\) is "
+                     r"numbered without gaps" % table, listing, re.M):
+        failures.append("whole.num's table not said to be numbered without gaps:\n" + listing)
+    run = subprocess.run(command + ["--case", "numbers/gaps.num " + free], capture_output=True,
+                         text=True)
+    shown = re.search(r"^numbers/gaps.num %s: (\w+)" % free, run.stdout, re.M)
+    if not shown or shown.group(1) != "silent":
+        failures.append("%s: expected silent, got %s\n%s" % (
+            free, shown.group(1) if shown else "nothing", run.stdout + run.stderr))
     return failures
 
 
@@ -274,6 +324,7 @@ def main():
             print(out + run.stderr)
         failures += usage_cases(command)
         failures += binary_cases(source, build, root)
+        failures += number_cases(source, build, root)
         failures += clean_ends(source, root)
     for failure in failures:
         print("FAIL: " + failure)
