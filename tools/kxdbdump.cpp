@@ -21,7 +21,7 @@
 //
 // Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests, the kit
 // exchange reader of the tests (the generic kit reader over the exchange files the FE kit
-// writes) and the application's direct readers, as the application registers them. On failure the error
+// writes) and the application's direct and surface readers, as the application registers them. On failure the error
 // chain goes to standard output and the exit status is 1. A result that cannot be read is
 // refused on its own ("Result refused (scalar): " and its error chain), the others are shown,
 // and the exit status is 1.
@@ -349,6 +349,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "kxdbdump: cannot register the direct readers\n");
     return 1;
   }
+  // and the surface files, as the program opens them
+  MqRegisterSurfaceReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance());
   std::vector<int> stateArgs;
   for (int i = 2; i < argc; i++) {
     if (std::string(argv[i]) == "--legacy-lsdyna")

@@ -259,9 +259,7 @@ bool MqApplication::RegisterInterfaces()
   }
   if (!MqRegisterDirectReaders(directory, instance))
     return KxReportAllocError(function, "MqApplication", __LINE__);
-  // The surface formats come with their readers; they never fail registration.
-  for (int surfaceType : {101, 102, 104, 103, 107})
-    KxRegisterSurfaceInterface(surfaceType, instance);
+  MqRegisterSurfaceReaders(directory, instance);
   return true;
 }
 

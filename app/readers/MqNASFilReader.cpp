@@ -1,5 +1,6 @@
 #include "MqNASFilReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -14,10 +15,81 @@
 #include "KxASCIIFile.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmThinReader.h"
+#include "vdm/vdm_NASElemTable.h"
 
 namespace {
 constexpr int kMqNASFilReaderLibraryType = 18;
+
+// Whether a card name is one of a GRID, an element, a property or a material: the element
+// table's cards and the property cards its rows name, the materials MATn and MATTn.
+bool IsBulkDataCardName(const std::string& name)
+{
+  if (name == "GRID" || name == "CPYRA") return true;
+  for (const char* stem : {"MAT", "MATT"})
+    if (name.size() > std::strlen(stem) && name.compare(0, std::strlen(stem), stem) == 0 &&
+        name.find_first_not_of("0123456789", std::strlen(stem)) == std::string::npos)
+      return true;
+  if (name == "MATHP") return true;
+  // (the table's names are blank padded)
+  auto same = [&name](const char* card) {
+    const size_t length = card ? std::strcspn(card, " ") : 0;
+    return length == name.size() && name.compare(0, length, card, length) == 0;
+  };
+  for (const vdm_NASElemRow& row : vdm_NASElemTable) {
+    if (same(row.card)) return true;
+    for (const char* property : row.props)
+      if (same(property)) return true;
+  }
+  return false;
+}
+
+// Whether a field's text (blanks around it allowed) is a positive whole number.
+bool IsBulkDataId(const char* from, const char* end)
+{
+  while (from < end && (*from == ' ' || *from == '\t')) ++from;
+  while (end > from && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+    --end;
+  if (from == end || end - from > 10) return false;
+  bool nonzero = false;
+  for (const char* c = from; c < end; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    nonzero = nonzero || *c != '0';
+  }
+  return nonzero;
+}
 }  // namespace
+
+bool MqNASFilReader::StartsBulkDataCard(const char* line)
+{
+  size_t n = 0;
+  while (n < 8 &&
+         ((line[n] >= 'A' && line[n] <= 'Z') || (n > 0 && line[n] >= '0' && line[n] <= '9')))
+    ++n;
+  if (n < 4 || !IsBulkDataCardName(std::string(line, n))) return false;
+  const char* rest = line + n;
+  const bool large = *rest == '*';
+  if (large) ++rest;
+  // free field: the id up to the next comma
+  if (*rest == ',') {
+    const char* id = rest + 1;
+    const char* end = std::strchr(id, ',');
+    return IsBulkDataId(id, end ? end : id + std::strlen(id));
+  }
+  // a tab ends the name field: the id up to the next tab
+  if (*rest == '\t') {
+    const char* id = rest + 1;
+    const char* end = std::strchr(id, '\t');
+    return IsBulkDataId(id, end ? end : id + std::strlen(id));
+  }
+  // fixed field: the name's 8 columns blank after it, the id in the next 8 (16 large)
+  const size_t length = std::strlen(line);
+  if (length <= 8) return false;
+  for (const char* c = rest; c < line + 8; ++c)
+    if (*c != ' ') return false;
+  const size_t width = large ? 16 : 8;
+  const char* id = line + 8;
+  return IsBulkDataId(id, id + std::min(width, length - 8));
+}
 
 MqNASFilReader::MqNASFilReader() {}
 
@@ -56,7 +128,8 @@ bool MqNASFilReader::IsInterfaceFile(KxString fileName)
   // Cards a deck holds, and the solver's name, which may stand in any title or comment:
   // a deck that names the solver is one only when no keyword of another solver's input
   // comes before its first card (a model written as Abaqus or ANSYS input keeps the
-  // title of the NASTRAN model it came from).
+  // title of the NASTRAN model it came from). Bulk data written alone (an included file,
+  // or a model without executive and case control) is known by its cards.
   static const char* const kCards[] = {"BEGIN BULK", "PARAM, POST,", "PARAM,POST,"};
   static const char* const kNames[] = {"MSC/NASTRAN", "MSC.NASTRAN"};
   static const char* const kOtherKeywords[] = {"*HEADING", "*NODE", "/PREP7",     "NBLOCK,",
@@ -67,11 +140,12 @@ bool MqNASFilReader::IsInterfaceFile(KxString fileName)
   for (int i = 0; i < 200 && !other; ++i) {
     if (!MqReadNarrowLine(f, line, sizeof(line))) break;
     for (char* c = line; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
-    for (const char* card : kCards)
-      if (std::strstr(line, card)) {
-        std::fclose(f);
-        return true;
-      }
+    bool card = StartsBulkDataCard(line);
+    for (const char* text : kCards) card = card || std::strstr(line, text) != nullptr;
+    if (card) {
+      std::fclose(f);
+      return true;
+    }
     for (const char* name : kNames) named = named || std::strstr(line, name) != nullptr;
     // A keyword starts its line; blanks within it do not count.
     std::string head;

@@ -18,6 +18,10 @@ class MqNASFilReader : public MqVdmReader {
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
   // Whether this one file is of the format, from a few of its bytes or lines.
   virtual bool IsInterfaceFile(KxString fileName);
+  // Whether a line (upper case) begins a card that only bulk data holds: a GRID, or an
+  // element, property or material card, in small, large or free field, with an id for its
+  // first field.
+  static bool StartsBulkDataCard(const char* line);
 
  protected:
   void* m_pLibrary = nullptr;  // the kit library, owned

@@ -45,6 +45,10 @@ bool MqNastranReader::GetReaderInfo(KxFEMReaderInfo& info)
 
 bool MqNastranReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
+  // A table gives values for the elements of its kind alone (no force of a solid, no stress
+  // of a mass): an element it leaves out has no value and reads undefined, not 0. (Grid
+  // results keep theirs: a node vector must be defined at every node for a KxF export.)
+  GetAccessLayer().SetElementUndefinedWithoutData(true);
   return MqThinReaderInit(*this, &m_pLibrary, kMqNastranReaderLibraryType, fileNames, progress,
                           "MqNastranReader", "MqNastranReader::Init", KX_ERR_FILE_OPEN);
 }

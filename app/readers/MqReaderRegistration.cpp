@@ -3,6 +3,7 @@
 #include <new>
 
 #include "KxDataFEMInterface.h"
+#include "KxDataIFSInterface.h"
 #include "KxDataInterface.h"
 #include "MqABAFILReader.h"
 #include "MqABAInputFileReader.h"
@@ -97,4 +98,10 @@ bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIIns
   // A file none of them takes is named when it is of a format the program knows of.
   KxDataManager::SetUnknownFileDescriber(MqDescribeUnshownFiles);
   return true;
+}
+
+void MqRegisterSurfaceReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance)
+{
+  for (int surfaceType : {101, 102, 104, 103, 107})
+    KxRegisterSurfaceInterface(surfaceType, directory, instance);
 }

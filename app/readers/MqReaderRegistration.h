@@ -12,6 +12,9 @@ class KxPyxantAPIInstance;
 // added. The rows of the kit libraries that are built are filled first
 // (MqVdmLibraryBindings::RegisterKitLibraries).
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance);
+// Adds the surface-geometry interfaces (STL, MOVIE.BYU and the others) after them, in the
+// program's order; they never fail registration: one that cannot be made is left out.
+void MqRegisterSurfaceReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance);
 // The rows of that order and the interface type of one (0 outside).
 int MqGetNumDirectReaderRows();
 int MqGetDirectReaderType(int row);

@@ -1253,7 +1253,9 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   int sourceEntities = 0, sourceParent = 0, sourceChild = 0, sourceType = 0;
   vis_StateGetDef(source, &sourceEntities, &sourceParent, &sourceChild, &sourceType);
   const bool fromCoordinates = m_bDisplacementFromCoordinates && info.ieResType == 3;
-  const bool checkData = (m_bCaseDirectory || m_bUndefinedWithoutData) && info.ieResType != 3;
+  const bool checkData = (m_bCaseDirectory || m_bUndefinedWithoutData ||
+                          (m_bElementUndefinedWithoutData && parent == 4)) &&
+                         info.ieResType != 3;
   // Every entity of a state without points or sections delivers one run of values of the
   // same length: read them in one pass.
   int sectionFlag = 0;

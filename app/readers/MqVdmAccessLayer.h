@@ -120,6 +120,8 @@ class MqVdmAccessLayer : public KxErrorBase {
 
   void SetUndefinedWithoutData(bool on) { m_bUndefinedWithoutData = on; }
   bool GetUndefinedWithoutData() const { return m_bUndefinedWithoutData; }
+  // The same for element results alone: a node result keeps the library's values.
+  void SetElementUndefinedWithoutData(bool on) { m_bElementUndefinedWithoutData = on; }
   void SetDisplacementFromCoordinates(bool on) { m_bDisplacementFromCoordinates = on; }
   // With on (before Open) the model takes the mesh the library built while opening instead
   // of a second one made from the library's mesh datasets: for a library whose mesh is the
@@ -293,6 +295,7 @@ class MqVdmAccessLayer : public KxErrorBase {
   std::map<int, KxString> m_partNames;
   MqVdmElementResults* m_pElementResults = nullptr;
   bool m_bUndefinedWithoutData = false;
+  bool m_bElementUndefinedWithoutData = false;
   bool m_bDisplacementFromCoordinates = false;
   bool m_bCaseDirectory = false;
   bool m_bLibraryMesh = false;

@@ -307,6 +307,12 @@ struct vdm_ABAFil {
   vsy_HashTable* log_params;
   vsy_HashTable* log_values;
   vsy_HashTable* log_files;
+  /* Elements of *ELEMENT blocks whose type no row knows, passed over (top
+   * only): how many, and the first block's type, keyword line and file. */
+  int droppedelems;
+  int droppedline;
+  char droppedtype[VDM_ABAFIL_NAME];
+  char droppedfile[VDM_ABAFIL_PATH];
 };
 
 /* Life cycle. Begin answers NULL when memory runs out. End closes a file

@@ -169,6 +169,35 @@ bool AbaElemGenInRange(int64_t base, int64_t n1, int64_t n2, int64_t n3, const i
   return true;
 }
 
+// An *ELEMENT block of a type no row knows: its elements (the data lines that end one) are
+// passed over and counted on the top library, which keeps the first block's type and line
+// for the warning at the end of the open.
+void AbaElemNoteDropped(vdm_ABAFil* p, const char* type)
+{
+  vdm_ABAFil* top = p;
+  while (top->parent) top = top->parent;
+  int line = 0;
+  char file[VDM_ABAFIL_PATH] = "";
+  vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+  vdm_ABACardReaderGetFileName(p->reader, file);
+  int elements = 0;
+  for (;;) {
+    int status = 0;
+    vdm_ABACardReaderReadData(p->reader, 2, &status);
+    if (status != 2 && status != 5) break;
+    int items = 0;
+    vdm_ABACardReaderNumData(p->reader, &items);
+    if (items > 0 && status == 2) ++elements;
+  }
+  if (elements == 0) return;
+  if (top->droppedelems == 0) {
+    std::snprintf(top->droppedtype, sizeof top->droppedtype, "%s", type);
+    std::snprintf(top->droppedfile, sizeof top->droppedfile, "%s", file);
+    top->droppedline = line;
+  }
+  top->droppedelems += elements;
+}
+
 }  // namespace
 
 extern "C" {
@@ -295,6 +324,7 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
     vdm_ABAFil_GetParam(p, i, name, value);
     if (std::strncmp(name, "TYPE", 4) == 0) {
       vdm_ABAFilFindElemType(p, value, &typeindex, &row);
+      if (value[0] != 'Z' && (typeindex < 0 || !row)) AbaElemNoteDropped(p, value);
       if (value[0] == 'Z' || typeindex < 0 || !row) return vdm_ABAFil_LogParamValue(p, i);
       AbaElemTypeWord(value, word);
     } else if (std::strncmp(name, "ELSE", 4) == 0) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -613,9 +614,11 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   AbaWalkState w;
   w.cur = p;
   const int logged = p->numlog;
+  p->droppedelems = 0;
   if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   if (AbaReadPartsFlat(p, w, *hasparts)) {
     AbaLogTruncate(p, logged);
+    p->droppedelems = 0;
     vdm_ABACardReaderRewind(p->reader);
     if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   }
@@ -658,6 +661,15 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
       // A part's failure is the deck's.
       if (lib->frame.ierr) p->frame.ierr = lib->frame.ierr;
     }
+  }
+  if (p->droppedelems > 0 && !p->frame.ierr) {
+    const std::string message = std::string(
+                                    "Element type of no kind the reader knows passed "
+                                    "over, ") +
+                                p->droppedtype + ", line= " + std::to_string(p->droppedline) +
+                                ", filename= " + p->droppedfile + " (" +
+                                std::to_string(p->droppedelems) + " such elements)";
+    vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
   }
 }
 

@@ -88,6 +88,8 @@ constexpr NasReadLayout kNasReadLayouts[] = {
     {"CPENTA", "CPENTA", 1, -1, 2, 1, 15, 1},  {"CPENTCZ", "CPENTA", 1, -1, 2, 1, 15, 1},
     {"CTETRA", "CTETRA", 1, -1, 2, 1, 10, 1},  {"CHEXA", "CHEXA", 1, -1, 2, 1, 20, 1},
     {"CHEXCZ", "CHEXA", 1, -1, 2, 1, 20, 1},   {"CPYRAM", "CPYRAM", 1, -1, 2, 1, 13, 1},
+    // (the pyramid card other solvers' decks write, with the same fields)
+    {"CPYRA", "CPYRAM", 1, -1, 2, 1, 13, 1},
     {"PLOTEL", "PLOTEL", -1, -1, 1, 1, 2, 0},  {"PLOTEL3", "PLOTEL3", -1, -1, 1, 1, 3, 0},
     {"PLOTEL4", "PLOTEL4", -1, -1, 1, 1, 4, 0}, {"PLOTEL6", "PLOTEL6", -1, -1, 1, 1, 6, 0},
     {"PLOTEL8", "PLOTEL8", -1, -1, 1, 1, 8, 0},
@@ -1025,26 +1027,39 @@ bool NasReadNameRefused(NasReadPass& s)
   return true;
 }
 
-// A card of no kind the reader knows whose name is an element card's with digits after it
-// ("CHEXA999", "CTRIA399": the longest name of an element card its name begins with) is a
-// card whose name field ran into its id: passing it over drops an element, so the open
-// says so (once, naming the first).
-void NasReadNoteUnknown(NasReadPass& s)
+// The connection cards that make no element: their names begin as an element card's do.
+constexpr const char* kNasReadNoElementCards[] = {
+    "CSUPEXT", "CSUPER", "CSET",   "CSET1",   "CORD3G", "CORD3R", "CYAX",   "CYJOIN",
+    "CYSUP",   "CAERO1", "CAERO2", "CAERO3",  "CAERO4", "CAERO5", "CBARAO", "CLOAD",
+    "CMETHOD", "CONCT",  "CONCT1", "CONTRLT", "CREEP",  "CSSCHD", "CEND"};
+
+// Whether a card of no kind the reader knows would have made an element: a name that is an
+// element card's with digits after it ("CHEXA999", "CTRIA399": the longest name of an
+// element card its name begins with), a card whose name field ran into its id, or another
+// connection card ("CBOGUS", a converter's own name) that no row of the reader holds.
+bool NasReadDropsElement(const std::string& name)
 {
-  const std::string name = s.name;
-  size_t stem = name.size();
-  for (; stem >= 4; --stem) {
-    if (name.find_first_not_of("0123456789", stem) != std::string::npos) {
-      stem = 0;  // what follows the name would not all be digits
-      break;
-    }
-    if (stem == name.size()) continue;
+  for (size_t stem = name.size() - 1; stem >= 4 && stem < name.size(); --stem) {
+    if (name.find_first_not_of("0123456789", stem) != std::string::npos) break;
     const NasReadCard* known = NasReadCardOf(name.substr(0, stem).c_str());
     std::string row = name.substr(0, stem);
     row.resize(8, ' ');
-    if ((known && known->layout) || vdm_NASElemTableFind(row.c_str(), 0) >= 0) break;
+    if ((known && known->layout) || vdm_NASElemTableFind(row.c_str(), 0) >= 0) return true;
   }
-  if (stem < 4) return;
+  if (name.size() < 2 || name[0] != 'C' || name[1] < 'A' || name[1] > 'Z' ||
+      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+    return false;
+  for (const char* other : kNasReadNoElementCards)
+    if (name == other) return false;
+  return true;
+}
+
+// A card of no kind the reader knows that would have made an element is passed over, but
+// the open says so (once, naming the first, with its own first line, and how many).
+void NasReadNoteUnknown(NasReadPass& s)
+{
+  const std::string name = s.name;
+  if (!NasReadDropsElement(name)) return;
   if (s.unknowns++ == 0) {
     char path[VDM_NASFIL_PATH];
     vdm_NASFilioCardPath(s.p->reader, path);

@@ -1737,8 +1737,9 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   bool first = true;
   for (;;) {
     if (!NasFilioComment(p)) {
-      // (the fields of the card's first line are on the card's line)
-      if (!first) NasFilioNoteLine(p);
+      // (the fields of the card's first line are on the card's line; a card passed over
+      // keeps no fields, so it is named by its first line alone)
+      if (!first && !p->skipfields) NasFilioNoteLine(p);
       first = false;
       NasFilioSplitFields(p);
       if (p->includeline) return;

@@ -619,6 +619,7 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
       }
       if (type == 10 || type == 1 || type == 3) {
         ++lib->numrod;
+        axial = true;
         if (v[3] != 0.0f) torsion = true;
       } else if (type == 363 && nx) {
         torsion = axial = true;
@@ -701,7 +702,10 @@ int NASPreScanStrain(vdm_NASLib* lib, const char* name, int family, vdm_NASElemT
       if (!rows->Has(partrows[i].kind))
         rows->Add(partrows[i].kind, partrows[i].extract, partrows[i].nval);
     const int ok = NASElemWalkEntries(lib, id, [&](int type, const int*, const float* v) {
-      if ((type == 10 || type == 1 || type == 3) && v[3] != 0.0f) torsion = true;
+      if (type == 10 || type == 1 || type == 3) {
+        axial = true;
+        if (v[3] != 0.0f) torsion = true;
+      }
       if (type == 363 && nx) {
         torsion = axial = true;
         lib->type363 = 1;

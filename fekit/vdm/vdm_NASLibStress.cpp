@@ -137,6 +137,8 @@ bool NASStressSingle(const NASStressCall& q, float* out)
       }
       return false;
     case 5:
+      // a rod's stress record gives the axial value first, then the torsion's
+      if (q.Rod()) return NASPick(q, q.Second() ? 2 : 1, out);
       if (t == 34) return NASPick(q, q.Second() ? 10 : 5, out);
       if (t == 100) return NASPick(q, q.Second() ? 13 : 6, out);
       if (nx && t == 363 && l >= 1) return NASPick(q, 3 * l - 1, out);
@@ -513,10 +515,23 @@ int vdm_NASLib_GetStressValues(vdm_NASLib* lib, int index, int width, int type, 
                         lib && lib->flavour == 7,
                         raw,
                         src};
-  if (count == 1) return NASStressSingle(q, out) ? 1 : 0;
-  if (count == 3) return NASStressTriple(q, out) ? 1 : 0;
-  if (count == 8) return NASStressEight(q, out) ? 1 : 0;
-  return NASStressTensor(q, out) ? 1 : 0;
+  // The values are made apart and stored only when the entry gives them: an entry of a type
+  // the dataset takes nothing from leaves the place as it was (undefined when so prepared),
+  // where the zeros a tensor or a set of eight starts from were left in it.
+  if (count < 1 || count > 8) return 0;
+  float made[8] = {};
+  bool given = false;
+  if (count == 1)
+    given = NASStressSingle(q, made);
+  else if (count == 3)
+    given = NASStressTriple(q, made);
+  else if (count == 8)
+    given = NASStressEight(q, made);
+  else
+    given = NASStressTensor(q, made);
+  if (!given) return 0;
+  std::memcpy(out, made, sizeof(float) * size_t(count));
+  return 1;
 }
 
 float vdm_NASLib_AddPolar(int cplx, int a, int x, int b, int y, const float* src)

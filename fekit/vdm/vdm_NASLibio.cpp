@@ -308,6 +308,17 @@ void IoText8(const Io* p, const unsigned char* raw, char* out)
   IoText(p, raw, 2, out);
 }
 
+// A table's name by its letters: writers that right-justify it in its eight characters
+// ("   GEOM1") name the same table as those that left-justify it.
+void IoNameLeft(char* name)
+{
+  int first = 0;
+  while (first < 8 && name[first] == ' ') ++first;
+  if (first == 0 || first == 8) return;
+  std::memmove(name, name + first, size_t(8 - first));
+  std::memset(name + 8 - first, ' ', size_t(first));
+}
+
 int64_t IoBufferBytes(int64_t capacity, int ws)
 {
   return (capacity + 2 * ((capacity - 1) / 64 + 1)) * ws;
@@ -616,6 +627,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
       if (!IoRaw(p, w, bc) || !IoCount(p, &tail)) return IoFormat(p);
       if (tail != bc) return IoBadFrame(p);
       IoText(p, w + 4 * p->ws, 2, name);
+      IoNameLeft(name);
       IoToMachine(p, w, 8);
       for (int k = 0; k < 4; ++k) trailer[k] = IoLow32(IoWordAt(p, w, k));
       *recordnumber = -1;
@@ -637,6 +649,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   if (key == 0) p->eod = 1;
   if (key != 2 || !IoFixed(p, 2, w, false)) return false;
   IoText8(p, w, name);
+  IoNameLeft(name);
   if (!IoKey(p, &key)) return false;
   if (key != -1 && (!IoSkip(p, key) || !IoKey(p, &key))) return false;
   if (key != -1 || !IoKey(p, &key) || key != 7 || !IoFixed(p, 7, w)) return false;

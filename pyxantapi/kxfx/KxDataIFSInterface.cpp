@@ -233,7 +233,13 @@ KxDataInterface* KxDataIFSInterface::CreateInterface(KxPyxantAPIInstance* instan
 bool KxRegisterSurfaceInterface(int surfaceType, KxPyxantAPIInstance* instance)
 {
   KxDataManager* manager = instance ? instance->GetDataManager() : nullptr;
-  KxDataInterfaceDirectory* directory = manager ? manager->GetInterfaceDirectory() : nullptr;
+  return KxRegisterSurfaceInterface(surfaceType,
+                                    manager ? manager->GetInterfaceDirectory() : nullptr, instance);
+}
+
+bool KxRegisterSurfaceInterface(int surfaceType, KxDataInterfaceDirectory* directory,
+                                KxPyxantAPIInstance* instance)
+{
   if (!directory) return false;
   KxIFSReader* reader = KxCreateSurfaceReader(surfaceType);
   if (!reader) return false;

@@ -7,6 +7,7 @@
 
 #include "KxDataFEMInterface.h"  // base class
 
+class KxDataInterfaceDirectory;
 class KxIFSReader;
 class KxPyxantAPIInstance;
 
@@ -29,5 +30,8 @@ class KxDataIFSInterface : public KxDataFEMInterface {
 // directory. False when there is no reader for the type, an allocation fails or the
 // directory refuses the interface (its type is held); nothing is left behind then.
 bool KxRegisterSurfaceInterface(int surfaceType, KxPyxantAPIInstance* instance);
+// The same into a directory of its own (a data manager without an instance).
+bool KxRegisterSurfaceInterface(int surfaceType, KxDataInterfaceDirectory* directory,
+                                KxPyxantAPIInstance* instance);
 
 #endif

@@ -16,7 +16,8 @@ bool BYUWordsFit(long long words, size_t remaining)
 
 }  // namespace
 
-KxIFSReaderBYU::KxIFSReaderBYU() : KxIFSReader(102, "MOVIE.BYU", "MOVIE.BYU Geometry File", "*.geo")
+KxIFSReaderBYU::KxIFSReaderBYU()
+    : KxIFSReader(102, "MOVIE.BYU", "MOVIE.BYU Geometry File", "*.geo;*.g;*.byu")
 {}
 
 KxIFSReaderBYU::~KxIFSReaderBYU() {}

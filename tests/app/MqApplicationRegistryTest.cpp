@@ -140,7 +140,8 @@ TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
       "*.unv *.univ *.uff *.dat *.bdf *.cas *.dat *.msh *.inp *.cdb d3plot  *.ptf *.t16 *.t19 "
       "*.vtu "
       "*.pvd "
-      "*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don *.xdb *.asc *.geo *.wrl *.vrml *.stl *.sla "
+      "*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don *.xdb *.asc *.geo *.g *.byu *.wrl *.vrml *.stl "
+      "*.sla "
       "*.gdf)"
       ";;KxF File (*.kxf);;KxFx (KxF 2.x) File (*.kxfx);;NASTRAN OUTPUT2 (*.op2)"
       ";;ABAQUS Binary Result File (*.fil);;ABAQUS ODB File (*.odb);;CGNS File (*.cgns)"
@@ -150,7 +151,8 @@ TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
       ";;LS-DYNA state database (d3plot  *.ptf);;MARC Post File (*.t16 *.t19)"
       ";;Radioss ModAnim File (*.*);;VTU/PVD File (*.vtu *.pvd)"
       ";;Transvalor File (*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don);;NASTRAN XDB (*.xdb)"
-      ";;3D Studio ASCII File (*.asc);;MOVIE.BYU Geometry File (*.geo);;VRML File (*.wrl *.vrml)"
+      ";;3D Studio ASCII File (*.asc);;MOVIE.BYU Geometry File (*.geo *.g *.byu);;VRML File (*.wrl "
+      "*.vrml)"
       ";;STL File (*.stl *.sla);;GDF File (*.gdf);;All Files (*.*)";
   EXPECT_EQ(expected, Utf8(App()->GetFileFilter()));
 }

@@ -660,6 +660,64 @@ TEST(AbaFilElements, ElementKeywordsDefineTypesNodesAndAssociations)
   for (const Row& row : rows) EXPECT_EQ(AbaElemLines(row.deck), row.elems) << row.what;
 }
 
+// An *ELEMENT block of a type no row knows drops its elements: the open goes on and warns
+// once, naming the first such type, its keyword's line and how many elements were
+// passed over, where a 10-element deck opened with 9 and no word. Blocks in a part count
+// towards the deck's warning.
+TEST(AbaFilElements, ElementsOfATypeNoRowKnowsAreNamedInAWarning)
+{
+  const std::string nodes =
+      "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
+      "5, 0, 0, 1\n6, 1, 0, 1\n";
+  const std::string nine =
+      "*ELEMENT, TYPE=T3D2, ELSET=BARS\n1, 1, 2\n2, 2, 3\n3, 3, 4\n"
+      "4, 4, 5\n5, 5, 6\n6, 1, 3\n7, 2, 4\n8, 3, 5\n9, 4, 6\n";
+  const struct {
+    const char* what;
+    std::string deck;
+    int elements;
+    const char* warning;  // after the deck's path; empty: none
+  } cases[] = {
+      {"every type known", nodes + nine, 9, ""},
+      {"one element of a type no row knows",
+       nodes + nine + "*ELEMENT, TYPE=XYZ6, ELSET=ODD\n10, 1, 2, 3, 4, 5, 6\n", 9,
+       "XYZ6, line= 18, filename= "},
+      {"two blocks, one element on two lines",
+       nodes + "*ELEMENT, TYPE=XYZ6\n10, 1, 2, 3,\n4, 5, 6\n11, 1, 2, 3, 4, 5, 6\n" + nine +
+           "*ELEMENT, TYPE=QQ2\n12, 1, 2\n",
+       9, "XYZ6, line= 8, filename= "},
+      {"in a part",
+       "*PART, NAME=P\n" + nodes + nine + "*ELEMENT, TYPE=XYZ6\n10, 1, 2, 3, 4, 5, 6\n" +
+           "*END PART\n*ASSEMBLY, NAME=A\n*INSTANCE, NAME=I, PART=P\n*END INSTANCE\n"
+           "*END ASSEMBLY\n",
+       9, "XYZ6, line= 19, filename= "},
+      {"a block of no elements", nodes + nine + "*ELEMENT, TYPE=XYZ6\n", 9, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    AbaDeck d;
+    ErrorRecorder errors;
+    const std::string path = dir.Write("deck.inp", c.deck);
+    ASSERT_EQ(d.Open(path), 0);
+    int elements = 0;
+    vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
+    EXPECT_EQ(elements, c.elements);
+    std::vector<std::string> said;
+    for (const kittest::Report& r : errors.All())
+      if (r.message.rfind("Element type of no kind", 0) == 0) said.push_back(r.message);
+    if (!c.warning[0]) {
+      EXPECT_TRUE(said.empty()) << said[0];
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    const std::string count =
+        std::string(c.what) == "two blocks, one element on two lines" ? "3" : "1";
+    EXPECT_EQ(said[0], std::string("Element type of no kind the reader knows passed over, ") +
+                           c.warning + path + " (" + count + " such elements)");
+  }
+}
+
 // An element may name a node a later card defines; one that names a node no card defines
 // (its node would stand at the origin) or a negative id refuses the deck, naming the element,
 // the node, the line that names it and the file.

@@ -1,4 +1,5 @@
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASElemTable.h"
 
 #include "NasDeckFixture.h"
 #include "TempDir.h"
@@ -408,6 +409,76 @@ TEST(NASFilRead, ElementsAtOddsWithTheDeckWarn)
   }
 }
 
+// Element cards the reader has no row for, between a pyramid's grids and a hexahedron
+// with a continuation: the pyramid card other solvers write reads as the pyramid; any
+// other is passed over with a warning naming it, its own first line and how many, where
+// such cards once dropped their elements without a word (and a card with a continuation
+// was named by the continuation's line).
+TEST(NASFilRead, ElementCardsOfNoKnownKindWarnWithTheirFirstLine)
+{
+  const std::string head =
+      "SOL 101\nCEND\nBEGIN BULK\n"
+      "GRID    1               0.      0.      0.\nGRID    2               1.      0.      0.\n"
+      "GRID    3               1.      1.      0.\nGRID    4               0.      1.      0.\n"
+      "GRID    5               .5      .5      1.\nGRID    6               0.      0.      -1.\n"
+      "GRID    7               1.      0.      -1.\nGRID    8               1.      1.      -1.\n"
+      "GRID    9               0.      1.      -1.\nPSOLID  1       1\nMAT1    1       2.1+5"
+      "           .3\n";
+  const std::string hexa =
+      "CHEXA   2       1       6       7       8       9       1       2\n"
+      "        3       4\nENDDATA\n";
+  const struct {
+    const char* what;
+    std::string cards;  // from line 15
+    int elements;
+    const char* warning;  // empty: none
+  } cases[] = {
+      {"the pyramid card of other solvers",
+       "CPYRA   1       1       1       2       3       4       5\n", 2, ""},
+      {"the pyramid card", "CPYRAM  1       1       1       2       3       4       5\n", 2, ""},
+      {"a pyramid card in free field", "cpyra,1,1,1,2,3,4,5\n", 2, ""},
+      {"a card of no kind", "CBOGUS  3       1       1       2\n", 1,
+       "Card of no kind the reader knows passed over, CBOGUS, line= 15, filename= "},
+      {"a card of no kind in free field", "cbogus,3,1,1,2\n", 1,
+       "Card of no kind the reader knows passed over, CBOGUS, line= 15, filename= "},
+      {"two cards of no kind", "CBOGUS  3       1       1       2\nCXYZ    4       1       1\n", 1,
+       "Card of no kind the reader knows passed over, CBOGUS, line= 15, filename= "},
+      {"a mass card whose name ran into its id, with a continuation",
+       "CONM2999999999  3       0       10.     0.      0.      0.\n"
+       "        0.      0.      0.      0.      0.      0.\n",
+       1, "Card of no kind the reader knows passed over, CONM2999, line= 15, filename= "},
+      {"a card of no kind with a continuation", "CBOGUS  3       1       1       2\n        5\n", 1,
+       "Card of no kind the reader knows passed over, CBOGUS, line= 15, filename= "},
+      // (connection cards that make no element, passed over as before)
+      {"superelement exterior points", "CSUPEXT 1       5\n", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NasDeck f;
+    ASSERT_EQ(f.Open(head + c.cards + hexa), 0);
+    int elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(elements, c.elements);
+    EXPECT_EQ(f.ReportedStart("Card of no kind"), c.warning[0] != '\0');
+    if (c.warning[0]) {
+      EXPECT_TRUE(f.ReportedStart(c.warning));
+      const std::string count = std::string(c.what) == "two cards of no kind" ? "2" : "1";
+      EXPECT_TRUE(f.Reported(c.warning + f.dir.Path() + "/deck.bdf (" + count + " such cards)"));
+    }
+    // the pyramid: five nodes, the shape of the pyramid card's row
+    for (int e = 1; e <= elements && c.elements == 2; ++e) {
+      int n = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectElemNodeSize(f.p->connect, e, &n);
+      if (n != 5) continue;
+      vis_ConnectTopology(f.p->connect, e, &shape, &maxi, &maxj, &maxk);
+      for (const vdm_NASElemRow& row : vdm_NASElemTable)
+        if (std::strcmp(row.card, "CPYRAM  ") == 0) EXPECT_EQ(shape, row.shape);
+      elements = -1;
+    }
+    if (c.elements == 2) EXPECT_EQ(elements, -1) << "no element of five nodes";
+  }
+}
+
 // The real deck with one element card of its included file changed (a property id to
 // another kind's or none, a grid to one the element names already, the card's name run
 // into its id): each opens with its mesh and a warning naming the element or card.
@@ -429,7 +500,8 @@ TEST(NASFilRead, RealDeckWithAnElementCardChangedWarns)
       {1354, 1, "2", "Element 1 (CHEXA) names grid 2 twice"},
       {4739, 1, "5", "Element 60 (CQUAD8) names property 5, a PBEAM, of a kind it cannot take"},
       {4746, 2, "60", "Element 60 (CQUAD8) names grid 60 twice"},
-      {1326, 5, "999999999", "Card of no kind the reader knows passed over, CHEXA999, line= 41"},
+      // (named by its own first line, not by its continuation's)
+      {1326, 5, "999999999", "Card of no kind the reader knows passed over, CHEXA999, line= 40, "},
       // (names that end in a digit: the longest card name the field begins with)
       {1766, 4, "99999999", "Card of no kind the reader knows passed over, CTRIA399, line= 49"},
       {4567, 3, "999999999", "Card of no kind the reader knows passed over, CONM2999, line= 167"},

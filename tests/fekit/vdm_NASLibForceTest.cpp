@@ -361,7 +361,8 @@ TEST(NASLibForce, BarAndRodStresses)
     }
   EXPECT_EQ(nodal[144], 70.0f);
   EXPECT_EQ(nodal[150], 70.0f);
-  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.[AXIAL].E:1:1"]), (std::vector<float>{0, 50, 0}));
+  // the bar's axial stress and the rod's, whose record gives it first
+  EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.[AXIAL].E:1:1"]), (std::vector<float>{0, 50, 70}));
   EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["S.[TORSION].E:1:1"]), (std::vector<float>{0, 0, 80}));
   // The margins at both bar nodes.
   std::vector<float> tension;

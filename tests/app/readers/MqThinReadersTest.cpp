@@ -762,7 +762,9 @@ TEST(MqThinReaders, RealFilesAreTakenByTheirOwnReader)
       {"nastran_bdf",
        1006,
        {"9zk6b5uuo.bdf", "bar1.dat", "bar_static_large.bdf", "cquad4_pcomp.bdf", "cshear.bdf",
-        "sdr11se_s2dclg.bdf", "static_elements.bdf", "time_thermal_elements.bdf"}},
+        "sdr11se_s2dclg.bdf", "static_elements.bdf", "time_thermal_elements.bdf",
+        // (bulk data alone, without BEGIN BULK)
+        "geom.inc"}},
       {"nastran_op2",
        1001,
        {"9zk6b5uuo.op2", "hm14.op2", "static_elements.op2", "time_thermal_elements.op2",

@@ -548,8 +548,9 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
        "Cannot open bar1.dat: Zero byte in a line of text, line= 26\n"},
       {"abaqus_inp/in.inp", 16633, std::string(16, '\0'), 1,
        "Cannot open in.inp: Zero byte in a line of text, line= 378\n"},
+      // (the card's own line, not its continuation's)
       {"nastran_bdf/9zk6b5uuo.bdf", 21877, "999999999", 1,
-       "Cannot open 9zk6b5uuo.bdf: Not a card name, CTETRA 9, line= 272\n"},
+       "Cannot open 9zk6b5uuo.bdf: Not a card name, CTETRA 9, line= 271\n"},
       {"nastran_bdf/bar1.dat", 866, "0", 0,
        "Element 1 names property 1, which no card defines (3 elements name such properties)"},
       {"nastran_bdf/bar1.dat", 703, "", 0,

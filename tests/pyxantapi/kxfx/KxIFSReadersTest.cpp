@@ -92,7 +92,7 @@ TEST(KxIFSReadersTest, TheFactoryKnowsTheRegisteredFormats)
     const char* filter;
   } rows[] = {
       {101, "3D Studio ASCII", "3D Studio ASCII File", "*.asc"},
-      {102, "MOVIE.BYU", "MOVIE.BYU Geometry File", "*.geo"},
+      {102, "MOVIE.BYU", "MOVIE.BYU Geometry File", "*.geo;*.g;*.byu"},
       {103, "STL", "STL File", "*.stl;*.sla"},
       {104, "VRML", "VRML File", "*.wrl;*.vrml"},
       {107, "GDF", "GDF File", "*.gdf"},
@@ -262,13 +262,24 @@ TEST(KxIFSReadersTest, FilesAreRecognisedByNameAndContent)
     std::string bytes;
     bool known;
   } rows[] = {
-      {103, "a.stl", kTextSTL, true},      {103, "A.STL", BinarySTL(triangle, 1), true},
-      {103, "b.sla", kTextSTL, true},      {103, "c.stl", "neither text nor binary", false},
-      {103, "d.txt", kTextSTL, false},     {102, "e.geo", kBYU, true},
-      {102, "f.geo", "GEO file\n", false}, {101, "g.asc", kAsc, true},
-      {101, "h.asc", "1 2 3\n", false},    {104, "i.wrl", kVrml, true},
-      {104, "j.vrml", kVrml, true},        {104, "k.wrl", "#VRML V2.0 utf8\n", false},
-      {107, "l.gdf", kGDF, true},          {107, "m.gdf", "title only\n", false},
+      {103, "a.stl", kTextSTL, true},
+      {103, "A.STL", BinarySTL(triangle, 1), true},
+      {103, "b.sla", kTextSTL, true},
+      {103, "c.stl", "neither text nor binary", false},
+      {103, "d.txt", kTextSTL, false},
+      {102, "e.geo", kBYU, true},
+      {102, "f.geo", "GEO file\n", false},
+      {101, "g.asc", kAsc, true},
+      {102, "e.g", kBYU, true},
+      {102, "e.BYU", kBYU, true},
+      {102, "f.byu", "1 2 3\n", false},
+      {102, "e.txt", kBYU, false},
+      {101, "h.asc", "1 2 3\n", false},
+      {104, "i.wrl", kVrml, true},
+      {104, "j.vrml", kVrml, true},
+      {104, "k.wrl", "#VRML V2.0 utf8\n", false},
+      {107, "l.gdf", kGDF, true},
+      {107, "m.gdf", "title only\n", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
