@@ -557,7 +557,7 @@ void ReplacementFile::Fail(int error)
   Refuse(error ? std::strerror(error) : WriteFailureCause(m_fd));
 }
 
-bool ReplacementFile::Commit()
+bool ReplacementFile::Commit(bool sync)
 {
   if (m_fd < 0) {
     if (m_message.empty()) m_message = "Cannot write " + m_path + ": nothing was written";
@@ -573,13 +573,15 @@ bool ReplacementFile::Commit()
   if (!failure && m_replacing) {
     // The replacement takes the place of the old file for its owner too: keep owner and
     // group (the group where permitted), then the mode, which a change of owner may
-    // have cut.
-    if (m_uid != geteuid() || m_gid != getegid()) {
+    // have cut. What is already the old file's is left alone, so that a file a writer
+    // synced whole before stays so.
+    if (st.st_uid != m_uid || st.st_gid != m_gid) {
       if (fchown(fd, m_uid, m_gid) != 0 && (m_uid != geteuid() || errno != EPERM)) failure = errno;
+      if (!failure && fstat(fd, &st) != 0) failure = errno;
     }
-    if (!failure && fchmod(fd, m_mode) != 0) failure = errno;
+    if (!failure && (st.st_mode & 07777) != m_mode && fchmod(fd, m_mode) != 0) failure = errno;
   }
-  if (!failure && fsync(fd) != 0) failure = errno;
+  if (!failure && sync && fsync(fd) != 0) failure = errno;
   if (fd >= 0) close(fd);
   if (close(m_fd) != 0 && !failure) failure = errno;
   m_fd = -1;

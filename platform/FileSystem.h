@@ -145,7 +145,9 @@ class ReplacementFile {
   // The new file; the writer may write it by name, or put another file at that name.
   const std::string& WorkPath() const { return m_work; }
   int Descriptor() const { return m_fd; }
-  bool Commit();
+  // With `sync` off the new file is not synced here: for a file that a writer already
+  // put at the new name whole and synced (a replacement of its own renamed there).
+  bool Commit(bool sync = true);
   void Discard();
   // Records that a write of the new file failed: with the error number of the write,
   // or 0 when it is not known, in which case the cause is found on the file itself (a

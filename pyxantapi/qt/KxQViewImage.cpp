@@ -120,7 +120,8 @@ bool WriteLibraryImageFile(KxQRGBImage& image, int type, const KxString& path, K
     file.Fail(0);
     ok = false;
   }
-  ok = ok && file.Commit();
+  // The writer's own file, synced whole, stands at the new name: it is not synced again.
+  ok = ok && file.Commit(false);
   if (!ok && message)
     *message = KxString::Formatted(u"Error saving image to file %s: %s", ~path,
                                    ~KxQToKxString(QString::fromStdString(file.Message())));
