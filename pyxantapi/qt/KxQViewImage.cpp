@@ -116,8 +116,10 @@ bool WriteLibraryImageFile(KxQRGBImage& image, int type, const KxString& path, K
   platform::ReplacementFile file;
   bool ok = file.Begin(KxQToQString(path).toStdString());
   if (ok && !image.Save(type, KxQToKxString(QString::fromStdString(file.WorkPath())))) {
-    // The writer keeps no cause: it is asked of the new file it could not finish.
-    file.Fail(0);
+    // The writer keeps no cause: it is asked of the new file it could not finish (no
+    // error number of a write is known here).
+    const int unknownWriteError = 0;
+    file.Fail(unknownWriteError);
     ok = false;
   }
   // The writer's own file, synced whole, stands at the new name: it is not synced again.

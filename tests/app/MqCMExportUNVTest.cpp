@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxDataMetaDataInfo.h"
