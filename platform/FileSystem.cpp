@@ -461,7 +461,42 @@ bool ReplacementFile::Begin(const std::string& path, bool lockTarget)
     m_work.clear();
     return Refuse(std::strerror(errno));
   }
+  // The new file takes the old one's owner and group now, before anything is written: a
+  // file of another user that this user cannot give away is refused at once (as root
+  // every file keeps its owner). A group this user may not give is the user's own.
+  if (m_replacing && (m_uid != geteuid() || m_gid != getegid()) &&
+      fchown(m_fd, m_uid, m_gid) != 0 && m_uid != geteuid()) {
+    const int error = errno;
+    return Refuse(
+        "it belongs to another user, and a new file in its place cannot keep its "
+        "owner (" +
+        std::string(std::strerror(error)) + ")");
+  }
   return true;
+}
+
+bool ReplacementFile::LinkTarget()
+{
+  if (m_fd < 0) return false;
+  if (!m_replacing) return Refuse("there is no file to change");
+  // A second name of the file itself, renamed onto the new file's name: the writer reads
+  // the file there and puts its own at that name. Where the file system has no links, a
+  // copy.
+  const std::string second = m_work + "~";
+  if (link(m_target.c_str(), second.c_str()) == 0) {
+    if (RenameFile(second, m_work)) return true;
+    unlink(second.c_str());
+  }
+  return CopyTarget();
+}
+
+bool ReplacementFile::WorkIsTarget() const
+{
+  struct stat work {
+  }, target{};
+  return !m_work.empty() && stat(m_work.c_str(), &work) == 0 &&
+         stat(m_target.c_str(), &target) == 0 && work.st_dev == target.st_dev &&
+         work.st_ino == target.st_ino;
 }
 
 bool ReplacementFile::CopyTarget()
@@ -499,10 +534,22 @@ std::string WriteFailureCause(int fd)
   if (fd < 0 || fstat(fd, &st) != 0) return "a write failed";
   const off_t block = st.st_blksize > 0 ? st.st_blksize : 4096;
   const std::string probe(static_cast<size_t>(block), '\0');
-  const off_t at = (st.st_size + block - 1) / block * block;
-  if (pwrite(fd, probe.data(), probe.size(), at) < 0) return std::strerror(errno);
+  // A write that reaches the limit part way takes what fits and returns short: the rest
+  // is written again, which fails as the writer's write did.
+  off_t at = (st.st_size + block - 1) / block * block;
+  std::string cause = "a write failed";
+  for (size_t left = probe.size(); left > 0;) {
+    const ssize_t n = pwrite(fd, probe.data(), left, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) cause = std::strerror(errno);
+      break;
+    }
+    left -= size_t(n);
+    at += n;
+  }
   if (ftruncate(fd, st.st_size) != 0) return "a write failed";
-  return "a write failed";
+  return cause;
 }
 
 void ReplacementFile::Fail(int error)
@@ -510,7 +557,7 @@ void ReplacementFile::Fail(int error)
   Refuse(error ? std::strerror(error) : WriteFailureCause(m_fd));
 }
 
-bool ReplacementFile::Commit()
+bool ReplacementFile::Commit(bool sync)
 {
   if (m_fd < 0) {
     if (m_message.empty()) m_message = "Cannot write " + m_path + ": nothing was written";
@@ -526,13 +573,15 @@ bool ReplacementFile::Commit()
   if (!failure && m_replacing) {
     // The replacement takes the place of the old file for its owner too: keep owner and
     // group (the group where permitted), then the mode, which a change of owner may
-    // have cut.
-    if (m_uid != geteuid() || m_gid != getegid()) {
+    // have cut. What is already the old file's is left alone, so that a file a writer
+    // synced whole before stays so.
+    if (st.st_uid != m_uid || st.st_gid != m_gid) {
       if (fchown(fd, m_uid, m_gid) != 0 && (m_uid != geteuid() || errno != EPERM)) failure = errno;
+      if (!failure && fstat(fd, &st) != 0) failure = errno;
     }
-    if (!failure && fchmod(fd, m_mode) != 0) failure = errno;
+    if (!failure && (st.st_mode & 07777) != m_mode && fchmod(fd, m_mode) != 0) failure = errno;
   }
-  if (!failure && fsync(fd) != 0) failure = errno;
+  if (!failure && sync && fsync(fd) != 0) failure = errno;
   if (fd >= 0) close(fd);
   if (close(m_fd) != 0 && !failure) failure = errno;
   m_fd = -1;

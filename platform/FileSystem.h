@@ -116,7 +116,9 @@ std::string WriteFailureCause(int fd);
 // the replaced file's mode and owner as WriteFileAtomic does; Discard, or the
 // destructor of one not committed, removes it, and the file that was there is untouched.
 // A target that exists and is not a regular file (a device, a pipe, a folder) is refused
-// by Begin. On failure Message() names `path` and why.
+// by Begin, and so is a file of another user whose owner the new file cannot keep. The
+// new file's name is of a bounded length of its own, whatever the length of `path`'s. On
+// failure Message() names `path` and why.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -133,10 +135,19 @@ class ReplacementFile {
   // changes a file rather than writing it anew. False with Message() when that file is
   // missing or cannot be read or copied.
   bool CopyTarget();
+  // Puts the file it replaces itself at the new file's name (a second link to it, or a
+  // copy where the file system has none), for a writer that reads the file there and
+  // puts a new file of its own at that name. False with Message() as CopyTarget.
+  bool LinkTarget();
+  // Whether what stands at the new file's name is still the file it replaces (after
+  // LinkTarget, when the writer put nothing there).
+  bool WorkIsTarget() const;
   // The new file; the writer may write it by name, or put another file at that name.
   const std::string& WorkPath() const { return m_work; }
   int Descriptor() const { return m_fd; }
-  bool Commit();
+  // With `sync` off the new file is not synced here: for a file that a writer already
+  // put at the new name whole and synced (a replacement of its own renamed there).
+  bool Commit(bool sync = true);
   void Discard();
   // Records that a write of the new file failed: with the error number of the write,
   // or 0 when it is not known, in which case the cause is found on the file itself (a

@@ -79,10 +79,17 @@ class MqCMExport : public MqCommandModule {
 
   // One universal file per part of the active view's current frame, named by the base
   // followed by the part's name: the geometry, then the part's shown results appended.
+  // A file that stands is replaced only with `overwrite`; when no part is written the
+  // command fails naming the files it did not replace. `written`, when given, receives
+  // the files this run wrote.
   int ExportUNV(const KxString& baseName, bool visibleOnly, bool overwrite);
-  int ExportUNVParts(const KxString& baseName, bool visibleOnly, bool overwrite);
-  // Appends the results shown on each part to its file written before.
-  int ExportUNVResults(const KxString& baseName, bool visibleOnly);
+  int ExportUNVParts(const KxString& baseName, bool visibleOnly, bool overwrite,
+                     std::vector<KxString>* written = nullptr);
+  // Appends the results shown on each part to its file written before (with `only`, to
+  // those files alone). An export that writes no result fails, unless `modelOnly` lets a
+  // view that shows none leave the files with the model alone.
+  int ExportUNVResults(const KxString& baseName, bool visibleOnly,
+                       const std::vector<KxString>* only = nullptr, bool modelOnly = false);
 
   // Situations handed to the report builder. `options` may be null (no width given).
   int RepAddImage(const KxString& title, const KxString& description, const KxString& name,
@@ -160,8 +167,9 @@ class MqCMExport : public MqCommandModule {
   KxString PrepareUNVPart(const UNVFrame& frame, KxPart* part, int index);
   // False with the reason, naming the file, in `why`.
   bool WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber, KxString& why);
+  // With the number of datasets appended in `datasets`; nothing is written for none.
   bool AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part,
-                        KxString& why);
+                        int& datasets, KxString& why);
   // The base of the files' names made ready: a folder gets its separator; false after
   // reporting a base that names a file or whose folder is not there (0 when ready).
   int PrepareUNVBase(const KxString& baseName, UNVFrame& frame);

@@ -227,8 +227,8 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
     const KxString text = KxString::Formatted(u"Error exporting to KxFx file %s", ~fileName);
     return fail(~text);
   }
-  // The rename replaces the archive in one step.
-  if (append && !copy.Commit()) {
+  // The rename replaces the archive in one step; the archive's close synced the file.
+  if (append && !copy.Commit(false)) {
     reopen();
     return ReportError(u"Error exporting to KxFx file\n%s",
                        ~KxQToKxString(QString::fromStdString(copy.Message())));

@@ -207,6 +207,13 @@ bool UNVWrite(const KxString& fileName, const KxString& text, bool append, KxStr
   return false;
 }
 
+// Adds a path to a list of paths a message names.
+void UNVAddPath(KxString& list, const KxString& path)
+{
+  if (!list.IsEmpty()) list += u", ";
+  list += path;
+}
+
 }  // namespace
 
 int MqCMExport::PrepareUNVFrame(UNVFrame& out)
@@ -371,8 +378,9 @@ bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int pa
 }
 
 bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part,
-                                  KxString& why)
+                                  int& datasets, KxString& why)
 {
+  datasets = 0;
   KxString text;
   // A dataset is written only with values: an empty one would be left open.
   if (const KxPartScalarResult* scalar = part->GetScalarResult()) {
@@ -395,6 +403,7 @@ bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& fram
         UNVLine(text, KxString::Formatted(u"%13.4e", double((*values)[i])));
       }
       UNVCloseDataset(text);
+      datasets++;
     }
   }
   const KxDataFEMElements* elements = part->GetFEMPart()->GetElements();
@@ -425,8 +434,9 @@ bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& fram
               KxString::Formatted(u"%13.4e%13.4e%13.4e", double(v.x), double(v.y), double(v.z)));
     }
     UNVCloseDataset(text);
+    datasets++;
   }
-  return UNVWrite(fileName, text, true, why);
+  return datasets == 0 || UNVWrite(fileName, text, true, why);
 }
 
 int MqCMExport::PrepareUNVBase(const KxString& baseName, UNVFrame& frame)
@@ -451,8 +461,10 @@ int MqCMExport::PrepareUNVBase(const KxString& baseName, UNVFrame& frame)
   return 0;
 }
 
-int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool overwrite)
+int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool overwrite,
+                               std::vector<KxString>* written)
 {
+  if (written) written->clear();
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100189);
   if (!IsProjectLoaded()) return 17;
@@ -462,6 +474,7 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
   if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
   NameUNVFiles(frame, visibleOnly);
   int visible = 0, exported = 0, unwritten = 0, elementless = 0;
+  KxString writtenPaths, keptPaths;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
     KxPart* part = frame.frame->GetPart(i);
     if (!part) continue;
@@ -489,7 +502,8 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
           total - held, total, ~fileName);
     if (QFileInfo::exists(KxQToQString(fileName))) {
       if (!overwrite) {
-        ReportError(u"Unable to export file (%s). Already exist", ~fileName);
+        ReportError(u"Unable to export file (%s). Already exist", ~WrittenPath(fileName));
+        UNVAddPath(keptPaths, WrittenPath(fileName));
         continue;
       }
       ReportWarning(u"Replacing existing file (%s)", ~fileName);
@@ -501,6 +515,8 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
       continue;
     }
     exported++;
+    UNVAddPath(writtenPaths, WrittenPath(fileName));
+    if (written) written->push_back(fileName);
   }
   RedrawActiveView();
   if (unwritten > 0)
@@ -511,13 +527,21 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
         u"None of the %d visible parts has an element a UNV file of this export "
         u"holds: nothing was exported to %s",
         visible, ~frame.base);
+  // Files that stand are left as they are; a run that replaces none of the parts' files
+  // wrote nothing.
+  if (exported == 0 && !keptPaths.IsEmpty())
+    return ReportError(
+        u"No part was exported to UNV files: these files exist and were not replaced "
+        u"(the overwrite parameter on replaces them): %s",
+        ~keptPaths);
   LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
-  return ReportInfo(u"%d of %d visible parts in the current view %s exported to UNV file%s",
-                    exported, visible, exported == 1 ? u"was" : u"were",
-                    exported >= 2 ? u"s" : u"");
+  return ReportInfo(u"%d of %d visible parts in the current view %s exported to UNV file%s%s%s",
+                    exported, visible, exported == 1 ? u"was" : u"were", exported >= 2 ? u"s" : u"",
+                    exported > 0 ? u": " : u"", ~writtenPaths);
 }
 
-int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
+int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly,
+                                 const std::vector<KxString>* only, bool modelOnly)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100190);
@@ -527,7 +551,8 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
   if (const int failed = PrepareUNVFrame(frame)) return failed;
   if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
   NameUNVFiles(frame, visibleOnly);
-  int unwritten = 0, appended = 0, missing = 0, elementless = 0;
+  int unwritten = 0, appended = 0, missing = 0, elementless = 0, datasets = 0;
+  KxString appendedPaths;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
     KxPart* part = frame.frame->GetPart(i);
     if (!part) continue;
@@ -541,17 +566,27 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
       elementless++;
       continue;
     }
+    // After the parts step, only the files it wrote take results: a file it left as it
+    // was stays so.
+    if (only) {
+      bool ours = false;
+      for (const KxString& file : *only) ours = ours || file == fileName;
+      if (!ours) continue;
+    }
     if (!QFileInfo::exists(KxQToQString(fileName))) {
       ReportError(u"File (%s) don't exist. Unable to append result.", ~fileName);
       missing++;
       continue;
     }
     KxString why;
-    if (!AppendUNVResults(fileName, frame, part, why)) {
+    int added = 0;
+    if (!AppendUNVResults(fileName, frame, part, added, why)) {
       ReportError(u"Unable to write UNV export file (%s): %s", ~fileName, ~why);
       unwritten++;
-    } else {
+    } else if (added > 0) {
       appended++;
+      datasets += added;
+      UNVAddPath(appendedPaths, WrittenPath(fileName));
     }
   }
   RedrawActiveView();
@@ -564,8 +599,18 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
   if (unwritten > 0 || (appended == 0 && missing > 0))
     return ReportError(u"The results of %d parts could not be written to UNV files at %s",
                        unwritten + missing, ~frame.base);
+  if (datasets == 0 && modelOnly) {
+    ReportInfo(u"No result is shown on the parts written: their UNV files hold the model only");
+    return 256;
+  }
+  if (datasets == 0)
+    return ReportError(
+        u"No result was written to the UNV files at %s: no part with a file of its own shows a "
+        u"result",
+        ~WrittenPath(frame.base));
   LogCommandFormat(u"\"%s\", %s", ~baseName, OnOff(visibleOnly));
-  return ReportInfo(u"Result(s) exported");
+  return ReportInfo(u"%d result dataset%s exported to UNV file%s: %s", datasets,
+                    datasets == 1 ? u"" : u"s", appended == 1 ? u"" : u"s", ~appendedPaths);
 }
 
 int MqCMExport::ExportUNV(const KxString& baseName, bool visibleOnly, bool overwrite)
@@ -574,9 +619,10 @@ int MqCMExport::ExportUNV(const KxString& baseName, bool visibleOnly, bool overw
   m_pHandler->SetCurrentCommandID(100188);
   if (!IsProjectLoaded()) return 17;
   // Done only when both steps are: a failure is the command's, with the steps' reasons.
-  int code = ExportUNVParts(baseName, visibleOnly, overwrite);
-  if (code == 256) code = ExportUNVResults(baseName, visibleOnly);
-  if (code != 256) return ReportError(u"UNV export to %s failed", ~baseName);
+  std::vector<KxString> written;
+  int code = ExportUNVParts(baseName, visibleOnly, overwrite, &written);
+  if (code == 256) code = ExportUNVResults(baseName, visibleOnly, &written, true);
+  if (code != 256) return ReportError(u"UNV export to %s failed", ~WrittenPath(baseName));
   LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
   return ReportInfo(u"UNV Export done!");
 }

@@ -128,6 +128,8 @@ struct KxZipArchiveState {
   bool streaming = false;
   bool modified = false;
   int mode = 1;
+  // A written archive on disk: its new file beside it, which takes its place at the close.
+  std::unique_ptr<platform::ReplacementFile> replacement;
 
   int PositionOf(zip_uint64_t zipIndex) const
   {
@@ -350,7 +352,22 @@ bool KxZipArchive::OpenSource(int mode, bool fromMemory, const KxString& loc)
       if (const char* kind = platform::SpecialFileKind(target))
         return SetError(loc, mode == 2 ? KX_ERR_FILE_CREATE : KX_ERR_FILE_WRITE,
                         u"Cannot write %s: it is %s, not a file", ~m_sFileName, ~KxString(kind));
+      // The archive is written as a new file of a short name of its own beside it, under
+      // the lock every writer of an archive takes: writers one after another each change
+      // what the one before put in place, and a name of the longest length is written as
+      // any other. A changed archive starts as the file itself at the new file's name.
+      // A missing archive opened for a change is refused by libzip as before.
       path = target;
+      if (mode == 2 || platform::CheckAccess(target, 0)) {
+        auto replacement = std::make_unique<platform::ReplacementFile>();
+        bool begun = replacement->Begin(target, true);
+        if (begun && mode == 0) begun = replacement->LinkTarget();
+        if (!begun)
+          return SetError(loc, mode == 2 ? KX_ERR_FILE_CREATE : KX_ERR_FILE_WRITE, u"%s",
+                          ~ZipFromUtf8(replacement->Message()));
+        path = replacement->WorkPath();
+        m_state->replacement = std::move(replacement);
+      }
     }
     int code = 0;
     za = zip_open(path.c_str(), flags, &code);
@@ -359,6 +376,7 @@ bool KxZipArchive::OpenSource(int mode, bool fromMemory, const KxString& loc)
   if (!za) {
     const KxString message = ZipLibraryMessage(zip_error_strerror(&error));
     zip_error_fini(&error);
+    m_state->replacement.reset();
     return SetError(loc, mode == 2 ? KX_ERR_FILE_CREATE : KX_ERR_FILE_READ, message);
   }
   zip_error_fini(&error);
@@ -426,11 +444,17 @@ bool KxZipArchive::Close()
       if (bytes) std::memcpy(bytes, kEmptyZip, sizeof kEmptyZip);
       m_pMemFile->Replace(bytes, bytes ? sizeof kEmptyZip : 0);
     } else if (!platform::WriteFileAtomic(
-                   ZipDiskPath(m_sFileName),
+                   s.replacement ? s.replacement->WorkPath() : ZipDiskPath(m_sFileName),
                    std::string(reinterpret_cast<const char*>(kEmptyZip), sizeof kEmptyZip))) {
       ok = SetError(KX_LOC("KxZipArchive::Close()"), KX_ERR_FILE_WRITE, u"File name '%s'",
                     ~m_sFileName);
     }
+  }
+  // The new archive takes the old one's place; one that nothing changed is given up.
+  if (std::unique_ptr<platform::ReplacementFile> replacement = std::move(s.replacement)) {
+    if (ok && (s.mode == 2 || !replacement->WorkIsTarget()) && !replacement->Commit())
+      ok = SetError(KX_LOC("KxZipArchive::Close()"), KX_ERR_FILE_WRITE, u"%s",
+                    ~ZipFromUtf8(replacement->Message()));
   }
   s.Reset();
   return ok;
@@ -443,6 +467,7 @@ void KxZipArchive::Discard()
     zip_discard(s.za);
     s.za = nullptr;
   }
+  s.replacement.reset();
   if (s.memorySource) {
     zip_source_free(s.memorySource);
     s.memorySource = nullptr;

@@ -3,13 +3,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QTemporaryFile>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -110,27 +108,26 @@ bool WriteQtImageFile(const QImage& image, const KxString& path, const KxString&
   return PlaceImageFile(path, std::string(encoded.constData(), size_t(encoded.size())), message);
 }
 
-// Written by the library's writer of the type into a temporary file of its own, then put
-// in place as above.
+// Written by the library's writer of the type as the new file beside the target, which
+// takes the target's place once whole: one file written and synced, in the target's
+// folder, with the target's owner kept or refused before anything is written.
 bool WriteLibraryImageFile(KxQRGBImage& image, int type, const KxString& path, KxString* message)
 {
-  QTemporaryFile scratch;
-  if (!scratch.open()) return false;
-  const QString name = scratch.fileName();
-  scratch.close();
-  std::string bytes;
-  if (!image.Save(type, KxQToKxString(name))) {
-    // The writer keeps no cause: it is asked of the file it could not finish.
-    if (message) {
-      std::string cause = "a write failed";
-      if (QFile written(name); written.open(QIODevice::ReadWrite))
-        cause = platform::WriteFailureCause(written.handle());
-      *message = KxString::Formatted(u"Error saving image to file %s: %s", ~path,
-                                     ~KxQToKxString(QString::fromStdString(cause)));
-    }
-    return false;
+  platform::ReplacementFile file;
+  bool ok = file.Begin(KxQToQString(path).toStdString());
+  if (ok && !image.Save(type, KxQToKxString(QString::fromStdString(file.WorkPath())))) {
+    // The writer keeps no cause: it is asked of the new file it could not finish (no
+    // error number of a write is known here).
+    const int unknownWriteError = 0;
+    file.Fail(unknownWriteError);
+    ok = false;
   }
-  return platform::ReadWholeFile(name.toStdString(), bytes) && PlaceImageFile(path, bytes, message);
+  // The writer's own file, synced whole, stands at the new name: it is not synced again.
+  ok = ok && file.Commit(false);
+  if (!ok && message)
+    *message = KxString::Formatted(u"Error saving image to file %s: %s", ~path,
+                                   ~KxQToKxString(QString::fromStdString(file.Message())));
+  return ok;
 }
 
 // Draws the attached view and hands its picture to Qt as the exporter read it back: the

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxDataMetaDataInfo.h"
@@ -29,6 +32,12 @@ namespace {
 using apptest::Has;
 using apptest::Kx;
 using apptest::Utf8;
+
+std::string UNVShowModel(const std::string& file)
+{
+  const std::string name = std::filesystem::path(file).filename().string();
+  return "project new\ndatabase add " + file + "\ncase activeselect\ncase database " + name + "\n";
+}
 
 // A plate of two quadrilaterals and a triangle with a scalar per node, a scalar per
 // element and a vector per node, and a cube of one hexahedron.
@@ -204,13 +213,14 @@ TEST_F(MqCMExportUNVTest, WritesOneFilePerPartAndAppendsTheShownResults)
   // The hexahedron has no universal-file descriptor: the cube is not exported, and says why.
   const std::string plateFile = base + "say hi_left_x.unv";
   const std::string cubeFile = base + "cube.unv";
-  EXPECT_TRUE(Has(out, "1 of 2 visible parts in the current view was exported to UNV file\n"))
+  EXPECT_TRUE(
+      Has(out, "1 of 2 visible parts in the current view was exported to UNV file: " + plateFile))
       << out;
   EXPECT_TRUE(Has(err, "Part not exported to " + cubeFile +
                            ": none of its 1 element is a triangle, quadrilateral or tetrahedron"))
       << err;
   EXPECT_TRUE(Has(err, "No results written for 1 part without an element a UNV file")) << err;
-  EXPECT_TRUE(Has(out, "Result(s) exported")) << out;
+  EXPECT_TRUE(Has(out, "2 result datasets exported to UNV file: " + plateFile)) << out;
   EXPECT_TRUE(Has(out, "UNV Export done!")) << out;
   ASSERT_TRUE(std::filesystem::exists(plateFile)) << out << err;
   EXPECT_FALSE(std::filesystem::exists(cubeFile)) << out << err;
@@ -277,13 +287,17 @@ TEST_F(MqCMExportUNVTest, WritesOneFilePerPartAndAppendsTheShownResults)
   expected += "    -1\n";
   EXPECT_EQ(expected, UNVMaskDate(UNVReadFile(plateFile)));
 
-  // Without overwrite the existing files stay and are reported; with it they are
-  // replaced. Hidden parts are left out when only visible ones are asked for.
-  EXPECT_EQ(256, Run("export partstransvalorunv \"" + base + "\", off, off", &out, &err));
+  // Without overwrite the existing files stay and are reported, and a run that writes no
+  // part fails; with it they are replaced. Hidden parts are left out when only visible
+  // ones are asked for.
+  EXPECT_EQ(16, Run("export partstransvalorunv \"" + base + "\", off, off", &out, &err));
   EXPECT_TRUE(Has(err, "Unable to export file (" + plateFile + "). Already exist")) << err;
-  EXPECT_TRUE(Has(out, "0 of 2 visible parts in the current view were exported to UNV file"))
-      << out;
-  EXPECT_FALSE(Has(out, "UNV files")) << out;
+  EXPECT_TRUE(Has(err,
+                  "No part was exported to UNV files: these files exist and were not "
+                  "replaced (the overwrite parameter on replaces them): " +
+                      plateFile))
+      << err;
+  EXPECT_FALSE(Has(out, "exported to UNV file")) << out;
   frame->GetPart(1)->GetAttributes()->SetVisible(false);
   EXPECT_EQ(256, Run("export partstransvalorunv \"" + base + "\", on, on", &out, &err));
   EXPECT_TRUE(Has(err, "Replacing existing file (" + plateFile + ")")) << err;
@@ -449,6 +463,108 @@ TEST_F(MqCMExportUNVTest, NamesAndPathsStayWithinTheirRecordFields)
   const std::string vector = std::string(70, 'v') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
   EXPECT_EQ(5, std::count(lines.begin(), lines.end(), scalar)) << text;
   EXPECT_EQ(5, std::count(lines.begin(), lines.end(), vector)) << text;
+}
+
+// The universal files of a real model read as a map of file name to bytes.
+std::map<std::string, std::string> UNVFilesIn(const std::string& folder)
+{
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".unv")
+      files[entry.path().filename().string()] = UNVReadFile(entry.path().string());
+  return files;
+}
+
+// An export run again in the same folder onto its own earlier files, by the program as
+// scripts run it: without overwrite every earlier file stays byte for byte (no result is
+// added to a file the run did not write) and the run fails naming the files it kept;
+// with overwrite each file is written anew, holding each result dataset once. A model of
+// two parts with a result shown and without one.
+TEST(MqCMExportUNVRun, AnExportOntoItsOwnEarlierFilesKeepsThemOrReplacesThemWhole)
+{
+  struct Row {
+    const char* what;
+    const char* command;  // the export, "@" for the base, without its overwrite parameter
+    bool result;          // a result shown
+  };
+  const std::vector<Row> rows = {
+      {"transvalorunv, a result shown", "export transvalorunv \"@\", on", true},
+      {"partstransvalorunv, a result shown", "export partstransvalorunv \"@\", on", true},
+      {"transvalorunv, no result", "export transvalorunv \"@\", on", false},
+      {"partstransvalorunv, no result", "export partstransvalorunv \"@\", on", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    apptest::ScratchFolder folder;
+    ASSERT_TRUE(apptest::WriteText(folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
+    const std::string show =
+        UNVShowModel("seven.kxf") + (row.result ? "result fringes Temperature\n" : "");
+    auto run = [&](const char* overwrite) {
+      std::string line = row.command;
+      line.replace(line.find('@'), 1, "tv_");
+      return apptest::RunCommandFile(folder, show + line + ", " + overwrite + "\n");
+    };
+    // Each dataset of results is once in each file that shows one.
+    const int datasets = row.result && Has(row.command, "export transvalorunv") ? 1 : 0;
+    const apptest::Outcome first = run("off");
+    ASSERT_EQ(0, first.status) << first.out << first.err;
+    const std::map<std::string, std::string> written = UNVFilesIn(folder.Path());
+    ASSERT_EQ(2u, written.size());
+    for (const auto& [name, bytes] : written) {
+      // The message names each file written by its whole path.
+      EXPECT_TRUE(Has(first.out, folder.File(name))) << first.out;
+      EXPECT_EQ(datasets, apptest::Count(bytes, "    -1\n    55\n")) << name;
+    }
+
+    const apptest::Outcome again = run("off");
+    EXPECT_EQ(1, again.status) << again.out << again.err;
+    EXPECT_TRUE(Has(again.err, "these files exist and were not replaced")) << again.err;
+    for (const auto& entry : written) EXPECT_TRUE(Has(again.err, folder.File(entry.first)));
+    EXPECT_FALSE(Has(again.out, "UNV Export done!")) << again.out;
+    EXPECT_FALSE(Has(again.out, "exported to UNV file")) << again.out;
+    EXPECT_TRUE(UNVFilesIn(folder.Path()) == written) << "an earlier file changed";
+
+    const apptest::Outcome replaced = run("on");
+    EXPECT_EQ(0, replaced.status) << replaced.out << replaced.err;
+    const std::map<std::string, std::string> now = UNVFilesIn(folder.Path());
+    ASSERT_EQ(2u, now.size());
+    for (const auto& [name, bytes] : now) {
+      EXPECT_EQ(datasets, apptest::Count(bytes, "    -1\n    55\n")) << name;
+      EXPECT_EQ(written.at(name).size(), bytes.size()) << name;
+    }
+  }
+}
+
+// A result export that writes no result fails, and a model export with none shown says
+// that its files hold the model alone: a view with no result shown, and a model with no
+// part a file of this export holds.
+TEST(MqCMExportUNVRun, AResultExportThatWritesNoResultFails)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string real = env ? env : "/work/shared/data/real";
+  const std::string op2 = real + "/nastran_op2/hm14.op2", rst = real + "/ansys_rst/hex_201.rst";
+  if (!std::filesystem::exists(op2) || !std::filesystem::exists(rst))
+    GTEST_SKIP() << "the shared real models are not here";
+  // Copies in the test's folder, which the current folder follows.
+  apptest::ScratchFolder folder;
+  std::filesystem::copy_file(op2, folder.File("hm14.op2"));
+  std::filesystem::copy_file(rst, folder.File("hex_201.rst"));
+  const apptest::Outcome none = apptest::RunCommandFile(
+      folder, "commandfilestoponerror off\n" + UNVShowModel("hm14.op2") +
+                  "export transvalorunv \"p_\", on, on\nexport resultstransvalorunv \"p_\", on\n");
+  EXPECT_EQ(0, none.status) << none.out << none.err;
+  EXPECT_TRUE(Has(none.out, "their UNV files hold the model only")) << none.out;
+  EXPECT_FALSE(Has(none.out, "Result(s) exported")) << none.out;
+  const std::vector<apptest::FailedLine> failed = apptest::FailedLines(none.err);
+  ASSERT_EQ(1u, failed.size()) << none.err;
+  EXPECT_EQ("export resultstransvalorunv \"p_\", on", failed[0].command);
+  EXPECT_TRUE(Has(failed[0].said, "No result was written to the UNV files at " + folder.File("p_")))
+      << failed[0].said;
+
+  const apptest::Outcome hexahedra = apptest::RunCommandFile(
+      folder, UNVShowModel("hex_201.rst") + "export resultstransvalorunv \"x_\", on\n");
+  EXPECT_EQ(1, hexahedra.status) << hexahedra.out << hexahedra.err;
+  EXPECT_TRUE(Has(hexahedra.err, "No result was written")) << hexahedra.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -53,7 +54,9 @@ std::vector<WfCommand> WfCommands()
       {"export image save \"@noext\", png, 64, 48", {"noext.png"}},
       {"export transvalorunv \"@u_\", on, on", {"u_plate.unv", "u_strip.unv"}},
       {"export partstransvalorunv \"@p_\", on, on", {"p_plate.unv", "p_strip.unv"}},
-      {"export resultstransvalorunv \"@p_\", on", {"p_plate.unv", "p_strip.unv"}},
+      {"export resultstransvalorunv \"@p_\", on",
+       {"p_plate.unv", "p_strip.unv"},
+       "result fringes Temperature"},
       {"project saveas @work.jxp", {"work.jxp"}},
       {"export image saveall \"@all.png\", png, 64, 48", {"all.png"}},
       {"export kxfx \"@view.kxfx\", c, off", {"view.kxfx"}},
@@ -69,18 +72,25 @@ std::vector<WfCommand> WfCommands()
   };
 }
 
-// The command file: the model shown, then every command aimed at `at` (a folder and '/').
-std::string WfLines(const std::string& at)
+// The command file: the model shown, then every command aimed at what `at` gives for it
+// (a folder, '/' and the start of the files' names).
+std::string WfLines(const std::function<std::string(const WfCommand&)>& at)
 {
   std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\n" +
                       apptest::ShowInNewProject("seven.kxf");
   for (const WfCommand& c : WfCommands()) {
     std::string line = c.line;
-    line.replace(line.find('@'), 1, at);
+    line.replace(line.find('@'), 1, at(c));
     if (!c.before.empty()) lines += c.before + "\n";
     lines += line + "\n";
   }
   return lines;
+}
+
+// Every command aimed at `at` (a folder and '/').
+std::string WfLines(const std::string& at)
+{
+  return WfLines([&](const WfCommand&) { return at; });
 }
 
 // Runs the command file in the folder; with `unprivileged` as a user who is not root (the
@@ -150,25 +160,31 @@ class MqExportWriteFailure : public ::testing::Test {
   void ExpectEveryCommandFailed(const apptest::Outcome& run, const std::string& at,
                                 const std::string& cause = "")
   {
-    EXPECT_EQ(0, run.status) << run.out << run.err;
-    const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
-    const std::vector<WfCommand> commands = WfCommands();
     std::vector<std::string> lines;
-    for (const WfCommand& c : commands) {
+    for (const WfCommand& c : WfCommands()) {
       std::string line = c.line;
       line.replace(line.find('@'), 1, at);
       lines.push_back(line);
     }
+    ExpectLinesFailed(run, lines, at.substr(0, at.size() - 1), cause);
+    EXPECT_FALSE(Has(run.out, "UNV Export done!")) << run.out;
+  }
+  // Each of the lines failed with its error naming `named` (and the cause, when given),
+  // and the program went on to the end.
+  void ExpectLinesFailed(const apptest::Outcome& run, const std::vector<std::string>& lines,
+                         const std::string& named, const std::string& cause)
+  {
+    EXPECT_EQ(0, run.status) << run.out << run.err;
+    const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
     for (const std::string& line : lines) {
       SCOPED_TRACE(line);
       const apptest::FailedLine* found = nullptr;
       for (const apptest::FailedLine& f : failed)
         if (f.command == line) found = &f;
       ASSERT_NE(found, nullptr) << "reported as done:\n" << run.out << run.err;
-      EXPECT_TRUE(Has(found->said, at.substr(0, at.size() - 1))) << found->said;
+      EXPECT_TRUE(Has(found->said, named)) << found->said;
       if (!cause.empty()) EXPECT_TRUE(Has(found->said, cause)) << found->said;
     }
-    EXPECT_FALSE(Has(run.out, "UNV Export done!")) << run.out;
   }
   // A file of its own at every name a command writes, larger than any write may grow.
   std::map<std::string, std::string> PlacePreviousFiles(const std::string& folder)
@@ -431,9 +447,179 @@ TEST_F(MqExportWriteFailure, ProgramsAppendingToOneArchiveAtOnceKeepEveryCase)
       EXPECT_TRUE(held.count("case" + std::to_string(k) + "_" + std::to_string(r)))
           << "case" << k << "_" << r;
   EXPECT_EQ(size_t(1 + programs * rounds), held.size());
-  // Nothing of the copies is left beside the archive.
+  // Nothing of the copies is left beside the archive, which this test read through a
+  // writing open.
+  access.Close();
   for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
     EXPECT_EQ(entry.path().filename().string().rfind(".pyx", 0), std::string::npos) << entry.path();
+}
+
+// A program rewriting an archive (a plain export, which replaces the whole archive with
+// one case) while others append to it: the rewrites and the appends take turns, so the
+// last rewrite a program reported done is in the final archive, with only cases appended
+// after some rewrite, each once. Several runs, as the turns fall differently each time.
+TEST_F(MqExportWriteFailure, ARewriteBesideAppendsToOneArchiveIsNeverLost)
+{
+  const std::string show = apptest::ShowInNewProject("seven.kxf");
+  for (int round = 1; round <= 3; round++) {
+    SCOPED_TRACE(round);
+    const std::string archive = m_folder.File("shared" + std::to_string(round) + ".kxfx");
+    const std::string first = "first" + std::to_string(round) + ".jxc";
+    std::ofstream(m_folder.File(first)) << show << "export kxfx \"" << archive << "\", c0, off\n";
+    const apptest::Outcome made =
+        apptest::RunProgram(m_folder, {QStringLiteral("-c"), QString::fromStdString(first)});
+    ASSERT_EQ(0, made.status) << made.out << made.err;
+    const int appenders = 3, rounds = 4, rewrites = 3;
+    std::vector<std::unique_ptr<QProcess>> running;
+    auto start = [&](const std::string& name, const std::string& lines) {
+      std::ofstream(m_folder.File(name)) << show << lines;
+      running.push_back(std::make_unique<QProcess>());
+      apptest::PrepareProgram(*running.back(), m_folder, nullptr, false, false);
+      running.back()->setArguments({QStringLiteral("-c"), QString::fromStdString(name)});
+      running.back()->start();
+    };
+    for (int k = 1; k <= appenders; k++) {
+      std::string lines;
+      for (int r = 1; r <= rounds; r++)
+        lines += "export kxfx \"" + archive + "\", a" + std::to_string(k) + "_" +
+                 std::to_string(r) + ", on\n";
+      start("append" + std::to_string(k) + ".jxc", lines);
+    }
+    std::string lines;
+    for (int w = 1; w <= rewrites; w++)
+      lines += "export kxfx \"" + archive + "\", w" + std::to_string(w) + ", off\n";
+    start("rewrite.jxc", lines);
+    for (const auto& process : running) {
+      ASSERT_TRUE(process->waitForFinished(600000));
+      const std::string out = process->readAllStandardOutput().toStdString();
+      const std::string err = process->readAllStandardError().toStdString();
+      EXPECT_EQ(0, process->exitCode()) << out << err;
+      EXPECT_EQ(process.get() == running.back().get() ? rewrites : rounds,
+                apptest::Count(out, "Current view exported"))
+          << out << err;
+    }
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(apptest::Kx(archive), 1));
+    KxStringArray names;
+    access.GetCaseNames(&names);
+    std::set<std::string> held;
+    std::string listed;
+    for (int i = 0; i < names.GetCount(); i++) {
+      held.insert(apptest::Utf8(names[i]));
+      listed += apptest::Utf8(names[i]) + " ";
+    }
+    access.Close();
+    EXPECT_EQ(size_t(names.GetCount()), held.size()) << listed;
+    EXPECT_TRUE(held.count("w" + std::to_string(rewrites)))
+        << "the last rewrite is lost: " << listed;
+    for (const char* replaced : {"c0", "w1", "w2"}) EXPECT_FALSE(held.count(replaced)) << listed;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".pyx", 0), std::string::npos) << entry.path();
+}
+
+// A file of another user at every name a command writes. As root every command replaces
+// it keeping its owner, its group and its mode. As a user who may write the folder but
+// owns none of the files (mode 0666), every command refuses before it writes, saying the
+// file belongs to another user, and leaves it byte for byte with nothing beside it.
+TEST_F(MqExportWriteFailure, AFileOfAnotherUserFollowsOneRuleOnEveryRoad)
+{
+  if (geteuid() != 0) GTEST_SKIP() << "files are given to another user by root";
+  const std::string kept = m_folder.File("kept");
+  ASSERT_TRUE(std::filesystem::create_directory(kept));
+  std::map<std::string, std::string> previous = PlacePreviousFiles(kept);
+  for (const auto& entry : previous) {
+    const std::string file = kept + "/" + entry.first;
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  }
+  const apptest::Outcome asRoot = WfRun(m_folder, WfLines(kept + "/"), false);
+  EXPECT_EQ(0, asRoot.status) << asRoot.out << asRoot.err;
+  EXPECT_TRUE(apptest::FailedLines(asRoot.err).empty()) << asRoot.out << asRoot.err;
+  for (const auto& [name, bytes] : previous) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(stat((kept + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(65534u, st.st_uid);
+    EXPECT_EQ(65534u, st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    std::string now;
+    EXPECT_TRUE(platform::ReadWholeFile(kept + "/" + name, now));
+    EXPECT_NE(now, bytes);
+  }
+
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to run as another user";
+  const std::string theirs = m_folder.File("theirs");
+  ASSERT_TRUE(std::filesystem::create_directory(theirs));
+  previous = PlacePreviousFiles(theirs);
+  ASSERT_EQ(chmod(m_folder.Path().c_str(), 0755), 0);
+  ASSERT_TRUE(WfChown(m_folder.Path(), 65534, 65534));
+  for (const auto& entry : previous) {
+    const std::string file = theirs + "/" + entry.first;
+    ASSERT_EQ(chown(file.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  }
+  const apptest::Outcome asUser = WfRun(m_folder, WfLines(theirs + "/"), true);
+  ExpectEveryCommandFailed(asUser, theirs + "/", "belongs to another user");
+  ExpectPreviousFilesKept(theirs, previous);
+  WfChown(m_folder.Path(), 0, 0);
+}
+
+// Names of the longest lengths a folder takes (243 to 255 bytes): every command writes
+// them, as its new file beside the target has a name of a bounded length of its own.
+TEST_F(MqExportWriteFailure, TheLongestNamesAreWrittenOnEveryRoad)
+{
+  for (const size_t length : {243u, 249u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string folder = m_folder.File("long" + std::to_string(length));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    // Each command's longest file name is `length` bytes.
+    auto start = [&](const WfCommand& c) {
+      size_t longest = 0;
+      for (const std::string& file : c.files) longest = std::max(longest, file.size());
+      return std::string(length - longest, 'n');
+    };
+    const apptest::Outcome run = WfRun(
+        m_folder, WfLines([&](const WfCommand& c) { return folder + "/" + start(c); }), false);
+    EXPECT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_TRUE(apptest::FailedLines(run.err).empty()) << run.out << run.err;
+    std::set<std::string> expected;
+    for (const WfCommand& c : WfCommands())
+      for (const std::string& file : c.files) expected.insert(start(c) + file);
+    for (const std::string& name : expected) {
+      std::error_code ec;
+      EXPECT_GT(std::filesystem::file_size(folder + "/" + name, ec), 0u) << name.size();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_TRUE(expected.count(entry.path().filename().string())) << entry.path();
+  }
+}
+
+// Every image format under a file-size limit of one block, which a picture of 800 x 600
+// outgrows part way: each save fails saying the file is too large and keeps the previous
+// file.
+TEST_F(MqExportWriteFailure, EveryImageFormatUnderASizeLimitSaysTheFileIsTooLarge)
+{
+  const std::string folder = m_folder.File("images");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\n" +
+                      apptest::ShowInNewProject("seven.kxf");
+  std::vector<std::string> commands;
+  std::map<std::string, std::string> previous;
+  for (const std::string format : {"png", "jpg", "bmp", "tiff", "ppm", "gif", "eps", "rgb"}) {
+    const std::string file = "shot." + format;
+    previous[file] = "previous " + file + "\n";
+    commands.push_back("export image save \"" + folder + "/" + file + "\", " + format +
+                       ", 800, 600");
+  }
+  previous["all.bmp"] = "previous all.bmp\n";
+  commands.push_back("export image saveall \"" + folder + "/all.bmp\", bmp, 800, 600");
+  for (const auto& [file, bytes] : previous)
+    ASSERT_TRUE(apptest::WriteText(folder + "/" + file, bytes));
+  for (const std::string& command : commands) lines += command + "\n";
+  const apptest::Outcome run = WfRun(m_folder, lines, false, 1);
+  ExpectLinesFailed(run, commands, folder, "File too large");
+  ExpectPreviousFilesKept(folder, previous);
 }
 
 }  // namespace
