@@ -114,6 +114,13 @@ FILE* File::Open(const char* path, const char* mode)
   }
   struct stat old {};
   const bool exists = stat(m_target.c_str(), &old) == 0;
+  // A name the system refuses (too long, in no folder) is refused before anything is
+  // written; a missing file is the new one.
+  if (!exists && errno != ENOENT) {
+    m_cause = std::strerror(errno);
+    Release();
+    return nullptr;
+  }
   if (mode[0] != 'w' || (exists && !S_ISREG(old.st_mode))) {
     // A file added to is written where it stands; a device or a pipe takes the bytes as
     // they come: it cannot be replaced.

@@ -26,18 +26,25 @@ namespace vis_fwt {
 
 namespace {
 
-// The writes under way that replace their file when whole, by their stream: the writers
-// hold only the stream between their opening and their close.
-std::mutex g_replacingMutex;
-std::map<FILE*, std::unique_ptr<vsy_replace::File>> g_replacing;
+// The writes under way, by their stream: the writers hold only the stream between their
+// opening and their close. Never destroyed: a stream still open when the process ends is
+// not the exit's to close.
+std::mutex g_writingMutex;
+using Writing = std::map<FILE*, std::unique_ptr<vsy_replace::File>>;
+Writing& WritesUnderWay()
+{
+  static Writing* writing = new Writing;
+  return *writing;
+}
 
 std::unique_ptr<vsy_replace::File> TakeReplacement(FILE* file)
 {
-  std::lock_guard<std::mutex> lock(g_replacingMutex);
-  const auto at = g_replacing.find(file);
-  if (at == g_replacing.end()) return nullptr;
+  std::lock_guard<std::mutex> lock(g_writingMutex);
+  Writing& writing = WritesUnderWay();
+  const auto at = writing.find(file);
+  if (at == writing.end()) return nullptr;
   std::unique_ptr<vsy_replace::File> out = std::move(at->second);
-  g_replacing.erase(at);
+  writing.erase(at);
   return out;
 }
 
@@ -66,8 +73,8 @@ FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* 
     ReportPath(path, entry, status, replacement->Cause().c_str());
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(g_replacingMutex);
-  g_replacing[file] = std::move(replacement);
+  std::lock_guard<std::mutex> lock(g_writingMutex);
+  WritesUnderWay()[file] = std::move(replacement);
   return file;
 }
 

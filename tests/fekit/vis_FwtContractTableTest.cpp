@@ -541,7 +541,7 @@ TEST(FwtContractTable, AFailedWriteLeavesTheFileItWouldReplace)
 // A file written again takes the place of the one there, keeping what the old one had: a
 // symbolic link stays a link to the file it names, the mode stays, and (as root) owner and
 // group stay those of another user; a name of the longest length a folder allows is
-// written like any other. A user writing onto a file of another is refused before
+// written like any other, and one longer is refused naming the cause. A user writing onto a file of another is refused before
 // anything is written, the file left as it was.
 TEST(FwtContractTable, AReplacedFileKeepsItsLinkModeAndOwner)
 {
@@ -580,6 +580,11 @@ TEST(FwtContractTable, AReplacedFileKeepsItsLinkModeAndOwner)
       EXPECT_EQ(write(folder + "/" + name), 0) << length;
       EXPECT_FALSE(TempDir::Read(folder + "/" + name).empty()) << length;
       std::filesystem::remove(folder + "/" + name);
+    }
+    const std::string tooLong = folder + "/" + std::string(256, 'n');
+    {
+      ErrorRecorder errors;
+      CtExpectRefused(CtWriteText(row, tooLong), tooLong, "File name too long");
     }
     EXPECT_EQ(CtListing(folder), (std::vector<std::string>{"link", "out"}));
 

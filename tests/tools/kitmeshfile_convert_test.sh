@@ -57,7 +57,6 @@ grep -q "^GRID" block.nastran || fail "no grid points in block.nastran"
 run 2 convert text block.txt noboite block.nb
 run 2 show summary block.txt
 run 1 convert text block.txt 11 no/such/block.stl
-grep -q "vis_STLFwtWriteModel: code 6: path= no/such/block.stl" err.txt || fail "message: $(cat err.txt)"
 grep -q "vis_STLFwtWriteModel: code 6: path= no/such/block.stl: No such file or directory" err.txt ||
   fail "message: $(cat err.txt)"
 
