@@ -39,8 +39,9 @@ struct vdm_NASop2io {
   char* iobuf;  // the stream's buffer, freed after fclose
   int wfailed;  // a write or the close of the file failed since Open
   long keep;    // the bytes before the end-of-data marker appended over; -1 for a new file
-  // A new file takes the place of the file at its path only when whole: a write that fails
-  // or is abandoned leaves what stood there. NULL for an append, written in place.
+  // The file written: a new file takes the place of the file at its path only when whole, a
+  // write that fails or is abandoned leaving what stood there; an append is written in
+  // place.
   vsy_replace::File* replace;
   char* path;  // the file's name as given to Open, for the reports of its writes
   int buf[kBufferWords];
@@ -182,17 +183,12 @@ void Op2ForgetNames(Op2* p)
 // the file at path to be added to; NULL with the cause.
 FILE* Op2OpenFile(Op2* p, const char* path, int mode, std::string* cause)
 {
-  if (mode != 2) {
-    FILE* fp = std::fopen(path, "rb+");
-    if (!fp) *cause = std::strerror(errno);
-    return fp;
-  }
   p->replace = new (std::nothrow) vsy_replace::File;
   if (!p->replace) {
     *cause = std::strerror(ENOMEM);
     return nullptr;
   }
-  FILE* fp = p->replace->Open(path, "wb+");
+  FILE* fp = p->replace->Open(path, mode == 2 ? "wb+" : "rb+");
   if (!fp) {
     *cause = p->replace->Cause();
     delete p->replace;
@@ -319,7 +315,7 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
     return;
   }
   if (!ok) Op2Fail(p, name, SYS_ERROR_FILE, msg);
-  std::fclose(p->fp);
+  p->replace->Abandon();
   p->fp = nullptr;
   vsy_Free(p->iobuf);
   p->iobuf = nullptr;
@@ -336,22 +332,13 @@ void Op2Finish(Op2* p, bool keep)
   if (keep) Op2Flush(p, name);
   bool ok = keep && p->wfailed == 0;
   std::string cause;
-  if (p->replace) {
-    // The new file takes the target's place only whole; otherwise it goes, and whatever
-    // stood at the target stays as it was.
-    if (ok && !p->replace->Commit()) {
-      ok = false;
-      cause = p->replace->Cause();
-    }
-    p->replace->Abandon();
-  } else {
-    int failure = ok && std::fflush(p->fp) != 0 ? errno : 0;
-    if (std::fclose(p->fp) != 0 && failure == 0) failure = errno;
-    if (failure != 0) {
-      ok = false;
-      cause = std::strerror(failure);
-    }
+  // A new file takes the target's place only whole; otherwise it goes, and whatever stood
+  // at the target stays as it was.
+  if (ok && !p->replace->Commit()) {
+    ok = false;
+    cause = p->replace->Cause();
   }
+  p->replace->Abandon();
   if (keep && !ok) {
     p->wfailed = 1;
     if (p->ierr == 0) Op2WriteFailed(p, name, cause.empty() ? "a write failed" : cause);
