@@ -139,6 +139,13 @@ FILE* File::Open(const char* path, const char* mode)
       Release();
       return nullptr;
     }
+    // A file that may not be written is not replaced either, as an open for writing would
+    // refuse it.
+    if (access(m_target.c_str(), W_OK) != 0) {
+      m_cause = std::strerror(errno);
+      Release();
+      return nullptr;
+    }
     m_replacing = true;
     m_mode = old.st_mode & 07777;
     m_uid = old.st_uid;

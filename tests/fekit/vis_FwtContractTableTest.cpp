@@ -541,8 +541,9 @@ TEST(FwtContractTable, AFailedWriteLeavesTheFileItWouldReplace)
 // A file written again takes the place of the one there, keeping what the old one had: a
 // symbolic link stays a link to the file it names, the mode stays, and (as root) owner and
 // group stay those of another user; a name of the longest length a folder allows is
-// written like any other, and one longer is refused naming the cause. A user writing onto a file of another is refused before
-// anything is written, the file left as it was.
+// written like any other, and one longer is refused naming the cause. A user writing onto a
+// file of another, or onto a file of the user's own that may not be written, is refused
+// before anything is written, the file left as it was.
 TEST(FwtContractTable, AReplacedFileKeepsItsLinkModeAndOwner)
 {
   TempDir dir;
@@ -605,7 +606,19 @@ TEST(FwtContractTable, AReplacedFileKeepsItsLinkModeAndOwner)
     EXPECT_TRUE(run.exited);
     CtExpectRefused(run.text, theirs, "the file belongs to another user");
     EXPECT_EQ(TempDir::Read(theirs), "theirs");
-    EXPECT_EQ(CtListing(shared), std::vector<std::string>{"theirs"});
+    // The user's own file that may not be written is not replaced either.
+    const std::string locked = shared + "/locked";
+    ASSERT_TRUE(std::ofstream(locked) << "locked");
+    ASSERT_EQ(chown(locked.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    const kittest::ChildRun own = kittest::InChild(0, [&] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("-1\n");
+      return CtWriteText(row, locked);
+    });
+    EXPECT_TRUE(own.exited);
+    CtExpectRefused(own.text, locked, "Permission denied");
+    EXPECT_EQ(TempDir::Read(locked), "locked");
+    EXPECT_EQ(CtListing(shared), (std::vector<std::string>{"locked", "theirs"}));
   }
 }
 
