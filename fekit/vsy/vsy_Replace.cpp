@@ -141,7 +141,7 @@ FILE* File::Open(const char* path, const char* mode)
     }
     // A file that may not be written is not replaced either, as an open for writing would
     // refuse it.
-    if (access(m_target.c_str(), W_OK) != 0) {
+    if (faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
       m_cause = std::strerror(errno);
       Release();
       return nullptr;
