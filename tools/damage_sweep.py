@@ -502,13 +502,41 @@ class Case:
         return self.member.split("/")[0]
 
 
-def parse_copy(text):
-    parts = shlex.split(text)
+# The kinds of damage a copy may name, with the form of their arguments: "i" a whole number,
+# "c" one character, "t" any text.
+COPY_KINDS = {"cut": "i", "zero": "ii", "char": "ic", "splice": "iit", "missing": "",
+              "int32le": "ii", "int32be": "ii", "int64le": "ii", "int64be": "ii"}
+
+
+def parse_copy(text, data_root=None):
+    """A copy as the fault list names it; a ValueError names what is wrong with it."""
+    try:
+        parts = shlex.split(text)
+    except ValueError as e:
+        raise ValueError("the copy \"%s\": %s" % (text, e))
     if len(parts) < 2:
-        raise ValueError("a copy is FILE[@ENTRY] KIND ARGS: " + text)
+        raise ValueError("a copy is FILE[@ENTRY] KIND ARGS, not \"%s\"" % text)
     member, _, entry = parts[0].partition("@")
     entry = os.path.join(os.path.dirname(member), entry) if entry else member
-    return Case(member, entry, parts[1], parts[2:])
+    kind, args = parts[1], parts[2:]
+    form = COPY_KINDS.get(kind)
+    if form is None:
+        raise ValueError("the copy \"%s\": no kind of damage \"%s\" (one of %s)" % (
+            text, kind, ", ".join(sorted(COPY_KINDS))))
+    if len(args) != len(form):
+        raise ValueError("the copy \"%s\": %s takes %d argument(s), not %d" % (
+            text, kind, len(form), len(args)))
+    for arg, f in zip(args, form):
+        if f == "i" and not re.fullmatch(r"-?[0-9]+", arg):
+            raise ValueError("the copy \"%s\": \"%s\" is no whole number" % (text, arg))
+        if f == "c" and len(arg.encode("latin-1", "replace")) != 1:
+            raise ValueError("the copy \"%s\": \"%s\" is not one character" % (text, arg))
+    if data_root is not None:
+        for name in {member, entry}:
+            if not os.path.isfile(os.path.join(data_root, name)):
+                raise ValueError("the copy \"%s\": no file %s in the data folder %s" % (
+                    text, name, data_root))
+    return Case(member, entry, kind, args)
 
 
 def prepare_folder(data_root, case, folder, data=None, hide=None):
@@ -888,24 +916,53 @@ def progress(line, final=False):
         sys.stderr.flush()
 
 
+class UsageParser(argparse.ArgumentParser):
+    """Options whose help shows each default that is set, and a usage error on one line."""
+
+    class Formatter(argparse.HelpFormatter):
+        def _get_help_string(self, action):
+            text = action.help or ""
+            if action.default not in (None, "", False, []) and "%(default)" not in text \
+                    and action.default is not argparse.SUPPRESS:
+                text += " (default: %(default)s)"
+            return text
+
+    def __init__(self, **kwargs):
+        super().__init__(formatter_class=UsageParser.Formatter, **kwargs)
+
+    def error(self, message):
+        sys.stderr.write("%s: %s (--help lists the options)\n" % (self.prog, message))
+        sys.exit(2)
+
+
 def main():
     default_build = os.path.join(ROOT, "build-release")
     if not os.path.isdir(default_build):
         default_build = os.path.join(ROOT, "build-checked")
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser = UsageParser(
+        description=__doc__.split("\n")[0],
+        epilog="Exit status: 0 no fault, 1 faults found, 2 a usage error, 77 skipped "
+               "(--skip-unless-env). The kinds of copy --case takes are listed in the "
+               "script's first lines.")
     parser.add_argument("--build", default=default_build,
                         help="the build folder holding kxdbdump and PyxQuarn")
     parser.add_argument("--data", default=os.environ.get("PX_REAL_DATA",
-                                                         "/work/shared/data/real"))
-    parser.add_argument("--formats", default="", help="format folders, comma-separated")
+                                                         "/work/shared/data/real"),
+                        help="the folder of real files, one folder per format "
+                             "($PX_REAL_DATA where set)")
+    parser.add_argument("--formats", default="",
+                        help="format folders to copy, comma-separated (empty: every one)")
     parser.add_argument("--sample", type=int, default=0,
-                        help="at most N copies of each file and road, chosen at random")
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("-j", "--jobs", type=int, default=6)
+                        help="at most N copies of each file and road, chosen at random "
+                             "(0: every copy)")
+    parser.add_argument("--seed", type=int, default=1,
+                        help="the seed of the random choice of --sample")
+    parser.add_argument("-j", "--jobs", type=int, default=6, help="copies opened at once")
     parser.add_argument("--timeout", type=float, default=30, help="seconds per open")
     parser.add_argument("--budget", type=float, default=0,
                         help="seconds after which no new copy is opened (0: none)")
-    parser.add_argument("--roads", default="kxdbdump,pyxquarn")
+    parser.add_argument("--roads", default="kxdbdump,pyxquarn",
+                        help="the roads each copy is opened on, comma-separated")
     parser.add_argument("--boundaries", type=int, default=80,
                         help="record or block boundaries cut at, per file")
     parser.add_argument("--spread", type=int, default=24, help="evenly spaced cuts per file")
@@ -916,9 +973,14 @@ def main():
                         help="table entries (positions, numbers, table heads) per file")
     parser.add_argument("--unshown", type=int, default=40,
                         help="copies of a file that no road shows whole, per file")
-    parser.add_argument("--case", action="append", default=[], metavar="COPY")
-    parser.add_argument("--keep", metavar="DIR")
-    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--case", action="append", default=[], metavar="COPY",
+                        help="open this copy only (\"FILE[@ENTRY] KIND ARGS\", as the fault "
+                             "list prints it); repeatable")
+    parser.add_argument("--keep", metavar="DIR",
+                        help="keep each copy's folder below DIR and print the commands that "
+                             "open it")
+    parser.add_argument("--list", action="store_true",
+                        help="print the copies that would be opened and open none")
     parser.add_argument("--skip-unless-env", metavar="NAME",
                         help="do nothing (status 77) unless the variable NAME is set")
     args = parser.parse_args()
@@ -930,6 +992,20 @@ def main():
         parser.error("--roads takes kxdbdump and pyxquarn")
     if not os.path.isdir(args.data):
         parser.error("no data folder: " + args.data)
+    for option in ("jobs", "timeout"):
+        if getattr(args, option) <= 0:
+            parser.error("--%s takes a number above 0, not %s" % (option, getattr(args, option)))
+    for option in ("sample", "budget", "boundaries", "spread", "zeros", "words", "chars",
+                   "tables", "unshown"):
+        if getattr(args, option) < 0:
+            parser.error("--%s takes a number of 0 or more, not %s" % (
+                option, getattr(args, option)))
+    known = sorted(f for f in os.listdir(args.data)
+                   if os.path.isdir(os.path.join(args.data, f)) and not f.startswith(("_", ".")))
+    unknown = [f for f in args.formats.split(",") if f and f not in known]
+    if unknown:
+        parser.error("no format folder %s in %s (there are: %s)" % (
+            ", ".join(unknown), args.data, ", ".join(known)))
     for road in args.roads:
         program = os.path.join(args.build, "kxdbdump" if road == "kxdbdump" else "PyxQuarn")
         if not os.access(program, os.X_OK):
@@ -943,7 +1019,7 @@ def main():
     try:
         if args.case:
             try:
-                cases = [parse_copy(s) for s in args.case]
+                cases = [parse_copy(s, os.path.abspath(args.data)) for s in args.case]
             except ValueError as e:
                 parser.error(str(e))
         else:
@@ -962,7 +1038,7 @@ def main():
                 return None
             return case, sweep.open_case(case)
 
-        progress("%d copies to open" % len(cases))
+        progress("%d copies to open" % len(cases), final=True)
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             for item in pool.map(one, cases):
                 if item:

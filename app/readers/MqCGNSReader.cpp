@@ -19,7 +19,12 @@ namespace {
 constexpr int kMqCGNSReaderLibraryType = 26;
 }  // namespace
 
-MqCGNSReader::MqCGNSReader() {}
+MqCGNSReader::MqCGNSReader()
+{
+  // A moving grid gives each step's coordinates (as the library's position datasets):
+  // shown as the displacement from the first step's, as the crash results' positions are.
+  m_bDisplacementFromCoordinates = true;
+}
 
 MqCGNSReader::~MqCGNSReader()
 {

@@ -1509,7 +1509,13 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
       cg_goto(p->fileIndex, p->base, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK) {
     CgEachArray([&](int a, const std::string& an, CGNS_ENUMT(DataType_t) dtype, int ndim,
                     const cgsize_t* dims) {
-      if (an != "FlowSolutionPointers" && an != "GridCoordinatesPointers" && an != "ZonePointers")
+      // Writers that keep a step's vertex and cell-centre solutions apart name them in
+      // pointer arrays of their own (FlowSolutionVertexPointers, …): each names a solution
+      // of the step, as FlowSolutionPointers does.
+      const bool solutions = an.size() > 20 && an.compare(0, 12, "FlowSolution") == 0 &&
+                             an.compare(an.size() - 8, 8, "Pointers") == 0;
+      if (!solutions && an != "FlowSolutionPointers" && an != "GridCoordinatesPointers" &&
+          an != "ZonePointers")
         return;
       if (dtype != CGNS_ENUMV(Character) || ndim != 2 || dims[0] < 1 || dims[0] > 64 ||
           dims[1] < p->numSteps || int64_t(dims[0]) * dims[1] > p->fileSize)
@@ -1523,7 +1529,7 @@ void CgZoneEnd(vdm_CGNSVLib* p, int zi)
         std::string v(&text[size_t(st) * size_t(dims[0])], size_t(dims[0]) - 1);
         v = v.c_str();
         while (!v.empty() && v.back() == ' ') v.pop_back();
-        if (an == "FlowSolutionPointers")
+        if (an == "FlowSolutionPointers" || solutions)
           z.solSteps[v] = st + 1;
         else if (an == "GridCoordinatesPointers")
           z.gridPointers[st + 1] = v.substr(0, 32);

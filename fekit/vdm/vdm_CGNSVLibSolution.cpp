@@ -376,6 +376,27 @@ bool vdm_CGNSVLib_ReadSolutions(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int si
     for (const auto& g : z.gridPointers) CgPositionEntry(m, r, zi, g.first, g.second);
     return true;
   }
+  // A step's solutions of the other location, which the pointers do not name (one pointer
+  // per step names one solution): as many of one location as there are steps, in the file's
+  // order, go with the steps in turn, so that a step shows its vertex and its cell values
+  // in one state.
+  std::map<int, int> unnamedSteps;
+  if (steps && !z.solSteps.empty()) {
+    std::vector<int> unnamed[2];
+    for (int s = 1; s <= nsols; ++s) {
+      char raw[64] = {0};
+      CGNS_ENUMT(GridLocation_t) loc;
+      if (cg_sol_info(r->fileIndex, r->base, zi, s, raw, &loc) != CG_OK) break;
+      std::string solName = raw;
+      while (!solName.empty() && solName.back() == ' ') solName.pop_back();
+      if (z.solSteps.count(solName)) continue;
+      if (loc == CGNS_ENUMV(Vertex)) unnamed[0].push_back(s);
+      if (loc == CGNS_ENUMV(CellCenter)) unnamed[1].push_back(s);
+    }
+    for (const std::vector<int>& list : unnamed)
+      if (int(list.size()) == r->numSteps)
+        for (int k = 0; k < r->numSteps; ++k) unnamedSteps[list[size_t(k)]] = k + 1;
+  }
   for (int s = 1; s <= nsols; ++s) {
     char raw[64] = {0};
     CGNS_ENUMT(GridLocation_t) loc;
@@ -390,6 +411,8 @@ bool vdm_CGNSVLib_ReadSolutions(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int si
     if (steps) {
       const auto it = z.solSteps.find(solName);
       solStep = it == z.solSteps.end() ? 0 : it->second;
+      const auto u = unnamedSteps.find(s);
+      if (!solStep && u != unnamedSteps.end()) solStep = u->second;
     }
     if (solStep > 0) {
       const auto g = z.gridPointers.find(solStep);
@@ -401,7 +424,8 @@ bool vdm_CGNSVLib_ReadSolutions(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int si
     auto known = m->solutionNames.find(solName);
     if (known == m->solutionNames.end())
       known = m->solutionNames.emplace(solName, int(m->solutionNames.size()) + 1).first;
-    int step = items == 4 ? a : known->second;
+    // A solution of a step is that step's state, as its positions are.
+    int step = items == 4 ? a : solStep > 0 ? solStep : known->second;
     if (singleState == 1) step = 1;
     vdm_IdOffsetUpdate1(m->frame.idrule, m->frame.idoffset[0], &m->frame.idfirst[0], &step);
     if (loc != CGNS_ENUMV(Vertex) && loc != CGNS_ENUMV(CellCenter)) continue;

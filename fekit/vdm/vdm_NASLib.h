@@ -527,6 +527,12 @@ int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits);
  * attribute type and the word of the step value (approach 0's outside
  * 0..15). */
 void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword);
+/* Whether an identification record's approach code (its first word over
+ * ten) is one an analysis writes, 0 .. 15; else the table named name8 is
+ * warned of, naming the record's byte (its first length word at pos), and
+ * 0 is answered: the record's results are passed over, not read under
+ * another analysis. */
+int vdm_NASLibApproachKnown(const char* name8, int64_t pos, int firstword);
 /* The values of such a dataset into data (lrec floats) by node index;
  * entries of nodes the model lacks are skipped. */
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);

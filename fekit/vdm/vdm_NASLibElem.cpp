@@ -132,6 +132,11 @@ struct NASEntryFault {
   int expected = 0;
   int elemid = 0;
   char card[9] = {};
+  // The entry (from 1) that names an element the model does not hold (0: none), where
+  // every entry must name one of its elements.
+  int64_t unheld = 0;
+  // An element type of 0 or below, which no element has.
+  bool notype = false;
 };
 thread_local NASEntryFault tEntryFault;
 
@@ -234,12 +239,27 @@ void NASWarnEntryFault(const char* name8)
   int n = int(strnlen(name8, 8));
   while (n > 0 && name8[n - 1] == ' ') --n;
   const NASEntryFault& f = tEntryFault;
+  // Energy tables name no element type.
+  char oftype[40] = "";
+  if (f.type) std::snprintf(oftype, sizeof oftype, " of element type %d", f.type);
   char text[320];
   if (!f.found)
     std::snprintf(text, sizeof text,
                   "Table %.*s: the IDENT record at byte %lld gives entries of a length its element "
                   "type does not have: the table is passed over",
                   n, name8, static_cast<long long>(f.identat));
+  else if (f.notype)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives element type %d, which no "
+                  "element has: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.type);
+  else if (f.unheld)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, and entry "
+                  "%lld read so names element %d, which the model does not hold: the table is "
+                  "passed over",
+                  n, name8, static_cast<long long>(f.identat), f.width,
+                  static_cast<long long>(f.unheld), f.elemid);
   else if (f.elemid)
     std::snprintf(text, sizeof text,
                   "Table %.*s: the IDENT record at byte %lld gives element type %d, and its first "
@@ -253,15 +273,14 @@ void NASWarnEntryFault(const char* name8)
                   n, name8, static_cast<long long>(f.identat), f.width, f.type, f.expected);
   else if (f.words < 0)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
-                  "type %d, which no entry has: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, f.type);
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry%s, which no "
+                  "entry has: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.width, oftype);
   else
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
-                  "type %d, and its data record ends inside an entry after %lld words: the table "
-                  "is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, f.type,
+                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry%s, and its "
+                  "data record ends inside an entry after %lld words: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.width, oftype,
                   static_cast<long long>(f.words));
   vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
 }
@@ -342,6 +361,34 @@ int NASElemTypeShape(int type)
     default:
       return -1;
   }
+}
+
+// Whether an element type the shape check does not know is one off a type whose entries
+// a table of stresses, strains or forces gives for elements of a card (shells, solids,
+// bars, beams, rods, shear panels, each with its linear, nonlinear and composite types):
+// a word of the table's head one off its value, which would read the entries in another
+// type's layout. Types further off are other solvers' own and are left to the reader.
+bool NASElemTypeOffCard(int type, const char* card)
+{
+  struct CardTypes {
+    const char* card;
+    int types[3];
+  };
+  static const CardTypes kCards[] = {
+      {"CQUAD4", {33, 144, 95}}, {"CTRIA3", {74, 97, 88}}, {"CQUAD8", {64, 96, 0}},
+      {"CTRIA6", {75, 98, 0}},   {"CQUADR", {82, 232, 0}}, {"CTRIAR", {70, 233, 0}},
+      {"CHEXA", {67, 93, 0}},    {"CPENTA", {68, 91, 0}},  {"CTETRA", {39, 85, 0}},
+      {"CBAR", {34, 100, 0}},    {"CBEAM", {2, 94, 0}},    {"CROD", {1, 89, 0}},
+      {"CONROD", {10, 92, 0}},   {"CTUBE", {3, 87, 0}},    {"CSHEAR", {4, 0, 0}},
+  };
+  int n = int(strnlen(card, 8));
+  while (n > 0 && card[n - 1] == ' ') --n;
+  for (const CardTypes& c : kCards) {
+    if (int(std::strlen(c.card)) != n || std::strncmp(card, c.card, size_t(n)) != 0) continue;
+    for (int t : c.types)
+      if (t > 0 && (type == t - 1 || type == t + 1)) return true;
+  }
+  return false;
 }
 
 // Whether w words per entry fit the real entries of an element type in a table of
@@ -451,28 +498,38 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       f.found = true;
       return kElemBadLength;
     }
-    if (n == width && typed && !thermal) {
+    if (n == width && typed && !thermal && id.words[1] / 1000 == 0 &&
+        !NASElemRealWidthFits(type, force, width, &f.expected)) {
       // Real entries of sort 1.
-      if (id.words[1] / 1000 == 0 && !NASElemRealWidthFits(type, force, width, &f.expected)) {
-        f.found = true;
-        return kElemBadLength;
-      }
-      f.expected = 0;
+      f.found = true;
+      return kElemBadLength;
+    }
+    f.expected = 0;
+    if (n == width && !thermal && !typed && type <= 0) {
+      // Tables of plies give their entries in layouts of their own, but under a type.
+      f.found = true;
+      f.notype = true;
+      return kElemBadLength;
+    }
+    if (n == width && typed && !thermal) {
       // The first entry's element, of this library's model: an element type of no
-      // element, or of elements of another shape, is not the entries' own.
+      // element, or of elements of another shape, is not the entries' own; nor is a type
+      // the check does not know one off a type of the element's card.
       int found = 1;
       const int want = type <= 0 ? -2 : NASElemTypeShape(type);
-      if (want != -1 && vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found) {
+      if (vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found) {
         int index = 0;
         vis_IdTranIndex(lib->elemidtran2, ints[0] / 10, &index);
-        int shape = -1, maxi = 0, maxj = 0, maxk = 0;
-        if (index > 0 && index <= lib->frame.numelem)
+        int shape = -1, maxi = 0, maxj = 0, maxk = 0, row = -1;
+        if (index > 0 && index <= lib->frame.numelem) {
           vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-        const bool fits = want == 0 ? shape == 0 || shape == 1 : shape == want;
-        if (shape >= 0 && !fits) {
-          int row = -1;
           vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &index, &row);
-          const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
+        }
+        const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
+        const bool fits = want == -1  ? !(card && NASElemTypeOffCard(type, card->card))
+                          : want == 0 ? shape == 0 || shape == 1
+                                      : shape == want;
+        if (shape >= 0 && !fits) {
           std::snprintf(f.card, sizeof f.card, "%.8s", card ? card->card : "element");
           for (int k = 7; k >= 0 && (f.card[k] == ' ' || f.card[k] == 0); --k) f.card[k] = 0;
           f.elemid = ints[0] / 10;
@@ -482,6 +539,45 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       }
     }
     if (status == 2) return 1;
+  }
+}
+
+// Every part of an energy table, before anything is declared: its entries name each an
+// element and give its energy, percent and density, so their words per entry hold when the
+// data record is a whole number of entries each naming an element of the model (or the
+// table's totals, whose first word is 1000000000). 1 when every part fits, kElemBadLength
+// (tEntryFault says why) when one does not, 0 on a read error. Parts of another
+// superelement are checked against their data records alone.
+int NASElemCheckEnergy(vdm_NASLib* lib)
+{
+  NASIdent id;
+  for (;;) {
+    const int r = NASElemNextIdent(lib, &id);
+    if (r < 0) return 0;
+    if (r == 0) return 1;
+    NASEntryFault& f = tEntryFault;
+    int found = 1;
+    const bool own = vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found;
+    int64_t entry = 0;
+    const int ok = NASElemWalk(lib, id.words[2], id.words[9], [&](int, const int* w, const float*) {
+      ++entry;
+      if (!own || f.found || w[0] == 1000000000) return;
+      int index = 0;
+      vis_IdTranIndex(lib->elemidtran2, w[0] / 10, &index);
+      if (index > 0 && index <= lib->frame.numelem) return;
+      f.found = true;
+      f.width = id.words[9];
+      f.unheld = entry;
+      f.elemid = w[0] / 10;
+    });
+    // Energy parts name no element type: their words say what is wrong.
+    if (ok == kElemBadLength || f.found) {
+      f.found = true;
+      f.type = 0;
+      return kElemBadLength;
+    }
+    if (!ok) return 0;
+    if (ok == 2) return 1;
   }
 }
 
@@ -1846,8 +1942,11 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // The parts of stresses, strains and forces are checked against their element types and
   // data records before any is declared.
   if (ok == 1 && lib->frame.numelem > 0 && s.desc.tableclass != 0 &&
-      (scankind == 3 || scankind == 4 || scankind == 5 || scankind == 7)) {
-    ok = NASElemCheckParts(lib, scankind != 5, scankind == 7, s.desc.thermal == 1);
+      (scankind == 1 || scankind == 3 || scankind == 4 || scankind == 5 || scankind == 7)) {
+    ok = scankind == 1 && s.desc.tableclass == -2 ? NASElemCheckEnergy(lib)
+         : scankind == 1
+             ? 1
+             : NASElemCheckParts(lib, scankind != 5, scankind == 7, s.desc.thermal == 1);
     if (!ok) {
       *error = 1;
       return;
@@ -1928,7 +2027,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     }
     if (r == 0) return;
     int status = 0;
-    if (id.valid) {
+    if (id.valid && vdm_NASLibApproachKnown(name, pos, id.words[0])) {
       // Every record's subcase and approach bring the analysis parameters
       // and the subcase's solution property up to date, as the grid tables'
       // do: a file of element results alone still tells its solution.

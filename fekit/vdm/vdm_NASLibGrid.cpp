@@ -549,6 +549,21 @@ void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
   *valueword = a.valueword;
 }
 
+int vdm_NASLibApproachKnown(const char* name8, int64_t pos, int firstword)
+{
+  const int approach = firstword / 10;
+  if (approach >= 0 && approach < 16) return 1;
+  int n = int(strnlen(name8, 8));
+  while (n > 0 && name8[n - 1] == ' ') --n;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "Table %.*s: the IDENT record at byte %lld gives approach code %d, which no "
+                "analysis has: its results are passed over",
+                n, name8, static_cast<long long>(pos), approach);
+  vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+  return 0;
+}
+
 }  // extern "C"
 
 namespace {
@@ -714,6 +729,15 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       }
     }
     const int approach = ident[0] / 10;
+    if (valid && !vdm_NASLibApproachKnown(name, tablepos, ident[0])) {
+      vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+      if (err) {
+        *error = 1;
+        return nullptr;
+      }
+      if (status == 2) return nullptr;
+      continue;
+    }
     NASGridKind kinds[4];
     int nkinds = valid ? NASGridKinds(lib, name, ident, infokind, kinds) : 0;
     // In a model with acoustic elements the displacements, velocities and

@@ -4,12 +4,19 @@
  * has the shape and node order the writer gives it.
  *
  * vis_D3DFwtWriteModel writes a model as a keyword deck (text mode): title,
- * coordinate systems, nodes, solid, shell, beam and mass elements, a part
- * and section per element property, an elastic material per isotropic
- * material, the constraints of the first solution property's restraint case
- * and the face pressures of its first load case with one load curve. The
- * outcome is read with Error: 6 "path= %s" when the file cannot be opened,
- * 5 "GridFun" when the model has no grid function (the file stays empty).
+ * coordinate systems, nodes, solid, shell, beam and mass elements (plane and
+ * axisymmetric elements of the plane z = 0 as shells of their section form,
+ * rods and lines as trusses, quadratic elements other than ten-node
+ * tetrahedra by their corners, with a notice), a part and section per
+ * element property and form, an elastic material per isotropic material,
+ * the constraints of the first solution property's restraint case and the
+ * face pressures of its first load case with one load curve. Every part,
+ * section and material the deck names it defines: neutral ones, marked as
+ * made up and counted in a notice, where the model gives none; elements no
+ * card holds are counted in notices. The outcome is read with Error: 6
+ * "path= %s" when the file cannot be opened, 5 "GridFun" when the model has
+ * no grid function (the file stays empty), 8 "Nothing to write: ..." when
+ * the model has elements and none a card holds (nothing is opened).
  * Titles and part names go in as one line without control characters and
  * without a leading '*' or '$', so that no model text becomes a keyword or
  * comment line.

@@ -1,9 +1,15 @@
 // The LS-DYNA keyword deck of a model: nodes, elements, parts with their sections, elastic
 // materials, the constraints of one restraint case and the face pressures of one load case.
+// Every part, section and material the deck names it defines: neutral ones, marked as made
+// up and counted in a notice, where the model gives none; what no card holds is counted.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "vdm/vdm_Format.h"
@@ -179,35 +185,139 @@ void WriteNodes(vis_D3DFwt* p)
   }
 }
 
-const char* Keyword(int feature)
+// The card form of an element, which also tells the section its part needs: solids, shells
+// (membranes too), the deck's plane elements (shells of the xy plane under a plane-strain,
+// plane-stress or axisymmetric section), beams, rods and lines as trusses, and masses.
+enum Form {
+  kNoForm,
+  kSolid,
+  kShell,
+  kPlaneStrain,
+  kPlaneStress,
+  kAxisymmetric,
+  kBeam,
+  kTruss,
+  kMass
+};
+
+// Why an element has no card.
+enum Unwritten { kWritten, kPolygon, kNoCard, kOffPlane, kRigid, kNoKind };
+
+struct Classified {
+  int form = kNoForm;
+  int why = kWritten;
+};
+
+// Node indices of one element, room for the largest.
+struct ElemNodes {
+  std::vector<int> nodes;
+  int n = 0;
+};
+
+// Whether every node of the element lies on z = 0, the plane of the deck's plane elements.
+bool OnPlane(vis_Connect* c, const ElemNodes& w)
 {
-  switch (feature) {
-    case 1:
+  for (int k = 0; k < w.n; ++k) {
+    double x[3] = {0, 0, 0};
+    vis_ConnectCoordsdv(c, 1, &w.nodes[size_t(k)], x);
+    if (x[2] != 0.0) return false;
+  }
+  return true;
+}
+
+// The form of element e (its node list read into w when the form depends on the nodes).
+Classified Classify(vis_Connect* c, int e, ElemNodes* w)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  const int feature = vis_fwt::ElemAssoc(c, 0, e);
+  Classified r;
+  if (feature == 0) {
+    r.why = kNoKind;
+  } else if (shape == 8 || shape == 9) {
+    r.why = kPolygon;
+  } else if (feature == 10 || feature == 11) {
+    r.why = kRigid;
+  } else if (feature == 1 && shape >= 4 && shape <= 7) {
+    r.form = kSolid;
+  } else if (feature == 1 && (shape == 2 || shape == 3)) {
+    vis_ConnectElemNode(c, e, &w->n, w->nodes.data());
+    w->n = std::min(w->n, int(w->nodes.size()));
+    const int planar = vis_fwt::ElemAssoc(c, 25, e);
+    if (!OnPlane(c, *w))
+      r.why = kOffPlane;
+    else
+      r.form = planar == 2 ? kPlaneStress : planar == 3 ? kAxisymmetric : kPlaneStrain;
+  } else if ((feature == 2 || feature == 3) && (shape == 2 || shape == 3)) {
+    r.form = kShell;
+  } else if (feature == 4 && shape == 1 && vis_fwt::ElemAssoc(c, 12, e) != 1) {
+    r.form = kBeam;
+  } else if ((feature == 4 || feature == 5) && shape == 1) {
+    // Rods, also those of the beam kind (special type 1), take their area alone.
+    r.form = kTruss;
+  } else if (feature == 13) {
+    r.form = kMass;
+  } else {
+    r.why = kNoCard;
+  }
+  return r;
+}
+
+// The parts of the deck: one per property and form its elements need, under the property's
+// id for the first form met, a new id above every property id for the others and for
+// elements the model gives no property. A part made up for elements of no property names
+// the material the elements name where the model holds it (mid, 0 for the neutral one).
+struct Parts {
+  struct Part {
+    int id, pid, form, mid;
+  };
+  std::vector<Part> list;  // in the order first met
+  std::map<std::tuple<int, int, int>, size_t> byKey;
+  std::set<int> taken;
+  int maxid = 0;
+  int Of(int pid, int form, int mid)
+  {
+    const auto key = std::make_tuple(pid, form, mid);
+    const auto found = byKey.find(key);
+    if (found != byKey.end()) return list[found->second].id;
+    const int id = pid > 0 && taken.insert(pid).second ? pid : ++maxid;
+    byKey.emplace(key, list.size());
+    list.push_back({id, pid, form, mid});
+    return id;
+  }
+};
+
+const char* Keyword(int form)
+{
+  switch (form) {
+    case kSolid:
       return "*ELEMENT_SOLID\n";
-    case 2:
-    case 3:
+    case kShell:
+    case kPlaneStrain:
+    case kPlaneStress:
+    case kAxisymmetric:
       return "*ELEMENT_SHELL\n";
-    case 4:
+    case kBeam:
+    case kTruss:
       return "*ELEMENT_BEAM\n";
-    case 13:
-      return "*ELEMENT_MASS\n";
     default:
-      return nullptr;
+      return "*ELEMENT_MASS\n";
   }
 }
 
 // Working arrays of the element pass, sized once for its largest element.
 struct ElemWork {
-  std::vector<int> nodes, ids;
+  ElemNodes list;
+  std::vector<int> ids, corners, pos;
   std::vector<double> xyz, data;
 };
 
 // The orientation node of beam e: its first node moved along the element's local y axis.
 // Returns the new node's id.
-int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int shape, int maxi, int n,
-                    ElemWork* w)
+int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int shape, int maxi, ElemWork* w)
 {
-  vis_ConnectCoordsdv(p->connect, n, w->nodes.data(), w->xyz.data());
+  const int n = w->list.n;
+  vis_ConnectCoordsdv(p->connect, n, w->list.nodes.data(), w->xyz.data());
   std::fill(w->data.begin(), w->data.end(), 0.0);
   vis_ElemDatDatadv(orient, e, 0, w->data.data());
   int code = 0;
@@ -236,7 +346,35 @@ int ElemDatRoom(vis_ElemDat* data, int maxnodes)
   return 2 * std::max(rows, 3 * maxnodes) + 9;
 }
 
-void WriteElements(vis_D3DFwt* p)
+constexpr const char* kEntry = "vis_D3DFwtWriteModel";
+
+// The largest property id the model names, of its table or of its elements, for the new
+// part ids above it; and whether any element of a kind can be written.
+struct Survey {
+  int maxpid = 0;
+  int kinds = 0, writable = 0;
+};
+
+Survey SurveyModel(vis_Connect* c, vsy_HashTable* eprops)
+{
+  Survey s;
+  if (eprops) vsy_HashTableMaxKey(eprops, &s.maxpid);
+  if (!c) return s;
+  int numelems = 0, maxnodes = 0;
+  vis_ConnectNumber(c, 4, &numelems);
+  vis_ConnectMaxElemNode(c, &maxnodes);
+  ElemNodes w;
+  w.nodes.assign(size_t(std::max(maxnodes, 1)), 0);
+  for (int e = 1; e <= numelems; ++e) {
+    s.maxpid = std::max(s.maxpid, vis_fwt::ElemAssoc(c, 2, e));
+    const Classified k = Classify(c, e, &w);
+    s.kinds += k.why != kNoKind;
+    s.writable += k.why == kWritten;
+  }
+  return s;
+}
+
+void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
 {
   FILE* f = p->file;
   Print(f, "$***       Elements\n");
@@ -245,74 +383,100 @@ void WriteElements(vis_D3DFwt* p)
   const int room = std::max(maxnodes, 10) + 1;
   vis_ElemDat* orient = static_cast<vis_ElemDat*>(Lookup(p->elemdat, 28));
   ElemWork w;
-  w.nodes.assign(size_t(room), 0);
+  w.list.nodes.assign(size_t(room), 0);
   w.ids.assign(size_t(room), 0);
+  w.corners.assign(size_t(room), 0);
+  w.pos.assign(size_t(room), 0);
   w.xyz.assign(3 * size_t(room), 0.0);
   w.data.assign(size_t(orient ? ElemDatRoom(orient, room) : 1), 0.0);
-  int current = -1;
+  vis_fwt::LeftOut polygons("polygons and polyhedra, which no keyword card holds"),
+      noCard("of a kind the deck has no card for (springs, gaps, plot and surface elements)"),
+      offPlane("plane elements off the plane z = 0, where the deck's plane elements lie"),
+      rigid("rigid and constraint elements, which the deck writer does not write");
+  vis_fwt::ByCorners byCorners(
+      "the deck writer having a quadratic card for ten-node tetrahedra alone");
+  vis_fwt::LeftOut* const leftOut[] = {nullptr, &polygons, &noCard, &offPlane, &rigid, nullptr};
+  const char* current = nullptr;
   int numelems = 0;
   vis_ConnectNumber(p->connect, 4, &numelems);
   for (int e = 1; e <= numelems; ++e) {
-    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
-    vis_ConnectTopology(p->connect, e, &shape, &maxi, &maxj, &maxk);
-    if (shape == 8 || shape == 9) continue;
-    const int order = maxi == 0 ? 2 : maxi;
-    int n = 0;
-    vis_ConnectElemNode(p->connect, e, &n, w.nodes.data());
-    n = std::min(n, room - 1);
-    vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, w.nodes.data(), w.ids.data());
     int eid = 0;
     vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &e, &eid);
-    int feature = 0, pid = 0, planar = 0;
-    vis_ConnectElemAssoc(p->connect, 0, 1, &e, &feature);
-    vis_ConnectElemAssoc(p->connect, 2, 1, &e, &pid);
-    vis_ConnectElemAssoc(p->connect, 25, 1, &e, &planar);
-    if (planar != 0 || feature == 0 || feature == 10 || feature == 11) continue;
-    const char* keyword = Keyword(feature);
-    if (!keyword) continue;
-    if (feature != current) {
-      Print(f, "%s", keyword);
-      current = feature;
+    w.list.n = 0;
+    const Classified k = Classify(p->connect, e, &w.list);
+    if (k.why != kWritten) {
+      // An element of no kind (0) is no element of the model's mesh: nothing to say.
+      if (leftOut[k.why]) leftOut[k.why]->Add(eid);
+      continue;
+    }
+    int shape = 0, given = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(p->connect, e, &shape, &given, &maxj, &maxk);
+    maxi = given;
+    vis_fwt::PlainOrders(shape, &maxi, &maxj, &maxk);
+    int n = 0;
+    vis_ConnectElemNode(p->connect, e, &n, w.list.nodes.data());
+    n = std::min(n, room - 1);
+    w.list.n = n;
+    vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, w.list.nodes.data(), w.ids.data());
+    // A ten-node tetrahedron with all its nodes has its quadratic card; every other element
+    // of midside nodes is written by its corners.
+    const bool tet10 =
+        k.form == kSolid && shape == 4 && maxi == 3 && maxj == 0 && maxk == 0 && n == 10;
+    const bool linear = maxi == 2 && maxj == 0 && maxk == 0;
+    int ncorners = n;
+    if (!linear && !tet10 && shape >= 1) {
+      int count = 0;
+      vis_ShapeNumCorner(shape, n, &count);
+      const std::vector<int>& pos = w.pos;
+      vis_ShapeCornerNodes(shape, maxi, maxj, maxk, w.pos.data());
+      for (int c = 0; c < count && c < room; ++c)
+        w.corners[size_t(c)] =
+            pos[size_t(c)] >= 0 && pos[size_t(c)] < n ? w.ids[size_t(pos[size_t(c)])] : 0;
+      std::copy(w.corners.begin(), w.corners.begin() + count, w.ids.begin());
+      ncorners = count;
+      byCorners.Add(eid);
     }
     const int* id = w.ids.data();
-    if (feature == 1) {
-      if (order == 2) {
-        int nd[8];
-        if (shape == 4) {
-          for (int k = 0; k < 8; ++k) nd[k] = id[std::min(k, 3)];
-        } else if (shape == 5) {
-          for (int k = 0; k < 8; ++k) nd[k] = id[std::min(k, 4)];
-        } else if (shape == 6) {
-          const int from[8] = {3, 4, 1, 0, 5, 5, 2, 2};
-          for (int k = 0; k < 8; ++k) nd[k] = id[from[k]];
-        } else if (shape == 7) {
-          for (int k = 0; k < 8; ++k) nd[k] = id[k];
-        } else {
-          continue;  // a plane or line shape has no solid card
-        }
-        Print(f, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d\n", eid, pid, nd[0], nd[1], nd[2], nd[3], nd[4],
-              nd[5], nd[6], nd[7]);
-      } else if (order == 3 && shape == 4 && n >= 10) {
-        Print(f, "%8d%8d\n", eid, pid);
+    const char* keyword = Keyword(k.form);
+    const int pid = vis_fwt::ElemAssoc(p->connect, 2, e);
+    int mid = 0;
+    if (!Lookup(p->eprop, pid)) {
+      mid = vis_fwt::ElemAssoc(p->connect, 1, e);
+      if (!Lookup(mprops, mid)) mid = 0;
+    }
+    const int part = k.form == kMass ? 0 : parts->Of(pid, k.form, mid);
+    if (k.form == kBeam && orient) {
+      w.list.n = n;
+      w.ids[size_t(ncorners)] = OrientationNode(p, orient, e, shape, given, &w);
+      ++ncorners;
+      // The node's keyword line ended the element block: the beam's line comes again.
+      current = nullptr;
+    }
+    if (keyword != current) {
+      Print(f, "%s", keyword);
+      current = keyword;
+    }
+    if (k.form == kSolid) {
+      if (tet10) {
+        Print(f, "%8d%8d\n", eid, part);
         Print(f, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d\n", id[0], id[1], id[2], id[3], id[4], id[5],
               id[6], id[7], id[8], id[9]);
+        continue;
       }
-    } else if (feature == 2 || feature == 3) {
-      if (order != 2 || (shape != 2 && shape != 3)) continue;
-      Print(f, "%8d%8d%8d%8d%8d%8d\n", eid, pid, id[0], id[1], id[2], shape == 2 ? id[2] : id[3]);
-    } else if (feature == 4) {
-      if (orient) {
-        w.ids[size_t(n)] = OrientationNode(p, orient, e, shape, maxi, n, &w);
-        ++n;
-        // The node's keyword line ended the element block: the beam's line comes again.
-        Print(f, "%s", keyword);
+      int nd[8];
+      if (shape == 4) {
+        for (int c = 0; c < 8; ++c) nd[c] = id[std::min(c, 3)];
+      } else if (shape == 5) {
+        for (int c = 0; c < 8; ++c) nd[c] = id[std::min(c, 4)];
+      } else if (shape == 6) {
+        const int from[8] = {3, 4, 1, 0, 5, 5, 2, 2};
+        for (int c = 0; c < 8; ++c) nd[c] = id[from[c]];
+      } else {
+        for (int c = 0; c < 8; ++c) nd[c] = id[c];
       }
-      if (order != 2) continue;
-      if (n == 2)
-        Print(f, "%8d%8d%8d%8d\n", eid, pid, id[0], id[1]);
-      else if (n == 3)
-        Print(f, "%8d%8d%8d%8d%8d\n", eid, pid, id[0], id[1], id[2]);
-    } else if (feature == 13) {
+      Print(f, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d\n", eid, part, nd[0], nd[1], nd[2], nd[3], nd[4],
+            nd[5], nd[6], nd[7]);
+    } else if (k.form == kMass) {
       double mass = 0.0;
       if (auto* eprop = static_cast<vis_EProp*>(Lookup(p->eprop, pid))) {
         const std::vector<double> v = EPropDoubles(eprop, 51);
@@ -323,47 +487,194 @@ void WriteElements(vis_D3DFwt* p)
       Real(&card, mass, 16);
       card.push_back('\n');
       Put(f, card);
+    } else if (k.form == kBeam || k.form == kTruss) {
+      if (ncorners >= 3)
+        Print(f, "%8d%8d%8d%8d%8d\n", eid, part, id[0], id[1], id[2]);
+      else
+        Print(f, "%8d%8d%8d%8d\n", eid, part, id[0], id[1]);
+    } else {
+      // A triangle is a shell whose third node is also its fourth.
+      Print(f, "%8d%8d%8d%8d%8d%8d\n", eid, part, id[0], id[1], id[2], shape == 2 ? id[2] : id[3]);
     }
+  }
+  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &offPlane, &rigid}) l->Report(kEntry);
+  byCorners.Report(kEntry);
+}
+
+// The material a part names: its property's own, or the one neutral material made up for
+// the parts whose property names none.
+struct Materials {
+  std::set<int> named;  // the material ids parts name
+  int neutral = 0;
+  int maxid = 0;
+  int Of(int mid)
+  {
+    if (mid <= 0) {
+      if (neutral == 0) neutral = ++maxid;
+      mid = neutral;
+    }
+    named.insert(mid);
+    return mid;
+  }
+};
+
+// The form a property's own kind gives a part that no element names.
+int FormOfKind(int eclass)
+{
+  switch (eclass) {
+    case 1:
+      return kSolid;
+    case 2:
+    case 3:
+      return kShell;
+    case 4:
+      return kBeam;
+    case 5:
+      return kTruss;
+    default:
+      return kNoForm;
   }
 }
 
-void WriteParts(vis_D3DFwt* p)
+// What the section cards made up, counted for their notices.
+struct SectionNotices {
+  vis_fwt::Neutral beams{"beam section(s)",
+                         "a unit area, bending inertia or torsion constant where the property "
+                         "gives none"};
+  vis_fwt::Neutral thickness{"shell section(s)",
+                             "a thickness of 1.0 where the property gives none"};
+};
+
+void WriteSection(FILE* f, vis_EProp* eprop, int secid, int form, SectionNotices* notices)
+{
+  if (form == kSolid) {
+    Print(f, "*SECTION_SOLID\n");
+    Print(f, "%10d\n", secid);
+    return;
+  }
+  if (form == kBeam || form == kTruss) {
+    // A beam is the resultant beam of its area, bending inertias (about its local s axis,
+    // towards the orientation node, and its t axis) and torsion constant; a rod or line a
+    // truss of its area.
+    std::string card = "*SECTION_BEAM\n";
+    vis_fwt::Format(&card, "%10d%10d", secid, form == kBeam ? 2 : 3);
+    Real(&card, 1.0, 10);
+    Real(&card, 2.0, 10);
+    Real(&card, 0.0, 10);
+    Real(&card, 0.0, 10);
+    const std::vector<double> nsm = EPropDoubles(eprop, 11);
+    Real(&card, nsm.empty() ? 0.0 : nsm[0], 10);
+    card.push_back('\n');
+    const int types[4] = {14, 15, 16, 18};
+    const int count = form == kBeam ? 4 : 1;
+    bool madeUp = false;
+    for (int k = 0; k < count; ++k) {
+      const std::vector<double> v = EPropDoubles(eprop, types[k]);
+      const bool given = !v.empty() && v[0] > 0.0;
+      madeUp = madeUp || !given;
+      Real(&card, given ? v[0] : 1.0, 10);
+    }
+    card.push_back('\n');
+    Put(f, card);
+    if (madeUp) notices->beams.Add(secid);
+    return;
+  }
+  const int elform = form == kShell         ? 2
+                     : form == kPlaneStress ? 12
+                     : form == kPlaneStrain ? 13
+                                            : 15;
+  std::string card = "*SECTION_SHELL\n";
+  vis_fwt::Format(&card, "%10d%10d", secid, elform);
+  const std::vector<double> shear = EPropDoubles(eprop, 9);
+  Real(&card, shear.empty() ? 5.0 / 6.0 : shear[0], 10);
+  card.push_back('\n');
+  // The card has room for four thicknesses. A shell or plane element of no thickness is
+  // 1.0 thick (of unit depth), said but for plane-strain and axisymmetric elements, whose
+  // depth is their form's.
+  std::vector<double> t = EPropDoubles(eprop, 7);
+  if (t.empty() || t[0] <= 0.0) {
+    if (form == kShell || form == kPlaneStress) notices->thickness.Add(secid);
+    t.assign(4, 1.0);
+  }
+  if (form != kShell) t.resize(4, t[0]);
+  for (size_t k = 0; k < 4; ++k) Real(&card, k < t.size() ? t[k] : 0.0, 10);
+  Real(&card, 0.0, 10);
+  const std::vector<double> nsm = EPropDoubles(eprop, 11);
+  Real(&card, nsm.empty() ? 0.0 : nsm[0], 10);
+  card.push_back('\n');
+  Put(f, card);
+}
+
+void WritePart(FILE* f, const std::string& heading, int id, int mid)
+{
+  Print(f, "*PART\n");
+  Print(f, "%s\n", heading.c_str());
+  Print(f, "%10d%10d%10d\n", id, id, mid);
+}
+
+void WriteParts(vis_D3DFwt* p, Parts* parts, Materials* mats)
 {
   FILE* f = p->file;
   Print(f, "$***       Element properties\n");
-  vis_fwt::EachEntry<vis_EProp>(p->eprop, [f](int key, vis_EProp* eprop) {
-    Print(f, "*PART\n");
+  std::map<int, std::vector<const Parts::Part*>> byPid;
+  for (const Parts::Part& part : parts->list) byPid[part.pid].push_back(&part);
+  SectionNotices notices;
+  vis_fwt::EachEntry<vis_EProp>(p->eprop, [&](int key, vis_EProp* eprop) {
     char name[257] = "";
     vis_EPropGetName(eprop, name);
     std::string heading = vis_fwt::LineText(name, kLineWidth, kLineLead);
     if (heading.empty()) vis_fwt::Format(&heading, "element property %d", key);
-    Print(f, "%s\n", heading.c_str());
-    const int mid = EPropInt(eprop, 0);
-    Print(f, "%10d%10d%10d\n", key, key, mid);
     int eclass = 0;
     vis_EPropInq(eprop, &eclass);
-    if (eclass == 1) {
-      Print(f, "*SECTION_SOLID\n");
-      Print(f, "%10d\n", key);
-    } else if (eclass == 2) {
-      std::string card = "*SECTION_SHELL\n";
-      vis_fwt::Format(&card, "%10d%10d", key, 2);
-      const std::vector<double> shear = EPropDoubles(eprop, 9);
-      Real(&card, shear.empty() ? 5.0 / 6.0 : shear[0], 10);
-      card.push_back('\n');
-      // The card has room for four thicknesses.
-      const std::vector<double> t = EPropDoubles(eprop, 7);
-      for (size_t k = 0; k < 4; ++k) Real(&card, k < t.size() ? t[k] : 0.0, 10);
-      Real(&card, 0.0, 10);
-      const std::vector<double> nsm = EPropDoubles(eprop, 11);
-      Real(&card, nsm.empty() ? 0.0 : nsm[0], 10);
-      card.push_back('\n');
-      Put(f, card);
+    std::vector<Parts::Part> own;
+    for (const Parts::Part* part : byPid[key]) own.push_back(*part);
+    // A property no element names is written as the part its own kind gives, where its
+    // kind has a section.
+    if (own.empty() && FormOfKind(eclass) != kNoForm)
+      own.push_back({key, key, FormOfKind(eclass), 0});
+    for (const Parts::Part& part : own) {
+      WritePart(f, heading, part.id, mats->Of(EPropInt(eprop, 0)));
+      WriteSection(f, eprop, part.id, part.form, &notices);
     }
   });
+  vis_fwt::Neutral madeUp("part(s)", "for elements the model gives no property");
+  for (const Parts::Part& part : parts->list) {
+    if (Lookup(p->eprop, part.pid)) continue;
+    if (madeUp.count == 0)
+      Print(f,
+            "$ made up (a unit section, a shell 1.0 thick, the elements' material or a\n"
+            "$ neutral one) for elements the model gives no property\n");
+    std::string heading;
+    vis_fwt::Format(&heading, "part %d made up, of no property of the model", part.id);
+    WritePart(f, heading, part.id, mats->Of(part.mid));
+    vis_EProp* neutral = vis_EPropBegin();
+    if (!neutral) return vsy_record::report(&p->status, kEntry, SYS_ERROR_MEMORY, "");
+    const bool line = part.form == kBeam || part.form == kTruss;
+    vis_EPropDef(neutral, part.form == kBeam ? 4 : line ? 5 : 2);
+    if (part.form == kShell) vis_EPropSetValued(neutral, 7, 1.0);
+    if (line)
+      for (int type : {14, 15, 16, 18}) vis_EPropSetValued(neutral, type, 1.0);
+    const bool failed = vis_EPropError(neutral) != 0;
+    if (!failed) WriteSection(f, neutral, part.id, part.form, &notices);
+    vis_EPropEnd(neutral);
+    if (failed) return vsy_record::report(&p->status, kEntry, SYS_ERROR_MEMORY, "");
+    madeUp.Add(part.id);
+  }
+  madeUp.Report(kEntry);
+  notices.beams.Report(kEntry);
+  notices.thickness.Report(kEntry);
 }
 
-void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops)
+void WriteElastic(FILE* f, int mid, const double v[3])
+{
+  std::string card = "*MAT_ELASTIC\n";
+  vis_fwt::Format(&card, "%10d", mid);
+  Reals(&card, v, 3, 10);
+  card.push_back('\n');
+  Put(f, card);
+}
+
+void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops, const Materials& mats)
 {
   FILE* f = p->file;
   Print(f, "$***       Material properties\n");
@@ -382,12 +693,30 @@ void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops)
       vis_MPropValueDouble(mprop, type, values.data());
       v[type] = values[0];
     }
-    std::string card = "*MAT_ELASTIC\n";
-    vis_fwt::Format(&card, "%10d", key);
-    Reals(&card, v, 3, 10);
-    card.push_back('\n');
-    Put(f, card);
+    WriteElastic(f, key, v);
   });
+  // The materials parts name that the deck has no card of: held by no table, or of a kind
+  // (orthotropic, anisotropic) the writer has no card for.
+  std::vector<int> missing;
+  for (int mid : mats.named) {
+    auto* m = static_cast<vis_MProp*>(Lookup(mprops, mid));
+    int mtype = 0;
+    if (m) vis_MPropInq(m, &mtype);
+    if (!m || mtype != 0) missing.push_back(mid);
+  }
+  if (missing.empty()) return;
+  Print(f,
+        "$ made up (modulus 1.0, no value of the model) for parts naming a material the\n"
+        "$ model does not hold, of a kind the deck writer has no card for, or none\n");
+  vis_fwt::Neutral notice("material card(s)",
+                          "for parts naming a material the model does not hold, of a kind the "
+                          "deck writer has no card for, or none");
+  const double neutral[3] = {0.0, 1.0, 0.0};
+  for (int mid : missing) {
+    WriteElastic(f, mid, neutral);
+    notice.Add(mid);
+  }
+  notice.Report(kEntry);
 }
 
 void WriteRestraints(vis_D3DFwt* p)
@@ -510,6 +839,23 @@ int vis_D3DFwtError(vis_D3DFwt* p)
 
 void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
 {
+  // A deck of none of the model's elements is no deck of the model: refused before anything
+  // is opened. A model without elements still has its nodes written.
+  vis_Connect* mesh = nullptr;
+  vsy_HashTable* eprops = nullptr;
+  if (model) {
+    vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&mesh));
+    vis_ModelGetHashTable(model, 2300, &eprops);
+  }
+  const vis_d3dfwt::Survey survey = vis_d3dfwt::SurveyModel(mesh, eprops);
+  if (survey.kinds > 0 && survey.writable == 0) {
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "Nothing to write: none of the model's %d element(s) is of a kind a keyword "
+                  "card holds",
+                  survey.kinds);
+    return vsy_record::report(&p->status, vis_d3dfwt::kEntry, SYS_ERROR_OPERATION, why);
+  }
   if (!vis_fwt::Start(model, path, "w", "vis_D3DFwtWriteModel", p)) return;
   vsy_HashTable* tcurve = nullptr;
   vsy_HashTable* mprops = nullptr;
@@ -544,12 +890,19 @@ void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
     }
   }
   if (p->csys) vis_d3dfwt::WriteCoordSystems(p);
+  vis_d3dfwt::Parts parts;
+  parts.maxid = survey.maxpid;
+  vis_d3dfwt::Materials mats;
+  if (mprops) vsy_HashTableMaxKey(mprops, &mats.maxid);
+  vis_fwt::EachEntry<vis_EProp>(p->eprop, [&mats](int, vis_EProp* eprop) {
+    mats.maxid = std::max(mats.maxid, vis_d3dfwt::EPropInt(eprop, 0));
+  });
   if (p->connect) {
     vis_d3dfwt::WriteNodes(p);
-    vis_d3dfwt::WriteElements(p);
+    vis_d3dfwt::WriteElements(p, mprops, &parts);
   }
-  if (p->eprop) vis_d3dfwt::WriteParts(p);
-  if (mprops) vis_d3dfwt::WriteMaterials(p, mprops);
+  if (p->eprop || !parts.list.empty()) vis_d3dfwt::WriteParts(p, &parts, &mats);
+  if (mprops || !mats.named.empty()) vis_d3dfwt::WriteMaterials(p, mprops, mats);
   if (p->sprop) {
     vis_d3dfwt::WriteRestraints(p);
     const int nlcase = vis_d3dfwt::SPropInt(p->sprop, 2);

@@ -612,6 +612,15 @@ void LeftOut::Report(const char* entry) const
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }
 
+void ByCorners::Report(const char* entry) const
+{
+  if (count == 0) return;
+  char message[512];
+  std::snprintf(message, sizeof message, "%d element(s) written by their corners, %s: first id= %d",
+                count, reason, first);
+  vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+}
+
 void Neutral::Report(const char* entry) const
 {
   if (count == 0) return;

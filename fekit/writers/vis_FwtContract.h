@@ -239,6 +239,16 @@ struct LeftOut : Tally {
   void Report(const char* entry) const;
 };
 
+/* The elements a writer writes by their corners alone, the file having no card for
+   their midside nodes: counted during the pass and reported once at its end, with
+   code 0, under the writer's entry, as "%d element(s) written by their corners, <reason>:
+   first id= %d". */
+struct ByCorners : Tally {
+  const char* reason;
+  explicit ByCorners(const char* why) : reason(why) {}
+  void Report(const char* entry) const;
+};
+
 /* The cards a writer adds with neutral values so that the file names nothing
    it does not define (a property for elements the model gives none, a
    material a property names that the model does not hold): counted and

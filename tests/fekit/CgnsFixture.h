@@ -4,6 +4,7 @@
 // holes, flow solutions, each call checked.
 #include <cgnslib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,66 @@ inline int File::LatticeZone(int b, const char* name, int ni, int nj, int nk, do
   Coord(b, z, "CoordinateY", y);
   Coord(b, z, "CoordinateZ", zz);
   return z;
+}
+
+// An unsteady file of two hexahedra on 3 x 2 x 2 vertices: three steps at times 0, 0.25 and
+// 0.5, each with a vertex temperature (100 step + vertex index) that FlowSolutionPointers
+// names. moving: the step's grid is the first one's moved 0.5 further in x per step, named
+// by GridCoordinatesPointers; cells: a cell-centre pressure beside each step's temperature
+// (1000 step + 1 and + 2), named by FlowSolutionCellCenterPointers when cellPointers.
+inline bool WriteUnsteadySteps(const std::string& path, bool moving, bool cells,
+                               bool cellPointers = false)
+{
+  File f(path);
+  const int b = f.Base("Base", 3, 3);
+  const int zi = f.StructuredZone(b, "Zone", {3, 2, 2});
+  std::vector<double> x, y, z;
+  Lattice(3, 2, 2, 0, x, y, z);
+  f.Coord(b, zi, "CoordinateX", x);
+  f.Coord(b, zi, "CoordinateY", y);
+  f.Coord(b, zi, "CoordinateZ", z);
+  const char* grids[3] = {"GridCoordinates", "GC_2", "GC_3"};
+  const cgsize_t n[3] = {3, 2, 2}, three = 3, text[2] = {32, 3};
+  for (int step = 2; moving && step <= 3; ++step) {
+    std::vector<double> moved = x;
+    for (double& v : moved) v += 0.5 * (step - 1);
+    int g = 0;
+    f.ok = f.ok && cg_grid_write(f.fn, b, zi, grids[step - 1], &g) == CG_OK &&
+           cg_goto(f.fn, b, "Zone_t", zi, "GridCoordinates_t", g, "end") == CG_OK &&
+           cg_array_write("CoordinateX", CGNS_ENUMV(RealDouble), 3, n, moved.data()) == CG_OK &&
+           cg_array_write("CoordinateY", CGNS_ENUMV(RealDouble), 3, n, y.data()) == CG_OK &&
+           cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, z.data()) == CG_OK;
+  }
+  for (int step = 1; step <= 3; ++step) {
+    const std::string v = "FS_" + std::to_string(step), c = "FC_" + std::to_string(step);
+    std::vector<double> t(12);
+    for (int k = 0; k < 12; ++k) t[size_t(k)] = 100.0 * step + k;
+    f.Field(b, zi, f.Solution(b, zi, v.c_str(), CGNS_ENUMV(Vertex)), "Temperature", t);
+    if (cells)
+      f.Field(b, zi, f.Solution(b, zi, c.c_str(), CGNS_ENUMV(CellCenter)), "Pressure",
+              {1000.0 * step + 1, 1000.0 * step + 2});
+  }
+  const double times[3] = {0, 0.25, 0.5};
+  // 96 characters written, and the formatter's NUL
+  char solutions[97], cellSolutions[97], coordinates[97];
+  std::snprintf(solutions, sizeof solutions, "%-32s%-32s%-32s", "FS_1", "FS_2", "FS_3");
+  std::snprintf(cellSolutions, sizeof cellSolutions, "%-32s%-32s%-32s", "FC_1", "FC_2", "FC_3");
+  std::snprintf(coordinates, sizeof coordinates, "%-32s%-32s%-32s", grids[0], grids[1], grids[2]);
+  f.ok =
+      f.ok && cg_biter_write(f.fn, b, "BaseIterativeData", 3) == CG_OK &&
+      cg_goto(f.fn, b, "BaseIterativeData_t", 1, "end") == CG_OK &&
+      cg_array_write("TimeValues", CGNS_ENUMV(RealDouble), 1, &three, times) == CG_OK &&
+      cg_ziter_write(f.fn, b, zi, "ZoneIterativeData") == CG_OK &&
+      cg_goto(f.fn, b, "Zone_t", zi, "ZoneIterativeData_t", 1, "end") == CG_OK &&
+      cg_array_write("FlowSolutionPointers", CGNS_ENUMV(Character), 2, text, solutions) == CG_OK &&
+      (!moving || cg_array_write("GridCoordinatesPointers", CGNS_ENUMV(Character), 2, text,
+                                 coordinates) == CG_OK) &&
+      (!cellPointers || cg_array_write("FlowSolutionCellCenterPointers", CGNS_ENUMV(Character), 2,
+                                       text, cellSolutions) == CG_OK) &&
+      cg_simulation_type_write(f.fn, b, CGNS_ENUMV(TimeAccurate)) == CG_OK;
+  const bool ok = f.ok;
+  f.Close();
+  return ok;
 }
 
 }  // namespace cgnsfix

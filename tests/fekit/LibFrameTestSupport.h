@@ -124,14 +124,14 @@ void LibWalk(vdm_DataFun* df, Sink& sink, int depth = 0)
 {
   const int n = LibCount(df);
   for (int i = 0; i < n; ++i) {
-    char name[256];
+    char name[256] = {};
     int64_t lrec = 0;
     int nrow = 0, ncol = 0, type = 0, na = 0;
     vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
     sink.Dataset(depth, name, lrec, nrow, ncol, type);
     vdm_DataFunGetNumAttributes(df, i, &na);
     for (int k = 0; k < na; ++k) {
-      char aname[256];
+      char aname[256] = {};
       int len = 0, atype = 0;
       vdm_DataFunInqAttribute(df, i, k, aname, &len, &atype);
       unsigned char value[600] = {};

@@ -2900,6 +2900,43 @@ TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
   }
 }
 
+// Steps of an unsteady file each with a vertex solution, which the pointers name, and a
+// cell-centre one, which they do not (or which a pointer array of its own names): one state
+// per step holding both, at the step's time, where each solution made a state of its own.
+TEST(CGNSVLibSolutions, StepsWithAVertexAndACellSolutionAreOneStateEach)
+{
+  for (const bool ownPointers : {false, true}) {
+    SCOPED_TRACE(ownPointers);
+    TempDir dir;
+    const std::string path = dir.File("two.cgns");
+    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, ownPointers));
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    for (int step = 1; step <= 3; ++step) {
+      SCOPED_TRACE(step);
+      const std::string t = "TEMP.N:" + std::to_string(step), p = "PRES.E:" + std::to_string(step);
+      ASSERT_GE(o.Index(t), 0);
+      ASSERT_GE(o.Index(p), 0);
+      for (const std::string& name : {t, p}) {
+        const int idst = o.Index(name);
+        int na = 0, idx = -1;
+        vdm_DatasetSearchAttribute(o.Dataset(idst), "Time", 1, &idx, &na);
+        ASSERT_EQ(na, 1) << name;
+        float time = -1;
+        vdm_CGNSVLibGetAttVal(o.lib, idst, idx, &time);
+        EXPECT_EQ(time, (step - 1) * 0.25f) << name;
+      }
+      const std::vector<double> temp = o.Read(t), pres = o.Read(p);
+      ASSERT_EQ(temp.size(), 12u);
+      ASSERT_EQ(pres.size(), 2u);
+      EXPECT_EQ(temp[0], 100.0 * step);
+      EXPECT_EQ(pres[1], 1000.0 * step + 2);
+    }
+    EXPECT_LT(o.Index("TEMP.N:4"), 0);
+    EXPECT_LT(o.Index("PRES.E:4"), 0);
+  }
+}
+
 TEST(CGNSVLibBoundaries, VertexBCsBecomeNodeSets)
 {
   TempDir dir;

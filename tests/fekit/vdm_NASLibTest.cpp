@@ -367,6 +367,38 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OSTR1C: the IDENT record at byte 27720 gives 12 words per entry of element type "
        "95, and its data record ends inside an entry after 143 words: the table is passed over",
        -1},
+      // 143 words are 71 entries of 2 and one word over.
+      {"static_elements.op2", 0, 27796, 2, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 27720 gives 2 words per entry of element type "
+       "95, and its data record ends inside an entry after 143 words: the table is passed over",
+       -1},
+      // The strain-energy table's words per entry (IDENT word 9) zeroed or one off: read
+      // so, an entry names no element of the model, or none is read at all.
+      {"static_elements.op2", 0, 46768, 0, 1, 0,
+       "Table ONRGY1: the IDENT record at byte 46692 gives 0 words per entry, which no entry "
+       "has: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 46768, 3, 1, 0,
+       "Table ONRGY1: the IDENT record at byte 46692 gives 3 words per entry, and entry 2 read "
+       "so names element 106958098, which the model does not hold: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 46768, 5, 1, 0,
+       "Table ONRGY1: the IDENT record at byte 46692 gives 5 words per entry, and entry 2 read "
+       "so names element 105571764, which the model does not hold: the table is passed over",
+       -1},
+      // An approach code no analysis has, in a grid table and in an element table.
+      {"static_elements.op2", 0, 20780, 2147483647, 1, 0,
+       "Table OUGV1: the IDENT record at byte 20740 gives approach code 214748364, which no "
+       "analysis has: its results are passed over",
+       -1},
+      {"static_elements.op2", 0, 16260, 2147483647, 1, 0,
+       "Table OQG1: the IDENT record at byte 16220 gives approach code 214748364, which no "
+       "analysis has: its results are passed over",
+       -1},
+      {"static_elements.op2", 0, 71832, 2147483647, 1, 0,
+       "Table OES1X1: the IDENT record at byte 71792 gives approach code 214748364, which no "
+       "analysis has: its results are passed over",
+       -1},
       // A grid table's words per entry (IDENT word 9) zeroed or one off, which read its
       // values as 0 or out of step.
       {"static_elements.op2", 0, 16296, 0, 1, 0,
@@ -425,6 +457,24 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OES1: the IDENT record at byte 148532 gives element type 40, and its first entry "
        "names element 1, a CTETRA, which is not of that type: the table is passed over",
        36},
+      // Types the shape check does not know, one off a type of the element's card (a quad
+      // shell's corner forces, a bar's stresses), and a table of plies of type 0.
+      {"static_elements.op2", 0, 62624, 143, 1, 0,
+       "Table OEF1X: the IDENT record at byte 62576 gives element type 143, and its first "
+       "entry names element 6, a CQUAD4, which is not of that type: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 62624, 145, 1, 0,
+       "Table OEF1X: the IDENT record at byte 62576 gives element type 145, and its first "
+       "entry names element 6, a CQUAD4, which is not of that type: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 71840, 35, 1, 0,
+       "Table OES1X1: the IDENT record at byte 71792 gives element type 35, and its first "
+       "entry names element 13, a CBAR, which is not of that type: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 23048, 0, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 gives element type 0, which no element has: "
+       "the table is passed over",
+       -1},
       // A record key of the equivalence table, a block the reader passes over, zeroed: the
       // blocks after it (every result) were lost without a word.
       {"static_elements.op2", 0, 15220, 0, 1, 1,

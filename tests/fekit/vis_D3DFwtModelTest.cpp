@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "D3DTestSupport.h"
+#include "DynaDeckCrossRef.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "WriterTestSupport.h"
@@ -59,6 +61,14 @@ struct Deck : kittest::WriterModel {
     return TempDir::Read(path);
   }
 };
+
+// The messages a write reported, in order.
+std::vector<std::string> DeckMessages(const ErrorRecorder& errors)
+{
+  std::vector<std::string> messages;
+  for (const kittest::Report& r : errors.All()) messages.push_back(r.message);
+  return messages;
+}
 
 // A deck read back by its fixed columns: node cards of an 8-column id and three 16-column
 // reals, element cards of 8-column integers, every keyword's cards counted. A card that
@@ -180,9 +190,10 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
   d.Elem(7, 3, 0, {1, 2, 3, 4}, 2, 2, 70);
   d.Elem(8, 1, 0, {1, 2}, 4, 3, 80);
   d.Elem(9, 0, 0, {8}, 13, 4, 90);
-  d.Elem(10, 3, 0, {1, 2, 3, 4}, 10, 2, 100);  // rigid: not written
+  d.Elem(10, 3, 0, {1, 2, 3, 4}, 10, 2, 100);  // rigid: counted as left out
   d.Elem(11, 3, 0, {1, 2, 3, 4}, 2, 2, 110);
-  vis_ConnectSetElemAssoc(d.c, 25, 11, 1);  // plane strain: not written
+  vis_ConnectSetElemAssoc(d.c, 25, 11, 1);  // a plane mark on a shell: a shell all the same
+  // A twenty-node brick: by its corners.
   d.Elem(12, 7, 3, {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}, 1, 1, 120);
   vis_GridFun* gf = d.Attach();
 
@@ -243,11 +254,24 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
   vis_SPropSetValueiv(step, 3, lids);
 
   int code = -1;
+  ErrorRecorder errors;
   const std::string deck = d.Write(dir, &code);
   EXPECT_EQ(code, 0);
-  // Parts and materials follow their tables' iteration order; the tetrahedron's face 1 is a
-  // triangle, its last node written twice. Control characters of the title and the part
-  // name are blanks, their leading '*' and '$' are gone.
+  EXPECT_EQ(DeckMessages(errors),
+            (std::vector<std::string>{
+                "1 element(s) left out, rigid and constraint elements, which the deck writer "
+                "does not write: first id= 100",
+                "1 element(s) written by their corners, the deck writer having a quadratic card "
+                "for ten-node tetrahedra alone: first id= 120",
+                "1 part(s) made up with neutral values, for elements the model gives no "
+                "property: first id= 3",
+                "1 material card(s) made up with neutral values, for parts naming a material the "
+                "model does not hold, of a kind the deck writer has no card for, or none: first "
+                "id= 3"}));
+  // Parts and materials follow their tables' iteration order, the mass property having no
+  // part (a mass names none) and the beam of no property a part made up, naming a neutral
+  // material; the tetrahedron's face 1 is a triangle, its last node written twice. Control
+  // characters of the title and the part name are blanks, their leading '*' and '$' gone.
   const std::vector<std::string> want = {
       "$ LS-DYNA input deck",
       "*KEYWORD",
@@ -278,22 +302,20 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
       "     101     102     103     104     105     106     107     108     110     111",
       "*ELEMENT_SHELL",
       "      50       2     101     102     103     103",
-      "*ELEMENT_SHELL",
       "      60       2     101     102     103     104",
-      "*ELEMENT_SHELL",
       "      70       2     101     102     103     104",
       "*ELEMENT_BEAM",
       "      80       3     101     102",
       "*ELEMENT_MASS",
       "      90     108            2.5 ",
+      "*ELEMENT_SHELL",
+      "     110       2     101     102     103     104",
       "*ELEMENT_SOLID",
+      "     120       1     101     102     103     104     105     106     107     108",
       "$***       Element properties",
       "*PART",
-      "element property 4",
-      "         4         4         0",
-      "*PART",
       "element property 2",
-      "         2         2         0",
+      "         2         2         3",
       "*SECTION_SHELL",
       "         2         2.833333333",
       "       .5        .5        .5        .5        0.        0. ",
@@ -302,9 +324,21 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
       "         1         1         1",
       "*SECTION_SOLID",
       "         1",
+      "$ made up (a unit section, a shell 1.0 thick, the elements' material or a",
+      "$ neutral one) for elements the model gives no property",
+      "*PART",
+      "part 3 made up, of no property of the model",
+      "         3         3         3",
+      "*SECTION_BEAM",
+      "         3         2       1.        2.        0.        0.        0. ",
+      "       1.        1.        1.        1. ",
       "$***       Material properties",
       "*MAT_ELASTIC",
       "         1  7.85E-9    2.1E+5        .3 ",
+      "$ made up (modulus 1.0, no value of the model) for parts naming a material the",
+      "$ model does not hold, of a kind the deck writer has no card for, or none",
+      "*MAT_ELASTIC",
+      "         3       0.        1.        0. ",
       "$***       Restraints",
       "*BOUNDARY_SPC_NODE",
       "       101         0         1         1         1         0         0         0",
@@ -351,7 +385,6 @@ TEST(D3DFwtModel, BeamsGetOrientationNodesBeyondEveryNodeId)
       "       1             0.              0.              0. ",
       "       2             2.              0.              0. ",
       "$***       Elements",
-      "*ELEMENT_BEAM",
       "*NODE",
       "     301             0.              0.              1. ",
       "*ELEMENT_BEAM",
@@ -360,6 +393,20 @@ TEST(D3DFwtModel, BeamsGetOrientationNodesBeyondEveryNodeId)
       "     302             2.              0.              1. ",
       "*ELEMENT_BEAM",
       "       2       1       2       1     302",
+      "$***       Element properties",
+      "$ made up (a unit section, a shell 1.0 thick, the elements' material or a",
+      "$ neutral one) for elements the model gives no property",
+      "*PART",
+      "part 1 made up, of no property of the model",
+      "         1         1         1",
+      "*SECTION_BEAM",
+      "         1         2       1.        2.        0.        0.        0. ",
+      "       1.        1.        1.        1. ",
+      "$***       Material properties",
+      "$ made up (modulus 1.0, no value of the model) for parts naming a material the",
+      "$ model does not hold, of a kind the deck writer has no card for, or none",
+      "*MAT_ELASTIC",
+      "         1       0.        1.        0. ",
       "*END",
   };
   EXPECT_EQ(got, want);
@@ -435,7 +482,8 @@ TEST(D3DFwtModel, RepeatedNodeIdsFallBackToIndices)
   };
   EXPECT_TRUE(has("       3             1.              1.              0. "));
   EXPECT_TRUE(has("      55       1       1       2       3       3"));
-  EXPECT_TRUE(has("      66       1       3       1"));
+  // The beam of the shell's property id gets a part of its own: a part has one section.
+  EXPECT_TRUE(has("      66       2       3       1"));
   EXPECT_TRUE(
       has("         3         0         0         1         0         0         0         0"));
   EXPECT_TRUE(has("         1 -1.500000  0.000000         1         2         3         3"));
@@ -484,31 +532,37 @@ TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)
   EXPECT_EQ(errors.Last().name, "vis_D3DFwtWriteModel");
   EXPECT_EQ(vis_ConnectError(d.c), SYS_ERROR_FILE);
   EXPECT_EQ(vis_ConnectError(d.c), 0);
-  // Written: nodes and elements only from a bare connectivity, code 0 everywhere.
+  // Written from a bare connectivity: nodes, elements and the part, section and material
+  // they name, made up; code 0 everywhere.
   const std::string path = dir.File("c.k");
   vis_ConnectWrite(d.c, 25, path.c_str());
   EXPECT_EQ(vis_ConnectError(d.c), 0);
-  EXPECT_EQ(Lines(TempDir::Read(path)),
+  const std::vector<std::string> lines = Lines(TempDir::Read(path));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9),
             (std::vector<std::string>{
                 "$ LS-DYNA input deck", "*KEYWORD", "$***       Nodes", "*NODE",
                 "       1             0.              0.              0. ",
                 "       2             1.              0.              0. ", "$***       Elements",
-                "*ELEMENT_BEAM", "       1       1       1       2", "*END"}));
+                "*ELEMENT_BEAM", "       1       1       1       2"}));
+  EXPECT_EQ(kittest::DynaParse(TempDir::Read(path)).Faults(), "");
   vis_ModelWrite(d.model, 25, dir.File("m.k").c_str());
   EXPECT_EQ(vis_ModelError(d.model), 0);
   EXPECT_EQ(TempDir::Read(dir.File("m.k")), TempDir::Read(path));
 }
 
-// What the deck leaves out: node and element sets; solid- and shell-class elements of a
-// shape their cards cannot hold (their node fields beyond the element's own nodes would be
-// made up); a dof prescribed without a value (kind 3), which is not a restraint; and of a
-// shell's thicknesses the four the section card holds, in their order.
+// What the deck leaves out: node and element sets; elements no card holds (a solid of a
+// line's shape, shells of a solid's, a line's or a point's shape, a plane element off the
+// plane of the deck's plane elements), each counted in a notice by reason with its first id;
+// a dof prescribed without a value (kind 3), which is not a restraint; and of a shell's
+// thicknesses the four the section card holds, in their order.
 TEST(D3DFwtModel, WhatTheDeckLeavesOut)
 {
   TempDir dir;
-  Deck d(4, 6);
+  Deck d(5, 6);
   for (int i = 1; i <= 4; ++i) d.Node(i, i, 0, 0, i);
-  d.Elem(1, 2, 0, {1, 2, 3}, 1, 1, 11);     // a solid of a triangle's shape
+  d.Node(5, 0, 0, 1, 5);
+  d.Elem(1, 2, 0, {1, 2, 5}, 1, 1, 11);     // a plane triangle off z = 0
   d.Elem(2, 1, 0, {1, 2}, 1, 1, 12);        // a solid of a line's shape
   d.Elem(3, 4, 0, {1, 2, 3, 4}, 2, 2, 13);  // a shell of a tetrahedron's shape
   d.Elem(4, 1, 0, {3, 4}, 2, 2, 14);        // a shell of a line's shape
@@ -526,6 +580,7 @@ TEST(D3DFwtModel, WhatTheDeckLeavesOut)
   vis_EPropDef(shell, 2);
   const double t[4] = {0.25, 0.5, 0.75, 1.0};
   vis_EPropSetValuedv(shell, 7, t);
+  vis_EPropSetValuei(shell, 0, 8);  // a material the model does not hold
   d.Put(2300, 2, shell, &vis_EPropEnd);
   vis_RCase* rc = vis_RCaseBegin();
   const double zero[1] = {0.0};
@@ -537,8 +592,18 @@ TEST(D3DFwtModel, WhatTheDeckLeavesOut)
   vis_SPropDef(step, 1);
   vis_SPropSetValuei(step, 8, 1);
   int code = -1;
+  ErrorRecorder errors;
   const std::vector<std::string> got = Lines(d.Write(dir, &code));
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(DeckMessages(errors),
+            (std::vector<std::string>{
+                "4 element(s) left out, of a kind the deck has no card for (springs, gaps, plot "
+                "and surface elements): first id= 12",
+                "1 element(s) left out, plane elements off the plane z = 0, where the deck's "
+                "plane elements lie: first id= 11",
+                "1 material card(s) made up with neutral values, for parts naming a material the "
+                "model does not hold, of a kind the deck writer has no card for, or none: first "
+                "id= 8"}));
   const std::vector<std::string> want = {
       "$ LS-DYNA input deck",
       "*KEYWORD",
@@ -548,23 +613,228 @@ TEST(D3DFwtModel, WhatTheDeckLeavesOut)
       "       2             2.              0.              0. ",
       "       3             3.              0.              0. ",
       "       4             4.              0.              0. ",
+      "       5             0.              0.              1. ",
       "$***       Elements",
-      "*ELEMENT_SOLID",
       "*ELEMENT_SHELL",
       "      16       2       1       2       3       4",
       "$***       Element properties",
       "*PART",
       "element property 2",
-      "         2         2         0",
+      "         2         2         8",
       "*SECTION_SHELL",
       "         2         2.833333333",
       "      .25        .5       .75        1.        0.        0. ",
+      "$***       Material properties",
+      "$ made up (modulus 1.0, no value of the model) for parts naming a material the",
+      "$ model does not hold, of a kind the deck writer has no card for, or none",
+      "*MAT_ELASTIC",
+      "         8       0.        1.        0. ",
       "$***       Restraints",
       "*BOUNDARY_SPC_NODE",
       "         2         0         0         0         1         0         0         0",
       "*END",
   };
   EXPECT_EQ(got, want);
+}
+
+// Every kind a card holds, one element each under a property naming an elastic material:
+// its element card, the section form of its part with the property's values, no fault of
+// the deck's strict parse, and the notice of what it wrote by its corners or made up.
+TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
+{
+  struct Case {
+    const char* what;
+    int shape, maxi;
+    std::vector<int> nodes;
+    int feature, planar, pclass;
+    std::vector<std::pair<int, double>> values;  // property value type, value
+    std::vector<std::string> lines;              // element card, section cards
+    const char* notice;                          // "" for none
+  };
+  const std::string sectionShell = "*SECTION_SHELL", sectionBeam = "*SECTION_BEAM";
+  const Case cases[] = {
+      {"plane stress, 0.1 thick",
+       3,
+       0,
+       {1, 2, 3, 4},
+       1,
+       2,
+       1,
+       {{7, 0.1}},
+       {"       1       1       1       2       3       4", "         1        12.833333333",
+        "       .1        .1        .1        .1        0.        0. "},
+       ""},
+      {"plane stress of no thickness",
+       3,
+       0,
+       {1, 2, 3, 4},
+       1,
+       2,
+       1,
+       {},
+       {"         1        12.833333333",
+        "       1.        1.        1.        1.        0.        0. "},
+       "1 shell section(s) made up with neutral values, a thickness of 1.0 where the "
+       "property gives none: first id= 1"},
+      {"shell of no thickness",
+       3,
+       0,
+       {1, 2, 3, 4},
+       2,
+       0,
+       2,
+       {},
+       {"         1         2.833333333",
+        "       1.        1.        1.        1.        0.        0. "},
+       "1 shell section(s) made up with neutral values, a thickness of 1.0 where the "
+       "property gives none: first id= 1"},
+      {"plane strain triangle",
+       2,
+       0,
+       {1, 2, 3},
+       1,
+       1,
+       1,
+       {},
+       {"       1       1       1       2       3       3", "         1        13.833333333"},
+       ""},
+      {"axisymmetric", 3, 0, {1, 2, 3, 4}, 1, 3, 1, {}, {"         1        15.833333333"}, ""},
+      {"rod",
+       1,
+       0,
+       {1, 5},
+       5,
+       0,
+       5,
+       {{14, 2.5}},
+       {"       1       1       1       5",
+        "         1         3       1.        2.        0.        0.        0. ", "      2.5 "},
+       ""},
+      {"rod of the beam kind",
+       1,
+       0,
+       {1, 5},
+       4,
+       -1,
+       5,
+       {{14, 2.5}, {18, 7.0}},
+       {"         1         3       1.        2.        0.        0.        0. ", "      2.5 "},
+       ""},
+      {"beam of its section values",
+       1,
+       0,
+       {1, 5},
+       4,
+       0,
+       4,
+       {{14, 2.0}, {15, 3.0}, {16, 4.0}, {18, 5.0}},
+       {"         1         2       1.        2.        0.        0.        0. ",
+        "       2.        3.        4.        5. "},
+       ""},
+      {"beam of no area",
+       1,
+       0,
+       {1, 5},
+       4,
+       0,
+       4,
+       {{15, 3.0}, {16, 4.0}},
+       {"       1.        3.        4.        1. "},
+       "1 beam section(s) made up with neutral values, a unit area, bending inertia or torsion "
+       "constant where the property gives none: first id= 1"},
+      {"eight-node shell",
+       3,
+       3,
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       2,
+       0,
+       2,
+       {{7, 0.5}},
+       {"       1       1       1       2       3       4"},
+       "1 element(s) written by their corners, the deck writer having a quadratic card for "
+       "ten-node tetrahedra alone: first id= 1"},
+      {"ten-node tetrahedron",
+       4,
+       3,
+       {1, 2, 3, 5, 6, 7, 8, 9, 10, 11},
+       1,
+       0,
+       1,
+       {},
+       {"       1       1",
+        "       1       2       3       5       6       7       8       9      10      11",
+        "*SECTION_SOLID", "         1"},
+       ""},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    TempDir dir;
+    Deck d(11, 1);
+    // Nodes 1 to 4 on the plane z = 0, the others above it.
+    for (int i = 1; i <= 11; ++i) d.Node(i, i % 2, i % 3, i <= 4 ? 0.0 : 1.0 + i, i);
+    d.Elem(1, t.shape, t.maxi, t.nodes, t.feature, 1, 1);
+    // A planar kind of -1 marks a rod of the beam kind, special type 1.
+    if (t.planar > 0) vis_ConnectSetElemAssoc(d.c, 25, 1, t.planar);
+    if (t.planar < 0) vis_ConnectSetElemAssoc(d.c, 12, 1, 1);
+    d.Attach();
+    vis_EProp* prop = vis_EPropBegin();
+    vis_EPropDef(prop, t.pclass);
+    vis_EPropSetValuei(prop, 0, 1);
+    for (const auto& [type, value] : t.values) vis_EPropSetValued(prop, type, value);
+    ASSERT_EQ(vis_EPropError(prop), 0);
+    d.Put(2300, 1, prop, &vis_EPropEnd);
+    vis_MProp* steel = vis_MPropBegin();
+    vis_MPropDef(steel, 0);
+    vis_MPropSetValued(steel, 1, 210000.0);
+    d.Put(2310, 1, steel, &vis_MPropEnd);
+    ErrorRecorder errors;
+    int code = -1;
+    const std::string deck = d.Write(dir, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(kittest::DynaParse(deck).Faults(), "");
+    const std::vector<std::string> lines = Lines(deck);
+    for (const std::string& line : t.lines) EXPECT_TRUE(kittest::HasLine(lines, line)) << line;
+    const std::string section = t.feature == 4 || t.feature == 5 ? sectionBeam
+                                : t.shape >= 4                   ? "*SECTION_SOLID"
+                                                                 : sectionShell;
+    EXPECT_TRUE(kittest::HasLine(lines, section)) << deck;
+    EXPECT_EQ(DeckMessages(errors),
+              *t.notice ? std::vector<std::string>{t.notice} : std::vector<std::string>{});
+  }
+}
+
+// A model none of whose elements a card holds (a spring, a rigid element) is refused naming
+// why, before anything is opened: a file at the path stays as it was. A model of nodes alone
+// is no such model: its nodes are written.
+TEST(D3DFwtModel, ModelOfNoElementACardHoldsIsRefused)
+{
+  TempDir dir;
+  Deck d(2, 2);
+  d.Node(1, 0, 0, 0, 1);
+  d.Node(2, 1, 0, 0, 2);
+  d.Elem(1, 1, 0, {1, 2}, 9, 1, 1);
+  d.Elem(2, 1, 0, {1, 2}, 10, 1, 2);
+  d.Attach();
+  const std::string path = dir.File("deck.k");
+  {
+    std::ofstream kept(path);
+    kept << "kept\n";
+  }
+  ErrorRecorder errors;
+  int code = -1;
+  EXPECT_EQ(d.Write(dir, &code), "kept\n");
+  EXPECT_EQ(code, SYS_ERROR_OPERATION);
+  EXPECT_EQ(errors.Last().name, "vis_D3DFwtWriteModel");
+  EXPECT_EQ(errors.Last().message,
+            "Nothing to write: none of the model's 2 element(s) is of a kind a keyword card "
+            "holds");
+  vis_ModelWrite(d.model, 25, path.c_str());
+  EXPECT_EQ(vis_ModelError(d.model), SYS_ERROR_OPERATION);
+  Deck nodes(1, 0);
+  nodes.Node(1, 0, 0, 0, 1);
+  nodes.Attach();
+  EXPECT_NE(nodes.Write(dir, &code).find("*NODE\n       1"), std::string::npos);
+  EXPECT_EQ(code, 0);
 }
 
 // Every real d3plot family loaded as a model and written as a deck: read back by its

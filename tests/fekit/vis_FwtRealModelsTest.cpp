@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "DynaDeckCrossRef.h"
 #include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
@@ -1074,6 +1076,88 @@ void RtCompareOther(vis_Model* model, int type, const std::string& out, int code
   vis_ConnectEnd(b);
 }
 
+// The keyword deck of a model, which the kit has no reader of, checked by the deck's own
+// parse: it holds together (every node, part, section and material named is defined), holds
+// at least one element, and every element of the model that has a kind is written, on its
+// own corners (a ten-node tetrahedron on all its nodes), or counted in a notice whose first
+// id is one of those not written.
+void RtCheckDynaDeck(vis_Model* model, const std::string& out)
+{
+  SCOPED_TRACE("keyword deck");
+  kittest::ErrorRecorder errors;
+  vis_ModelWrite(model, 25, out.c_str());
+  const int code = vis_ModelError(model);
+  std::string failure;
+  for (const kittest::Report& r : errors.All())
+    if (r.code != 0 && failure.empty()) failure = r.message;
+  ASSERT_EQ(code, 0) << failure;
+  const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(out));
+  EXPECT_EQ(deck.Faults(), "");
+  EXPECT_FALSE(deck.elems.empty());
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  const std::vector<int> nodeIds = RtWrittenIds(a, 1), elemIds = RtWrittenIds(a, 4);
+  std::map<std::string, std::pair<int, int>> faults;
+  const auto fault = [&faults](const std::string& what, int id) {
+    auto& f = faults[what];
+    if (f.first++ == 0) f.second = id;
+  };
+  std::set<int> unwritten;
+  int ea = 0;
+  vis_ConnectNumber(a, 4, &ea);
+  for (int e = 1; e <= ea; ++e) {
+    if (RtElemAssoc(a, 0, e) == 0) continue;
+    const int id = elemIds[size_t(e - 1)];
+    const auto [from, to] = deck.elems.equal_range(id);
+    if (from == to) {
+      unwritten.insert(id);
+      continue;
+    }
+    if (std::next(from) != to) fault("written twice", id);
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, size = 0, n = 0, corners = 0;
+    vis_ConnectTopology(a, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemNodeSize(a, e, &size);
+    std::vector<int> nodes(size_t(std::max(size, 1)) + 64, 0), pos(nodes.size(), 0);
+    vis_ConnectElemNode(a, e, &n, nodes.data());
+    vis_ShapeNumCorner(shape, n, &corners);
+    vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+    std::set<int> own, all;
+    for (int k = 0; k < n; ++k)
+      if (nodes[size_t(k)] > 0) all.insert(nodeIds[size_t(nodes[size_t(k)] - 1)]);
+    for (int k = 0; k < corners; ++k)
+      if (pos[size_t(k)] >= 0 && pos[size_t(k)] < n && nodes[size_t(pos[size_t(k)])] > 0)
+        own.insert(nodeIds[size_t(nodes[size_t(pos[size_t(k)])] - 1)]);
+    // Solids as solids, shells and plane elements as shells, beams and rods as beams.
+    const int feature = RtElemAssoc(a, 0, e);
+    const char* keyword = feature == 13                  ? "*ELEMENT_MASS"
+                          : feature == 4 || feature == 5 ? "*ELEMENT_BEAM"
+                          : feature == 1 && shape >= 4   ? "*ELEMENT_SOLID"
+                                                         : "*ELEMENT_SHELL";
+    if (from->second.keyword != keyword) fault("written as " + from->second.keyword, id);
+    // A beam's third node is its orientation node.
+    const std::vector<int>& card = from->second.nodes;
+    const size_t used = from->second.keyword == "*ELEMENT_BEAM" ? 2 : card.size();
+    const std::set<int> written(card.begin(), card.begin() + long(std::min(used, card.size())));
+    if (written != own && written != all) fault("not on its corners", id);
+  }
+  int noticed = 0;
+  for (const kittest::Report& r : errors.All()) {
+    if (r.code != 0 || r.message.find(" element(s) left out") == std::string::npos) continue;
+    noticed += std::atoi(r.message.c_str());
+    const size_t at = r.message.rfind("first id= ");
+    if (at == std::string::npos || !unwritten.count(std::atoi(r.message.c_str() + at + 10)))
+      fault("a notice naming no element left out: " + r.message, 0);
+  }
+  if (noticed != int(unwritten.size()))
+    fault("left out " + std::to_string(unwritten.size()) + ", noticed " + std::to_string(noticed),
+          unwritten.empty() ? 0 : *unwritten.begin());
+  std::string text;
+  for (const auto& [what, f] : faults)
+    text +=
+        what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) + "); ";
+  EXPECT_EQ(text, "");
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -1097,7 +1181,7 @@ struct RtOutput {
 // Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
 // no continuum or shell element of the model is lost, save those a writer reports it
 // leaves out; written in its own format, an element's property keeps its values. (The
-// LS-DYNA keyword writer has no reader in the kit.)
+// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
   // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
@@ -1173,6 +1257,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       original.push_back(RtElemOf(a, e));
       if (original.back().family == 1) dim = std::max(dim, original.back().shape >= 4 ? 3 : 2);
     }
+    RtCheckDynaDeck(in.model, dir.File("rt" + std::to_string(&input - inputs) + ".k"));
     for (const RtOutput& output : outputs) {
       if (!input.sample && !output.every) continue;
       SCOPED_TRACE(output.type);

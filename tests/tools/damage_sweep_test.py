@@ -176,6 +176,40 @@ def clean_ends(source, root):
     return failures
 
 
+def usage_cases(command):
+    """Usage errors end with the usage status and one line that names what is wrong, never
+    a traceback; every option's help says what it does, with its default where it has one."""
+    failures = []
+    wrong = {
+        ("--case", "rows/model.txt bogus 12"): "bogus",
+        ("--case", "rows/nosuch.txt cut 100"): "nosuch.txt",
+        ("--case", "rows/model.txt cut abc"): "abc",
+        ("--case", "rows/model.txt zero 4"): "zero",
+        ("--formats", "rwos"): "rwos",
+        ("-j", "0"): "--jobs",
+    }
+    for args, named in wrong.items():
+        run = subprocess.run(command + list(args), capture_output=True, text=True)
+        lines = run.stderr.strip().splitlines()
+        if run.returncode != 2 or "Traceback" in run.stderr or len(lines) != 1 \
+                or named not in lines[0]:
+            failures.append("%s: status %d, expected 2 and one line naming %s:\n%s" % (
+                " ".join(args), run.returncode, named, run.stderr))
+    shown = subprocess.run(command + ["--help"], capture_output=True, text=True).stdout
+    options = re.findall(r"add_argument\(\s*\"(--[a-z-]+)\"", open(os.path.join(
+        os.path.dirname(command[1]), "damage_sweep.py")).read())
+    for option in options:
+        entry = re.search(r"^  (?:-\w[^,]*, )?%s\b(.*?)(?=^  -|^\S|\Z)" % re.escape(option),
+                          shown, re.M | re.S)
+        if not entry or len(entry.group(1).split()) < 3:
+            failures.append("--help says nothing of %s" % option)
+    for option, default in (("--jobs", "6"), ("--timeout", "30"), ("--data", "/")):
+        if not re.search(r"%s\b.*?\(default: %s" % (re.escape(option), re.escape(default)),
+                         shown, re.S):
+            failures.append("--help gives no default of %s" % option)
+    return failures
+
+
 def main():
     source = sys.argv[1]
     failures = []
@@ -238,6 +272,7 @@ def main():
             failures.append("no cut of model.txt:\n" + listing)
         if failures:
             print(out + run.stderr)
+        failures += usage_cases(command)
         failures += binary_cases(source, build, root)
         failures += clean_ends(source, root)
     for failure in failures:
