@@ -9,6 +9,11 @@
 // writes: its least is the touched floor. Entry reads have a floor of their own, the
 // calls and copies an entry costs at the least (BM_Op2EntryInterfaceFloor). The reads
 // time the fread, and the entry reads that floor, within each of their iterations.
+// The model export (BM_Op2ExportModel): a block of 100^3 hexahedra on 101^3 grid points
+// written through the result library (open for a new file, WriteModel, Close) onto the file
+// of the iteration before, which it replaces; export_s the whole export, sync_s the one
+// sync of a file of the same bytes timed apart in the same iteration (what a whole file
+// costs), export_less_sync_s the rest, to hold against an export that writes in place.
 // The result export (BM_Op2ExportStates): ten displacement states of a model of
 // PX_OP2_EXPORT_NODES grid points (default 100,000; the figures of interest at 1,000,000)
 // written through the result library's WriteState and Close, against the kit writer
@@ -39,6 +44,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -449,5 +456,102 @@ void BM_Op2ExportStates(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * kExportStates * int64_t(model.nodes) * 32);
 }
 BENCHMARK(BM_Op2ExportStates)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Model export ------------------------------------------------------------
+
+// A block of cells^3 hexahedra with user ids, one property.
+struct Op2BlockModel {
+  static constexpr int kCells = 100;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_Model* m = vis_ModelBegin();
+  int elements = kCells * kCells * kCells;
+  Op2BlockModel()
+  {
+    const int points = kCells + 1;
+    vis_ConnectDef(c, points * points * points, elements);
+    for (int k = 0, n = 1; k < points; ++k)
+      for (int j = 0; j < points; ++j)
+        for (int i = 0; i < points; ++i, ++n) {
+          const double x[3] = {double(i), double(j), double(k)};
+          vis_ConnectSetCoordsdv(c, n, x);
+          vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
+        }
+    const auto at = [points](int i, int j, int k) { return 1 + i + points * (j + points * k); };
+    for (int k = 0, e = 1; k < kCells; ++k)
+      for (int j = 0; j < kCells; ++j)
+        for (int i = 0; i < kCells; ++i, ++e) {
+          const int hex[8] = {
+              at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
+              at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+          vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+          vis_ConnectSetElemNode(c, e, hex);
+          vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
+          vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
+          vis_ConnectSetElemAssoc(c, VIS_PROPID, e, 1);
+        }
+    vis_ModelSetObject(m, 2080, c);
+  }
+  ~Op2BlockModel()
+  {
+    vis_ModelEnd(m);
+    vis_ConnectEnd(c);
+  }
+  Op2BlockModel(const Op2BlockModel&) = delete;
+  Op2BlockModel& operator=(const Op2BlockModel&) = delete;
+};
+
+// The seconds a sync of a new file of bytes takes, the bytes written first and not timed.
+double Op2SyncSeconds(const std::string& path, const std::vector<char>& bytes)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fflush(f);
+  const auto t0 = std::chrono::steady_clock::now();
+  fsync(fileno(f));
+  const auto t1 = std::chrono::steady_clock::now();
+  std::fclose(f);
+  std::remove(path.c_str());
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void BM_Op2ExportModel(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  static const Op2BlockModel model;
+  const std::string out = Op2BenchPath("model.op2");
+  const std::string copy = Op2BenchPath("model-sync.op2");
+  double took = 0, synced = 0;
+  int64_t outsize = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibSetStatus(lib, 2);
+    vdm_NASLibOpen(lib, 0, out.c_str(), 10);
+    vdm_NASLibWriteModel(lib, model.m);
+    vdm_NASLibClose(lib);
+    const int err = vdm_NASLibError(lib);
+    vdm_NASLibEnd(lib);
+    const auto t1 = Clock::now();
+    if (err) {
+      state.SkipWithError("export failed");
+      return;
+    }
+    const double t = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(t);
+    took += t;
+    std::error_code ec;
+    outsize = int64_t(std::filesystem::file_size(out, ec));
+    std::vector<char> bytes(size_t(outsize), 'x');
+    synced += Op2SyncSeconds(copy, bytes);
+  }
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["hexahedra"] = model.elements;
+  state.counters["export_s"] = took / n;
+  state.counters["sync_s"] = synced / n;
+  state.counters["export_less_sync_s"] = (took - synced) / n;
+  state.counters["output_MB"] = double(outsize) / 1e6;
+}
+BENCHMARK(BM_Op2ExportModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -195,8 +195,14 @@ void vdm_FLUENTLibWriteState(vdm_FLUENTLib* p, vis_RProp* rprop, vis_State* stat
   const std::string path = std::string(p->state->prefix) + step + ".dat";
   int known = 0;
   vsy_IntDictLookup(p->datafiles, step.empty() ? "-" : step.c_str(), &known);
-  FILE* f = std::fopen(path.c_str(), known ? "a+" : "w");
-  if (!f) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FILE, ("filename= " + path).c_str());
+  // The first field of a step makes its file, which takes the place of one of that name
+  // only when whole; a later one is added to it.
+  vis_fwt::Status opened;
+  FILE* f = vis_fwt::OpenOutput(path.c_str(), known ? "a+" : "w", fn, &opened);
+  if (!f) {
+    p->frame.ierr = opened.ierr;
+    return;
+  }
   // A failed write of a later field takes back what it added to the file, and only that.
   const long had = known ? vis_fwt::SizeOf(f) : -1;
   if (!known) {

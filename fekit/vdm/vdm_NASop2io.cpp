@@ -5,17 +5,14 @@
 #include "vsy/vsy_FileBuffer_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Replace_p.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <limits.h>
+#include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,14 +39,11 @@ struct vdm_NASop2io {
   char* iobuf;  // the stream's buffer, freed after fclose
   int wfailed;  // a write or the close of the file failed since Open
   long keep;    // the bytes before the end-of-data marker appended over; -1 for a new file
-  // A new file is written under a name of its own beside the file it is to become (target)
-  // and renamed over it only when whole: a write that fails or is abandoned leaves what
-  // stood there. Both NULL when the file is written in place (an append, or a target that is
-  // no regular file, such as a device).
-  char* target;
-  char* scratch;
-  int replacing;  // target stood as a regular file: the new one takes its permissions
-  mode_t oldmode;
+  // The file written: a new file takes the place of the file at its path only when whole, a
+  // write that fails or is abandoned leaving what stood there; an append is written in
+  // place.
+  vsy_replace::File* replace;
+  char* path;  // the file's name as given to Open, for the reports of its writes
   int buf[kBufferWords];
 };
 
@@ -76,16 +70,28 @@ bool Op2Open(Op2* p, const char* name)
   return false;
 }
 
+// "Unable to write <path>: <cause>".
+void Op2WriteFailed(Op2* p, const char* name, const std::string& cause)
+{
+  char msg[1400];
+  vsy_CFormatString(msg, sizeof msg, "Unable to write %.1024s: %.300s", p->path ? p->path : "",
+                    cause.c_str());
+  Op2Fail(p, name, SYS_ERROR_FILE, msg);
+}
+
 // Writes the buffer; on a short write the buffer is dropped.
 bool Op2Flush(Op2* p, const char* name)
 {
   if (p->fill == 0) return true;
   const size_t n = size_t(p->fill);
   p->fill = 0;
+  errno = 0;
   if (std::fwrite(p->buf, 4, n, p->fp) != n) {
+    const int error = errno;
     p->inrec = 0;
     p->wfailed = 1;
-    Op2Fail(p, name, SYS_ERROR_FILE, "Unable to write record");
+    Op2WriteFailed(p, name,
+                   error != 0 ? std::strerror(error) : vsy_replace::WriteCause(fileno(p->fp)));
     return false;
   }
   return true;
@@ -157,93 +163,36 @@ void Op2Name8(const char* in, char out[8])
   for (int k = 0; k < 8 && in[k]; ++k) out[k] = in[k];
 }
 
-char* Op2Strdup(const std::string& text)
+char* Op2Strdup(const char* text)
 {
-  auto* out = static_cast<char*>(vsy_Malloc(text.size() + 1));
-  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+  const size_t n = std::strlen(text) + 1;
+  auto* out = static_cast<char*>(vsy_Malloc(n));
+  if (out) std::memcpy(out, text, n);
   return out;
 }
 
 void Op2ForgetNames(Op2* p)
 {
-  vsy_Free(p->target);
-  vsy_Free(p->scratch);
-  p->target = p->scratch = nullptr;
-  p->replacing = 0;
+  delete p->replace;
+  p->replace = nullptr;
+  vsy_Free(p->path);
+  p->path = nullptr;
 }
 
-// The file a write of path lands on: symbolic links followed to the file they name (which
-// need not exist yet). False when the links cannot be read or go round.
-bool Op2FollowLinks(const char* path, std::string* target)
+// A new file at path (one that stood there replaced only when the new one is whole), or
+// the file at path to be added to; NULL with the cause.
+FILE* Op2OpenFile(Op2* p, const char* path, int mode, std::string* cause)
 {
-  *target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (lstat(target->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char named[PATH_MAX];
-    const ssize_t n = readlink(target->c_str(), named, sizeof named - 1);
-    if (n < 0) return false;
-    named[n] = '\0';
-    const size_t slash = target->rfind('/');
-    if (named[0] == '/' || slash == std::string::npos)
-      *target = named;
-    else
-      *target = target->substr(0, slash + 1) + named;
+  p->replace = new (std::nothrow) vsy_replace::File;
+  if (!p->replace) {
+    *cause = std::strerror(ENOMEM);
+    return nullptr;
   }
-  return false;
-}
-
-// Opens a new file of a name of its own beside target (made with the permissions a new
-// file gets, the umask applied by the system); NULL when none can be made.
-FILE* Op2OpenScratch(Op2* p, const std::string& target)
-{
-  static unsigned serial = 0;
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned long long bits = (static_cast<unsigned long long>(getpid()) << 32) ^
-                              static_cast<unsigned long long>(std::time(nullptr)) ^
-                              (static_cast<unsigned long long>(++serial) << 16) ^
-                              reinterpret_cast<unsigned long long>(p);
-    bits *= 0x9E3779B97F4A7C15ull;
-    std::string name = target + ".op2";
-    for (int k = 0; k < 8; ++k, bits /= 36) name += kDigits[bits % 36];
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* fp = fdopen(fd, "wb+");
-    if (!fp) {
-      close(fd);
-      unlink(name.c_str());
-      return nullptr;
-    }
-    p->scratch = Op2Strdup(name);
-    p->target = Op2Strdup(target);
-    if (!p->scratch || !p->target) {
-      std::fclose(fp);
-      unlink(name.c_str());
-      Op2ForgetNames(p);
-      return nullptr;
-    }
-    return fp;
-  }
-  return nullptr;
-}
-
-// A new file: under a name of its own beside a regular (or missing) target, else the
-// target itself.
-FILE* Op2CreateNew(Op2* p, const char* path)
-{
-  std::string target;
-  if (!Op2FollowLinks(path, &target)) return nullptr;
-  struct stat st {};
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return std::fopen(path, "wb+");
-  FILE* fp = Op2OpenScratch(p, target);
-  if (fp && exists) {
-    p->replacing = 1;
-    p->oldmode = st.st_mode & 07777;
+  FILE* fp = p->replace->Open(path, mode == 2 ? "wb+" : "rb+");
+  if (!fp) {
+    *cause = p->replace->Cause();
+    delete p->replace;
+    p->replace = nullptr;
   }
   return fp;
 }
@@ -334,9 +283,12 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
     return;
   }
   Op2ForgetNames(p);
-  p->fp = !path ? nullptr : mode == 2 ? Op2CreateNew(p, path) : std::fopen(path, "rb+");
+  std::string cause = "no file name";
+  p->fp = path ? Op2OpenFile(p, path, mode, &cause) : nullptr;
+  p->path = p->fp ? Op2Strdup(path) : nullptr;
   if (!p->fp) {
-    vsy_CFormatString(msg, sizeof msg, "Unable to open file %.1024s", path ? path : "");
+    vsy_CFormatString(msg, sizeof msg, "Unable to open file %.1024s: %.300s", path ? path : "",
+                      cause.c_str());
     Op2Fail(p, name, SYS_ERROR_FILE, msg);
     return;
   }
@@ -363,11 +315,12 @@ void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode)
     return;
   }
   if (!ok) Op2Fail(p, name, SYS_ERROR_FILE, msg);
-  std::fclose(p->fp);
+  p->replace->Abandon();
   p->fp = nullptr;
   vsy_Free(p->iobuf);
   p->iobuf = nullptr;
   p->swapped = 0;
+  Op2ForgetNames(p);
 }
 
 namespace {
@@ -377,30 +330,23 @@ void Op2Finish(Op2* p, bool keep)
   static const char* const name = "vdm_NASLibClose";
   if (!p->fp) return;
   if (keep) Op2Flush(p, name);
-  bool ok = keep && p->wfailed == 0 && std::fflush(p->fp) == 0;
-  if (ok && p->scratch && p->replacing && fchmod(fileno(p->fp), p->oldmode) != 0) ok = false;
-  if (ok && p->scratch && fsync(fileno(p->fp)) != 0) ok = false;
-  if (std::fclose(p->fp) != 0) ok = false;
+  bool ok = keep && p->wfailed == 0;
+  std::string cause;
+  // A new file takes the target's place only whole; otherwise it goes, and whatever stood
+  // at the target stays as it was.
+  if (ok && !p->replace->Commit()) {
+    ok = false;
+    cause = p->replace->Cause();
+  }
+  p->replace->Abandon();
   if (keep && !ok) {
     p->wfailed = 1;
-    if (p->ierr == 0) Op2Fail(p, name, SYS_ERROR_FILE, "Unable to write record");
+    if (p->ierr == 0) Op2WriteFailed(p, name, cause.empty() ? "a write failed" : cause);
   }
   p->fp = nullptr;
   vsy_Free(p->iobuf);
   p->iobuf = nullptr;
   p->inrec = p->datarec = p->started = 0;
-  if (p->scratch) {
-    // The new file takes the target's place only whole; otherwise it goes, and whatever
-    // stood at the target stays as it was.
-    if (ok && std::rename(p->scratch, p->target) != 0) {
-      p->wfailed = 1;
-      char msg[1100];
-      vsy_CFormatString(msg, sizeof msg, "Unable to replace %.1024s", p->target);
-      if (p->ierr == 0) Op2Fail(p, name, SYS_ERROR_FILE, msg);
-      ok = false;
-    }
-    if (!ok) unlink(p->scratch);
-  }
   Op2ForgetNames(p);
 }
 
@@ -418,7 +364,7 @@ void vdm_NASop2ioAbandon(vdm_NASop2io* p)
 
 int vdm_NASop2ioWrittenBeside(vdm_NASop2io* p)
 {
-  return p->scratch != nullptr;
+  return p->replace && p->replace->Beside();
 }
 
 int vdm_NASop2ioWriteFailed(vdm_NASop2io* p, long* keep, unsigned char tail[12])

@@ -24,13 +24,17 @@ vdm_NASop2io* vdm_NASop2ioBegin(void);
 void vdm_NASop2ioEnd(vdm_NASop2io* p);
 int vdm_NASop2ioError(vdm_NASop2io* p);
 
-/* mode 2 creates the file: under a new name of its own beside it (beside the
+/* mode 2 creates the file: under a short name of its own beside it (beside the
  * file a symbolic link names), renamed over it by Close only when the whole
- * file is written and flushed, so that a failed or abandoned write leaves
- * what stood there byte for byte; a target that is no regular file (a device)
- * is written to in place. mode 1 opens an OUTPUT2 file (a label and the
- * end-of-data marker at its end, either byte order) to append blocks in place
- * of its end-of-data marker. */
+ * file is written, flushed and synced, with the mode, owner and group of the
+ * file it replaces, so that a failed or abandoned write leaves what stood
+ * there byte for byte; the file of another user is refused unless the writer
+ * is root; a target that is no regular file (a device) is written to in
+ * place. mode 1 opens an OUTPUT2 file (a label and the end-of-data marker at
+ * its end, either byte order) to append blocks in place of its end-of-data
+ * marker. A failure names the file and its cause ("Unable to write x.op2: No
+ * space left on device"); until Close a write past the file-size limit fails
+ * as a write rather than ending the process. */
 void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode);
 void vdm_NASop2ioClose(vdm_NASop2io* p);
 /* Closes the file without keeping what was written: a new file goes (the

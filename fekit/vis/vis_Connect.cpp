@@ -30,7 +30,8 @@ namespace vis_connect {
 
 void Fail(vis_Connect* p, const char* fn, int code, const char* fmt, ...)
 {
-  char msg[128];
+  // Room for a whole path and the cause of a failed write.
+  char msg[4200];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(msg, sizeof msg, fmt, ap);

@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_Replace_p.h"
 #include "writers/vis_ABAFwt.h"
 #include "writers/vis_ANSFwt.h"
 #include "writers/vis_D3DFwt.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 using vis_connectfile::Buf;
 using vis_connectfile::JoinName;
@@ -250,11 +252,26 @@ void meshwrite_Vectors(vis_Connect* p, NativeWriter* w, int numelem, int sub, bo
   w->Ints({0, 0});
 }
 
-// State 1 when the file cannot be created or written.
-int meshwrite_Native(vis_Connect* p, const char* path, bool text)
+// The end of a file written by the connectivity: it takes the place of the file at its
+// name when the write went well (ok) and the disk took it whole; else the new file goes
+// and what stood there stays. State 1 then, with the cause.
+int meshwrite_Finish(vsy_replace::File* file, bool ok, std::string* cause)
 {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return 1;
+  if (ok && file->Commit()) return 0;
+  if (ok) *cause = file->Cause();
+  file->Abandon();
+  return 1;
+}
+
+// State 1 with the cause when the file cannot be created or written.
+int meshwrite_Native(vis_Connect* p, const char* path, bool text, std::string* cause)
+{
+  vsy_replace::File file;
+  FILE* f = file.Open(path, "wb");
+  if (!f) {
+    *cause = file.Cause();
+    return 1;
+  }
   bool ok;
   {
     MeshOut out(f);
@@ -300,9 +317,9 @@ int meshwrite_Native(vis_Connect* p, const char* path, bool text)
     meshwrite_Parts(p, &w);
     out.Flush();
     ok = out.Ok() && numelem >= 0 && (numelem == 0 || nodes);
+    if (!ok && !out.Ok()) *cause = vsy_replace::WriteCause(fileno(f));
   }
-  if (std::fclose(f) != 0) ok = false;
-  return ok ? 0 : 1;
+  return meshwrite_Finish(&file, ok, cause);
 }
 
 // The corners of a triangle or quadrilateral of any order, or false for a
@@ -328,7 +345,7 @@ bool meshwrite_FaceCorners(vis_Connect* p, int e, int* nc, int* corners, Buf<int
 // Points and faces files. A shape the faces file cannot hold (anything but
 // triangles and quadrilaterals) refuses the whole write before a file is
 // made, rather than writing a face that silently loses or invents nodes.
-int meshwrite_PointsFaces(vis_Connect* p, const char* path)
+int meshwrite_PointsFaces(vis_Connect* p, const char* path, std::string* cause)
 {
   int numnode = 0, numelem = 0, nc = 0, corners[4];
   vis_ConnectNumber(p, SYS_NODE, &numnode);
@@ -341,8 +358,13 @@ int meshwrite_PointsFaces(vis_Connect* p, const char* path)
     }
   Buf<char> name;
   if (!JoinName(path, ".points", &name)) return 1;
-  FILE* f = std::fopen(name.Data(), "wb");
-  if (!f) return 1;
+  // Both files are whole before either takes the place of one of its name.
+  vsy_replace::File points, faces;
+  FILE* f = points.Open(name.Data(), "wb");
+  if (!f) {
+    *cause = points.Cause();
+    return 1;
+  }
   bool ok;
   {
     MeshOut out(f);
@@ -356,10 +378,14 @@ int meshwrite_PointsFaces(vis_Connect* p, const char* path)
     }
     out.Flush();
     ok = out.Ok();
+    if (!ok) *cause = vsy_replace::WriteCause(fileno(f));
   }
-  if (std::fclose(f) != 0 || !ok || !JoinName(path, ".faces", &name)) return 1;
-  f = std::fopen(name.Data(), "wb");
-  if (!f) return 1;
+  if (!ok || !JoinName(path, ".faces", &name)) return 1;
+  f = faces.Open(name.Data(), "wb");
+  if (!f) {
+    *cause = faces.Cause();
+    return 1;
+  }
   {
     MeshOut out(f);
     out.Int(numelem, '\n');
@@ -372,9 +398,10 @@ int meshwrite_PointsFaces(vis_Connect* p, const char* path)
     }
     out.Flush();
     ok = out.Ok();
+    if (!ok) *cause = vsy_replace::WriteCause(fileno(f));
   }
-  if (std::fclose(f) != 0) ok = false;
-  return ok ? 0 : 1;
+  if (meshwrite_Finish(&faces, ok, cause) != 0) return 1;
+  return meshwrite_Finish(&points, true, cause);
 }
 
 int meshwrite_NodeAssoc(vis_Connect* p, int type, int i)
@@ -501,13 +528,14 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
 {
   const char* fn = "vis_ConnectWrite";
   int state = 0;
+  std::string cause;
   switch (type) {
     case -1:
     case -2:
-      state = meshwrite_Native(p, path, type == -1);
+      state = meshwrite_Native(p, path, type == -1, &cause);
       break;
     case -10:
-      state = meshwrite_PointsFaces(p, path);
+      state = meshwrite_PointsFaces(p, path, &cause);
       break;
     case -16:
       vis_ConnectSummary(p, path, &state);
@@ -547,5 +575,8 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       // cases and names.
       return vis_connect::Fail(p, fn, SYS_ERROR_ENUM, "type= %d", type);
   }
-  if (state == 1) vis_connect::Fail(p, fn, SYS_ERROR_FILE, "pathname= %s", path);
+  if (state == 1 && !cause.empty())
+    vis_connect::Fail(p, fn, SYS_ERROR_FILE, "pathname= %s: %s", path, cause.c_str());
+  else if (state == 1)
+    vis_connect::Fail(p, fn, SYS_ERROR_FILE, "pathname= %s", path);
 }

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,20 +23,61 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_Replace_p.h"
 
 namespace vis_fwt {
 
-void ReportPath(const char* path, const char* entry, Status* status)
+namespace {
+
+// The writes under way, by their stream: the writers hold only the stream between their
+// opening and their close. Never destroyed: a stream still open when the process ends is
+// not the exit's to close.
+std::mutex g_writingMutex;
+using Writing = std::map<FILE*, std::unique_ptr<vsy_replace::File>>;
+Writing& WritesUnderWay()
+{
+  static Writing* writing = new Writing;
+  return *writing;
+}
+
+std::unique_ptr<vsy_replace::File> TakeReplacement(FILE* file)
+{
+  std::lock_guard<std::mutex> lock(g_writingMutex);
+  Writing& writing = WritesUnderWay();
+  const auto at = writing.find(file);
+  if (at == writing.end()) return nullptr;
+  std::unique_ptr<vsy_replace::File> out = std::move(at->second);
+  writing.erase(at);
+  return out;
+}
+
+}  // namespace
+
+void ReportPath(const char* path, const char* entry, Status* status, const char* cause)
 {
   std::string message = "path= ";
   message += path ? path : "";
+  if (cause && *cause) {
+    message += ": ";
+    message += cause;
+  }
   vsy_record::report(status, entry, SYS_ERROR_FILE, message.c_str());
 }
 
 FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status)
 {
-  FILE* file = path ? std::fopen(path, mode) : nullptr;
-  if (!file) ReportPath(path, entry, status);
+  std::unique_ptr<vsy_replace::File> replacement(new (std::nothrow) vsy_replace::File);
+  if (!replacement) {
+    ReportPath(path, entry, status, std::strerror(ENOMEM));
+    return nullptr;
+  }
+  FILE* file = replacement->Open(path, mode);
+  if (!file) {
+    ReportPath(path, entry, status, replacement->Cause().c_str());
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(g_writingMutex);
+  WritesUnderWay()[file] = std::move(replacement);
   return file;
 }
 
@@ -39,14 +85,33 @@ bool Close(FILE* file, const char* path, const char* entry, Status* status, long
            const char* tail)
 {
   if (!file) return true;
-  bool failed = std::fflush(file) != 0;
-  if (std::ferror(file) != 0) failed = true;
-  if (std::fclose(file) != 0) failed = true;
-  if (failed) {
-    ReportPath(path, entry, status);
-    Discard(path, keep, tail);
+  std::string cause;
+  bool beside = false;
+  if (std::unique_ptr<vsy_replace::File> replacement = TakeReplacement(file)) {
+    beside = replacement->Beside();
+    if (replacement->Commit()) return true;
+    cause = replacement->Cause();
+  } else {
+    const int failure = std::fflush(file) != 0 ? errno : 0;
+    if (failure != 0) cause = std::strerror(failure);
+    if (std::ferror(file) != 0 && cause.empty()) cause = vsy_replace::WriteCause(fileno(file));
+    if (std::fclose(file) != 0 && cause.empty()) cause = std::strerror(errno);
+    if (cause.empty()) return true;
   }
-  return !failed;
+  ReportPath(path, entry, status, cause.c_str());
+  // A new file beside the target is gone with the failure; one written in place is put
+  // back as it was.
+  if (!beside) Discard(path, keep, tail);
+  return false;
+}
+
+void Abandon(FILE* file)
+{
+  if (!file) return;
+  if (std::unique_ptr<vsy_replace::File> replacement = TakeReplacement(file))
+    replacement->Abandon();
+  else
+    std::fclose(file);
 }
 
 void Discard(const char* path, long keep, const char* tail)
@@ -119,7 +184,7 @@ bool Open(vis_Model* model, const char* path, const char* mode, const char* entr
   vis_ModelGetObject(model, 2070, &gridfun);
   vis_ModelGetObject(model, 2080, &connect);
   if (!gridfun) {
-    std::fclose(o->file);
+    Abandon(o->file);
     o->file = nullptr;
     vsy_record::report(status, entry, SYS_ERROR_NULLOBJECT, "GridFun");
     return false;

@@ -46,21 +46,34 @@ struct Writer {
 };
 
 /* Opens the output file at path with mode; NULL after reporting code 6 with
-   "path= %s" under entry. The first step of every write, also of the
-   writes of result states. */
+   "path= %s: <cause>" under entry. The first step of every write, also of the
+   writes of result states. A mode that writes a new file ("w", "wb") writes it
+   beside path, to take path's place at Close only when whole (see
+   vsy_Replace_p.h): a write that fails leaves what stood at path as it was.
+   A mode that adds to a file ("a+", "rb+") writes the file in place. Either
+   way a write past the file-size limit fails ("File too large") until Close
+   or Abandon, rather than ending the process. */
 FILE* OpenOutput(const char* path, const char* mode, const char* entry, Status* status);
 
-/* Reports code 6 with "path= " and the path under entry: a file that could
-   not be opened, moved in or finished. */
-void ReportPath(const char* path, const char* entry, Status* status);
+/* Reports code 6 with "path= " and the path under entry, followed by ": " and
+   cause when one is given: a file that could not be opened, moved in or
+   finished. */
+void ReportPath(const char* path, const char* entry, Status* status, const char* cause = nullptr);
 
 /* The last step of every write: flushes and closes file. A stream error, or
-   a flush or close that fails (a full disk), is reported as code 6 with
-   "path= %s" under entry, so that a file the disk did not take is never
-   reported as written; false then, and what the write left is discarded
-   (Discard with keep and tail). The file is closed in every case. */
+   a flush, sync, close or rename that fails (a full disk, the file-size
+   limit), is reported as code 6 with "path= %s: <cause>" under entry, so that
+   a file the disk did not take is never reported as written; false then. A
+   new file written beside path is removed and path keeps what it held; a file
+   written in place is discarded (Discard with keep and tail). The file is
+   closed in every case. */
 bool Close(FILE* file, const char* path, const char* entry, Status* status, long keep = -1,
            const char* tail = nullptr);
+
+/* Gives up a write opened by OpenOutput, Open or Start without a report: the
+   file is closed, a new file written beside its target removed (the target
+   keeps what it held), one written in place left as it is. */
+void Abandon(FILE* file);
 
 /* After a failed write, what it wrote is not left under the file's name:
    with keep < 0 (a file the write made or emptied) the file goes; with
@@ -79,8 +92,8 @@ long SizeOf(FILE* file);
 /* Opens path with mode, fetches the grid function (required) and the
    connectivity, and counts nodes and elements. False after a failure, which
    is reported under entry: code 6 with "path= %s" when the file cannot be
-   opened, code 5 with "GridFun" when the model has none (the file is then
-   closed, empty). */
+   opened, code 5 with "GridFun" when the model has none (the write is then
+   given up: what stood at path stays). */
 bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,
           Opening* o);
 

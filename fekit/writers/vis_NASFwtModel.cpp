@@ -482,9 +482,12 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   if (vsy_HashTable* rc = Table(model, 2330)) vis_NASFwtWriteSPC(p, f, rc);
   if (vsy_HashTable* mc = Table(model, 2550)) vis_NASFwtWriteMPC(p, f, mc);
   if (p->connect) std::fputs("ENDDATA\n", f);
-  // A deck that could not be given a card it names (no memory) is not left behind.
-  if (vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status) && p->status.ierr != 0)
-    vis_fwt::Discard(path);
+  // A deck that could not be given a card it names (no memory) does not take the file's
+  // place.
+  if (p->status.ierr != 0)
+    vis_fwt::Abandon(f);
+  else
+    vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status);
   p->file = nullptr;
   delete p->supply;
   p->supply = nullptr;

@@ -74,17 +74,17 @@ std::string Label(vis_RProp* rprop)
 void vis_NASFwtWriteState(vis_NASFwt* p, vis_RProp* rprop, vis_State* state, const char* path)
 {
   vis_nasfwt::KeepPath(p, path);
-  FILE* f = path ? std::fopen(path, "rb+") : nullptr;
-  if (!f) return ReportPath(p, path);
+  FILE* f = vis_fwt::OpenOutput(path, "rb+", kNasStateEntry, &p->status);
+  if (!f) return;
   const long at = InsertionPoint(f);
   void* gridfun = nullptr;
   if (state) vis_StateGetObject(state, 2070, &gridfun);
   if (!gridfun) {
-    std::fclose(f);
+    vis_fwt::Abandon(f);
     return vsy_record::report(&p->status, kNasStateEntry, SYS_ERROR_NULLOBJECT, "GridFun");
   }
   if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) {
-    std::fclose(f);
+    vis_fwt::Abandon(f);
     return ReportPath(p, path);
   }
   p->file = f;

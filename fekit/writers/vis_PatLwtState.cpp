@@ -97,7 +97,7 @@ void WriteState(vis_PatLwt* p, vis_State* state, vis_RProp* rprop, const char* p
   vis_GridFun* gridfun = static_cast<vis_GridFun*>(obj);
   const bool nodal = parent == 1;
   if (!nodal && !gridfun) {
-    std::fclose(f);
+    vis_fwt::Abandon(f);
     return vsy_record::report(&p->status, fn, SYS_ERROR_NULLOBJECT, "GridFun");
   }
   p->gridfun = gridfun;

@@ -111,7 +111,7 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
   vis_RProp* own = rprop ? nullptr : vis_RPropBegin();
   if (!rprop) rprop = own;
   if (!rprop) {
-    std::fclose(f);
+    vis_fwt::Abandon(f);
     return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_MEMORY, "Creation Failure");
   }
   struct Release {
@@ -148,19 +148,19 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
   } else if (parent == 4 && child != 0) {
     location = 3;
     if (!p->gridfun) {
-      std::fclose(f);
+      vis_fwt::Abandon(f);
       return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_NULLOBJECT, "GridFun");
     }
   } else if (parent == 4) {
     location = layered ? 7 : 2;
   } else {
-    std::fclose(f);
+    vis_fwt::Abandon(f);
     char message[64];
     std::snprintf(message, sizeof message, "improper entity= %d", parent);
     return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_OPERATION, message);
   }
   if (complexmode != 1 && complexmode != 5) {
-    std::fclose(f);
+    vis_fwt::Abandon(f);
     return vsy_record::report(&p->status, kSdrcStateEntry, SYS_ERROR_OPERATION,
                               "Improper State complex mode");
   }

@@ -39,3 +39,90 @@ class FileSizeLimit {
 };
 
 }  // namespace kittest
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace kittest {
+
+// A small file system of the test's own at folder (an existing, empty folder), mounted
+// where the test may (as root) and unmounted when this goes; Fill takes the rest of its
+// space with a file of the test's ("fill"), a block at a time.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& folder) : m_folder(folder)
+  {
+    m_mounted =
+        mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
+  }
+  ~SmallDisk()
+  {
+    if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return m_mounted; }
+  void Fill() const
+  {
+    std::ofstream fill(m_folder + "/fill", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {}
+  }
+  void Unfill() const { std::remove((m_folder + "/fill").c_str()); }
+
+ private:
+  std::string m_folder;
+  bool m_mounted = false;
+};
+
+// What a body run in a child process gave back: its text, and whether the child ended by
+// itself (exit status 0) rather than being killed by a signal.
+struct ChildRun {
+  bool exited = false;
+  int signal = 0;
+  std::string text;
+};
+
+// Runs body in a child process under a file-size limit of bytes (0: none), the signal
+// that the limit raises left at its default, so that a write past it ends the child
+// unless the code under test keeps it from doing so.
+inline ChildRun InChild(rlim_t bytes, const std::function<std::string()>& body)
+{
+  ChildRun run;
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return run;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipefd[0]);
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (bytes > 0) {
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = bytes;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    }
+    const std::string text = body();
+    const ssize_t wrote = write(pipefd[1], text.data(), text.size());
+    _exit(wrote == ssize_t(text.size()) ? 0 : 2);
+  }
+  close(pipefd[1]);
+  char buf[4096];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) run.text.append(buf, size_t(n));
+  close(pipefd[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child) {
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  return run;
+}
+
+}  // namespace kittest

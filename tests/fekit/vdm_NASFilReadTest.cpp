@@ -567,7 +567,7 @@ TEST(NASFilRead, OpenRefusalsAndStatus2)
     // The folder does not exist: the writer's code is the library's.
     vdm_NASFilWriteModel(f.p, nullptr);
     EXPECT_EQ(vdm_NASFilError(f.p), SYS_ERROR_FILE);
-    EXPECT_TRUE(f.Reported("path= " + out));
+    EXPECT_TRUE(f.Reported("path= " + out + ": No such file or directory"));
   }
 }
 

@@ -486,8 +486,9 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
   vdm_NASop2ioOpen(w, noend.c_str(), 1);
   EXPECT_EQ(errors.Last().message, "File " + noend + " is not op2 format");
   vdm_NASop2ioOpen(w, dir.File("missing/x.op2").c_str(), 1);
-  EXPECT_EQ(errors.Last(),
-            (Report{"vdm_NASop2ioOpen", 6, "Unable to open file " + dir.File("missing/x.op2")}));
+  EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioOpen", 6,
+                                   "Unable to open file " + dir.File("missing/x.op2") +
+                                       ": No such file or directory"}));
   vdm_NASop2ioOpen(w, noend.c_str(), 3);
   EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioOpen", 2, "mode= 3"}));
   vdm_NASop2ioError(w);
@@ -511,7 +512,8 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
     vdm_NASop2ioClose(w);
     EXPECT_EQ(vdm_NASop2ioError(w), 6);
     EXPECT_GE(errors.Count(), 3u);
-    EXPECT_EQ(errors.All()[0], (Report{"vdm_NASop2ioDataAdd", 6, "Unable to write record"}));
+    EXPECT_EQ(errors.All()[0], (Report{"vdm_NASop2ioDataAdd", 6,
+                                       "Unable to write " + full + ": No space left on device"}));
     vdm_NASop2ioWriteEOD(w);
     EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioWriteEOD", 8, "NASop2io not open"}));
     vdm_NASop2ioError(w);

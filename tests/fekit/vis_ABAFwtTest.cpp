@@ -239,7 +239,8 @@ TEST(ABAFwtContract, FailuresAndIdFallback)
     ErrorRecorder errors;
     vis_ABAFwt* w = vis_ABAFwtBegin();
     vis_ABAFwtWriteModel(w, m.model, path.c_str());
-    EXPECT_EQ(errors.Last(), (Report{"vis_ABAFwtWriteModel", 6, "path= " + path}));
+    EXPECT_EQ(errors.Last(),
+              (Report{"vis_ABAFwtWriteModel", 6, "path= " + path + ": No such file or directory"}));
     EXPECT_EQ(vis_ABAFwtError(w), 6);
     EXPECT_EQ(vis_ABAFwtError(w), 0);
     vis_ABAFwtEnd(w);
@@ -250,11 +251,11 @@ TEST(ABAFwtContract, FailuresAndIdFallback)
     EXPECT_EQ(errors.Last(), (Report{"vis_ModelWrite", 6, "path= " + path}));
   }
   {
-    // No grid function: code 5 and an empty file.
+    // No grid function: code 5 and no file.
     AbaWriterModel m;
     ErrorRecorder errors;
     int code = 0;
-    EXPECT_EQ(m.Write(&code), "");
+    EXPECT_EQ(m.Write(&code), "<no file>");
     EXPECT_EQ(code, 5);
     EXPECT_EQ(errors.All().front(), (Report{"vis_ABAFwtWriteModel", 5, "GridFun"}));
   }
@@ -1295,7 +1296,8 @@ TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
     const std::string bad = dir.File("no/such.inp");
     vis_ConnectWrite(m.c, 13, bad.c_str());
     EXPECT_EQ(vis_ConnectError(m.c), 6);
-    EXPECT_EQ(errors.Last(), (Report{"vis_ABAFwtWriteModel", 6, "path= " + bad}));
+    EXPECT_EQ(errors.Last(),
+              (Report{"vis_ABAFwtWriteModel", 6, "path= " + bad + ": No such file or directory"}));
   }
   // The input-deck library opened for writing (status 2) writes the model
   // to its file name.

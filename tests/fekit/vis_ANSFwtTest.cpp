@@ -240,8 +240,8 @@ TEST(vis_ANSFwt, ContractEdgeCases)
     vis_ANSFwtWriteModel(w, model, path.c_str());
     EXPECT_EQ(vis_ANSFwtError(w), SYS_ERROR_NULLOBJECT);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ANSFwtWriteModel", 5, "GridFun"}));
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(TempDir::Read(path), "");
+    // A refused write makes no file.
+    EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(vis_ANSFwtError(w), 0);
     vis_ANSFwtEnd(w);
     vis_ModelEnd(model);
@@ -253,7 +253,8 @@ TEST(vis_ANSFwt, ContractEdgeCases)
     m.Build();
     const std::string path = dir.File("none/a.inp");
     EXPECT_EQ(m.Write(path), SYS_ERROR_FILE);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ANSFwtWriteModel", 6, "path= " + path}));
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ANSFwtWriteModel", 6,
+                                              "path= " + path + ": No such file or directory"}));
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   // Repeated node ids: every node by its index, elements keep their own ids; without any
@@ -1948,8 +1949,9 @@ TEST(vis_ANSFwt, KitEntryPoints)
     vis_ModelWrite(m.model, 22, bad.c_str());
     EXPECT_EQ(vis_ModelError(m.model), SYS_ERROR_FILE);
     EXPECT_EQ(errors.All(),
-              (std::vector<kittest::Report>{{"vis_ANSFwtWriteModel", 6, "path= " + bad},
-                                            {"vis_ModelWrite", 6, "path= " + bad}}));
+              (std::vector<kittest::Report>{
+                  {"vis_ANSFwtWriteModel", 6, "path= " + bad + ": No such file or directory"},
+                  {"vis_ModelWrite", 6, "path= " + bad}}));
   }
   // The connectivity's write: nodes and elements only; a failed write leaves its code in
   // the connectivity too, so that the caller sees it.
@@ -1977,7 +1979,8 @@ TEST(vis_ANSFwt, KitEntryPoints)
     vis_ConnectWrite(m.c, 22, bad.c_str());
     EXPECT_EQ(vis_ConnectError(m.c), SYS_ERROR_FILE);
     EXPECT_EQ(errors.All(),
-              (std::vector<kittest::Report>{{"vis_ANSFwtWriteModel", 6, "path= " + bad}}));
+              (std::vector<kittest::Report>{
+                  {"vis_ANSFwtWriteModel", 6, "path= " + bad + ": No such file or directory"}}));
   }
   // The input library writes through the writer with its own parameter; the writer's code
   // is the library's, a success clearing an earlier one.

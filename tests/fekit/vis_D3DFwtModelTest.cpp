@@ -524,7 +524,7 @@ TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)
   errors.Clear();
   vis_ModelWrite(d.model, 25, missing.c_str());
   EXPECT_EQ(errors.All().front().name, "vis_D3DFwtWriteModel");
-  EXPECT_EQ(errors.All().front().message, "path= " + missing);
+  EXPECT_EQ(errors.All().front().message, "path= " + missing + ": No such file or directory");
   EXPECT_EQ(vis_ModelError(d.model), SYS_ERROR_FILE);
   errors.Clear();
   vis_ConnectWrite(d.c, 25, missing.c_str());

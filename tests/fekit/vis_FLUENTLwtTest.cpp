@@ -1071,7 +1071,7 @@ TEST(FluentLwtErrors, RefusalsAndWhatIsLeftOfTheFile)
     const std::string path = dir.File("no/such/folder.cas");
     vis_FLUENTLwtWrite(w, model.m, path.c_str());
     EXPECT_EQ(vis_FLUENTLwtError(w), 6);
-    EXPECT_EQ(errors.Last().message, "path= " + path);
+    EXPECT_EQ(errors.Last().message, "path= " + path + ": No such file or directory");
     vis_FLUENTLwtWrite(w, model.m, dir.File("fine.cas").c_str());
     EXPECT_EQ(vis_FLUENTLwtError(w), 0);
     vis_FLUENTLwtEnd(w);

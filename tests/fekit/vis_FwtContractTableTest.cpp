@@ -3,21 +3,30 @@
 // very long path, a disk that takes nothing, and the rule by which repeated or missing user
 // ids fall back to indices; a disk that fills up part way leaves nothing under the file's
 // name. The dispatch of the connectivity, state and element-data writes
-// keeps a writer's failure in the caller's object.
+// keeps a writer's failure in the caller's object. A write that fails on a full disk or at
+// the file-size limit leaves the file it would have replaced byte for byte and nothing
+// beside it, naming the cause; a replaced file keeps its link, mode, owner and group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileSizeLimitSupport.h"
 #include "common/OwnDeviceNode.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
+#include "ModelFileSupport.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
@@ -327,19 +336,22 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
     }
 
     // A folder that does not exist, and a path of 2,000 characters: code 6 with the whole
-    // path under the entry, no file; a disk that takes nothing: code 6 from the close.
+    // path and the cause under the entry, no file; a disk that takes nothing: code 6 from
+    // the close.
     const std::string longPath = dir.File(std::string(199, 'p') + "/" + std::string(1800, 'q'));
-    std::vector<std::string> failing = {dir.File("no/such/f" + tag), longPath};
+    std::vector<std::pair<std::string, std::string>> failing = {
+        {dir.File("no/such/f" + tag), "No such file or directory"},
+        {longPath, "No such file or directory"}};
     const std::string full = devicetest::MakeFullDevice(dir.File("full-device" + tag));
-    if (!full.empty()) failing.push_back(full);
-    for (const std::string& path : failing) {
+    if (!full.empty()) failing.push_back({full, "No space left on device"});
+    for (const auto& [path, cause] : failing) {
       SCOPED_TRACE(path.substr(0, 40));
       ErrorRecorder errors;
       CtSource s(row.surface, CtIds::kOwn);
       const CtOutcome out = row.write(s, path);
       EXPECT_EQ(out.code, SYS_ERROR_FILE);
       EXPECT_EQ(out.again, 0);
-      EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
+      EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path + ": " + cause}));
       if (path != full) EXPECT_FALSE(CtExists(path));
     }
 
@@ -356,7 +368,8 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
         out = row.write(s, path);
       }
       EXPECT_EQ(out.code, SYS_ERROR_FILE);
-      EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path}));
+      EXPECT_EQ(errors.Last(),
+                (Report{row.entry, SYS_ERROR_FILE, "path= " + path + ": File too large"}));
       if (row.noGrid && *row.noGrid && std::string(row.noGrid) != "*")
         EXPECT_EQ(TempDir::Read(path), row.noGrid);
       else
@@ -409,6 +422,204 @@ TEST(FwtContractTable, DispatchKeepsTheWritersCode)
     EXPECT_EQ(vis_ConnectError(s.c), 0) << type;
   }
   EXPECT_FALSE(CtExists(path));
+}
+
+// The writers that make a file anew, as rows: the contract table's (but the two that add
+// states to a file that is there, in place), the OUTPUT2 file through its result library,
+// and the connectivity's own text and binary files.
+struct CtNewFileRow {
+  std::string name;
+  bool surface;
+  CtWrite write;
+};
+
+std::vector<CtNewFileRow> CtNewFileRows()
+{
+  std::vector<CtNewFileRow> rows;
+  for (const CtRow& r : CtRows())
+    if (std::string(r.entry) != "vis_NASFwtWriteState" &&
+        std::string(r.entry) != "vis_SDRCLwtWriteState")
+      rows.push_back({r.entry, r.surface, r.write});
+  rows.push_back({"OUTPUT2", false, [](CtSource& s, const std::string& path) {
+                    CtOutcome out;
+                    out.code = kittest::WriteOutput2(s.model, path);
+                    out.again = 0;
+                    return out;
+                  }});
+  for (const int type : {-1, -2})
+    rows.push_back({type == -1 ? "connectivity text" : "connectivity binary", false,
+                    [type](CtSource& s, const std::string& path) {
+                      CtOutcome out;
+                      vis_ConnectWrite(s.c, type, path.c_str());
+                      out.code = vis_ConnectError(s.c);
+                      out.again = vis_ConnectError(s.c);
+                      return out;
+                    }});
+  return rows;
+}
+
+// The names in folder, sorted.
+std::vector<std::string> CtListing(const std::string& folder)
+{
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write's code and its reports as text, the first line the code: what a child process
+// gives back.
+std::string CtWriteText(const CtNewFileRow& row, const std::string& path)
+{
+  ErrorRecorder errors;
+  CtSource s(row.surface, CtIds::kOwn);
+  std::string text = std::to_string(row.write(s, path).code) + "\n";
+  for (const Report& r : errors.All())
+    if (r.code != 0) text += r.name + ": " + r.message + "\n";
+  return text;
+}
+
+// A failed write's text: code 6, and a report naming the file and the cause.
+void CtExpectRefused(const std::string& text, const std::string& path, const std::string& cause)
+{
+  EXPECT_EQ(std::atoi(text.c_str()), SYS_ERROR_FILE) << text;
+  bool named = false;
+  for (size_t at = text.find('\n'); at != std::string::npos && !named;
+       at = text.find('\n', at + 1)) {
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    named = line.find(path) != std::string::npos && line.find(cause) != std::string::npos;
+  }
+  EXPECT_TRUE(named) << "no report names " << path << " and " << cause << ":\n" << text;
+}
+
+// A good file in place, then a write that meets the file-size limit in a child process
+// (the signal of the limit at its default) and one that meets a full disk (a small file
+// system of the test's own, where it may mount one): each is refused naming the file and
+// the cause, the process is never killed, the file is byte for byte as it was and nothing
+// is left beside it.
+TEST(FwtContractTable, AFailedWriteLeavesTheFileItWouldReplace)
+{
+  TempDir dir;
+  int at = 0;
+  for (const CtNewFileRow& row : CtNewFileRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string tag = std::to_string(at++);
+    const std::string limited = dir.File("limited" + tag);
+    ASSERT_TRUE(std::filesystem::create_directory(limited));
+    const std::string path = limited + "/out";
+    {
+      CtSource s(row.surface, CtIds::kOwn);
+      ASSERT_EQ(row.write(s, path).code, 0);
+    }
+    const std::string before = TempDir::Read(path);
+    ASSERT_GT(before.size(), 64u);
+    const kittest::ChildRun run = kittest::InChild(64, [&] { return CtWriteText(row, path); });
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    CtExpectRefused(run.text, path, "File too large");
+    EXPECT_EQ(TempDir::Read(path), before);
+    EXPECT_EQ(CtListing(limited), std::vector<std::string>{"out"});
+
+    const std::string small = dir.File("small" + tag);
+    ASSERT_TRUE(std::filesystem::create_directory(small));
+    kittest::SmallDisk disk(small);
+    if (!disk.Mounted()) continue;
+    const std::string onDisk = small + "/out";
+    {
+      CtSource s(row.surface, CtIds::kOwn);
+      ASSERT_EQ(row.write(s, onDisk).code, 0);
+    }
+    const std::string placed = TempDir::Read(onDisk);
+    disk.Fill();
+    CtExpectRefused(CtWriteText(row, onDisk), onDisk, "No space left on device");
+    EXPECT_EQ(TempDir::Read(onDisk), placed);
+    EXPECT_EQ(CtListing(small), (std::vector<std::string>{"fill", "out"}));
+  }
+}
+
+// A file written again takes the place of the one there, keeping what the old one had: a
+// symbolic link stays a link to the file it names, the mode stays, and (as root) owner and
+// group stay those of another user; a name of the longest length a folder allows is
+// written like any other, and one longer is refused naming the cause. A user writing onto a
+// file of another, or onto a file of the user's own that may not be written, is refused
+// before anything is written, the file left as it was.
+TEST(FwtContractTable, AReplacedFileKeepsItsLinkModeAndOwner)
+{
+  TempDir dir;
+  const bool root = geteuid() == 0;
+  int at = 0;
+  for (const CtNewFileRow& row : CtNewFileRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = dir.File("kept" + std::to_string(at++));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/out";
+    const auto write = [&](const std::string& to) {
+      CtSource s(row.surface, CtIds::kOwn);
+      return row.write(s, to).code;
+    };
+    std::filesystem::remove(path);
+    ASSERT_TRUE(std::ofstream(path) << "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (root) ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(symlink("out", (folder + "/link").c_str()), 0);
+    EXPECT_EQ(write(folder + "/link"), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat((folder + "/link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 4321u);
+      EXPECT_EQ(st.st_gid, 4322u);
+    }
+    EXPECT_GT(TempDir::Read(path).size(), 3u);
+    EXPECT_EQ(CtListing(folder), (std::vector<std::string>{"link", "out"}));
+
+    for (const size_t length : {243, 249, 255}) {
+      const std::string name(length, 'n');
+      EXPECT_EQ(write(folder + "/" + name), 0) << length;
+      EXPECT_FALSE(TempDir::Read(folder + "/" + name).empty()) << length;
+      std::filesystem::remove(folder + "/" + name);
+    }
+    const std::string tooLong = folder + "/" + std::string(256, 'n');
+    {
+      ErrorRecorder errors;
+      CtExpectRefused(CtWriteText(row, tooLong), tooLong, "File name too long");
+    }
+    EXPECT_EQ(CtListing(folder), (std::vector<std::string>{"link", "out"}));
+
+    if (!root) continue;
+    // Another user, in a folder every user may write, onto a file every user may write.
+    const std::string shared = folder + "/shared";
+    ASSERT_TRUE(std::filesystem::create_directory(shared));
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string theirs = shared + "/theirs";
+    ASSERT_TRUE(std::ofstream(theirs) << "theirs");
+    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+    const kittest::ChildRun run = kittest::InChild(0, [&] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("-1\n");
+      return CtWriteText(row, theirs);
+    });
+    EXPECT_TRUE(run.exited);
+    CtExpectRefused(run.text, theirs, "the file belongs to another user");
+    EXPECT_EQ(TempDir::Read(theirs), "theirs");
+    // The user's own file that may not be written is not replaced either.
+    const std::string locked = shared + "/locked";
+    ASSERT_TRUE(std::ofstream(locked) << "locked");
+    ASSERT_EQ(chown(locked.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    const kittest::ChildRun own = kittest::InChild(0, [&] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("-1\n");
+      return CtWriteText(row, locked);
+    });
+    EXPECT_TRUE(own.exited);
+    CtExpectRefused(own.text, locked, "Permission denied");
+    EXPECT_EQ(TempDir::Read(locked), "locked");
+    EXPECT_EQ(CtListing(shared), (std::vector<std::string>{"locked", "theirs"}));
+  }
 }
 
 }  // namespace

@@ -377,20 +377,21 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
   TempDir dir;
   ErrorRecorder errors;
   {
-    // No grid function: an empty file, 5 "GridFun".
+    // No grid function: 5 "GridFun", and no file: a refused write makes none.
     NasFwtDeck deck(false);
     const std::string path = dir.File("nogrid.bdf");
     EXPECT_EQ(deck.Write(path), "");
     EXPECT_EQ(deck.error, SYS_ERROR_NULLOBJECT);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 5, "GridFun"}));
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
   }
   const std::string missing = dir.File("no/such/folder/deck.bdf");
   {
     NasFwtDeck deck;
     deck.Write(missing);
     EXPECT_EQ(deck.error, SYS_ERROR_FILE);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= " + missing}));
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6,
+                                              "path= " + missing + ": No such file or directory"}));
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
   {
@@ -439,7 +440,8 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
     vis_NASFwtWriteModel(full, deck.model, device.c_str());
     EXPECT_EQ(vis_NASFwtError(full), SYS_ERROR_FILE);
     vis_NASFwtEnd(full);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6, "path= " + device}));
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6,
+                                              "path= " + device + ": No space left on device"}));
   }
   {
     // No path, no model: refused without a crash.

@@ -162,7 +162,8 @@ TEST(NASFwtState, Failures)
   vis_NASFwt* w = vis_NASFwtBegin();
   vis_NASFwtWriteState(w, d.rprop, d.state, missing.c_str());
   EXPECT_EQ(vis_NASFwtError(w), SYS_ERROR_FILE);
-  EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteState", 6, "path= " + missing}));
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteState", 6,
+                                            "path= " + missing + ": No such file or directory"}));
   EXPECT_FALSE(std::filesystem::exists(missing));
   // No grid function: the deck stays as it was.
   vis_StateSetObject(d.state, 2070, nullptr);

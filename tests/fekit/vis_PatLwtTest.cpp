@@ -385,7 +385,8 @@ TEST(PatLwt, FailuresAndRepeatedIds)
   };
   const std::string missing = dir.File("no/such/m.neu");
   const Case cases[] = {
-      {"missing folder", missing, true, SYS_ERROR_FILE, "path= " + missing},
+      {"missing folder", missing, true, SYS_ERROR_FILE,
+       "path= " + missing + ": No such file or directory"},
       {"no grid function", dir.File("bare.neu"), false, SYS_ERROR_NULLOBJECT, "GridFun"},
   };
   for (const Case& t : cases) {
@@ -848,7 +849,7 @@ TEST(PatLwt, ElementResultFilesAndFailures)
     EXPECT_EQ(errors.Count(), t.code ? 1u : 0u);
     if (t.code) EXPECT_EQ(errors.Last().name, "vis_PatLwtWriteState");
   }
-  EXPECT_EQ(errors.Last().message, "path= " + missing);
+  EXPECT_EQ(errors.Last().message, "path= " + missing + ": No such file or directory");
 }
 
 // Element results read back through the Patran library onto the mesh they were written

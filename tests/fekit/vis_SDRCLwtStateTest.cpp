@@ -387,7 +387,8 @@ TEST(vis_SDRCLwtState, RefusedStatesLeaveTheFileAsItWas)
   vis_StateDef(st, 1, 1, 0, 0);
   const std::string missing = dir.File("none/r.unv");
   EXPECT_EQ(LwtWriteState(st, nullptr, missing), 6);
-  EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteState", 6, "path= " + missing}));
+  EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteState", 6,
+                                   "path= " + missing + ": No such file or directory"}));
   // The kit's state and element-data writes keep the writer's code too.
   vis_StateWrite(st, nullptr, 14, missing.c_str());
   EXPECT_EQ(vis_StateError(st), 6);

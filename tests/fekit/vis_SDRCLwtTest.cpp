@@ -448,7 +448,8 @@ TEST(vis_SDRCLwt, ContractFailuresAndTheIdFallback)
     vis_SDRCLwt* w = vis_SDRCLwtBegin();
     const std::string path = dir.File("none/x.unv");
     vis_SDRCLwtWriteModel(w, model.m, path.c_str());
-    EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteModel", 6, "path= " + path}));
+    EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteModel", 6,
+                                     "path= " + path + ": No such file or directory"}));
     EXPECT_EQ(vis_SDRCLwtError(w), 6);
     EXPECT_EQ(vis_SDRCLwtError(w), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -574,7 +575,8 @@ TEST(vis_SDRCLwt, KitWritesSelectTheUniversalWriter)
   // The model: the writer's report, then the model's own with the writer's code.
   vis_ModelWrite(model.m, 14, missing.c_str());
   ASSERT_EQ(errors.Count(), 2u);
-  EXPECT_EQ(errors.All()[0], (Report{"vis_SDRCLwtWriteModel", 6, "path= " + missing}));
+  EXPECT_EQ(errors.All()[0], (Report{"vis_SDRCLwtWriteModel", 6,
+                                     "path= " + missing + ": No such file or directory"}));
   EXPECT_EQ(errors.All()[1], (Report{"vis_ModelWrite", 6, "path= " + missing}));
   EXPECT_EQ(vis_ModelError(model.m), 6);
   const std::string full = dir.File("m.unv");
@@ -594,7 +596,8 @@ TEST(vis_SDRCLwt, KitWritesSelectTheUniversalWriter)
   errors.Clear();
   vis_ConnectWrite(model.c, 14, missing.c_str());
   EXPECT_EQ(errors.Count(), 1u);
-  EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteModel", 6, "path= " + missing}));
+  EXPECT_EQ(errors.Last(), (Report{"vis_SDRCLwtWriteModel", 6,
+                                   "path= " + missing + ": No such file or directory"}));
   EXPECT_EQ(vis_ConnectError(model.c), 6);
   // The universal-file library opened for writing writes the model and a state into its
   // file, which it then reads like any other.

@@ -257,7 +257,7 @@ TEST(vis_STLFwt, EmptyAndFailedWrites)
   vis_ModelSetObject(model, 2080, one);
   vis_OBJFwtWriteModel(o, model, missing.c_str());
   EXPECT_EQ(errors.Last().name, "vis_OBJFwtWriteModel");
-  EXPECT_EQ(errors.Last().message, "path= " + missing);
+  EXPECT_EQ(errors.Last().message, "path= " + missing + ": No such file or directory");
   EXPECT_EQ(vis_OBJFwtError(o), SYS_ERROR_FILE);
   EXPECT_EQ(vis_OBJFwtError(o), 0);
   vis_OBJFwtEnd(o);

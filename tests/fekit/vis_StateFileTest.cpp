@@ -221,7 +221,8 @@ TEST_F(StateFile, DamagedFilesFailCleanly)
   EXPECT_EQ(rec.Last(), (Report{"vis_StateWrite", 2, "type= 7"}));
   // The universal-file writer reports a file it cannot open, and the state keeps its code.
   vis_StateWrite(st, nullptr, 14, dir.File("none/unv").c_str());
-  EXPECT_EQ(rec.Last(), (Report{"vis_SDRCLwtWriteState", 6, "path= " + dir.File("none/unv")}));
+  EXPECT_EQ(rec.Last(), (Report{"vis_SDRCLwtWriteState", 6,
+                                "path= " + dir.File("none/unv") + ": No such file or directory"}));
   EXPECT_EQ(vis_StateError(st), 6);
   EXPECT_FALSE(std::filesystem::exists(dir.File("none/unv")));
   vis_ElemDat* ed = vis_ElemDatBegin();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # kitmeshfile convert writes STL (code 11) and OBJ (code 41) files that it reads again, every
 # format that --help lists as written by name (STL in both forms, the solver decks), and a
-# write into a folder that does not exist ends with status 1 and the writer's message.
+# write into a folder that does not exist ends with status 1 and the writer's message. A
+# write of every format onto a file that stands there, cut by the file-size limit or (where
+# the test may mount a small file system) by a full disk, ends with status 1 naming the
+# cause, never killed, and leaves that file byte for byte and nothing beside it.
 # SANITIZER_STATUS is the status of a run that a sanitizer of the checked build stopped.
 set -euo pipefail
 usage="usage: kitmeshfile_convert_test.sh KITMESHFILE SANITIZER_STATUS"
@@ -54,5 +57,45 @@ grep -q "^GRID" block.nastran || fail "no grid points in block.nastran"
 run 2 convert text block.txt noboite block.nb
 run 2 show summary block.txt
 run 1 convert text block.txt 11 no/such/block.stl
-grep -q "vis_STLFwtWriteModel: code 6: path= no/such/block.stl" err.txt || fail "message: $(cat err.txt)"
+grep -q "vis_STLFwtWriteModel: code 6: path= no/such/block.stl: No such file or directory" err.txt ||
+  fail "message: $(cat err.txt)"
+
+# The files a write of NAME to FILE makes: two for the points-and-faces writer.
+outputs() { if [ "$1" = points-faces ]; then echo "$2.points $2.faces"; else echo "$2"; fi; }
+# refused FOLDER CAUSE NAME HOW: a good file of NAME in FOLDER, then the large mesh
+# converted onto it, under a file-size limit of 100 blocks (HOW "limit") or with the rest of
+# the folder's file system taken by a file of the test's (HOW "full"): status 1, the cause
+# named, the good file as it was, nothing new in the folder.
+refused() {
+  local folder=$1 cause=$2 name=$3 how=$4 status=0 file listing
+  file="$folder/$name.out"
+  run 0 convert text block.txt "$name" "$file"
+  for f in $(outputs "$name" "$file"); do cp "$f" "$f.was"; done
+  [ "$how" = full ] && { dd if=/dev/zero of="$folder/fill" bs=4k 2>/dev/null || true; }
+  listing=$(ls -A "$folder")
+  if [ "$how" = limit ]; then
+    (ulimit -f 100; exec "$tool" convert text big.txt "$name" "$file") 2>err.txt || status=$?
+  else
+    "$tool" convert text big.txt "$name" "$file" 2>err.txt || status=$?
+  fi
+  [ "$status" = 1 ] || { cat err.txt >&2; fail "$name onto a $cause: status $status, expected 1"; }
+  grep -q "code 6: .*$file.*: $cause" err.txt || fail "$name: the cause is not named: $(cat err.txt)"
+  for f in $(outputs "$name" "$file"); do cmp -s "$f" "$f.was" || fail "$name: $f was changed"; done
+  [ "$(ls -A "$folder")" = "$listing" ] || fail "$name: left beside the file: $(ls -A "$folder")"
+  rm -f "$folder/fill" "$folder/$name.out"*
+}
+# 22,500 quadrilaterals: a surface every format takes, some megabytes in each.
+run 0 demo 1 1.0 3 150 150 1 text big.txt
+mkdir limited small
+small_disk=0
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=512k tmpfs small 2>/dev/null; then
+  small_disk=1
+  trap 'umount -l "$dir/small"; rm -rf "$dir"' EXIT
+fi
+for name in $written; do
+  # The summary and the listing are added to the file they name.
+  case "$name" in summary | listing) continue ;; esac
+  refused limited "File too large" "$name" limit
+  [ "$small_disk" = 1 ] && refused small "No space left on device" "$name" full
+done
 echo "kitmeshfile convert: ok"

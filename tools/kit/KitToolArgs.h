@@ -2,11 +2,20 @@
 #pragma once
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace kittool {
+
+// A file that reaches the size limit of the process fails its write ("File too large"),
+// which the kit reports and undoes, rather than ending the tool in the middle of it. The
+// first step of every tool.
+inline void IgnoreFileSizeSignal()
+{
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 // The only argument asks for the usage ("--help" or "-h"): the tool then answers with
 // Help and does nothing else (a later "-h" can be an option of the tool's own).

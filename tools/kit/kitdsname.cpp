@@ -139,6 +139,7 @@ int Build(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help("Takes dataset names of the FE kit apart and puts them together.",
                          kDsnameUsage);

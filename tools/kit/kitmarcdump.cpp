@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help("Lists the record headers of a Marc post file.",
                          "usage: kitmarcdump file\n");

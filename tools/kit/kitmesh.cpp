@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help(
         "Builds a small kit mesh from a text script (standard input without a file) and prints "

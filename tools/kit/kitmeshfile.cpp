@@ -66,6 +66,7 @@ int Usage(FILE* out = stderr)
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv)) {
     kittool::Help("Reads, converts, makes and measures kit mesh files.", "");
     Usage(stdout);

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   // Asked for help, the tool makes no file: its one argument is the file it creates.
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help(

@@ -71,6 +71,7 @@ int Print(FILE* out, int shape, int maxi, int maxj, int maxk)
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help("Prints the local topology of one element of the FE kit.",
                          "usage: kitshape shape maxi maxj maxk\n");

@@ -39,6 +39,7 @@ constexpr const char* kShapeFuncUsage =
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help(
         "Prints the shape functions of one element and their derivatives at a natural point.",

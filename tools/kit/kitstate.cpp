@@ -44,6 +44,7 @@ int StateToolUsage()
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help(
         "Lists a result state file over a native mesh file, or rewrites it in the other form.",

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+  kittool::IgnoreFileSizeSignal();
   if (kittool::AsksForHelp(argc, argv))
     return kittool::Help("Lists the directory of a NASTRAN XDB database, one line per table.",
                          "usage: kitxdbdir file\n");

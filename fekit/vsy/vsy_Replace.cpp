@@ -1,0 +1,240 @@
+#include "vsy/vsy_Replace_p.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The folder part of path ("." when it has none, "/" for a name at the root).
+std::string ReplaceFolderOf(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a write of path lands on: symbolic links followed to the file they name (which
+// need not exist yet, as an ordinary open for writing creates it). False with the cause
+// when the links cannot be read or go round.
+bool ReplaceFollowLinks(const std::string& path, std::string* target, std::string* cause)
+{
+  *target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(target->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> named(PATH_MAX + 1, '\0');
+    const ssize_t n = readlink(target->c_str(), named.data(), named.size() - 1);
+    if (n < 0) {
+      *cause = std::string("its symbolic link cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    const std::string link(named.data(), size_t(n));
+    // A relative link names a file in the link's own folder.
+    *target = !link.empty() && link[0] == '/' ? link : ReplaceFolderOf(*target) + "/" + link;
+  }
+  *cause = "its symbolic links go round in a loop";
+  return false;
+}
+
+// A new, empty file of a name of its own in folder, made with the permissions a new file
+// gets (the system applies the umask). The name is ".kit" and ten characters whatever the
+// target's name, so that a target of the longest name a folder allows has one too. The
+// descriptor, or -1 with errno.
+int ReplaceCreateUnique(const std::string& folder, std::string* path)
+{
+  static unsigned serial = 0;
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned long long bits =
+        (static_cast<unsigned long long>(getpid()) << 40) ^
+        static_cast<unsigned long long>(now.tv_nsec) ^
+        (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+        (static_cast<unsigned long long>(__atomic_add_fetch(&serial, 1u, __ATOMIC_RELAXED)) << 32);
+    bits *= 0x9E3779B97F4A7C15ull;
+    std::string name = folder == "/" ? "/.kit" : folder + "/.kit";
+    for (int k = 0; k < 10; ++k, bits /= 36) name += kDigits[bits % 36];
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *path = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+namespace vsy_replace {
+
+std::string WriteCause(int fd)
+{
+  // A block beyond the file's end takes a new block of the disk and lies past the size
+  // limit if the write that failed did. What it adds goes again.
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return "a write failed";
+  const off_t block = st.st_blksize > 0 ? st.st_blksize : 4096;
+  const std::vector<char> probe(size_t(block), '\0');
+  const off_t at = (st.st_size + block - 1) / block * block;
+  if (pwrite(fd, probe.data(), probe.size(), at) < 0) return std::strerror(errno);
+  if (ftruncate(fd, st.st_size) != 0) return std::strerror(errno);
+  return "a write failed";
+}
+
+FILE* File::Open(const char* path, const char* mode)
+{
+  Abandon();
+  m_cause.clear();
+  m_replacing = false;
+  if (!path || !*path) {
+    m_cause = "no file name";
+    return nullptr;
+  }
+  // A write past the size limit ends the process by default; held back, the write fails
+  // with "File too large", which is reported and undone. What it raised goes at the end.
+  sigset_t size;
+  sigemptyset(&size);
+  sigaddset(&size, SIGXFSZ);
+  m_masked = pthread_sigmask(SIG_BLOCK, &size, &m_oldmask) == 0;
+  sigset_t pending;
+  m_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+  if (!ReplaceFollowLinks(path, &m_target, &m_cause)) {
+    Release();
+    return nullptr;
+  }
+  struct stat old {};
+  const bool exists = stat(m_target.c_str(), &old) == 0;
+  // A name the system refuses (too long, in no folder) is refused before anything is
+  // written; a missing file is the new one.
+  if (!exists && errno != ENOENT) {
+    m_cause = std::strerror(errno);
+    Release();
+    return nullptr;
+  }
+  if (mode[0] != 'w' || (exists && !S_ISREG(old.st_mode))) {
+    // A file added to is written where it stands; a device or a pipe takes the bytes as
+    // they come: it cannot be replaced.
+    m_file = std::fopen(path, mode);
+    if (!m_file) {
+      m_cause = std::strerror(errno);
+      Release();
+    }
+    return m_file;
+  }
+  if (exists) {
+    // The new file becomes the old one's for its owner too; only root can give a file to
+    // another user, so for anyone else such a file is refused before anything is written.
+    if (old.st_uid != geteuid() && geteuid() != 0) {
+      m_cause = "the file belongs to another user";
+      Release();
+      return nullptr;
+    }
+    // A file that may not be written is not replaced either, as an open for writing would
+    // refuse it.
+    if (faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
+      m_cause = std::strerror(errno);
+      Release();
+      return nullptr;
+    }
+    m_replacing = true;
+    m_mode = old.st_mode & 07777;
+    m_uid = old.st_uid;
+    m_gid = old.st_gid;
+  }
+  const int fd = ReplaceCreateUnique(ReplaceFolderOf(m_target), &m_work);
+  if (fd < 0) {
+    m_cause = std::strerror(errno);
+    m_work.clear();
+    Release();
+    return nullptr;
+  }
+  m_file = fdopen(fd, mode);
+  if (!m_file) {
+    m_cause = std::strerror(errno);
+    close(fd);
+    unlink(m_work.c_str());
+    m_work.clear();
+    Release();
+  }
+  return m_file;
+}
+
+bool File::Commit()
+{
+  if (!m_file) {
+    if (m_cause.empty()) m_cause = "the file is not open";
+    return false;
+  }
+  const int fd = fileno(m_file);
+  int failure = 0;
+  std::string cause;
+  if (std::fflush(m_file) != 0) failure = errno;
+  if (std::ferror(m_file) != 0 && failure == 0) cause = WriteCause(fd);
+  if (failure == 0 && cause.empty() && Beside()) {
+    if (m_replacing) {
+      // Owner and group first (the group where permitted), then the mode, which a change
+      // of owner may have cut.
+      if ((m_uid != geteuid() || m_gid != getegid()) && fchown(fd, m_uid, m_gid) != 0 &&
+          (m_uid != geteuid() || errno != EPERM))
+        failure = errno;
+      if (failure == 0 && fchmod(fd, m_mode) != 0) failure = errno;
+    }
+    // The one sync of the file: renamed before its blocks are on the disk, a crash could
+    // leave an empty file where the old one stood.
+    if (failure == 0 && fsync(fd) != 0) failure = errno;
+  }
+  if (std::fclose(m_file) != 0 && failure == 0 && cause.empty()) failure = errno;
+  m_file = nullptr;
+  if (failure == 0 && cause.empty() && Beside() &&
+      std::rename(m_work.c_str(), m_target.c_str()) != 0)
+    failure = errno;
+  if (failure != 0) cause = std::strerror(failure);
+  const bool ok = cause.empty();
+  if (ok)
+    m_work.clear();
+  else
+    m_cause = cause;
+  Release();
+  return ok;
+}
+
+void File::Abandon()
+{
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+  Release();
+}
+
+void File::Release()
+{
+  if (!m_work.empty()) unlink(m_work.c_str());
+  m_work.clear();
+  if (!m_masked) return;
+  m_masked = false;
+  // A SIGXFSZ this write raised is taken back before the mask is, unless it was held back
+  // already, was waiting before, or the process handles it itself: then it is delivered as
+  // it would have been.
+  const bool wasBlocked = sigismember(&m_oldmask, SIGXFSZ) == 1;
+  struct sigaction action {};
+  if (!wasBlocked && !m_pending && sigaction(SIGXFSZ, nullptr, &action) == 0 &&
+      action.sa_handler == SIG_DFL && (action.sa_flags & SA_SIGINFO) == 0) {
+    sigset_t size;
+    sigemptyset(&size);
+    sigaddset(&size, SIGXFSZ);
+    const timespec none{0, 0};
+    while (sigtimedwait(&size, nullptr, &none) == SIGXFSZ) {}
+  }
+  pthread_sigmask(SIG_SETMASK, &m_oldmask, nullptr);
+}
+
+}  // namespace vsy_replace

@@ -1,0 +1,65 @@
+#pragma once
+// Kit-internal: the one way the kit's writers put a new file where another may stand. The
+// new file is written under a short name of its own in the folder of the file it is to
+// become and renamed over that file only once it is whole, written and on the disk: a
+// write that fails or is given up leaves what stood there byte for byte, and nothing
+// beside it. The replaced file's mode, owner and group are kept, a symbolic link stays a
+// link (the file it names is replaced), and a target that is no regular file (a device, a
+// pipe) is written in place, as an ordinary open would.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+namespace vsy_replace {
+
+// Why a write of the file open at fd failed when its writer did not keep the error: a
+// block written past the file's end fails as that write did ("No space left on device",
+// "File too large"); "a write failed" when it does not.
+std::string WriteCause(int fd);
+
+class File {
+ public:
+  File() = default;
+  // One never committed is given up.
+  ~File() { Abandon(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // The stream to write, opened with mode; NULL when it cannot be had, Cause() then saying
+  // why ("No such file or directory", "File name too long", "the file belongs to another
+  // user", ...). A mode of "w" ("w", "wb", "wb+") writes a new file beside the target; the
+  // file of another user is then refused here, before anything is written, unless the
+  // process may give the new file that user (root): its owner would otherwise change. Any
+  // other mode ("a+", "rb+") opens the file itself, to be added to in place. Until Commit
+  // or Abandon a write past the process's file-size limit fails as a write ("File too
+  // large") rather than ending the process.
+  FILE* Open(const char* path, const char* mode);
+  // Flushes and closes the stream; a new file beside the target then takes the target's
+  // mode, owner and group, is synced and renamed over it. False when any of it fails, the
+  // new file removed and Cause() saying why (a write that failed is named by what the
+  // disk says of another: "No space left on device", "File too large").
+  bool Commit();
+  // Closes the stream and removes the new file: the target stays as it was. Nothing is
+  // synced.
+  void Abandon();
+
+  FILE* Stream() const { return m_file; }
+  // The file is written under a name of its own, not in place.
+  bool Beside() const { return !m_work.empty(); }
+  const std::string& Cause() const { return m_cause; }
+
+ private:
+  void Release();
+  FILE* m_file = nullptr;
+  std::string m_target, m_work, m_cause;
+  bool m_replacing = false;
+  mode_t m_mode = 0;
+  uid_t m_uid = 0;
+  gid_t m_gid = 0;
+  bool m_masked = false;   // SIGXFSZ is held back for this thread until the file is done
+  bool m_pending = false;  // a SIGXFSZ was waiting already when the mask was set
+  sigset_t m_oldmask{};
+};
+
+}  // namespace vsy_replace
