@@ -64,6 +64,9 @@ int GetPathKind(const std::string& path);
 // exist. Such a file is never opened to be read: the open of a pipe waits for a writer
 // and a device's reads need not end.
 const char* SpecialFileKind(const std::string& path);
+// True when the path (symbolic links followed) is a named pipe or a terminal: a stream
+// read as it comes, whose end is where its writer stops. Other devices are no such stream.
+bool IsLineStream(const std::string& path);
 // The absolute path with every symbolic link, "." and ".." resolved; "" when the path
 // does not exist.
 std::string ResolvePath(const std::string& path);

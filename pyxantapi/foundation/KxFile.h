@@ -147,6 +147,8 @@ class KxFile : public KxErrorBase {
   // pipe", "a character device", ...); null otherwise, also for a missing path. Readers
   // never open such a file: the open of a pipe waits for a writer.
   static const char* GetSpecialFileKind(const char16_t* path);
+  // True for a named pipe or a terminal: text read line by line as it comes.
+  static bool IsLineStream(const KxString& path);
   // Why a file named to be read is no file to read: "<path> is a named pipe, not a regular
   // file" (a device, a socket the same), and with `folders` "<path> is a folder, not a
   // regular file"; empty for a regular file or a path that does not exist.

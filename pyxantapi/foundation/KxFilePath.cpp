@@ -379,6 +379,11 @@ const char* KxFile::GetSpecialFileKind(const char16_t* path)
   return path ? platform::SpecialFileKind(KxNativePath(path)) : nullptr;
 }
 
+bool KxFile::IsLineStream(const KxString& path)
+{
+  return platform::IsLineStream(KxNativePath(path));
+}
+
 KxString KxFile::DescribeNotRegularFile(const KxString& path, bool folders)
 {
   const char* kind = GetSpecialFileKind(~path);
