@@ -350,6 +350,25 @@ TEST_F(FileMenuTest, OpenReloadAndLogDoWhatTheCommandsDo)
   }
 }
 
+// A command file run from the menu reads its relative names against its own folder, as the
+// program's "-c" does, and not against the folder of the last database opened.
+TEST_F(FileMenuTest, OpenCommandFileReadsRelativeNamesAgainstItsFolder)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("a"))));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("b"))));
+  OpenModel(folder, "a/plate.kxf");
+  ASSERT_TRUE(apptest::WriteText(folder.File("b/other.kxf"), apptest::TwoStateKxF()));
+  ASSERT_TRUE(apptest::WriteText(folder.File("b/menu.jxc"), "database add other.kxf\n"));
+  AnswerFile(folder.File("b/menu.jxc"), [&] { Action(12)->trigger(); });
+  MqDataManager* data = App()->GetDataManager();
+  ASSERT_EQ(2, data->GetNumDatabases());
+  const KxStringArray& files = data->GetDatabaseAt(1)->GetFileNames();
+  ASSERT_GT(files.GetCount(), 0);
+  EXPECT_EQ(std::filesystem::path(folder.File("b/other.kxf")),
+            std::filesystem::path(KxQToQString(files[0]).toStdString()).lexically_normal());
+}
+
 // A file that does not open replaces nothing: the open project keeps its database, case
 // and views; without a project none is left behind.
 TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
