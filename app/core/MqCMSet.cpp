@@ -406,10 +406,11 @@ int MqCMSet::FillFromSelection(int commandID, bool add)
   MqObjectClass* sets = SetClassOf(viewCase);
   KxSelectionManager* selection = viewCase->GetSelectionManager();
   if (!sets || !selection) return 17;
+  // Nothing can be added or removed: a file asked to stop on an error stops here.
   if (selection->GetSelectionType() != KX_SELECT_ELEMENT) {
-    return ReportInfo(u"Invalid selection type! Current is \"%s\" but \"%s\" is required.",
-                      ~KxSelectItem::GetItemTypeName(selection->GetSelectionType()),
-                      ~KxSelectItem::GetItemTypeName(KX_SELECT_ELEMENT));
+    return ReportError(u"Invalid selection type! Current is \"%s\" but \"%s\" is required.",
+                       ~KxSelectItem::GetItemTypeName(selection->GetSelectionType()),
+                       ~KxSelectItem::GetItemTypeName(KX_SELECT_ELEMENT));
   }
   if (selection->GetNumItems() == 0) {
     ReportInfo(u"No elements selected");

@@ -149,7 +149,10 @@ int MqCMView::LookAt(const float spec[9], float zoom, int vectorsGiven)
         u"Error in parameter number 4.\nThe zoom factor %g is not a positive "
         u"number.",
         double(zoom));
-  navigation->SetLookAtSpec(camera);
+  if (!navigation->SetLookAtSpec(camera))
+    return ReportError(u"The camera cannot look from <%g %g %g> at <%g %g %g>.",
+                       double(camera.eye.x), double(camera.eye.y), double(camera.eye.z),
+                       double(camera.vrp.x), double(camera.vrp.y), double(camera.vrp.z));
   // An omitted zoom keeps the current one.
   if (zoom <= 2.99e38f) navigation->SetZoomFactor(zoom);
   view->Redraw(false);

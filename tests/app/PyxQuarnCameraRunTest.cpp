@@ -202,6 +202,20 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
        "parameter number 3.\nThe current up vector <0 1 0> is "
        "parallel to the line of sight."},
       {"view lookat 1 1 1, 0 0 0, 0 1 0, -2", "parameter number 4.\nThe zoom factor -2 is not"},
+      // Numbers beyond what a camera takes, the overflowing ones among them: named as typed,
+      // never taken as a line of sight parallel to the up vector.
+      {"view lookat 1e400 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"1e400 0 0\" is outside the range a camera can take"},
+      {"view lookat -1e400 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"-1e400 0 0\" is outside"},
+      {"view lookat 1e39 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"1e39 0 0\" is outside"},
+      {"view lookat 1e20 1e20 1e20, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"1e20 1e20 1e20\" is outside"},
+      {"view lookat 3e38 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"3e38 0 0\" is outside"},
+      {"view lookat 1 1 1, 0 0 1e400", "parameter number 2.\n\"0 0 1e400\" is outside"},
+      {"view lookat 1 1 1, 0 0 0, 0 3e38 1", "parameter number 3.\n\"0 3e38 1\" is outside"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.line);
@@ -214,6 +228,8 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
         RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("refused.jxc")});
     EXPECT_EQ(1, refusal.status) << refusal.out << refusal.err;
     EXPECT_NE(std::string::npos, refusal.err.find(r.said)) << refusal.err;
+    if (std::string(r.said).find("parallel") == std::string::npos)
+      EXPECT_EQ(std::string::npos, refusal.err.find("parallel")) << refusal.err;
   }
 }
 
