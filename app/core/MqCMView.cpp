@@ -251,10 +251,13 @@ int MqCMView::FrameModel()
   if (!view) return 16;
   // A picture keeps the view's height and takes its width from its own shape: the model
   // is fitted for the view and for pictures down to 3 : 4 upright, as the reset camera's
-  // margin holds it.
+  // margin holds it; narrower pictures are fitted as they are taken.
   const float aspect = std::min(view->GetAspectRatio(), 0.75f);
-  if (KxNavigationHandler* navigation = view->GetNavigationHandler())
+  if (KxNavigationHandler* navigation = view->GetNavigationHandler()) {
     navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f, aspect);
+    // Narrower pictures of this camera fit the model for their own shape.
+    view->MarkFramedCamera(aspect);
+  }
   view->Redraw(false);
   if (GetViewManager()) GetViewManager()->SyncNavigation(view);
   return ReportInfo(

@@ -126,8 +126,9 @@ TEST(PyxQuarnRun, StartsWhereNoDisplayCanBeReached)
   }
 }
 
-// "view frame" fits the model in both directions: whole in pictures wider and narrower
-// than the view, where it once filled the height and lost both ends.
+// "view frame" and "view reset" fit the model in both directions: whole in pictures wider
+// and narrower than the view, tall ones of 1 : 2 and 1 : 3 among them, where it once filled
+// the height and lost both ends.
 TEST(PyxQuarnRun, ViewFrameKeepsTheModelWithinPicturesOfEveryShape)
 {
   const std::string aero = neufixture::NeuRealFile("f16-aero.neu");
@@ -136,14 +137,22 @@ TEST(PyxQuarnRun, ViewFrameKeepsTheModelWithinPicturesOfEveryShape)
   CopyExampleModel(folder);
   ASSERT_TRUE(QFile::copy(QString::fromStdString(aero),
                           QString::fromStdString(folder.File("f16-aero.neu"))));
-  const int sizes[][2] = {{640, 480}, {1600, 600}, {600, 800}, {800, 600}};
-  for (const char* model : {"block.kxf", "f16-aero.neu"}) {
-    SCOPED_TRACE(model);
-    std::string script = CameraStart(model) + "view frame\n";
+  const int sizes[][2] = {{640, 480}, {1600, 600}, {600, 800}, {800, 600}, {400, 800}, {300, 900}};
+  const char* const cameras[] = {
+      "view frame\n", "view lookat 3 2 2.5, 0.5 0.25 0.125, 0 0 1\nview frame\n", "view reset\n"};
+  for (const auto& [model, camera] : {std::pair{"block.kxf", cameras[0]},
+                                      {"block.kxf", cameras[1]},
+                                      {"block.kxf", cameras[2]},
+                                      {"f16-aero.neu", cameras[0]},
+                                      {"f16-aero.neu", cameras[2]}}) {
+    SCOPED_TRACE(std::string(model) + ": " + camera);
+    std::string script = CameraStart(model) + camera;
     for (const auto& size : sizes)
       script += SaveLine(
           ("frame" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".png").c_str(),
           size[0], size[1]);
+    // The tall pictures moved the camera for themselves alone.
+    script += SaveLine("after.png", sizes[0][0], sizes[0][1]);
     {
       std::ofstream(folder.File("frame.jxc")) << script;
     }
@@ -157,6 +166,8 @@ TEST(PyxQuarnRun, ViewFrameKeepsTheModelWithinPicturesOfEveryShape)
       EXPECT_EQ("", EdgeTouched(picture));
       EXPECT_GT(ModelPixels(picture), long(size[0]) * size[1] / 50) << "the model is shown";
     }
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("frame640x480.png"))),
+              QImage(QString::fromStdString(folder.File("after.png"))));
   }
 }
 
