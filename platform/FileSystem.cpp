@@ -169,6 +169,9 @@ bool GetFileStatus(const std::string& path, FileStatus& out)
   out.isDir = S_ISDIR(st.st_mode);
   out.size = static_cast<uint64_t>(st.st_size);
   out.mtime = static_cast<int64_t>(st.st_mtime);
+  out.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out.ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  out.serial = static_cast<uint64_t>(st.st_ino);
   return true;
 }
 

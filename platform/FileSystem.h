@@ -45,6 +45,12 @@ struct FileStatus {
   bool isDir = false;
   uint64_t size = 0;
   int64_t mtime = 0;
+  // Finer marks of the file's writes: the modification and the status change times in
+  // nanoseconds, and the file's serial number (a file put in the place of another has its
+  // own).
+  int64_t mtimeNs = 0;
+  int64_t ctimeNs = 0;
+  uint64_t serial = 0;
 };
 // False when the path does not exist.
 bool GetFileStatus(const std::string& path, FileStatus& st);

@@ -280,6 +280,9 @@ int MqCMSet::NewSet(const KxString& name)
   MqViewCase* viewCase = GetActiveViewCase(true);
   MqObjectClass* sets = SetClassOf(viewCase);
   if (!sets) return 17;
+  // A set belongs to the case's database: a case without one (its file refused on a
+  // reload) has nowhere to keep it, which is no lack of memory.
+  if (!viewCase->GetDatabase()) return ReportError(u"No database set for this case");
   int index = -1;
   auto* object = dynamic_cast<MqPOSet*>(sets->AddCreatePropertiesObject(-1, &index));
   if (!object) {

@@ -159,6 +159,10 @@ class KxFile : public KxErrorBase {
   static KxString DescribeUnreadableFile(const KxString& path);
   // Seconds since 1970 (UTC); 0 when the status cannot be read.
   static long long GetModificationTime(const KxString& path);
+  // A text that changes whenever the file is written or another file takes its place
+  // (its size, its write and status times to the nanosecond, its serial number); empty
+  // when the status cannot be read.
+  static KxString GetFileStamp(const KxString& path);
   static bool GetCurrentDirectory(KxString& folder);
   static bool ChangeDirectory(const KxString& folder, KxString* newFolder);
   static void SetCurrentDirectoryFromFile(const char16_t* path);

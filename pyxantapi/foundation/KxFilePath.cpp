@@ -422,6 +422,14 @@ long long KxFile::GetModificationTime(const KxString& path)
   return st.mtime;
 }
 
+KxString KxFile::GetFileStamp(const KxString& path)
+{
+  platform::FileStatus st;
+  if (!platform::GetFileStatus(KxNativePath(path), st)) return KxString();
+  return KxFromNativePath(std::to_string(st.size) + " " + std::to_string(st.mtimeNs) + " " +
+                          std::to_string(st.ctimeNs) + " " + std::to_string(st.serial));
+}
+
 bool KxFile::GetCurrentDirectory(KxString& folder)
 {
   std::string dir = platform::CurrentDir();
