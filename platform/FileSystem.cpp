@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/SystemInfo.h"
@@ -168,6 +169,9 @@ bool GetFileStatus(const std::string& path, FileStatus& out)
   out.isDir = S_ISDIR(st.st_mode);
   out.size = static_cast<uint64_t>(st.st_size);
   out.mtime = static_cast<int64_t>(st.st_mtime);
+  out.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out.ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  out.serial = static_cast<uint64_t>(st.st_ino);
   return true;
 }
 
@@ -202,6 +206,19 @@ const char* SpecialFileKind(const std::string& path)
   if (S_ISBLK(st.st_mode)) return "a block device";
   if (S_ISSOCK(st.st_mode)) return "a socket";
   return "not a regular file";
+}
+
+bool IsLineStream(const std::string& path)
+{
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  if (S_ISFIFO(st.st_mode)) return true;
+  if (!S_ISCHR(st.st_mode)) return false;
+  // Terminals by their device numbers: the consoles and serial lines (4), the controlling
+  // terminal and the console (5) and the pseudo-terminals (136 to 143). The node is not
+  // opened to ask it: an open of some devices acts on them.
+  const unsigned int kind = major(st.st_rdev);
+  return kind == 4 || kind == 5 || (kind >= 136 && kind <= 143);
 }
 
 std::string ResolvePath(const std::string& path)

@@ -45,6 +45,12 @@ struct FileStatus {
   bool isDir = false;
   uint64_t size = 0;
   int64_t mtime = 0;
+  // Finer marks of the file's writes: the modification and the status change times in
+  // nanoseconds, and the file's serial number (a file put in the place of another has its
+  // own).
+  int64_t mtimeNs = 0;
+  int64_t ctimeNs = 0;
+  uint64_t serial = 0;
 };
 // False when the path does not exist.
 bool GetFileStatus(const std::string& path, FileStatus& st);
@@ -64,6 +70,9 @@ int GetPathKind(const std::string& path);
 // exist. Such a file is never opened to be read: the open of a pipe waits for a writer
 // and a device's reads need not end.
 const char* SpecialFileKind(const std::string& path);
+// True when the path (symbolic links followed) is a named pipe or a terminal: a stream
+// read as it comes, whose end is where its writer stops. Other devices are no such stream.
+bool IsLineStream(const std::string& path);
 // The absolute path with every symbolic link, "." and ".." resolved; "" when the path
 // does not exist.
 std::string ResolvePath(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <new>
+#include <set>
+#include <string>
 
 #include "KxArray.h"
 #include "KxCommandHandlerBase.h"
@@ -26,6 +28,27 @@
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
+
+namespace {
+// The models and parts a database's records name, each once: a file rewritten with other
+// parts holds another model than the cases were set up for (states added or gone name the
+// same ones again).
+std::set<std::u16string> DatabaseParts(const KxDatabaseMetaData* meta)
+{
+  std::set<std::u16string> parts;
+  if (!meta) return parts;
+  for (int i = 0; i < meta->m_apFEMModelInfo.GetSize(); i++)
+    if (const KxDataFEMModelInfo* model = meta->m_apFEMModelInfo.GetAt(i))
+      parts.insert(~KxString::Formatted(u"model %d", model->m_iID));
+  for (int i = 0; i < meta->m_apFEMGeometryInfo.GetSize(); i++) {
+    const KxDataFEMGeometryInfo* geometry = meta->m_apFEMGeometryInfo.GetAt(i);
+    for (int k = 0; geometry && k < geometry->m_apPartInfo.GetSize(); k++)
+      if (const KxDataFEMPartInfo* part = geometry->m_apPartInfo.GetAt(k))
+        parts.insert(~KxString::Formatted(u"part %d %s", part->m_iID, ~part->m_sName));
+  }
+  return parts;
+}
+}  // namespace
 
 MqCMDatabase::MqCMDatabase()
 {
@@ -242,15 +265,21 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
   KxDatabase* database = FindSingleDatabase(name, bestMatch, u"reload");
   if (!database) return 17;
   const int id = database->GetID();
+  const std::set<std::u16string> partsBefore = DatabaseParts(database->GetMetaData());
   bool reloaded;
   {
     KxQBusyGuard busy;
     reloaded = database->Reload(busy.GetProgress());
   }
+  // A file written over with another model: the cases' parts, sets and choices were made
+  // for the parts read before, and shown over the new file they would draw and write what
+  // it no longer holds. It is opened again as a new database, never reloaded in place.
+  const bool otherModel =
+      reloaded && database->WasRewritten() && DatabaseParts(database->GetMetaData()) != partsBefore;
   KxIntArray caseIDs;
   MqViewCaseManager* cases = GetFrameSetManager();
   if (cases) cases->GetCaseIDsOfDatabase(id, &caseIDs);
-  if (!reloaded) {
+  if (!reloaded || otherModel) {
     // The file the database was read from, and whether it is still there: the usual cause
     // of a failed reload is a file removed or moved since it was opened.
     const KxString path =
@@ -258,7 +287,12 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
     std::error_code error;
     const bool gone =
         !path.IsBlank() && !std::filesystem::exists(KxQToQString(path).toStdString(), error);
-    if (gone)
+    if (otherModel)
+      ReportError(
+          u"Error reloading database \"%s\": %s changed since it was read and holds "
+          u"other parts now; open it again",
+          ~name, ~path);
+    else if (gone)
       ReportError(database, u"Error reloading database \"%s\": %s does not exist any more", ~name,
                   ~path);
     else

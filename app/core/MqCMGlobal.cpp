@@ -7,6 +7,7 @@
 
 #include "KxCommandHandlerBase.h"
 #include "KxArray.h"
+#include "KxFile.h"
 #include "KxQ3DConnexion3DMouseHandler.h"
 #include "KxQString.h"
 #include "MqApplicationCore.h"
@@ -63,7 +64,10 @@ int MqCMGlobal::StartLogging(KxString fileName)
     return error.GetMessage().IsBlank()
                ? ReportError(u"Could not open log file %s", ~fileName)
                : ReportError(u"Could not open log file %s: %s", ~fileName, ~error.GetMessage());
-  return ReportInfo(u"Started logging of commands to file: %s", ~fileName);
+  // The log is named by the path written: a relative name is read against the working
+  // folder, which follows the databases opened.
+  return ReportInfo(u"Started logging of commands to file: %s",
+                    ~KxQToKxString(QString::fromStdString(FullPath(fileName).string())));
 }
 
 int MqCMGlobal::StopLogging()
@@ -91,6 +95,16 @@ int MqCMGlobal::Source(KxString fileName, int* fileResult)
   // A file that could not be run or that a failing line stopped fails this line too, so
   // that an outer file's stop on error and the program's exit status see it.
   return result >= 256 ? 256 : result;
+}
+
+int MqCMGlobal::SourceInItsFolder(KxString fileName, int* fileResult)
+{
+  std::error_code error;
+  const std::filesystem::path file =
+      std::filesystem::absolute(ToPath(fileName), error).lexically_normal();
+  if (!error && !KxFile::IsLineStream(fileName) && file.has_parent_path())
+    std::filesystem::current_path(file.parent_path(), error);
+  return Source(KxQToKxString(QString::fromStdString(file.string())), fileResult);
 }
 
 int MqCMGlobal::SetCommandFileStopOnError(unsigned char on)

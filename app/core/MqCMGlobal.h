@@ -16,6 +16,11 @@ class MqCMGlobal : public MqCommandModule {
   // 256 whatever the file's outcome; `fileResult` receives the file's own result (below
   // 256 when a line stopped it or it could not be read).
   int Source(KxString fileName, int* fileResult = nullptr);
+  // Runs a command file chosen outside the command language (the program's "-c", the File
+  // menu) as its own folder's file: that folder becomes the working folder, so that the
+  // file's relative names are read against it. A pipe or a terminal leaves the working
+  // folder as it is.
+  int SourceInItsFolder(KxString fileName, int* fileResult = nullptr);
   // Switches: 1 on, 0 off, 255 not given (counts as on).
   int SetCommandFileStopOnError(unsigned char on);
   int SetSuppressErrorDialog(unsigned char on);

@@ -280,6 +280,9 @@ int MqCMSet::NewSet(const KxString& name)
   MqViewCase* viewCase = GetActiveViewCase(true);
   MqObjectClass* sets = SetClassOf(viewCase);
   if (!sets) return 17;
+  // A set belongs to the case's database: a case without one (its file refused on a
+  // reload) has nowhere to keep it, which is no lack of memory.
+  if (!viewCase->GetDatabase()) return ReportError(u"No database set for this case");
   int index = -1;
   auto* object = dynamic_cast<MqPOSet*>(sets->AddCreatePropertiesObject(-1, &index));
   if (!object) {
@@ -406,10 +409,11 @@ int MqCMSet::FillFromSelection(int commandID, bool add)
   MqObjectClass* sets = SetClassOf(viewCase);
   KxSelectionManager* selection = viewCase->GetSelectionManager();
   if (!sets || !selection) return 17;
+  // Nothing can be added or removed: a file asked to stop on an error stops here.
   if (selection->GetSelectionType() != KX_SELECT_ELEMENT) {
-    return ReportInfo(u"Invalid selection type! Current is \"%s\" but \"%s\" is required.",
-                      ~KxSelectItem::GetItemTypeName(selection->GetSelectionType()),
-                      ~KxSelectItem::GetItemTypeName(KX_SELECT_ELEMENT));
+    return ReportError(u"Invalid selection type! Current is \"%s\" but \"%s\" is required.",
+                       ~KxSelectItem::GetItemTypeName(selection->GetSelectionType()),
+                       ~KxSelectItem::GetItemTypeName(KX_SELECT_ELEMENT));
   }
   if (selection->GetNumItems() == 0) {
     ReportInfo(u"No elements selected");

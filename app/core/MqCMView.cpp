@@ -149,7 +149,10 @@ int MqCMView::LookAt(const float spec[9], float zoom, int vectorsGiven)
         u"Error in parameter number 4.\nThe zoom factor %g is not a positive "
         u"number.",
         double(zoom));
-  navigation->SetLookAtSpec(camera);
+  if (!navigation->SetLookAtSpec(camera))
+    return ReportError(u"The camera cannot look from <%g %g %g> at <%g %g %g>.",
+                       double(camera.eye.x), double(camera.eye.y), double(camera.eye.z),
+                       double(camera.vrp.x), double(camera.vrp.y), double(camera.vrp.z));
   // An omitted zoom keeps the current one.
   if (zoom <= 2.99e38f) navigation->SetZoomFactor(zoom);
   view->Redraw(false);
@@ -248,10 +251,13 @@ int MqCMView::FrameModel()
   if (!view) return 16;
   // A picture keeps the view's height and takes its width from its own shape: the model
   // is fitted for the view and for pictures down to 3 : 4 upright, as the reset camera's
-  // margin holds it.
+  // margin holds it; narrower pictures are fitted as they are taken.
   const float aspect = std::min(view->GetAspectRatio(), 0.75f);
-  if (KxNavigationHandler* navigation = view->GetNavigationHandler())
+  if (KxNavigationHandler* navigation = view->GetNavigationHandler()) {
     navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f, aspect);
+    // Narrower pictures of this camera fit the model for their own shape.
+    view->MarkFramedCamera(aspect);
+  }
   view->Redraw(false);
   if (GetViewManager()) GetViewManager()->SyncNavigation(view);
   return ReportInfo(

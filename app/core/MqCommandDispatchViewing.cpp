@@ -3,12 +3,24 @@
 #include "KxArray.h"
 #include "KxParamParser.h"
 #include "KxVector.h"
+#include <cmath>
+
 #include "MqCommandHandler.h"
 #include "MqCopyViewItems.h"
 #include "MqCommandItem.h"
 
 namespace {
 const float kViewingNotGiven = 3.402823466e38f;
+// The largest coordinate of a camera's points: the camera's lengths and directions are
+// worked out in single precision, whose squares of larger numbers overflow.
+const float kLargestCameraCoordinate = 1e18f;
+
+bool CameraCanTake(const KxVector& point)
+{
+  for (const float value : {point.x, point.y, point.z})
+    if (!(std::fabs(value) <= kLargestCameraCoordinate)) return false;
+  return true;
+}
 }  // namespace
 
 int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser)
@@ -256,6 +268,13 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       for (int i = 0; i < 3 && given; i++) {
         given = i == 0 ? parser.GetFirstParam(vectors[i], false)
                        : parser.GetNextParam(vectors[i], false);
+        // A number read beyond single precision's range becomes infinite; the camera would
+        // be left where it was, or the line of sight taken as parallel to anything.
+        if (given && !CameraCanTake(vectors[i]))
+          return ReportError(
+              u"Error in parameter number %d.\n\"%s\" is outside the range a camera can take: "
+              u"each coordinate lies between -1e18 and 1e18.",
+              i + 1, i < fields.GetCount() ? ~fields[i].Trimmed() : u"");
         if (given) {
           vectorsGiven++;
           spec[3 * i] = vectors[i].x;

@@ -166,14 +166,20 @@ namespace {
 // Draws a shown view with content through `render` with the colours set for this one
 // picture, then has its widget redrawn with its own.
 template <typename Render>
-bool RenderShownView(MqView* view, const unsigned char* textColor, const unsigned char* background,
-                     Render render)
+bool RenderShownView(MqView* view, const int* size, const unsigned char* textColor,
+                     const unsigned char* background, Render render)
 {
   if (!view || !view->IsWidgetVisible() || !view->HasContent()) return false;
   bool ok;
   {
     KxQViewRenderOptions options(view);
     options.SetColors(background, nullptr, textColor);
+    int width = 0, height = 0;
+    if (size)
+      width = size[0], height = size[1];
+    else
+      view->GetWindowSize(&width, &height);
+    MqPictureFraming framing(view, width, height);
     ok = render();
   }
   MqUILinkWindow* window = MqGetUILinkWindow();
@@ -186,7 +192,7 @@ bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* siz
                                  const unsigned char* textColor, const unsigned char* background,
                                  KxString* error)
 {
-  return RenderShownView(view, textColor, background,
+  return RenderShownView(view, size, textColor, background,
                          [&] { return KxQRenderViewImage(image, view, size, error, false); });
 }
 
@@ -194,7 +200,7 @@ bool MqImageExporter::RenderView(QImage& image, MqView* view, const int* size,
                                  const unsigned char* textColor, const unsigned char* background,
                                  KxString* error)
 {
-  return RenderShownView(view, textColor, background,
+  return RenderShownView(view, size, textColor, background,
                          [&] { return KxQRenderViewImage(image, view, size, error); });
 }
 

@@ -25,6 +25,7 @@ class MqPropInfoFloat;
 class MqPropInfoInt;
 class MqPropInfoItemSpec;
 class MqPropInfoResultID;
+class MqDatabase;
 
 class MqPropVal {
  public:
@@ -494,8 +495,8 @@ class MqPropValResultID : public MqPropVal {
   // Stores the result and the database; true.
   bool SetResultID(const KxIntCoord2D& result, int databaseID) override;
   // Takes a resolved result, or resolves the other's text against this value's
-  // database: "name" or "name section", names in double quotes or abbreviated; "none"
-  // clears the result. False with 4 (no such result or section, or a section where none
+  // database: "name" or "name section", names in double quotes or abbreviated, a name
+  // with blanks whole; "none" clears the result. False with 4 (no such result or section, or a section where none
   // is allowed), 16 (several sections fit) or no bit when the database is gone; the
   // value stays as it was then.
   bool Assign(const MqPropVal& other, int* flags) override;
@@ -509,6 +510,10 @@ class MqPropValResultID : public MqPropVal {
 
  private:
   int ResultKind() const;
+  // The result of the name in the section (blank: the result's first); false with the
+  // refusal's flag in `refusal` unless one is there already.
+  bool ResolvePendingName(const MqDatabase& database, const KxString& resultName,
+                          const KxString& sectionName, KxIntCoord2D& chosen, int& refusal) const;
   KxIntCoord2D m_result;
   int m_iDatabaseID = -1;
   int m_iLocationFilter = 99;

@@ -161,32 +161,61 @@ bool MqPropValResultID::Assign(const MqPropVal& other, int* flags)
   const MqDatabase* database = mqri_Database(m_iDatabaseID);
   if (!database || !database->GetMetaData()) return false;
   KxString text(o.m_sPendingText);
-  const KxString resultName = mqri_Unquoted(text.GetFirstToken(u' ', u'"', u'"'));
-  const KxString sectionName = mqri_Unquoted(text.GetRemaining());
+  // The command line's parser has taken off the text's first and last quote: a quoted name
+  // comes as its words, a quoted name and section as «name" "section». The readings are
+  // tried in turn: the first word as the result and the rest as its section (the form of
+  // names without blanks), the name and section on both sides of the quotes between them,
+  // and the whole text as one name with its blanks, as "result fringes" takes it.
+  const KxString firstName = mqri_Unquoted(text.GetFirstToken(u' ', u'"', u'"'));
+  const KxString firstSection = mqri_Unquoted(text.GetRemaining());
+  const KxString whole = o.m_sPendingText;
   m_sPendingText = u"";
-
-  int count = 0;
-  const KxDataResultInfo* result =
-      resultName.IsBlank() ? nullptr
-                           : database->FindResult(ResultKind(), resultName, true, nullptr, &count);
-  if (!result) {
-    if (resultName.CompareNoCase(KxString(u"none")) != 0)
-      return Fail(flags, count > 1 ? kAmbiguous : kIllegal);
+  int refusal = 0;
+  KxIntCoord2D chosen;
+  bool found = ResolvePendingName(*database, firstName, firstSection, chosen, refusal);
+  const int gap = whole.Find(KxString(u"\" \""));
+  if (!found && gap > 0)
+    found = ResolvePendingName(*database, mqri_Unquoted(whole.Left(gap)),
+                               mqri_Unquoted(whole.Mid(gap + 3)), chosen, refusal);
+  if (!found)
+    found = ResolvePendingName(*database, mqri_Unquoted(whole), KxString(), chosen, refusal);
+  if (!found) {
+    if (firstName.CompareNoCase(KxString(u"none")) != 0) return Fail(flags, refusal);
     const bool same = m_result == KxIntCoord2D();
     m_result.SetUndefined();
     return Stored(flags, same);
   }
+  const bool same = chosen == m_result;
+  m_result = chosen;
+  return Stored(flags, same);
+}
+
+bool MqPropValResultID::ResolvePendingName(const MqDatabase& database, const KxString& resultName,
+                                           const KxString& sectionName, KxIntCoord2D& chosen,
+                                           int& refusal) const
+{
+  // The first reading's refusal is the one reported: that of the form without blanks.
+  auto refuse = [&refusal](int flag) {
+    if (refusal == 0) refusal = flag;
+    return false;
+  };
+  int count = 0;
+  const KxDataResultInfo* result =
+      resultName.IsBlank() ? nullptr
+                           : database.FindResult(ResultKind(), resultName, true, nullptr, &count);
+  if (!result) return refuse(count > 1 ? kAmbiguous : kIllegal);
   const KxIntArray& defined = result->m_aiResultSectionIDs;
   int sectionID = defined.GetCount() > 0 ? defined[0] : -1;
   if (!sectionName.IsBlank()) {
     const auto* info = static_cast<const MqPropInfoResultID*>(m_pPropInfo);
-    if (!info || !info->m_bAllowSection) return Fail(flags, kIllegal);
-    sectionID = mqri_FindSection(database->GetMetaData(), sectionName, &count);
-    if (sectionID < 0) return Fail(flags, count > 1 ? kAmbiguous : kIllegal);
-    if (defined.Find(sectionID) < 0) return Fail(flags, kIllegal);
+    const int named = mqri_FindSection(database.GetMetaData(), sectionName, &count);
+    if (named < 0) return refuse(count > 1 ? kAmbiguous : kIllegal);
+    if (defined.Find(named) < 0) return refuse(kIllegal);
+    // A value that takes no section of its own still names the one it holds (its text, as
+    // the log writes it): that one is taken, any other refused.
+    if ((!info || !info->m_bAllowSection) && named != sectionID) return refuse(kIllegal);
+    sectionID = named;
   }
-  const KxIntCoord2D chosen(result->m_iID, sectionID);
-  const bool same = chosen == m_result;
-  m_result = chosen;
-  return Stored(flags, same);
+  chosen = KxIntCoord2D(result->m_iID, sectionID);
+  return true;
 }

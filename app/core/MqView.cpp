@@ -1,5 +1,6 @@
 #include "MqView.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include <QImage>
@@ -293,8 +294,60 @@ void MqView::FitToView(bool redraw)
     navigation->SetRotationPoint(c, KxNavigationHandler::kKeepNo);
     navigation->SetZoomFactor(1.0f);
     ResetProjectionToModel(false, true);
+    // The reset camera's margin holds the model in pictures down to 3 : 4 upright.
+    MarkFramedCamera(std::min(GetAspectRatio(), 0.75f));
   }
   if (redraw) Redraw(false);
+}
+
+void MqView::MarkFramedCamera(float narrowestAspect)
+{
+  const KxNavigationHandler* navigation = GetNavigationHandler();
+  if (!navigation || !(narrowestAspect > 0.0f)) {
+    m_fFramedAspect = 0.0f;
+    return;
+  }
+  m_framedViewMatrix = navigation->GetViewMatrix();
+  m_fFramedZoom = navigation->GetZoomFactor();
+  m_fFramedAspect = narrowestAspect;
+}
+
+float MqView::GetFramedAspect() const
+{
+  const KxNavigationHandler* navigation = GetNavigationHandler();
+  if (!navigation || !(m_fFramedAspect > 0.0f) || navigation->GetZoomFactor() != m_fFramedZoom ||
+      !(navigation->GetViewMatrix() == m_framedViewMatrix))
+    return 0.0f;
+  return m_fFramedAspect;
+}
+
+MqPictureFraming::MqPictureFraming(MqView* view, int width, int height)
+{
+  KxNavigationHandler* navigation = view ? view->GetNavigationHandler() : nullptr;
+  if (!navigation || width <= 0 || height <= 0) return;
+  const float aspect = float(width) / float(height);
+  if (!(aspect < view->GetFramedAspect())) return;
+  m_pView = view;
+  m_viewMatrix = navigation->GetViewMatrix();
+  m_fZoom = navigation->GetZoomFactor();
+  m_bCameraDefault = navigation->IsCameraDefault();
+  view->GetClippingPlanes(&m_fNear, &m_fFar);
+  m_frustum = view->GetFrustum();
+  // The camera moved for the picture alone is no camera the user moved: the log takes
+  // none of it.
+  if (MqCommandHandler* handler = MqGetCommandHandler()) handler->IncreaseNestingLevel();
+  navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f, aspect);
+}
+
+MqPictureFraming::~MqPictureFraming()
+{
+  KxNavigationHandler* navigation = m_pView ? m_pView->GetNavigationHandler() : nullptr;
+  if (!navigation) return;
+  navigation->SetViewMatrix(m_viewMatrix);
+  navigation->SetZoomFactor(m_fZoom);
+  navigation->SetCameraDefault(m_bCameraDefault);
+  m_pView->SetFrustum(m_fNear, m_fFar, m_frustum);
+  if (MqCommandHandler* handler = MqGetCommandHandler()) handler->DecreaseNestingLevel();
 }
 
 bool MqView::SetViewCase(MqViewCase* viewCase)

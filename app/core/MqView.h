@@ -5,6 +5,7 @@
 #include <QPointer>  // the widget may go before the view
 
 #include "KxArray.h"                   // the seed points are held by value
+#include "KxMatrix4.h"                 // the framed camera is held by value
 #include "KxView.h"                    // base class
 #include "MqParticleTraceBoxParams.h"  // the seed box is held by value
 
@@ -39,6 +40,14 @@ class MqView : public KxView {
   // Looks at the model from the preferred direction ("Preferences/ViewDirection"; 0, a
   // missing key or a value outside 0..6 takes the thinnest axis), from 2 diagonals away.
   void FitToView(bool redraw) override;
+  // Marks the current camera as one that fits the model ("view frame", the reset camera)
+  // for pictures as narrow as `narrowestAspect` (width over height). A picture keeps the
+  // view's height and takes its width from its own shape: one narrower than that, taken
+  // while the camera is still the marked one, is fitted for its own shape.
+  void MarkFramedCamera(float narrowestAspect);
+  // The marked camera's narrowest shape while the view's camera is still that one; 0 when
+  // the camera moved since (or none was marked).
+  float GetFramedAspect() const;
   // In zoom navigation the navigation group says walking is not allowed.
   bool GetAllPropertyGroups(KxPropertyGroupAPI* groups) override;
 
@@ -254,6 +263,9 @@ class MqView : public KxView {
   bool MeasureText(int font, const KxString& text, int* width, int* height) const;
 
   QPointer<QObject> m_pWidget;
+  KxMatrix4 m_framedViewMatrix;
+  float m_fFramedZoom = 0.0f;
+  float m_fFramedAspect = 0.0f;
   bool m_bZoomNavigation = true;
   bool m_bAutoRotationPoint = true;
   bool m_bContinuousPicking = false;
@@ -274,4 +286,24 @@ class MqView : public KxView {
   KxBoxLocator* m_pBoxLocator = nullptr;
   bool m_bShowPlaneLocator = false;
   bool m_bShowBoxLocator = false;
+};
+
+// For the time of one picture of `width` x `height`: a view whose camera is still the one
+// that framed the model, in a picture narrower than the camera was framed for, has the
+// model fitted to the picture's shape; the camera is given back whole afterwards.
+class MqPictureFraming {
+ public:
+  MqPictureFraming(MqView* view, int width, int height);
+  ~MqPictureFraming();
+  MqPictureFraming(const MqPictureFraming&) = delete;
+  MqPictureFraming& operator=(const MqPictureFraming&) = delete;
+
+ private:
+  MqView* m_pView = nullptr;
+  KxMatrix4 m_viewMatrix;
+  float m_fZoom = 1.0f;
+  float m_fNear = 0.0f;
+  float m_fFar = 0.0f;
+  KxRect m_frustum;
+  bool m_bCameraDefault = false;
 };

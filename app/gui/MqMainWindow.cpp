@@ -286,16 +286,8 @@ void MqMainWindow::RunStartupTasks()
   if (options.m_sCommandFile.IsBlank()) return;
   MqCommandHandler* handler = application->GetCommandHandler();
   if (!handler) return;
-  // The command file's folder becomes the working folder; the file is then run by its
-  // absolute name.
-  KxString name = options.m_sCommandFile;
-  name.Replace(u'\\', u'/');
-  const std::filesystem::path file =
-      std::filesystem::absolute(KxQToQString(name).toStdString(), error).lexically_normal();
-  if (file.has_parent_path()) std::filesystem::current_path(file.parent_path(), error);
   int fileResult = 256;
-  handler->GetGlobalModule().Source(KxQToKxString(QString::fromStdString(file.string())),
-                                    &fileResult);
+  handler->GetGlobalModule().SourceInItsFolder(options.m_sCommandFile, &fileResult);
   // Without a display the program ends after the file: 0 when it ran through (or ran
   // "exit"), 1 when a line stopped it. On a display the window stays for the user.
   if (!KxQHasDisplay() && !handler->IsExitRequested())

@@ -539,7 +539,7 @@ void MqMainWindow::slotFileOpenCommandFile()
       this, tr("Open Command File"), FileDialogFolder(), QString::fromLatin1(kMqCommandFileFilter));
   if (path.isEmpty()) return;
   FileMenuRememberFolder(path);
-  handler->GetGlobalModule().Source(KxQToKxString(path));
+  handler->GetGlobalModule().SourceInItsFolder(KxQToKxString(path));
 }
 
 void MqMainWindow::slotFileStartCommandLogging()

@@ -15,6 +15,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDataSet.h"
 #include "KxDataState.h"
+#include "KxFile.h"
 #include "KxDatabaseMetaData.h"
 #include "KxInfoHandler.h"
 #include "KxIntPairArray.h"
@@ -107,6 +108,11 @@ bool KxDatabase::Open(KxProgress* progress)
     if (!m_pInterface) return SetAllocError(KX_LOC("KxDatabase::Open()"));
     Detail(u"Interface created. Type: %d", m_pInterface->GetInterfaceType());
   }
+  // Taken before the files are read: a write while they are read shows at the next reload.
+  KxStringArray stamps;
+  for (int i = 0; i < m_asFileNames.GetCount(); i++)
+    if (stamps.Add(KxFile::GetFileStamp(m_asFileNames[i])) < 0)
+      return SetAllocError(KX_LOC("KxDatabase::Open()"));
   if (!m_pInterface->Open(m_asFileNames, progress))
     return SetErrorFrom(KX_LOC("KxDatabase::Open()"), *m_pInterface, "");
   if (!m_pMetaData) return SetAllocError(KX_LOC("KxDatabase::Open()"));
@@ -114,6 +120,7 @@ bool KxDatabase::Open(KxProgress* progress)
   if (!m_pInterface->GetMetaData(m_pMetaData, nullptr))
     return SetErrorFrom(KX_LOC("KxDatabase::Open()"), *m_pInterface, "");
   ApplyMetaDataScaleFactors();
+  m_asFileStamps = stamps;
   Detail(u"Interface created. Type: %d", m_pInterface->GetInterfaceType());
   Detail(u"Database opened. Time used: %s", ~timer.GetElapsedText());
   return true;
@@ -595,12 +602,17 @@ bool KxDatabase::Reload(KxProgress* progress)
     const KxDataStateInfo* info = state ? state->GetStateInfo() : nullptr;
     names[i] = info ? info->m_sName : KxString();
   }
+  const KxStringArray before = m_asFileStamps;
+  m_bRewritten = false;
   Close();
   if (!Open(progress)) {
     Clear();
     return PushError(KX_LOC("KxDatabase::Reload()"), KX_ERR_FILE_NOT_FOUND,
                      "Error reloading database, file not found.");
   }
+  m_bRewritten = before.GetCount() != m_asFileStamps.GetCount();
+  for (int i = 0; i < before.GetCount() && !m_bRewritten; i++)
+    m_bRewritten = before[i].IsEmpty() || before[i] != m_asFileStamps[i];
   const KxDataStateInfoINPArray& infos = m_pMetaData->m_apStateInfo;
   for (int i = n - 1; i >= 0; i--) {
     KxDataState* state = m_paStates->GetAt(i);
@@ -613,6 +625,12 @@ bool KxDatabase::Reload(KxProgress* progress)
       continue;
     }
     state->SetID(found->m_iID);
+    if (m_bRewritten) {
+      // What was read of the state may no longer be in the file: its models go, and the
+      // next request reads them as a fresh open does.
+      for (int m = state->GetNumModels() - 1; m >= 0; m--) state->RemoveModelAt(m);
+      continue;
+    }
     if (found->m_aiGeometryIDs.GetCount() == 0) continue;
     for (int m = state->GetNumModels() - 1; m >= 0; m--) {
       KxDataFEMModel* model = state->GetModelAt(m);

@@ -68,8 +68,12 @@ class KxDatabase : public KxObject, public KxErrorBase {
   // Closes the interface; the interface object and the loaded states stay.
   virtual void Close();
   // Closes, reopens and re-binds the loaded states to the new state records by name;
-  // states whose name vanished are removed. A failed open clears the database (1101).
+  // states whose name vanished are removed. A file written since it was opened has its
+  // states' meshes and values read again as they are asked for: nothing loaded before
+  // stays. A failed open clears the database (1101).
   virtual bool Reload(KxProgress* progress);
+  // True when the last reload found a file written since it was opened before.
+  bool WasRewritten() const { return m_bRewritten; }
   // Empties and refills the metadata through the interface.
   virtual bool UpdateMetaData(KxProgress* progress);
 
@@ -198,6 +202,9 @@ class KxDatabase : public KxObject, public KxErrorBase {
   KxIntArray m_aiScaleFactorIDs;
   KxFloatArray m_afScaleFactors;
   int m_iStateInfoHint = -2;
+  // The stamps of the files as they were opened last (KxFile::GetFileStamp), one a file.
+  KxStringArray m_asFileStamps;
+  bool m_bRewritten = false;
 };
 
 #endif

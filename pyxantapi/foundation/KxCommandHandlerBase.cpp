@@ -90,9 +90,15 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
     ReportError(u"Command file nesting too deep: %s", ~fileName);
     return kError;
   }
-  // A pipe would hold the open until a writer came; a file that is there but cannot be
-  // read is said to be so, never missing.
-  const KxString refusal = KxFile::DescribeUnreadableFile(fileName);
+  // A pipe or a terminal is read line by line as it comes, its writer's end the file's
+  // end. Other devices and folders are refused before any open (a device's reads need not
+  // end); a file that is there but cannot be read is said to be so, never missing.
+  const KxString refusal =
+      KxFile::IsLineStream(fileName)
+          ? (KxFile::Access(~fileName, 0)
+                 ? KxString()
+                 : KxString::Formatted(u"%s is not readable: permission denied", ~fileName))
+          : KxFile::DescribeUnreadableFile(fileName);
   if (!refusal.IsEmpty()) {
     KxError error;
     error.Set(KX_LOC("KxCommandHandlerBase::ExecuteCommandFile()"), KX_ERR_FILE_OPEN, u"%s",

@@ -186,6 +186,12 @@ void KxFile::SetupTextEncoding(const KxString& openedName)
 
   unsigned char head[4096];
   long long got = platform::ReadStreamAt(m_pFile, head, sizeof head, 0);
+  if (got < 0 && (m_iFlags & READ)) {
+    // A pipe or a terminal read as it comes: its first bytes are not there to look at,
+    // and a second open of it would take them from this stream. Its text is UTF-8.
+    m_textEncoding = kUtf8;
+    return;
+  }
   if (got < 0) {
     // Write-only stream: look at the file through a stream of its own.
     got = 0;

@@ -147,6 +147,8 @@ class KxFile : public KxErrorBase {
   // pipe", "a character device", ...); null otherwise, also for a missing path. Readers
   // never open such a file: the open of a pipe waits for a writer.
   static const char* GetSpecialFileKind(const char16_t* path);
+  // True for a named pipe or a terminal: text read line by line as it comes.
+  static bool IsLineStream(const KxString& path);
   // Why a file named to be read is no file to read: "<path> is a named pipe, not a regular
   // file" (a device, a socket the same), and with `folders` "<path> is a folder, not a
   // regular file"; empty for a regular file or a path that does not exist.
@@ -157,6 +159,10 @@ class KxFile : public KxErrorBase {
   static KxString DescribeUnreadableFile(const KxString& path);
   // Seconds since 1970 (UTC); 0 when the status cannot be read.
   static long long GetModificationTime(const KxString& path);
+  // A text that changes whenever the file is written or another file takes its place
+  // (its size, its write and status times to the nanosecond, its serial number); empty
+  // when the status cannot be read.
+  static KxString GetFileStamp(const KxString& path);
   static bool GetCurrentDirectory(KxString& folder);
   static bool ChangeDirectory(const KxString& folder, KxString* newFolder);
   static void SetCurrentDirectoryFromFile(const char16_t* path);

@@ -379,6 +379,11 @@ const char* KxFile::GetSpecialFileKind(const char16_t* path)
   return path ? platform::SpecialFileKind(KxNativePath(path)) : nullptr;
 }
 
+bool KxFile::IsLineStream(const KxString& path)
+{
+  return platform::IsLineStream(KxNativePath(path));
+}
+
 KxString KxFile::DescribeNotRegularFile(const KxString& path, bool folders)
 {
   const char* kind = GetSpecialFileKind(~path);
@@ -415,6 +420,14 @@ long long KxFile::GetModificationTime(const KxString& path)
   platform::FileStatus st;
   if (!platform::GetFileStatus(KxNativePath(path), st)) return 0;
   return st.mtime;
+}
+
+KxString KxFile::GetFileStamp(const KxString& path)
+{
+  platform::FileStatus st;
+  if (!platform::GetFileStatus(KxNativePath(path), st)) return KxString();
+  return KxFromNativePath(std::to_string(st.size) + " " + std::to_string(st.mtimeNs) + " " +
+                          std::to_string(st.ctimeNs) + " " + std::to_string(st.serial));
 }
 
 bool KxFile::GetCurrentDirectory(KxString& folder)

@@ -56,6 +56,12 @@ TEST(MqBatchCommandsRun, ACommandThatCannotDoItsWorkFails)
        "Secondary file(s) not opened: seven.kxf: the reader of database \"seven.kxf\" opens no "
        "secondary files"},
       {"project save", "it has no file yet; \"project saveas <file>\" gives it one"},
+      // A set filled from a selection of nodes takes no elements.
+      {"set new S1", nullptr},
+      {"set addelements",
+       "Invalid selection type! Current is \"Node\" but \"Element\" is required."},
+      {"set removeelements",
+       "Invalid selection type! Current is \"Node\" but \"Element\" is required."},
   };
   std::string text = "commandfilestoponerror off\n";
   for (const auto& l : lines) text += std::string(l.line) + "\n";

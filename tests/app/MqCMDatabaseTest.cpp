@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "AppKxFFixture.h"
@@ -173,6 +176,113 @@ TEST_F(MqCMDatabaseTest, ReloadFollowsTheFileOrDropsTheDatabase)
   EXPECT_EQ(-1, shown->GetFrameGenerator()->GetFringeResultID().first);
   EXPECT_EQ(17, Run("database delete two", &out, &err));
   EXPECT_TRUE(Has(err, "Cannot delete database, no databases present")) << err;
+  App()->CloseProject();
+  std::filesystem::current_path(before);
+}
+
+// The bar of four hexahedra with its temperature at each node times ten plus five, as a
+// run of the same job with other loads writes it.
+std::string BarWithNewValuesKxF()
+{
+  std::string text = apptest::TiltedFieldBarKxF();
+  const std::string head = "*RESULTS 3\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
+  const size_t at = text.find(head) + head.size();
+  const size_t end = text.find("\n\n", at);
+  std::istringstream lines(text.substr(at, end - at));
+  std::string block;
+  for (int id = 0, value = 0; lines >> id >> value;)
+    block += std::to_string(id) + " " + std::to_string(10 * value + 5) + "\n";
+  block.pop_back();
+  return text.replace(at, end - at, block);
+}
+
+// A file written over in place is reloaded as a fresh open of it shows it (its values, its
+// states) or refused saying why, and the commands after it work on what the case then
+// holds: never "reloaded" over values or parts the file no longer holds.
+TEST_F(MqCMDatabaseTest, AReloadOfAFileRewrittenInPlaceShowsWhatAFreshOpenShows)
+{
+  apptest::ScratchFolder folder;
+  std::error_code gone;
+  std::filesystem::path before = std::filesystem::current_path(gone);
+  if (gone) before = std::filesystem::temp_directory_path();
+  const std::string bar = apptest::TiltedFieldBarKxF();
+  std::string otherBar = bar;
+  otherBar.replace(otherBar.find("%NAME \"Block\""), 14, "%NAME \"Plank\"");
+  const std::string whole = apptest::TwoStateKxF();
+  const struct {
+    const char* what;
+    std::string read, written;  // written empty: the file is deleted
+    int states;                 // after a reload; 0: refused
+    const char* said;
+  } cases[] = {
+      {"same mesh, new values", bar, BarWithNewValuesKxF(), 1, "reloaded"},
+      {"more states", whole, apptest::ThreeStateKxF(), 3, "reloaded"},
+      {"fewer states", apptest::ThreeStateKxF(), whole, 2, "reloaded"},
+      {"unchanged", bar, bar, 1, "reloaded"},
+      {"another model", bar, otherBar, 0, "changed since it was read and holds other parts now"},
+      {"cut", bar, bar.substr(0, bar.size() / 3), 0, "Error reloading database"},
+      {"deleted", bar, "", 0, "does not exist any more"},
+  };
+  MqDataManager* data = App()->GetDataManager();
+  const auto text = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = folder.File("job.kxf");
+    ASSERT_TRUE(apptest::WriteText(file, c.read));
+    ASSERT_EQ(256, Run("project new"));
+    std::string out, err;
+    ASSERT_EQ(256, Run("database add " + file, &out, &err)) << err;
+    ASSERT_EQ(256, Run("case activeselect"));
+    ASSERT_EQ(256, Run("case database job.kxf", &out, &err)) << err;
+    ASSERT_EQ(256, Run("result fringes Temperature", &out, &err)) << err;
+    ASSERT_LE(256, Run("result sample " + folder.File("before.txt") + ", 3, 2, 2", &out, &err))
+        << err;
+    if (c.written.empty())
+      ASSERT_TRUE(std::filesystem::remove(file));
+    else
+      ASSERT_TRUE(apptest::WriteText(file, c.written));
+    const int code = Run("database reload job.kxf", &out, &err);
+    const std::string stl = folder.File("after.stl");
+    std::filesystem::remove(stl);
+    if (c.states == 0) {
+      EXPECT_EQ(17, code) << out;
+      EXPECT_TRUE(Has(err, c.said)) << err;
+      EXPECT_FALSE(Has(out, "reloaded")) << out;
+      EXPECT_EQ(0, data->GetNumDatabases());
+      // The case holds no database: what needs one says so, and nothing is written.
+      EXPECT_GT(256, Run("set new S2", &out, &err));
+      EXPECT_TRUE(Has(err, "No database set for this case")) << err;
+      EXPECT_GT(256, Run("export stl " + stl, &out, &err));
+      EXPECT_FALSE(std::filesystem::exists(stl));
+      continue;
+    }
+    EXPECT_EQ(256, code) << err;
+    EXPECT_TRUE(Has(out, "Database \"job.kxf\" reloaded")) << out;
+    ASSERT_EQ(1, data->GetNumDatabases());
+    EXPECT_EQ(c.states, data->GetDatabaseAt(0)->GetMetaData()->GetNumStates());
+    ASSERT_LE(256, Run("result fringes Temperature", &out, &err)) << err;
+    ASSERT_LE(256, Run("result sample " + folder.File("reloaded.txt") + ", 3, 2, 2", &out, &err))
+        << err;
+    EXPECT_EQ(256, Run("set new S2", &out, &err)) << err;
+    EXPECT_EQ(256, Run("export stl " + stl, &out, &err)) << err;
+    EXPECT_TRUE(std::filesystem::exists(stl));
+    // A fresh open of the file as it is now samples the same values.
+    ASSERT_TRUE(apptest::WriteText(folder.File("fresh.kxf"), c.written));
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + folder.File("fresh.kxf"), &out, &err)) << err;
+    ASSERT_EQ(256, Run("case activeselect"));
+    ASSERT_EQ(256, Run("case database fresh.kxf", &out, &err)) << err;
+    ASSERT_EQ(256, Run("result fringes Temperature", &out, &err)) << err;
+    ASSERT_LE(256, Run("result sample " + folder.File("fresh.txt") + ", 3, 2, 2", &out, &err))
+        << err;
+    EXPECT_EQ(text(folder.File("fresh.txt")), text(folder.File("reloaded.txt")));
+    if (c.written == BarWithNewValuesKxF())
+      EXPECT_NE(text(folder.File("before.txt")), text(folder.File("reloaded.txt")))
+          << "the values read before";
+  }
   App()->CloseProject();
   std::filesystem::current_path(before);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
@@ -244,6 +245,39 @@ TEST_F(CommandHandlerTest, ALogThatCannotBeOpenedIsReported)
   if (hasDevice) EXPECT_TRUE(stat(link.c_str(), &st) == 0 && S_ISCHR(st.st_mode));
 }
 
+// The working folder follows the databases opened: a log begun by a relative name is named
+// by the path it is written to.
+TEST_F(CommandHandlerTest, ALogIsNamedByThePathItIsWrittenTo)
+{
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_folder.File("sub"))));
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_folder.File("sub"))));
+  for (const auto& [typed, written] :
+       {std::pair{std::string("rel.log"), m_folder.File("sub/rel.log")},
+        {std::string("../sub/./up.log"), m_folder.File("sub/up.log")}}) {
+    SCOPED_TRACE(typed);
+    std::string out, err;
+    ASSERT_EQ(256, Run("log " + typed, &out, &err)) << err;
+    EXPECT_TRUE(Contains(out, "Started logging of commands to file: " + written + "\n")) << out;
+    Handler()->CloseLogFile();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(written)));
+  }
+}
+
+// A named pipe sourced is read as its writer writes, to the writer's end.
+TEST_F(CommandHandlerTest, SourceReadsANamedPipeToItsWritersEnd)
+{
+  const std::string pipe = m_folder.File("feed.jxc");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  std::thread writer([&] { std::ofstream(pipe) << "project new\npwd\n"; });
+  ASSERT_EQ(256, Run("project close"));
+  std::string out, err;
+  const int code = Run("source " + pipe, &out, &err);
+  writer.join();
+  EXPECT_EQ(256, code) << err;
+  EXPECT_NE(nullptr, MqGetProject());
+  EXPECT_TRUE(Contains(out, "Current directory:")) << out;
+}
+
 TEST_F(CommandHandlerTest, SourceRefusesTheCurrentLogByAnyName)
 {
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_folder.Path())));
@@ -321,6 +355,7 @@ TEST_F(CommandHandlerTest, ASourcedFileThatFailsFailsItsSourceLine)
 
 // A file read by name that is a pipe (whose open would wait for a writer for ever) or a
 // folder is refused before it is opened, on each command that reads one, saying what it is.
+// A command file alone is read from a pipe, as its lines come (the program's own runs).
 TEST_F(CommandHandlerTest, NamedFilesThatAreNoFilesAreRefusedSayingWhatTheyAre)
 {
   const std::string pipe = m_folder.File("pipe.jxp");
@@ -330,6 +365,7 @@ TEST_F(CommandHandlerTest, NamedFilesThatAreNoFilesAreRefusedSayingWhatTheyAre)
   ASSERT_EQ(256, Run("project new"));
   for (const char* command : {"import image ", "source ", "project open ", "plot newkxf "}) {
     for (const auto& [path, kind] : {std::pair{pipe, "a named pipe"}, {folder, "a folder"}}) {
+      if (std::string(command) == "source " && path == pipe) continue;
       SCOPED_TRACE(command + path);
       std::string out, err;
       EXPECT_GT(256, Run(command + path, &out, &err));

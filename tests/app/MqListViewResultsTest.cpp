@@ -28,6 +28,8 @@
 #include "MqGlobals.h"
 #include "MqListViewResults.h"
 #include "MqObjectClass.h"
+#include "MqPropVal.h"
+#include "MqPropertiesObject.h"
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
 #include "ModalAnswerSupport.h"
@@ -421,6 +423,116 @@ TEST_F(ResultBrowserTest, NamesFromTheFileTravelAsValues)
   EXPECT_EQ(info->m_iID, m_case->GetCutPlaneManager()->GetMapScalarResultID(0).first);
   m_list->slotDoubleClicked(Row(0, 1));
   EXPECT_EQ(info->m_iID, m_case->GetFringeScalarID());
+}
+
+// The result held by the property of the class's first scene item; (-2, -2) when there is
+// none.
+KxIntCoord2D HeldResult(const MqViewCase* viewCase, int classType, int propertyID)
+{
+  const MqViewCaseOCManager* classes = viewCase->GetOCManager();
+  MqObjectClass* objects = classes ? classes->GetClass(classType) : nullptr;
+  const MqPropertiesObject* object = objects ? objects->GetPropertiesObject(0) : nullptr;
+  const int index = objects ? objects->FindPropInfoIndex(propertyID) : -1;
+  const MqPropVal* value = object && index >= 0 ? object->GetValue(index) : nullptr;
+  return value ? value->GetResultID() : KxIntCoord2D(-2, -2);
+}
+
+// The scene items' result commands take a result name as "result fringes" takes it: quoted
+// with its blanks, bare, in doubled quotes, and with the section it holds after it, as the
+// log writes it; another section is none of theirs to take.
+TEST_F(ResultBrowserTest, SceneItemCommandsTakeResultNamesWithBlanks)
+{
+  const KxDataResultInfo* stress = nullptr;
+  for (const KxDataResultInfo* info : m_results[0])
+    if (info->m_sName.Contains(KxString(u" ")) && info->m_aiResultSectionIDs.GetCount() >= 2)
+      stress = info;
+  ASSERT_NE(stress, nullptr);
+  const std::string name = apptest::Utf8(stress->m_sName);
+  const auto sectionName = [this, stress](int i) {
+    return apptest::Utf8(
+        m_meta->m_apResultSectionInfo.GetByID(stress->m_aiResultSectionIDs[i])->GetName());
+  };
+  const struct {
+    const char* command;
+    const char* made;  // the line that makes the item, before its class's first command
+    int classType, property;
+  } items[] = {
+      {"cutplane fringe", "cutplane new", 32, 214},
+      {"cutplane contlinesres", nullptr, 32, 229},
+      {"isosurface compute", "isosurface new", 64, 152},
+      {"isosurface map", nullptr, 64, 154},
+      {"isovolume compute", "isovolume new", 8192, 178},
+      {"particletrace map scalar", "particletrace new basic", 4096, 1702},
+  };
+  const struct {
+    std::string value;
+    bool taken;
+  } forms[] = {
+      {Quoted(name), true},
+      {name, true},
+      {"\"" + Quoted(name) + "\"", true},
+      {Quoted(name) + " " + Quoted(sectionName(0)), true},
+      {Quoted(name) + " " + Quoted(sectionName(1)), false},
+      {Quoted(name) + " " + Quoted("No such section"), false},
+  };
+  for (const auto& item : items) {
+    if (item.made) ASSERT_LE(256, Run(item.made)) << item.made;
+    KxIntCoord2D taken(-2, -2);
+    for (const auto& form : forms) {
+      const std::string line = std::string(item.command) + " " + form.value;
+      SCOPED_TRACE(line);
+      ASSERT_LE(256, Run(std::string(item.command) + " none"));
+      std::string out, err;
+      const int code = Run(line, &out, &err);
+      const KxIntCoord2D held = HeldResult(m_case, item.classType, item.property);
+      if (!form.taken) {
+        EXPECT_GT(256, code) << out;
+        EXPECT_GT(0, held.first);
+        continue;
+      }
+      EXPECT_EQ(256, code) << err;
+      EXPECT_EQ(stress->m_iID, held.first);
+      // Every form holds what the first one does.
+      if (taken.first == -2) taken = held;
+      EXPECT_EQ(taken.second, held.second);
+    }
+  }
+}
+
+// A session of the result menu, logged, replays to the same scene items: the log writes
+// each result so that its commands take it again.
+TEST_F(ResultBrowserTest, TheResultMenuLogReplaysToTheSameSceneItems)
+{
+  size_t blank = 0;
+  while (blank < m_results[0].size() && !m_results[0][blank]->m_sName.Contains(KxString(u" ")))
+    blank++;
+  ASSERT_LT(blank, m_results[0].size());
+  const std::string log = m_folder.File("menu.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  for (int id : {int(MqListViewResults::kNewCutPlane), int(MqListViewResults::kNewIsoSurface),
+                 int(MqListViewResults::kNewIsoVolume)})
+    m_list->ActOnMenuItem(Row(0, blank), id, false);
+  Handler()->CloseLogFile();
+  const std::pair<int, int> properties[] = {
+      {32, 214}, {64, 152}, {64, 154}, {8192, 178}, {8192, 179}};
+  std::vector<KxIntCoord2D> made;
+  for (const auto& [classType, property] : properties) {
+    made.push_back(HeldResult(m_case, classType, property));
+    EXPECT_EQ(m_results[0][blank]->m_iID, made.back().first) << property;
+  }
+  // The case as the set-up left it, then the log.
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + m_folder.File("two.kxf")));
+  ASSERT_EQ(256, Run("case database two.kxf"));
+  m_case = MqGetActiveViewCase();
+  ASSERT_TRUE(m_case);
+  std::string out, err;
+  ASSERT_EQ(256, Run("source " + log, &out, &err)) << err << apptest::ReadLog(log);
+  for (size_t i = 0; i < made.size(); i++) {
+    const KxIntCoord2D held = HeldResult(m_case, properties[i].first, properties[i].second);
+    EXPECT_EQ(made[i].first, held.first) << properties[i].second;
+    EXPECT_EQ(made[i].second, held.second) << properties[i].second;
+  }
 }
 
 TEST_F(ResultBrowserTest, RowsWithoutADescriptionAreIgnored)

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,59 @@ TEST_F(FileMenuTest, OpenReloadAndLogDoWhatTheCommandsDo)
         std::string("database reload \"plate.kxf\"")}) {
     EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
   }
+}
+
+// File > Reload Analysis Files on a file written over in place shows what the file holds
+// now: a scalar's values as a fresh open samples them, not the ones read before.
+TEST_F(FileMenuTest, ReloadShowsTheValuesOfAFileWrittenOverInPlace)
+{
+  apptest::ScratchFolder folder;
+  std::string bar = apptest::TiltedFieldBarKxF();
+  const std::string path = OpenModel(folder, "bar.kxf", bar);
+  const std::string sample = ", 3, 2, 2";
+  ASSERT_LE(256, Run("result fringes Temperature"));
+  ASSERT_LE(256, Run("result sample " + folder.File("before.txt") + sample));
+  // Each node's temperature one higher.
+  const std::string head = "%PER_NODE #1\n";
+  std::string values;
+  std::istringstream lines(bar.substr(bar.find(head) + head.size()));
+  for (int id = 0, value = 0; lines >> id >> value;)
+    values += std::to_string(id) + " " + std::to_string(value + 1) + "\n";
+  const size_t at = bar.find(head) + head.size();
+  bar.replace(at, bar.find("\n\n", at) + 1 - at, values);
+  ASSERT_TRUE(apptest::WriteText(path, bar));
+  ASSERT_TRUE(apptest::WriteText(folder.File("fresh.kxf"), bar));
+  Action(10)->trigger();
+  ASSERT_LE(256, Run("result sample " + folder.File("reloaded.txt") + sample));
+  ASSERT_EQ(256, Run("database add " + folder.File("fresh.kxf")));
+  ASSERT_EQ(256, Run("case database fresh.kxf"));
+  ASSERT_LE(256, Run("result fringes Temperature"));
+  ASSERT_LE(256, Run("result sample " + folder.File("fresh.txt") + sample));
+  const auto text = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(text(folder.File("before.txt")), text(folder.File("reloaded.txt")));
+  EXPECT_EQ(text(folder.File("fresh.txt")), text(folder.File("reloaded.txt")));
+}
+
+// A command file run from the menu reads its relative names against its own folder, as the
+// program's "-c" does, and not against the folder of the last database opened.
+TEST_F(FileMenuTest, OpenCommandFileReadsRelativeNamesAgainstItsFolder)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("a"))));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("b"))));
+  OpenModel(folder, "a/plate.kxf");
+  ASSERT_TRUE(apptest::WriteText(folder.File("b/other.kxf"), apptest::TwoStateKxF()));
+  ASSERT_TRUE(apptest::WriteText(folder.File("b/menu.jxc"), "database add other.kxf\n"));
+  AnswerFile(folder.File("b/menu.jxc"), [&] { Action(12)->trigger(); });
+  MqDataManager* data = App()->GetDataManager();
+  ASSERT_EQ(2, data->GetNumDatabases());
+  const KxStringArray& files = data->GetDatabaseAt(1)->GetFileNames();
+  ASSERT_GT(files.GetCount(), 0);
+  EXPECT_EQ(std::filesystem::path(folder.File("b/other.kxf")),
+            std::filesystem::path(KxQToQString(files[0]).toStdString()).lexically_normal());
 }
 
 // A file that does not open replaces nothing: the open project keeps its database, case

@@ -331,7 +331,10 @@ TEST_F(ResultValueTest, CommandTextResolvesAgainstTheObjectsDatabase)
       {true, u"Stress Bottom fibre", false, 4, {9, 9}, ""},
       {true, u"Temperature Top", false, 4, {9, 9}, ""},
       {true, u"Stress Side", false, 4, {9, 9}, ""},
-      {false, u"Stress Top", false, 4, {9, 9}, ""},
+      // Without sections of its own a value takes the one it holds by default (the text
+      // the log writes of it), no other.
+      {false, u"Stress Top", true, 0, {1, 1}, "\"Stress\" \"Top\""},
+      {false, u"Stress Bottom", false, 4, {9, 9}, ""},
       {true, u"Pressure", false, 4, {9, 9}, ""},
       {true, u"", false, 4, {9, 9}, ""},
   };

@@ -246,7 +246,7 @@ TEST_F(SceneCommandsTest, SetCommands)
       {"set new Lower;set new Lowest", "set delete Lower", 256, "Deleted set \"Lower\"", nullptr},
       {"set unselect all", "set clear", 257, "No selected sets", nullptr},
       {"set select Left", "set clear", 256, "Cleared set \"Left\"", "set clear \n"},
-      {"set unselect all", "set addelements", 256,
+      {"set unselect all", "set addelements", 16,
        "Invalid selection type! Current is \"Node\" but "
        "\"Element\" is required.",
        nullptr},

@@ -190,4 +190,72 @@ TEST(SceneItemRun, PlacementIsoItemsWorkspaceAndDeleteFromACommandFile)
   EXPECT_EQ(whole, picture("restored").ModelPixels()) << run.out;
 }
 
+// The bar with a second scalar whose name holds blanks, "Wall Temperature [K]", running
+// the other way (6 - x - 2z).
+std::string BarWithABlankNamedScalar()
+{
+  std::string values;
+  for (int k = 0; k < 2; k++)
+    for (int j = 0; j < 2; j++)
+      for (int i = 0; i < 5; i++)
+        values +=
+            std::to_string(1 + i + 5 * j + 10 * k) + " " + std::to_string(6 - i - 2 * k) + "\n";
+  return apptest::TiltedFieldBarKxF() + "*RESULTS 30\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n" +
+         values + "\n*PYXANTSCALAR 31\n%NAME \"Wall Temperature [K]\"\n%STEP 1\n30\n\n";
+}
+
+// The scene items' result commands given a name with blanks, quoted as the window's log
+// writes it and bare, each change the picture as choosing the other scalar does, where
+// they refused the name ("Illegal parameter value") and the picture stayed.
+TEST(SceneItemRun, ResultNamesWithBlanksChangeTheSceneItemsPictures)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("bar.kxf"), BarWithABlankNamedScalar()));
+  const auto save = [](const std::string& name) {
+    return "export image save " + name + ".png, png, 320, 240, 255 255 255, 10 20 30\n";
+  };
+  const std::string wall = "Wall Temperature [K]";
+  const struct {
+    const char* made;  // what makes and places the item, drawn as "before"
+    const char* command;
+  } items[] = {
+      {"cutplane new\ncutplane coordtype cylindrical\ncutplane axis 0 1 0\ncutplane angle -45\n"
+       "cutplane fringe Temperature",
+       "cutplane fringe"},
+      {"cutplane new\ncutplane coordtype cylindrical\ncutplane axis 0 1 0\ncutplane angle -45\n"
+       "cutplane contlinesres Temperature",
+       "cutplane contlinesres"},
+      {"part select Block\npart drawstyle lines\nisosurface new\nisosurface value 4",
+       "isosurface compute"},
+      {"part select Block\npart drawstyle lines\nisosurface new\nisosurface value 4",
+       "isosurface map"},
+      {"part select Block\npart drawstyle lines\nisovolume new\nisovolume minvalue 5",
+       "isovolume compute"},
+  };
+  std::string lines;
+  int n = 0;
+  for (const auto& item : items)
+    for (const std::string& form : {"\"" + wall + "\"", wall}) {
+      const std::string tag = std::to_string(n++);
+      lines +=
+          "project new\ndatabase add bar.kxf\ncase database bar.kxf\nview perspective "
+          "off\nview lookat 2 0.5 5, 2 0.5 0, 0 1 0, 1\nresult fringes Temperature\n" +
+          std::string(item.made) + "\n" + save("before" + tag) + item.command + " " + form + "\n" +
+          save("after" + tag);
+    }
+  const apptest::Outcome run = apptest::RunCommandFile(folder, "suppresserrordialog on\n" + lines);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_FALSE(apptest::Has(run.err, "Illegal parameter value")) << run.err;
+  n = 0;
+  for (const auto& item : items)
+    for (const char* form : {"quoted", "bare"}) {
+      SCOPED_TRACE(std::string(item.command) + ", " + form);
+      const std::string tag = std::to_string(n++);
+      const BarPicture before(folder.File("before" + tag + ".png"));
+      const BarPicture after(folder.File("after" + tag + ".png"));
+      ASSERT_FALSE(before.IsNull() || after.IsNull()) << run.out << run.err;
+      EXPECT_GT(after.DifferingPixels(before), 100);
+    }
+}
+
 }  // namespace

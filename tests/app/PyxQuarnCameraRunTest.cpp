@@ -126,8 +126,9 @@ TEST(PyxQuarnRun, StartsWhereNoDisplayCanBeReached)
   }
 }
 
-// "view frame" fits the model in both directions: whole in pictures wider and narrower
-// than the view, where it once filled the height and lost both ends.
+// "view frame" and "view reset" fit the model in both directions: whole in pictures wider
+// and narrower than the view, tall ones of 1 : 2 and 1 : 3 among them, where it once filled
+// the height and lost both ends.
 TEST(PyxQuarnRun, ViewFrameKeepsTheModelWithinPicturesOfEveryShape)
 {
   const std::string aero = neufixture::NeuRealFile("f16-aero.neu");
@@ -136,14 +137,22 @@ TEST(PyxQuarnRun, ViewFrameKeepsTheModelWithinPicturesOfEveryShape)
   CopyExampleModel(folder);
   ASSERT_TRUE(QFile::copy(QString::fromStdString(aero),
                           QString::fromStdString(folder.File("f16-aero.neu"))));
-  const int sizes[][2] = {{640, 480}, {1600, 600}, {600, 800}, {800, 600}};
-  for (const char* model : {"block.kxf", "f16-aero.neu"}) {
-    SCOPED_TRACE(model);
-    std::string script = CameraStart(model) + "view frame\n";
+  const int sizes[][2] = {{640, 480}, {1600, 600}, {600, 800}, {800, 600}, {400, 800}, {300, 900}};
+  const char* const cameras[] = {
+      "view frame\n", "view lookat 3 2 2.5, 0.5 0.25 0.125, 0 0 1\nview frame\n", "view reset\n"};
+  for (const auto& [model, camera] : {std::pair{"block.kxf", cameras[0]},
+                                      {"block.kxf", cameras[1]},
+                                      {"block.kxf", cameras[2]},
+                                      {"f16-aero.neu", cameras[0]},
+                                      {"f16-aero.neu", cameras[2]}}) {
+    SCOPED_TRACE(std::string(model) + ": " + camera);
+    std::string script = CameraStart(model) + camera;
     for (const auto& size : sizes)
       script += SaveLine(
           ("frame" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".png").c_str(),
           size[0], size[1]);
+    // The tall pictures moved the camera for themselves alone.
+    script += SaveLine("after.png", sizes[0][0], sizes[0][1]);
     {
       std::ofstream(folder.File("frame.jxc")) << script;
     }
@@ -157,6 +166,8 @@ TEST(PyxQuarnRun, ViewFrameKeepsTheModelWithinPicturesOfEveryShape)
       EXPECT_EQ("", EdgeTouched(picture));
       EXPECT_GT(ModelPixels(picture), long(size[0]) * size[1] / 50) << "the model is shown";
     }
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("frame640x480.png"))),
+              QImage(QString::fromStdString(folder.File("after.png"))));
   }
 }
 
@@ -202,6 +213,20 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
        "parameter number 3.\nThe current up vector <0 1 0> is "
        "parallel to the line of sight."},
       {"view lookat 1 1 1, 0 0 0, 0 1 0, -2", "parameter number 4.\nThe zoom factor -2 is not"},
+      // Numbers beyond what a camera takes, the overflowing ones among them: named as typed,
+      // never taken as a line of sight parallel to the up vector.
+      {"view lookat 1e400 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"1e400 0 0\" is outside the range a camera can take"},
+      {"view lookat -1e400 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"-1e400 0 0\" is outside"},
+      {"view lookat 1e39 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"1e39 0 0\" is outside"},
+      {"view lookat 1e20 1e20 1e20, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"1e20 1e20 1e20\" is outside"},
+      {"view lookat 3e38 0 0, 0.5 0.25 0.125, 0 0 1",
+       "parameter number 1.\n\"3e38 0 0\" is outside"},
+      {"view lookat 1 1 1, 0 0 1e400", "parameter number 2.\n\"0 0 1e400\" is outside"},
+      {"view lookat 1 1 1, 0 0 0, 0 3e38 1", "parameter number 3.\n\"0 3e38 1\" is outside"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.line);
@@ -214,6 +239,8 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
         RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("refused.jxc")});
     EXPECT_EQ(1, refusal.status) << refusal.out << refusal.err;
     EXPECT_NE(std::string::npos, refusal.err.find(r.said)) << refusal.err;
+    if (std::string(r.said).find("parallel") == std::string::npos)
+      EXPECT_EQ(std::string::npos, refusal.err.find("parallel")) << refusal.err;
   }
 }
 

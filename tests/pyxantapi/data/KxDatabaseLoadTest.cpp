@@ -194,6 +194,11 @@ TEST(KxDatabaseReloadTest, StatesFollowTheirNamesToNewIDs)
   KxIntArray states(1, 2, 3);
   const KxStateLoadSpec spec;
   ASSERT_TRUE(database->AddStates(states, &spec, false, nullptr));
+  // A file that did not change keeps what was read of it.
+  ASSERT_TRUE(database->Reload(nullptr)) << PxfemRootMessage(*database);
+  EXPECT_FALSE(database->WasRewritten());
+  ASSERT_NE(nullptr, database->GetModel(3, 1));
+  EXPECT_NE(nullptr, database->GetModel(3, 1)->GetGeometry());
   // The file now numbers its states 11 and 13 and has lost "Time 0.5".
   std::string renumbered = text;
   renumbered.replace(renumbered.find("state 1 1 0.0"), 13, "state 11 1 0.0");
@@ -206,6 +211,13 @@ TEST(KxDatabaseReloadTest, StatesFollowTheirNamesToNewIDs)
   ASSERT_EQ(2, database->GetNumStates());
   EXPECT_EQ(11, database->GetStateAt(0)->GetID());
   EXPECT_EQ(13, database->GetStateAt(1)->GetID());
+  // Nothing read before stays of a file written since: the states read it again when
+  // they are asked for.
+  EXPECT_TRUE(database->WasRewritten());
+  EXPECT_EQ(nullptr, database->GetModel(13, 1));
+  KxIntArray renamed(11, 13);
+  ASSERT_TRUE(database->AddStates(renamed, &spec, false, nullptr));
+  ASSERT_NE(nullptr, database->GetModel(13, 1));
   EXPECT_NE(nullptr, database->GetModel(13, 1)->GetGeometry());
 
   session.Remove();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -337,9 +338,9 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
                          " for reading\n  -Function name: KxFile::Open";
   EXPECT_EQ(missing.messages[0].second.substr(0, expected.size()), expected);
 
-  // A folder, a pipe (whose open would wait for a writer) and a file without read
-  // permission are there but cannot be read: each is said to be what it is, never missing.
-  ASSERT_EQ(0, mkfifo(dir.File("pipe.jxc").c_str(), 0600));
+  // A folder, a device that is no stream of lines (whose reads need not end) and a file
+  // without read permission are there but cannot be read: each is said to be what it is,
+  // never missing.
   ASSERT_TRUE(WriteBytes(dir.File("locked.jxc"), "set value 1,1\n"));
   ASSERT_EQ(0, chmod(dir.File("locked.jxc").c_str(), 0));
   const struct {
@@ -347,7 +348,7 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
     std::string said;
   } unreadable[] = {
       {dir.Path(), dir.Path() + " is a folder, not a regular file"},
-      {dir.File("pipe.jxc"), dir.File("pipe.jxc") + " is a named pipe, not a regular file"},
+      {"/dev/zero", "/dev/zero is a character device, not a regular file"},
       {dir.File("locked.jxc"), dir.File("locked.jxc") + " is not readable: permission denied"},
   };
   for (const auto& u : unreadable) {
@@ -360,6 +361,17 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
         << h.messages[0].second;
     EXPECT_TRUE(h.Said(u.said)) << h.messages[0].second;
     EXPECT_TRUE(h.module.calls.empty());
+  }
+
+  // A named pipe is read as its writer writes, to the writer's end.
+  ASSERT_EQ(0, mkfifo(dir.File("pipe.jxc").c_str(), 0600));
+  {
+    std::thread writer([&] { WriteBytes(dir.File("pipe.jxc"), "set value 1,1\n"); });
+    TestHandler h;
+    const int code = h.ExecuteCommandFile(dir.KxFile("pipe.jxc"), 1);
+    writer.join();
+    EXPECT_EQ(code, 256);
+    EXPECT_EQ(h.module.calls.size(), 1u);
   }
 
   // Files that source themselves, directly or in a cycle, end with an error.
