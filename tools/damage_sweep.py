@@ -237,6 +237,7 @@ def text_structure(name, data):
     """Block or keyword lines (their offsets), lines of numbers only (their offsets and
     ends), and the integer fields of the keyword lines (offset, text)."""
     keyword_lines, tables, counts = [], [], []
+    cards = name.lower().endswith(NASTRAN_DECKS)
     starts = line_starts(data)
     if name.endswith(".neu"):
         patran = patran_headers(data)
@@ -270,8 +271,9 @@ def text_structure(name, data):
         keyword_lines.append(start)
         # The integers of a line that heads a table are mostly its sizes and counts; those
         # of other keyword lines are as often types and ids, which a copy may change soundly.
+        # A NASTRAN card continued on a line of numbers heads no table: its integers are ids.
         below = [k for _, _, k in kinds[i + 1:i + 4] if k != "blank"]
-        if below[:1] == ["table"] or below[:2] == ["layout", "table"]:
+        if not cards and (below[:1] == ["table"] or below[:2] == ["layout", "table"]):
             line = data[start:end]
             for m in re.finditer(rb"(?<![\w.+-])\d+(?![\w.])", line):
                 counts.append((start + m.start(), m.group().decode()))
@@ -282,7 +284,8 @@ def text_structure(name, data):
     return keyword_lines, tables, counts
 
 
-DECKS = (".inp", ".bdf", ".dat", ".inc", ".nas")
+NASTRAN_DECKS = (".bdf", ".dat", ".inc", ".nas")
+DECKS = (".inp",) + NASTRAN_DECKS
 END_CARD = re.compile(rb"^[ \t]*ENDDATA", re.M | re.I)
 
 

@@ -226,6 +226,21 @@ def clean_ends(source, root):
     return failures
 
 
+def card_cases(source):
+    """A NASTRAN card continued on a line of numbers heads no table of counts: its integers
+    are ids, which a copy may change to another sound deck; a keyword line above a table of
+    numbers in another text file gives its integers as counts."""
+    sys.path.insert(0, os.path.join(source, "tools"))
+    import damage_sweep
+    failures = []
+    card = b"CQUAD8\t60\t4\t4\t15\t61\t60\t\t63\n\t62\t64\t65\n"
+    for name, counted in (("geom.inc", False), ("deck.bdf", False), ("model.unv", True)):
+        counts = damage_sweep.text_structure(name, card)[2]
+        if bool(counts) != counted:
+            failures.append("%s: counts %s" % (name, counts))
+    return failures
+
+
 def usage_cases(command):
     """Usage errors end with the usage status and one line that names what is wrong, never
     a traceback; every option's help says what it does, with its default where it has one."""
@@ -323,6 +338,7 @@ def main():
         if failures:
             print(out + run.stderr)
         failures += usage_cases(command)
+        failures += card_cases(source)
         failures += binary_cases(source, build, root)
         failures += number_cases(source, build, root)
         failures += clean_ends(source, root)
