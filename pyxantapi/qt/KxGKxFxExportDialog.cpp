@@ -92,7 +92,9 @@ KxGKxFxExportDialog_base::KxGKxFxExportDialog_base(QWidget* parent, const char* 
   setObjectName(QString::fromLatin1(name ? name : "KxGKxFxExportDialog_base"));
   setModal(modal);
   languageChange();
-  resize(size().expandedTo(QSize(648, 570)));
+  // The size the form was drawn at, larger where its controls need more (longer texts, a
+  // larger font or style), within the screen.
+  resize(KxQSizeWithinScreen(this, size().expandedTo(QSize(648, 570)).expandedTo(sizeHint())));
 }
 
 KxGKxFxExportDialog_base::~KxGKxFxExportDialog_base()

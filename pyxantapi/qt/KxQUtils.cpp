@@ -206,6 +206,17 @@ void KxQSetSplitterRatio(QSplitter* splitter, float first, float second)
   splitter->setSizes(sizes);
 }
 
+QSize KxQSizeWithinScreen(const QWidget* window, QSize wanted)
+{
+  if (!window) return wanted;
+  const QWidget* placed = window->parentWidget() ? window->parentWidget() : window;
+  const QScreen* screen = placed->screen() ? placed->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return wanted;
+  const QSize frame(16, 40);
+  return wanted.boundedTo(screen->availableGeometry().size() - frame)
+      .expandedTo(window->minimumSizeHint());
+}
+
 void KxQPlaceWindow(QWidget* window, int referencePoint, QWidget* reference, int anchor)
 {
   if (!window) return;

@@ -75,6 +75,11 @@ enum KxQPlacePoint {
 // desktop. Nothing for a null window or when either is not a top-level window.
 void KxQPlaceWindow(QWidget* window, int referencePoint, QWidget* reference, int anchor);
 
+// The size `wanted` for the top-level `window`, no larger than the free room of its screen
+// (that of its parent, else the primary one) less a window frame of common size, which a
+// window manager adds outside, and no smaller than what its layout needs.
+QSize KxQSizeWithinScreen(const QWidget* window, QSize wanted);
+
 // Whether the program runs on a display: false on Qt's platforms without windows
 // ("offscreen", "minimal"), where no box can be clicked and no window shows.
 bool KxQHasDisplay();
