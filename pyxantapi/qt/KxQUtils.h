@@ -8,6 +8,7 @@
 // is: a field holds "1.5", never "1,5".
 #include <QList>
 #include <QPointer>
+#include <QSize>
 
 #include "KxColor.h"   // byte colours by value
 #include "KxVector.h"  // vectors by value
@@ -75,6 +76,10 @@ enum KxQPlacePoint {
 // desktop. Nothing for a null window or when either is not a top-level window.
 void KxQPlaceWindow(QWidget* window, int referencePoint, QWidget* reference, int anchor);
 
+// The room a top-level `window` has on its screen (that of its parent, else the primary
+// one): the screen's free room less a window frame of common size, which a window manager
+// adds outside.
+QSize KxQRoomOnScreen(const QWidget* window);
 // The size `wanted` for the top-level `window`, no larger than the free room of its screen
 // (that of its parent, else the primary one) less a window frame of common size, which a
 // window manager adds outside, and no smaller than what its layout needs.
