@@ -310,11 +310,11 @@ bool KxInfoBox::ComputeLayout(const int* windowSize, int rowHeight, KxRect* box,
                               KxDrawContext* dc)
 {
   const int W = windowSize[0], H = windowSize[1];
-  // The configured width (at least 10), within the view: a view narrower than twice it (a
-  // quarter view of a small window) shows a box of the view's width less its margins, its
-  // rows cut at the box's edge, where it showed none.
-  if (W - 6 < 10) return false;
-  const int least = W - 6 < m_width ? W - 6 : kxinfobox_Max(m_width, 10);
+  // The configured width (at least 10), the width of a box of one row: a view that has
+  // room for it beside its margins shows the box, also where that is more than the view's
+  // right half (a quarter view of a small window).
+  const int least = kxinfobox_Max(m_width, 10);
+  if (least > W - 6) return false;
   KxBitmapFont* font = dc ? dc->GetBitmapFont(0) : nullptr;
   const bool measure = font && m_autoWidth;
   const int lw = kxinfobox_Width(font, KxString("Cont:")) + 3;

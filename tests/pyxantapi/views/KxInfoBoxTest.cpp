@@ -4,8 +4,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -323,15 +321,16 @@ TEST_F(KxInfoBoxView, LayoutSitsInTheLowerRightCornerAndRefusesWhatDoesNotFit)
 
   // A view narrower than twice the configured width (quarter views of 280 to 320 pixels)
   // still shows the box, in its lower right corner and inside the view; only a view with
-  // no room for a box shows none.
-  for (const int width : {320, 300, 280, 160, 40}) {
+  // no room for the configured width shows none.
+  const int least = Box().GetWidth();
+  for (const int width : {320, 300, 280, least + 6}) {
     SCOPED_TRACE(width);
     ASSERT_TRUE(Layout(width, 600, &box));
     EXPECT_FLOAT_EQ(float(width - 3), box.x1);
     EXPECT_GE(box.x0, 3.0f);
-    EXPECT_GE(box.x1 - box.x0, std::min(160.0f, float(width - 6)));
+    EXPECT_GE(box.x1 - box.x0, float(least));
   }
-  EXPECT_FALSE(Layout(12, 600, &box));
+  EXPECT_FALSE(Layout(least + 5, 600, &box));
   Box().SetWidth(150);
   EXPECT_TRUE(Layout(300, 600, &box));
   EXPECT_FLOAT_EQ(150.0f, box.x1 - box.x0);
