@@ -11,7 +11,7 @@ packages=(
   python3-pil libtiff-dev ghostscript libjpeg-dev libgif-dev
   libzip-dev libssl-dev 7zip
   qtbase5-dev libqt5opengl5-dev qttools5-dev-tools libqwt-qt5-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils
 )
 packages+=("$@")
 missing=()

@@ -26,6 +26,9 @@ class MqPWBase : public QWidget {
   // Releases the held description, then holds the new one (null allowed).
   virtual void SetPropInfo(MqPropInfo* info);
   virtual void SetIndeterminate(bool indeterminate) = 0;
+  // A field of several parts in a row may lay them out narrower, one under the other, where
+  // its page has not the room for the row; a field of one part has one form.
+  virtual void SetNarrow(bool narrow) { (void)narrow; }
   // Shows the pick button pressed or released; nothing for widgets without one.
   virtual void SetPickButtonDown(bool down);
 

@@ -96,6 +96,8 @@ MqPWRadioGroup::MqPWRadioGroup(QWidget* parent, const QString& label, const KxSt
   auto* buttons = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight
                                                                : QBoxLayout::TopToBottom);
   buttons->setObjectName(QStringLiteral("pButtonLayout"));
+  m_pButtons = buttons;
+  m_bRow = orientation == Qt::Horizontal;
   QWidget* buttonParent = this;
   if (framed) {
     auto* frame = new QGroupBox(label, this);
@@ -118,6 +120,11 @@ MqPWRadioGroup::MqPWRadioGroup(QWidget* parent, const QString& label, const KxSt
 }
 
 MqPWRadioGroup::~MqPWRadioGroup() = default;
+
+void MqPWRadioGroup::SetNarrow(bool narrow)
+{
+  if (m_bRow) m_pButtons->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
 
 void MqPWRadioGroup::SetValue(int value)
 {

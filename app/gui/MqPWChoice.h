@@ -6,6 +6,7 @@
 
 class KxQCheckListItem;
 class KxQListView;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -54,12 +55,16 @@ class MqPWRadioGroup : public MqPWBase {
   int GetValue() const;
   // True unchecks every button.
   void SetIndeterminate(bool indeterminate) override;
+  // Narrow, buttons of a row stand one under the other.
+  void SetNarrow(bool narrow) override;
 
  protected slots:
   void slotRadioButtonGroupClicked(int id);
 
  private:
   QButtonGroup* m_pButtonGroup;
+  QBoxLayout* m_pButtons = nullptr;
+  bool m_bRow = false;
 };
 
 // A drop-down list of items; a value that is none of them, an empty list and a mixed

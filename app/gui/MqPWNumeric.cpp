@@ -444,17 +444,16 @@ void MqPWFloatEditSlider::slotSliderWidgetValueChanged(MqPWBase*)
 
 MqPWFloatRange::MqPWFloatRange(QWidget* parent, const char* name) : MqPWBase(parent, name)
 {
-  auto* grid = new QGridLayout(this);
+  m_pGrid = new QGridLayout(this);
   auto* minLabel = new QLabel(tr("min:"), this);
   minLabel->setObjectName(QStringLiteral("pLabelMin"));
-  auto* maxLabel = new QLabel(tr("max:"), this);
-  maxLabel->setObjectName(QStringLiteral("pLabelMax"));
+  m_pMaxLabel = new QLabel(tr("max:"), this);
+  m_pMaxLabel->setObjectName(QStringLiteral("pLabelMax"));
   m_pMin = new QLineEdit(this);
   m_pMax = new QLineEdit(this);
-  grid->addWidget(minLabel, 0, 0);
-  grid->addWidget(m_pMin, 0, 1);
-  grid->addWidget(maxLabel, 0, 2);
-  grid->addWidget(m_pMax, 0, 3);
+  m_pGrid->addWidget(minLabel, 0, 0);
+  m_pGrid->addWidget(m_pMin, 0, 1);
+  SetNarrow(false);
   for (QLineEdit* edit : {m_pMin, m_pMax}) {
     connect(edit, &QLineEdit::textChanged, this, &MqPWFloatRange::slotEditTextChanged);
     connect(edit, &QLineEdit::returnPressed, this, &MqPWFloatRange::slotEditReturnPressed);
@@ -463,6 +462,14 @@ MqPWFloatRange::MqPWFloatRange(QWidget* parent, const char* name) : MqPWBase(par
 }
 
 MqPWFloatRange::~MqPWFloatRange() = default;
+
+void MqPWFloatRange::SetNarrow(bool narrow)
+{
+  m_pGrid->removeWidget(m_pMaxLabel);
+  m_pGrid->removeWidget(m_pMax);
+  m_pGrid->addWidget(m_pMaxLabel, narrow ? 1 : 0, narrow ? 0 : 2);
+  m_pGrid->addWidget(m_pMax, narrow ? 1 : 0, narrow ? 1 : 3);
+}
 
 void MqPWFloatRange::SetValue(float minimum, float maximum)
 {

@@ -8,6 +8,8 @@
 class KxQFloatEdit;
 class KxQIntEdit;
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -164,6 +166,8 @@ class MqPWFloatRange : public MqPWBase {
   KxFloatRange GetValue() const;
   // True empties both fields.
   void SetIndeterminate(bool indeterminate) override;
+  // Narrow, the maximum stands under the minimum.
+  void SetNarrow(bool narrow) override;
 
  protected slots:
   void slotEditLostFocus() override;
@@ -171,4 +175,6 @@ class MqPWFloatRange : public MqPWBase {
  private:
   QLineEdit* m_pMin;
   QLineEdit* m_pMax;
+  QGridLayout* m_pGrid;
+  QLabel* m_pMaxLabel;
 };

@@ -1,6 +1,7 @@
 #include "MqPreferencesDialog_base.h"
 
 #include <QEvent>
+#include <QMoveEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -90,26 +91,32 @@ QSize MqPreferencesDialog_base::ContentSize() const
                page.height() + margins.top() + margins.bottom() + below);
 }
 
-// The size asked for, within the free room of the dialog's screen less its window frame
-// (which a window manager adds outside; its size is known only once shown, so a frame of
-// common size is allowed for until then).
+// The frame a window manager adds outside the dialog (title bar and border): known only once
+// the manager has framed the shown dialog. Until then, and where no manager frames it, a
+// frame of common size is allowed for, so that the framed dialog still fits.
+QSize MqPreferencesDialog_base::FrameAllowance() const
+{
+  const QSize frame = frameGeometry().size() - geometry().size();
+  if (!isVisible() || (frame.width() <= 0 && frame.height() <= 0)) return QSize(16, 40);
+  return frame;
+}
+
+// The size asked for, within the free room of the dialog's screen less its window frame.
 QSize MqPreferencesDialog_base::FittedToScreen(QSize wanted) const
 {
   const QScreen* place = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!place) return wanted;
-  QSize frame = frameGeometry().size() - geometry().size();
-  if (!isVisible()) frame = QSize(16, 40);
-  return wanted.boundedTo(place->availableGeometry().size() - frame);
+  return wanted.boundedTo(place->availableGeometry().size() - FrameAllowance());
 }
 
-void MqPreferencesDialog_base::showEvent(QShowEvent* event)
+// The dialog, frame included, within the free room of its screen: smaller where it is too
+// large, moved where it stands out.
+void MqPreferencesDialog_base::KeepOnScreen()
 {
-  QDialog::showEvent(event);
-  // Shown, the groups have their style's sizes.
-  resize(FittedToScreen(size().expandedTo(ContentSize())));
-  // A dialog placed with its lower edge below the screen moves up into it.
   const QScreen* place = screen();
   if (!place) return;
+  const QSize fitted = FittedToScreen(size());
+  if (fitted != size()) resize(fitted);
   const QRect room = place->availableGeometry();
   QRect outer = frameGeometry();
   if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
@@ -117,6 +124,27 @@ void MqPreferencesDialog_base::showEvent(QShowEvent* event)
   if (outer.top() < room.top()) outer.moveTop(room.top());
   if (outer.left() < room.left()) outer.moveLeft(room.left());
   if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
+}
+
+void MqPreferencesDialog_base::showEvent(QShowEvent* event)
+{
+  QDialog::showEvent(event);
+  // Shown, the groups have their style's sizes.
+  resize(FittedToScreen(size().expandedTo(ContentSize())));
+  KeepOnScreen();
+}
+
+// A window manager frames the dialog after it is shown, and places it: the frame it adds
+// is known from then on, and the dialog is fitted again with it.
+void MqPreferencesDialog_base::moveEvent(QMoveEvent* event)
+{
+  QDialog::moveEvent(event);
+  if (!isVisible() || m_bKeepingOnScreen) return;
+  const QScreen* place = screen();
+  if (!place || place->availableGeometry().contains(frameGeometry())) return;
+  m_bKeepingOnScreen = true;
+  KeepOnScreen();
+  m_bKeepingOnScreen = false;
 }
 
 MqPreferencesDialog_base::~MqPreferencesDialog_base() = default;

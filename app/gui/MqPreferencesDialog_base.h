@@ -21,9 +21,13 @@ class MqPreferencesDialog_base : public QDialog, public Ui::MqPreferencesDialog_
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void ScrollPagesAboveButtons();
   QSize ContentSize() const;
+  QSize FrameAllowance() const;
   QSize FittedToScreen(QSize wanted) const;
+  void KeepOnScreen();
+  bool m_bKeepingOnScreen = false;
 };

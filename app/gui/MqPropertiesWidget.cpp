@@ -18,10 +18,12 @@
 #include <QSpacerItem>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "KxArray.h"
@@ -132,15 +134,64 @@ void MqScrolledWidgetView::FollowBigWidgetsWidth()
   // page's width for every page.
   int needed = 0;
   if (!isHidden()) {
-    needed = m_pBigWidget->minimumSizeHint().width() +
-             m_pScrollArea->verticalScrollBar()->sizeHint().width() +
-             2 * m_pScrollArea->frameWidth();
+    const int beside =
+        m_pScrollArea->verticalScrollBar()->sizeHint().width() + 2 * m_pScrollArea->frameWidth();
     // Docked in the main window, a page widens the dock up to its share of the window's
-    // width; the rest of a wider page scrolls.
+    // width; rows that need more are laid out narrow, and what then still needs more
+    // scrolls.
+    int share = INT_MAX;
     if (auto* main = qobject_cast<QMainWindow*>(window()))
-      needed = std::min(needed, int(main->width() * kMqPropertiesPageShare));
+      share = int(main->width() * kMqPropertiesPageShare);
+    if (!m_bNarrow) {
+      m_iWideWidth = m_pBigWidget->minimumSizeHint().width() + beside;
+      if (m_iWideWidth > share) LayRows(true);
+    } else if (m_iWideWidth <= share) {
+      LayRows(false);
+    }
+    needed =
+        std::max(std::min(m_pBigWidget->minimumSizeHint().width() + beside, share), m_iLeastWidth);
   }
   if (m_pScrollArea->minimumWidth() != needed) m_pScrollArea->setMinimumWidth(needed);
+}
+
+void MqScrolledWidgetView::AddRow(QWidget* label, QWidget* field)
+{
+  m_aRows.push_back({label, field});
+}
+
+void MqScrolledWidgetView::EndRows(bool stretch)
+{
+  m_bStretch = stretch;
+  LayRows(m_bNarrow);
+}
+
+void MqScrolledWidgetView::LayRows(bool narrow)
+{
+  auto* grid = qobject_cast<QGridLayout*>(m_pBigWidget->layout());
+  if (!grid) return;
+  m_bNarrow = narrow;
+  // The banner stays in the first row.
+  for (const Row& row : m_aRows) {
+    if (row.label) grid->removeWidget(row.label);
+    grid->removeWidget(row.field);
+  }
+  for (int i = grid->count() - 1; i >= 0; i--)
+    if (grid->itemAt(i)->spacerItem()) delete grid->takeAt(i);
+  int at = 1;
+  for (const Row& row : m_aRows) {
+    if (auto* field = qobject_cast<MqPWBase*>(row.field)) field->SetNarrow(narrow);
+    if (!row.label) {
+      grid->addWidget(row.field, at++, 0, 1, 2);
+    } else if (narrow) {
+      grid->addWidget(row.label, at++, 0, 1, 2);
+      grid->addWidget(row.field, at++, 0, 1, 2);
+    } else {
+      grid->addWidget(row.label, at, 0);
+      grid->addWidget(row.field, at++, 1);
+    }
+  }
+  if (m_bStretch)
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), at, 0);
 }
 
 MqBannerLabel::MqBannerLabel(QWidget* parent, const char* name) : QWidget(parent)
@@ -309,9 +360,23 @@ void MqPropertiesWidget::UpdatePanel()
 
 void MqPropertiesWidget::FollowPageWidths()
 {
+  // The tab row names every page whole (a row wider than the dock shows its last names cut
+  // between scroll arrows): the panel widens to the row, up to its share of the window.
+  int row = 0;
+  if (m_pTabWidget->count() > 0) {
+    const QMargins margins = m_pTabWidget->contentsMargins();
+    row =
+        m_pTabWidget->tabBar()->sizeHint().width() + margins.left() + margins.right() +
+        2 * m_pTabWidget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_pTabWidget);
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+      row = std::min(row, int(main->width() * kMqPropertiesTabRowShare));
+  }
   for (int k = 0; k < m_pTabWidget->count(); k++)
     if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k)))
-      page->FollowBigWidgetsWidth();
+      if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k))) {
+        page->SetLeastWidth(row);
+        page->FollowBigWidgetsWidth();
+      }
   // The layouts up to the window take the new width now, not a posted pass per level:
   // the dock has its width when the page shows.
   if (isVisible())
@@ -393,7 +458,6 @@ void MqPropertiesWidget::BuildWidgets()
     auto* banner = new MqBannerLabel(big);
     grid->addWidget(banner, 0, 0, 1, 2);
     m_apBanners[size_t(k)] = banner;
-    int row = 1;
     for (int i = 0; i < infos; i++) {
       MqPropInfo* info = objectClass->GetPropInfo(i);
       if (!info || info->m_iGroupID != group.m_iID) continue;
@@ -403,19 +467,15 @@ void MqPropertiesWidget::BuildWidgets()
       m_apWidgets.SetAt(i, widget);
       const QString tip = KxQToQString(info->m_sHelpText);
       if (!info->m_sHelpText.IsBlank()) widget->setToolTip(tip);
+      QLabel* label = nullptr;
       if (needsLabel) {
-        auto* label = new QLabel(KxQToQString(info->m_sLabel), big);
+        label = new QLabel(KxQToQString(info->m_sLabel), big);
         if (!info->m_sHelpText.IsBlank()) label->setToolTip(tip);
         m_apLabels[size_t(i)] = label;
-        grid->addWidget(label, row, 0);
-        grid->addWidget(widget, row, 1);
-      } else {
-        grid->addWidget(widget, row, 0, 1, 2);
       }
-      row++;
+      page->AddRow(label, widget);
     }
-    if (group.m_iID != kMqLiveGroupID)
-      grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+    page->EndRows(group.m_iID != kMqLiveGroupID);
   }
   m_pTabWidget->show();
 }

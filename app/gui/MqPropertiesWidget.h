@@ -56,6 +56,8 @@ class MqWidgetBaseIDPtrArray
 
 // The share of the main window's width that a page of the docked panel may widen the dock to.
 constexpr double kMqPropertiesPageShare = 0.3;
+// The share it may widen the dock to for the tab row, so that every page's name shows whole.
+constexpr double kMqPropertiesTabRowShare = 0.4;
 
 // One scrollable page: a big widget that follows the viewport's width. The shown page is
 // never narrower than what the big widget's rows need beside the vertical scroll bar, up to
@@ -69,8 +71,18 @@ class MqScrolledWidgetView : public QWidget {
   QWidget* GetBigWidget() const { return m_pBigWidget; }
   QScrollArea* GetScrollArea() const { return m_pScrollArea; }
   // The page's least width from the rows it shows now, none while hidden (also done on
-  // every layout of the page).
+  // every layout of the page). A page whose rows need more than its share of the window
+  // shows them narrow: each label on a row of its own above its field, and fields of
+  // several parts one part under the other.
   void FollowBigWidgetsWidth();
+  // The page's rows, top to bottom: a field with its label beside it (or above it when
+  // narrow), or without a label across the page's width.
+  void AddRow(QWidget* label, QWidget* field);
+  // After the last row: a stretch below the rows, so that they keep to the top.
+  void EndRows(bool stretch);
+  bool IsNarrow() const { return m_bNarrow; }
+  // The least width of the shown page whatever its rows need (the tab row's).
+  void SetLeastWidth(int width) { m_iLeastWidth = width; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +90,17 @@ class MqScrolledWidgetView : public QWidget {
  private:
   QScrollArea* m_pScrollArea;
   QWidget* m_pBigWidget;
+  struct Row {
+    QWidget* label;
+    QWidget* field;
+  };
+  void LayRows(bool narrow);
+  std::vector<Row> m_aRows;
+  bool m_bStretch = false;
+  bool m_bNarrow = false;
+  // The width the rows need side by side, measured when last shown so.
+  int m_iWideWidth = 0;
+  int m_iLeastWidth = 0;
 };
 
 // The bold line at the top of a page: the class and the selection's sub-type.

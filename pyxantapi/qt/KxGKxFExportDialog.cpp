@@ -41,7 +41,9 @@ KxGKxFExportDialog_base::KxGKxFExportDialog_base(QWidget* parent, const char* na
   setObjectName(QString::fromLatin1(name ? name : "KxGKxFExportDialog_base"));
   setModal(modal);
   languageChange();
-  resize(size().expandedTo(QSize(330, 458)));
+  // The size the form was drawn at, larger where its controls need more (longer texts, a
+  // larger font or style), within the screen.
+  resize(KxQSizeWithinScreen(this, size().expandedTo(QSize(330, 458)).expandedTo(sizeHint())));
 }
 
 KxGKxFExportDialog_base::~KxGKxFExportDialog_base()

@@ -92,7 +92,16 @@ KxGKxFxExportDialog_base::KxGKxFxExportDialog_base(QWidget* parent, const char* 
   setObjectName(QString::fromLatin1(name ? name : "KxGKxFxExportDialog_base"));
   setModal(modal);
   languageChange();
-  resize(size().expandedTo(QSize(648, 570)));
+  // On a screen too low for the left column of groups, its last two go to the right one,
+  // below the description, which gives up the height.
+  if (minimumSizeHint().height() > KxQRoomOnScreen(this).height())
+    for (QGroupBox* group : {m_pGroupBoxPreview, m_pButtonGroupFormat}) {
+      m_pForm->KxGKxFxExportDialog_baseLayout->removeWidget(group);
+      m_pForm->layoutCase->addWidget(group);
+    }
+  // The size the form was drawn at, larger where its controls need more (longer texts, a
+  // larger font or style), within the screen.
+  resize(KxQSizeWithinScreen(this, size().expandedTo(QSize(648, 570)).expandedTo(sizeHint())));
 }
 
 KxGKxFxExportDialog_base::~KxGKxFxExportDialog_base()

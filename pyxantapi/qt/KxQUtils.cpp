@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTreeWidget>
+#include <QWidget>
 #include <cfloat>
 #include <cmath>
 
@@ -204,6 +205,22 @@ void KxQSetSplitterRatio(QSplitter* splitter, float first, float second)
   sizes[0] = int(a);
   sizes[1] = int(s - a);
   splitter->setSizes(sizes);
+}
+
+QSize KxQRoomOnScreen(const QWidget* window)
+{
+  const QWidget* placed = window && window->parentWidget() ? window->parentWidget() : window;
+  const QScreen* screen =
+      placed && placed->screen() ? placed->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize frame(16, 40);
+  return screen->availableGeometry().size() - frame;
+}
+
+QSize KxQSizeWithinScreen(const QWidget* window, QSize wanted)
+{
+  if (!window) return wanted;
+  return wanted.boundedTo(KxQRoomOnScreen(window)).expandedTo(window->minimumSizeHint());
 }
 
 void KxQPlaceWindow(QWidget* window, int referencePoint, QWidget* reference, int anchor)

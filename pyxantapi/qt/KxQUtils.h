@@ -8,6 +8,7 @@
 // is: a field holds "1.5", never "1,5".
 #include <QList>
 #include <QPointer>
+#include <QSize>
 
 #include "KxColor.h"   // byte colours by value
 #include "KxVector.h"  // vectors by value
@@ -74,6 +75,15 @@ enum KxQPlacePoint {
 // `reference` (null: the application's main widget, else the desktop), kept on the
 // desktop. Nothing for a null window or when either is not a top-level window.
 void KxQPlaceWindow(QWidget* window, int referencePoint, QWidget* reference, int anchor);
+
+// The room a top-level `window` has on its screen (that of its parent, else the primary
+// one): the screen's free room less a window frame of common size, which a window manager
+// adds outside.
+QSize KxQRoomOnScreen(const QWidget* window);
+// The size `wanted` for the top-level `window`, no larger than the free room of its screen
+// (that of its parent, else the primary one) less a window frame of common size, which a
+// window manager adds outside, and no smaller than what its layout needs.
+QSize KxQSizeWithinScreen(const QWidget* window, QSize wanted);
 
 // Whether the program runs on a display: false on Qt's platforms without windows
 // ("offscreen", "minimal"), where no box can be clicked and no window shows.

@@ -310,7 +310,11 @@ bool KxInfoBox::ComputeLayout(const int* windowSize, int rowHeight, KxRect* box,
                               KxDrawContext* dc)
 {
   const int W = windowSize[0], H = windowSize[1];
-  if (m_width > W / 2) return false;
+  // The configured width (at least 10), the width of a box of one row: a view that has
+  // room for it beside its margins shows the box, also where that is more than the view's
+  // right half (a quarter view of a small window).
+  const int least = kxinfobox_Max(m_width, 10);
+  if (least > W - 6) return false;
   KxBitmapFont* font = dc ? dc->GetBitmapFont(0) : nullptr;
   const bool measure = font && m_autoWidth;
   const int lw = kxinfobox_Width(font, KxString("Cont:")) + 3;
@@ -349,12 +353,11 @@ bool KxInfoBox::ComputeLayout(const int* windowSize, int rowHeight, KxRect* box,
             t, lw + kxinfobox_Width(font, KxString("min: 0.000000000  max: 0.000000000")));
     }
   }
-  int b = kxinfobox_Max(m_width, t + 10);
+  int b = kxinfobox_Max(least, t + 10);
   // A box as wide as its longest line stays within the view's right half all the same (a
   // long analysis title in a quarter view would reach over the state text at the lower
   // left and out of the view); its rows are cut at the box's edge.
-  if (measure && b > W / 2) b = kxinfobox_Max(m_width, W / 2);
-  if (b < 10) b = 10;
+  if (b > W / 2) b = kxinfobox_Max(least, W / 2);
   // Wrapped lines reserve the rows that drawing gives them, at the text width, so that
   // the rows stay inside the box.
   if (m_userMode && font) {

@@ -677,7 +677,8 @@ SliceColours CountSliceColours(const std::string& path)
 }  // namespace
 
 // A slice through the block shows the plane coloured by the fringe at its height, not the
-// face behind it (the lowest value).
+// face behind it (the lowest value). The info box, which a slice of 200 pixels has room
+// for, is off: it would stand over the middle.
 TEST(SceneCommandsRun, ASliceShowsTheFringeOnThePlane)
 {
   apptest::ScratchFolder folder;
@@ -686,7 +687,7 @@ TEST(SceneCommandsRun, ASliceShowsTheFringeOnThePlane)
       folder,
       "suppresserrordialog on\nproject new\ndatabase add block.kxf\ncase database block.kxf\n"
       "result fringes Temperature\nview perspective off\nview activeselect\nview navcube off\n"
-      "cutplane exportslices slice, 0, 10, 0, 0, 200, 150\n");
+      "view infobox off\ncutplane exportslices slice, 0, 10, 0, 0, 200, 150\n");
   ASSERT_EQ(0, run.status) << run.out << run.err;
   // Seen from above the cut, the plane hides the faces behind it: the slices go from the
   // legend's lowest colour to its highest with the height of the plane.

@@ -32,6 +32,19 @@ std::string CameraStart(const char* model)
          "\ncase activeselect\ncase database " + model + "\n";
 }
 
+// Fresh settings of the program run in the folder, but the main window's size.
+void WriteWindowSize(const apptest::ScratchFolder& folder, QSize size)
+{
+  QDir().mkpath(QString::fromStdString(folder.File("config/Tarvolk")));
+  QSettings settings(QString::fromStdString(folder.File("config/Tarvolk/Pyxant Quarn.conf")),
+                     QSettings::IniFormat);
+  settings.setValue(QStringLiteral("10/Layout/MainWindowX"), 0);
+  settings.setValue(QStringLiteral("10/Layout/MainWindowY"), 0);
+  settings.setValue(QStringLiteral("10/Layout/MainWindowWidth"), size.width());
+  settings.setValue(QStringLiteral("10/Layout/MainWindowHeight"), size.height());
+  settings.setValue(QStringLiteral("10/Layout/MainWindowMaximized"), false);
+}
+
 std::string SaveLine(const char* name, int width, int height)
 {
   char size[80];
@@ -260,16 +273,7 @@ TEST(PyxQuarnRun, TheInfoBoxLeavesTheStateTextWholeInQuarterViewsOnADisplay)
     apptest::ScratchFolder folder;
     ASSERT_TRUE(QFile::copy(QString::fromStdString(rst),
                             QString::fromStdString(folder.File("hex_201.rst"))));
-    {
-      QDir().mkpath(QString::fromStdString(folder.File("config/Tarvolk")));
-      QSettings settings(QString::fromStdString(folder.File("config/Tarvolk/Pyxant Quarn.conf")),
-                         QSettings::IniFormat);
-      settings.setValue(QStringLiteral("10/Layout/MainWindowX"), 0);
-      settings.setValue(QStringLiteral("10/Layout/MainWindowY"), 0);
-      settings.setValue(QStringLiteral("10/Layout/MainWindowWidth"), size.width());
-      settings.setValue(QStringLiteral("10/Layout/MainWindowHeight"), size.height());
-      settings.setValue(QStringLiteral("10/Layout/MainWindowMaximized"), false);
-    }
+    WriteWindowSize(folder, size);
     {
       std::ofstream(folder.File("box.jxc"))
           << CameraStart("hex_201.rst") << "view activeselect\n"
@@ -297,5 +301,41 @@ TEST(PyxQuarnRun, TheInfoBoxLeavesTheStateTextWholeInQuarterViewsOnADisplay)
     EXPECT_GT(stateText, 100) << "the state text is drawn";
     EXPECT_GT(box, 500) << "the info box is drawn";
     EXPECT_EQ(0, covered) << "of " << stateText << " pixels of the state text";
+  }
+}
+
+// Quarter views of 280 to 320 pixels (a window of about 900 pixels beside the dock) show
+// the info box, shrunk to the view, where views narrower than twice its width showed none.
+// Runs on a display whose window manager frames the window (label xvfb).
+TEST(PyxQuarnRun, TheInfoBoxShowsInNarrowQuarterViewsFramed)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  const std::string rst = "/work/shared/data/real/ansys_rst/hex_201.rst";
+  if (!std::filesystem::exists(rst)) GTEST_SKIP() << rst << " is missing";
+  for (const int width : {880, 950}) {
+    SCOPED_TRACE(width);
+    apptest::ScratchFolder folder;
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(rst),
+                            QString::fromStdString(folder.File("hex_201.rst"))));
+    WriteWindowSize(folder, QSize(width, 540));
+    std::ofstream(folder.File("box.jxc")) << CameraStart("hex_201.rst") << "view activeselect\n"
+                                          << "export image save shown.png, png\nview infobox off\n"
+                                          << "export image save nobox.png, png\nexit\n";
+    const Outcome run =
+        RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("box.jxc")}, nullptr, true, true);
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    const QImage shown(QString::fromStdString(folder.File("shown.png")));
+    const QImage nobox(QString::fromStdString(folder.File("nobox.png")));
+    ASSERT_FALSE(shown.isNull() || nobox.isNull()) << run.out << run.err;
+    ASSERT_EQ(shown.size(), nobox.size());
+    EXPECT_GE(shown.width(), 270) << "a quarter view";
+    EXPECT_LE(shown.width(), 330) << "a quarter view";
+    if (getenv("PX_GRAB")) shown.save(QStringLiteral("/tmp/framed_quarter_%1.png").arg(width));
+    long box = 0;
+    for (int y = 0; y < shown.height(); y++)
+      for (int x = 0; x < shown.width(); x++) box += shown.pixel(x, y) != nobox.pixel(x, y);
+    EXPECT_GT(box, 500) << "the info box is drawn in a view of " << shown.width();
   }
 }

@@ -319,10 +319,21 @@ TEST_F(KxInfoBoxView, LayoutSitsInTheLowerRightCornerAndRefusesWhatDoesNotFit)
   EXPECT_FLOAT_EQ(float(rows * rowHeight + 8), box.y1);
   EXPECT_GE(box.x1 - box.x0, 160.0f);
 
-  // Half the window width is the limit of the configured width.
-  EXPECT_FALSE(Layout(300, 600, &box));
+  // A view narrower than twice the configured width (quarter views of 280 to 320 pixels)
+  // still shows the box, in its lower right corner and inside the view; only a view with
+  // no room for the configured width shows none.
+  const int least = Box().GetWidth();
+  for (const int width : {320, 300, 280, least + 6}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(Layout(width, 600, &box));
+    EXPECT_FLOAT_EQ(float(width - 3), box.x1);
+    EXPECT_GE(box.x0, 3.0f);
+    EXPECT_GE(box.x1 - box.x0, float(least));
+  }
+  EXPECT_FALSE(Layout(least + 5, 600, &box));
   Box().SetWidth(150);
   EXPECT_TRUE(Layout(300, 600, &box));
+  EXPECT_FLOAT_EQ(150.0f, box.x1 - box.x0);
   // A box whose top would leave the window: none. A view lower than twice the box (a
   // quarter view of a small window) still shows it.
   EXPECT_FALSE(Layout(800, rows * rowHeight + 9, &box));

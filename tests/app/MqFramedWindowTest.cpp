@@ -1,0 +1,175 @@
+// The main window, its dialogs and its property pages as a window manager frames them, on
+// the screens users have (ctest -L xvfb runs them at 1024 x 768, 1280 x 800 and 1024 x 600
+// with a manager that adds a title bar and a border): each dialog whole on the screen,
+// frame and buttons included, and no text or number cut.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MqKxFExportDialog.h"
+#include "MqKxFxExportDialog.h"
+#include "MqMainWindow.h"
+#include "MqPWNumeric.h"
+#include "MqPreferencesDialog.h"
+#include "MqPropertiesWidget.h"
+#include "PropertiesPageFixture.h"
+#include "TextFitSupport.h"
+
+namespace {
+
+void FramedSettle(int rounds = 8)
+{
+  for (int i = 0; i < rounds; i++) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+}
+
+// Waits until a window manager has framed the shown window (at most a second and a half;
+// without a manager there is no frame) and has done with it.
+void FramedWait(QWidget* window)
+{
+  for (int i = 0; i < 75 && window->frameGeometry().size() == window->geometry().size(); i++)
+    QTest::qWait(20);
+  FramedSettle();
+}
+
+std::string FramedRect(const QRect& r)
+{
+  return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " +
+         std::to_string(r.x()) + ", " + std::to_string(r.y());
+}
+
+// The whole screen as the user sees it, frames included, for a look at it (PX_GRAB).
+void FramedGrab(const QString& name)
+{
+  if (!getenv("PX_GRAB")) return;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  screen->grabWindow(0).save(QStringLiteral("/tmp/framed_%1_%2x%3.png")
+                                 .arg(name)
+                                 .arg(screen->size().width())
+                                 .arg(screen->size().height()));
+}
+
+bool FramedInScrolledPage(const QWidget* widget)
+{
+  for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(parent)) return true;
+  return false;
+}
+
+class FramedWindowTest : public apptest::PropertiesPageTest {
+ protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+    ShowWindow(true);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    FramedWait(m_window.get());
+  }
+  static QRect Room() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+};
+
+// What the widget cuts: its texts and numbers, a row that shows only when scrolled
+// sideways counted as cut; every page of its tab widgets in turn.
+std::string FramedCuts(QWidget* widget)
+{
+  std::vector<std::string> cuts = apptest::FitClippedTexts(widget, false);
+  for (QTabWidget* tabs : widget->findChildren<QTabWidget*>()) {
+    if (!tabs->isVisibleTo(widget)) continue;
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); i++) {
+      if (i == shown) continue;
+      tabs->setCurrentIndex(i);
+      FramedSettle(3);
+      for (const std::string& line : apptest::FitClippedTexts(tabs->currentWidget(), false))
+        cuts.push_back(tabs->tabText(i).toStdString() + ": " + line);
+    }
+    tabs->setCurrentIndex(shown);
+  }
+  std::string report;
+  for (const std::string& line : cuts) report += "\n  " + line;
+  return report;
+}
+
+// The dialog, as the window opens it and the manager frames it: whole on the screen, its
+// buttons inside it, no control cut.
+TEST_F(FramedWindowTest, DialogsStandWholeOnTheScreenFramed)
+{
+  struct Dialog {
+    const char* name;
+    std::function<QDialog*(QWidget*)> make;
+  };
+  const Dialog dialogs[] = {
+      {"preferences", [](QWidget* parent) { return new MqPreferencesDialog(parent); }},
+      {"kxfx_export", [](QWidget* parent) { return new MqKxFxExportDialog(parent); }},
+      {"kxf_export", [](QWidget* parent) { return new MqKxFExportDialog(parent); }},
+  };
+  for (const Dialog& entry : dialogs) {
+    SCOPED_TRACE(entry.name);
+    std::unique_ptr<QDialog> dialog(entry.make(m_window.get()));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    FramedWait(dialog.get());
+    FramedGrab(QString::fromLatin1(entry.name));
+    EXPECT_TRUE(Room().contains(dialog->frameGeometry()))
+        << FramedRect(dialog->frameGeometry()) << " on " << FramedRect(Room());
+    // The buttons that close the dialog, below any scrolled groups.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (!button->isVisibleTo(dialog.get()) || FramedInScrolledPage(button)) continue;
+      const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+      EXPECT_TRUE(Room().contains(place)) << button->text().toStdString();
+    }
+    EXPECT_EQ("", FramedCuts(dialog.get()));
+  }
+}
+
+// The pages of the properties dock at the dock's own width show every number and label
+// whole, the Range boxes of long numbers too, without scrolling sideways.
+TEST_F(FramedWindowTest, PropertyPagesShowTheirNumbersWholeFramed)
+{
+  struct Page {
+    const char* name;
+    std::function<QWidget*()> show;
+  };
+  const Page pages[] = {
+      {"scalar",
+       [this]() -> QWidget* {
+         MqPropertiesWidget* panel = ResultPage(1, "result fringes Temperature");
+         auto* range =
+             panel ? dynamic_cast<MqPWFloatRange*>(panel->GetWidgets().FindByPropID(451)) : nullptr;
+         EXPECT_TRUE(range);
+         if (range) range->SetValue(-26789.5f, 52446.4f);
+         return panel;
+       }},
+      {"cutplane",
+       [this]() -> QWidget* {
+         EXPECT_EQ(256, Run("cutplane new Cut"));
+         MqPropertiesWidget* panel = m_window->GetPropertiesWidget();
+         panel->UpdatePanel();
+         return panel;
+       }},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    QWidget* panel = page.show();
+    ASSERT_TRUE(panel);
+    FramedSettle();
+    FramedGrab(QString::fromLatin1(page.name));
+    EXPECT_EQ("", FramedCuts(panel)) << "dock " << m_window->GetPropertiesDock()->width();
+  }
+}
+
+}  // namespace
