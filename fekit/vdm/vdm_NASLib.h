@@ -75,6 +75,7 @@ typedef struct vdm_NatLib vdm_NatLib;
 typedef struct vis_State vis_State;
 typedef struct vis_RProp vis_RProp;
 typedef struct vis_Model vis_Model;
+typedef struct vis_EProp vis_EProp;
 
 #define VDM_NASLIB_PATH 1024
 #define VDM_NASLIB_TEXT 256
@@ -408,6 +409,12 @@ void vdm_NASLibAppend(vdm_NASLib* lib, const char* path, int type);
  * without mesh), 5 "GridFun object" (a state without grid function), the
  * staging library's or manager's code otherwise. */
 void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model);
+/* The section of a beam property at an end (0 end A, 1 end B) as v: area, the bending
+ * inertias about the element's z and y axes (I1, I2), their product and the torsion
+ * constant. Those the property gives, an area or inertia it lacks 1.0 (the bits 2, 4 and 8
+ * of *madeUp say which); else those its standard section's dimensions give, turned by its
+ * angle. 0 when it gives neither. */
+int vdm_NASLibBeamSection(vis_EProp* p, int end, double v[5], int* madeUp);
 void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* request, vis_State* state);
 /* The close step: the staged states as result tables; nothing when none
  * was staged. */

@@ -438,6 +438,16 @@ void Mat9(vis_MProp* p, int mid, int* w)
 
 }  // namespace
 
+extern "C" int vdm_NASLibBeamSection(vis_EProp* p, int end, double v[5], int* madeUp)
+{
+  SectionValues s;
+  int bits = 0;
+  if (!p || !BeamSectionAt(p, end, &s, &bits)) return 0;
+  v[0] = s.a, v[1] = s.i1, v[2] = s.i2, v[3] = s.i12, v[4] = s.j;
+  if (madeUp) *madeUp = bits;
+  return 1;
+}
+
 double PlaneThickness(vis_Model* model, int pid, bool* madeUp)
 {
   vsy_HashTable* props = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vdm/vdm_Format.h"
+#include "vdm/vdm_NASLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
@@ -565,14 +566,20 @@ void WriteSection(FILE* f, vis_EProp* eprop, int secid, int form, SectionNotices
     const std::vector<double> nsm = EPropDoubles(eprop, 11);
     Real(&card, nsm.empty() ? 0.0 : nsm[0], 10);
     card.push_back('\n');
-    const int types[4] = {14, 15, 16, 18};
+    // The property's values, or those its section's dimensions give (a tube, a bar of a
+    // standard shape); what it lacks of them 1.0.
+    double section[5] = {};
+    int lacking = 0;
+    const bool known = vdm_NASLibBeamSection(eprop, 0, section, &lacking) != 0;
+    // A, ISS (the inertia about the local s axis: I2), ITT (I1), J.
+    const double values[4] = {section[0], section[2], section[1], section[4]};
     const int count = form == kBeam ? 4 : 1;
-    bool madeUp = false;
+    // (a truss takes its area alone)
+    bool madeUp = !known || (form == kBeam ? lacking != 0 : (lacking & 2) != 0);
     for (int k = 0; k < count; ++k) {
-      const std::vector<double> v = EPropDoubles(eprop, types[k]);
-      const bool given = !v.empty() && v[0] > 0.0;
+      const bool given = known && values[k] > 0.0;
       madeUp = madeUp || !given;
-      Real(&card, given ? v[0] : 1.0, 10);
+      Real(&card, given ? values[k] : 1.0, 10);
     }
     card.push_back('\n');
     Put(f, card);

@@ -542,15 +542,15 @@ TEST(MqCMExportUNVRun, AResultExportThatWritesNoResultFails)
 {
   const char* env = std::getenv("PX_REAL_DATA");
   const std::string real = env ? env : "/work/shared/data/real";
-  const std::string op2 = real + "/nastran_op2/hm14.op2", rst = real + "/ansys_rst/hex_201.rst";
-  if (!std::filesystem::exists(op2) || !std::filesystem::exists(rst))
-    GTEST_SKIP() << "the shared real models are not here";
-  // Copies in the test's folder, which the current folder follows.
+  const std::string rst = real + "/ansys_rst/hex_201.rst";
+  if (!std::filesystem::exists(rst)) GTEST_SKIP() << "the shared real models are not here";
+  // Copies in the test's folder, which the current folder follows: a model with results
+  // none of which is shown, and one of hexahedra alone, of which no part is written.
   apptest::ScratchFolder folder;
-  std::filesystem::copy_file(op2, folder.File("hm14.op2"));
+  ASSERT_TRUE(apptest::WriteText(folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
   std::filesystem::copy_file(rst, folder.File("hex_201.rst"));
   const apptest::Outcome none = apptest::RunCommandFile(
-      folder, "commandfilestoponerror off\n" + UNVShowModel("hm14.op2") +
+      folder, "commandfilestoponerror off\n" + UNVShowModel("seven.kxf") +
                   "export transvalorunv \"p_\", on, on\nexport resultstransvalorunv \"p_\", on\n");
   EXPECT_EQ(0, none.status) << none.out << none.err;
   EXPECT_TRUE(Has(none.out, "their UNV files hold the model only")) << none.out;

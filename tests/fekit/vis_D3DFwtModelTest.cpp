@@ -6,6 +6,8 @@
 // read back card by card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -800,6 +802,53 @@ TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
     EXPECT_TRUE(kittest::HasLine(lines, section)) << deck;
     EXPECT_EQ(DeckMessages(errors),
               *t.notice ? std::vector<std::string>{t.notice} : std::vector<std::string>{});
+  }
+}
+
+// A beam and a truss whose property gives its standard section by dimensions alone (a
+// solid circle of radius 0.5): the section card carries the area, inertias and torsion
+// constant the dimensions give, where a unit section was made up.
+TEST(D3DFwtModel, SectionsGivenByDimensionsCarryTheirValues)
+{
+  constexpr double pi = 3.14159265358979323846;
+  const double area = pi * 0.25, inertia = pi * 0.0625 / 4.0;
+  for (const int feature : {4, 5}) {
+    SCOPED_TRACE(feature);
+    TempDir dir;
+    Deck d(2, 1);
+    d.Node(1, 0, 0, 0, 1);
+    d.Node(2, 1, 0, 0, 2);
+    d.Elem(1, 1, 0, {1, 2}, feature, 1, 1);
+    d.Attach();
+    vis_EProp* prop = vis_EPropBegin();
+    vis_EPropDef(prop, feature);
+    vis_EPropSetValuei(prop, 0, 1);
+    vis_EPropSetValuei(prop, 81, 5);
+    double dims[40] = {};
+    dims[0] = dims[20] = 0.5;
+    vis_EPropSetValuedv(prop, 82, dims);
+    ASSERT_EQ(vis_EPropError(prop), 0);
+    d.Put(2300, 1, prop, &vis_EPropEnd);
+    vis_MProp* steel = vis_MPropBegin();
+    vis_MPropDef(steel, 0);
+    vis_MPropSetValued(steel, 1, 210000.0);
+    d.Put(2310, 1, steel, &vis_MPropEnd);
+    ErrorRecorder errors;
+    int code = -1;
+    const std::string deck = d.Write(dir, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(kittest::DynaParse(deck).Faults(), "");
+    const std::vector<std::string> lines = Lines(deck);
+    const auto at = std::find(lines.begin(), lines.end(), "*SECTION_BEAM");
+    ASSERT_LT(at + 2, lines.end()) << deck;
+    const std::string& values = *(at + 2);
+    const double expected[4] = {area, inertia, inertia, 2.0 * inertia};
+    const int count = feature == 4 ? 4 : 1;
+    ASSERT_GE(values.size(), size_t(10 * count)) << values;
+    for (int k = 0; k < count; ++k)
+      EXPECT_NEAR(std::stod(values.substr(size_t(10 * k), 10)), expected[k], 1e-5 * expected[k])
+          << values;
+    EXPECT_EQ(DeckMessages(errors), std::vector<std::string>{});
   }
 }
 
