@@ -639,6 +639,17 @@ TEST(D3DFwtModel, WhatTheDeckLeavesOut)
   EXPECT_EQ(got, want);
 }
 
+// The deck written with property 1 and an elastic steel of material 1 beside it.
+std::string WriteWithSteel(Deck& d, const TempDir& dir, vis_EProp* prop, int* code)
+{
+  d.Put(2300, 1, prop, &vis_EPropEnd);
+  vis_MProp* steel = vis_MPropBegin();
+  vis_MPropDef(steel, 0);
+  vis_MPropSetValued(steel, 1, 210000.0);
+  d.Put(2310, 1, steel, &vis_MPropEnd);
+  return d.Write(dir, code);
+}
+
 // Every kind a card holds, one element each under a property naming an elastic material:
 // its element card, the section form of its part with the property's values, no fault of
 // the deck's strict parse, and the notice of what it wrote by its corners or made up.
@@ -784,14 +795,9 @@ TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
     vis_EPropSetValuei(prop, 0, 1);
     for (const auto& [type, value] : t.values) vis_EPropSetValued(prop, type, value);
     ASSERT_EQ(vis_EPropError(prop), 0);
-    d.Put(2300, 1, prop, &vis_EPropEnd);
-    vis_MProp* steel = vis_MPropBegin();
-    vis_MPropDef(steel, 0);
-    vis_MPropSetValued(steel, 1, 210000.0);
-    d.Put(2310, 1, steel, &vis_MPropEnd);
     ErrorRecorder errors;
     int code = -1;
-    const std::string deck = d.Write(dir, &code);
+    const std::string deck = WriteWithSteel(d, dir, prop, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(kittest::DynaParse(deck).Faults(), "");
     const std::vector<std::string> lines = Lines(deck);
@@ -828,14 +834,9 @@ TEST(D3DFwtModel, SectionsGivenByDimensionsCarryTheirValues)
     dims[0] = dims[20] = 0.5;
     vis_EPropSetValuedv(prop, 82, dims);
     ASSERT_EQ(vis_EPropError(prop), 0);
-    d.Put(2300, 1, prop, &vis_EPropEnd);
-    vis_MProp* steel = vis_MPropBegin();
-    vis_MPropDef(steel, 0);
-    vis_MPropSetValued(steel, 1, 210000.0);
-    d.Put(2310, 1, steel, &vis_MPropEnd);
     ErrorRecorder errors;
     int code = -1;
-    const std::string deck = d.Write(dir, &code);
+    const std::string deck = WriteWithSteel(d, dir, prop, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(kittest::DynaParse(deck).Faults(), "");
     const std::vector<std::string> lines = Lines(deck);
