@@ -498,20 +498,23 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       f.found = true;
       return kElemBadLength;
     }
-    if (n == width && typed && !thermal && id.words[1] / 1000 == 0 &&
-        !NASElemRealWidthFits(type, force, width, &f.expected)) {
+    // (thermal entries, and a first entry cut short, tell nothing of the type)
+    if (n != width || thermal) {
+      if (status == 2) return 1;
+      continue;
+    }
+    if (!typed) {
+      // Tables of plies give their entries in layouts of their own, but under a type.
+      if (type <= 0) {
+        f.found = f.notype = true;
+        return kElemBadLength;
+      }
+    } else if (id.words[1] / 1000 == 0 && !NASElemRealWidthFits(type, force, width, &f.expected)) {
       // Real entries of sort 1.
       f.found = true;
       return kElemBadLength;
-    }
-    f.expected = 0;
-    if (n == width && !thermal && !typed && type <= 0) {
-      // Tables of plies give their entries in layouts of their own, but under a type.
-      f.found = true;
-      f.notype = true;
-      return kElemBadLength;
-    }
-    if (n == width && typed && !thermal) {
+    } else {
+      f.expected = 0;
       // The first entry's element, of this library's model: an element type of no
       // element, or of elements of another shape, is not the entries' own; nor is a type
       // the check does not know one off a type of the element's card.
