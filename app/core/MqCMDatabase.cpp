@@ -285,8 +285,8 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
     const KxString path =
         database->GetFileNames().GetCount() > 0 ? database->GetFileNames()[0] : KxString(u"");
     std::error_code error;
-    const bool gone =
-        !path.IsBlank() && !std::filesystem::exists(KxQToQString(path).toStdString(), error);
+    const bool gone = !otherModel && !path.IsBlank() &&
+                      !std::filesystem::exists(KxQToQString(path).toStdString(), error);
     if (otherModel)
       ReportError(
           u"Error reloading database \"%s\": %s changed since it was read and holds "

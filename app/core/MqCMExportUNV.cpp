@@ -3,6 +3,7 @@
 // elements. Every floating-point field has a three-digit exponent and keeps its width.
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -502,8 +503,9 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
           total - held, total, ~fileName);
     if (QFileInfo::exists(KxQToQString(fileName))) {
       if (!overwrite) {
-        ReportError(u"Unable to export file (%s). Already exist", ~WrittenPath(fileName));
-        UNVAddPath(keptPaths, WrittenPath(fileName));
+        const KxString kept = WrittenPath(fileName);
+        ReportError(u"Unable to export file (%s). Already exist", ~kept);
+        UNVAddPath(keptPaths, kept);
         continue;
       }
       ReportWarning(u"Replacing existing file (%s)", ~fileName);
@@ -568,11 +570,7 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly,
     }
     // After the parts step, only the files it wrote take results: a file it left as it
     // was stays so.
-    if (only) {
-      bool ours = false;
-      for (const KxString& file : *only) ours = ours || file == fileName;
-      if (!ours) continue;
-    }
+    if (only && std::find(only->begin(), only->end(), fileName) == only->end()) continue;
     if (!QFileInfo::exists(KxQToQString(fileName))) {
       ReportError(u"File (%s) don't exist. Unable to append result.", ~fileName);
       missing++;

@@ -372,11 +372,10 @@ void MqPropertiesWidget::FollowPageWidths()
       row = std::min(row, int(main->width() * kMqPropertiesTabRowShare));
   }
   for (int k = 0; k < m_pTabWidget->count(); k++)
-    if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k)))
-      if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k))) {
-        page->SetLeastWidth(row);
-        page->FollowBigWidgetsWidth();
-      }
+    if (auto* page = qobject_cast<MqScrolledWidgetView*>(m_pTabWidget->widget(k))) {
+      page->SetLeastWidth(row);
+      page->FollowBigWidgetsWidth();
+    }
   // The layouts up to the window take the new width now, not a posted pass per level:
   // the dock has its width when the page shows.
   if (isVisible())
