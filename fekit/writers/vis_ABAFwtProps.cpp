@@ -320,15 +320,9 @@ namespace {
 // no section names a material the deck does not define.
 void AbaWriteSuppliedMaterials(vis_ABAFwt* p, FILE* f, const std::set<int>& defined)
 {
-  int count = 0;
-  vsy_IntHashCount(p->materials, &count);
-  if (count <= 0) return;
-  std::vector<int> named(size_t(count), 0);
-  vsy_IntHashAllKeys(p->materials, named.data());
-  std::sort(named.begin(), named.end());
   vis_fwt::Neutral notice("material(s)",
                           "for sections naming a material the model does not hold, or none");
-  for (int mid : named) {
+  for (int mid : vis_fwt::SortedKeys(p->materials)) {
     if (defined.count(mid)) continue;
     if (notice.count == 0)
       std::fputs(

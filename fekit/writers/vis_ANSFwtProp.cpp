@@ -204,17 +204,6 @@ bool WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
   return true;
 }
 
-// The keys of an integer table, ascending.
-std::vector<int> SortedKeys(vsy_IntHash* table)
-{
-  int count = 0;
-  if (table) vsy_IntHashCount(table, &count);
-  std::vector<int> keys(size_t(std::max(count, 0)), 0);
-  if (count > 0) vsy_IntHashAllKeys(table, keys.data());
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
-
 // The n doubles of a material value (flag 1), zeros otherwise; the value's flag.
 int MatValue(vis_MProp* m, int type, int n, double* out)
 {
@@ -333,7 +322,7 @@ void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f)
   vis_fwt::Neutral notice("section(s)",
                           "a shell 1.0 thick, a beam of a unit section, for "
                           "elements whose property gives no section");
-  for (int section : SortedKeys(p->sections)) {
+  for (int section : vis_fwt::SortedKeys(p->sections)) {
     if (written.count(section)) continue;
     if (notice.count == 0)
       std::fputs(
@@ -392,7 +381,7 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
   vis_fwt::Neutral notice("material(s)",
                           "modulus or conductivity 1.0, for elements selecting a "
                           "material the model gives no value of");
-  for (int mid : SortedKeys(p->materials)) {
+  for (int mid : vis_fwt::SortedKeys(p->materials)) {
     if (written.count(mid)) continue;
     if (notice.count == 0)
       std::fputs(

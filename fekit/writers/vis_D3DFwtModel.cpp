@@ -34,6 +34,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "writers/vis_D3DFwt.h"
+#include "writers/vis_NASFwt_p.h"
 
 struct vis_D3DFwt : vis_fwt::Writer {
   vsy_HashTable *csys, *eprop, *mprop, *lcase, *rcase, *elemdat;
@@ -654,17 +655,13 @@ void WriteParts(vis_D3DFwt* p, Parts* parts, Materials* mats)
     std::string heading;
     vis_fwt::Format(&heading, "part %d made up, of no property of the model", part.id);
     WritePart(f, heading, part.id, mats->Of(part.mid));
-    vis_EProp* neutral = vis_EPropBegin();
+    // A solid or plane part takes a solid's property, which gives no thickness: the section
+    // of a plane-stress one is 1.0 thick, and says so.
+    const int kind = part.form == kBeam ? 4 : part.form == kTruss ? 5 : part.form == kShell ? 2 : 1;
+    vis_EProp* neutral = vis_nasfwt::NeutralProperty(kind, 0);
     if (!neutral) return vsy_record::report(&p->status, kEntry, SYS_ERROR_MEMORY, "");
-    const bool line = part.form == kBeam || part.form == kTruss;
-    vis_EPropDef(neutral, part.form == kBeam ? 4 : line ? 5 : 2);
-    if (part.form == kShell) vis_EPropSetValued(neutral, 7, 1.0);
-    if (line)
-      for (int type : {14, 15, 16, 18}) vis_EPropSetValued(neutral, type, 1.0);
-    const bool failed = vis_EPropError(neutral) != 0;
-    if (!failed) WriteSection(f, neutral, part.id, part.form, &notices);
+    WriteSection(f, neutral, part.id, part.form, &notices);
     vis_EPropEnd(neutral);
-    if (failed) return vsy_record::report(&p->status, kEntry, SYS_ERROR_MEMORY, "");
     madeUp.Add(part.id);
   }
   madeUp.Report(kEntry);

@@ -22,6 +22,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_Replace_p.h"
 
@@ -171,6 +172,16 @@ int Count(vsy_HashTable* table)
   int n = 0;
   if (table) vsy_HashTableCount(table, &n);
   return n;
+}
+
+std::vector<int> SortedKeys(vsy_IntHash* table)
+{
+  int count = 0;
+  if (table) vsy_IntHashCount(table, &count);
+  std::vector<int> keys(size_t(std::max(count, 0)), 0);
+  if (count > 0) vsy_IntHashAllKeys(table, keys.data());
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 bool Open(vis_Model* model, const char* path, const char* mode, const char* entry, Status* status,

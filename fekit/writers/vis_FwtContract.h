@@ -16,6 +16,7 @@
 struct vis_Model;
 struct vis_GridFun;
 struct vis_Connect;
+struct vsy_IntHash;
 
 namespace vis_fwt {
 
@@ -130,6 +131,8 @@ int ElemAssoc(vis_Connect* connect, int type, int index);
 void* Lookup(vsy_HashTable* table, int key);
 /* The number of entries of a model table; 0 for a NULL table. */
 int Count(vsy_HashTable* table);
+/* The keys of an integer table, ascending; none for a NULL table. */
+std::vector<int> SortedKeys(vsy_IntHash* table);
 
 /* Calls visit(key, object) for every entry of a model table, in the table's
    iteration order; nothing for a NULL table. */
