@@ -702,17 +702,22 @@ bool CgAdfHead(const unsigned char* head, ssize_t got)
          std::memcmp(head + kAdfPointers + 52, "AdF5", 4) == 0;
 }
 
+// The value of a hexadecimal digit character; -1 when it is none.
+int CgHexDigit(int c)
+{
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : -1;
+}
+
 // The number written in `digits` hexadecimal characters at `at`; false when one is not a
 // hexadecimal digit.
 bool CgAdfHex(const unsigned char* at, int digits, uint64_t* value)
 {
   *value = 0;
   for (int i = 0; i < digits; ++i) {
-    const int c = at[i];
-    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                             : -1;
+    const int digit = CgHexDigit(at[i]);
     if (digit < 0) return false;
     *value = *value * 16 + uint64_t(digit);
   }
@@ -780,12 +785,24 @@ constexpr int kAdfTableHead = 16, kAdfEntry = 44, kAdfName = 32;
 // The name of an unused entry of a table of children.
 const char* const kAdfUnused = "unused entry in sub-node-table";
 
+// The length of the name of 32 characters at `at` without its trailing blanks.
+size_t CgAdfNameLength(const unsigned char* at)
+{
+  size_t n = kAdfName;
+  while (n > 0 && (at[n - 1] == ' ' || at[n - 1] == 0)) --n;
+  return n;
+}
+
 // A name of 32 characters at `at`, its trailing blanks cut.
 std::string CgAdfName(const unsigned char* at)
 {
-  std::string name(reinterpret_cast<const char*>(at), kAdfName);
-  while (!name.empty() && (name.back() == ' ' || name.back() == 0)) name.pop_back();
-  return name;
+  return std::string(reinterpret_cast<const char*>(at), CgAdfNameLength(at));
+}
+
+// Whether the name of 32 characters at `at` is `name` (trailing blanks cut).
+bool CgAdfNameIs(const unsigned char* at, const char* name, size_t length)
+{
+  return CgAdfNameLength(at) == length && std::memcmp(at, name, length) == 0;
 }
 
 // The file position a pointer of 8 hexadecimal digits of block and 4 of offset names;
@@ -812,73 +829,87 @@ std::string CgAdfTreeFault(int fd, int64_t fileSize)
   if (!CgAdfHead(head, got) || !CgAdfPosition(head + kAdfPointers + 4, &root)) return "";
   const uint64_t size = uint64_t(std::max<int64_t>(fileSize, 0));
   auto at = [](uint64_t position) { return "byte " + std::to_string(position); };
-  struct Pending {
+  // Every node reached, with the name its parent's table gives it (none for the root) and
+  // its parent's index: a node's path is made only for a message, from the chain.
+  struct Reached {
     uint64_t position;
-    std::string path, name;  // the name its parent's table gives it (none for the root)
+    size_t parent;
+    std::string name;
   };
-  std::vector<Pending> pending = {{root, "", ""}};
+  constexpr size_t kNoParent = ~size_t(0);
+  std::vector<Reached> reached = {{root, kNoParent, ""}};
+  std::vector<size_t> pending = {0};
+  auto pathOf = [&](size_t k) {
+    std::string path;
+    for (; reached[k].parent != kNoParent; k = reached[k].parent)
+      path.insert(0, "/" + reached[k].name);
+    return path.empty() ? std::string("/") : path;
+  };
   std::set<uint64_t> seen;
   std::vector<unsigned char> table;
+  const size_t unusedLength = std::strlen(kAdfUnused);
   while (!pending.empty()) {
-    const Pending node = pending.back();
+    const size_t index = pending.back();
     pending.pop_back();
-    const std::string shown = node.path.empty() ? "/" : node.path;
-    if (!seen.insert(node.position).second)
-      return "the node " + shown + " at " + at(node.position) + " is reached twice";
+    const uint64_t position = reached[index].position;
+    auto nodeFault = [&](const std::string& what) {
+      return "the node " + pathOf(index) + " at " + at(position) + " " + what;
+    };
+    if (!seen.insert(position).second) return nodeFault("is reached twice");
     unsigned char n[kAdfNodeSize];
-    if (node.position > size || size - node.position < uint64_t(kAdfNodeSize))
-      return "the node " + shown + " at " + at(node.position) + " lies past the end of the file";
+    if (position > size || size - position < uint64_t(kAdfNodeSize))
+      return nodeFault("lies past the end of the file");
     uint64_t children = 0, entries = 0, tableAt = 0;
-    if (CgReadAt(fd, n, sizeof n, node.position) != ssize_t(sizeof n) ||
+    if (CgReadAt(fd, n, sizeof n, position) != ssize_t(sizeof n) ||
         std::memcmp(n, "NoDe", 4) != 0 || std::memcmp(n + kAdfNodeSize - 4, "TaiL", 4) != 0 ||
         !CgAdfHex(n + kAdfNodeCounts, 8, &children) ||
         !CgAdfHex(n + kAdfNodeCounts + 8, 8, &entries))
-      return "the node " + shown + " at " + at(node.position) + " is damaged";
+      return nodeFault("is damaged");
     // The count of dimensions, the dimensions and the data's chunk count and pointer are
     // hexadecimal digits the library reads whenever it looks at the node.
     for (int k = kAdfNodeDims; k < kAdfNodeSize - 4; ++k)
-      if (uint64_t digit = 0; !CgAdfHex(n + k, 1, &digit))
-        return "the node " + shown + " at " + at(node.position) + " is damaged at " +
-               at(node.position + uint64_t(k)) + ", in its " +
-               (k < kAdfNodeDims + 2 ? "count of dimensions"
-                : k < kAdfNodeData   ? "dimensions"
-                                     : "data pointer");
-    if (!node.path.empty() && CgAdfName(n + 4) != node.name)
-      return "the node " + shown + " at " + at(node.position) + " is named \"" + CgAdfName(n + 4) +
-             "\"";
+      if (CgHexDigit(n[k]) < 0)
+        return nodeFault("is damaged at " + at(position + uint64_t(k)) + ", in its " +
+                         (k < kAdfNodeDims + 2 ? "count of dimensions"
+                          : k < kAdfNodeData   ? "dimensions"
+                                               : "data pointer"));
+    const std::string& given = reached[index].name;
+    if (index != 0 && !CgAdfNameIs(n + 4, given.data(), given.size()))
+      return nodeFault("is named \"" + CgAdfName(n + 4) + "\"");
     if (children > entries)
-      return "the node " + shown + " at " + at(node.position) + " counts " +
-             std::to_string(children) + " children in a table of " + std::to_string(entries) +
-             " entries";
+      return nodeFault("counts " + std::to_string(children) + " children in a table of " +
+                       std::to_string(entries) + " entries");
     if (entries == 0) continue;
     const uint64_t tableBytes = kAdfTableHead + entries * kAdfEntry + 4;
+    auto tableFault = [&](uint64_t where, const std::string& what) {
+      return "the table of children of node " + pathOf(index) + " at " + at(where) + " " + what;
+    };
     if (!CgAdfPosition(n + kAdfNodeTable, &tableAt) || tableAt > size ||
         tableBytes > size - tableAt)
-      return "the table of children of node " + shown + " at " + at(node.position) +
-             " lies outside the file";
+      return tableFault(position, "lies outside the file");
     table.resize(size_t(tableBytes));
     uint64_t end = 0;
     if (CgReadAt(fd, table.data(), table.size(), tableAt) != ssize_t(table.size()) ||
         std::memcmp(table.data(), "SNTb", 4) != 0 ||
         std::memcmp(table.data() + tableBytes - 4, "snTE", 4) != 0 ||
         !CgAdfPosition(table.data() + 4, &end))
-      return "the table of children of node " + shown + " at " + at(tableAt) + " is damaged";
+      return tableFault(tableAt, "is damaged");
     if (end != tableAt + tableBytes - 4)
-      return "the table of children of node " + shown + " at " + at(tableAt) + " ends at " +
-             at(end) + " where its " + std::to_string(entries) + " entries end at " +
-             at(tableAt + tableBytes - 4);
+      return tableFault(tableAt, "ends at " + at(end) + " where its " + std::to_string(entries) +
+                                     " entries end at " + at(tableAt + tableBytes - 4));
     // The children fill the first entries; the rest carry the name of an unused entry, so
     // a changed count of children shows as a child or an unused entry on the wrong side.
     for (uint64_t k = 0; k < entries; ++k) {
       const unsigned char* entry = table.data() + kAdfTableHead + k * kAdfEntry;
-      const std::string name = CgAdfName(entry);
       uint64_t child = 0;
-      if ((name == kAdfUnused) != (k >= children) ||
+      if (CgAdfNameIs(entry, kAdfUnused, unusedLength) != (k >= children) ||
           (k < children && !CgAdfPosition(entry + kAdfName, &child)))
-        return "the table of children of node " + shown + " at " + at(tableAt) +
-               " is damaged in its entry " + std::to_string(k + 1) + " of " +
-               std::to_string(children) + " children";
-      if (k < children) pending.push_back({child, node.path + "/" + name, name});
+        return tableFault(tableAt, "is damaged in its entry " + std::to_string(k + 1) + " of " +
+                                       std::to_string(children) + " children");
+      if (k < children) {
+        reached.push_back({child, index, CgAdfName(entry)});
+        pending.push_back(reached.size() - 1);
+      }
     }
   }
   return "";

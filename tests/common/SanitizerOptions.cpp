@@ -24,9 +24,16 @@ extern "C" {
 // land there, after every case had passed. Without the bookkeeping those blocks are not
 // scanned as roots; what the listed system libraries keep there is suppressed below, and
 // our own code keeps its thread storage in the programs themselves, which are scanned.
+//
+// Freed blocks wait in a quarantine of 32 MiB, not the runtime's 256, before they are used
+// again: a use after free in these programs comes within far fewer bytes of allocation,
+// while a test program that has run many cases otherwise carries 256 MiB of freed blocks
+// into every child it forks (the CGNS trial opens, the programs the tests run), whose page
+// tables the fork copies, and four such programs at once on a small machine hold a GiB each.
 const char* __asan_default_options()
 {
-  return "exitcode=" PX_SANITIZER_NUMBER(PX_SANITIZER_EXIT_STATUS) ":intercept_tls_get_addr=0";
+  return "exitcode=" PX_SANITIZER_NUMBER(
+      PX_SANITIZER_EXIT_STATUS) ":intercept_tls_get_addr=0:quarantine_size_mb=32";
 }
 
 // Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
