@@ -1,12 +1,14 @@
 #pragma once
 // What a model written as KxF and opened again is compared by, for the round-trip test
 // and the export fuzz target: the states loaded with every scalar and vector result, and
-// the one model of a state that a KxF file holds.
+// the models of a state, which a KxF file holds in one geometry.
 #include "KxDataFEMModel.h"
 #include "KxDataState.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxIntPairArray.h"
+
+#include <vector>
 
 namespace kxfroundtrip {
 
@@ -27,14 +29,15 @@ inline bool LoadStates(KxDatabase& database, int maxStates)
   return database.AddStates(states, &spec, false, nullptr);
 }
 
-// The model of the database's first loaded state that a KxF file holds: the one with ID
-// 1, else the first; null without one.
-inline const KxDataFEMModel* WrittenModel(const KxDatabase& database)
+// The models of the database's first loaded state, all of which a KxF file holds (in
+// one geometry); empty without a state.
+inline std::vector<const KxDataFEMModel*> WrittenModels(const KxDatabase& database)
 {
+  std::vector<const KxDataFEMModel*> models;
   const KxDataState* first = database.GetNumStates() > 0 ? database.GetStateAt(0) : nullptr;
-  if (!first) return nullptr;
-  const KxDataFEMModel* model = first->GetModel(1);
-  return model || first->GetNumModels() < 1 ? model : first->GetModelAt(0);
+  for (int i = 0; first && i < first->GetNumModels(); i++)
+    if (first->GetModelAt(i)) models.push_back(first->GetModelAt(i));
+  return models;
 }
 
 }  // namespace kxfroundtrip

@@ -7,6 +7,8 @@
 #include "KxDatabaseMetaData.h"
 #include "KxExportSTL.h"
 #include "KxFExport.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
 #include "KxTimer.h"
 #include "writers/vis_STLFwt.h"
 #include "KxAnimationControl.h"
@@ -58,6 +60,13 @@ int MqCMExport::ExportDataModelKxF(const KxString& fileName, int skipBy, bool bi
   if (!viewCase) return ReportError(u"No view case is active");
   KxDatabase* database = viewCase->GetDatabase();
   if (!database) return ReportError(u"No database in active view");
+  // Every displacement of the states is written, the one the view draws first: the copy
+  // opens drawn with it.
+  MqView* view = GetActiveView(false);
+  KxFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+  const KxFrameGenerator* generator =
+      frameSet && frameSet->GetDatabase() == database ? frameSet->GetFrameGenerator() : nullptr;
+  exporter.SetDrawnDisplacementID(generator ? generator->GetDisplacementResultID() : -1, false);
   KxQWaitCursor wait;
   const KxDatabaseMetaData* meta = database->GetMetaData();
   int position = 0;

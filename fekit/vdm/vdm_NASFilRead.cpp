@@ -1036,7 +1036,8 @@ constexpr const char* kNasReadNoElementCards[] = {
 // Whether a card of no kind the reader knows would have made an element: a name that is an
 // element card's with digits after it ("CHEXA999", "CTRIA399": the longest name of an
 // element card its name begins with), a card whose name field ran into its id, or another
-// connection card ("CBOGUS", a converter's own name) that no row of the reader holds.
+// connection card that no row of the reader holds ("CBOGUS"; a converter's own names, such
+// as "CTETRA_" and "CHEXA_" for its quadratic solids, whose node lists are its own too).
 bool NasReadDropsElement(const std::string& name)
 {
   for (size_t stem = name.size() - 1; stem >= 4 && stem < name.size(); --stem) {
@@ -1047,7 +1048,7 @@ bool NasReadDropsElement(const std::string& name)
     if ((known && known->layout) || vdm_NASElemTableFind(row.c_str(), 0) >= 0) return true;
   }
   if (name.size() < 2 || name[0] != 'C' || name[1] < 'A' || name[1] > 'Z' ||
-      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
     return false;
   for (const char* other : kNasReadNoElementCards)
     if (name == other) return false;

@@ -1,6 +1,8 @@
 #include "KxFExport.h"
 
 #include <cfloat>
+#include <deque>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -17,9 +19,11 @@
 #include "KxDatabaseMetaData.h"
 #include "KxElementType.h"
 #include "KxFrame.h"
+#include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
 #include "KxView.h"
 #include "KxIFS.h"
+#include "KxMath.h"
 #include "KxNodes.h"
 #include "KxOKxFBlocksGeometry.h"
 #include "KxOKxFBlocksResults.h"
@@ -48,6 +52,9 @@ struct KxFExportGeometry {
   KxIntArray elementBlocks;
 };
 
+// The models of a state that a file holds, each with a geometry.
+using KxFExportModels = std::vector<const KxDataFEMModel*>;
+
 // The block a result of that KxF mapping refers to.
 int KxFExportMapTo(const KxFExportPartBlocks& blocks, int kxfMapping)
 {
@@ -59,11 +66,16 @@ int KxFExportMapTo(const KxFExportPartBlocks& blocks, int kxfMapping)
 // One export: the parser, the block counters and what was written so far.
 class KxFExportRun {
  public:
-  KxFExportRun(KxFExport& owner, KxFParser& parser, const KxDatabase& database)
-      : m_owner(owner), m_parser(parser), m_meta(database.GetMetaData())
+  KxFExportRun(KxFExport& owner, KxFParser& parser, const KxDatabase& database,
+               const KxIntArray& displacementIDs)
+      : m_owner(owner),
+        m_parser(parser),
+        m_database(database),
+        m_meta(database.GetMetaData()),
+        m_displacementIDs(displacementIDs)
   {}
 
-  bool WriteState(int index, const KxDataState& state, const KxDataFEMModel& model,
+  bool WriteState(int index, const KxDataState& state, const KxFExportModels& models,
                   const KxIntPairArray& scalarKeys, const KxIntPairArray& vectorKeys);
   bool Finish(const KxIntPairArray& scalarKeys, const KxIntPairArray& vectorKeys);
 
@@ -79,6 +91,13 @@ class KxFExportRun {
                      const KxIntArray& ids);
   KxFPyxantStepRefBlock* ResultBlock(std::vector<std::unique_ptr<KxFPyxantStepRefBlock>>& blocks,
                                      int j, const KxIntCoord2D& key, bool vector);
+  bool WriteDisplacements(int index, const KxDataState& state, const KxFExportModels& models,
+                          const std::vector<const KxFExportGeometry*>& written);
+  bool WriteModelResults(int index, const KxDataState& state, const KxFExportModels& models,
+                         const std::vector<const KxFExportGeometry*>& written,
+                         const KxIntPairArray& keys, bool vector);
+  bool WritePartDisplacements(const KxDataPartDisplacements& displaced, const KxDataFEMPart& part,
+                              int nodeBlock, KxIntArray& stepIDs);
   const KxDataStateInfo* StateInfo(int stateID) const;
   KxString ResultName(const KxIntCoord2D& key, bool vector) const;
   bool BlockError(KxErrorBase& block, const char16_t* what, int id);
@@ -86,9 +105,14 @@ class KxFExportRun {
 
   KxFExport& m_owner;
   KxFParser& m_parser;
+  const KxDatabase& m_database;
   const KxDatabaseMetaData* m_meta;
-  std::vector<KxFExportGeometry> m_geometries;
-  const KxDataFEMGeometry* m_pLastGeometry = nullptr;
+  const KxIntArray& m_displacementIDs;  // the displacements written, the drawn one first
+  // by the place of their ID in m_displacementIDs
+  std::vector<std::unique_ptr<KxFPyxantDisplacementBlock>> m_displacementBlocks;
+  std::vector<bool> m_displacementUsed;
+  std::deque<KxFExportGeometry> m_geometries;  // a deque: the states hold pointers to them
+  std::vector<const KxDataFEMGeometry*> m_lastGeometries;
   std::unique_ptr<KxFPyxantGeometryBlock> m_geometryBlock;
   std::unique_ptr<KxFPyxantStateInfoBlock> m_stateInfo;
   std::vector<std::unique_ptr<KxFPyxantStepRefBlock>> m_scalarBlocks;  // by key
@@ -314,12 +338,58 @@ bool KxFExportRun::AddResultStep(KxFPyxantStepRefBlock& block, int index, const 
   return true;
 }
 
-bool KxFExportRun::WriteState(int index, const KxDataState& state, const KxDataFEMModel& model,
+bool KxFExportRun::WriteModelResults(int index, const KxDataState& state,
+                                     const KxFExportModels& models,
+                                     const std::vector<const KxFExportGeometry*>& written,
+                                     const KxIntPairArray& keys, bool vector)
+{
+  for (int j = 0; j < keys.GetCount(); j++) {
+    const KxIntCoord2D key = keys.Get(j);
+    KxIntArray ids;
+    for (size_t m = 0; m < models.size(); m++) {
+      const KxDataFEMModel& model = *models[m];
+      const int parts = model.GetGeometry()->GetNumParts();
+      // Per part one *RESULTS block of its values, mapped to the part's block of them.
+      auto write = [&](const auto* result, int dimension, auto valuesOf) {
+        for (int p = 0; result && p < parts && p < result->GetNumPartResults(); p++) {
+          const auto* r = result->GetPartResult(p);
+          const int mapping = r ? KxFResultMappingOf(r->GetResultMapping()) : -1;
+          const auto* values = r ? valuesOf(*r) : nullptr;
+          const int mapTo = mapping >= 0
+                                ? KxFExportMapTo(written[m]->parts[static_cast<size_t>(p)], mapping)
+                                : -1;
+          if (mapTo < 0 || !values || values->GetCount() < 1) continue;
+          if (!WriteResultBlock(mapping, mapTo, dimension, values->GetData(), values->GetCount(),
+                                ids))
+            return false;
+        }
+        return true;
+      };
+      const bool ok = vector ? write(model.GetVectorResult(key), 3,
+                                     [](const KxDataPartVectorResult& r) { return r.GetVectors(); })
+                             : write(model.GetScalarResult(key), 1,
+                                     [](const KxDataPartScalarResult& r) { return r.GetValues(); });
+      if (!ok) return false;
+    }
+    if (ids.GetCount() > 0) (vector ? m_vectorUsed : m_scalarUsed)[static_cast<size_t>(j)] = true;
+    KxFPyxantStepRefBlock* block =
+        ResultBlock(vector ? m_vectorBlocks : m_scalarBlocks, j, key, vector);
+    if (!block || !AddResultStep(*block, index, state, ids)) return false;
+  }
+  return true;
+}
+
+bool KxFExportRun::WriteState(int index, const KxDataState& state, const KxFExportModels& models,
                               const KxIntPairArray& scalarKeys, const KxIntPairArray& vectorKeys)
 {
-  const KxDataFEMGeometry& geometry = *model.GetGeometry();
-  const KxFExportGeometry* written = WriteGeometry(geometry);
-  if (!written) return false;
+  // The parts of every model of the state go to the file's one geometry.
+  std::vector<const KxDataFEMGeometry*> geometries;
+  std::vector<const KxFExportGeometry*> written;
+  for (const KxDataFEMModel* model : models) {
+    geometries.push_back(model->GetGeometry());
+    written.push_back(WriteGeometry(*model->GetGeometry()));
+    if (!written.back()) return false;
+  }
   if (!m_geometryBlock) {
     m_geometryBlock.reset(new (std::nothrow) KxFPyxantGeometryBlock(&m_parser, 1));
     m_stateInfo.reset(new (std::nothrow) KxFPyxantStateInfoBlock(&m_parser, 1));
@@ -327,23 +397,25 @@ bool KxFExportRun::WriteState(int index, const KxDataState& state, const KxDataF
     m_vectorBlocks.resize(static_cast<size_t>(vectorKeys.GetCount()));
     m_scalarUsed.assign(static_cast<size_t>(scalarKeys.GetCount()), false);
     m_vectorUsed.assign(static_cast<size_t>(vectorKeys.GetCount()), false);
+    m_displacementBlocks.resize(static_cast<size_t>(m_displacementIDs.GetCount()));
+    m_displacementUsed.assign(static_cast<size_t>(m_displacementIDs.GetCount()), false);
     if (!m_geometryBlock || !m_stateInfo) return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
   }
   const KxDataStateInfo* info = StateInfo(state.GetID());
   // A geometry step holds from its state until the next step: one step per change.
-  if (&geometry != m_pLastGeometry) {
-    m_pLastGeometry = &geometry;
+  if (geometries != m_lastGeometries) {
+    m_lastGeometries = geometries;
     KxFGeometryStep* step = new (std::nothrow) KxFGeometryStep;
     if (!step) return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
     step->m_iStepNumber = index + 1;
     step->m_iState = state.GetID();
-    step->m_iGeometryID = geometry.GetID();
+    step->m_iGeometryID = geometries[0]->GetID();
     if (info) step->m_sName = info->m_sName;
-    step->m_aIFSIDs = written->faceSets;
-    step->m_aElementBlockIDs = written->elementBlocks;
-    if (step->m_aIFSIDs.GetCount() != written->faceSets.GetCount() ||
-        step->m_aElementBlockIDs.GetCount() != written->elementBlocks.GetCount() ||
-        !m_geometryBlock->AddStep(step)) {
+    bool ok = true;
+    for (const KxFExportGeometry* g : written)
+      ok = ok && step->m_aIFSIDs.AddGrow(g->faceSets) &&
+           step->m_aElementBlockIDs.AddGrow(g->elementBlocks);
+    if (!ok || !m_geometryBlock->AddStep(step)) {
       delete step;
       return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
     }
@@ -365,44 +437,79 @@ bool KxFExportRun::WriteState(int index, const KxDataState& state, const KxDataF
     delete record;
     return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
   }
+  if (!WriteDisplacements(index, state, models, written)) return false;
   // Results: per key one step for this state listing the *RESULTS blocks of its parts.
-  for (int pass = 0; pass < 2; pass++) {
-    const bool vector = pass == 1;
-    const KxIntPairArray& keys = vector ? vectorKeys : scalarKeys;
-    for (int j = 0; j < keys.GetCount(); j++) {
-      const KxIntCoord2D key = keys.Get(j);
-      KxIntArray ids;
-      const int parts = geometry.GetNumParts();
-      if (vector) {
-        const KxDataVectorResult* result = model.GetVectorResult(key);
-        for (int p = 0; result && p < parts && p < result->GetNumPartResults(); p++) {
-          const KxDataPartVectorResult* r = result->GetPartResult(p);
-          const int mapping = r ? KxFResultMappingOf(r->GetResultMapping()) : -1;
-          const KxVectorArray* values = r ? r->GetVectors() : nullptr;
-          const int mapTo =
-              mapping >= 0 ? KxFExportMapTo(written->parts[static_cast<size_t>(p)], mapping) : -1;
-          if (mapTo < 0 || !values || values->GetCount() < 1) continue;
-          if (!WriteResultBlock(mapping, mapTo, 3, values->GetData(), values->GetCount(), ids))
-            return false;
-        }
-      } else {
-        const KxDataScalarResult* result = model.GetScalarResult(key);
-        for (int p = 0; result && p < parts && p < result->GetNumPartResults(); p++) {
-          const KxDataPartScalarResult* r = result->GetPartResult(p);
-          const int mapping = r ? KxFResultMappingOf(r->GetResultMapping()) : -1;
-          const KxFloatArray* values = r ? r->GetValues() : nullptr;
-          const int mapTo =
-              mapping >= 0 ? KxFExportMapTo(written->parts[static_cast<size_t>(p)], mapping) : -1;
-          if (mapTo < 0 || !values || values->GetCount() < 1) continue;
-          if (!WriteResultBlock(mapping, mapTo, 1, values->GetData(), values->GetCount(), ids))
-            return false;
-        }
+  return WriteModelResults(index, state, models, written, scalarKeys, false) &&
+         WriteModelResults(index, state, models, written, vectorKeys, true);
+}
+
+bool KxFExportRun::WritePartDisplacements(const KxDataPartDisplacements& displaced,
+                                          const KxDataFEMPart& part, int nodeBlock,
+                                          KxIntArray& stepIDs)
+{
+  const KxNodes* undeformed = part.GetNodes();
+  const KxVectorArray* base = undeformed ? undeformed->GetCoordinates() : nullptr;
+  const int n = base ? base->GetCount() : 0;
+  if (n < 1 || !displaced.GetDisplacements()) return true;
+  // The vectors for factor 1: the source's own where it kept them, else the positions
+  // brought back to factor 1 less the undeformed ones.
+  const KxVectorArray* kept = displaced.GetUnscaledDisplacements();
+  KxVectorArray vectors;
+  if (!vectors.Alloc(n, -1, true)) return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
+  if (kept && kept->GetCount() >= n) {
+    for (int i = 0; i < n; i++) vectors[i] = (*kept)[i];
+  } else {
+    KxRefPtr<KxDataPartDisplacements> unscaled(new (std::nothrow) KxDataPartDisplacements);
+    if (!unscaled || !unscaled->Copy(displaced))
+      return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
+    // Positions drawn at factor 0 without the source's vectors are the undeformed ones:
+    // the copy then holds them as they were drawn.
+    const KxDataPartDisplacements& from =
+        unscaled->ApplyScaleFactor(1.0f, undeformed, nullptr) ? *unscaled : displaced;
+    const KxVectorArray* moved = from.GetDisplacements()->GetCoordinates();
+    if (!moved || moved->GetCount() < n)
+      return DataError(KxString::Formatted(
+          u"The displacements of part %d hold fewer positions than its %d nodes", part.GetID(), n));
+    for (int i = 0; i < n; i++) vectors[i] = (*moved)[i] - (*base)[i];
+  }
+  return WriteResultBlock(KXF_PER_NODE, nodeBlock, 3, vectors.GetData(), n, stepIDs);
+}
+
+bool KxFExportRun::WriteDisplacements(int index, const KxDataState& state,
+                                      const KxFExportModels& models,
+                                      const std::vector<const KxFExportGeometry*>& written)
+{
+  for (int j = 0; j < m_displacementIDs.GetCount(); j++) {
+    const int id = m_displacementIDs[j];
+    KxIntArray ids;
+    for (size_t m = 0; m < models.size(); m++) {
+      const KxDataFEMGeometry& geometry = *models[m]->GetGeometry();
+      const KxDataDisplacements* displacements = models[m]->GetDisplacements(id);
+      for (int p = 0; displacements && p < geometry.GetNumParts() &&
+                      p < displacements->GetNumPartDisplacements();
+           p++) {
+        const KxDataPartDisplacements* displaced = displacements->GetPartDisplacements(p);
+        const int nodeBlock = written[m]->parts[static_cast<size_t>(p)].node;
+        if (displaced && geometry.GetPart(p) &&
+            !WritePartDisplacements(*displaced, *geometry.GetPart(p), nodeBlock, ids))
+          return false;
       }
-      if (ids.GetCount() > 0) (vector ? m_vectorUsed : m_scalarUsed)[static_cast<size_t>(j)] = true;
-      KxFPyxantStepRefBlock* block =
-          ResultBlock(vector ? m_vectorBlocks : m_scalarBlocks, j, key, vector);
-      if (!block || !AddResultStep(*block, index, state, ids)) return false;
     }
+    std::unique_ptr<KxFPyxantDisplacementBlock>& block =
+        m_displacementBlocks[static_cast<size_t>(j)];
+    if (!block) {
+      block.reset(new (std::nothrow) KxFPyxantDisplacementBlock(&m_parser, j + 1));
+      if (!block) return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
+      const KxDataResultInfo* info = m_meta ? m_meta->m_apDisplacementInfo.GetByID(id) : nullptr;
+      block->SetName(info ? info->m_sName : KxString::Formatted(u"Displacement %d", id));
+      block->SetResultID(id);
+      block->SetRelative(true);
+      // The factor it is drawn with; a database that sets none draws it at 1.
+      const float factor = m_database.GetDisplacementScaleFactor(id);
+      block->SetScaleFactor(factor <= KX_FLOAT_UNDEFINED_LIMIT ? factor : 1.0f);
+    }
+    if (ids.GetCount() > 0) m_displacementUsed[static_cast<size_t>(j)] = true;
+    if (!AddResultStep(*block, index, state, ids)) return false;
   }
   return true;
 }
@@ -411,6 +518,9 @@ bool KxFExportRun::Finish(const KxIntPairArray& scalarKeys, const KxIntPairArray
 {
   if (!m_geometryBlock->WriteBlock()) return BlockError(*m_geometryBlock, u"geometry", 1);
   if (!m_stateInfo->WriteBlock()) return BlockError(*m_stateInfo, u"state info", 1);
+  for (size_t j = 0; j < m_displacementBlocks.size(); j++)
+    if (m_displacementBlocks[j] && m_displacementUsed[j] && !m_displacementBlocks[j]->WriteBlock())
+      return BlockError(*m_displacementBlocks[j], u"displacement", static_cast<int>(j) + 1);
   // A result that no state holds is left out: its block would list no values.
   for (int pass = 0; pass < 2; pass++) {
     const bool vector = pass == 1;
@@ -426,11 +536,15 @@ bool KxFExportRun::Finish(const KxIntPairArray& scalarKeys, const KxIntPairArray
   return true;
 }
 
-// The model a KxF file can describe: ID 1, else the state's first.
-const KxDataFEMModel* KxFExportModelOf(const KxDataState& state)
+// The models of the state that have a geometry, in the state's order. A KxF file holds one
+// geometry, which takes the parts of them all.
+bool KxFExportModelsOf(const KxDataState& state, KxFExportModels& models)
 {
-  const KxDataFEMModel* model = state.GetModel(1);
-  return model ? model : (state.GetNumModels() > 0 ? state.GetModelAt(0) : nullptr);
+  for (int i = 0; i < state.GetNumModels(); i++) {
+    const KxDataFEMModel* model = state.GetModelAt(i);
+    if (model && model->GetGeometry()) models.push_back(model);
+  }
+  return !models.empty();
 }
 
 }  // namespace
@@ -457,6 +571,10 @@ bool KxFExExporter::Export(KxView* view, KxProgress* progress)
   for (int i = 0; i < frameSet->GetNumFrames(); i++)
     if (KxFrame* frame = frameSet->GetFrame(i)) m_aStateIDs.AddUnique(frame->GetStateID());
   m_bLimitToStates = m_aStateIDs.GetCount() > 0;
+  // The copy holds the displacement the view draws, and no other: opened again it is drawn
+  // as it was shown.
+  const KxFrameGenerator* generator = frameSet->GetFrameGenerator();
+  SetDrawnDisplacementID(generator ? generator->GetDisplacementResultID() : -1, true);
   return ExportDatabase(database, progress);
 }
 
@@ -476,9 +594,10 @@ KxFExKxFExport::KxFExKxFExport()
 bool KxFExport::CheckNodeVectorsDefined(const KxDatabase& database, const KxDataState& state,
                                         const KxDataFEMModel& model)
 {
-  // A KxF file holds no displacement blocks of its own: its reader offers the node vectors
-  // as the displacements, which must be defined at every node to be loaded. A copy with an
-  // undefined node vector would be written, and refused when its state is read.
+  // A KxF file without displacement blocks (a model drawn without one) has its reader offer
+  // the node vectors as the displacements, which must be defined at every node to be
+  // loaded. A copy with an undefined node vector would be written, and refused when its
+  // state is read.
   for (int r = 0; r < model.GetNumVectorResults(); r++) {
     const KxDataVectorResult* result = model.GetVectorResultAt(r);
     for (int p = 0; result && p < result->GetNumPartResults(); p++) {
@@ -508,6 +627,53 @@ bool KxFExport::CheckNodeVectorsDefined(const KxDatabase& database, const KxData
     }
   }
   return true;
+}
+
+bool KxFExport::CheckPartIDsDistinct(const KxDatabase& database, const KxDataState& state,
+                                     const std::vector<const KxDataFEMModel*>& models)
+{
+  // The file's one geometry tells its parts by their IDs: a part of a second model with
+  // the ID of one already written would be taken for it, and is refused by name instead.
+  if (models.size() < 2) return true;
+  std::map<int, int> seen;  // part ID, model ID
+  for (const KxDataFEMModel* model : models) {
+    const KxDataFEMGeometry& geometry = *model->GetGeometry();
+    for (int p = 0; p < geometry.GetNumParts(); p++) {
+      const KxDataFEMPart* part = geometry.GetPart(p);
+      if (!part) continue;
+      const auto other = seen.emplace(part->GetID(), model->GetID()).first;
+      if (other->second != model->GetID()) {
+        const KxDatabaseMetaData* meta = database.GetMetaData();
+        const KxDataFEMPartInfo* info =
+            meta ? meta->FindFEMPartInfo(KxIntCoord2D(geometry.GetID(), part->GetID())) : nullptr;
+        return SetError(KX_LOC(kxfexp_Export), KX_ERR_INCONSISTENT_DATA,
+                        u"Part %d \"%s\" of model %d in state %d is not written: model %d has "
+                        u"a part of that ID, and a KxF file holds the parts of every model in "
+                        u"one geometry, each by its own ID",
+                        part->GetID(), info ? ~info->m_sName : u"", model->GetID(), state.GetID(),
+                        other->second);
+      }
+    }
+  }
+  return true;
+}
+
+bool KxFExport::DisplacementsWritten(const std::vector<const KxDataFEMModel*>& models,
+                                     KxIntArray& ids) const
+{
+  // The displacements the states hold, the drawn one first: the reader draws a file's
+  // first displacement block by default.
+  bool drawnHeld = false;
+  for (const KxDataFEMModel* model : models)
+    for (int r = 0; model && r < model->GetNumDisplacements(); r++) {
+      const KxDataDisplacements* d = model->GetDisplacementsAt(r);
+      if (!d || d->GetID() < 0) continue;
+      if (d->GetID() == m_iDrawnDisplacementID)
+        drawnHeld = true;
+      else if (!m_bDrawnDisplacementOnly && ids.Find(d->GetID()) < 0 && !ids.Add(d->GetID()))
+        return false;
+    }
+  return !drawnHeld || ids.Insert(0, m_iDrawnDisplacementID);
 }
 
 bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
@@ -548,27 +714,34 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   if (numStates < 1)
     return SetError(KX_LOC(kxfexp_Export), KX_ERR_NO_DATA, u"The database holds no state");
   // Check every state first: nothing is created for a database that cannot be written.
-  std::vector<const KxDataFEMModel*> models(static_cast<size_t>(numStates), nullptr);
+  std::vector<KxFExportModels> models(static_cast<size_t>(numStates));
+  KxFExportModels everyModel;
   KxIntPairArray scalarKeys = m_aScalarResultKeys;
   KxIntPairArray vectorKeys;
   const bool allScalars = m_aScalarResultKeys.GetCount() == 0;
   for (int k = 0; k < numStates; k++) {
     const KxDataState* state = states[static_cast<size_t>(k)];
-    const KxDataFEMModel* model = state ? KxFExportModelOf(*state) : nullptr;
-    if (!model || !model->GetGeometry())
+    KxFExportModels& held = models[static_cast<size_t>(k)];
+    if (!state || !KxFExportModelsOf(*state, held))
       return SetError(KX_LOC(kxfexp_Export), KX_ERR_INCONSISTENT_DATA,
                       u"State %d has no model with a geometry", state ? state->GetID() : -1);
-    models[static_cast<size_t>(k)] = model;
-    for (int r = 0; allScalars && r < model->GetNumScalarResults(); r++)
-      if (model->GetScalarResultAt(r) &&
-          !scalarKeys.AddUnique(model->GetScalarResultAt(r)->GetResultID()))
-        return SetAllocError(KX_LOC(kxfexp_Export));
-    for (int r = 0; r < model->GetNumVectorResults(); r++)
-      if (model->GetVectorResultAt(r) &&
-          !vectorKeys.AddUnique(model->GetVectorResultAt(r)->GetResultID()))
-        return SetAllocError(KX_LOC(kxfexp_Export));
-    if (!CheckNodeVectorsDefined(*database, *state, *model)) return false;
+    if (!CheckPartIDsDistinct(*database, *state, held)) return false;
+    for (const KxDataFEMModel* model : held) {
+      everyModel.push_back(model);
+      for (int r = 0; allScalars && r < model->GetNumScalarResults(); r++)
+        if (model->GetScalarResultAt(r) &&
+            !scalarKeys.AddUnique(model->GetScalarResultAt(r)->GetResultID()))
+          return SetAllocError(KX_LOC(kxfexp_Export));
+      for (int r = 0; r < model->GetNumVectorResults(); r++)
+        if (model->GetVectorResultAt(r) &&
+            !vectorKeys.AddUnique(model->GetVectorResultAt(r)->GetResultID()))
+          return SetAllocError(KX_LOC(kxfexp_Export));
+      if (!CheckNodeVectorsDefined(*database, *state, *model)) return false;
+    }
   }
+  KxIntArray displacementIDs;
+  if (!DisplacementsWritten(everyModel, displacementIDs))
+    return SetAllocError(KX_LOC(kxfexp_Export));
   KxDataManager* manager = database->GetDataManager();
   KxFParser parser(manager ? manager->GetAPIInstance() : nullptr, KxString(u""));
   parser.SetOutputFileName(m_sFileName);
@@ -586,11 +759,11 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
                           u"Error writing description block 1");
     }
   }
-  KxFExportRun run(*this, parser, *database);
+  KxFExportRun run(*this, parser, *database, displacementIDs);
   bool ok = true;
   for (int k = 0; ok && k < numStates; k++) {
     KxProgressSetStep(progress, k, numStates);
-    ok = run.WriteState(k, *states[static_cast<size_t>(k)], *models[static_cast<size_t>(k)],
+    ok = run.WriteState(k, *states[static_cast<size_t>(k)], models[static_cast<size_t>(k)],
                         scalarKeys, vectorKeys);
   }
   ok = ok && run.Finish(scalarKeys, vectorKeys);

@@ -14,6 +14,8 @@
 #include "KxObject.h"
 #include "KxString.h"
 
+#include <vector>
+
 class KxDataFEMModel;
 class KxDataState;
 class KxDatabase;
@@ -47,6 +49,13 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   // Written as the first block of a text file.
   void SetDescription(const KxString& text) { m_sDescription = text; }
   const KxString& GetDescription() const { return m_sDescription; }
+  // The displacement the model is drawn with (-1: none): written first, so that the copy
+  // opens drawn with it. With `only` the other displacements the states hold are left out.
+  void SetDrawnDisplacementID(int id, bool only)
+  {
+    m_iDrawnDisplacementID = id;
+    m_bDrawnDisplacementOnly = only;
+  }
 
   // The database of the view's current frame set, limited to the states its frames show.
   // False (1004) without a view or database, else as ExportDatabase.
@@ -69,6 +78,8 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   bool m_bPreviewImage = false;
   int m_iPreviewWidth = 640;
   int m_iPreviewHeight = 400;
+  int m_iDrawnDisplacementID = -1;
+  bool m_bDrawnDisplacementOnly = false;
   KxString m_sDescription;
 };
 
@@ -109,6 +120,13 @@ class KxFExport : public KxFExExporter {
   // of the state's model is undefined at a node.
   bool CheckNodeVectorsDefined(const KxDatabase& database, const KxDataState& state,
                                const KxDataFEMModel& model);
+  // A part of a second model of the state with the ID of a part of another is an error
+  // that names it.
+  bool CheckPartIDsDistinct(const KxDatabase& database, const KxDataState& state,
+                            const std::vector<const KxDataFEMModel*>& models);
+  // False when memory runs out.
+  bool DisplacementsWritten(const std::vector<const KxDataFEMModel*>& models,
+                            KxIntArray& ids) const;
 
   KxString m_sFileName;
   KxIntPairArray m_aScalarResultKeys;

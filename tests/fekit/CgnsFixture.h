@@ -81,6 +81,17 @@ class File {
     ok = ok && cg_1to1_write(fn, b, z, name, donor, range.data(), drange.data(), transform.data(),
                              &i) == CG_OK;
   }
+  // A further grid of a structured zone of the given vertex sizes (a moving grid's step).
+  void Grid(int b, int z, const char* name, const cgsize_t (&n)[3], const std::vector<double>& x,
+            const std::vector<double>& y, const std::vector<double>& zz)
+  {
+    int g = 0;
+    ok = ok && cg_grid_write(fn, b, z, name, &g) == CG_OK &&
+         cg_goto(fn, b, "Zone_t", z, "GridCoordinates_t", g, "end") == CG_OK &&
+         cg_array_write("CoordinateX", CGNS_ENUMV(RealDouble), 3, n, x.data()) == CG_OK &&
+         cg_array_write("CoordinateY", CGNS_ENUMV(RealDouble), 3, n, y.data()) == CG_OK &&
+         cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, zz.data()) == CG_OK;
+  }
   int Solution(int b, int z, const char* name, CGNS_ENUMT(GridLocation_t) location)
   {
     int s = 0;
@@ -142,12 +153,7 @@ inline bool WriteUnsteadySteps(const std::string& path, bool moving, bool cells,
   for (int step = 2; moving && step <= 3; ++step) {
     std::vector<double> moved = x;
     for (double& v : moved) v += 0.5 * (step - 1);
-    int g = 0;
-    f.ok = f.ok && cg_grid_write(f.fn, b, zi, grids[step - 1], &g) == CG_OK &&
-           cg_goto(f.fn, b, "Zone_t", zi, "GridCoordinates_t", g, "end") == CG_OK &&
-           cg_array_write("CoordinateX", CGNS_ENUMV(RealDouble), 3, n, moved.data()) == CG_OK &&
-           cg_array_write("CoordinateY", CGNS_ENUMV(RealDouble), 3, n, y.data()) == CG_OK &&
-           cg_array_write("CoordinateZ", CGNS_ENUMV(RealDouble), 3, n, z.data()) == CG_OK;
+    f.Grid(b, zi, grids[step - 1], n, moved, y, z);
   }
   for (int step = 1; step <= 3; ++step) {
     const std::string v = "FS_" + std::to_string(step), c = "FC_" + std::to_string(step);

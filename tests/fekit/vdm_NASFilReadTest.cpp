@@ -449,6 +449,16 @@ TEST(NASFilRead, ElementCardsOfNoKnownKindWarnWithTheirFirstLine)
        1, "Card of no kind the reader knows passed over, CONM2999, line= 15, filename= "},
       {"a card of no kind with a continuation", "CBOGUS  3       1       1       2\n        5\n", 1,
        "Card of no kind the reader knows passed over, CBOGUS, line= 15, filename= "},
+      // a converter's names of its quadratic solids, in each field form
+      {"a converter's tetrahedron card",
+       "CTETRA_ 1       1       1       2       3       4       5\n", 1,
+       "Card of no kind the reader knows passed over, CTETRA_, line= 15, filename= "},
+      {"a converter's hexahedron card in free field", "chexa_,3,1,1,2,3,4,5,6\n", 1,
+       "Card of no kind the reader knows passed over, CHEXA_, line= 15, filename= "},
+      {"a converter's tetrahedron card in large field",
+       "CTETRA_*               1               1               1               2\n"
+       "*                      3               4               5\n",
+       1, "Card of no kind the reader knows passed over, CTETRA_, line= 15, filename= "},
       // (connection cards that make no element, passed over as before)
       {"superelement exterior points", "CSUPEXT 1       5\n", 1, ""},
   };

@@ -15,6 +15,7 @@
 #include "KxDataFEMPart.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
+#include "KxDataResults.h"
 #include "KxDatabase.h"
 #include "KxFExport.h"
 #include "KxFixtureFEMReader.h"
@@ -23,7 +24,7 @@ namespace {
 
 struct ExportCounts {
   int states = 0;
-  std::vector<long long> parts;  // elements and polygons of each part of the written model
+  std::vector<long long> parts;  // elements and polygons of each part of the written models
   int scalars = 0, vectors = 0;
 };
 
@@ -33,14 +34,23 @@ bool ExportLoad(KxDatabase& database, ExportCounts* counts)
 {
   if (!kxfroundtrip::LoadStates(database, 8)) return false;
   counts->states = database.GetNumStates();
-  const KxDataFEMModel* model = kxfroundtrip::WrittenModel(database);
-  if (!model) return true;
-  counts->scalars = model->GetNumScalarResults();
-  counts->vectors = model->GetNumVectorResults();
-  const KxDataFEMGeometry* geometry = model->GetGeometry();
-  for (int p = 0; geometry && p < geometry->GetNumParts(); p++)
-    if (const KxDataFEMPart* part = geometry->GetPart(p))
-      counts->parts.push_back(part->GetNumElements() * 1000000LL + part->GetNumPolygons());
+  // The results and parts of every model of the first state, which a copy holds in one
+  // geometry: each result once.
+  KxIntPairArray scalars, vectors;
+  for (const KxDataFEMModel* model : kxfroundtrip::WrittenModels(database)) {
+    for (int r = 0; r < model->GetNumScalarResults(); r++)
+      if (model->GetScalarResultAt(r))
+        scalars.AddUnique(model->GetScalarResultAt(r)->GetResultID());
+    for (int r = 0; r < model->GetNumVectorResults(); r++)
+      if (model->GetVectorResultAt(r))
+        vectors.AddUnique(model->GetVectorResultAt(r)->GetResultID());
+    const KxDataFEMGeometry* geometry = model->GetGeometry();
+    for (int p = 0; geometry && p < geometry->GetNumParts(); p++)
+      if (const KxDataFEMPart* part = geometry->GetPart(p))
+        counts->parts.push_back(part->GetNumElements() * 1000000LL + part->GetNumPolygons());
+  }
+  counts->scalars = scalars.GetCount();
+  counts->vectors = vectors.GetCount();
   return true;
 }
 

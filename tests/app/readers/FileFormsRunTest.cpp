@@ -246,6 +246,13 @@ TEST(FileFormsRun, FilesOfEachFormOpenAlikeOnBothRoads)
        "Card of no kind the reader knows passed over, CBOGUS, line= 15, filename= bogus.bdf (1 "
        "such cards)",
        ""},
+      {"tetra_.bdf",
+       std::string(kFormsPyramid) + "CTETRA_ 1       1       1       2       3       4       5\n" +
+           kFormsHexa,
+       1,
+       "Card of no kind the reader knows passed over, CTETRA_, line= 15, filename= tetra_.bdf (1 "
+       "such cards)",
+       ""},
       {"mass.bdf", mass, 1,
        "Card of no kind the reader knows passed over, CONM2999, line= 15, filename= mass.bdf (1 "
        "such cards)",

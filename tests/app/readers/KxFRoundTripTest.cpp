@@ -45,18 +45,21 @@ struct RoundTripSummary {
   std::vector<std::string> scalars, vectors;
 };
 
-// The names of the results a model holds, by their metadata entries.
-template <class At>
-std::vector<std::string> RoundTripNames(const KxDataResultInfoINPArray& infos, int count, At at,
-                                        const KxDataFEMModel& model)
+// The names of the results the models hold, by their metadata entries, each once: the
+// models of a state share their results' names.
+template <class Count, class At>
+std::vector<std::string> RoundTripNames(const KxDataResultInfoINPArray& infos, Count count, At at,
+                                        const std::vector<const KxDataFEMModel*>& models)
 {
   std::vector<std::string> names;
-  for (int r = 0; r < count; r++) {
-    const auto* result = at(model, r);
-    const KxDataResultInfo* info = result ? infos.GetByID(result->GetResultID().first) : nullptr;
-    names.push_back(info ? Utf8(info->m_sName) : std::string("?"));
-  }
+  for (const KxDataFEMModel* model : models)
+    for (int r = 0; r < count(*model); r++) {
+      const auto* result = at(*model, r);
+      const KxDataResultInfo* info = result ? infos.GetByID(result->GetResultID().first) : nullptr;
+      names.push_back(info ? Utf8(info->m_sName) : std::string("?"));
+    }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -80,23 +83,25 @@ bool RoundTripLoad(KxDatabase& database, RoundTripSummary* summary)
     if (!database.AddStates(first, &spec, true, nullptr)) return false;
   }
   summary->states = database.GetNumStates();
-  const KxDataFEMModel* model = kxfroundtrip::WrittenModel(database);
-  if (!model) return true;
+  const std::vector<const KxDataFEMModel*> models = kxfroundtrip::WrittenModels(database);
   summary->scalars = RoundTripNames(
-      meta.m_apScalarInfo, model->GetNumScalarResults(),
-      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, *model);
+      meta.m_apScalarInfo, [](const KxDataFEMModel& m) { return m.GetNumScalarResults(); },
+      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, models);
   summary->vectors = RoundTripNames(
-      meta.m_apVectorInfo, model->GetNumVectorResults(),
-      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, *model);
-  const KxDataFEMGeometry* geometry = model->GetGeometry();
-  for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
-    const KxDataFEMPart* part = geometry->GetPart(p);
-    if (!part) continue;
-    const KxDataFEMPartInfo* info =
-        meta.FindFEMPartInfo(KxIntCoord2D(geometry->GetID(), part->GetID()));
-    summary->parts.push_back((info ? Utf8(info->m_sName) : std::string("?")) + ": " +
-                             std::to_string(part->GetNumElements()) + " elements, " +
-                             std::to_string(part->GetNumPolygons()) + " polygons");
+      meta.m_apVectorInfo, [](const KxDataFEMModel& m) { return m.GetNumVectorResults(); },
+      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, models);
+  // The parts of every model, which the copy holds in one geometry, in their order.
+  for (const KxDataFEMModel* model : models) {
+    const KxDataFEMGeometry* geometry = model->GetGeometry();
+    for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
+      const KxDataFEMPart* part = geometry->GetPart(p);
+      if (!part) continue;
+      const KxDataFEMPartInfo* info =
+          meta.FindFEMPartInfo(KxIntCoord2D(geometry->GetID(), part->GetID()));
+      summary->parts.push_back((info ? Utf8(info->m_sName) : std::string("?")) + ": " +
+                               std::to_string(part->GetNumElements()) + " elements, " +
+                               std::to_string(part->GetNumPolygons()) + " polygons");
+    }
   }
   return true;
 }

@@ -331,17 +331,30 @@ TEST(KxFExportTest, FailuresNameTheirCauseAndLeaveNoFile)
   ASSERT_GE(unknownType.GetStates()->Add(kxfexp_PolygonState(unknownType, true)), 0);
   KxDatabase good;
   ASSERT_GE(good.GetStates()->Add(kxfexp_PolygonState(good, false)), 0);
+  // A second model whose part has the ID of the first model's: the file's one geometry
+  // could not tell them apart.
+  KxDatabase sameIDs;
+  KxDataState* twoModels = kxfexp_PolygonState(sameIDs, false);
+  ASSERT_GE(sameIDs.GetStates()->Add(twoModels), 0);
+  KxRefPtr<KxDataFEMModel> second(new KxDataFEMModel);
+  second->SetID(2);
+  second->SetGeometry(twoModels->GetModelAt(0)->GetGeometry());
+  ASSERT_GE(twoModels->AddModel(second.get()), 0);
   const struct {
     const char* what;
     KxDatabase* database;
     std::string file;
     int code;
+    const char* says;
   } cases[] = {
-      {"no database", nullptr, f.folder.File("a.kxf"), KX_ERR_ILLEGAL_PARAMS},
-      {"no file name", &good, "", KX_ERR_NO_FILENAME},
-      {"no state", &empty, f.folder.File("b.kxf"), KX_ERR_NO_DATA},
-      {"unknown element type", &unknownType, f.folder.File("c.kxf"), KX_ERR_INCONSISTENT_DATA},
-      {"missing folder", &good, f.folder.File("none/d.kxf"), KX_ERR_FILE_CREATE},
+      {"no database", nullptr, f.folder.File("a.kxf"), KX_ERR_ILLEGAL_PARAMS, nullptr},
+      {"no file name", &good, "", KX_ERR_NO_FILENAME, nullptr},
+      {"no state", &empty, f.folder.File("b.kxf"), KX_ERR_NO_DATA, nullptr},
+      {"unknown element type", &unknownType, f.folder.File("c.kxf"), KX_ERR_INCONSISTENT_DATA,
+       nullptr},
+      {"missing folder", &good, f.folder.File("none/d.kxf"), KX_ERR_FILE_CREATE, nullptr},
+      {"two models, one part ID", &sameIDs, f.folder.File("e.kxf"), KX_ERR_INCONSISTENT_DATA,
+       "Part 5 \"\" of model 2 in state 7 is not written: model 1 has a part of that ID"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,6 +362,8 @@ TEST(KxFExportTest, FailuresNameTheirCauseAndLeaveNoFile)
     exporter.SetFileName(TempFolder::ToKx(c.file));
     EXPECT_FALSE(exporter.ExportDatabase(c.database, nullptr));
     EXPECT_EQ(c.code, exporter.GetErrorCode()) << ErrorText(exporter);
+    if (c.says)
+      EXPECT_NE(ErrorText(exporter).find(c.says), std::string::npos) << ErrorText(exporter);
     if (!c.file.empty()) EXPECT_FALSE(std::filesystem::exists(c.file));
   }
 }
