@@ -817,6 +817,16 @@ void vdm_ANSCardRawText(vdm_ANSCard* card, int i, char* text)
   if (CardHasField(card, i)) std::snprintf(text, kCardText, "%s", CardFieldText(card, i));
 }
 
+int vdm_ANSCardGivenColumns(vdm_ANSCard* card, int ncol)
+{
+  char text[kCardText];
+  for (int c = 0; c < ncol; ++c) {
+    vdm_ANSCardRawText(card, c, text);
+    if (text[std::strspn(text, " ")] == '\0') return c;
+  }
+  return ncol;
+}
+
 void vdm_ANSCardQuoted(vdm_ANSCard* card, int i, int* quoted)
 {
   *quoted = CardHasField(card, i) ? card->quoted[i] : 0;

@@ -86,6 +86,9 @@ void vdm_ANSCardReal3(vdm_ANSCard* card, int i, double* values);
 void vdm_ANSCardText(vdm_ANSCard* card, int i, char* text);
 /* As read, in the case of the file. */
 void vdm_ANSCardRawText(vdm_ANSCard* card, int i, char* text);
+/* The columns of the fixed record read last, of ncol, that hold a value: those before its
+ * first blank one (the last line of a block is short). */
+int vdm_ANSCardGivenColumns(vdm_ANSCard* card, int ncol);
 /* 1 when field i began with a quote (its text is then kept as it stands). */
 void vdm_ANSCardQuoted(vdm_ANSCard* card, int i, int* quoted);
 /* found 1 when field i is text that begins with '%' and holds a second one:

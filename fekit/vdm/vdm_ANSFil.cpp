@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -293,13 +294,18 @@ void AnsFilPass2(vdm_ANSFil* lib, const char* k, int line)
 
 // Commands that make nodes or elements from others, or mesh geometry, which the reader does
 // not carry out: a deck using them opens with fewer nodes or elements than the solver makes.
+const char* const kAnsFilMeshCommands[] = {
+    "NGEN", "EGEN",  "ENGEN", "NSYM",  "ESYM",  "NFILL", "FILL",  "NSCALE",  "NKPT",
+    "EMID", "ESURF", "EINTF", "KMESH", "LMESH", "AMESH", "VMESH", "NREFINE", "EREFINE"};
+
+// A mesh command by its name, or by its first four characters or more (the solver reads a
+// command by its first four): a deck cut inside such a name is told of as the whole is.
 bool AnsFilMeshCommand(const char* k)
 {
-  static const char* const kMesh[] = {"NGEN",  "EGEN",   "ENGEN", "NSYM",  "ESYM",    "NFILL",
-                                      "FILL",  "NSCALE", "NKPT",  "EMID",  "ESURF",   "EINTF",
-                                      "KMESH", "LMESH",  "AMESH", "VMESH", "NREFINE", "EREFINE"};
-  for (const char* m : kMesh)
-    if (std::strcmp(k, m) == 0) return true;
+  const size_t n = std::strlen(k);
+  for (const char* m : kAnsFilMeshCommands)
+    if (std::strcmp(k, m) == 0 || (n >= 4 && n < std::strlen(m) && std::strncmp(k, m, n) == 0))
+      return true;
   return false;
 }
 
@@ -989,7 +995,8 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
     // record cut short, and every one after it, is missing.
     vdm_DeckTail tail;
     if (vdm_DeckTailRead(path, &tail)) {
-      const std::string cut = vdm_DeckTailAnsysCut(tail);
+      const std::string cut =
+          vdm_DeckTailAnsysCut(tail, kAnsFilMeshCommands, std::size(kAnsFilMeshCommands));
       if (!cut.empty()) vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, cut.c_str());
     }
   }

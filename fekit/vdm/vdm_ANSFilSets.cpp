@@ -49,18 +49,6 @@ int AnsSetsCount(vdm_ANSFil* lib, int enttype)
   return enttype == 1 ? lib->nodeCount : lib->elementCount;
 }
 
-// The columns of a component block's data line that hold an item: those before its first
-// blank one (the last line of a block is short).
-int AnsSetsGivenColumns(vdm_ANSFil* lib, int ncol)
-{
-  char text[VDM_ANSCARD_FIELDTEXT];
-  for (int c = 0; c < ncol; ++c) {
-    vdm_ANSCardRawText(lib->cards, c, text);
-    if (text[std::strspn(text, " ")] == '\0') return c;
-  }
-  return ncol;
-}
-
 // A component block whose lines give another number of items than its header: refused
 // naming the block, its line and the line where the two part.
 void AnsSetsBlockCount(vdm_ANSFil* lib, const char* name, int start, int count, int items, int line)
@@ -77,6 +65,22 @@ void AnsSetsBlockCount(vdm_ANSFil* lib, const char* name, int start, int count, 
                   "gives %d",
                   name, start, line, items, count);
   vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+}
+
+// The line just read holds a format line begun, "(8i1", and is the deck's last: a deck cut
+// there, which the check of the deck's last line names.
+bool AnsSetsCutFormat(vdm_ANSFil* lib)
+{
+  char image[VDM_ANSCARD_IMAGE];
+  vdm_ANSCardImage(lib->cards, image);
+  const char* t = image + std::strspn(image, " ");
+  if (*t != '(' || std::strchr(t, ')')) return false;
+  const vdm_ANSFilMark mark = vdm_ANSFilTellMark(lib);
+  vdm_ANSCardSetReadMode(lib->cards, 1);
+  int status = 0;
+  vdm_ANSCardRead(lib->cards, &status);
+  vdm_ANSFilSeekMark(lib, mark);
+  return status == 4;
 }
 
 }  // namespace
@@ -148,6 +152,8 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
   vis_IdTranClear(comp);
   vis_IdTranDef(comp, 0);
   vdm_ANSFilMark mark = vdm_ANSFilTellMark(lib);
+  int header = 0;
+  vdm_ANSCardLineNumber(cards, 1, &header);
   vdm_ANSCardSetReadMode(cards, 3);
   int status = 0;
   vdm_ANSCardRead(cards, &status);
@@ -168,9 +174,22 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
     vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
     return;
   }
+  if (!format && count > 0 && !AnsSetsCutFormat(lib)) {
+    // Items without their format line cannot be read: the component would be lost (or
+    // taken from another block's lines) without a word.
+    int line = 0;
+    vdm_ANSCardLineNumber(cards, 1, &line);
+    char text[2 * VDM_ANSCARD_FIELDTEXT];
+    std::snprintf(text, sizeof text,
+                  "The CMBLOCK %s of line %d has no format line: line %d is none", name, header,
+                  line);
+    vdm_LibFrameFail(&lib->frame, "vdm_ANSFil_ReadInput", SYS_ERROR_FORMAT, text);
+    return;
+  }
   if (!format) {
+    // An empty block without a format line, or a deck cut inside it: the line is read
+    // again as a command.
     if (count > 0) vdm_ANSFilBadLine(lib, -6);
-    // The line is read again as a command.
     vdm_ANSFilSeekMark(lib, mark);
     return;
   }
@@ -191,7 +210,7 @@ void vdm_ANSFilComponentBlock(vdm_ANSFil* lib)
     mark = vdm_ANSFilTellMark(lib);
     vdm_ANSCardRead(cards, &status);
     vdm_ANSCardLineNumber(cards, 1, &line);
-    const int items = status == 2 ? AnsSetsGivenColumns(lib, ncol) : 0;
+    const int items = status == 2 ? vdm_ANSCardGivenColumns(cards, ncol) : 0;
     if (items == 0) {
       if (status != 4) vdm_ANSFilSeekMark(lib, mark);
       break;

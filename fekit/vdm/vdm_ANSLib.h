@@ -444,10 +444,11 @@ void vdm_ANSLib_ReadComponents(vdm_ANSLib* lib, int count, int maxlen, const int
  * emptied and refilled from the listed numbers), CM (the current selection
  * as a set; the name keeps its case), NSEL and ESEL (vdm_ANSSelect.h);
  * other commands are passed over. 0, or 6 when the file cannot be opened,
- * 12 for a line the reader refuses or a CMBLOCK without format line, 8 for
- * a selection it cannot apply (unknown type, unknown component, no
- * entities). */
-int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib);
+ * 12 for a line the reader refuses or a CMBLOCK without format line or
+ * short of the items its header counts (its name and line then in cause,
+ * of size bytes, else cause is left empty), 8 for a selection it cannot
+ * apply (unknown type, unknown component, no entities). */
+int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib, char* cause, int size);
 /* "Master elements" (odd indices), "Duplicate elements" (even), "Master
  * nodes" (the first half) and "Duplicate nodes" (the rest). */
 void vdm_ANSLib_DefMasterDuplicate(vdm_ANSLib* lib);

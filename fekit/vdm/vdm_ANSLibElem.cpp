@@ -344,7 +344,10 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
   // layout of the first element of its type that has one, so that the others' sections
   // stay as they are; its own values are none.
   std::vector<int> typecode;
-  std::vector<std::pair<int, int>> unstressed;  // element index, type
+  struct Unstressed {
+    int index, type, place;  // the element index, its type, its place in the file
+  };
+  std::vector<Unstressed> unstressed;
   try {
     typecode.assign(size_t(lib->numety > 0 ? lib->numety : 0) + 1, -1);
   } catch (const std::bad_alloc&) {
@@ -443,7 +446,7 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (irec[2] != 0 && typecode[size_t(t)] < 0) typecode[size_t(t)] = code;
     if (irec[2] == 0) {
       try {
-        unstressed.emplace_back(i, t);
+        unstressed.push_back({i, t, e});
       } catch (const std::bad_alloc&) {
         vdm_ANSLibioSetBases(lib->io, zero, zero);
         return false;
@@ -476,8 +479,23 @@ bool AnsElemScan(vdm_ANSLib* lib, const int32_t* setpos, const int32_t* esl, int
     if (temps) vsy_PackTypeNum(0, temps, &code);
     vis_IdTranSetId(lib->eptlayout, i, code);
   }
-  for (const auto& [i, t] : unstressed)
-    if (typecode[size_t(t)] >= 0) vis_IdTranSetId(lib->enslayout, i, typecode[size_t(t)]);
+  int lacking = 0, firstunstressed = 0;
+  for (const Unstressed& u : unstressed)
+    if (typecode[size_t(u.type)] >= 0) {
+      vis_IdTranSetId(lib->enslayout, u.index, typecode[size_t(u.type)]);
+      if (lacking++ == 0) firstunstressed = u.place;
+    }
+  if (lacking > 0) {
+    // Stresses the file does not give read as the caller's fill (0 unless undefined values
+    // are asked for), which a fringe would show as values: the file is warned of.
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "The index record of element %d of %d (record ESL) of %s places no stress "
+                  "record (its pointer is 0) where other elements of its type have theirs: "
+                  "its stresses are none%s",
+                  firstunstressed, ne, set, lacking > 1 ? ", nor those of further elements" : "");
+    vsy_ErrorReport(kAnsElemFn, SYS_ERROR_NONE, text);
+  }
   const bool cut = AnsElemFurthestCut(lib, furthest, ne, setpos, esl, set);
   vdm_ANSLibioSetBases(lib->io, zero, zero);
   return !cut;

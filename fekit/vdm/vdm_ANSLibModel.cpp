@@ -172,7 +172,10 @@ int AnsCardInt(vdm_ANSCard* card, int i)
 }
 
 // Companion-file commands. Each returns 0 or the open's error code.
-int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card)
+// A block without its format line, or with fewer items than its header counts (a command
+// after them), is refused naming it and its line in cause: its component would be lost or
+// shortened without a word.
+int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card, char* cause, int size)
 {
   char name[VDM_ANSCARD_FIELDTEXT], kind[VDM_ANSCARD_FIELDTEXT];
   vdm_ANSCardText(card, 1, name);
@@ -188,6 +191,8 @@ int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card)
   // command.
   int64_t mark = 0;
   vdm_ANSCardTell(card, &mark);
+  int header = 0;
+  vdm_ANSCardLineNumber(card, 1, &header);
   vdm_ANSCardSetReadMode(card, 3);
   int status = 0;
   vdm_ANSCardRead(card, &status);
@@ -196,7 +201,11 @@ int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card)
   int ncol = 0;
   int types[VDM_ANSCARD_MAXFORMAT], widths[VDM_ANSCARD_MAXFORMAT];
   if (status == 3) vdm_ANSCardGetFormat(card, &ncol, types, widths);
-  if (status != 3 || ncol < 1 || ncol > VDM_ANSCARD_MAXFIXED) return SYS_ERROR_FORMAT;
+  if (status != 3 || ncol < 1 || ncol > VDM_ANSCARD_MAXFIXED) {
+    std::snprintf(cause, size_t(size), "The CMBLOCK %s of line %d has no format line", name,
+                  header);
+    return SYS_ERROR_FORMAT;
+  }
   vis_Group* group = AnsGroup(lib, nodes);
   if (!group) return SYS_ERROR_MEMORY;
   AnsMembers members(group, nodes ? lib->nodeids : lib->elemids, AnsCount(lib, nodes));
@@ -213,7 +222,15 @@ int AnsCdbCmblock(vdm_ANSLib* lib, vdm_ANSCard* card)
       if (status == 1) vdm_ANSCardSeek(card, mark);
       break;
     }
-    for (int c = 0; c < ncol && taken < count; ++c, ++taken) members.Add(AnsCardInt(card, c));
+    // the columns the line gives: a short last line holds fewer items than columns
+    const int given = vdm_ANSCardGivenColumns(card, ncol);
+    for (int c = 0; c < given && taken < count; ++c, ++taken) members.Add(AnsCardInt(card, c));
+  }
+  if (!code && taken < count) {
+    std::snprintf(cause, size_t(size),
+                  "The CMBLOCK %s of line %d ends after %d items where its header gives %d", name,
+                  header, taken, count);
+    code = SYS_ERROR_FORMAT;
   }
   AnsFillSet(set, group, name);
   if (!code && (vis_GroupError(group) || vis_IdTranError(set))) code = SYS_ERROR_MEMORY;
@@ -421,8 +438,9 @@ void vdm_ANSLib_ReadComponents(vdm_ANSLib* lib, int count, int maxlen, const int
   }
 }
 
-int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib)
+int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib, char* cause, int size)
 {
+  if (size > 0) cause[0] = 0;
   vdm_ANSCard* card = vdm_ANSCardBegin();
   if (!card) return SYS_ERROR_MEMORY;
   int err = 0;
@@ -448,7 +466,7 @@ int vdm_ANSLib_ReadCdbComponents(vdm_ANSLib* lib)
     char cmd[VDM_ANSCARD_FIELDTEXT];
     vdm_ANSCardText(card, 0, cmd);
     if (std::strcmp(cmd, "CMBLOCK") == 0) {
-      code = AnsCdbCmblock(lib, card);
+      code = AnsCdbCmblock(lib, card, cause, size);
     } else if (std::strcmp(cmd, "CM") == 0) {
       code = AnsCdbCm(lib, card);
     } else if (std::strcmp(cmd, "NSEL") == 0 || std::strcmp(cmd, "ESEL") == 0) {

@@ -1484,10 +1484,12 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
     vdm_ANSLib_ReadMaterials(lib, lib->nummat, lib->matpair);
   }
   if (lib->search) {
-    const int code = vdm_ANSLib_ReadCdbComponents(lib);
+    char cause[160] = "";
+    const int code = vdm_ANSLib_ReadCdbComponents(lib, cause, int(sizeof cause));
     if (code) {
-      char text[VDM_ANSLIB_PATH + 32];
-      std::snprintf(text, sizeof text, "CDB filename= %s", lib->searchpath);
+      char text[VDM_ANSLIB_PATH + sizeof cause + 32];
+      std::snprintf(text, sizeof text, "%s%sCDB filename= %s", cause, cause[0] ? ", " : "",
+                    lib->searchpath);
       AnsFail(lib, code, text);
       return;
     }

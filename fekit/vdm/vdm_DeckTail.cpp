@@ -370,7 +370,8 @@ std::vector<int> AnsTailWidths(const std::string& format)
 
 }  // namespace
 
-std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail)
+std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* passedOver,
+                                 size_t passedCount)
 {
   if (tail.ended || tail.lines.empty()) return std::string();
   const std::string& last = tail.lines.back();
@@ -387,6 +388,7 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail)
       known = known || name == command;
       begins = begins || AnsTailStarts(name, command);
     }
+    for (size_t k = 0; k < passedCount; ++k) begins = begins || AnsTailStarts(name, passedOver[k]);
     for (const char* block : kAnsTailBlocks)
       if (name == block || (!known && name.size() >= 2 && AnsTailStarts(name, block)))
         return at + " inside the command " + name + ", before the block it begins";

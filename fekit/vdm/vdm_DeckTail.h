@@ -57,10 +57,12 @@ std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail);
 #ifdef __cplusplus
 /* ANSYS decks: the cause when the last line has no line end and cannot be a
  * whole command or record ("The file ends at line N (byte M) inside ..."): a
- * command whose name is cut short of one the deck reader reads, a block
+ * command whose name is cut short of one the deck reader reads or of one of
+ * the passedCount commands it passes over with a word (passedOver), a block
  * command whose block cannot follow, a command short of the fields it
  * cannot go without (CM, ET, MP, E, EN, D, F), a block's format
  * line without its closing parenthesis, or a data line that ends inside one
  * of its format's columns; empty when the deck may end there. */
-std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail);
+std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* passedOver = nullptr,
+                                 size_t passedCount = 0);
 #endif

@@ -488,6 +488,18 @@ void FemapReleaseModel(vdm_FEMAPLib* p)
 bool FemapBlockCut(vdm_FEMAPLib* p)
 {
   const int id = vdm_FEMAPLibioCutBlock(p->io);
+  if (const int before = vdm_FEMAPLibioCutOpening(p->io); !id && before) {
+    // cut inside the delimiter of the next block: the blocks after it are lost
+    int64_t end = 0;
+    vdm_FEMAPLibioTell(p->io, &end);
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "End of file at byte %lld inside the delimiter that opens the block after "
+                  "blockid= %d",
+                  static_cast<long long>(end), before);
+    vdm_LibFrameFail(&p->frame, kFemapOpenFn, SYS_ERROR_FORMAT, text);
+    return true;
+  }
   if (!id) return false;
   vdm_LibFrameFailInt(&p->frame, kFemapOpenFn, SYS_ERROR_FORMAT, "End of file inside blockid= %d",
                       id);

@@ -36,6 +36,11 @@ struct vdm_FEMAPLibio {
   int block;
   int inside;
   int cutblock;
+  // Set when the line read last ends the file without a line end; the block after which
+  // the file ends inside the delimiter opening the next (0 for none).
+  int unended;
+  int cutopening;
+  int lastblock;  // the id of the last block whose id line was read (a comment is none)
   // The first field a getter could not take (its place counted from 1) and the block read
   // then.
   vdm_BadField bad;
@@ -191,6 +196,7 @@ void Restart(FemapIo* p, int64_t where)
   p->pos = p->end = 0;
   p->ended = 0;
   p->inside = p->cutblock = 0;
+  p->unended = p->cutopening = 0;
 }
 
 // The line read last holds blanks only.
@@ -199,6 +205,18 @@ bool FemapBlankLine(const FemapIo* p)
   for (int i = 0; i < p->len; ++i)
     if (p->line[i] != ' ' && p->line[i] != '\t' && p->line[i] != '\r') return false;
   return true;
+}
+
+// The line read last ends the file without a line end and holds what a delimiter begins
+// with: blanks, or blanks and its minus sign. A whole file ends on a line end or on its
+// closing "-1"; such a last line is what a cut leaves of the next block's delimiter.
+bool FemapBegunDelimiter(const FemapIo* p)
+{
+  if (!p->unended) return false;
+  int i = 0;
+  while (i < p->len && p->line[i] == ' ') ++i;
+  if (i < p->len && p->line[i] == '-') ++i;
+  return i == p->len;
 }
 
 }  // namespace
@@ -230,6 +248,7 @@ void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status)
   Restart(p, vsy_FileTextStart(p->fp));
   *status = p->fp ? 0 : 6;
   p->lineno = 0;
+  p->lastblock = 0;
   p->blockline = -1;
 }
 
@@ -285,6 +304,7 @@ const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
   }
   if (n == kLine && c != '\n')
     while ((c = NextByte(p)) != EOF && c != '\n') {}
+  p->unended = c != '\n';
   int len = n;
   while (len > 0 && p->line[len - 1] == 0) --len;
   while (len > 0 && (p->line[len - 1] == '\n' || p->line[len - 1] == '\r')) p->line[--len] = 0;
@@ -309,11 +329,23 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
 {
   *id = 0;
   int seen = 0, delim;
+  bool begun = false;
   for (;;) {
-    if (!vdm_FEMAPLibioReadLine(p, &delim)) return;
+    if (!vdm_FEMAPLibioReadLine(p, &delim)) {
+      // After a block closed, the file ends inside the delimiter of the next (or the
+      // blanks of its id line): a cut, however whole the blocks before it are.
+      if (begun && !p->inside && p->lastblock > 0) p->cutopening = p->lastblock;
+      return;
+    }
+    begun = FemapBegunDelimiter(p);
     if (seen > 0 && FemapBlankLine(p)) continue;
     if (seen == 2 || (seen == 1 && !delim)) break;
     if (delim) seen += 1;
+  }
+  // The id line is the delimiter's begun: its minus sign the last byte of the file.
+  if (FemapBegunDelimiter(p) && !p->inside && p->lastblock > 0) {
+    p->cutopening = p->lastblock;
+    return;
   }
   // A line without a leading integer (a comment between blocks) starts an
   // unknown block; only the end of the file gives 0.
@@ -322,6 +354,7 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
   // A comment line between blocks (no id) is no block a cut could fall inside.
   p->block = *id;
   p->inside = *id > 0;
+  if (*id > 0) p->lastblock = *id;
 }
 
 int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n)
@@ -393,6 +426,7 @@ void vdm_FEMAPLibioRewind(vdm_FEMAPLibio* p)
   if (p->fp) std::clearerr(p->fp);
   Restart(p, vsy_FileTextStart(p->fp));
   p->lineno = 0;
+  p->lastblock = 0;
 }
 
 void vdm_FEMAPLibioTell(vdm_FEMAPLibio* p, int64_t* pos)
@@ -420,6 +454,11 @@ int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p)
 int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p)
 {
   return p->cutblock;
+}
+
+int vdm_FEMAPLibioCutOpening(vdm_FEMAPLibio* p)
+{
+  return p->cutopening;
 }
 
 void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p)

@@ -52,6 +52,9 @@ int vdm_FEMAPLibioAtEnd(vdm_FEMAPLibio* p);
 /* The block id the end of the file came inside (after its id line, before its closing
  * delimiter), else 0. A comment line between blocks is no block. */
 int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p);
+/* The id of the block after which the end of the file came inside the delimiter that opens
+ * the next (a last line of blanks, or blanks and a minus sign, without a line end), else 0. */
+int vdm_FEMAPLibioCutOpening(vdm_FEMAPLibio* p);
 /* The lines of the block read last up to its closing delimiter (or the end of the file). */
 void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
 /* The first field a getter noted since the last take: 1 with it (its file line counted

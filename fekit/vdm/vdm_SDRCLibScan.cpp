@@ -1297,17 +1297,32 @@ void SdrcFailInside(SdrcScan& s)
 }
 
 // A delimiter that opens a dataset as the file's last line, right after the dataset
-// before it closed: the dataset it opens is cut off, and the file is refused naming where
-// it ends, as one cut inside a dataset is.
-void SdrcFailOpened(SdrcScan& s)
+// before it closed, or that line begun ("inside"): the dataset it opens is cut off, and
+// the file is refused naming where it ends, as one cut inside a dataset is.
+void SdrcFailOpened(SdrcScan& s, const char* where = "after")
 {
   vdm_SDRCLib* p = s.p;
   char text[VDM_LIBFRAME_FIELDMESSAGE];
   std::snprintf(text, sizeof text,
-                "Read: the file ends at byte %lld after the delimiter that opens the dataset "
+                "Read: the file ends at byte %lld %s the delimiter that opens the dataset "
                 "after dataset %d, filename= %s",
-                static_cast<long long>(p->file.size), s.dataset, p->fileName);
+                static_cast<long long>(p->file.size), where, s.dataset, p->fileName);
   vdm_LibFrameFail(&p->frame, kSdrcOpen, SYS_ERROR_FORMAT, text);
+}
+
+// The file's last line, read without a line end, is a delimiter or a dataset number begun
+// and cut: blanks alone, or blanks and the delimiter's minus sign. A whole file ends on a
+// line end or on its closing "-1"; a last line of blanks is what a cut leaves of the next.
+bool SdrcEndsBegun(SdrcScan& s, const char* line)
+{
+  const size_t n = std::strlen(line);
+  if (n == 0 || std::memchr(line, '\n', n)) return false;
+  int64_t here = 0;
+  vdm_SDRCFileTell(s.f, &here);
+  if (here < s.p->file.size) return false;  // a long line, whose rest was passed over
+  size_t i = std::strspn(line, " ");
+  if (i < n && line[i] == '-') ++i;
+  return i == n;
 }
 
 // The line after a delimiter that holds no dataset number: "Read", naming the line.
@@ -1409,7 +1424,13 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       vdm_SDRCFileReadLine(s.f, line, &ierr);
       if (SdrcFailZero(s, false)) return;
       if (ierr) break;
-      if (!SdrcDelimiter(line)) continue;
+      if (!SdrcDelimiter(line)) {
+        // A last line begun after a dataset: the delimiter of the next cut inside it, or,
+        // while the dataset's closing line is still to come, the dataset cut.
+        if (opened && SdrcEndsBegun(s, line))
+          return closing ? SdrcFailInside(s) : SdrcFailOpened(s, "inside");
+        continue;
+      }
       // Delimiters in a row open one dataset.
       int64_t numberAt = 0;
       int delimiters = 1;
@@ -1421,7 +1442,10 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       }
       if (SdrcFailZero(s, false)) return;
       // The file ends behind delimiters: the closing one of a dataset whose reading left
-      // it, or, beyond that, the opening one of a dataset cut off.
+      // it, or, beyond that, the opening one of a dataset cut off; or inside the line after
+      // them, the next delimiter or the dataset's number begun.
+      if (!ierr && opened && SdrcEndsBegun(s, line))
+        return SdrcFailOpened(s, delimiters > closing ? "after" : "inside");
       if (ierr && opened && delimiters > closing) return SdrcFailOpened(s);
       if (ierr) break;
       closing = 0;

@@ -109,8 +109,9 @@ struct UnvOpen {
   }
 };
 
-// The byte after each dataset's opening delimiter line of a text file, and after its six
-// characters alone: a dataset of binary values (its number ends in "b") is passed over by
+// The byte after each dataset's opening delimiter line of a text file, after its six
+// characters alone and, from the second dataset on, after its first three (blanks, no
+// line end): a dataset of binary values (its number ends in "b") is passed over by
 // the header lines and byte count its number line gives.
 inline std::vector<size_t> UnvOpeningCuts(const std::string& text)
 {
@@ -135,6 +136,7 @@ inline std::vector<size_t> UnvOpeningCuts(const std::string& text)
       numberAt = next(at);
     }
     if (numberAt >= text.size()) break;
+    if (!cuts.empty()) cuts.push_back(at + 3);
     cuts.push_back(at + 6);
     cuts.push_back(numberAt);
     const std::string number = text.substr(numberAt, next(numberAt) - numberAt);

@@ -174,7 +174,11 @@ TEST(AnsFilComponents, BlocksAndSelectionsMakeTheirComponents)
        {{"c", {101}}},
        {},
        {-9, -9}},
-      {"a block without its format line", "CMBLOCK,B,NODE,2\n  101  102\n", {}, {}, {-6}},
+      {"an empty block without its format line",
+       "CMBLOCK,B,NODE,0\n" + AnsSetsBlock("C", "NODE", {112}),
+       {{"C", {112}}},
+       {},
+       {}},
       {"an empty block",
        "CMBLOCK,B,NODE,0\n(8i10)\n" + AnsSetsBlock("C", "NODE", {112}),
        {{"C", {112}}},
@@ -206,7 +210,8 @@ TEST(AnsFilComponents, BlocksAndSelectionsMakeTheirComponents)
 // A component block whose header count its lines contradict (a count damaged to 3, 0, 5
 // or 9 where the line gives 4 items: two ranges of 5 elements) is refused naming the
 // block and the line, where the component held 3 items, vanished or took the count
-// as it came.
+// as it came; so is one without its format line (its items, or the next command, after
+// the header), where the component was dropped without a word.
 TEST(AnsFilComponents, ABlockCountItsLinesContradictIsRefused)
 {
   const auto block = [](int count, const char* lines) {
@@ -232,6 +237,15 @@ TEST(AnsFilComponents, ABlockCountItsLinesContradictIsRefused)
        "The CMBLOCK EC of line 33 ends at line 36 after 4 items where its header gives 5"},
       {"a count of 9", block(9, ranges),
        "The CMBLOCK EC of line 33 ends at line 36 after 4 items where its header gives 9"},
+      {"the format line missing", AnsSetsMesh() + "CMBLOCK,EC,ELEM,4\n" + ranges + "FINISH\n",
+       "The CMBLOCK EC of line 33 has no format line: line 34 is none"},
+      {"the format and item lines missing, another block after the header",
+       AnsSetsMesh() + "CMBLOCK,EC,ELEM,4\nCMBLOCK,ED,ELEM,1\n(8i10)\n       201\n",
+       "The CMBLOCK EC of line 33 has no format line: line 34 is none"},
+      {"fewer items than the header, another block after them",
+       AnsSetsMesh() + "CMBLOCK,EC,ELEM,2\n(8i10)\n       201\nCMBLOCK,ED,ELEM,1\n(8i10)\n"
+                       "       204\n",
+       "The CMBLOCK EC of line 33 ends at line 36 after 1 items where its header gives 2"},
       {"a count of a full line where a second line follows",
        std::string(block(8, nine)).replace(AnsSetsMesh().size() + 11, 4, "NODE"),
        "The CMBLOCK EC of line 33 holds more than the 8 items its header gives (line 36)"},
@@ -254,7 +268,9 @@ TEST(AnsFilComponents, ABlockCountItsLinesContradictIsRefused)
 // A deck cut inside its last line (no line end after it) opened as if it ended on the
 // line before, the component blocks after the cut gone without a word: each cut is
 // refused naming the line and the byte the file ends at. A deck whose last line is whole
-// without its line end opens with every component.
+// without its line end opens with every component. The first block without its format
+// line (its item line after the header, or the next block's header) opened with the
+// second alone: refused naming the block and the line.
 TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
 {
   const std::string real = testfiles::ReadBytes(AnsFilRealDir() + "all_solid_cells.cdb");
@@ -292,6 +308,11 @@ TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
        "The file ends at line 77 (byte 5754) inside the command CM, short of its fields"},
       {"a force without its value", whole + "F,5,FX",
        "The file ends at line 77 (byte 5755) inside the command F, short of its fields"},
+      {"the first block's format line left out",
+       std::string(whole).erase(whole.find("(8i10)", ea), 8),
+       "The CMBLOCK EA of line 71 has no format line: line 72 is none"},
+      {"the first block's format and item lines left out", std::string(whole).erase(ea + 32, 20),
+       "The CMBLOCK EA of line 71 has no format line: line 72 is none"},
   };
   AnsFilDeck deck;
   for (const auto& c : cases) {

@@ -418,6 +418,42 @@ TEST(AnsFilDecks, MeshCommandsPassedOverAreToldOncePerOpen)
   }
 }
 
+// A deck cut inside the name of a mesh command it passes over opened with no word (the
+// warning lost with the cut): a name shorter than four characters that begins one is
+// refused as a cut naming the line and the byte, four characters or more of one are told
+// of as the command is. A deck whose last command is whole without its line end warns.
+TEST(AnsFilDecks, ADeckCutInsideTheNameOfAPassedOverCommandSaysSo)
+{
+  const std::string head =
+      "/PREP7\nET,1,LINK180\nR,1,1\nMP,EX,1,30E6\nN,1\nN,2,,4\nN,3,,7\nE,1,2\n";
+  const std::string lead = "Mesh commands passed over, the model may lack nodes or elements: ";
+  const std::string at = "The file ends at line 9 (byte ";
+  const struct {
+    std::string last;  // line 9, the deck's last
+    int code;
+    std::string message;
+  } cases[] = {
+      {"EGEN,2,1,1\nFINISH\n", 0, lead + "EGEN (line 9)"},
+      // an element command of no nodes: the element it makes is refused first
+      {"E", 8, "Undefined element connection, element= 2, index= 2, node= 0"},
+      {"EG", 12, at + "65) inside a command line (\"EG\")"},
+      {"EGE", 12, at + "66) inside a command line (\"EGE\")"},
+      {"EGEN", 0, lead + "EGEN (line 9)"},
+      {"NREFI", 0, lead + "NREFI (line 9)"},
+      {"NREFINE,ALL", 0, lead + "NREFINE (line 9)"},
+  };
+  AnsFilDeck deck;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last);
+    AnsFilDriven d;
+    ErrorRecorder rec;
+    EXPECT_EQ(d.Open(deck.Write(head + c.last)), c.code) << rec.Last();
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().message, c.message);
+    if (c.code == 0) EXPECT_EQ(d.lib->elementCount, 1);
+  }
+}
+
 TEST(AnsFilDecks, ABlockWithoutItsFormatLineIsABadLine)
 {
   AnsFilDeck deck;

@@ -228,6 +228,7 @@ struct AnsCdbCase {
   int code;
   // Expected sets: N or E, name, member numbers.
   std::vector<std::tuple<char, std::string, std::vector<int>>> sets;
+  const char* cause = "";  // a refusal's words before the file's name
 };
 
 std::string Crlf(std::string s)
@@ -288,12 +289,26 @@ TEST(AnsLibModel, CompanionFileCommands)
        "/PREP7\nET,1,185\nNSEL,S,LOC,X,0\nNSEL,S,NODE,,101\nCM,O,NODE\n",
        0,
        {{'N', "O", {101}}}},
-      {"an empty block, then a block cut short by a command",
-       "CMBLOCK,Z,NODE,0\nNSEL,S,NODE,,101\nCM,S1,NODE\n"
-       "CMBLOCK,C,NODE,5\n(8i10)\n       102\nNSEL,A,NODE,,112\nCM,S2,NODE\n",
+      {"an empty block, then a selection",
+       "CMBLOCK,Z,NODE,0\nNSEL,S,NODE,,101\nCM,S1,NODE\n",
        0,
-       {{'N', "Z", {}}, {'N', "S1", {101}}, {'N', "C", {102}}, {'N', "S2", {101, 112}}}},
-      {"CMBLOCK without format line", "CMBLOCK,NA,NODE,3\n101,104\n", 12, {}},
+       {{'N', "Z", {}}, {'N', "S1", {101}}}},
+      // a component shortened or lost without a word, as the input deck reader refuses it
+      {"a block cut short by a command",
+       "NSEL,S,NODE,,101\nCMBLOCK,C,NODE,5\n(8i10)\n       102\nNSEL,A,NODE,,112\n",
+       12,
+       {},
+       "The CMBLOCK C of line 2 ends after 1 items where its header gives 5, "},
+      {"CMBLOCK without format line",
+       "CMBLOCK,NA,NODE,3\n101,104\n",
+       12,
+       {},
+       "The CMBLOCK NA of line 1 has no format line, "},
+      {"a block header followed by another block",
+       "CMBLOCK,NA,NODE,3\n" + block,
+       12,
+       {},
+       "The CMBLOCK NA of line 1 has no format line, "},
       {"unknown selection type", "NSEL,XYZ,NODE,,101\n", 8, {}},
       {"unknown component", "NSEL,S,NODE,,NOSUCH\n", 8, {}},
       {"a line the reader refuses", "CM," + std::string(700, 'A') + ",NODE\n", 12, {}},
@@ -312,7 +327,7 @@ TEST(AnsLibModel, CompanionFileCommands)
       EXPECT_EQ(rec.Count(), 1u);
       EXPECT_EQ(rec.Last().name, "vdm_ANSLib_OpenRST");
       EXPECT_EQ(rec.Last().code, c.code);
-      EXPECT_EQ(rec.Last().message, "CDB filename= " + cdb);
+      EXPECT_EQ(rec.Last().message, c.cause + ("CDB filename= " + cdb));
       continue;
     }
     for (const auto& s : c.sets) {

@@ -970,6 +970,23 @@ TEST(AnsLibSets, ElementNodalForces)
 // Layered solids hold their section points face by face; the explicit
 // solid keeps six values a node (or one point for every node), the
 // explicit shell its first and last points at the corners.
+// The stresses S.EL:1:1 of a fixture's two elements, nodes x points entries of six each;
+// empty (a failure noted) when the dataset is not there or of another length.
+std::vector<float> AnsSetsStresses(AnsSetsDriven& d, int nodes, int points)
+{
+  auto r = d.Results();
+  if (r.count("S.EL:1:1") != 1u) {
+    ADD_FAILURE() << "no S.EL:1:1";
+    return {};
+  }
+  const AnsSetsDataset ds = r["S.EL:1:1"];
+  if (ds.lrec != int64_t(6) * nodes * points * 2) {
+    ADD_FAILURE() << "S.EL:1:1 holds " << ds.lrec << " values";
+    return {};
+  }
+  return d.Read(ds);
+}
+
 TEST(AnsLibSets, LayeredAndExplicitElements)
 {
   struct Case {
@@ -1011,11 +1028,8 @@ TEST(AnsLibSets, LayeredAndExplicitElements)
     }
     AnsSetsDriven d;
     ASSERT_EQ(d.Open(AnsSetsWrite(dir, "l.rst", AnsRst(m).Bytes())), 0);
-    auto r = d.Results();
-    ASSERT_EQ(r.count("S.EL:1:1"), 1u);
-    const AnsSetsDataset ds = r["S.EL:1:1"];
-    ASSERT_EQ(ds.lrec, int64_t(6) * c.nodes * c.points * 2);
-    const std::vector<float> v = d.Read(ds);
+    const std::vector<float> v = AnsSetsStresses(d, c.nodes, c.points);
+    if (v.empty()) continue;
     for (int e = 0; e < 2; ++e)
       for (int b = 0; b < c.points; ++b)
         for (int n = 0; n < c.nodes; ++n)
@@ -1924,7 +1938,9 @@ TEST(AnsLibSets, NumberTablesAndTheGeometryHeaderNameTheirDamage)
 // An element whose index record's stress pointer is 0 has no stresses, that element alone:
 // every element keeps the stress layout of its type and every other element its values,
 // where the first element's pointer made 0 took the sections 1 to 3 from every beam, or
-// moved every shell layer one on. The element's own values read 0.
+// moved every shell layer one on. Its own values read as the fill asked for (0, or
+// undefined), and the file is warned of naming the element and its index record, where a
+// fringe showed the zeros as stresses without a word.
 TEST(AnsLibSets, AStressPointerOfZeroTakesTheStressesOfItsElementAlone)
 {
   TempDir dir{TempDir::InMemory{}};
@@ -1937,13 +1953,20 @@ TEST(AnsLibSets, AStressPointerOfZeroTakesTheStressesOfItsElementAlone)
     }
     return codes;
   };
+  const auto warning = [](int e, int ne) {
+    return Report{"vdm_ANSLib_OpenRST", 0,
+                  "The index record of element " + std::to_string(e) + " of " + std::to_string(ne) +
+                      " (record ESL) of result set 1 of 1 places no stress record (its pointer "
+                      "is 0) where other elements of its type have theirs: its stresses are none"};
+  };
   const struct {
     const char* file;
     size_t at;  // the stress pointer (word 2) of an element's index record
+    int element, elements;
   } cases[] = {
-      {"beam44.rst", 110284},         // the first beam
-      {"beam44.rst", 114460},         // a later one
-      {"shell63_beam4.rst", 323436},  // the first shell, of top and bottom layers
+      {"beam44.rst", 110284, 1, 16},         // the first beam
+      {"beam44.rst", 114460, 3, 16},         // a later one
+      {"shell63_beam4.rst", 323436, 1, 64},  // the first shell, of top and bottom layers
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at));
@@ -1956,6 +1979,7 @@ TEST(AnsLibSets, AStressPointerOfZeroTakesTheStressesOfItsElementAlone)
     ASSERT_EQ(w.Open(AnsSetsWrite(dir, "whole.rst", whole)), 0);
     ErrorRecorder rec;
     ASSERT_EQ(d.Open(AnsSetsWrite(dir, "changed.rst", bytes)), 0) << rec.Last().message;
+    EXPECT_EQ(rec.All(), std::vector<Report>{warning(c.element, c.elements)});
     const auto wantValues = AnsSetsValues(w), gotValues = AnsSetsValues(d);
     ASSERT_EQ(layouts(d), layouts(w));
     size_t lost = 0;
@@ -1972,27 +1996,51 @@ TEST(AnsLibSets, AStressPointerOfZeroTakesTheStressesOfItsElementAlone)
     }
     EXPECT_GT(lost, 0u);
   }
-  // A layered brick whose first element has no stress record (as a file may hold it):
-  // the second keeps both its layers' values.
-  AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
-  m.routine = 185;
-  m.keyopt[3] = 1;
-  m.sets[0].elements.resize(2);
-  m.sets[0].elements[1].records.push_back({2, AnsSetsElemRecord(1, 2, 4, 11)});
-  AnsSetsDriven d;
-  ASSERT_EQ(d.Open(AnsSetsWrite(dir, "first.rst", AnsRst(m).Bytes())), 0);
-  auto r = d.Results();
-  ASSERT_EQ(r.count("S.EL:1:1"), 1u);
-  const AnsSetsDataset ds = r["S.EL:1:1"];
-  ASSERT_EQ(ds.lrec, int64_t(6) * 8 * 2 * 2);
-  const std::vector<float> v = d.Read(ds);
-  for (int e = 0; e < 2; ++e)
-    for (int b = 0; b < 2; ++b)
-      for (int n = 0; n < 8; ++n)
-        for (int q = 0; q < 6; ++q)
-          EXPECT_EQ(v[size_t(((e * 2 + b) * 8 + n) * 6 + q)],
-                    e == 0 ? 0.0f : float(AnsSetsElemValue(1, b, n % 4, q)))
-              << e << " " << b << " " << n << " " << q;
+  // Kit-written layered elements, one of the two without a stress record: a brick whose
+  // first has none (the second keeps both its layers' values) and a shell of two layers,
+  // top and bottom of each, whose later one has none (the first keeps its four points').
+  const struct {
+    const char* what;
+    int routine, keyopt, lacking;  // the KEYOPT set to 1; the element without a record
+    int points, nodes;             // section points and nodes the reader gives
+    std::vector<int> blockOf;      // the record block of each point
+  } layered[] = {
+      {"layered brick", 185, 3, 0, 2, 8, {0, 1}},
+      {"layered shell", 181, 8, 1, 4, 4, {1, 0, 3, 2}},
+  };
+  for (const auto& c : layered) {
+    AnsRstModel m = AnsSetsModel("14.5", {AnsSetsSet(1, 0, 1.0)});
+    m.routine = c.routine;
+    m.keyopt[size_t(c.keyopt)] = 1;
+    m.sets[0].elements.resize(2);
+    const int given = 1 - c.lacking;
+    m.sets[0].elements[size_t(given)].records.push_back(
+        {2, AnsSetsElemRecord(given, c.points, 4, 11)});
+    const std::string path = AnsSetsWrite(dir, "layered.rst", AnsRst(m).Bytes());
+    for (int undef : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (undef ? ", undefined fill" : ""));
+      AnsSetsDriven d;
+      vdm_ANSLibSetMode(d.lib, 1, undef);
+      ErrorRecorder rec;
+      ASSERT_EQ(d.Open(path), 0) << rec.Last().message;
+      EXPECT_EQ(rec.All(), std::vector<Report>{warning(c.lacking + 1, 2)});
+      const std::vector<float> v = AnsSetsStresses(d, c.nodes, c.points);
+      if (v.empty()) continue;
+      for (int e = 0; e < 2; ++e)
+        for (int b = 0; b < c.points; ++b)
+          for (int n = 0; n < c.nodes; ++n)
+            for (int q = 0; q < 6; ++q) {
+              const float got = v[size_t(((e * c.points + b) * c.nodes + n) * 6 + q)];
+              uint32_t bits = 0;
+              std::memcpy(&bits, &got, 4);
+              if (e == c.lacking)
+                EXPECT_EQ(bits, undef ? 0xffffffffu : 0u) << e << " " << b << " " << n << " " << q;
+              else
+                EXPECT_EQ(got, float(AnsSetsElemValue(e, c.blockOf[size_t(b)], n % 4, q)))
+                    << e << " " << b << " " << n << " " << q;
+            }
+    }
+  }
 }
 
 // A node table (NOD) the results header places at the very end of the file: ending there

@@ -453,8 +453,9 @@ TEST(FEMAPLib, AnUnreadableVectorTitleStopsTheReading)
 // A file that ends inside any block (header, unknown blocks such as properties and
 // materials, systems, nodes, elements, groups, constraints, node lists, output sets and
 // vectors) is refused naming the block, at every byte from its id line to its closing
-// delimiter; one that ends after a block closed (before the next block's id) is no cut: it
-// opens, or says that it holds no elements yet.
+// delimiter; one that ends on a whole line after a block closed (before the next block's
+// id) is no cut: it opens, or says that it holds no elements yet; one that ends inside the
+// next block's opening delimiter, or in the blanks of its id line, is refused naming where.
 TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNot)
 {
   TempDir tmp{TempDir::InMemory{}};
@@ -490,7 +491,7 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
   for (const Block& b : blocks) ids.push_back(b.id);
   ASSERT_EQ(ids, (std::vector<int>{100, 402, 405, 403, 601, 404, 408, 506, 514, 450, 451}));
   std::map<int, int> refused;
-  int between = 0;
+  int between = 0, begun = 0;
   bool elementsRead = false;
   for (const Block& b : blocks) {
     SCOPED_TRACE(b.id);
@@ -504,14 +505,26 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
       ++refused[b.id];
     }
     elementsRead |= b.id == 404;
-    // Cut after the closing delimiter (its line end or not) and the next block's opening
-    // one: the blocks read so far are the model.
-    const size_t last = std::min(whole.size(), b.close + 12);
+    // Cut after the closing delimiter (its line end or not), inside a comment after it and
+    // after the next block's opening one: the blocks read so far are the model. Cut inside
+    // the opening delimiter (its blanks and its minus sign) or in the blanks of the id line
+    // after it: refused naming where the file ends.
+    const size_t opening = std::min(whole.size(), whole.find("   -1\n", b.close + 6));
+    const size_t last = std::min(whole.size(), whole.find_first_not_of(' ', opening + 6));
     for (size_t len = b.close + 5; len <= last; ++len) {
       SCOPED_TRACE(len);
       ErrorRecorder errors;
-      FemapOpen o(tmp.Write("cut.neu", whole.substr(0, len)));
-      if (elementsRead) {
+      const std::string kept = whole.substr(0, len);
+      FemapOpen o(tmp.Write("cut.neu", kept));
+      const std::string line = kept.substr(kept.rfind('\n') + 1);
+      if (!line.empty() && (line.find_first_not_of(' ') == line.npos || line == "   -")) {
+        ASSERT_EQ(errors.Last(),
+                  (Report{"vdm_FEMAPLibOpen", 12,
+                          "End of file at byte " + std::to_string(len) +
+                              " inside the delimiter that opens the block after blockid= " +
+                              std::to_string(b.id)}));
+        ++begun;
+      } else if (elementsRead) {
         ASSERT_EQ(o.err, 0) << errors.Last().message;
       } else {
         // the message names where the file ends: the last line, a line end or not
@@ -528,6 +541,7 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
   }
   for (const Block& b : blocks) EXPECT_GT(refused[b.id], 5) << b.id;
   EXPECT_GE(between, 11);
+  EXPECT_EQ(begun, 10 * 7);  // 1 to 3 blanks, a minus sign, 3 blanks of the id line
 }
 
 // A value whose exponent is cut off is not a number: it is not read as its mantissa (a
@@ -1028,7 +1042,8 @@ TEST(FEMAPLib, RealFilesOpenWithTheirCatalogueFacts)
   EXPECT_EQ(vdm_DataFunError(o.df), 0);
 }
 
-// Cuts of the real model file open or fail cleanly, never with more nodes than the whole.
+// Cuts of the real model file open or fail cleanly, never with more nodes than the whole;
+// one in the blanks of a delimiter is refused naming the byte.
 TEST(FEMAPLib, TruncatedRealFile)
 {
   const std::string model = neufixture::NeuRealFile("f16-aero.neu");
@@ -1046,6 +1061,15 @@ TEST(FEMAPLib, TruncatedRealFile)
     const std::vector<float> x = o.Floats("X.N");
     if (o.err == 0) EXPECT_EQ(x.size(), 3u * size_t(nn));
   }
+  // Cut in the blanks of the delimiter that opens the second element block, after the
+  // comment before it: it opened with the first block's elements alone and no word.
+  const size_t blanks = whole.find("\n   -1\n   404\n", 1000000) + 4;
+  ErrorRecorder errors;
+  FemapOpen o(tmp.Write("cut.neu", whole.substr(0, blanks)));
+  EXPECT_EQ(o.err, SYS_ERROR_FORMAT);
+  EXPECT_EQ(errors.Last().message,
+            "End of file at byte " + std::to_string(blanks) +
+                " inside the delimiter that opens the block after blockid= 404");
 }
 
 // A run of zero bytes in the real model (no text line holds one) is refused naming the

@@ -716,8 +716,8 @@ TEST(SDRCLibModelData, TheListedFixtureCarriesItsCasesAndMaterial)
   EXPECT_EQ(rho, 7850);
 }
 
-// A file cut right after the delimiter that opens a dataset is refused naming where it
-// ends, whichever dataset is the one before: its reader may stop before the dataset's
+// A file cut inside or right after the delimiter that opens a dataset is refused naming
+// where it ends, whichever dataset is the one before: its reader may stop before the dataset's
 // closing line (materials, loads, restraints, properties), or read it (units, symmetry).
 TEST(SDRCLibModelData, ACutRightAfterADatasetOpensIsRefusedWhicheverDatasetCameBefore)
 {
@@ -746,8 +746,8 @@ TEST(SDRCLibModelData, ACutRightAfterADatasetOpensIsRefusedWhicheverDatasetCameB
     ASSERT_EQ(errors.Count(), 0u) << errors.Last();
   }
   const std::vector<size_t> cuts = kittest::UnvOpeningCuts(whole);
-  ASSERT_EQ(cuts.size(), 2u * 15);
-  // from the second dataset on: the first cut alone holds no model
+  ASSERT_EQ(cuts.size(), 3u * 15 - 1);
+  // from the second dataset on: the first cuts alone hold no model
   for (size_t k = 2; k < cuts.size(); ++k) {
     SCOPED_TRACE(cuts[k]);
     ErrorRecorder errors;
@@ -793,6 +793,9 @@ TEST(SDRCLibModelData, TruncatedCopiesFailCleanly)
             message.rfind("Read: dataset ", 0) == 0 ||
             message.rfind("Read: the file ends at byte " + std::to_string(len) +
                               " after the delimiter that opens",
+                          0) == 0 ||
+            message.rfind("Read: the file ends at byte " + std::to_string(len) +
+                              " inside the delimiter that opens",
                           0) == 0 ||
             message.rfind("Read: the file ends at byte " + std::to_string(len) + " inside dataset ",
                           0) == 0)

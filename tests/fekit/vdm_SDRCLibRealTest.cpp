@@ -360,8 +360,10 @@ std::vector<UnvResultBlock> UnvResultBlocks(const std::string& text)
 }
 
 // A file that ends inside a result dataset is refused with the dataset named, at every
-// byte from its number line to its closing delimiter; a file that ends after a result
-// dataset closed (and before the next one's number) opens.
+// byte from its number line to its closing delimiter; one that ends inside the delimiter
+// that opens the next dataset (one blank of it or more) or after it, in the blanks of the
+// next number, is refused naming where it ends; a file that ends on the closing
+// delimiter, with its line end or without, opens.
 TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
 {
   kittest::TempDir dir{kittest::TempDir::InMemory{}};
@@ -393,15 +395,17 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
   const std::string whole = w.Bytes();
   const std::vector<UnvResultBlock> blocks = UnvResultBlocks(whole);
   ASSERT_EQ(blocks.size(), 6u);
-  int refused = 0, opened = 0;
+  int refused = 0, begun = 0, opened = 0;
   for (size_t b = 0; b < blocks.size(); ++b) {
     const size_t next = b + 1 < blocks.size() ? blocks[b + 1].inside : whole.size() + 1;
-    // From the number line of this dataset to the number line of the next (not asserted:
-    // a cut number line names a dataset of its own).
+    // From the number line of this dataset to the digits of the next's (not asserted: a
+    // cut number names a dataset of its own).
     for (size_t len = blocks[b].inside; len < next && len <= whole.size(); ++len) {
       const bool inside = len < blocks[b].closed;
       const std::string tail = whole.substr(blocks[b].closed, len - blocks[b].closed);
-      if (!inside && tail.find("    -1\n") != std::string::npos) break;
+      const size_t opening = inside ? std::string::npos : tail.find("    -1\n");
+      if (opening != std::string::npos && tail.find_first_not_of(' ', opening + 7) != tail.npos)
+        break;
       SCOPED_TRACE(len);
       ErrorRecorder errors;
       UnvOpen u(dir.Write("cut.unv", whole.substr(0, len)));
@@ -410,8 +414,17 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
         EXPECT_EQ(errors.Last().message, "Read: the file ends at byte " + std::to_string(len) +
                                              " inside dataset " + std::to_string(blocks[b].number));
         ++refused;
-      } else if (tail.size() >= 6 && tail.compare(tail.size() - 6, 6, "    -1") == 0) {
-        // the next dataset's opening delimiter without its line end: a cut after it
+      } else if (tail.size() > 1 && opening == std::string::npos && tail != "\n    -1") {
+        // blanks of the next dataset's opening delimiter, or its minus sign: a cut inside it
+        ASSERT_EQ(vdm_DataFunError(u.df), 12);
+        EXPECT_EQ(errors.Last().message,
+                  "Read: the file ends at byte " + std::to_string(len) +
+                      " inside the delimiter that opens the dataset after dataset " +
+                      std::to_string(blocks[b].number) + ", filename= " + dir.File("cut.unv"));
+        ++begun;
+      } else if (!tail.empty() && tail != "\n") {
+        // the next dataset's opening delimiter (its line end or not) and the blanks of its
+        // number: a cut after it
         ASSERT_EQ(vdm_DataFunError(u.df), 12);
         EXPECT_EQ(errors.Last().message.rfind("Read: the file ends at byte " + std::to_string(len) +
                                                   " after the delimiter that opens the dataset "
@@ -429,7 +442,8 @@ TEST(SDRCLibReal, ACutInsideAResultDatasetIsRefusedNamingItAndACutBetweenOpens)
     }
   }
   EXPECT_GT(refused, 300);
-  EXPECT_GE(opened, 6 * 6);
+  EXPECT_EQ(begun, 5 * 5);   // one to four blanks and the minus sign of five delimiters
+  EXPECT_EQ(opened, 6 * 2);  // the closing delimiter, without its line end and with it
 }
 
 }  // namespace
@@ -515,9 +529,10 @@ TEST(SDRCLibReal, ACutInsideADatasetSaysWhereTheFileEnds)
   vis_ConnectEnd(lent);
 }
 
-// Every real file cut right after a dataset's opening delimiter (with or without its line
-// end) is refused saying where it ends, whichever dataset came before: the readers that
-// stop before their closing line (materials, for one) let such a copy open without a word.
+// Every real file cut inside a dataset's opening delimiter (in its blanks) or right after
+// it (with or without its line end) is refused saying where it ends, whichever dataset
+// came before: the readers that stop before their closing line (materials, for one) let
+// such a copy open without a word, and so did every copy cut in the blanks.
 TEST(SDRCLibReal, ACutRightAfterADatasetOpensIsRefusedNamingTheByte)
 {
   kittest::TempDir dir{kittest::TempDir::InMemory{}};
