@@ -48,6 +48,22 @@ std::set<std::u16string> DatabaseParts(const KxDatabaseMetaData* meta)
   }
   return parts;
 }
+
+// The case shows only sets the database still has: a set gone with a reload leaves the
+// sets shown, and when none is left the whole model shows, as a fresh open shows it.
+void ForgetSetsNotInFile(MqViewCase* viewCase, const KxDatabase* database)
+{
+  KxFrameGenerator* generator = viewCase->GetFrameGenerator();
+  const KxDatabaseMetaData* meta = database->GetMetaData();
+  if (!generator || !meta) return;
+  const KxIntArray shown = generator->GetVisibleSetIDs();
+  bool removed = false;
+  for (int i = 0; i < shown.GetCount(); i++)
+    if (!meta->m_apSetInfo.GetByID(shown[i]))
+      removed = generator->RemoveVisibleSetID(shown[i]) || removed;
+  if (removed && generator->GetVisibleSetIDs().GetCount() == 0) generator->SetSetMode(0);
+  viewCase->UpdateSetAttributes();
+}
 }  // namespace
 
 MqCMDatabase::MqCMDatabase()
@@ -266,6 +282,8 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
   if (!database) return 17;
   const int id = database->GetID();
   const std::set<std::u16string> partsBefore = DatabaseParts(database->GetMetaData());
+  // What the cases show, by name: a file written over may number its results anew.
+  const MqResultNames namesBefore = MqViewCase::GetResultNames(database->GetMetaData());
   bool reloaded;
   {
     KxQBusyGuard busy;
@@ -310,9 +328,18 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
     }
     return 17;
   }
+  // A set that named elements the file no longer holds at their places is let go of,
+  // saying so: drawn, it would show pieces of another mesh.
+  const KxStringArray& letGo = database->GetLetGoSets();
+  for (int i = 0; i < letGo.GetCount(); i++)
+    ReportWarning(
+        u"Set \"%s\" removed: %s changed since it was read and no longer holds the "
+        u"elements of the set",
+        ~letGo[i], database->GetFileNames().GetCount() > 0 ? ~database->GetFileNames()[0] : u"");
   for (int i = 0; i < caseIDs.GetCount(); i++) {
     MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i]);
     if (!viewCase) continue;
+    ForgetSetsNotInFile(viewCase, database);
     int sensors = 0;
     if (!viewCase->ReloadSensors(&sensors))
       ReportWarning(u"Error reloading sensor data");
@@ -342,6 +369,7 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
       viewCase->ApplyAllPropertyGroups(properties.get());
     else if (reader && reader->HasError())
       return ReportError(reader, u"Error applying properties");
+    if (database->WasRewritten()) viewCase->FollowResultNames(namesBefore);
     if (!RegenerateCase(viewCase)) {
       ReportError(viewCase->GetFrameGenerator(),
                   u"Error generating display model after reload. Database: \"%s\"", ~name);
