@@ -23,6 +23,7 @@
 #include "MqRefusal.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqObjectClassManager.h"
 #include "MqPropertiesObject.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -375,6 +376,9 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
                   u"Error generating display model after reload. Database: \"%s\"", ~name);
       return 17;
     }
+    // The objects' values (a legend's range, its step) are those of the new display
+    // model: a page shows them, and applies them when one of its choices changes.
+    if (MqObjectClassManager* classes = viewCase->GetOCManager()) classes->ReadAllValues(-1);
   }
   if (GetUILink()) GetUILink()->DatabaseMetaDataChanged(id);
   ReportInfo(u"Database \"%s\" reloaded", ~database->GetName());
