@@ -655,6 +655,19 @@ bool KxDatabase::Reload(KxProgress* progress)
 
 namespace kxdatabase {
 
+// The users' IDs of the part's nodes (item type 1) or elements (4 to 7) in the geometry
+// loaded; null without them.
+const KxIntArray* PartUserIDs(const KxDatabase& database, int itemType, int geometryID, int partID)
+{
+  const KxDataFEMGeometry* geometry = database.GetFEMGeometry(geometryID);
+  const KxDataFEMPart* part = geometry ? geometry->FindPart(partID) : nullptr;
+  if (!part) return nullptr;
+  if (itemType == 1) return part->GetNodes() ? part->GetNodes()->GetIDArray() : nullptr;
+  if (itemType >= 4 && itemType <= 7)
+    return part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr;
+  return nullptr;
+}
+
 // The user's ID of each item of the set, by the geometries loaded now; -1 where an item
 // names nothing loaded.
 bool SetItemUserIDs(const KxDatabase& database, const KxDataSet& set, std::vector<int>& out)
@@ -664,8 +677,15 @@ bool SetItemUserIDs(const KxDatabase& database, const KxDataSet& set, std::vecto
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (int k = 0; k < set.GetNumItems(); k++)
-    out[size_t(k)] = database.GetItemUserID(set.GetItemType(), *set.GetItem(k));
+  // The items are sorted by geometry and part: each part's IDs are looked up once.
+  const KxIntArray* ids = nullptr;
+  for (int k = 0; k < set.GetNumItems(); k++) {
+    const KxPartItem& item = *set.GetItem(k);
+    if (k == 0 || item.key.a != set.GetItem(k - 1)->key.a ||
+        item.key.b != set.GetItem(k - 1)->key.b)
+      ids = PartUserIDs(database, set.GetItemType(), item.key.a, item.key.b);
+    if (ids && item.item >= 0 && item.item < ids->GetCount()) out[size_t(k)] = (*ids)[item.item];
+  }
   return true;
 }
 
@@ -1011,14 +1031,7 @@ void KxDatabase::GetPartItem(KxPartItem& item, int part, const KxIntArray* state
 
 int KxDatabase::GetItemUserID(int itemType, const KxPartItem& item) const
 {
-  const KxDataFEMGeometry* geometry = GetFEMGeometry(item.key.a);
-  const KxDataFEMPart* part = geometry ? geometry->FindPart(item.key.b) : nullptr;
-  if (!part) return -1;
-  const KxIntArray* ids = nullptr;
-  if (itemType == 1)
-    ids = part->GetNodes() ? part->GetNodes()->GetIDArray() : nullptr;
-  else if (itemType >= 4 && itemType <= 7)
-    ids = part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr;
+  const KxIntArray* ids = kxdatabase::PartUserIDs(*this, itemType, item.key.a, item.key.b);
   if (!ids || item.item < 0 || item.item >= ids->GetCount()) return -1;
   return (*ids)[item.item];
 }
