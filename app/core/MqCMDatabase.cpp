@@ -23,6 +23,7 @@
 #include "MqRefusal.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqObjectClassManager.h"
 #include "MqPropertiesObject.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -47,6 +48,22 @@ std::set<std::u16string> DatabaseParts(const KxDatabaseMetaData* meta)
         parts.insert(~KxString::Formatted(u"part %d %s", part->m_iID, ~part->m_sName));
   }
   return parts;
+}
+
+// The case shows only sets the database still has: a set gone with a reload leaves the
+// sets shown, and when none is left the whole model shows, as a fresh open shows it.
+void ForgetSetsNotInFile(MqViewCase* viewCase, const KxDatabase* database)
+{
+  KxFrameGenerator* generator = viewCase->GetFrameGenerator();
+  const KxDatabaseMetaData* meta = database->GetMetaData();
+  if (!generator || !meta) return;
+  const KxIntArray shown = generator->GetVisibleSetIDs();
+  bool removed = false;
+  for (int i = 0; i < shown.GetCount(); i++)
+    if (!meta->m_apSetInfo.GetByID(shown[i]))
+      removed = generator->RemoveVisibleSetID(shown[i]) || removed;
+  if (removed && generator->GetVisibleSetIDs().GetCount() == 0) generator->SetSetMode(0);
+  viewCase->UpdateSetAttributes();
 }
 }  // namespace
 
@@ -266,6 +283,8 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
   if (!database) return 17;
   const int id = database->GetID();
   const std::set<std::u16string> partsBefore = DatabaseParts(database->GetMetaData());
+  // What the cases show, by name: a file written over may number its results anew.
+  const MqResultNames namesBefore = MqViewCase::GetResultNames(database->GetMetaData());
   bool reloaded;
   {
     KxQBusyGuard busy;
@@ -310,9 +329,18 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
     }
     return 17;
   }
+  // A set that named elements the file no longer holds at their places is let go of,
+  // saying so: drawn, it would show pieces of another mesh.
+  const KxStringArray& letGo = database->GetLetGoSets();
+  for (int i = 0; i < letGo.GetCount(); i++)
+    ReportWarning(
+        u"Set \"%s\" removed: %s changed since it was read and no longer holds the "
+        u"elements of the set",
+        ~letGo[i], database->GetFileNames().GetCount() > 0 ? ~database->GetFileNames()[0] : u"");
   for (int i = 0; i < caseIDs.GetCount(); i++) {
     MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i]);
     if (!viewCase) continue;
+    ForgetSetsNotInFile(viewCase, database);
     int sensors = 0;
     if (!viewCase->ReloadSensors(&sensors))
       ReportWarning(u"Error reloading sensor data");
@@ -342,11 +370,15 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
       viewCase->ApplyAllPropertyGroups(properties.get());
     else if (reader && reader->HasError())
       return ReportError(reader, u"Error applying properties");
+    if (database->WasRewritten()) viewCase->FollowResultNames(namesBefore);
     if (!RegenerateCase(viewCase)) {
       ReportError(viewCase->GetFrameGenerator(),
                   u"Error generating display model after reload. Database: \"%s\"", ~name);
       return 17;
     }
+    // The objects' values (a legend's range, its step) are those of the new display
+    // model: a page shows them, and applies them when one of its choices changes.
+    if (MqObjectClassManager* classes = viewCase->GetOCManager()) classes->ReadAllValues(-1);
   }
   if (GetUILink()) GetUILink()->DatabaseMetaDataChanged(id);
   ReportInfo(u"Database \"%s\" reloaded", ~database->GetName());

@@ -143,6 +143,13 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
   m_pHandler->SetCurrentCommandID(100182);
   if (!IsProjectLoaded()) return 17;
   if (fileName.IsEmpty()) return ReportError(u"A file name must be specified");
+  // The KxF (1.x) writer has no polygon model layout: asked for, nothing is written.
+  if (polygonModel)
+    return ReportError(
+        u"The polygon model layout cannot be written to KxF (1.x) file %s: the "
+        u"KxF (1.x) writer has none; export with the polygon model off, or as "
+        u"KxFx (\"export kxfx\")",
+        ~fileName);
   // The text form writes straight into what the name opens.
   if (const KxString why = MqWriteRefusal(fileName); !why.IsBlank())
     return ReportError(u"Error exporting to KxF file %s: %s", ~fileName, ~why);
@@ -177,18 +184,7 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
     KxQBusyGuard busy;
     ModelExportViewGuard prepared(view);
     KxQWaitCursor wait;
-    if (polygonModel) {
-      if (!exporter->ExportPolygonModel(view, busy.GetProgress())) {
-        KxError error;
-        exporter->GetError(error, true);
-        const KxError* innermost = &error;
-        while (innermost->GetCause()) innermost = innermost->GetCause();
-        const KxString text = error.GetMessage().IsEmpty()
-                                  ? KxError::GetErrorCodeText(error.GetCode())
-                                  : error.GetMessage();
-        return ReportError(u"%s: %s\n\n%s", ~text, ~fileName, ~innermost->GetMessage());
-      }
-    } else if (!exporter->Export(view, busy.GetProgress())) {
+    if (!exporter->Export(view, busy.GetProgress())) {
       return ReportError(exporter.get(), u"Error exporting to KxF file %s", ~fileName);
     }
   }

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "KxCommandHandlerBase.h"
@@ -19,6 +20,21 @@
 
 namespace {
 const char16_t kDefaultCommandFile[] = u"pyxquarn.jxc";
+
+// The folders of the devices and of a process's open descriptors ("/dev/stdin",
+// "/dev/fd/0", "/proc/self/fd/0"): a command file named there is standard input or
+// another stream opened for the program, redirected from a file or not, and its
+// relative names are the working folder's.
+bool IsDescriptorFolder(const std::filesystem::path& folder)
+{
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+  const std::string text = (error ? folder : real).lexically_normal().string();
+  const auto under = [&text](const std::string& root) {
+    return text == root || text.compare(0, root.size() + 1, root + "/") == 0;
+  };
+  return under("/dev") || under("/proc");
+}
 
 std::filesystem::path ToPath(const KxString& name)
 {
@@ -102,7 +118,8 @@ int MqCMGlobal::SourceInItsFolder(KxString fileName, int* fileResult)
   std::error_code error;
   const std::filesystem::path file =
       std::filesystem::absolute(ToPath(fileName), error).lexically_normal();
-  if (!error && !KxFile::IsLineStream(fileName) && file.has_parent_path())
+  if (!error && !KxFile::IsLineStream(fileName) && file.has_parent_path() &&
+      !IsDescriptorFolder(file.parent_path()))
     std::filesystem::current_path(file.parent_path(), error);
   return Source(KxQToKxString(QString::fromStdString(file.string())), fileResult);
 }

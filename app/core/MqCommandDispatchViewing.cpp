@@ -284,6 +284,13 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       }
       if (given && !parser.GetNextParam(zoom, KxParamParser::kOptional)) zoom = kViewingNotGiven;
       if (parser.HasError()) return ReportParseError(parser);
+      // A zoom read beyond single precision's range becomes infinite, which would read
+      // as left out and keep the current zoom.
+      if (zoom != kViewingNotGiven && !(zoom <= 2.99e38f) && !(zoom < 0.0f))
+        return ReportError(
+            u"Error in parameter number 4.\n\"%s\" is outside the range of a zoom factor: a "
+            u"positive number below 3e38.",
+            fields.GetCount() > 3 ? ~fields[3].Trimmed() : u"");
       return m_view.LookAt(spec, zoom, vectorsGiven);
     }
     case 100037:

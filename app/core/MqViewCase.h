@@ -7,10 +7,13 @@
 #include "MqTensorGlyphDisplay.h"  // the glyphs are held by value
 #include "KxString.h"
 
+#include <vector>
+
 class KxDataFEMPart;
 class KxDataPartScalarResult;
 class KxDataResultInfo;
 class KxDatabase;
+class KxDatabaseMetaData;
 class KxDisplayCutPlane;
 class KxSelectItem;
 class KxSelectionManager;
@@ -19,6 +22,19 @@ class KxPart;
 class MqSensorGroupList;
 class MqView;
 class MqViewCaseOCManager;
+
+// The results and states of a database by kind, ID and name (with the place among those
+// of the same name): a file written over in place may number them anew.
+struct MqResultNames {
+  struct Entry {
+    int kind;  // 0 scalar, 1 vector, 2 displacement, 3 state
+    int id;
+    KxString name;
+    bool group;
+    int place;
+  };
+  std::vector<Entry> entries;
+};
 
 class MqViewCase : public KxFrameSet {
  public:
@@ -85,6 +101,14 @@ class MqViewCase : public KxFrameSet {
   // After the database's metadata changed: the frame generator takes all its FEM models
   // and keeps only the states and results it still has. False without a database.
   bool UpdateFromDatabase();
+  // The names of every result and state of a database, taken before its files are read
+  // again.
+  static MqResultNames GetResultNames(const KxDatabaseMetaData* meta);
+  // After a reload of a file written over: each result and state the case shows (chosen
+  // and applied) moves to the one of the same name the file holds now; one it no longer
+  // holds goes, and a displacement or states gone become what a fresh open shows. True
+  // when a choice changed.
+  bool FollowResultNames(const MqResultNames& before);
   // The case shows no database any more: the generator lists nothing, the frames go.
   void DetachDatabase();
   // "%s  [%s]": the name and the database's name (empty brackets without one).

@@ -56,6 +56,63 @@ bool SamePairs(const KxIntPairArray& a, const KxIntPairArray& b)
   return true;
 }
 
+// The displacement a fresh open shows with the state: the first to load by default that
+// the state holds.
+int DefaultDisplacementID(const KxDatabaseMetaData& meta, const KxDataStateInfo* state)
+{
+  const KxIntArray* held = state ? state->GetDisplacementResultIDs() : nullptr;
+  for (int i = 0; i < meta.m_apDisplacementInfo.GetSize(); i++) {
+    const KxDataResultInfo* info = meta.m_apDisplacementInfo[i];
+    if (info && !info->m_bGroup && info->m_bLoadDefault && (!held || held->Find(info->m_iID) >= 0))
+      return info->m_iID;
+  }
+  return -1;
+}
+
+const KxDataStateInfo* FirstStateInfo(const KxDatabaseMetaData& meta)
+{
+  for (int i = 0; i < meta.m_apStateInfo.GetSize(); i++)
+    if (meta.m_apStateInfo[i] && !meta.m_apStateInfo[i]->m_bGroup) return meta.m_apStateInfo[i];
+  return nullptr;
+}
+
+MqResultNames NamesOf(const KxDatabaseMetaData* meta)
+{
+  MqResultNames names;
+  if (!meta) return names;
+  const auto add = [&names](int kind, int id, const KxString& name, bool group) {
+    int place = 0;
+    for (const MqResultNames::Entry& entry : names.entries)
+      if (entry.kind == kind && entry.group == group && entry.name == name) place++;
+    names.entries.push_back({kind, id, name, group, place});
+  };
+  for (int kind = 0; kind < 3; kind++) {
+    const KxDataResultInfoINPArray* list = MqResultList(meta, kind);
+    for (int i = 0; list && i < list->GetSize(); i++)
+      if (const KxDataResultInfo* info = (*list)[i])
+        add(kind, info->m_iID, info->m_sName, info->m_bGroup);
+  }
+  for (int i = 0; i < meta->m_apStateInfo.GetSize(); i++)
+    if (const KxDataStateInfo* info = meta->m_apStateInfo[i])
+      add(3, info->m_iID, info->m_sName, info->m_bGroup);
+  return names;
+}
+
+// The ID now of what had the ID before; -1 when the file holds it no more.
+int FollowName(const MqResultNames& before, const MqResultNames& now, int kind, int id)
+{
+  if (id < 0) return id;
+  for (const MqResultNames::Entry& old : before.entries) {
+    if (old.kind != kind || old.id != id) continue;
+    for (const MqResultNames::Entry& entry : now.entries)
+      if (entry.kind == kind && entry.group == old.group && entry.place == old.place &&
+          entry.name == old.name)
+        return entry.id;
+    return -1;
+  }
+  return -1;
+}
+
 bool SameInts(const KxIntArray& a, const KxIntArray& b)
 {
   if (a.GetCount() != b.GetCount()) return false;
@@ -79,20 +136,11 @@ bool MqViewCase::SetDatabase(int databaseID)
   KxIntArray models;
   meta.GetFEMModelIDs(models);
   if (!generator->SetFEMModelIDs(models)) return false;
-  const KxDataStateInfo* state = nullptr;
-  for (int i = 0; i < meta.m_apStateInfo.GetSize() && !state; i++)
-    if (meta.m_apStateInfo[i] && !meta.m_apStateInfo[i]->m_bGroup) state = meta.m_apStateInfo[i];
+  const KxDataStateInfo* state = FirstStateInfo(meta);
   generator->SetStateID(state ? state->m_iID : -1);
   if (meta.m_apResultSectionInfo.GetSize() > 0 && meta.m_apResultSectionInfo[0])
     m_iCurrentResultSectionID = meta.m_apResultSectionInfo[0]->m_iID;
-  const KxIntArray* held = state ? state->GetDisplacementResultIDs() : nullptr;
-  int displacement = -1;
-  for (int i = 0; i < meta.m_apDisplacementInfo.GetSize() && displacement < 0; i++) {
-    const KxDataResultInfo* info = meta.m_apDisplacementInfo[i];
-    if (info && !info->m_bGroup && info->m_bLoadDefault && (!held || held->Find(info->m_iID) >= 0))
-      displacement = info->m_iID;
-  }
-  generator->SetDisplacementResultID(displacement);
+  generator->SetDisplacementResultID(DefaultDisplacementID(meta, state));
   if (meta.m_apVisibilityResultInfo.GetSize() > 0 && meta.m_apVisibilityResultInfo[0])
     generator->SetVisibilityResultID(meta.m_apVisibilityResultInfo[0]->m_iID);
   KxIntArray transformations;
@@ -185,6 +233,73 @@ bool MqViewCase::SyncResultSelection(bool apply)
       m_aiSelectedVectorIDs.Add(generator->GetVectorResultIDs().Get(i).first);
   }
   return true;
+}
+
+MqResultNames MqViewCase::GetResultNames(const KxDatabaseMetaData* meta)
+{
+  return NamesOf(meta);
+}
+
+bool MqViewCase::FollowResultNames(const MqResultNames& before)
+{
+  KxFrameGenerator* generator = GetFrameGenerator();
+  const KxDatabaseMetaData* meta = MetaDataOf(*this);
+  if (!generator || !meta) return false;
+  const MqResultNames now = NamesOf(meta);
+  bool changed = false;
+  const auto follow = [&](int kind, int id) {
+    const int moved = FollowName(before, now, kind, id);
+    changed = changed || moved != id;
+    return moved;
+  };
+  const auto followList = [&](int kind, KxIntArray& ids) {
+    KxIntArray kept;
+    for (int i = 0; i < ids.GetCount(); i++)
+      if (const int moved = follow(kind, ids[i]); moved >= 0) kept.Add(moved);
+    ids = kept;
+  };
+  const auto followStates = [&](KxIntArray& states) {
+    const int had = states.GetCount();
+    followList(3, states);
+    // Not one of the states shown is in the file any more: its first, as a fresh open.
+    if (had > 0 && states.GetCount() == 0)
+      if (const KxDataStateInfo* first = FirstStateInfo(*meta)) states.Add(first->m_iID);
+  };
+  const auto followDisplacement = [&](int id, const KxIntArray& states) {
+    const int moved = follow(2, id);
+    if (id < 0 || moved >= 0) return moved;
+    const KxDataStateInfo* state =
+        states.GetCount() > 0 ? FindStateInfo(meta, states[0]) : FirstStateInfo(*meta);
+    return DefaultDisplacementID(*meta, state);
+  };
+  // The pending choice.
+  followStates(m_aiSelectedStateIDs);
+  m_iFringeScalarID = follow(0, m_iFringeScalarID);
+  m_iContourScalarID = follow(0, m_iContourScalarID);
+  m_iDisplacementID = followDisplacement(m_iDisplacementID, m_aiSelectedStateIDs);
+  followList(1, m_aiSelectedVectorIDs);
+  // The applied one.
+  KxIntArray states = generator->GetStateIDs();
+  followStates(states);
+  generator->SetStateIDs(states);
+  KxResultID fringe = generator->GetFringeResultID();
+  fringe.first = follow(0, fringe.first);
+  if (fringe.first < 0) fringe = KxResultID(-1, -1);
+  generator->SetFringeResultID(fringe);
+  KxResultID contour = generator->GetContourResultID();
+  contour.first = follow(0, contour.first);
+  if (contour.first < 0) contour = KxResultID(-1, -1);
+  generator->SetContourResultID(contour);
+  generator->SetDisplacementResultID(
+      followDisplacement(generator->GetDisplacementResultID(), states));
+  KxIntPairArray vectors;
+  for (int i = 0; i < generator->GetVectorResultIDs().GetCount(); i++) {
+    KxResultID vector = generator->GetVectorResultIDs().Get(i);
+    vector.first = follow(1, vector.first);
+    if (vector.first >= 0) vectors.Add(vector);
+  }
+  generator->SetVectorResultIDs(vectors);
+  return changed;
 }
 
 void MqViewCase::ResetResultSelection()

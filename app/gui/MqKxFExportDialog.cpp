@@ -39,6 +39,11 @@ MqKxFExportDialog::MqKxFExportDialog(QWidget* parent, const char* name, KxView* 
   disconnect(m_pBtnSave, &QPushButton::clicked, this, nullptr);
   connect(m_pBtnSave, &QPushButton::clicked, this, &MqKxFExportDialog::SlotExport);
   connect(MqAddHelpShortcut(this), &QAction::triggered, this, &MqKxFExportDialog::slotHelp);
+  // The KxF (1.x) writer has no polygon model layout: the choice is not offered, and OK
+  // with the dialog's own defaults writes the file.
+  m_pExportPolygonModel->setEnabled(false);
+  m_pExportPolygonModel->setToolTip(
+      tr("KxF (1.x) files have no polygon model layout; the KxFx export writes one."));
   SetDefaults();
   ReadSettings();
   SlotEnabledDisableItems();
@@ -59,7 +64,7 @@ void MqKxFExportDialog::slotHelp()
 void MqKxFExportDialog::SetDefaults()
 {
   m_pCompressFile->setChecked(true);
-  m_pExportPolygonModel->setChecked(true);
+  m_pExportPolygonModel->setChecked(false);
   m_pSavePreviewBtn->setChecked(true);
   SetFileName(KxString(u"KxFExport"));
   SetDirectory(KxString(u""));
@@ -71,7 +76,6 @@ void MqKxFExportDialog::ReadSettings()
   if (MqSettings* settings = MqGetSettings()) {
     MqReadSettingCheck(*settings, KxFKey(u"StartAnimOnOpen"), m_pCheckStartAnim);
     MqReadSettingCheck(*settings, KxFKey(u"CompressDataBlocks"), m_pCompressFile);
-    MqReadSettingCheck(*settings, KxFKey(u"PolygonModelWithoutElementData"), m_pExportPolygonModel);
     MqReadSettingCheck(*settings, KxFKey(u"FirstOrderNodesOnly"), m_pExportFirstOrderNodes);
     MqReadSettingCheck(*settings, KxFKey(u"VisblePartsOnly"), m_pExportVisiblePartsOnly);
     MqReadSettingCheck(*settings, KxFKey(u"SavePreviewImage"), m_pSavePreviewBtn);
@@ -146,7 +150,9 @@ bool MqKxFExportDialog::FillDocInfo(MqDocInfo* info)
       {{m_pCheckStartAnim->text(), tr("Automatically start animation when the file is opened.")},
        {m_pCompressFile->text(),
         tr("Enable compression of the data blocks. This will make the file size smaller.")},
-       {m_pExportPolygonModel->text(), MqPolygonModelDescription()},
+       {m_pExportPolygonModel->text(),
+        tr("Not offered: KxF (1.x) files have no polygon model layout. The KxFx export "
+           "writes a polygon model without element data.")},
        {m_pExportFirstOrderNodes->text(), MqFirstOrderNodesDescription()},
        {m_pExportVisiblePartsOnly->text(), tr("Ignore non visible parts.")}});
   MqAddDocGroup(info, m_pGroupBoxSettings_2->title(),

@@ -91,6 +91,15 @@ QString ExportFolder(const MqApplication* application)
   return folder.isEmpty() ? application->GetLastOpenDir() : folder;
 }
 
+// Where a model export is proposed: the export folder, else the folder of the model's file
+// (a model opened by a command leaves no folder of its own behind).
+QString ExportModelFolder(const MqApplication* application, const KxDatabase* database)
+{
+  const QString folder = ExportFolder(application);
+  if (!folder.isEmpty() || !database || database->GetFileNames().GetCount() == 0) return folder;
+  return QFileInfo(KxQToQString(database->GetFileNames()[0])).absolutePath();
+}
+
 // The database's name with `extension`, "_exp" added when it is a KxF file that would be
 // proposed in the folder it was opened from (an export never proposes its own source).
 QString ExportProposedKxFName(const MqApplication* application, const KxDatabase* database,
@@ -112,11 +121,18 @@ template <class Dialog>
 void ExportRunModelDialog(Dialog& dialog, MqApplication* application, const QString& base,
                           const QString& folder)
 {
+  // The dialog shows the folder and the name as one text: the folder ends in its separator.
   dialog.SetFileName(KxQToKxString(base));
-  dialog.SetDirectory(KxQToKxString(folder));
+  dialog.SetDirectory(KxQToKxString(
+      folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')));
   if (dialog.exec() != QDialog::Accepted) return;
+  // Folders compare without their closing separator, which the open road leaves off.
+  const auto bare = [](QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+  };
   const QString chosen = KxQToQString(dialog.GetDirectory());
-  if (chosen != application->GetLastOpenDir()) application->SetLastExportDir(chosen);
+  if (bare(chosen) != bare(application->GetLastOpenDir())) application->SetLastExportDir(chosen);
 }
 
 QString ExportJoin(const QString& folder, const QString& name)
@@ -184,7 +200,7 @@ void MqMainWindow::slotFileExport()
   MqView* view = MqGetActiveView();
   KxDatabase* database = ExportActiveDatabase();
   if (!application || !view || !database) return;
-  const QString folder = ExportFolder(application);
+  const QString folder = ExportModelFolder(application, database);
   const QString base = ExportProposedKxFName(application, database, "kxf");
   MqKxFExportDialog dialog(this, "kxfexportdialog", view, false, kMqExportDialogFlags);
   ExportRunModelDialog(dialog, application, base, folder);
@@ -195,7 +211,7 @@ void MqMainWindow::slotFileHTMLExport()
   MqApplication* application = MqGetApplication();
   KxDatabase* database = ExportActiveDatabase();
   if (!application || !database) return;
-  const QString folder = ExportFolder(application);
+  const QString folder = ExportModelFolder(application, database);
   // The page's model is written beside it under its base name.
   const QString base = ExportProposedKxFName(application, database, "html");
   MqHTMLExportDialog dialog(MqGetActiveView(), this, nullptr, true);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <new>
+#include <vector>
 
 #include "KxAPISwitches.h"
 #include "KxDataElementResult.h"
@@ -111,7 +112,7 @@ bool KxDatabase::Open(KxProgress* progress)
   // Taken before the files are read: a write while they are read shows at the next reload.
   KxStringArray stamps;
   for (int i = 0; i < m_asFileNames.GetCount(); i++)
-    if (stamps.Add(KxFile::GetFileStamp(m_asFileNames[i])) < 0)
+    if (!stamps.Add(KxFile::GetFileStamp(m_asFileNames[i])))
       return SetAllocError(KX_LOC("KxDatabase::Open()"));
   if (!m_pInterface->Open(m_asFileNames, progress))
     return SetErrorFrom(KX_LOC("KxDatabase::Open()"), *m_pInterface, "");
@@ -604,6 +605,13 @@ bool KxDatabase::Reload(KxProgress* progress)
   }
   const KxStringArray before = m_asFileStamps;
   m_bRewritten = false;
+  m_asLetGoSets = KxStringArray();
+  // The sets made or changed here: the file knows nothing of them, and the metadata read
+  // again loses their records. Their items name elements by index in a part; after a
+  // rewrite the same index may be another element, so the users' IDs it names now are
+  // kept to compare.
+  std::vector<KxDatabaseKeptSet> kept;
+  if (!KeepUserSets(kept)) return SetAllocError(KX_LOC("KxDatabase::Reload()"));
   Close();
   if (!Open(progress)) {
     Clear();
@@ -641,6 +649,134 @@ bool KxDatabase::Reload(KxProgress* progress)
       else
         model->GetGeometry()->SetID(found->m_aiGeometryIDs[position]);
     }
+  }
+  return RestoreUserSets(kept);
+}
+
+namespace kxdatabase {
+
+// The users' IDs of the part's nodes (item type 1) or elements (4 to 7) in the geometry
+// loaded; null without them.
+const KxIntArray* PartUserIDs(const KxDatabase& database, int itemType, int geometryID, int partID)
+{
+  const KxDataFEMGeometry* geometry = database.GetFEMGeometry(geometryID);
+  const KxDataFEMPart* part = geometry ? geometry->FindPart(partID) : nullptr;
+  if (!part) return nullptr;
+  if (itemType == 1) return part->GetNodes() ? part->GetNodes()->GetIDArray() : nullptr;
+  if (itemType >= 4 && itemType <= 7)
+    return part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr;
+  return nullptr;
+}
+
+// The user's ID of each item of the set, by the geometries loaded now; -1 where an item
+// names nothing loaded.
+bool SetItemUserIDs(const KxDatabase& database, const KxDataSet& set, std::vector<int>& out)
+{
+  try {
+    out.assign(size_t(set.GetNumItems()), -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The items are sorted by geometry and part: each part's IDs are looked up once.
+  const KxIntArray* ids = nullptr;
+  for (int k = 0; k < set.GetNumItems(); k++) {
+    const KxPartItem& item = *set.GetItem(k);
+    if (k == 0 || item.key.a != set.GetItem(k - 1)->key.a ||
+        item.key.b != set.GetItem(k - 1)->key.b)
+      ids = PartUserIDs(database, set.GetItemType(), item.key.a, item.key.b);
+    if (ids && item.item >= 0 && item.item < ids->GetCount()) out[size_t(k)] = (*ids)[item.item];
+  }
+  return true;
+}
+
+}  // namespace kxdatabase
+
+bool KxDatabase::KeepUserSets(std::vector<KxDatabaseKeptSet>& kept) const
+{
+  if (!m_pSetManager || !m_pMetaData) return true;
+  try {
+    for (int i = 0; i < m_pSetManager->GetNumSets(); i++) {
+      const KxDataSet* set = m_pSetManager->GetSetAt(i);
+      if (!set || !set->IsModified()) continue;
+      KxDatabaseKeptSet entry;
+      entry.m_iID = set->GetID();
+      if (const KxDataSetInfo* info = m_pMetaData->m_apSetInfo.GetByID(set->GetID())) {
+        entry.m_sName = info->m_sName;
+        entry.m_sDescription = info->m_sDescription;
+        entry.m_type = info->m_type;
+        entry.m_iNumItems = info->m_iNumItems;
+      }
+      if (!kxdatabase::SetItemUserIDs(*this, *set, entry.m_aiUserIDs)) return false;
+      kept.push_back(std::move(entry));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool KxDatabase::RestoreUserSets(const std::vector<KxDatabaseKeptSet>& kept)
+{
+  if (!m_pSetManager || !m_pMetaData) return true;
+  if (m_bRewritten) {
+    // The file's own sets as they were read are read again when asked for, from the
+    // file as it is now.
+    for (int i = m_pSetManager->GetNumSets() - 1; i >= 0; i--) {
+      const KxDataSet* set = m_pSetManager->GetSetAt(i);
+      if (set && !set->IsModified()) m_pSetManager->DeleteSetAt(i);
+    }
+    // The elements the user's sets name are looked up in the meshes as the file holds
+    // them: the states read before are read again until each geometry a set names is.
+    std::vector<int> geometries;
+    for (const KxDatabaseKeptSet& entry : kept)
+      if (const KxDataSet* set = m_pSetManager->GetSetByID(entry.m_iID))
+        for (int k = 0; k < set->GetNumItems(); k++)
+          if (geometries.empty() || geometries.back() != set->GetItem(k)->key.a)
+            geometries.push_back(set->GetItem(k)->key.a);
+    const auto missing = [this, &geometries]() {
+      for (const int id : geometries)
+        if (!GetFEMGeometry(id)) return true;
+      return false;
+    };
+    if (!geometries.empty() && GetNumStates() == 0) AddFirstState();
+    for (int i = 0; i < GetNumStates() && missing(); i++) {
+      const KxDataState* state = GetStateAt(i);
+      if (state && state->GetNumModels() == 0) AddState(state->GetID(), nullptr, false, nullptr);
+    }
+  }
+  for (const KxDatabaseKeptSet& entry : kept) {
+    KxDataSet* set = m_pSetManager->GetSetByID(entry.m_iID);
+    if (!set) continue;
+    KxDataSetInfo* info = m_pMetaData->m_apSetInfo.GetByID(entry.m_iID);
+    bool same = true;
+    if (m_bRewritten) {
+      // Another set of the file under the same ID, or an item that names another element
+      // (or none) now: the set no longer describes what it was made of.
+      std::vector<int> now;
+      if (!kxdatabase::SetItemUserIDs(*this, *set, now))
+        return SetAllocError(KX_LOC("KxDatabase::Reload()"));
+      same = (!info || info->m_sName == entry.m_sName) && now == entry.m_aiUserIDs;
+      for (size_t k = 0; k < now.size() && same; k++) same = now[k] >= 0;
+    }
+    if (!same) {
+      if (!m_asLetGoSets.Add(entry.m_sName)) return SetAllocError(KX_LOC("KxDatabase::Reload()"));
+      m_pSetManager->DeleteSet(entry.m_iID);
+      m_pSetManager->IncrementChangeCounter();
+      continue;
+    }
+    if (!info) {
+      info = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataSetInfo;
+      if (!info) return SetAllocError(KX_LOC("KxDatabase::Reload()"));
+      info->m_iID = entry.m_iID;
+      if (m_pMetaData->m_apSetInfo.Add(info) < 0) {
+        delete info;
+        return SetAllocError(KX_LOC("KxDatabase::Reload()"));
+      }
+    }
+    info->m_sName = entry.m_sName;
+    info->m_sDescription = entry.m_sDescription;
+    info->m_type = entry.m_type;
+    info->m_iNumItems = entry.m_iNumItems;
   }
   return true;
 }
@@ -895,14 +1031,7 @@ void KxDatabase::GetPartItem(KxPartItem& item, int part, const KxIntArray* state
 
 int KxDatabase::GetItemUserID(int itemType, const KxPartItem& item) const
 {
-  const KxDataFEMGeometry* geometry = GetFEMGeometry(item.key.a);
-  const KxDataFEMPart* part = geometry ? geometry->FindPart(item.key.b) : nullptr;
-  if (!part) return -1;
-  const KxIntArray* ids = nullptr;
-  if (itemType == 1)
-    ids = part->GetNodes() ? part->GetNodes()->GetIDArray() : nullptr;
-  else if (itemType >= 4 && itemType <= 7)
-    ids = part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr;
+  const KxIntArray* ids = kxdatabase::PartUserIDs(*this, itemType, item.key.a, item.key.b);
   if (!ids || item.item < 0 || item.item >= ids->GetCount()) return -1;
   return (*ids)[item.item];
 }

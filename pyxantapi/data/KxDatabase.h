@@ -15,6 +15,8 @@
 #include "KxObject.h"          // base class
 #include "KxString.h"          // the display name
 
+#include <vector>
+
 class KxBoundingBox;
 class KxDataFEMGeometry;
 class KxDataFEMModel;
@@ -49,6 +51,17 @@ class KxDataFEMGeometryPtrArray : public KxAEX<KxDataFEMGeometry*, KxAND<KxDataF
 class KxDataFEMModelPtrArray : public KxAEX<KxDataFEMModel*, KxAND<KxDataFEMModel*>, KxADP*,
                                             KxANP<KxDataFEMModel*, KxADP*>> {};
 
+// A set made or changed in the application, kept over a reload: its record and the users'
+// IDs of the items it names.
+struct KxDatabaseKeptSet {
+  int m_iID = -1;
+  KxString m_sName;
+  KxString m_sDescription;
+  int m_type = 0;
+  int m_iNumItems = -1;
+  std::vector<int> m_aiUserIDs;
+};
+
 class KxDatabase : public KxObject, public KxErrorBase {
  public:
   // Creates the metadata, the set manager and the state array with back pointers to the
@@ -74,6 +87,9 @@ class KxDatabase : public KxObject, public KxErrorBase {
   virtual bool Reload(KxProgress* progress);
   // True when the last reload found a file written since it was opened before.
   bool WasRewritten() const { return m_bRewritten; }
+  // The sets made or changed here that the last reload let go of, by name: after a rewrite
+  // of the file they named elements it no longer holds at their places. The others stay.
+  const KxStringArray& GetLetGoSets() const { return m_asLetGoSets; }
   // Empties and refills the metadata through the interface.
   virtual bool UpdateMetaData(KxProgress* progress);
 
@@ -205,6 +221,12 @@ class KxDatabase : public KxObject, public KxErrorBase {
   // The stamps of the files as they were opened last (KxFile::GetFileStamp), one a file.
   KxStringArray m_asFileStamps;
   bool m_bRewritten = false;
+  KxStringArray m_asLetGoSets;
+
+  // Reload's two halves for the sets made here: what they name before, and, after the
+  // files were read again, their records back or the sets let go of.
+  bool KeepUserSets(std::vector<KxDatabaseKeptSet>& kept) const;
+  bool RestoreUserSets(const std::vector<KxDatabaseKeptSet>& kept);
 };
 
 #endif

@@ -5,6 +5,7 @@
 // "head@middle@tail [unit]" form.
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace apptest {
@@ -346,6 +347,22 @@ inline std::string TiltedFieldBarKxF()
          "\n*PYXANTGEOMETRY 1\n%NAME \"block\"\n%STEP 1\n%ELEMENTS\n2\n\n*RESULTS 3\n%WITH_ID\n"
          "%DIMENSION 1\n%PER_NODE #1\n" +
          values + "\n*PYXANTSCALAR 10\n%NAME \"Temperature\"\n%STEP 1\n3\n\n";
+}
+
+// The bar with each node's temperature v as value(v), as a run of the same job with other
+// loads writes it.
+inline std::string TiltedFieldBarWithValuesKxF(int (*value)(int))
+{
+  std::string text = TiltedFieldBarKxF();
+  const std::string head = "*RESULTS 3\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
+  const size_t at = text.find(head) + head.size();
+  const size_t end = text.find("\n\n", at);
+  std::istringstream lines(text.substr(at, end - at));
+  std::string block;
+  for (int id = 0, v = 0; lines >> id >> v;)
+    block += std::to_string(id) + " " + std::to_string(value(v)) + "\n";
+  block.pop_back();
+  return text.replace(at, end - at, block);
 }
 
 inline bool WriteText(const std::string& path, const std::string& text)

@@ -208,10 +208,15 @@ TEST_F(MqCMExportModelTest, KxfOfTheViewReadsBackWithTheSameStatesPartsAndValues
     ASSERT_EQ(256, Run("database delete " + apptest::Utf8(database->GetName()), &out, &err))
         << out << err;
   }
-  // A polygon model has no writer: the writer's error and its cause, 16.
-  EXPECT_EQ(16, Run("export kxf " + m_folder.File("p.kxf") + ", bin, off, on", &out, &err));
-  EXPECT_TRUE(Has(out + err, "The polygon model layout cannot be written")) << out << err;
-  EXPECT_FALSE(std::filesystem::exists(m_folder.File("p.kxf")));
+  // A polygon model has no writer: refused saying so, for every format, nothing written.
+  for (const char* format : {"asc", "bin", "exp"}) {
+    EXPECT_EQ(16,
+              Run("export kxf " + m_folder.File("p.kxf") + ", " + format + ", on, on", &out, &err));
+    EXPECT_TRUE(Has(err, "The polygon model layout cannot be written to KxF (1.x) file " +
+                             m_folder.File("p.kxf") + ": the KxF (1.x) writer has none"))
+        << out << err;
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("p.kxf")));
+  }
 }
 
 }  // namespace

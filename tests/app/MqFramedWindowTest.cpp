@@ -11,17 +11,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KxRange.h"
+#include "MqApplication.h"
 #include "MqKxFExportDialog.h"
 #include "MqKxFxExportDialog.h"
 #include "MqMainWindow.h"
 #include "MqPWNumeric.h"
 #include "MqPreferencesDialog.h"
 #include "MqPropertiesWidget.h"
+#include "ModalAnswerSupport.h"
 #include "PropertiesPageFixture.h"
 #include "TextFitSupport.h"
 
@@ -170,6 +175,96 @@ TEST_F(FramedWindowTest, PropertyPagesShowTheirNumbersWholeFramed)
     FramedGrab(QString::fromLatin1(page.name));
     EXPECT_EQ("", FramedCuts(panel)) << "dock " << m_window->GetPropertiesDock()->width();
   }
+}
+
+// The File menu's roads as a user takes them: Export KxF (1.x)... and OK with the dialog's
+// own defaults writes a KxF file beside each model, which opens again; Reload Analysis
+// Files keeps the case's set, and "set new" works after it; the scalar page shows the
+// range of the values read again.
+TEST_F(FramedWindowTest, FileMenuExportAndReloadKeepTheirPromisesFramed)
+{
+  // The roads do not depend on the screen: one of the framed screens runs them.
+  if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768))
+    GTEST_SKIP() << "run on the screen of 1024 x 768";
+  const QString savedOpen = App()->GetLastOpenDir();
+  const QString savedExport = App()->GetLastExportDir();
+  App()->SetLastExportDir(QString());
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string real = std::string(env ? env : "/work/shared/data/real") + "/nastran_op2/";
+  const std::string source = std::getenv("PX_SOURCE_DIR") ? std::getenv("PX_SOURCE_DIR") : ".";
+  const struct {
+    std::string from;
+    const char* name;
+    const char* written;
+  } models[] = {
+      {source + "/examples/block.kxf", "block.kxf", "block_exp.kxf"},
+      {real + "static_elements.op2", "static_elements.op2", "static_elements.kxf"},
+      {real + "9zk6b5uuo.op2", "9zk6b5uuo.op2", "9zk6b5uuo.kxf"},
+  };
+  for (const auto& model : models) {
+    SCOPED_TRACE(model.name);
+    const std::string folder = m_folder.File(std::string("m_") + model.name);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + model.name;
+    std::error_code error;
+    std::filesystem::copy_file(model.from, path, error);
+    ASSERT_FALSE(error) << model.from << ": " << error.message();
+    ASSERT_EQ(256, Run("project new"));
+    // As File > Open Analysis File... opens it: its folder is the last one opened.
+    App()->SetLastOpenDirFromPath(apptest::Kx(path));
+    ASSERT_TRUE(App()->OpenFile(apptest::Kx(path), 0));
+    FramedSettle(3);
+    const bool answered = apptest::AnswerModal(
+        [&model](QWidget* dialog) {
+          FramedWait(dialog);
+          FramedGrab(QStringLiteral("kxf_defaults_%1").arg(QString::fromLatin1(model.name)));
+          if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("m_pBtnSave"))) ok->click();
+        },
+        [this]() { m_window->GetFileAction(17)->trigger(); }, m_window.get());
+    EXPECT_TRUE(answered);
+    const std::string written = folder + "/" + model.written;
+    ASSERT_TRUE(std::filesystem::exists(written));
+    EXPECT_EQ(256, Run("database add " + written));
+  }
+
+  // A set in the case, the file written over with the same bytes, File > Reload.
+  const std::string bar = m_folder.File("bar.kxf");
+  ASSERT_TRUE(apptest::WriteText(bar, apptest::TiltedFieldBarKxF()));
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_TRUE(App()->OpenFile(apptest::Kx(bar), 0));
+  ASSERT_EQ(256, Run("set new S1"));
+  ASSERT_EQ(256, Run("set addallinview"));
+  ASSERT_TRUE(apptest::WriteText(bar, apptest::TiltedFieldBarKxF()));
+  m_window->GetFileAction(10)->trigger();
+  FramedSettle(3);
+  std::string out, err;
+  EXPECT_LE(256, Run("set list", &out, &err));
+  EXPECT_NE(std::string::npos, out.find("\"S1\"")) << out << err;
+  EXPECT_EQ(256, Run("set new S2", &out, &err)) << err;
+  EXPECT_EQ(256, Run("set addallinview", &out, &err)) << err;
+
+  // The scalar page of the fringe shown, then the file with new values reloaded.
+  ASSERT_LE(256, Run("result fringes Temperature"));
+  MqObjectClass* scalars = MqGetActiveViewCase()->GetOCManager()->GetClass(1);
+  ASSERT_TRUE(scalars && scalars->GetNumPropertiesObjects() > 0);
+  m_window->GetProjectWorkspace()->ShowPage(MqProjectWorkspace::kObjectsPage);
+  scalars->SelectObject(0, true, false, false);
+  MqPropertiesWidget* panel = m_window->GetPropertiesWidget();
+  panel->UpdatePanel();
+  const auto shown = [panel]() {
+    auto* range = dynamic_cast<MqPWFloatRange*>(panel->GetWidgets().FindByPropID(451));
+    return range ? range->GetValue() : KxFloatRange(-1, -1);
+  };
+  EXPECT_FLOAT_EQ(6.0f, shown().max);
+  ASSERT_TRUE(apptest::WriteText(
+      bar, apptest::TiltedFieldBarWithValuesKxF([](int v) { return 1 - 2 * v; })));
+  m_window->GetFileAction(10)->trigger();
+  FramedSettle();
+  FramedGrab(QStringLiteral("scalar_after_reload"));
+  EXPECT_FLOAT_EQ(-11.0f, shown().min);
+  EXPECT_FLOAT_EQ(1.0f, shown().max);
+  App()->SetLastOpenDir(savedOpen);
+  App()->SetLastExportDir(savedExport);
 }
 
 }  // namespace

@@ -138,11 +138,13 @@ TEST_F(ModelExportDialogTest, KxfDefaultsAndStoredChoices)
     EXPECT_STREQ("MqKxFExportDialog", dialog.metaObject()->className());
     EXPECT_EQ("KxFExport", Text(dialog, "m_pEditFileName"));
     EXPECT_TRUE(Checked(dialog, "m_pCompressFile"));
-    EXPECT_TRUE(Checked(dialog, "m_pExportPolygonModel"));
+    // The KxF (1.x) writer has no polygon model layout: the choice is not offered.
+    EXPECT_FALSE(Checked(dialog, "m_pExportPolygonModel"));
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "m_pExportPolygonModel")->isEnabled());
     EXPECT_TRUE(Checked(dialog, "m_pSavePreviewBtn"));
     EXPECT_TRUE(Checked(dialog, "m_pRadioExpress"));
-    EXPECT_TRUE(Child<QCheckBox>(dialog, "m_pExportFirstOrderNodes")->isEnabled());
-    EXPECT_FALSE(Child<QCheckBox>(dialog, "m_pExportAllSets")->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "m_pExportFirstOrderNodes")->isEnabled());
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "m_pExportAllSets")->isEnabled());
     EXPECT_EQ("dialog_MqKxFExportDialog.html", apptest::Utf8(MqKxFExportDialog::GetHelpPage()));
   }
   const std::string defaultWidth = Text(*std::make_unique<MqKxFExportDialog>(), "m_pSavePreviewX");
@@ -160,7 +162,10 @@ TEST_F(ModelExportDialogTest, KxfDefaultsAndStoredChoices)
     Store("ExportKxF/Format", c.format);
     Store("ExportKxF/PreviewImageWidth", c.width);
     Store("ExportKxF/CompressDataBlocks", false);
+    // Stored by an earlier run, the polygon model is still not asked for.
+    Store("ExportKxF/PolygonModelWithoutElementData", true);
     MqKxFExportDialog dialog;
+    EXPECT_FALSE(Checked(dialog, "m_pExportPolygonModel"));
     EXPECT_TRUE(Checked(dialog, c.radio)) << c.format.toString().toStdString();
     EXPECT_EQ(c.shownWidth ? c.shownWidth : defaultWidth, Text(dialog, "m_pSavePreviewX"));
     EXPECT_FALSE(Checked(dialog, "m_pCompressFile"));
@@ -175,6 +180,18 @@ TEST_F(ModelExportDialogTest, KxfDefaultsAndStoredChoices)
   EXPECT_EQ(-1, value);
   EXPECT_TRUE(Settings()->ReadInt(apptest::Kx("ExportKxF/Format"), &value));
   EXPECT_EQ(1, value);
+}
+
+// OK with the dialog's own defaults writes the file, which opens again.
+TEST_F(ModelExportDialogTest, KxfOkWithTheDefaultsWritesTheFile)
+{
+  const std::string file = m_folder.File("defaults.kxf");
+  MqKxFExportDialog dialog;
+  Child<QLineEdit>(dialog, "m_pEditFileName")->setText(QString::fromStdString(file));
+  EXPECT_TRUE(Has(LoggedOk(dialog), "export kxf \"" + file + "\", EXP, on, off, off, off, on"));
+  EXPECT_EQ(QDialog::Accepted, dialog.result());
+  std::string out, err;
+  EXPECT_EQ(256, Run("database add " + file, &out, &err)) << out << err;
 }
 
 TEST_F(ModelExportDialogTest, KxfOkAsksBeforeOverwritingAndIssuesTheExport)

@@ -197,10 +197,15 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
         << SaveLine("far.png", 320, 240) << "view lookat 0.5 0.25 900, 0.5 0.25 0.25, 0 1 0, 300\n"
         << SaveLine("farther.png", 320, 240) << "view lookat 3 3 3\n"
         << SaveLine("eye.png", 320, 240) << "view lookat 0.5 0.25 3, 0.5 0.25 0.125\n"
-        << SaveLine("noup.png", 320, 240);
+        << SaveLine("noup.png", 320, 240) << "view lookat 5 5 5, 0.5 0.25 0.125, 0 0 1, 1\n"
+        << SaveLine("zoom1.png", 320, 240) << "view lookat 5 5 5, 0.5 0.25 0.125, 0 0 1, 2\n"
+        << SaveLine("zoom2.png", 320, 240);
   }
   const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("far.jxc")});
   ASSERT_EQ(0, run.status) << run.out << run.err;
+  // A zoom given is taken.
+  EXPECT_NE(QImage(QString::fromStdString(folder.File("zoom1.png"))),
+            QImage(QString::fromStdString(folder.File("zoom2.png"))));
   for (const char* name : {"far.png", "farther.png", "eye.png", "noup.png"}) {
     SCOPED_TRACE(name);
     const QImage picture(QString::fromStdString(folder.File(name)));
@@ -226,6 +231,13 @@ TEST(PyxQuarnRun, ViewLookAtDrawsFromAfarAndRefusesCamerasItCannotMake)
        "parameter number 3.\nThe current up vector <0 1 0> is "
        "parallel to the line of sight."},
       {"view lookat 1 1 1, 0 0 0, 0 1 0, -2", "parameter number 4.\nThe zoom factor -2 is not"},
+      // A zoom beyond the float range is no zoom left out.
+      {"view lookat 5 5 5, 0.5 0.25 0.125, 0 0 1, 1e400",
+       "parameter number 4.\n\"1e400\" is outside the range of a zoom factor"},
+      {"view lookat 5 5 5, 0.5 0.25 0.125, 0 0 1, 1e309",
+       "parameter number 4.\n\"1e309\" is outside the range of a zoom factor"},
+      {"view lookat 5 5 5, 0.5 0.25 0.125, 0 0 1, -1e400",
+       "parameter number 4.\nThe zoom factor -inf is not a positive number"},
       // Numbers beyond what a camera takes, the overflowing ones among them: named as typed,
       // never taken as a line of sight parallel to the up vector.
       {"view lookat 1e400 0 0, 0.5 0.25 0.125, 0 0 1",

@@ -64,7 +64,8 @@ TEST(PyxQuarnCommandStreamRun, CommandFilesFromAPipeRunLineByLine)
 {
   apptest::ScratchFolder folder;
   std::ofstream(folder.File("outer.jxc")) << "source /dev/stdin\npwd\n";
-  std::ofstream(folder.File("job.jxc")) << "project new\npwd\n";
+  std::ofstream(folder.File("job.jxc")) << "project new\nsource inner.jxc\n";
+  std::ofstream(folder.File("inner.jxc")) << "pwd\n";
   std::ofstream(folder.File("bad.jxc")) << "project new\nresult fringes nothing\npwd\n";
   const std::string here = "Current directory: " + folder.Path() + "\n";
   const struct {
@@ -77,6 +78,17 @@ TEST(PyxQuarnCommandStreamRun, CommandFilesFromAPipeRunLineByLine)
   } cases[] = {
       {"-c /dev/stdin", {"-c", "/dev/stdin"}, "project new\npwd\nexit\npwd\n", false, 0, 1},
       {"-c <(cat job.jxc)", {"exec \"$0\" -c <(cat job.jxc)"}, "", true, 0, 1},
+      // Standard input redirected from a file or a pipe, by any of its names: the relative
+      // names of the lines are the working folder's.
+      {"-c /dev/stdin < job.jxc", {"exec \"$0\" -c /dev/stdin < job.jxc"}, "", true, 0, 1},
+      {"-c /dev/fd/0 < job.jxc", {"exec \"$0\" -c /dev/fd/0 < job.jxc"}, "", true, 0, 1},
+      {"-c /proc/self/fd/0 < job.jxc",
+       {"exec \"$0\" -c /proc/self/fd/0 < job.jxc"},
+       "",
+       true,
+       0,
+       1},
+      {"cat job.jxc | -c /dev/stdin", {"cat job.jxc | \"$0\" -c /dev/stdin"}, "", true, 0, 1},
       {"source /dev/stdin", {"-c", "outer.jxc"}, "project new\npwd\n", false, 0, 2},
       // A line that fails stops the stream as it stops a file.
       {"-c <(cat bad.jxc)", {"exec \"$0\" -c <(cat bad.jxc)"}, "", true, 1, 0},
