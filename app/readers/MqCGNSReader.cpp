@@ -24,6 +24,9 @@ MqCGNSReader::MqCGNSReader()
   // A moving grid gives each step's coordinates (as the library's position datasets):
   // shown as the displacement from the first step's, as the crash results' positions are.
   m_bDisplacementFromCoordinates = true;
+  // Polygons and polyhedra come from these sections only.
+  m_sPolygonForm = u"NGON_n";
+  m_sPolyhedronForm = u"NFACE_n";
 }
 
 MqCGNSReader::~MqCGNSReader()

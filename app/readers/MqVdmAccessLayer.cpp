@@ -1252,7 +1252,9 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   }
   int sourceEntities = 0, sourceParent = 0, sourceChild = 0, sourceType = 0;
   vis_StateGetDef(source, &sourceEntities, &sourceParent, &sourceChild, &sourceType);
-  const bool fromCoordinates = m_bDisplacementFromCoordinates && info.ieResType == 3;
+  // Only positions are taken against the first ones; a displacement result is the file's.
+  const bool fromCoordinates =
+      m_bDisplacementFromCoordinates && info.ieResType == 3 && IsPositionDataset(info.sDatasetName);
   const bool checkData = (m_bCaseDirectory || m_bUndefinedWithoutData ||
                           (m_bElementUndefinedWithoutData && parent == 4)) &&
                          info.ieResType != 3;

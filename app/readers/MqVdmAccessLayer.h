@@ -147,6 +147,12 @@ class MqVdmAccessLayer : public KxErrorBase {
   int GetDatasetLength(KxString name);
   int GetDatasetNumRows(KxString name);
   int GetDatasetNumCols(KxString name);
+  // Whether the dataset holds positions of the nodes of a state ("X.N" with a suffix, as
+  // a moving grid's steps); "X.N" alone is the model's coordinates.
+  static bool IsPositionDataset(const KxString& name)
+  {
+    return name.StartsWith(u"X.N") && name.GetLength() >= 4;
+  }
   // 1 ".N", 2 ".E", 3 ".EL", -99 otherwise, from the name's entity suffix.
   static int GetDatasetEntityKind(const KxString& name);
   // The dataset's values as a new block: record-length values of 4 bytes (types 1-3,

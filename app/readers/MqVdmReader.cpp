@@ -11,6 +11,7 @@
 #include "KxAPISwitches.h"
 #include "KxElementType.h"
 #include "KxMath.h"
+#include "UnstructuredGrid.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "platform/Memory.h"
@@ -183,6 +184,7 @@ bool MqVdmReader::Init(const KxStringArray&, KxProgress*)
 {
   m_accessLayer.ReadModelSizes(&m_iNumNodes, &m_iNumElements, &m_iNumElementNodes,
                                m_aiElementShapes);
+  if (!TakePolyElements()) return false;
   m_accessLayer.SetDisplacementFromCoordinates(m_bDisplacementFromCoordinates);
   for (const KxString& warning : m_accessLayer.GetOpenWarnings()) ReportInfo(warning);
   // A failed description leaves the file open with what was described; the reason is
@@ -304,7 +306,7 @@ bool MqVdmReader::BuildResultInfo()
   for (int i = 0; i < numDatasets; i++) {
     const KxString name = m_accessLayer.GetDatasetName(i);
     const bool coordinates =
-        m_bDisplacementFromCoordinates && name.StartsWith(u"X.N") && name.GetLength() >= 4;
+        m_bDisplacementFromCoordinates && MqVdmAccessLayer::IsPositionDataset(name);
     const bool candidate =
         coordinates || (!IsModelDataset(name) && GetDatasetNameID(name, 2) < 999999);
     if (!candidate) continue;
@@ -1128,7 +1130,15 @@ bool MqVdmReader::GetElements(KxFRGeometryData& geometry, KxProgress*)
   if (nodeBlock) nodes.AttachBorrowed(nodeBlock.get(), m_iNumElementNodes);
   if (offsetBlock) offsets.AttachBorrowed(offsetBlock.get(), n + 1);
   if (idBlock) ids.AttachBorrowed(idBlock.get(), n);
-  if (!GetElementNodes(nodes, offsets) || !GetElementIDs(ids)) return false;
+  if (!m_polyStarts.empty()) {
+    // The lists with the polygons and polyhedra taken as elements, made at the open.
+    if (!nodeBlock || !offsetBlock) return false;
+    std::copy(m_polyNodes.begin(), m_polyNodes.end(), nodeBlock.get());
+    std::copy(m_polyStarts.begin(), m_polyStarts.end(), offsetBlock.get());
+  } else if (!GetElementNodes(nodes, offsets)) {
+    return false;
+  }
+  if (!GetElementIDs(ids)) return false;
   auto adopt = [](KxIntArray& array, std::unique_ptr<int[]>& block, long long count) -> int* {
     if (count < 1) return nullptr;
     if (!block || array.GetData() != block.get()) {
@@ -1240,6 +1250,98 @@ bool MqVdmReader::GetElementNodeOffsets(KxIntArray& offsets)
   return true;
 }
 
+namespace {
+
+// The element a kit polygon or polyhedron makes (shape 8: its node loop; 9: its faces' loops
+// one after the other, each closed by its first node): its code and nodes; false for a
+// polygon of other than 3 or 4 nodes and a polyhedron of no standard solid.
+bool VdmPolyAsElement(int shape, const int* list, int length, const float* xyz, int numPoints,
+                      std::vector<int>& stream, int& code, int* nodes, int& numNodes)
+{
+  if (shape == 8) {
+    numNodes = length > 1 && list[length - 1] == list[0] ? length - 1 : length;
+    if (numNodes != 3 && numNodes != 4) return false;
+    code = numNodes == 3 ? 2 : 4;
+    std::copy(list, list + numNodes, nodes);
+    return true;
+  }
+  stream.assign(1, 0);
+  for (int i = 0; i < length;) {
+    int j = i + 1;
+    while (j < length && list[j] != list[i]) j++;
+    if (j == length) return false;
+    stream.push_back(j - i);
+    stream.insert(stream.end(), list + i, list + j);
+    stream[0]++;
+    i = j + 1;
+  }
+  bool badNode = false;
+  return vtugrid::PolyhedronAsElement(stream.data(), stream.size(), xyz, numPoints, code, nodes,
+                                      numNodes, badNode);
+}
+
+}  // namespace
+
+bool MqVdmReader::TakePolyElements()
+{
+  m_polyNodes.clear(), m_polyStarts.clear(), m_polyCodes.clear();
+  const int n = m_iNumElements;
+  const int* shapes = m_aiElementShapes.GetData();
+  const int withShapes = std::min(n, m_aiElementShapes.GetCount());
+  if (std::none_of(shapes, shapes + std::max(0, withShapes),
+                   [](int s) { return s == 8 || s == 9; }))
+    return true;
+  KxIntArray nodes, offsets;
+  std::vector<float> xyz(3 * size_t(std::max(0, m_iNumNodes)));
+  if (!GetElementNodes(nodes, offsets)) return false;
+  if (!m_accessLayer.ReadDatasetInto(u"X.N", xyz.data(), 3LL * m_iNumNodes))
+    return LayerFail("MqVdmReader::TakePolyElements()", u"Error reading nodes");
+  if (offsets.GetCount() != n + 1 || offsets[n] > nodes.GetCount())
+    return SetError(KX_LOC("MqVdmReader::TakePolyElements()"), KX_ERR_FILE_READ,
+                    u"Error reading elements");
+  m_polyNodes.reserve(size_t(nodes.GetCount()));
+  m_polyStarts.reserve(size_t(n) + 1);
+  m_polyCodes.assign(size_t(n), -1);
+  std::vector<int> stream;
+  int left[2] = {0, 0}, first[2] = {-1, -1};  // polygons and polyhedra of no element type
+  for (int e = 0; e < n; e++) {
+    m_polyStarts.push_back(int(m_polyNodes.size()));
+    const int* list = nodes.GetData() + offsets[e];
+    const int length = offsets[e + 1] - offsets[e];
+    const int shape = e < withShapes ? shapes[e] : -1;
+    int code = 21, taken[8], numTaken = 0;
+    if ((shape == 8 || shape == 9) && VdmPolyAsElement(shape, list, length, xyz.data(), m_iNumNodes,
+                                                       stream, code, taken, numTaken)) {
+      m_polyCodes[size_t(e)] = code;
+      m_polyNodes.insert(m_polyNodes.end(), taken, taken + numTaken);
+      continue;
+    }
+    if (shape == 8 || shape == 9) {
+      const int k = shape - 8;
+      if (left[k]++ == 0) first[k] = e;
+    }
+    m_polyNodes.insert(m_polyNodes.end(), list, list + length);
+  }
+  m_polyStarts.push_back(int(m_polyNodes.size()));
+  m_iNumElementNodes = int(m_polyNodes.size());
+  const KxString* forms[2] = {&m_sPolygonForm, &m_sPolyhedronForm};
+  for (int k = 0; k < 2; k++) {
+    if (left[k] == 0 || forms[k]->IsEmpty()) continue;
+    KxIntArray ids;
+    const int id = GetElementIDs(ids) && first[k] < ids.GetCount() ? ids[first[k]] : first[k] + 1;
+    const int elements = left[k];
+    m_polyNodes.clear(), m_polyStarts.clear(), m_polyCodes.clear();
+    return SetError(KX_LOC("MqVdmReader::TakePolyElements()"), KX_ERR_FILE_READ,
+                    k == 0 ? u"%d elements of %s sections are polygons of other than 3 or 4 "
+                             u"nodes, which the program does not read: the first, element %d"
+                           : u"%d elements of %s sections are polyhedra of no tetrahedron, "
+                             u"pyramid, wedge or hexahedron, which the program does not read: "
+                             u"the first, element %d",
+                    elements, ~*forms[k], id);
+  }
+  return true;
+}
+
 bool MqVdmReader::GetElementIDs(KxIntArray& ids)
 {
   return m_accessLayer.ReadArrayDataset(u"EID.E", ids) ||
@@ -1274,6 +1376,8 @@ bool MqVdmReader::GetElementTypes(int* types)
     types[i] = lastType;
   }
   std::fill(types + std::max(0, known), types + n, 21);
+  for (size_t i = 0; i < m_polyCodes.size() && i < size_t(n); i++)
+    if (m_polyCodes[i] >= 0) types[i] = m_polyCodes[i];
   return true;
 }
 

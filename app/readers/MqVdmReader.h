@@ -90,6 +90,13 @@ class MqVdmReader : public KxFEMReader {
   virtual bool GetElementNodeOffsets(KxIntArray& offsets);
   // "EID.E".
   virtual bool GetElementIDs(KxIntArray& ids);
+  // The kit's polygons and polyhedra (shapes 8 and 9) as the elements they make, kept for
+  // the element group: a polygon of 3 or 4 nodes as a triangle or quadrilateral, a
+  // polyhedron whose faces make a tetrahedron, pyramid, wedge or hexahedron as that. The
+  // model has no other polygon or polyhedron: with their forms named (m_sPolygonForm,
+  // m_sPolyhedronForm) the file is refused naming the form and the first such element,
+  // else they stay elements of type 21. Nothing is read for a model without either.
+  bool TakePolyElements();
   virtual int GetAnalysisType() { return 4; }
 
   // The type code of an element of a kit shape with the orders maxi, maxj, maxk; a
@@ -176,6 +183,12 @@ class MqVdmReader : public KxFEMReader {
   int m_iNumElementNodes = 0;
   bool m_bDisplacementFromCoordinates = false;
   KxIntArray m_aiElementShapes;
+  // How the file names the polygons and polyhedra that make no element of the model (as
+  // "NGON_n"); empty: they are kept as elements of type 21.
+  KxString m_sPolygonForm, m_sPolyhedronForm;
+  // The node lists (0-based), their offsets and the type codes (-1 for an element that
+  // is neither) with the polygons and polyhedra taken as elements; empty without either.
+  std::vector<int> m_polyNodes, m_polyStarts, m_polyCodes;
   // While GetGeometry runs: the block the element node lists are read into, made first
   // so that the node coordinates' reading can use it as scratch.
   std::unique_ptr<int[]> m_pGeometryNodeBlock;

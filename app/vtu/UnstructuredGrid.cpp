@@ -247,6 +247,20 @@ bool PolyhedronAsStandardCell(const int* stream, size_t length, const float* xyz
   return true;
 }
 
+bool PolyhedronAsElement(const int* stream, size_t length, const float* xyz, int numPoints,
+                         int& code, int* nodes, int& numNodes, bool& badNode)
+{
+  int vtkType = 0, vtkNodes[8];
+  if (!PolyhedronAsStandardCell(stream, length, xyz, numPoints, vtkType, vtkNodes, badNode))
+    return false;
+  const CellMap* solid = FindCell(vtkType);
+  code = solid->code;
+  numNodes = solid->numUsed;
+  for (int k = 0; k < numNodes; k++)
+    nodes[k] = vtkNodes[solid->order[0] >= 0 ? solid->order[k] : k];
+  return true;
+}
+
 bool HostIsLittleEndian()
 {
   const uint16_t one = 1;
@@ -1222,11 +1236,11 @@ bool UnstructuredGrid::readCells(KxError* error)
           if (end < faceStart || end > int64_t(faces.size()))
             return bad("array faceoffsets does not ascend within the faces" + cellNote(c),
                        piece.faceOffsets.element);
-          int vtkType = 0;
+          int code = 0, numNodes = 0;
           bool badNode = false;
-          if (!PolyhedronAsStandardCell(faces.data() + faceStart, size_t(end - faceStart),
-                                        m_coordinates.data() + 3 * size_t(pointBase),
-                                        int(piece.numPoints), vtkType, nodes, badNode)) {
+          if (!PolyhedronAsElement(faces.data() + faceStart, size_t(end - faceStart),
+                                   m_coordinates.data() + 3 * size_t(pointBase),
+                                   int(piece.numPoints), code, nodes, numNodes, badNode)) {
             if (badNode)
               return bad("array faces refers to a point outside its piece" + cellNote(c),
                          piece.faces.element);
@@ -1239,17 +1253,13 @@ bool UnstructuredGrid::readCells(KxError* error)
                        piece.faces.element);
           }
           faceStart = end;
-          const CellMap* solid = FindCell(vtkType);
-          if (offset - previous != solid->numNodes)
+          if (offset - previous != numNodes)
             return bad("a polyhedron's points and faces disagree" + cellNote(c),
                        piece.faces.element);
-          int ordered[8];
-          for (int k = 0; k < solid->numUsed; k++)
-            ordered[k] = nodes[solid->order[0] >= 0 ? solid->order[k] : k];
-          for (int k = 0; k < solid->numUsed; k++) connectivity[size_t(kept + k)] = ordered[k];
+          for (int k = 0; k < numNodes; k++) connectivity[size_t(kept + k)] = nodes[k];
           m_starts.push_back(int(base + kept));
-          m_types.push_back(solid->code);
-          kept += solid->numUsed;
+          m_types.push_back(code);
+          kept += numNodes;
           previous = offset;
           continue;
         }

@@ -31,7 +31,16 @@ class VtkXmlFile;
 struct KxFRGeometryData;
 namespace vtugrid {
 struct Decoder;
-}
+
+// The element a polyhedron's faces make when they make a tetrahedron, pyramid, wedge or
+// hexahedron: its type code (7, 19, 12, 9) and its numNodes nodes in the element's order,
+// turned so that it has the type's orientation whatever way the faces run. `stream` holds
+// the face count, then per face its node count and nodes (positions among `numPoints`
+// points whose coordinates `xyz` holds). False for any other polyhedron, with `badNode`
+// set for a face node outside the points.
+bool PolyhedronAsElement(const int* stream, size_t length, const float* xyz, int numPoints,
+                         int& code, int* nodes, int& numNodes, bool& badNode);
+}  // namespace vtugrid
 struct KxFRResultData;
 
 class UnstructuredGrid {

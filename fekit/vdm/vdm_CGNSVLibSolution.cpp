@@ -377,25 +377,38 @@ bool vdm_CGNSVLib_ReadSolutions(vdm_CGNSVLib* m, vdm_CGNSVLib* r, int zi, int si
     return true;
   }
   // A step's solutions of the other location, which the pointers do not name (one pointer
-  // per step names one solution): as many of one location as there are steps, in the file's
-  // order, go with the steps in turn, so that a step shows its vertex and its cell values
-  // in one state.
+  // per step names one solution): as many of one location as there are steps go, in the
+  // file's order, with the steps of the named solutions of the other location in the file's
+  // order (the steps in turn where those are not one per step), so that a step shows its
+  // vertex and its cell values in one state however the file orders its solutions.
   std::map<int, int> unnamedSteps;
   if (steps && !z.solSteps.empty()) {
-    std::vector<int> unnamed[2];
+    std::vector<int> unnamed[2], named[2];  // solutions, and steps, by location
     for (int s = 1; s <= nsols; ++s) {
       char raw[64] = {0};
       CGNS_ENUMT(GridLocation_t) loc;
       if (cg_sol_info(r->fileIndex, r->base, zi, s, raw, &loc) != CG_OK) break;
       std::string solName = raw;
       while (!solName.empty() && solName.back() == ' ') solName.pop_back();
-      if (z.solSteps.count(solName)) continue;
-      if (loc == CGNS_ENUMV(Vertex)) unnamed[0].push_back(s);
-      if (loc == CGNS_ENUMV(CellCenter)) unnamed[1].push_back(s);
+      const int at = loc == CGNS_ENUMV(Vertex) ? 0 : loc == CGNS_ENUMV(CellCenter) ? 1 : -1;
+      if (at < 0) continue;
+      const auto it = z.solSteps.find(solName);
+      if (it != z.solSteps.end())
+        named[at].push_back(it->second);
+      else
+        unnamed[at].push_back(s);
     }
-    for (const std::vector<int>& list : unnamed)
-      if (int(list.size()) == r->numSteps)
-        for (int k = 0; k < r->numSteps; ++k) unnamedSteps[list[size_t(k)]] = k + 1;
+    for (int at = 0; at < 2; ++at) {
+      const std::vector<int>& list = unnamed[at];
+      if (int(list.size()) != r->numSteps) continue;
+      const std::vector<int>& other = named[1 - at];
+      std::vector<int> sorted = other;
+      std::sort(sorted.begin(), sorted.end());
+      bool paired = int(sorted.size()) == r->numSteps;
+      for (int k = 0; paired && k < r->numSteps; ++k) paired = sorted[size_t(k)] == k + 1;
+      for (int k = 0; k < r->numSteps; ++k)
+        unnamedSteps[list[size_t(k)]] = paired ? other[size_t(k)] : k + 1;
+    }
   }
   for (int s = 1; s <= nsols; ++s) {
     char raw[64] = {0};

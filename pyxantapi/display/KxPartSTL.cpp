@@ -75,7 +75,7 @@ bool KxIsWritablePolygon(const KxPartSurface& surface, int p)
 }
 
 bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name,
-                     KxSTLFacetRule rule)
+                     KxSTLFacetRule rule, long long* facets)
 {
   if (!rule) return false;
   out += "solid " + name + "\n";
@@ -88,10 +88,11 @@ bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& na
       float corners[4][3];
       for (int k = 0; k < count; k++)
         corners[k][0] = c[nodes[k]].x, corners[k][1] = c[nodes[k]].y, corners[k][2] = c[nodes[k]].z;
-      int facets[2][3];
-      const int n = rule(count == 3 ? 2 : 3, nodes, corners, facets);
+      int cut[2][3];
+      const int n = rule(count == 3 ? 2 : 3, nodes, corners, cut);
       for (int f = 0; f < n; f++)
-        STLFacet(out, c[nodes[facets[f][0]]], c[nodes[facets[f][1]]], c[nodes[facets[f][2]]]);
+        STLFacet(out, c[nodes[cut[f][0]]], c[nodes[cut[f][1]]], c[nodes[cut[f][2]]]);
+      if (facets) *facets += n;
     };
     for (int p = 0; p < surface.ifs->GetNumPolygons(); p++) {
       if (!KxIsWritablePolygon(surface, p)) continue;
@@ -116,11 +117,13 @@ bool KxWritePartsSTL(const KxString& fileName, const std::vector<const KxPart*>&
 {
   if (fileName.IsBlank()) return false;
   std::string out;
+  long long facets = 0;
   for (size_t i = 0; i < parts.size(); i++) {
     if (!parts[i]) continue;
-    if (!KxAppendPartSTL(out, *parts[i], KxUtf8(KxString::Formatted(u"Part%04d", int(i + 1))),
-                         rule))
+    if (!KxAppendPartSTL(out, *parts[i], KxUtf8(KxString::Formatted(u"Part%04d", int(i + 1))), rule,
+                         &facets))
       return false;
   }
-  return platform::WriteFileAtomic(KxUtf8(fileName), out);
+  // A file of empty solids holds nothing of what was asked.
+  return facets > 0 && platform::WriteFileAtomic(KxUtf8(fileName), out);
 }

@@ -34,13 +34,15 @@ bool KxIsWritablePolygon(const KxPartSurface& surface, int p);
 using KxSTLFacetRule = int (*)(int shape, const int* nodes, const float (*corners)[3],
                                int facets[2][3]);
 
-// Appends "solid name", the facets and "endsolid name". False when the placed coordinates
-// cannot be allocated (the text is then incomplete) or without a rule.
+// Appends "solid name", the facets and "endsolid name", adding their number to `facets`
+// when given. False when the placed coordinates cannot be allocated (the text is then
+// incomplete) or without a rule.
 bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name,
-                     KxSTLFacetRule rule);
+                     KxSTLFacetRule rule, long long* facets = nullptr);
 
 // A text STL file of the parts, one solid each named "Part%04d" counted from 1 (null
-// parts are passed over but counted). False for a blank name or when the file cannot be
-// written (a partial file is not left behind).
+// parts are passed over but counted). False for a blank name, when the parts give no facet
+// (no file is written) or when the file cannot be written (a partial file is not left
+// behind).
 bool KxWritePartsSTL(const KxString& fileName, const std::vector<const KxPart*>& parts,
                      KxSTLFacetRule rule);

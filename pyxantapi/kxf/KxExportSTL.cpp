@@ -36,6 +36,7 @@ bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName,
   if (!database || !frame || fileName.IsEmpty()) return false;
   KxDatabaseMetaData* meta = database->GetMetaData();
   std::string out;
+  long long facets = 0;
   for (int i = 0; i < frame->GetNumParts(); i++) {
     KxPart* part = frame->GetPart(i);
     if (!part) continue;
@@ -50,7 +51,12 @@ bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName,
     // A name is one word of the "solid" line: line breaks would end it.
     for (char& c : name)
       if (c == '\n' || c == '\r') c = ' ';
-    if (!KxAppendPartSTL(out, *part, name, rule)) return false;
+    if (!KxAppendPartSTL(out, *part, name, rule, &facets)) return false;
+  }
+  // A file of empty solids holds nothing of what was asked: nothing is written.
+  if (facets == 0) {
+    if (why) *why = KxString(u"The shown parts have no surface facet to write.");
+    return false;
   }
   std::string message;
   if (platform::WriteFileAtomic(KxUtf8(fileName), out, &message)) return true;

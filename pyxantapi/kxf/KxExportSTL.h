@@ -10,9 +10,9 @@ class KxFrame;
 
 // One "solid" per part (with `visibleOnly` the visible parts only), named after the
 // part or "Part%04d" with its part ID, its polygons as facets cut by `rule` at their
-// displaced and placed positions. False when the file cannot be written (a partial file is
-// removed). False on failure; when the file cannot be written, `why` (when given) names it
-// and says why.
+// displaced and placed positions. False on failure, writing nothing when the parts give no
+// facet and leaving no partial file when the file cannot be written; then `why` (when
+// given) says why.
 bool KxExportSTL(KxDatabase* database, KxFrame* frame, const KxString& fileName, bool visibleOnly,
                  KxSTLFacetRule rule, KxString* why = nullptr);
 

@@ -221,7 +221,13 @@ TEST_F(MqDevedToolsRunTest, ExportsOfTheActiveView)
   EXPECT_EQ(16, Run("transvalor exportnodelist \"" + Dir() + "missing/x.txt\"", &out, &err));
 
   ASSERT_EQ(256, Run("isosurface new iso", &out, &err)) << err;
+  // An iso-surface that cuts nothing has no facet to write: the export fails, no file.
+  EXPECT_EQ(16, Run("transvalor exportisosurface \"" + Dir() + "iso\"", &out, &err));
+  EXPECT_FALSE(testfiles::Exists(m_folder.File("iso.stl")));
+  ASSERT_EQ(256, Run("isosurface compute Temperature", &out, &err)) << err;
+  ASSERT_EQ(256, Run("isosurface value 1.5", &out, &err)) << err;
   ASSERT_EQ(256, Run("transvalor exportisosurface \"" + Dir() + "iso\"", &out, &err)) << err;
+  EXPECT_GT(apptest::Count(testfiles::ReadBytes(m_folder.File("iso.stl")), "facet normal "), 0);
   EXPECT_TRUE(DevedHas(out, "Iso Surface exported to  " + Dir() + "iso.stl")) << out;
   ASSERT_EQ(256, Run("transvalor exportisosurface " + Dir() + "iso.txt, ignored", &out, &err))
       << err;

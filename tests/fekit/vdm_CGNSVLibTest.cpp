@@ -816,6 +816,52 @@ TEST(CGNSVLibOpen, PolyhedraFromFacesWithReversedFaces)
   EXPECT_EQ(o.Nodes(2), (std::vector<int>{1, 2, 3, 1}));
 }
 
+// Polyhedra of NFACE_n sections over NGON_n faces, and an NGON_n section alone as a
+// surface, in the offset layout and the count-prefixed one of earlier file versions, ADF or
+// HDF5, with a static displacement file beside them: the nodes, the cells as the polygons
+// and polyhedra they are, and the vertex and cell solutions as the file gives them.
+TEST(CGNSVLibOpen, PolygonAndPolyhedronSectionsInEveryLayoutKeepTheirSolutions)
+{
+  TempDir dir;
+  for (const int type : {CG_FILE_ADF, CG_FILE_HDF5})
+    for (const int form : {0, 1, 2, 3, 4, 5}) {
+      const bool surface = form & 1, countPrefixed = form & 2, odd = form >= 4;
+      SCOPED_TRACE(std::string(surface ? "surface" : "cells") +
+                   (countPrefixed ? ", count-prefixed" : ", offsets") + (odd ? ", odd" : "") +
+                   (type == CG_FILE_ADF ? ", ADF" : ", HDF5"));
+      const std::string path = dir.File("poly.cgns");
+      ASSERT_TRUE(cgnsfix::WritePolyhedra(path, type, surface, countPrefixed, odd));
+      CgOpened o(path);
+      ASSERT_EQ(o.error, 0);
+      const int nodes = surface ? 6 + (odd ? 1 : 0) : 12;
+      ASSERT_EQ(o.Count(1), nodes);
+      ASSERT_EQ(o.Count(4), 2);
+      const std::array<double, 3> first = o.Xyz(1), last = o.Xyz(surface ? 6 : 12);
+      EXPECT_NEAR(first[0], 0.1, 1e-6);
+      EXPECT_NEAR(first[2], 0.3, 1e-6);
+      EXPECT_NEAR(last[0], 2.1, 1e-6);
+      EXPECT_NEAR(last[1], 1.2, 1e-6);
+      EXPECT_NEAR(last[2], surface ? 0.3 : 1.3, 1e-6);
+      for (int e = 1; e <= 2; ++e) EXPECT_EQ(o.Shape(e), surface ? 8 : 9) << e;
+      // A closed loop per face: 4 quadrilaterals of 5 entries for the first cell.
+      EXPECT_EQ(o.Nodes(1).size(), surface ? 5u : 30u);
+      std::vector<double> temperature;
+      for (int n = 1; n <= nodes; ++n) temperature.push_back(10.0 + n);
+      EXPECT_EQ(o.Read("TEMP.N:1"), temperature);
+      if (!surface) EXPECT_EQ(o.Read("PRES.E:1"), (std::vector<double>{100, 200}));
+    }
+  for (const int type : {CG_FILE_ADF, CG_FILE_HDF5}) {
+    const std::string path = dir.File("static.cgns");
+    ASSERT_TRUE(cgnsfix::WriteStaticDisplacement(path, type));
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    std::vector<double> displacement;
+    for (int n = 0; n < 8; ++n) displacement.insert(displacement.end(), {0.5, 0, 0});
+    EXPECT_EQ(o.Read("D.N:1"), displacement);
+    EXPECT_EQ(o.Xyz(2)[0], 11.0);
+  }
+}
+
 // Two 3 x 2 x 2 blocks side by side sharing the face i = 3 / i = 1.
 std::string CgTwoBlocks(const TempDir& dir, const std::string& name, double gap, bool reversed)
 {
@@ -2902,14 +2948,17 @@ TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
 
 // Steps of an unsteady file each with a vertex solution, which the pointers name, and a
 // cell-centre one, which they do not (or which a pointer array of its own names): one state
-// per step holding both, at the step's time, where each solution made a state of its own.
+// per step holding both, at the step's time, where each solution made a state of its own;
+// so too with the solutions stored from the last step's to the first's.
 TEST(CGNSVLibSolutions, StepsWithAVertexAndACellSolutionAreOneStateEach)
 {
-  for (const bool ownPointers : {false, true}) {
-    SCOPED_TRACE(ownPointers);
+  for (const int form : {0, 1, 2, 3}) {
+    const bool ownPointers = form & 1, reversed = form & 2;
+    SCOPED_TRACE(std::string(ownPointers ? "own pointers" : "vertex pointers") +
+                 (reversed ? ", stored reversed" : ""));
     TempDir dir;
     const std::string path = dir.File("two.cgns");
-    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, ownPointers));
+    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, ownPointers, reversed));
     CgOpened o(path);
     ASSERT_EQ(o.error, 0);
     for (int step = 1; step <= 3; ++step) {

@@ -398,14 +398,18 @@ TEST_F(VdmScripted, TypedReadsAndTheirRefusals)
 
 TEST_F(VdmScripted, ResultsWithoutDataAreRefusedClearly)
 {
+  // A state's positions without the model's coordinates to take them against, and a
+  // displacement, which needs none.
   script.fill = [](kittest::KitTestLibrary* lib, vdm_DataFun* df) {
     lib->numnode = 1;
-    int idst = kittest::KitLibPut(df, "D.N:1", 3, 1, 2, std::vector<float>{1, 2, 3});
-    vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Vector");
+    for (const char* name : {"X.N:1", "D.N:1"}) {
+      int idst = kittest::KitLibPut(df, name, 3, 1, 2, std::vector<float>{1, 2, 3});
+      vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Vector");
+    }
   };
   ASSERT_TRUE(layer.Open(55, u"mem.lib"));
   VdmResultInfo info;
-  info.sDatasetName = u"D.N:1";
+  info.sDatasetName = u"X.N:1";
   info.sContent = u"Displacement";
   info.ieResType = 3;
   layer.SetDisplacementFromCoordinates(true);
@@ -413,10 +417,14 @@ TEST_F(VdmScripted, ResultsWithoutDataAreRefusedClearly)
   EXPECT_FALSE(layer.ReadResult(-1, info, nullptr, values, nullptr, nullptr, false, false));
   EXPECT_EQ(Message(), KxString(u"Error reading dataset Name=X.N."));
   layer.ClearError();
-  layer.SetDisplacementFromCoordinates(false);
-  ASSERT_TRUE(layer.ReadResult(-1, info, nullptr, values, nullptr, nullptr, false, false));
-  EXPECT_EQ(std::vector<float>(values.GetData(), values.GetData() + 3),
-            (std::vector<float>{1, 2, 3}));
+  for (const bool fromCoordinates : {false, true}) {
+    layer.SetDisplacementFromCoordinates(fromCoordinates);
+    info.sDatasetName = fromCoordinates ? u"D.N:1" : u"X.N:1";
+    ASSERT_TRUE(layer.ReadResult(-1, info, nullptr, values, nullptr, nullptr, false, false))
+        << fromCoordinates;
+    EXPECT_EQ(std::vector<float>(values.GetData(), values.GetData() + 3),
+              (std::vector<float>{1, 2, 3}));
+  }
 }
 
 TEST(VdmNames, ResultQuantitiesByCode)

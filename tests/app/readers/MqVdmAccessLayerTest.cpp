@@ -386,13 +386,14 @@ TEST_F(VdmAccessOpen, ResultReadingEdges)
   EXPECT_NE(values[96], FLT_MAX);
   layer.SetUndefinedWithoutData(false);
 
-  // Displacements as current minus initial coordinates.
+  // Only positions are taken against the initial coordinates: a displacement dataset is
+  // the file's, whether the reader takes positions so or not.
   VdmResultInfo d = Info("D.N:1");
   d.ieResType = 3;
   layer.SetDisplacementFromCoordinates(true);
   ASSERT_TRUE(layer.ReadResult(-1, d, nullptr, values, nullptr, nullptr, false, false));
-  // Node 13 lies at (3, 0, 3) and has no system: (13, -11, 6.5) - (3, 0, 3).
-  ExpectNear(std::vector<float>(values.GetData() + 36, values.GetData() + 39), {10, -11, 3.5});
+  // Node 13 lies at (3, 0, 3) and has no system.
+  ExpectNear(std::vector<float>(values.GetData() + 36, values.GetData() + 39), {13, -11, 6.5});
   layer.SetDisplacementFromCoordinates(false);
   EXPECT_FALSE(layer.HasError());
 
