@@ -27,6 +27,7 @@
 #include "MqPropertiesObject.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
+#include "MqViewCaseOCManager.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
 
