@@ -6,12 +6,14 @@
 // rows have is shown on that element. The kit's rows are read raw, element after element
 // (sections, then element nodes, then the dataset's rows), without the reader's code.
 #include <algorithm>
-#include <cstring>
-#include <tuple>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../AppTestSupport.h"
@@ -38,23 +40,26 @@ struct KitDataset {
   // section position k must be of the element's k-th run.
   bool plainPositions = false;
   bool sectioned = false;
-  bool strain = false;  // a strain tensor: its shear components may be engineering ones
+  bool strain = false;     // a strain tensor: its shear components may be engineering ones
+  int id1 = -1, id2 = -1;  // the load case and step of its name ("S.E:1:2"), -1 for none
   std::vector<std::vector<std::vector<float>>> runs;  // [element][position] values
 };
 
 struct KitFile {
   std::map<int, int> indexById;  // element ID -> kit index (from 0)
+  int firstId1 = INT_MAX;        // the lowest load case of a dataset's name
   std::vector<KitDataset> datasets;
 };
 
-// The values a row of `rows` values stands for: its components and, for a tensor of six,
-// its von Mises value and principal values; for a vector of three, its length.
 // A tensor's component in another system lies within its extreme principal values (a
 // normal component) or within half their difference (a shear component).
 struct Bounds {
   double low, high, shear;
 };
 
+// The values a row of `rows` values stands for: its components, the length of its first
+// three and of all and, for a tensor of six, its von Mises value, its principal values
+// and its in-plane ones (with their bounds).
 inline void RowCandidates(const float* row, int rows, std::vector<double>& out,
                           std::vector<Bounds>& bounds)
 {
@@ -146,6 +151,15 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     set.contents = apptest::Utf8(contents);
     set.rows = std::max(1, layer.GetDatasetNumRows(name));
     set.strain = name.StartsWith(u"E.");
+    const std::string text = apptest::Utf8(name);
+    const size_t last = text.rfind(':'), before = last == std::string::npos || last == 0
+                                                      ? std::string::npos
+                                                      : text.rfind(':', last - 1);
+    if (before != std::string::npos && text.find(']', before) == std::string::npos) {
+      set.id1 = std::atoi(text.c_str() + before + 1);
+      set.id2 = std::atoi(text.c_str() + last + 1);
+      file->firstId1 = std::min(file->firstId1, set.id1);
+    }
     KxIntArray sections, layers;
     set.sectioned = layer.GetAttributeString(name, u"Link.Section", link) &&
                     layer.ReadArrayDataset(link, sections);
@@ -195,7 +209,9 @@ inline bool EndsWith(const std::string& text, const std::string& tail)
 struct ElementValues {
   bool any = false;
   std::vector<double> candidates;  // sorted
-  std::vector<Bounds> bounds;
+  std::vector<Bounds> bounds;      // by their low ends
+  std::vector<double> highest;     // the highest high end of the bounds up to each
+  double shear = 0;                // the largest shear bound
   double scale = 0;
   std::vector<std::tuple<size_t, int, int>> positions;
 };
@@ -207,11 +223,13 @@ inline bool Matches(double v, const ElementValues& own, int component)
   const double tolerance = 1e-4 * std::max(std::fabs(v), own.scale) + 1e-30;
   const auto at = std::lower_bound(own.candidates.begin(), own.candidates.end(), v - tolerance);
   if (at != own.candidates.end() && *at <= v + tolerance) return true;
-  for (const Bounds& b : own.bounds)
-    if ((component == 1 && v >= b.low - tolerance && v <= b.high + tolerance) ||
-        (component == 2 && std::fabs(v) <= b.shear + tolerance))
-      return true;
-  return false;
+  if (component == 2) return std::fabs(v) <= own.shear + tolerance;
+  if (component != 1) return false;
+  // The bounds whose low ends lie below v: one of them reaches up to v.
+  const auto end = std::upper_bound(own.bounds.begin(), own.bounds.end(), v + tolerance,
+                                    [](double x, const Bounds& b) { return x < b.low; });
+  return end != own.bounds.begin() &&
+         own.highest[size_t(end - own.bounds.begin()) - 1] >= v - tolerance;
 }
 
 // 1 for a normal component of a tensor result ("XX Stress"), 2 for a shear component.
@@ -241,44 +259,94 @@ inline bool IsStrain(const KitFile& kit, const std::string& contents)
   return false;
 }
 
-using ValuesCache = std::map<std::tuple<std::string, int, int>, ElementValues>;
+// The values of every element, by kit index, for one contents and section.
+using ValuesCache = std::map<std::tuple<std::string, int, int>, std::vector<ElementValues>>;
 
-// The values element `index` has in the datasets of `contents` (every dataset when no
+// The values each element has in the datasets of `contents` (every dataset when no
 // contents matched), on `section` when the datasets' positions are plain ones.
-inline const ElementValues& ValuesOf(const KitFile& kit, const std::string& contents, int section,
-                                     int index, ValuesCache& cache)
+inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std::string& contents,
+                                                  int section, int state,
+                                                  const std::vector<bool>& ofState,
+                                                  ValuesCache& cache)
 {
-  const auto key = std::make_tuple(contents, section, index);
+  const auto key = std::make_tuple(contents, section, state);
   auto found = cache.find(key);
   if (found != cache.end()) return found->second;
-  ElementValues& own = cache[key];
-  if (index < 0) return own;
-  for (size_t d = 0; d < kit.datasets.size(); d++) {
-    const KitDataset& set = kit.datasets[d];
-    if (!contents.empty() && set.contents != contents) continue;
-    const auto& runs = set.runs[size_t(index)];
-    const bool atPosition = section >= 0 && set.plainPositions;
-    for (size_t k = 0; k < runs.size(); k++) {
-      if (atPosition && int(k) != section % 1000) continue;
-      own.any = true;
-      if (atPosition) own.positions.emplace_back(d, index, int(k));
-      for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
-        const float* r = runs[k].data() + at;
-        RowCandidates(r, set.rows, own.candidates, own.bounds);
-        // A strain's shear components, engineering or tensor ones, are taken either way:
-        // its principal values are bounded by both readings.
-        if (set.strain && set.rows == 6)
-          for (float f : {0.5f, 2.0f}) {
-            const float scaled[6] = {r[0], r[1], r[2], f * r[3], f * r[4], f * r[5]};
-            std::vector<double> ignored;
-            RowCandidates(scaled, 6, ignored, own.bounds);
-          }
+  std::vector<ElementValues>& table = cache[key];
+  table.resize(
+      kit.indexById.empty() ? 0 : size_t(kit.datasets.empty() ? 0 : kit.datasets[0].runs.size()));
+  for (size_t index = 0; index < table.size(); index++) {
+    ElementValues& own = table[index];
+    for (size_t d = 0; d < kit.datasets.size(); d++) {
+      const KitDataset& set = kit.datasets[d];
+      if ((!contents.empty() && set.contents != contents) || !ofState[d]) continue;
+      const auto& runs = set.runs[index];
+      const bool atPosition = section >= 0 && set.plainPositions;
+      for (size_t k = 0; k < runs.size(); k++) {
+        if (atPosition && int(k) != section % 1000) continue;
+        own.any = true;
+        if (atPosition) own.positions.emplace_back(d, int(index), int(k));
+        for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
+          const float* r = runs[k].data() + at;
+          RowCandidates(r, set.rows, own.candidates, own.bounds);
+          // A strain's shear components, engineering or tensor ones, are taken either
+          // way: its principal values are bounded by both readings.
+          if (set.strain && set.rows == 6)
+            for (float f : {0.5f, 2.0f}) {
+              const float scaled[6] = {r[0], r[1], r[2], f * r[3], f * r[4], f * r[5]};
+              std::vector<double> ignored;
+              RowCandidates(scaled, 6, ignored, own.bounds);
+            }
+        }
       }
     }
+    for (double c : own.candidates) own.scale = std::max(own.scale, std::fabs(c));
+    std::sort(own.candidates.begin(), own.candidates.end());
+    std::sort(own.bounds.begin(), own.bounds.end(),
+              [](const Bounds& a, const Bounds& b) { return a.low < b.low; });
+    for (const Bounds& b : own.bounds) {
+      own.highest.push_back(own.highest.empty() ? b.high : std::max(own.highest.back(), b.high));
+      own.shear = std::max(own.shear, b.shear);
+    }
   }
-  for (double c : own.candidates) own.scale = std::max(own.scale, std::fabs(c));
-  std::sort(own.candidates.begin(), own.candidates.end());
-  return own;
+  return table;
+}
+
+// The datasets of a state, by the numbers its name gives in parentheses: "(case, step)",
+// counted from the file's first load case, or "(step)" alone; every dataset when none
+// has them.
+inline std::vector<bool> DatasetsOfState(const KitFile& kit, const std::string& stateName)
+{
+  std::vector<int> numbers;
+  const size_t open = stateName.find('('), close = stateName.find(')', open);
+  if (open != std::string::npos && close != std::string::npos) {
+    const std::string inside = stateName.substr(open + 1, close - open - 1);
+    for (const char* at = inside.c_str(); *at;) {
+      char* end = nullptr;
+      const long n = std::strtol(at, &end, 10);
+      if (end == at) {
+        at++;
+        continue;
+      }
+      numbers.push_back(int(n));
+      at = end;
+    }
+  }
+  std::vector<bool> of(kit.datasets.size(), false);
+  bool any = false;
+  for (size_t d = 0; d < kit.datasets.size(); d++) {
+    const KitDataset& set = kit.datasets[d];
+    if (set.id1 < 0) continue;
+    const int loadCase = set.id1 - kit.firstId1 + 1;
+    const bool own = numbers.size() == 2 ? (loadCase == numbers[0] && set.id2 == numbers[1]) ||
+                                               (numbers[0] == 1 && loadCase == numbers[1])
+                     : numbers.size() == 1 ? loadCase == numbers[0] || set.id2 == numbers[0]
+                                           : false;
+    of[d] = own;
+    any = any || own;
+  }
+  if (!any) of.assign(kit.datasets.size(), true);
+  return of;
 }
 
 // The faults found in the loaded states of `database`, one line each (at most `limit`).
@@ -293,8 +361,16 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   // Sections shown defined: (dataset, element, position).
   std::set<std::tuple<size_t, int, int>> shown;
   ValuesCache cache;
+  const ElementValues none;
   for (int s = 0; s < database.GetNumStates(); s++) {
     const KxDataState* state = database.GetStateAt(s);
+    if (!state) continue;
+    const KxDataStateInfo* stateInfo = nullptr;
+    for (int i = 0; i < meta.m_apStateInfo.GetSize(); i++)
+      if (meta.m_apStateInfo.GetAt(i)->GetID() == state->GetID())
+        stateInfo = meta.m_apStateInfo.GetAt(i);
+    const std::vector<bool> ofState =
+        DatasetsOfState(kit, stateInfo ? apptest::Utf8(stateInfo->GetName()) : std::string());
     for (int m = 0; state && m < state->GetNumModels(); m++) {
       const KxDataFEMModel* model = state->GetModelAt(m);
       const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
@@ -307,6 +383,8 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         const std::string match = LongestContents(kit, name);
         int component = ComponentOf(name);
         if (component == 0 && IsStrain(kit, match)) component = 1;
+        const std::vector<ElementValues>& table =
+            ValuesOf(kit, match, section, state->GetID(), ofState, cache);
         for (int p = 0; p < geometry->GetNumParts() && p < result->GetNumPartResults(); p++) {
           const KxDataPartScalarResult* part = result->GetPartResult(p);
           const KxDataFEMPart* femPart = geometry->GetPart(p);
@@ -324,20 +402,23 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
             }
             const int id = (*ids)[i];
             const auto index = kit.indexById.find(id);
-            const int kitIndex = index == kit.indexById.end() ? -1 : index->second;
-            const ElementValues& own = ValuesOf(kit, match, section, kitIndex, cache);
+            const ElementValues& own =
+                index == kit.indexById.end() || size_t(index->second) >= table.size()
+                    ? none
+                    : table[size_t(index->second)];
             bool anyDefined = false;
             for (int v = first; v < last; v++) {
               const float value = part->GetValue(v);
               if (value == KX_FLOAT_UNDEFINED) continue;
               anyDefined = true;
-              const std::string where = "\"" + name + "\" section " + std::to_string(section) +
-                                        " state " + std::to_string(state->GetID()) + " element " +
-                                        std::to_string(id) + ": ";
-              if (!own.any)
-                fault(where + std::to_string(value) + " where the file gives no value");
-              else if (!Matches(value, own, component))
-                fault(where + std::to_string(value) + " is none of the element's own values");
+              const char* wrong = !own.any ? " where the file gives no value"
+                                  : !Matches(value, own, component)
+                                      ? " is none of the element's own values"
+                                      : nullptr;
+              if (wrong)
+                fault("\"" + name + "\" section " + std::to_string(section) + " state " +
+                      std::to_string(state->GetID()) + " element " + std::to_string(id) + ": " +
+                      std::to_string(value) + wrong);
             }
             if (anyDefined)
               for (const auto& position : own.positions) shown.insert(position);
