@@ -698,7 +698,7 @@ bool MqVdmReader::FillResultSectionSet(VdmResultSectionSet& set, const KxIntArra
 {
   set.Clear();
   const int n = sections.GetCount();
-  // Distinct records by kind, ascending; the first inserted stays.
+  // Distinct records by kind, ascending.
   std::vector<VdmResultSectionInfo*> distinct;
   long long cursor = 0;
   for (int i = 0; i < n; i++) {
@@ -733,9 +733,15 @@ bool MqVdmReader::FillResultSectionSet(VdmResultSectionSet& set, const KxIntArra
       set.Clear();
       return false;
     }
+    // Each kind is offered as many layers as its element of most layers has (the first
+    // such element names them): laminates of different ply counts, and elements of none
+    // among them, keep every layer within reach.
     auto at = std::lower_bound(distinct.begin(), distinct.end(), record->iKind,
                                [](const VdmResultSectionInfo* a, int k) { return a->iKind < k; });
-    if (at == distinct.end() || (*at)->iKind != record->iKind) distinct.insert(at, record);
+    if (at == distinct.end() || (*at)->iKind != record->iKind)
+      distinct.insert(at, record);
+    else if (record->iNumLayers > (*at)->iNumLayers)
+      *at = record;
   }
   int r = 0;
   for (const VdmResultSectionInfo* d : distinct)

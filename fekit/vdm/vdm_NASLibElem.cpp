@@ -137,6 +137,8 @@ struct NASEntryFault {
   int64_t unheld = 0;
   // An element type of 0 or below, which no element has.
   bool notype = false;
+  // A table of plies under the type of elements without plies.
+  bool noplies = false;
 };
 thread_local NASEntryFault tEntryFault;
 
@@ -253,6 +255,11 @@ void NASWarnEntryFault(const char* name8)
                   "Table %.*s: the IDENT record at byte %lld gives element type %d, which no "
                   "element has: the table is passed over",
                   n, name8, static_cast<long long>(f.identat), f.type);
+  else if (f.noplies)
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: the IDENT record at byte %lld gives element type %d, whose elements "
+                  "have no plies: the table is passed over",
+                  n, name8, static_cast<long long>(f.identat), f.type);
   else if (f.unheld)
     std::snprintf(text, sizeof text,
                   "Table %.*s: the IDENT record at byte %lld gives %d words per entry, and entry "
@@ -363,6 +370,22 @@ int NASElemTypeShape(int type)
   }
 }
 
+// Whether entries of the element type give a composite shell's plies.
+bool NASElemPlyType(int type)
+{
+  switch (type) {
+    case 95:
+    case 96:
+    case 97:
+    case 98:
+    case 232:
+    case 233:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether an element type the shape check does not know is one off a type whose entries
 // a table of stresses, strains or forces gives for elements of a card (shells, solids,
 // bars, beams, rods, shear panels, each with its linear, nonlinear and composite types):
@@ -397,6 +420,8 @@ bool NASElemTypeOffCard(int type, const char* card)
 bool NASElemRealWidthFits(int type, bool force, int w, int* expected)
 {
   int e = 0;
+  // A composite shell's plies, in a table of stresses or strains.
+  if (NASElemPlyType(type)) e = force ? 0 : 11;
   switch (type) {
     case 1:
     case 3:
@@ -438,14 +463,6 @@ bool NASElemRealWidthFits(int type, bool force, int w, int* expected)
     case 75:
       e = force ? 38 : 70;
       break;
-    case 95:
-    case 96:
-    case 97:
-    case 98:
-    case 232:
-    case 233:
-      e = force ? 0 : 11;
-      break;
     case 102:
       e = 7;
       break;
@@ -460,8 +477,8 @@ bool NASElemRealWidthFits(int type, bool force, int w, int* expected)
 // words per entry are checked against its data record, which must hold a whole number of
 // entries, against the length the element type's real entries have, and its first entry's
 // element against the element type, where the model holds it (typed: tables of plies
-// give their entries in layouts of their own, and are checked against their data records
-// alone). 1 when every part fits, kElemBadLength (tEntryFault says why) when one does
+// give their entries in layouts of their own, checked against their data records; their
+// type must be a composite shell's, or one the check does not know). 1 when every part fits, kElemBadLength (tEntryFault says why) when one does
 // not, 0 on a read error. The reader is left wherever the walk stops.
 int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
 {
@@ -504,9 +521,15 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       continue;
     }
     if (!typed) {
-      // Tables of plies give their entries in layouts of their own, but under a type.
+      // Tables of plies give their entries in layouts of their own, but under a type: that
+      // of a composite shell, whose entries all have one layout, or of no element the
+      // check knows (other solvers' own).
       if (type <= 0) {
         f.found = f.notype = true;
+        return kElemBadLength;
+      }
+      if (!NASElemPlyType(type) && NASElemTypeShape(type) != -1) {
+        f.found = f.noplies = true;
         return kElemBadLength;
       }
     } else if (id.words[1] / 1000 == 0 && !NASElemRealWidthFits(type, force, width, &f.expected)) {

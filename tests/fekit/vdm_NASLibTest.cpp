@@ -475,6 +475,21 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OES1C: the IDENT record at byte 23000 gives element type 0, which no element has: "
        "the table is passed over",
        -1},
+      // A table of plies under the type of elements without plies (a beam's, a plain
+      // shell's, a rod's).
+      {"static_elements.op2", 0, 23048, 94, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 gives element type 94, whose elements have "
+       "no plies: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 23048, 33, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 gives element type 33, whose elements have "
+       "no plies: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 23048, 1, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 gives element type 1, whose elements have "
+       "no plies: the table is passed over",
+       -1},
+
       // A record key of the equivalence table, a block the reader passes over, zeroed: the
       // blocks after it (every result) were lost without a word.
       {"static_elements.op2", 0, 15220, 0, 1, 1,
@@ -525,6 +540,48 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
     if (o.lib->frame.open) vdm_NASLibClose(o.lib);
     vdm_NASLibError(o.lib);
     vdm_NASLibEnd(o.lib);
+  }
+}
+
+// A table of plies under another composite shell type, whose entries have the same layout
+// (the eight-node quadrilateral's or the triangle's over the four-node ones), opens as the
+// whole file does: no word more, and every ply's stress.
+TEST(NASLibRealFiles, APlyTableOfAnotherCompositeTypeOpensAsTheWholeFile)
+{
+  const std::string whole = NASLibRealDir() + "/static_elements.op2";
+  if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
+  TempDir dir;
+  auto open = [&](int type, size_t* reports, std::vector<float>* plies) {
+    std::string bytes = TempDir::Read(whole);
+    std::memcpy(&bytes[23048], &type, 4);
+    ErrorRecorder rec;
+    NASLibOpened o = NASLibOpenFile(dir.Write("plies.op2", bytes));
+    EXPECT_EQ(o.error, 0);
+    *reports = rec.All().size();
+    int n = 0;
+    vdm_NASLibGetNumDatasets(o.lib, &n);
+    for (int i = 0; i < n; ++i) {
+      char name[256];
+      int64_t length = -1;
+      int nrow = -1, ncol = -1, kind = -1;
+      vdm_NASLibInqDataset(o.lib, i, name, &length, &nrow, &ncol, &kind);
+      if (std::string(name) != "S.[PLY].E:1:1" || length < 1) continue;
+      plies->assign(size_t(length), 0.0f);
+      vdm_NASLibReadDataset(o.lib, i, plies->data());
+    }
+    if (o.lib->frame.open) vdm_NASLibClose(o.lib);
+    vdm_NASLibError(o.lib);
+    vdm_NASLibEnd(o.lib);
+  };
+  size_t wholeReports = 0, reports = 0;
+  std::vector<float> wholePlies, plies;
+  open(95, &wholeReports, &wholePlies);
+  EXPECT_EQ(wholePlies.size(), 234u);
+  for (int type : {96, 97}) {
+    SCOPED_TRACE(type);
+    open(type, &reports, &plies);
+    EXPECT_EQ(reports, wholeReports);
+    EXPECT_EQ(plies, wholePlies);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "MqMARCReader.h"
 #include "MqReaderRegistration.h"
 #include "FileBytes.h"
+#include "KitRowsCheck.h"
 #include "RadiossFixtureWriter.h"
 
 namespace {
@@ -104,6 +105,18 @@ bool RoundTripLoad(KxDatabase& database, RoundTripSummary* summary)
     }
   }
   return true;
+}
+
+// The kit library a real file's element values are checked against, by its folder; 0 for
+// a file whose values are not checked here.
+int RoundTripKitLibrary(const std::string& input)
+{
+  const std::string folder = fs::path(input).parent_path().filename().string();
+  const std::string above = fs::path(input).parent_path().parent_path().filename().string();
+  if (folder == "nastran_op2") return 10;
+  if (folder == "ansys_rst") return 16;
+  if (above == "lsdyna_d3plot") return 7;
+  return 0;
 }
 
 std::string RoundTripError(const KxErrorBase& source)
@@ -184,6 +197,13 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
     }
     opened++;
     openedReal += !isFixture;
+    // Every element value shown, on every section, is the file's own value of that element.
+    if (const int library = isFixture ? 0 : RoundTripKitLibrary(input)) {
+      kitrows::KitFile kit;
+      std::string why;
+      EXPECT_TRUE(kitrows::ReadKitFile(library, input, &kit, &why)) << why;
+      for (const std::string& fault : kitrows::CheckDatabase(*source, kit)) ADD_FAILURE() << fault;
+    }
     for (bool binary : {true, false}) {
       SCOPED_TRACE(binary ? "binary" : "text");
       const std::string copy = folder.File(std::string("copy") + (binary ? ".kxf" : "_text.kxf"));

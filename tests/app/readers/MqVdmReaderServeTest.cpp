@@ -301,6 +301,77 @@ TEST_F(KitRoad, ResultsComeInGlobalAxesWithOneSectionLayer)
             "Unsupported result mapping type");
 }
 
+// Laminates of different ply counts among elements of none (the first has none): an
+// element temperature with 0, 3, 0 and 2 plies on the four elements, ply p of element e
+// 100 e + p, with the laminates' ply numbers.
+constexpr int kPlyCounts[kitroad::kElements] = {0, 3, 0, 2};
+
+int WritePlies(const std::string& path)
+{
+  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
+  vis_Model* model = kitroad::detail::Model(&nodeSystems, &elemSystems);
+  vis_State* plies = kitroad::detail::State(kitroad::kElements, 4, 0, 0);
+  void* gridFun = nullptr;
+  vis_ModelGetObject(model, 2070, &gridFun);
+  vis_StateSetObject(plies, 2070, gridFun);
+  // Every element's plies before the values.
+  const int codes[3] = {0, 0, 0}, numbers[3] = {1, 2, 3};
+  for (int e = 1; e <= kitroad::kElements; ++e) {
+    vis_StateSetDataSect(plies, e, kPlyCounts[e - 1]);
+    if (kPlyCounts[e - 1] > 0) vis_StateSetDataLayers(plies, e, codes, numbers);
+  }
+  for (int e = 1; e <= kitroad::kElements; ++e) {
+    if (kPlyCounts[e - 1] == 0) continue;
+    std::vector<double> v;
+    for (int p = 1; p <= kPlyCounts[e - 1]; ++p) v.push_back(100.0 * e + p);
+    vis_StateSetDatadv(plies, e, v.data());
+  }
+  vis_RProp* request = kitroad::detail::Request("TEMP.E", 15, 1);
+  vis_RPropSetValuec(request, 23, "ELEM.SECT.E:1:1");
+  vis_RPropSetValuec(request, 24, "ELEM.LAYS.T:1:1");
+  const int code = kittest::KitExchangeWrite(path, model, {{plies, request}});
+  vis_StateEnd(plies);
+  vis_RPropEnd(request);
+  vis_IdTranEnd(nodeSystems);
+  vis_IdTranEnd(elemSystems);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  return code;
+}
+
+// Every ply any laminate has is offered; each element shows its own plies and is
+// undefined on a ply it lacks, as the elements of none are on every one.
+TEST(VdmReaderServePlies, EveryPlyOfEveryLaminateIsOfferedOnItsOwnElement)
+{
+  kittest::TempDir dir;
+  const std::string path = dir.File("plies.exf");
+  ASSERT_EQ(WritePlies(path), 0);
+  KitExchangeReader reader;
+  KxStringArray files;
+  files.Add(KxString(path.c_str()));
+  ASSERT_TRUE(reader.Init(files, nullptr));
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  ASSERT_EQ(meta.m_apResults.GetSize(), 1);
+  const KxFRResult& result = *meta.m_apResults[0];
+  EXPECT_EQ(result.m_iMapping, 2);
+  ASSERT_NE(result.GetSectionIDs(), nullptr);
+  const KxIntArray sections = *result.GetSectionIDs();
+  ASSERT_EQ(sections.GetCount(), 3);
+  for (int p = 1; p <= 3; p++) {
+    SCOPED_TRACE(p);
+    KxFRResultData data;
+    ASSERT_TRUE(reader.GetResults(Spec(1000, result.m_iID, sections[p - 1]), data, nullptr));
+    ASSERT_EQ(data.GetNumBlocks(), 1);
+    const KxFRResultBlock& block = *data.GetBlock(0);
+    ASSERT_EQ(block.m_iNumItems, kitroad::kElements);
+    for (int e = 1; e <= kitroad::kElements; e++) {
+      const float own = p <= kPlyCounts[e - 1] ? 100.0f * float(e) + float(p) : KX_FLOAT_UNDEFINED;
+      EXPECT_EQ(block.GetValues()[e - 1], own) << "element " << e;
+    }
+  }
+}
+
 TEST_F(KitRoad, TheDerivedNodeResultCountsTheNodes)
 {
   Open(reader, path);

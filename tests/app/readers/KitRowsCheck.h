@@ -1,0 +1,443 @@
+#pragma once
+// Every element value a loaded database shows, checked against the kit's own rows of the
+// same file: the value is one of its element's rows (a component, or an invariant of a
+// tensor row, since components may be shown in another system) on the section it is shown
+// on, an element the file gives no row there shows none, and every section an element's
+// rows have is shown on that element. The kit's rows are read raw, element after element
+// (sections, then element nodes, then the dataset's rows), without the reader's code.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../AppTestSupport.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxMath.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmLibraryBindings.h"
+
+namespace kitrows {
+
+// One element dataset of the kit: each element's runs of values by section position.
+struct KitDataset {
+  std::string contents;
+  int rows = 1;
+  // Section positions are plain positions (the same for every element): a value shown on
+  // section position k must be of the element's k-th run.
+  bool plainPositions = false;
+  bool sectioned = false;
+  bool strain = false;     // a strain tensor: its shear components may be engineering ones
+  int id1 = -1, id2 = -1;  // the load case and step of its name ("S.E:1:2"), -1 for none
+  std::vector<std::vector<std::vector<float>>> runs;  // [element][position] values
+};
+
+struct KitFile {
+  std::map<int, int> indexById;  // element ID -> kit index (from 0)
+  int firstId1 = INT_MAX;        // the lowest load case of a dataset's name
+  std::vector<KitDataset> datasets;
+};
+
+// A tensor's component in another system lies within its extreme principal values (a
+// normal component) or within half their difference (a shear component).
+struct Bounds {
+  double low, high, shear;
+};
+
+// The values a row of `rows` values stands for: its components, the length of its first
+// three and of all and, for a tensor of six, its von Mises value, its principal values
+// and its in-plane ones (with their bounds).
+inline void RowCandidates(const float* row, int rows, std::vector<double>& out,
+                          std::vector<Bounds>& bounds)
+{
+  for (int i = 0; i < rows; i++) out.push_back(row[i]);
+  // The length of the first three (a force beside its moment) and of every component.
+  double all = 0;
+  for (int i = 0; i < rows; i++) {
+    all += double(row[i]) * row[i];
+    if (i == 2) out.push_back(std::sqrt(all));
+  }
+  out.push_back(std::sqrt(all));
+  if (rows != 6) return;
+  const double xx = row[0], yy = row[1], zz = row[2], xy = row[3], yz = row[4], zx = row[5];
+  out.push_back(
+      std::sqrt(0.5 * ((xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) + (zz - xx) * (zz - xx)) +
+                3.0 * (xy * xy + yz * yz + zx * zx)));
+  // Principal values of the symmetric tensor (trigonometric form).
+  const double mean = (xx + yy + zz) / 3.0;
+  const double p1 = xy * xy + yz * yz + zx * zx;
+  const double p2 =
+      (xx - mean) * (xx - mean) + (yy - mean) * (yy - mean) + (zz - mean) * (zz - mean) + 2.0 * p1;
+  if (p2 <= 0) {
+    out.insert(out.end(), {mean, mean, mean});
+    bounds.push_back({mean, mean, 0.0});
+    return;
+  }
+  const double p = std::sqrt(p2 / 6.0);
+  const double b[6] = {(xx - mean) / p, (yy - mean) / p, (zz - mean) / p, xy / p, yz / p, zx / p};
+  const double det = b[0] * (b[1] * b[2] - b[4] * b[4]) - b[3] * (b[3] * b[2] - b[4] * b[5]) +
+                     b[5] * (b[3] * b[4] - b[1] * b[5]);
+  const double phi = std::acos(std::max(-1.0, std::min(1.0, det / 2.0))) / 3.0;
+  const double e1 = mean + 2.0 * p * std::cos(phi);
+  const double e3 = mean + 2.0 * p * std::cos(phi + 2.0943951023931957);
+  out.insert(out.end(), {e1, 3.0 * mean - e1 - e3, e3});
+  bounds.push_back({e3, e1, 0.5 * (e1 - e3)});
+  // The in-plane principal values of a shell's tensor.
+  const double c = 0.5 * (xx + yy), r = std::sqrt(0.25 * (xx - yy) * (xx - yy) + xy * xy);
+  out.insert(out.end(), {c + r, c - r, r});
+}
+
+// Reads the element datasets of the file through the kit library of `libraryType`.
+inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file, std::string* why)
+{
+  const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(libraryType);
+  MqVdmAccessLayer layer;
+  void* library = binding && layer.GetDataFun() ? binding->create() : nullptr;
+  if (!library) {
+    *why = "no kit library of type " + std::to_string(libraryType);
+    return false;
+  }
+  // The layer lets go of the library before it ends.
+  struct Release {
+    MqVdmAccessLayer& layer;
+    const MqVdmLibraryBinding* binding;
+    void* library;
+    ~Release()
+    {
+      layer.Close();
+      binding->end(library);
+    }
+  } release{layer, binding, library};
+  binding->bind(library, layer.GetDataFun());
+  if (!layer.Open(libraryType, apptest::Kx(path))) {
+    *why = "the kit does not open it";
+    return false;
+  }
+  KxIntArray ids, sizes;
+  if (!layer.ReadArrayDataset(u"EID.E", ids)) {
+    *why = "no EID.E";
+    return false;
+  }
+  layer.ReadArrayDataset(u"ELEM.SIZE.E", sizes);
+  for (int i = 0; i < ids.GetCount(); i++) file->indexById[ids[i]] = i;
+  const int numElements = ids.GetCount();
+  for (int d = 0; d < layer.GetNumDatasets(); d++) {
+    const KxString name = layer.GetDatasetName(d);
+    const int kind = MqVdmAccessLayer::GetDatasetEntityKind(name);
+    KxString contents, link;
+    if ((kind != 2 && kind != 3) || !layer.GetAttributeString(name, u"Contents", contents))
+      continue;
+    // The raw values, as the library gives them.
+    long long length = 0;
+    if (!layer.InquireDataset(name, &length, nullptr, nullptr, nullptr) || length < 1) continue;
+    KxFloatArray values;
+    if (!values.Alloc(int(length), -1, true) ||
+        !layer.ReadDatasetInto(name, values.GetData(), length))
+      continue;
+    KitDataset set;
+    set.contents = apptest::Utf8(contents);
+    set.rows = std::max(1, layer.GetDatasetNumRows(name));
+    set.strain = name.StartsWith(u"E.");
+    const std::string text = apptest::Utf8(name);
+    const size_t last = text.rfind(':'), before = last == std::string::npos || last == 0
+                                                      ? std::string::npos
+                                                      : text.rfind(':', last - 1);
+    if (before != std::string::npos && text.find(']', before) == std::string::npos) {
+      set.id1 = std::atoi(text.c_str() + before + 1);
+      set.id2 = std::atoi(text.c_str() + last + 1);
+      file->firstId1 = std::min(file->firstId1, set.id1);
+    }
+    KxIntArray sections, layers;
+    set.sectioned = layer.GetAttributeString(name, u"Link.Section", link) &&
+                    layer.ReadArrayDataset(link, sections);
+    bool plain = set.sectioned;
+    if (set.sectioned && layer.GetAttributeString(name, u"Link.Layers", link) &&
+        layer.ReadArrayDataset(link, layers))
+      for (int k = 0; k < layers.GetCount(); k++) plain = plain && (layers[k] >> 24) == 0;
+    set.runs.resize(size_t(numElements));
+    long long at = 0;
+    for (int e = 0; e < numElements; e++) {
+      int count = 1;
+      if (set.sectioned) {
+        const int entry = e < sections.GetCount() ? sections[e] : 0;
+        count = entry & 0xFFFFFF;
+        plain = plain && (entry >> 24) == 0;
+      }
+      const int nodes = kind == 3 ? (e < sizes.GetCount() ? sizes[e] : 0) : 1;
+      const long long width = static_cast<long long>(nodes) * set.rows;
+      for (int k = 0; k < count && at + width <= values.GetCount(); k++, at += width)
+        set.runs[size_t(e)].emplace_back(values.GetData() + at, values.GetData() + at + width);
+    }
+    set.plainPositions = plain;
+    file->datasets.push_back(std::move(set));
+  }
+  return true;
+}
+
+// The name a scalar is shown under, without the marks that make it unique.
+inline std::string PlainName(std::string name)
+{
+  for (const char* mark : {" [EN]", " [E]", " [N]"})
+    if (name.size() > std::strlen(mark) &&
+        name.compare(name.size() - std::strlen(mark), std::strlen(mark), mark) == 0)
+      name.resize(name.size() - std::strlen(mark));
+  while (!name.empty() && name.back() == '*') name.pop_back();
+  return name;
+}
+
+inline bool EndsWith(const std::string& text, const std::string& tail)
+{
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The values an element's runs stand for, on one section (-1: every one), of the datasets
+// of one contents; the positions they come from, as (dataset, element, position).
+struct ElementValues {
+  bool any = false;
+  std::vector<double> candidates;  // sorted
+  std::vector<Bounds> bounds;      // by their low ends
+  std::vector<double> highest;     // the highest high end of the bounds up to each
+  double shear = 0;                // the largest shear bound
+  double scale = 0;
+  std::vector<std::tuple<size_t, int, int>> positions;
+};
+
+// Whether v is one of the candidates, or for a tensor component (`component` 1 normal, 2
+// shear) within a row's bounds.
+inline bool Matches(double v, const ElementValues& own, int component)
+{
+  const double tolerance = 1e-4 * std::max(std::fabs(v), own.scale) + 1e-30;
+  const auto at = std::lower_bound(own.candidates.begin(), own.candidates.end(), v - tolerance);
+  if (at != own.candidates.end() && *at <= v + tolerance) return true;
+  if (component == 2) return std::fabs(v) <= own.shear + tolerance;
+  if (component != 1) return false;
+  // The bounds whose low ends lie below v: one of them reaches up to v.
+  const auto end = std::upper_bound(own.bounds.begin(), own.bounds.end(), v + tolerance,
+                                    [](double x, const Bounds& b) { return x < b.low; });
+  return end != own.bounds.begin() &&
+         own.highest[size_t(end - own.bounds.begin()) - 1] >= v - tolerance;
+}
+
+// 1 for a normal component of a tensor result ("XX Stress"), 2 for a shear component.
+inline int ComponentOf(const std::string& name)
+{
+  for (const char* normal : {"XX ", "YY ", "ZZ "})
+    if (name.compare(0, 3, normal) == 0) return 1;
+  for (const char* shear : {"XY ", "YZ ", "ZX "})
+    if (name.compare(0, 3, shear) == 0) return 2;
+  return 0;
+}
+
+// The longest contents of the file's datasets that the name ends with ("" for none).
+inline std::string LongestContents(const KitFile& kit, const std::string& name)
+{
+  std::string longest;
+  for (const KitDataset& set : kit.datasets)
+    if (EndsWith(name, set.contents) && set.contents.size() > longest.size())
+      longest = set.contents;
+  return longest;
+}
+
+inline bool IsStrain(const KitFile& kit, const std::string& contents)
+{
+  for (const KitDataset& set : kit.datasets)
+    if (set.contents == contents && set.strain) return true;
+  return false;
+}
+
+// The values of every element, by kit index, for one contents and section.
+using ValuesCache = std::map<std::tuple<std::string, int, int>, std::vector<ElementValues>>;
+
+// The values each element has in the datasets of `contents` (every dataset when no
+// contents matched), on `section` when the datasets' positions are plain ones.
+inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std::string& contents,
+                                                  int section, int state,
+                                                  const std::vector<bool>& ofState,
+                                                  ValuesCache& cache)
+{
+  const auto key = std::make_tuple(contents, section, state);
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  std::vector<ElementValues>& table = cache[key];
+  table.resize(
+      kit.indexById.empty() ? 0 : size_t(kit.datasets.empty() ? 0 : kit.datasets[0].runs.size()));
+  for (size_t index = 0; index < table.size(); index++) {
+    ElementValues& own = table[index];
+    for (size_t d = 0; d < kit.datasets.size(); d++) {
+      const KitDataset& set = kit.datasets[d];
+      if ((!contents.empty() && set.contents != contents) || !ofState[d]) continue;
+      const auto& runs = set.runs[index];
+      const bool atPosition = section >= 0 && set.plainPositions;
+      for (size_t k = 0; k < runs.size(); k++) {
+        if (atPosition && int(k) != section % 1000) continue;
+        own.any = true;
+        if (atPosition) own.positions.emplace_back(d, int(index), int(k));
+        for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
+          const float* r = runs[k].data() + at;
+          RowCandidates(r, set.rows, own.candidates, own.bounds);
+          // A strain's shear components, engineering or tensor ones, are taken either
+          // way: its principal values are bounded by both readings.
+          if (set.strain && set.rows == 6)
+            for (float f : {0.5f, 2.0f}) {
+              const float scaled[6] = {r[0], r[1], r[2], f * r[3], f * r[4], f * r[5]};
+              std::vector<double> ignored;
+              RowCandidates(scaled, 6, ignored, own.bounds);
+            }
+        }
+      }
+    }
+    for (double c : own.candidates) own.scale = std::max(own.scale, std::fabs(c));
+    std::sort(own.candidates.begin(), own.candidates.end());
+    std::sort(own.bounds.begin(), own.bounds.end(),
+              [](const Bounds& a, const Bounds& b) { return a.low < b.low; });
+    for (const Bounds& b : own.bounds) {
+      own.highest.push_back(own.highest.empty() ? b.high : std::max(own.highest.back(), b.high));
+      own.shear = std::max(own.shear, b.shear);
+    }
+  }
+  return table;
+}
+
+// The datasets of a state, by the numbers its name gives in parentheses: "(case, step)",
+// counted from the file's first load case, or "(step)" alone; every dataset when none
+// has them.
+inline std::vector<bool> DatasetsOfState(const KitFile& kit, const std::string& stateName)
+{
+  std::vector<int> numbers;
+  const size_t open = stateName.find('('), close = stateName.find(')', open);
+  if (open != std::string::npos && close != std::string::npos) {
+    const std::string inside = stateName.substr(open + 1, close - open - 1);
+    for (const char* at = inside.c_str(); *at;) {
+      char* end = nullptr;
+      const long n = std::strtol(at, &end, 10);
+      if (end == at) {
+        at++;
+        continue;
+      }
+      numbers.push_back(int(n));
+      at = end;
+    }
+  }
+  std::vector<bool> of(kit.datasets.size(), false);
+  bool any = false;
+  for (size_t d = 0; d < kit.datasets.size(); d++) {
+    const KitDataset& set = kit.datasets[d];
+    if (set.id1 < 0) continue;
+    const int loadCase = set.id1 - kit.firstId1 + 1;
+    const bool own = numbers.size() == 2 ? (loadCase == numbers[0] && set.id2 == numbers[1]) ||
+                                               (numbers[0] == 1 && loadCase == numbers[1])
+                     : numbers.size() == 1 ? loadCase == numbers[0] || set.id2 == numbers[0]
+                                           : false;
+    of[d] = own;
+    any = any || own;
+  }
+  if (!any) of.assign(kit.datasets.size(), true);
+  return of;
+}
+
+// The faults found in the loaded states of `database`, one line each (at most `limit`).
+inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const KitFile& kit,
+                                              size_t limit = 20)
+{
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string& text) {
+    if (faults.size() < limit) faults.push_back(text);
+  };
+  const KxDatabaseMetaData& meta = *database.GetMetaData();
+  // Sections shown defined: (dataset, element, position).
+  std::set<std::tuple<size_t, int, int>> shown;
+  ValuesCache cache;
+  const ElementValues none;
+  for (int s = 0; s < database.GetNumStates(); s++) {
+    const KxDataState* state = database.GetStateAt(s);
+    if (!state) continue;
+    const KxDataStateInfo* stateInfo = nullptr;
+    for (int i = 0; i < meta.m_apStateInfo.GetSize(); i++)
+      if (meta.m_apStateInfo.GetAt(i)->GetID() == state->GetID())
+        stateInfo = meta.m_apStateInfo.GetAt(i);
+    const std::vector<bool> ofState =
+        DatasetsOfState(kit, stateInfo ? apptest::Utf8(stateInfo->GetName()) : std::string());
+    for (int m = 0; state && m < state->GetNumModels(); m++) {
+      const KxDataFEMModel* model = state->GetModelAt(m);
+      const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+      for (int r = 0; geometry && r < model->GetNumScalarResults(); r++) {
+        const KxDataScalarResult* result = model->GetScalarResultAt(r);
+        const KxDataResultInfo* info = meta.m_apScalarInfo.GetByID(result->GetResultID().first);
+        const int section = result->GetResultID().second;
+        const std::string name = PlainName(info ? apptest::Utf8(info->m_sName) : "?");
+        // The datasets of the longest contents the name ends with.
+        const std::string match = LongestContents(kit, name);
+        int component = ComponentOf(name);
+        if (component == 0 && IsStrain(kit, match)) component = 1;
+        const std::vector<ElementValues>& table =
+            ValuesOf(kit, match, section, state->GetID(), ofState, cache);
+        for (int p = 0; p < geometry->GetNumParts() && p < result->GetNumPartResults(); p++) {
+          const KxDataPartScalarResult* part = result->GetPartResult(p);
+          const KxDataFEMPart* femPart = geometry->GetPart(p);
+          const int mapping = part ? part->GetResultMapping() : 0;
+          if (!femPart || (mapping != 2 && mapping != 3)) continue;
+          const KxDataFEMElements* elements = femPart->GetElements();
+          const KxIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
+          if (!ids) continue;
+          for (int i = 0; i < elements->GetNumElements() && i < ids->GetCount(); i++) {
+            int first = i, last = i + 1;
+            if (mapping == 3) {
+              first = elements->GetElementStart(i);
+              last = i + 1 < elements->GetNumElements() ? elements->GetElementStart(i + 1)
+                                                        : elements->GetConnectivity().GetCount();
+            }
+            const int id = (*ids)[i];
+            const auto index = kit.indexById.find(id);
+            const ElementValues& own =
+                index == kit.indexById.end() || size_t(index->second) >= table.size()
+                    ? none
+                    : table[size_t(index->second)];
+            bool anyDefined = false;
+            for (int v = first; v < last; v++) {
+              const float value = part->GetValue(v);
+              if (value == KX_FLOAT_UNDEFINED) continue;
+              anyDefined = true;
+              const char* wrong = !own.any ? " where the file gives no value"
+                                  : !Matches(value, own, component)
+                                      ? " is none of the element's own values"
+                                      : nullptr;
+              if (wrong)
+                fault("\"" + name + "\" section " + std::to_string(section) + " state " +
+                      std::to_string(state->GetID()) + " element " + std::to_string(id) + ": " +
+                      std::to_string(value) + wrong);
+            }
+            if (anyDefined)
+              for (const auto& position : own.positions) shown.insert(position);
+          }
+        }
+      }
+    }
+  }
+  // Every section position of every element the file gives rows is shown on it.
+  for (size_t d = 0; d < kit.datasets.size(); d++) {
+    const KitDataset& set = kit.datasets[d];
+    if (!set.plainPositions) continue;
+    for (const auto& [id, index] : kit.indexById)
+      for (size_t k = 0; k < set.runs[size_t(index)].size(); k++)
+        if (!shown.count({d, index, int(k)}))
+          fault("\"" + set.contents + "\" of element " + std::to_string(id) + " at section " +
+                std::to_string(k + 1) + " is shown nowhere");
+  }
+  return faults;
+}
+
+}  // namespace kitrows
