@@ -289,6 +289,8 @@ def text_structure(name, data):
 
 NASTRAN_DECKS = (".bdf", ".dat", ".inc", ".nas")
 ABAQUS_DECKS = (".inp",)
+# Files whose last line of blanks without its line end is the next line cut short.
+BLANK_CUTS = ABAQUS_DECKS + (".unv", ".univ", ".uff", ".neu")
 DECKS = ABAQUS_DECKS + NASTRAN_DECKS
 END_CARD = re.compile(rb"^[ \t]*ENDDATA", re.M | re.I)
 ABAQUS_KEYWORD = re.compile(rb"^[ \t]*\*(?!\*)([^,\r\n]*)", re.M)
@@ -332,7 +334,8 @@ def ends_clean(name, data, n):
     is a whole shorter file to any reader. A NASTRAN deck (whose last card, cut, may read
     as another sound card) is one wherever it is cut, unless its end card is cut off; an
     Abaqus deck only at a line end, or inside a value of its last line, outside the blocks
-    it opened. A cut in the blanks that begin a line is inside that line."""
+    it opened. In an Abaqus deck, a universal and a neutral file a cut in the blanks that
+    begin a line is inside that line."""
     if not is_text(data) or n >= len(data):
         return False
     if name.lower().endswith(NASTRAN_DECKS):
@@ -352,10 +355,11 @@ def ends_clean(name, data, n):
     if partial.startswith((b"$", b"#", b"**")):
         # Inside a comment line: as clean as the line's start.
         return ends_clean(name, data, last_end + 1)
-    if partial or head[last_end + 1:].strip(b"\r"):
-        # Inside a line, its leading blanks too (a last line of blanks without its line
-        # end is no line of the file), unless it is an Abaqus deck's line cut inside one
-        # of its values outside any block, which reads as another whole line.
+    if partial or (name.lower().endswith(BLANK_CUTS) and head[last_end + 1:].strip(b"\r")):
+        # Inside a line; in a deck, universal or neutral file inside its leading blanks too
+        # (a last line of blanks without its line end is no line of such a file, whose
+        # lines begin with the blanks of their columns); unless it is an Abaqus deck's line
+        # cut inside one of its values outside any block, which reads as another whole one.
         return (name.lower().endswith(ABAQUS_DECKS) and not abaqus_open_blocks(head)
                 and abaqus_cut_word(data, n))
     if name.lower().endswith(ABAQUS_DECKS):

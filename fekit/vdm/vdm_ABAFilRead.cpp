@@ -695,9 +695,8 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
         std::string(
             "No element of a known type is left: element type of no kind the reader "
             "knows passed over, ") +
-        p->droppedtype + ", line= " + std::to_string(p->droppedline) +
-        ", filename= " + p->droppedfile + " (" + std::to_string(p->droppedelems) +
-        " such elements)";
+        p->droppedtype + ", line= " + std::to_string(p->droppedline) + " (" +
+        std::to_string(p->droppedelems) + " such elements), filename= " + p->droppedfile;
     return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
   }
   if (p->numnp == 0 || p->numel == 0) {

@@ -304,7 +304,7 @@ TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
       {"no element of a known type",
        "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*ELEMENT, TYPE=XYZ2\n1, 1, 2\n", 8, "vdm_ABAFil_ReadInput",
        "No element of a known type is left: element type of no kind the reader knows passed "
-       "over, XYZ2, line= 4, filename= <dir>/deck.inp (1 such elements)"},
+       "over, XYZ2, line= 4 (1 such elements), filename= <dir>/deck.inp"},
       {"include missing", "*INCLUDE, INPUT=none.inp\n", 6, "vdm_ABAFil_ReadInput",
        "Include file cannot be opened, include= none.inp, looked for= <dir>/none.inp, line= 1, "
        "filename= <dir>/deck.inp"},
