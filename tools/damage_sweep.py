@@ -22,9 +22,12 @@ Each copy is then one of:
               place, no byte, line, record or block, are counted apart as "vague");
   warned    - it opened, and a road said something the whole file does not make it say;
   same      - it opened and kxdbdump shows the whole file's counts, names and values;
-  shorter   - a text file cut where a block ends (a deck of cards anywhere before its end
-              card), opening as a whole shorter file: universal files, decks and ASCII
-              results announce no count and no end;
+  shorter   - a text file cut where a block ends (a NASTRAN deck anywhere before its end
+              card, an Abaqus deck at a line end outside any part, instance, assembly or
+              step, or inside a value of its last line there), opening as a whole shorter
+              file: universal files, decks and ASCII results announce no count and no end;
+              a copy cut inside any other line, or inside a block it opened, is one a
+              reader can tell, and opened without a word it is silent;
   values    - a binary file with zeroed bytes or a changed word that is no record length,
               opening with the whole file's counts and names and other values: other
               sound values to any reader;
@@ -285,19 +288,57 @@ def text_structure(name, data):
 
 
 NASTRAN_DECKS = (".bdf", ".dat", ".inc", ".nas")
-DECKS = (".inp",) + NASTRAN_DECKS
+ABAQUS_DECKS = (".inp",)
+# Files whose last line of blanks without its line end is the next line cut short.
+BLANK_CUTS = ABAQUS_DECKS + (".unv", ".univ", ".uff", ".neu")
+DECKS = ABAQUS_DECKS + NASTRAN_DECKS
 END_CARD = re.compile(rb"^[ \t]*ENDDATA", re.M | re.I)
+ABAQUS_KEYWORD = re.compile(rb"^[ \t]*\*(?!\*)([^,\r\n]*)", re.M)
+ABAQUS_BLOCKS = {b"PART": b"ENDPART", b"INSTANCE": b"ENDINSTANCE", b"ASSEMBLY": b"ENDASSEMBLY",
+                 b"STEP": b"ENDSTEP"}
+
+
+def abaqus_open_blocks(head):
+    """The blocks (*PART, *INSTANCE, *ASSEMBLY, *STEP) an Abaqus deck cut to head opened
+    and has not ended, the innermost last."""
+    open_blocks = []
+    ends = {end: block for block, end in ABAQUS_BLOCKS.items()}
+    for m in ABAQUS_KEYWORD.finditer(head):
+        if head.find(b"\n", m.start()) < 0:
+            continue  # the keyword line cut: it names no whole keyword
+        keyword = re.sub(rb"\s+", b"", m.group(1)).upper()
+        if keyword in ABAQUS_BLOCKS:
+            open_blocks.append(keyword)
+        elif keyword in ends and ends[keyword] in open_blocks:
+            at = len(open_blocks) - 1 - open_blocks[::-1].index(ends[keyword])
+            del open_blocks[at:]
+    return open_blocks
+
+
+def abaqus_cut_word(data, n):
+    """Whether an Abaqus deck cut at n ends between two characters of one value: a number
+    or a name of a data line, or a parameter's value of a keyword line. Its last line reads
+    as a whole line with another value ("1" of "19", set "Inter" of "Internal"), which no
+    reader can tell from one."""
+    line = data[data.rfind(b"\n", 0, n) + 1:n].lstrip()
+    if not line or (line[:1] == b"*" and b"=" not in line):
+        return False
+    value = rb"[\w.+-]"
+    return bool(re.fullmatch(value, data[n - 1:n])) and bool(re.fullmatch(value, data[n:n + 1]))
 
 
 def ends_clean(name, data, n):
     """Whether a text file cut to n bytes ends where a whole file may: after a block's
     closing line or before a keyword line, or before a record of an ASCII results file.
     Universal files, decks and such results announce no count and no end, so such a copy
-    is a whole shorter file to any reader. A deck of cards (whose last card, cut, may read
-    as another sound card) is one wherever it is cut, unless its end card is cut off."""
+    is a whole shorter file to any reader. A NASTRAN deck (whose last card, cut, may read
+    as another sound card) is one wherever it is cut, unless its end card is cut off; an
+    Abaqus deck only at a line end, or inside a value of its last line, outside the blocks
+    it opened. In an Abaqus deck, a universal and a neutral file a cut in the blanks that
+    begin a line is inside that line."""
     if not is_text(data) or n >= len(data):
         return False
-    if name.lower().endswith(DECKS):
+    if name.lower().endswith(NASTRAN_DECKS):
         return not END_CARD.search(data, n)
     if name.endswith(".fil"):
         # An ASCII results file runs its records on within the lines: a cut before a record
@@ -314,9 +355,17 @@ def ends_clean(name, data, n):
     if partial.startswith((b"$", b"#", b"**")):
         # Inside a comment line: as clean as the line's start.
         return ends_clean(name, data, last_end + 1)
-    if partial:
-        # Inside a line.
-        return False
+    if partial or (name.lower().endswith(BLANK_CUTS) and head[last_end + 1:].strip(b"\r")):
+        # Inside a line; in a deck, universal or neutral file inside its leading blanks too
+        # (a last line of blanks without its line end is no line of such a file, whose
+        # lines begin with the blanks of their columns); unless it is an Abaqus deck's line
+        # cut inside one of its values outside any block, which reads as another whole one.
+        return (name.lower().endswith(ABAQUS_DECKS) and not abaqus_open_blocks(head)
+                and abaqus_cut_word(data, n))
+    if name.lower().endswith(ABAQUS_DECKS):
+        # An Abaqus deck has no end card: cut at a line end, it is a whole shorter deck
+        # unless it ends inside a part, an instance, the assembly or a step it opened.
+        return not abaqus_open_blocks(head)
     rest = data[last_end + 1:]
     following = rest.lstrip(b" \t\r").split(b"\n", 1)[0].strip()
     previous = head[:last_end].rsplit(b"\n", 1)[-1].strip()

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -330,10 +331,69 @@ void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
 // What the walks share besides the libraries: the library keywords run on
 // (the top one, or the part being read) and whether the deck places
 // anything.
+// A *PART, *INSTANCE, *ASSEMBLY or *STEP the deck opened and has not ended yet.
+struct AbaOpenBlock {
+  const char* name;  // as the deck's keyword, "PART"
+  int line;
+};
+
 struct AbaWalkState {
   vdm_ABAFil* cur = nullptr;
   bool placed = false;
+  // The blocks open where the first walk has got to, the innermost last: those still open
+  // at the deck's end say it may be cut short.
+  std::vector<AbaOpenBlock> open;
 };
+
+// The blocks that a deck opens and ends, the ending keyword of each.
+const struct {
+  const char* open;
+  const char* end;
+  const char* shown;
+} kAbaBlocks[] = {{"PART", "ENDPART", "PART"},
+                  {"INSTANCE", "ENDINSTANCE", "INSTANCE"},
+                  {"ASSEMBLY", "ENDASSEMBLY", "ASSEMBLY"},
+                  {"STEP", "ENDSTEP", "STEP"}};
+
+// Keeps the open blocks up to date with the keyword of the line given: an end closes the
+// innermost block of its kind (an end without one is the scope checks' to refuse).
+void AbaTrackBlocks(AbaWalkState* w, const char* kw, int line)
+{
+  for (const auto& b : kAbaBlocks) {
+    if (AbaIs(kw, b.open)) {
+      w->open.push_back({b.shown, line});
+      return;
+    }
+    if (!AbaIs(kw, b.end)) continue;
+    for (size_t k = w->open.size(); k-- > 0;)
+      if (std::strcmp(w->open[k].name, b.shown) == 0) {
+        w->open.erase(w->open.begin() + long(k), w->open.end());
+        return;
+      }
+    return;
+  }
+}
+
+// A deck that ends inside a block it opened, or on the beginning of a keyword, was cut
+// short there, or written without the block's end: it is read, and the reading says so.
+void AbaWarnCut(vdm_ABAFil* p, const AbaWalkState& w)
+{
+  vdm_DeckTail tail;
+  const bool read = vdm_DeckTailRead(p->filename, &tail) != 0;
+  const std::string keyword = read ? vdm_DeckTailAbaqusKeywordCut(tail) : std::string();
+  if (w.open.empty() && keyword.empty()) return;
+  std::string message =
+      "The deck ends at line " + std::to_string(read ? vdm_DeckTailLastLine(tail) : 0);
+  if (read && !tail.ended) message += " (a line without its line end)";
+  if (!keyword.empty()) message += " inside the keyword line " + keyword + ", a keyword cut short";
+  for (size_t k = w.open.size(); k-- > 0;)
+    message +=
+        std::string(k + 1 == w.open.size() && keyword.empty() ? " inside *" : ", and inside *") +
+        w.open[k].name + " of line " + std::to_string(w.open[k].line) + " without *END " +
+        w.open[k].name;
+  message += ": it may be cut short, filename= " + std::string(p->filename);
+  vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
+}
 
 void AbaUseDomainMaps(vdm_ABAFil* top, vdm_ABAFilDomain* d)
 {
@@ -452,6 +512,7 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
     }
     vdm_ABAFil* cur = w->cur;
     std::memcpy(cur->keyword, kw, sizeof cur->keyword);
+    if (walk == 1) AbaTrackBlocks(w, kw, line);
     if (walk < 3 && *hasparts == -1) {
       if (AbaIsAnyOf(kw, kAbaMeshKeywords))
         *hasparts = 0;
@@ -488,6 +549,7 @@ bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
 {
   // A walk's sub-option keywords fill only what that walk made.
   p->curprop = nullptr;
+  if (walk == 1) w->open.clear();
   const bool ok = AbaWalkCards(p, walk, hasparts, w);
   if (w->cur != p) {
     if (w->cur->frame.ierr && !p->frame.ierr) p->frame.ierr = w->cur->frame.ierr;
@@ -627,6 +689,16 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   p->create_domains = 0;
   if (!AbaWalk(p, 2, hasparts, &w) || p->interrupted) return;
   if (*hasparts == 1 && !p->parts_flat && !AbaCheckPartNames(p)) return;
+  if (p->numel == 0 && p->droppedelems > 0) {
+    // every element block is of a type the reader cannot read: the type is the cause
+    const std::string message =
+        std::string(
+            "No element of a known type is left: element type of no kind the reader "
+            "knows passed over, ") +
+        p->droppedtype + ", line= " + std::to_string(p->droppedline) + " (" +
+        std::to_string(p->droppedelems) + " such elements), filename= " + p->droppedfile;
+    return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
+  }
   if (p->numnp == 0 || p->numel == 0) {
     // a deck cut inside a data block holds what came before: say where it ends
     std::string message = "No nodes or elements defined";
@@ -671,6 +743,7 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
                                 std::to_string(p->droppedelems) + " such elements)";
     vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
   }
+  if (!p->frame.ierr) AbaWarnCut(p, w);
 }
 
 void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)

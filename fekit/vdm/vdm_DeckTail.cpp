@@ -255,6 +255,9 @@ std::string AbaTailKeywordName(const std::string& line)
   return DeckTailUpper(t);
 }
 
+// The most values an element's data line holds, its number and fifteen nodes.
+constexpr int kAbaTailElementLine = 16;
+
 // The values of a data line (the empty one after a last comma counted).
 int AbaTailCount(const std::string& line)
 {
@@ -273,6 +276,131 @@ std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail)
     if (AbaTailKeyword(tail.lines[k])) return AbaTailKeywordName(tail.lines[k]);
   }
   return std::string();
+}
+
+namespace {
+
+// The keywords the deck reader reads, without blanks, upper-cased.
+const char* const kAbaTailKeywords[] = {"AMPLITUDE",
+                                        "ASSEMBLY",
+                                        "BASEMOTION",
+                                        "BEAMGENERALSECTION",
+                                        "BEAMSECTION",
+                                        "BOUNDARY",
+                                        "BUCKLE",
+                                        "CENTROID",
+                                        "CFLUX",
+                                        "CLOAD",
+                                        "CO-SIMULATION",
+                                        "COHESIVESECTION",
+                                        "CONDUCTIVITY",
+                                        "CONTACTPAIR",
+                                        "COUPLING",
+                                        "CYCLICSYMMETRYMODEL",
+                                        "DASHPOT",
+                                        "DENSITY",
+                                        "DFLUX",
+                                        "DISTRIBUTING",
+                                        "DISTRIBUTINGCOUPLING",
+                                        "DLOAD",
+                                        "DSFLUX",
+                                        "DSLOAD",
+                                        "DYNAMIC",
+                                        "ELASTIC",
+                                        "ELCOPY",
+                                        "ELEMENT",
+                                        "ELFILE",
+                                        "ELGEN",
+                                        "ELPRINT",
+                                        "ELSET",
+                                        "ENDASSEMBLY",
+                                        "ENDINSTANCE",
+                                        "ENDPART",
+                                        "ENDSTEP",
+                                        "EQUATION",
+                                        "EXPANSION",
+                                        "FAILSTRAIN",
+                                        "FAILSTRESS",
+                                        "FILM",
+                                        "FILMPROPERTY",
+                                        "FREQUENCY",
+                                        "FRICTION",
+                                        "GAP",
+                                        "GLOBALDAMPING",
+                                        "HEADING",
+                                        "HEATTRANSFER",
+                                        "HYPERELASTIC",
+                                        "INCLUDE",
+                                        "INITIALCONDITIONS",
+                                        "INSTANCE",
+                                        "KINEMATIC",
+                                        "KINEMATICCOUPLING",
+                                        "MASS",
+                                        "MATERIAL",
+                                        "MATRIX",
+                                        "MEMBRANESECTION",
+                                        "MODALDAMPING",
+                                        "MPC",
+                                        "NCOPY",
+                                        "NFILL",
+                                        "NGEN",
+                                        "NMAP",
+                                        "NODALTHICKNESS",
+                                        "NODE",
+                                        "NODEFILE",
+                                        "NODEPRINT",
+                                        "NORMAL",
+                                        "NSET",
+                                        "ORIENTATION",
+                                        "PARAMETER",
+                                        "PART",
+                                        "PHYSICALCONSTANTS",
+                                        "RADIATE",
+                                        "RELEASE",
+                                        "RETAINEDNODALDOFS",
+                                        "ROTARYINERTIA",
+                                        "SECTIONPOINTS",
+                                        "SELECTEIGENMODES",
+                                        "SFILM",
+                                        "SHEARCENTER",
+                                        "SHELLGENERALSECTION",
+                                        "SHELLSECTION",
+                                        "SOLIDSECTION",
+                                        "SPECIFICHEAT",
+                                        "SPRING",
+                                        "STATIC",
+                                        "STEADYSTATEDYNAMICS",
+                                        "STEP",
+                                        "SUBSTRUCTUREGENERATE",
+                                        "SURFACE",
+                                        "SURFACEBEHAVIOR",
+                                        "SURFACEDEFINITION",
+                                        "SURFACEINTERACTION",
+                                        "SYSTEM",
+                                        "TEMPERATURE",
+                                        "TIE",
+                                        "TRANSFORM",
+                                        "TRANSVERSESHEARSTIFFNESS",
+                                        "USERELEMENT"};
+
+}  // namespace
+
+std::string vdm_DeckTailAbaqusKeywordCut(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty() || !AbaTailKeyword(tail.lines.back())) return std::string();
+  const std::string& last = tail.lines.back();
+  // only the keyword itself: a line that goes on to its parameters names a whole keyword
+  if (vdm_DeckTailTrim(last).find(',') != std::string::npos) return std::string();
+  std::string name;
+  for (const char c : AbaTailKeywordName(last).substr(1))
+    if (c != ' ' && c != '\t') name += c;
+  bool known = false, begins = name.empty();
+  for (const char* keyword : kAbaTailKeywords) {
+    known = known || name == keyword;
+    begins = begins || (name.size() < std::strlen(keyword) &&
+                        std::strncmp(keyword, name.c_str(), name.size()) == 0);
+  }
+  return known || !begins ? std::string() : AbaTailKeywordName(last);
 }
 
 std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
@@ -294,10 +422,12 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
   bool cut = t.back() == ',' || vdm_DeckTailCutNumber(value);
   if (!cut && (block == "*NODE" || block == "*ELEMENT") && tail.lines.size() >= 2) {
     // a node or element line holds as many values as the one before it, which
-    // did not go on to this one
     const std::string& before = tail.lines[tail.lines.size() - 2];
     const std::string b = vdm_DeckTailTrim(before);
-    if (!AbaTailComment(before) && !AbaTailKeyword(before) && b.back() != ',' &&
+    // did not go on to this one; an element line of sixteen values is full and goes on in
+    // the next line without a comma, so the last line may hold the rest of its nodes
+    const bool full = block == "*ELEMENT" && AbaTailCount(b) == kAbaTailElementLine;
+    if (!AbaTailComment(before) && !AbaTailKeyword(before) && b.back() != ',' && !full &&
         AbaTailCount(t) < AbaTailCount(b))
       cut = true;
   }

@@ -52,6 +52,11 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail);
 /* The keyword whose data the deck's last line is ("*NODE"), upper-cased;
  * empty when the last line that is not a comment is a keyword line. */
 std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail);
+/* Abaqus decks: the keyword ("*NS") of a last line without a line end that is a
+ * keyword line cut short: a '*' alone, or the beginning of a keyword the deck
+ * reader reads that is no keyword itself; empty for any other end. A whole deck
+ * ends on a whole keyword, so this is a warning's, not a refusal's. */
+std::string vdm_DeckTailAbaqusKeywordCut(const vdm_DeckTail& tail);
 #endif
 
 #ifdef __cplusplus

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -299,6 +300,11 @@ TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
        "No nodes or elements defined; the file ends at line 2 inside the data of *HEADING"},
       {"nodes only", "*NODE\n1, 0, 0, 0\n", 8, "vdm_ABAFil_ReadInput",
        "No nodes or elements defined; the file ends at line 2 inside the data of *NODE"},
+      // every element block of a type no row knows: the type is the cause, not the end
+      {"no element of a known type",
+       "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*ELEMENT, TYPE=XYZ2\n1, 1, 2\n", 8, "vdm_ABAFil_ReadInput",
+       "No element of a known type is left: element type of no kind the reader knows passed "
+       "over, XYZ2, line= 4 (1 such elements), filename= <dir>/deck.inp"},
       {"include missing", "*INCLUDE, INPUT=none.inp\n", 6, "vdm_ABAFil_ReadInput",
        "Include file cannot be opened, include= none.inp, looked for= <dir>/none.inp, line= 1, "
        "filename= <dir>/deck.inp"},
@@ -1122,6 +1128,51 @@ TEST(AbaFilReal, FlatRealDecksOpenWithTheirCounts)
   }
 }
 
+// Real decks cut inside a part, and inside an instance in the assembly, open with what came
+// before and say where they end; whole, they open without a word.
+TEST(AbaFilReal, RealDecksCutInsideABlockSayWhereTheyEnd)
+{
+  const struct {
+    const char* file;
+    size_t bytes;  // the cut; 0: whole
+    int elements;
+    const char* said;
+  } rows[] = {
+      {"test_bracket.inp", 20710, 391,
+       "The deck ends at line 701 (a line without its line end) inside *PART of line 2 without "
+       "*END PART: it may be cut short"},
+      {"quad_CPE4.inp", 457, 1,
+       "The deck ends at line 26 inside *INSTANCE of line 15 without *END INSTANCE, and inside "
+       "*ASSEMBLY of line 13 without *END ASSEMBLY: it may be cut short"},
+      {"test_bracket.inp", 0, 793, ""},
+      {"quad_CPE4.inp", 0, 1, ""},
+  };
+  TempDir dir;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.file) + " " + std::to_string(r.bytes));
+    const std::string path = AbaRealDeck(r.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    std::string text = TempDir::Read(path);
+    if (r.bytes) text.resize(r.bytes);
+    const std::string cut = dir.Write(r.file, text);
+    AbaDeck d;
+    ErrorRecorder errors;
+    ASSERT_EQ(d.Open(cut), 0);
+    int elements = 0;
+    vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
+    EXPECT_EQ(elements, r.elements);
+    std::vector<std::string> said;
+    for (const kittest::Report& e : errors.All())
+      if (!e.message.empty()) said.push_back(e.message);
+    if (!r.said[0]) {
+      EXPECT_TRUE(said.empty()) << said[0];
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], std::string(r.said) + ", filename= " + cut);
+  }
+}
+
 // Every prefix of each fixture opens or fails cleanly and leaves nothing
 // behind.
 TEST(AbaFilOpen, TruncatedCopiesFailCleanly)
@@ -1143,6 +1194,110 @@ TEST(AbaFilOpen, TruncatedCopiesFailCleanly)
   // The fixtures are cut at every length, the real decks at every 7th.
   for (size_t k = 0; k < decks.size(); ++k)
     kittest::ExpectAbaCutsFailCleanly(decks[k], k < fixtures ? 1 : 7, std::to_string(k));
+}
+
+// A deck of a part, an instance of it in the assembly and a step, cut at places a reader can
+// tell from a whole deck's end: inside a line that cannot be whole, which refuses the deck
+// naming the line, or inside a block the deck opened, which opens with what came before
+// and a warning that names the open blocks and the last line. A deck without parts cut at
+// a line end outside any block, or a whole deck whose last line has no line end, opens
+// without a word.
+TEST(AbaFilOpen, ACutDeckSaysWhereItEnds)
+{
+  const std::string parted =
+      "*Heading\nsmall\n*Part, name=P\n*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+      "3, 1., 1., 0.\n4, 0., 1., 0.\n5, 2., 0., 0.\n6, 2., 1., 0.\n"
+      "*Element, type=S4, elset=E\n1, 1, 2, 3, 4\n2, 2, 5, 6, 3\n*Nset, nset=N\n"
+      "1, 2, 3, 4, 5, 6\n** the section of the part\n*Shell Section, elset=E, material=M\n"
+      "0.1\n*End Part\n*Assembly, name=A\n*Instance, name=I, part=P\n0., 0., 1.\n"
+      "*End Instance\n*Nset, nset=FIX, instance=I\n1, 4\n*End Assembly\n"
+      "*Material, name=M\n*Elastic\n210000., 0.3\n*Step, name=S\n*Static\n*Boundary\n"
+      "FIX, ENCASTRE\n*End Step\n";
+  const std::string flat = kAbaFlatDeck;
+  std::string twenty = "*Node\n";
+  for (int i = 1; i <= 20; ++i) twenty += std::to_string(i) + ", " + std::to_string(i) + ".\n";
+  twenty += "*Element, type=C3D20\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15\n";
+  twenty += "16, 17, 18, 19, 20\n";
+  const std::string inPart = "inside *PART of line 3 without *END PART: it may be cut short";
+  const std::string inStep = "inside *STEP of line 30 without *END STEP: it may be cut short";
+  const struct {
+    const char* what;
+    const std::string& deck;
+    const char* at;  // the cut lies this many characters after the text's start
+    size_t after;
+    int code;
+    std::string said;  // the refusal, or the warning of an open; empty: not a word
+  } cases[] = {
+      {"inside a node line", parted, "3, 1., 1., 0.", 8, SYS_ERROR_FORMAT,
+       "The file ends at line 7 inside the data of *NODE"},
+      {"inside an element line short of its nodes", parted, "2, 2, 5, 6, 3", 10, SYS_ERROR_FORMAT,
+       "The file ends at line 13 inside the data of *ELEMENT"},
+      {"inside a number of a set line", parted, "1, 2, 3, 4, 5, 6", 13, 0,
+       "The deck ends at line 15 (a line without its line end) " + inPart},
+      {"at a line end in the part", parted, "*Nset, nset=N", 0, 0,
+       "The deck ends at line 13 " + inPart},
+      {"at a line end in the instance", parted, "*End Instance", 0, 0,
+       "The deck ends at line 22 inside *INSTANCE of line 21 without *END INSTANCE, and "
+       "inside *ASSEMBLY of line 20 without *END ASSEMBLY: it may be cut short"},
+      {"at a line end in the assembly", parted, "*End Assembly", 0, 0,
+       "The deck ends at line 25 inside *ASSEMBLY of line 20 without *END ASSEMBLY: it may be "
+       "cut short"},
+      {"at a line end in the step", parted, "*Boundary", 0, 0,
+       "The deck ends at line 31 " + inStep},
+      {"inside a keyword line", parted, "*Shell Section", 6, 0,
+       "The deck ends at line 17 (a line without its line end) inside the keyword line *SHELL, "
+       "a keyword cut short, and " +
+           inPart},
+      {"inside the end of the step", parted, "*End Step", 6, 0,
+       "The deck ends at line 34 (a line without its line end) inside the keyword line *END S, "
+       "a keyword cut short, and " +
+           inStep},
+      {"inside a comment line", parted, "** the section", 8, 0,
+       "The deck ends at line 16 (a line without its line end) " + inPart},
+      {"whole, its last line without a line end", parted, "*End Step", 9, 0, ""},
+      {"whole", parted, "*End Step", 10, 0, ""},
+      {"flat, inside an element line", flat, "10, 1, 2, 3, 4, 5,", 13, SYS_ERROR_FORMAT,
+       "The file ends at line 12 inside the data of *ELEMENT"},
+      {"flat, at a line end outside any block", flat, "*Nset", 0, 0, ""},
+      {"flat, inside a keyword", flat, "*Nset", 3, 0,
+       "The deck ends at line 13 (a line without its line end) inside the keyword line *NS, a "
+       "keyword cut short: it may be cut short"},
+      // a value cut short reads as another whole value
+      {"flat, inside a parameter of a keyword line", flat, "*Nset", 14, 0, ""},
+      {"flat, whole, its last line without a line end", flat, "1, 2\n", 4, 0, ""},
+      // a full line of sixteen values goes on in the next without a comma
+      {"an element on two lines, the last without a line end", twenty, "16, 17, 18, 19, 20", 18, 0,
+       ""},
+      {"an element on two lines cut short of its nodes", twenty, "16, 17, 18, 19, 20", 9,
+       SYS_ERROR_FORMAT,
+       "Element with too few nodes, element= 1, type= C3D20, nodes= 18 of 20, line= 24, "
+       "filename= <path>"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t start = c.deck.find(c.at);
+    ASSERT_NE(start, std::string::npos);
+    const std::string path = dir.Write("cut.inp", c.deck.substr(0, start + c.after));
+    std::string said = c.said;
+    if (said.find("it may be cut short") != std::string::npos) said += ", filename= " + path;
+    if (const size_t at = said.find("<path>"); at != std::string::npos) said.replace(at, 6, path);
+    AbaDeck d;
+    ErrorRecorder errors;
+    EXPECT_EQ(d.Open(path), c.code);
+    std::vector<std::string> messages;
+    for (const kittest::Report& r : errors.All())
+      if (!r.message.empty()) messages.push_back(r.message);
+    // an open keeps every element before the cut
+    int elements = 0;
+    if (c.code == 0) vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
+    EXPECT_EQ(elements, c.code ? 0 : &c.deck == &parted ? 2 : 1);
+    if (said.empty())
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    else
+      EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end())
+          << (messages.empty() ? "nothing said" : messages.back());
+  }
 }
 
 // The mesh and log of a dump without the listing of part names (the mesh

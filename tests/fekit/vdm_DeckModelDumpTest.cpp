@@ -210,7 +210,7 @@ const std::map<std::string, uint64_t>& DeckDumpExpected()
       {"fuzz_abaqus_inp/orientations.inp", 0xade8d0d3d1280022ull},
       {"fuzz_abaqus_inp/parameters.inp", 0xee3f68528e78c155ull},
       {"fuzz_abaqus_inp/parts_two_instances.inp", 0x4f29bbf56113292aull},
-      {"fuzz_abaqus_inp/parts_unplaced.inp", 0x171c1d4f0fdceceeull},
+      {"fuzz_abaqus_inp/parts_unplaced.inp", 0x08c6188205c05076ull},
       {"fuzz_abaqus_inp/pload4_chexa20.inp", 0x4ced11d67e69299full},
       {"fuzz_abaqus_inp/sections.inp", 0x9bcbccfaeabb90a2ull},
       {"fuzz_abaqus_inp/steps.inp", 0xa0da2420481a5d4cull},

@@ -22,6 +22,13 @@ import tempfile
 KXDBDUMP = r'''#!/usr/bin/env python3
 import os, re, signal, sys, time
 name = sys.argv[1]
+if name.endswith(".inp"):
+    # A planted deck reader that never says a word: every line it holds is a row.
+    rows = open(name, "rb").read().decode("latin-1").splitlines()
+    print('Database 1 "%s"' % name)
+    print('    Part 0 "P": %d nodes, 0 elements, 0 polygons' % len(rows))
+    print("      Scalar (1, 1) mapping 1: %d values" % sum(len(r) for r in rows))
+    sys.exit(0)
 if not name.endswith(".txt"):
     if not name.endswith((".bin", ".num")):
         print("Unable to auto-detect interface type"); sys.exit(1)
@@ -91,6 +98,9 @@ name = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(sys.argv[2]
 text = open(name, "rb").read().decode("latin-1")
 rows = len(re.findall(r"^row (\d+)$", text, re.M))
 cut = not text.endswith("\n")
+if name.endswith(".inp"):  # the planted deck reader opens every copy without a word
+    print('Database "%s" added. Time used: 0.01' % name)
+    sys.exit(0)
 if not name.endswith(".txt") or (cut and rows < 8):  # the program shows no ".bin" file
     sys.stderr.write("source: Cannot open %s\nCommand: >database add %s\n" % (name, name))
     sys.exit(1)
@@ -226,6 +236,59 @@ def clean_ends(source, root):
     return failures
 
 
+def deck_cases(command, root):
+    """An Abaqus deck has no end card: a copy cut inside a line, or at a line end inside a
+    part or step it opened, is a cut a reader can tell, so the planted reader that opens it
+    without a word is silent; one cut at a line end outside every block, or inside a number
+    of a line there, reads as a whole shorter deck."""
+    failures = []
+    folder = os.path.join(root, "data", "decks")
+    os.makedirs(folder)
+    deck = ("*Heading\nrow 1\n*Part, name=P\nrow 2\nrow 3\n*End Part\n** a note\n"
+            "*Node, nset=Inner\nrow 12\n*Step\nrow 4\n*End Step\nrow 5\n")
+    write(os.path.join(folder, "model.inp"), deck)
+    at = deck.index
+    cases = {
+        at("row 3"): "silent",                   # a line end inside the part
+        at("row 4") + 4: "silent",               # inside a data line of the step
+        at("*End Part") + 4: "silent",           # inside the keyword that ends the part
+        at("** a note") + 4: "shorter",          # inside a comment outside every block
+        at("*Node"): "shorter",                  # a line end outside every block
+        at("*Node") + 2: "silent",               # inside a keyword line
+        at("row 12") + 5: "shorter",             # inside a number: "row 1" is whole
+        at("Inner") + 3: "shorter",              # inside a parameter's value
+        at("row 12") + 3: "silent",              # inside a line, before its number
+        at("*Step") + len("*Step\n"): "silent",  # a line end inside the step
+        at("row 5"): "shorter",                  # after the step's end
+    }
+    arguments = []
+    for n in cases:
+        arguments += ["--case", "decks/model.inp cut %d" % n]
+    out = subprocess.run(command + arguments, capture_output=True, text=True).stdout
+    for n, expected in cases.items():
+        shown = re.search(r"^decks/model.inp cut %d: (\w+)" % n, out, re.M)
+        if not shown or shown.group(1) != expected:
+            failures.append("deck cut at %d (%r): expected %s, got %s" % (
+                n, deck[max(0, n - 12):n], expected, shown.group(1) if shown else "nothing"))
+    # A universal file's last line of blanks without its line end is the delimiter of the
+    # next dataset cut short; cut on the closing delimiter's line end it is whole.
+    sweep = load_sweep(os.path.dirname(os.path.dirname(command[1])))
+    unv = b"    -1\n  2411\n 1 2 3\n    -1\n    -1\n  2412\n 4 5\n    -1\n"
+    closed = unv.index(b"    -1\n    -1\n  2412") + len(b"    -1\n")
+    for name in ("model.unv", "model.neu"):
+        for blanks in range(4):
+            if sweep.ends_clean(name, unv, closed + blanks) != (blanks == 0):
+                failures.append("%s cut %d blanks into the next delimiter: clean end %s" % (
+                    name, blanks, blanks == 0))
+    return failures
+
+
+def load_sweep(source):
+    sys.path.insert(0, os.path.join(source, "tools"))
+    import damage_sweep
+    return damage_sweep
+
+
 def card_cases(source):
     """A NASTRAN card continued on a line of numbers heads no table of counts: its integers
     are ids, which a copy may change to another sound deck; a keyword line above a table of
@@ -339,6 +402,7 @@ def main():
             print(out + run.stderr)
         failures += usage_cases(command)
         failures += card_cases(source)
+        failures += deck_cases(command, root)
         failures += binary_cases(source, build, root)
         failures += number_cases(source, build, root)
         failures += clean_ends(source, root)

@@ -555,6 +555,15 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
        "Element 1 names property 1, which no card defines (3 elements name such properties)"},
       {"nastran_bdf/bar1.dat", 703, "", 0,
        "The deck ends at line 27 without ENDDATA: it may be cut short"},
+      // An Abaqus deck cut inside its part (element 391's last node cut to "1"): it opened as
+      // a whole shorter model, unsaid.
+      {"abaqus_inp/test_bracket.inp", 20710, "", 0,
+       "The deck ends at line 701 (a line without its line end) inside *PART of line 2 without "
+       "*END PART: it may be cut short"},
+      // Its only element block made of a type the reader does not know: refused without it.
+      {"abaqus_inp/quad_CPE4.inp", 359, "XYZ4", 1,
+       "Cannot open quad_CPE4.inp: No element of a known type is left: element type of no kind "
+       "the reader knows passed over, XYZ4, line= 21 (1 such elements)\n"},
       // Set 6 placed at set 5's position (91620, little endian): mode 5 was shown twice.
       {"ansys_rst/hex_201.rst", 2264, std::string("\xe4\x65\x01\x00", 4), 1,
        "Cannot open hex_201.rst: The DSI record at byte 2236 places set 6 (its word at byte "
