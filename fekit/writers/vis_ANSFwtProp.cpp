@@ -257,15 +257,21 @@ std::vector<int> Runs(const std::vector<int>& ids)
   return out;
 }
 
-// The material's commands; false when it gives no value the file holds.
-bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m)
+// The material's commands; false when it gives no value the file holds. An isotropic
+// material of a structural file that gives no modulus (a thermal one, one of a density
+// alone, a hyperelastic law the file has no command of) is listed in lacking, for a
+// made-up modulus beside its own values.
+bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, int physics,
+                   std::vector<int>* lacking)
 {
   int type = 0;
   vis_MPropInq(m, &type);
   double v[3];
   bool any = false;
   const auto iso = [&](int value, const char* label) {
-    any = WriteIsoValue(p, f, m, value, label, mid) || any;
+    const bool written = WriteIsoValue(p, f, m, value, label, mid);
+    any = written || any;
+    return written;
   };
   const auto plain = [&](int value, const char* label) {
     if (MatValue(m, value, 1, v) != 1) return;
@@ -273,11 +279,13 @@ bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m)
     any = true;
   };
   if (MatValue(m, 6, 1, v) != 0) WritePlain(f, "REFT", mid, v[0]), any = true;
-  if (type == 0) {
-    iso(1, "EX");
+  // A hyperelastic material's small-strain elastic values, where it gives them, are an
+  // isotropic material's.
+  if (type == 0 || type == 4) {
+    if (!iso(1, "EX") && physics != 2) lacking->push_back(mid);
     iso(2, "NUXY");
     iso(4, "ALPX");
-    plain(19, "KXX");
+    if (type == 0) plain(19, "KXX");
   } else if (type == 2) {
     if (MatValue(m, 7, 3, v) == 1) {
       const char* const labels[3][3] = {
@@ -375,9 +383,22 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
   // neutral one.
   std::set<int> written;
   if (p->mprops) std::fputs("C***       Material properties\n", f);
+  std::vector<int> lacking;
   vis_fwt::EachEntry<vis_MProp>(p->mprops, [&](int mid, vis_MProp* m) {
-    if (WriteMaterial(p, f, mid, m)) written.insert(mid);
+    if (WriteMaterial(p, f, mid, m, physics, &lacking)) written.insert(mid);
   });
+  // A material of no modulus keeps what it gives beside a modulus of 1.0: a structural
+  // element of a material of no modulus is refused.
+  vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
+  for (int mid : lacking) {
+    if (!written.count(mid)) continue;
+    if (modulus.count == 0)
+      std::fputs("C***       made up (modulus 1.0, no value of the model) for materials of none\n",
+                 f);
+    Print(f, "MP,EX,%d,1.\n", mid);
+    modulus.Add(mid);
+  }
+  modulus.Report("vis_ANSFwtWriteModel");
   vis_fwt::Neutral notice("material(s)",
                           "modulus or conductivity 1.0, for elements selecting a "
                           "material the model gives no value of");

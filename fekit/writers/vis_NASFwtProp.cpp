@@ -572,17 +572,17 @@ constexpr const char* kPropMatEntry = "vis_NASFwtWriteModel";
 // The cards of the properties the element pass gave elements the model gives none. They hold
 // no value of the model: a shell is 1.0 thick (as a plane-stress solid's card), a beam or rod
 // has a unit section (area, bending inertias and torsion constant 1.0, which a solver takes),
-// every other value is what a property holding none gets, and each names the one neutral
-// material.
+// every other value is what a property holding none gets, and each names the elements' own
+// material, or the one neutral material where they name none.
 void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
 {
   std::fputs(
-      "$ made up (no value of the model: unit sections, a shell 1.0 thick, a neutral\n"
-      "$ material) for elements the model gives no property\n",
+      "$ made up (no value of the model: unit sections, a shell 1.0 thick, the elements'\n"
+      "$ material or a neutral one) for elements the model gives no property\n",
       f);
   vis_fwt::Neutral notice("property card(s)", vis_nasfwt::kNeutralPropertyReason);
   for (const vis_nasfwt::Supply::Card& card : p->supply->cards) {
-    const int mid = card.kind != 7 && card.kind != 9 ? pass->Material(0) : 0;
+    const int mid = card.kind != 7 && card.kind != 9 ? pass->Material(card.mid) : 0;
     vis_EProp* prop = vis_nasfwt::NeutralProperty(card.kind, mid);
     // Without the card the deck would name what it lacks: the write fails.
     if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");

@@ -269,7 +269,8 @@ TEST(FwtPropertyReadBack, FilesDefineTheMaterialsAndPropertiesTheyName)
       bool madeUp = false;
       for (int type : c.madeUp) madeUp = madeUp || type == w.type;
       EXPECT_EQ(
-          PrSaid(notices, "material card(s) made up") || PrSaid(notices, "material(s) made up"),
+          PrSaid(notices, "material card(s) made up") || PrSaid(notices, "material(s) made up") ||
+              PrSaid(notices, "material modulus(es) made up"),
           madeUp)
           << PrJoined(notices);
       EXPECT_FALSE(PrSaid(notices, "a unit section")) << PrJoined(notices);
