@@ -606,14 +606,17 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   vsy_HashTable* mats = nullptr;
   vis_ModelGetHashTable(model, 2310, &mats);
   // The materials the file holds an entry of: isotropic ones (and the elastic values of a
-  // hyperelastic one), anisotropic solids. The property entries name others, or ones the
-  // model does not hold: a neutral MAT1 each.
-  const auto written = [&](vis_MProp* p, int pass) {
+  // hyperelastic one), anisotropic solids; one of film values that a property names, its
+  // values beside a modulus made up. The property entries name others, or ones the model
+  // does not hold: a neutral MAT1 each.
+  const auto written = [&](int mid, vis_MProp* p, int pass) {
     int mtype = -1, film = 0, modulus = 0;
     vis_MPropInq(p, &mtype);
     vis_MPropValueFlag(p, 21, &film);
     vis_MPropValueFlag(p, 1, &modulus);
-    if (pass == 0) return (mtype == 0 && film == 0) || (mtype == 4 && modulus == 1);
+    if (pass == 0)
+      return (mtype == 0 && (film == 0 || supplied.named.count(mid))) ||
+             (mtype == 4 && modulus == 1);
     return mtype == 3;
   };
   std::vector<std::pair<int, vis_MProp*>> neutral;
@@ -622,7 +625,7 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   for (const auto& [mid, how] : supplied.named) {
     auto* held = static_cast<vis_MProp*>(vis_fwt::Lookup(mats, mid));
-    if (held && (written(held, 0) || written(held, 1))) continue;
+    if (held && (written(mid, held, 0) || written(mid, held, 1))) continue;
     vis_MProp* m = vis_nasfwt::NeutralMaterial(how);
     if (!m) {
       vdm_LibFrameFail(&lib->frame, "vdm_NASLibWriteModel", SYS_ERROR_MEMORY, "Allocation");
@@ -639,7 +642,7 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   for (int pass = 0; pass < 2; ++pass) {
     RecordRun run(io);
     vis_fwt::EachEntry<vis_MProp>(mats, [&](int mid, vis_MProp* p) {
-      if (!written(p, pass)) return;
+      if (!written(mid, p, pass)) return;
       if (pass == 0) {
         if (Mat1(p, mid, w.data())) modulus.Add(mid);
         run.Entry(keys[0], 12, w.data());

@@ -343,10 +343,11 @@ void AbaWriteSuppliedMaterials(vis_ABAFwt* p, FILE* f, const std::set<int>& defi
 void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int analysis)
 {
   std::set<int> defined;
-  // A material of no law the deck writes (a density alone, a user material whose constants
-  // the model does not hold, a thermal one in a stress analysis) takes a neutral one of its
-  // analysis beside its own values, marked as made up: a section naming a material of no
-  // law is refused.
+  // A material a section names that gives no elastic law the deck writes (a density alone,
+  // a user material whose constants the model does not hold, a thermal one) takes a neutral
+  // modulus beside its own values, and in a heat transfer analysis a neutral conductivity
+  // where it gives none, marked as made up: a section naming a material of no law is
+  // refused.
   vis_fwt::Neutral law("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   vis_fwt::Neutral conductivity("material conductivit(ies)",
                                 "1.0 for materials that give no conductivity in a heat "
@@ -414,14 +415,17 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int analysis)
                           (kind == 3 && set(26));
     int used = 0;
     vsy_IntHashLookup(p->materials, mid, &used);
-    if (used && (analysis == 2 ? !conducts : !elastic)) {
-      std::fputs(analysis == 2 ? "** made up (conductivity 1.0, no value of the model)\n"
-                               : "** made up (modulus 1.0, no value of the model)\n",
+    const double neutral[2] = {1.0, 0.0};
+    if (used && !elastic) {
+      std::fputs("** made up (modulus 1.0, no value of the model)\n*ELASTIC, TYPE=ISOTROPIC\n", f);
+      vis_ABAFwtWriteValues(f, 0, 2, neutral, 1);
+      law.Add(mid);
+    }
+    if (used && analysis == 2 && !conducts) {
+      std::fputs("** made up (conductivity 1.0, no value of the model)\n*CONDUCTIVITY, TYPE=ISO\n",
                  f);
-      std::fputs(analysis == 2 ? "*CONDUCTIVITY, TYPE=ISO\n" : "*ELASTIC, TYPE=ISOTROPIC\n", f);
-      const double neutral[2] = {1.0, 0.0};
-      vis_ABAFwtWriteValues(f, 0, analysis == 2 ? 1 : 2, neutral, 1);
-      (analysis == 2 ? conductivity : law).Add(mid);
+      vis_ABAFwtWriteValues(f, 0, 1, neutral, 1);
+      conductivity.Add(mid);
     }
     if (kind == 3) {
       AbaOption(p, f, m, curve, {11}, "*ELASTIC, TYPE=ANISOTROPIC\n", [f](const double* c) {
@@ -789,8 +793,9 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
                                    : "*SOLID SECTION";
     Print(f, "%s, ELSET=%s, MATERIAL=MID%d%s\n", card, name.c_str(), mid,
           form == 5 ? ", SECTION=RECT" : "");
+    // A beam section's direction line is the solver's default first axis.
     if (form == 5)
-      std::fputs("1., 1.\n", f);
+      std::fputs("1., 1.\n0., 0., -1.\n", f);
     else if (form != 1)
       std::fputs("1.,\n", f);
     AbaUseMaterial(p, mid);

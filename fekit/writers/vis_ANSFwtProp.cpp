@@ -258,11 +258,10 @@ std::vector<int> Runs(const std::vector<int>& ids)
 }
 
 // The material's commands; false when it gives no value the file holds. An isotropic
-// material of a structural file that gives no modulus (a thermal one, one of a density
+// material that gives no modulus (a thermal one, one of a density
 // alone, a hyperelastic law the file has no command of) is listed in lacking, for a
 // made-up modulus beside its own values.
-bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, int physics,
-                   std::vector<int>* lacking)
+bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, std::vector<int>* lacking)
 {
   int type = 0;
   vis_MPropInq(m, &type);
@@ -282,7 +281,7 @@ bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, int physics,
   // A hyperelastic material's small-strain elastic values, where it gives them, are an
   // isotropic material's.
   if (type == 0 || type == 4) {
-    if (!iso(1, "EX") && physics != 2) lacking->push_back(mid);
+    if (!iso(1, "EX")) lacking->push_back(mid);
     iso(2, "NUXY");
     iso(4, "ALPX");
     if (type == 0) plain(19, "KXX");
@@ -385,7 +384,7 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
   if (p->mprops) std::fputs("C***       Material properties\n", f);
   std::vector<int> lacking;
   vis_fwt::EachEntry<vis_MProp>(p->mprops, [&](int mid, vis_MProp* m) {
-    if (WriteMaterial(p, f, mid, m, physics, &lacking)) written.insert(mid);
+    if (WriteMaterial(p, f, mid, m, &lacking)) written.insert(mid);
   });
   // A material of no modulus keeps what it gives beside a modulus of 1.0: a structural
   // element of a material of no modulus is refused.
@@ -409,7 +408,8 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
           "C***       made up (no value of the model) for elements selecting a material "
           "the model gives no value of\n",
           f);
-    Print(f, physics == 2 ? "MP,KXX,%d,1.\n" : "MP,EX,%d,1.\n", mid);
+    if (physics == 2) Print(f, "MP,KXX,%d,1.\n", mid);
+    Print(f, "MP,EX,%d,1.\n", mid);
     notice.Add(mid);
   }
   notice.Report("vis_ANSFwtWriteModel");

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -34,10 +35,14 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
 #include "writers/vis_STLFwt.h"
 #include "writers/vis_NASFwt.h"
 #include "writers/vis_NASFwt_p.h"
@@ -689,6 +694,75 @@ std::string RtAbaqusSetFaults(const std::string& text)
   return faults;
 }
 
+// The elements of a written Abaqus deck that no section covers: those of the element types
+// that take a section (continuum, shells, membranes, beams, trusses and heat-transfer
+// elements; not springs, masses, gaps, couplings nor surface elements) whose set, or a set
+// listing them, no *... SECTION names. Their count and the first.
+std::pair<int, int> RtAbaqusUnsectioned(const std::string& text)
+{
+  std::map<int, std::set<std::string>> setsOf;  // element id -> the sets it is in
+  std::set<std::string> sectioned;
+  std::vector<int> needing;
+  std::string keyword, current;
+  bool needs = false, continued = false, generate = false;
+  const auto param = [](const std::string& upper, const std::string& key) {
+    const size_t at = upper.find(key + "=");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + key.size() + 1, to = upper.find(',', from);
+    std::string v = upper.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+  };
+  for (const std::string& line : kittest::Lines(text)) {
+    if (line.rfind("**", 0) == 0) continue;
+    std::string upper = line;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (!line.empty() && line[0] == '*') {
+      keyword = upper.substr(0, upper.find(','));
+      current = param(upper, "ELSET");
+      const std::string type = param(upper, "TYPE");
+      needs = keyword == "*ELEMENT" && type.rfind("SPRING", 0) != 0 && type != "MASS" &&
+              type != "ROTARYI" && type != "GAPUNI" && type.rfind("DCOUP", 0) != 0 &&
+              type.rfind("SFM", 0) != 0;
+      if (keyword.size() > 8 && keyword.compare(keyword.size() - 8, 8, " SECTION") == 0)
+        sectioned.insert(current);
+      generate = upper.find("GENERATE") != std::string::npos;
+      continued = false;
+      continue;
+    }
+    if (keyword == "*ELEMENT") {
+      // A long node list goes on over lines ending in a comma.
+      if (!continued) {
+        const int id = std::atoi(line.c_str());
+        setsOf[id].insert(current);
+        if (needs) needing.push_back(id);
+      }
+      continued = !line.empty() && line.back() == ',';
+    } else if (keyword == "*ELSET" && generate) {
+      int from = 0, to = 0, step = 1;
+      if (std::sscanf(line.c_str(), "%d , %d , %d", &from, &to, &step) >= 2 && step > 0)
+        for (int id = from; id <= to; id += step) setsOf[id].insert(current);
+    } else if (keyword == "*ELSET") {
+      for (size_t at = 0; at < line.size();) {
+        const size_t end = line.find(',', at);
+        const std::string field = line.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? line.size() : end + 1;
+        if (field.find_first_of("0123456789") == std::string::npos ||
+            field.find_first_not_of(" -0123456789") != std::string::npos)
+          continue;
+        setsOf[std::atoi(field.c_str())].insert(current);
+      }
+    }
+  }
+  std::pair<int, int> out{0, 0};
+  for (int id : needing) {
+    bool covered = false;
+    for (const std::string& set : setsOf[id]) covered = covered || sectioned.count(set);
+    if (!covered && out.first++ == 0) out.second = id;
+  }
+  return out;
+}
+
 // The element (or node) ids of the components of a written ANSYS input file (CMBLOCK
 // lists, a negative number closing a range).
 std::set<int> RtAnsysComponentIds(const std::string& text, const char* kind = ",ELEM,")
@@ -935,13 +1009,96 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
   return v;
 }
 
+// What an element gets of a model's materials and sections: the modulus and density of its
+// material (its property's own, a laminate's plies', or the element's own where the property
+// names none; 0 where none is given), whether that material is isotropic (or the elastic
+// values of a hyperelastic one), and the thickness of its shell property.
+struct RtGets {
+  int mid = 0;
+  bool iso = false;
+  double modulus = 0, density = 0, thickness = 0;
+};
+
+RtGets RtGetsOf(vis_Model* model, vis_Connect* c, int e)
+{
+  RtGets g;
+  vsy_HashTable* props = nullptr;
+  vsy_HashTable* mats = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  vis_ModelGetHashTable(model, 2310, &mats);
+  void* data = nullptr;
+  if (props) vsy_HashTableLookup(props, RtElemAssoc(c, 2, e), &data);
+  auto* prop = static_cast<vis_EProp*>(data);
+  g.mid = prop ? vis_nasfwt::GivenMaterial(prop) : 0;
+  if (g.mid <= 0) g.mid = RtElemAssoc(c, 1, e);
+  if (prop) {
+    int flag = 0;
+    vis_EPropValueFlag(prop, 7, &flag);
+    double t[64] = {};
+    if (flag == 1) vis_EPropValueDouble(prop, 7, t);
+    g.thickness = t[0];
+  }
+  data = nullptr;
+  if (mats) vsy_HashTableLookup(mats, g.mid, &data);
+  auto* m = static_cast<vis_MProp*>(data);
+  if (!m) return g;
+  int mtype = -1;
+  vis_MPropInq(m, &mtype);
+  g.iso = mtype == 0 || mtype == 4;
+  for (const auto& [type, value] : {std::pair{1, &g.modulus}, std::pair{0, &g.density}}) {
+    int flag = 0, length = 0, datatype = 0;
+    vis_MPropValueFlag(m, type, &flag);
+    if (flag != 1) continue;
+    vis_MPropGetParams(m, type, &length, &datatype);
+    std::vector<double> v(size_t(std::max(length, 1)), 0.0);
+    vis_MPropValueDouble(m, type, v.data());
+    *value = v[0];
+  }
+  return g;
+}
+
+// Whether the notices of a write say that it made up a value.
+bool RtMadeUp(const std::vector<kittest::Report>& reports)
+{
+  for (const kittest::Report& r : reports)
+    if (r.code == 0 && r.message.find(" made up with neutral values") != std::string::npos)
+      return true;
+  return false;
+}
+
+// The material and section element eb of a written file (read back as model b) gets against
+// those element ea of the model gets: the modulus and density the model gives, the shell
+// thickness it gives (with thickness: where the format keeps it on the property, not at the
+// nodes or in layered sections); where it gives no modulus of an isotropic material, a
+// modulus above 0 and a notice of what was made up (madeUp).
+void RtCompareGets(vis_Model* ma, vis_Connect* a, int ea, vis_Model* mb, vis_Connect* b, int eb,
+                   bool madeUp, bool thickness,
+                   const std::function<void(const std::string&)>& fault)
+{
+  const int feature = RtElemAssoc(a, 0, ea);
+  if (feature < 1 || feature > 5) return;
+  const RtGets x = RtGetsOf(ma, a, ea), y = RtGetsOf(mb, b, eb);
+  const auto same = [](double u, double v) { return std::fabs(u - v) <= 1e-6 * std::fabs(u); };
+  if (x.iso && x.modulus > 0) {
+    if (!same(x.modulus, y.modulus)) fault("modulus");
+  } else if (y.iso && !(y.modulus > 0)) {
+    fault("isotropic material of no modulus");
+  } else if (y.iso && !madeUp) {
+    fault("modulus made up without a notice");
+  }
+  if (x.density > 0 && !same(x.density, y.density)) fault("density");
+  if ((feature == 2 || feature == 3) && x.thickness > 0 && thickness &&
+      !same(x.thickness, y.thickness))
+    fault("thickness");
+}
+
 // A written file that names elements by their user ids (OUTPUT2, an ANSYS result file)
 // read back by the kit's reader of its format: refused only for ids that repeat (OUTPUT2),
 // else every element read back is one of the model's, by id and shape, on the same corners,
 // every bar and beam is oriented as in the model (where the format holds orientations), and
 // every element of the model that has a kind is read back or counted in a notice (noticed).
 void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format, int code,
-                   int noticed, int renumbered)
+                   int noticed, int renumbered, bool madeUp)
 {
   if (code != 0) {
     EXPECT_EQ(code, SYS_ERROR_OPERATION);
@@ -992,6 +1149,10 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
     }
     const RtElem x = RtElemOf(a, match);
     if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
+    // The export's elements get the model's materials and sections.
+    if (format == ModelFormat::kOutput2)
+      RtCompareGets(model, a, match, back.model, b, e, madeUp, true,
+                    [&](const std::string& what) { fault(what, id); });
     if (format == ModelFormat::kOutput2 && x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
@@ -1101,6 +1262,7 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     if (r.code != 0 && failure.empty()) failure = r.message;
   ASSERT_EQ(code, 0) << failure;
   const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(out));
+  const bool madeUp = RtMadeUp(errors.All());
   EXPECT_EQ(deck.Faults(), "");
   EXPECT_FALSE(deck.elems.empty());
   vis_Connect* a = nullptr;
@@ -1148,7 +1310,68 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     const size_t used = from->second.keyword == "*ELEMENT_BEAM" ? 2 : card.size();
     const std::set<int> written(card.begin(), card.begin() + long(std::min(used, card.size())));
     if (written != own && written != all) fault("not on its corners", id);
+    // The part's material and section are the model's: its modulus and density within the
+    // ten columns' precision, its shell thickness; a modulus made up where the model gives
+    // none, with a notice.
+    if (from->second.keyword == "*ELEMENT_MASS") continue;
+    const auto part = deck.parts.find(from->second.pid);
+    if (part == deck.parts.end()) continue;
+    const RtGets x = RtGetsOf(model, a, e);
+    const auto material = deck.elastic.find(part->second.second);
+    const std::vector<double> y =
+        material == deck.elastic.end() ? std::vector<double>(3, 0.0) : material->second;
+    const auto near = [](double u, double v) { return std::fabs(u - v) <= 1e-3 * std::fabs(u); };
+    if (x.iso && x.modulus > 0 && !near(x.modulus, y[1])) fault("modulus", id);
+    if (!(x.iso && x.modulus > 0) && !madeUp) fault("modulus made up without a notice", id);
+    if (x.iso && x.density > 0 && !near(x.density, y[0])) fault("density", id);
+    const auto thickness = deck.thickness.find(part->second.first);
+    if ((feature == 2 || feature == 3) && x.thickness > 0 &&
+        (thickness == deck.thickness.end() || !near(x.thickness, thickness->second)))
+      fault("thickness", id);
   }
+  // The pressures of the step's load case, each on its face in full: as many segments, of the
+  // same total.
+  double given = 0, written = 0;
+  int faces = 0;
+  vsy_List* steps = nullptr;
+  vsy_HashTable* lcases = nullptr;
+  vis_ModelGetList(model, 2280, &steps);
+  vis_ModelGetHashTable(model, 2320, &lcases);
+  void* step = nullptr;
+  if (steps) vsy_ListGet(steps, 1, &step);
+  int nlcase = 0, lid = 0, flag = 0;
+  if (step) {
+    vis_SPropValueFlag(static_cast<vis_SProp*>(step), 2, &flag);
+    if (flag == 1) vis_SPropValueInteger(static_cast<vis_SProp*>(step), 2, &nlcase);
+    vis_SPropValueFlag(static_cast<vis_SProp*>(step), 3, &flag);
+    std::vector<int> lids(64, 0);
+    if (flag == 1) vis_SPropValueInteger(static_cast<vis_SProp*>(step), 3, lids.data());
+    lid = lids[0];
+  }
+  void* found = nullptr;
+  if (lcases && nlcase != 0 && lid != 0) vsy_HashTableLookup(lcases, lid, &found);
+  if (auto* lcase = static_cast<vis_LCase*>(found)) {
+    int max = 0;
+    vis_LCaseDistMax(lcase, 3, 2, &max);
+    std::vector<double> values(256, 0.0);
+    for (int e = 1; e <= max; ++e) {
+      int mask = 0;
+      vis_LCaseDistFlag(lcase, 3, e, 2, &mask);
+      if (mask == 0 || RtElemAssoc(a, 0, e) == 0) continue;
+      for (int face = 1; face <= 31; ++face) {
+        if (!(unsigned(mask) & (1u << (face - 1)))) continue;
+        std::fill(values.begin(), values.end(), 0.0);
+        vis_LCaseDistdv(lcase, 3, e, face, 2, 0, values.data());
+        given += values[0];
+        ++faces;
+      }
+    }
+  }
+  for (const kittest::DynaSegment& g : deck.segments) written += g.scale;
+  if (int(deck.segments.size()) != faces || std::fabs(given - written) > 1e-3 * std::fabs(given))
+    fault("pressures " + std::to_string(written) + " on " + std::to_string(deck.segments.size()) +
+              " segments for " + std::to_string(given) + " on " + std::to_string(faces),
+          0);
   int noticed = 0;
   for (const kittest::Report& r : errors.All()) {
     if (r.code != 0 || r.message.find(" element(s) left out") == std::string::npos) continue;
@@ -1239,7 +1462,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {"patran/sphere1.neu", ModelFormat::kPatran, true},
   };
   const RtOutput outputs[] = {
-      {18, ModelFormat::kNastran, "bdf", true}, {13, ModelFormat::kAbaqus, "inp", false},
+      {18, ModelFormat::kNastran, "bdf", true}, {13, ModelFormat::kAbaqus, "inp", true},
       {22, ModelFormat::kAnsys, "inp", true},   {14, ModelFormat::kUniversal, "unv", false},
       {20, ModelFormat::kPatran, "neu", false}, {21, ModelFormat::kFluent, "cas", true},
       {10, ModelFormat::kOutput2, "op2", true}, {16, ModelFormat::kAnsysResult, "rst", true},
@@ -1313,6 +1536,9 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
             r.message.find("written by") == std::string::npos)
           noticed += std::atoi(r.message.c_str());
       }
+      const bool madeUp = RtMadeUp(errors.All());
+      const std::string deckText =
+          output.type == 13 && wcode == 0 ? TempDir::Read(out) : std::string();
       errors.Clear();
       if (output.type == 21 && dim == 0) {
         // No cells: the case writer refuses the model, naming it.
@@ -1320,7 +1546,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         continue;
       }
       if (output.type == 10 || output.type == 16) {
-        RtCompareById(in.model, out, output.format, wcode, noticed, renumbered);
+        RtCompareById(in.model, out, output.format, wcode, noticed, renumbered, madeUp);
         // An export names only the grids, properties and materials it holds, as a deck does.
         if (output.type == 10 && wcode == 0) EXPECT_EQ(kittest::Op2CrossRefFaults(out), "");
         continue;
@@ -1334,7 +1560,11 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       // also of a mesh-only model whose elements name property or material ids it holds no
       // table for.
       if (output.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
-      if (output.type == 13) EXPECT_EQ(kittest::AbaCrossRefFaults(TempDir::Read(out)), "");
+      if (output.type == 13) {
+        EXPECT_EQ(kittest::AbaCrossRefFaults(deckText), "");
+        // Every element that takes a section has one.
+        EXPECT_EQ(RtAbaqusUnsectioned(deckText), std::make_pair(0, 0));
+      }
       if (output.type == 22) EXPECT_EQ(kittest::AnsCrossRefFaults(TempDir::Read(out)), "");
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
@@ -1377,6 +1607,10 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         seen.insert(it->second);
         const RtElem& x = original[size_t(it->second - 1)];
         const RtElem y = RtElemOf(b, e);
+        // Every deck's elements get the model's materials and sections.
+        if (output.type == 18 || output.type == 13 || output.type == 22)
+          RtCompareGets(in.model, a, it->second, back.model, b, e, madeUp, output.type == 18,
+                        [&](const std::string& what) { fault(what, id); });
         // Boundary and heat-transfer surfaces are written as the faces they stand for, in
         // each format's own form; the other kinds beyond lines (springs, masses, plot
         // elements) as the formats' generic elements: only their ids are compared.
