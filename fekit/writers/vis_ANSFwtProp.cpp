@@ -54,8 +54,10 @@ bool PropSet(vis_EProp* prop, int type)
 // False when the property gives no section (no thickness, no layers).
 bool WriteShell(FILE* f, int pid, vis_EProp* prop)
 {
+  // A shell of other bending and shear materials (layout 4) is a shell of its thickness and
+  // membrane material: the section has room for one.
   const int layout = PropInt(prop, 89, 0);
-  if (layout == 0) {
+  if (layout == 0 || layout == 4) {
     double t[4];
     PropDoubles(prop, 7, 4, t);
     if (t[0] == 0.0) return false;

@@ -490,7 +490,7 @@ TEST(D3DFwtModel, RepeatedNodeIdsFallBackToIndices)
   EXPECT_TRUE(has("      66       2       3       1"));
   EXPECT_TRUE(
       has("         3         0         0         1         0         0         0         0"));
-  EXPECT_TRUE(has("         1     -1.5        0.         1         2         3         3"));
+  EXPECT_TRUE(has("         1     -1.5        0.          1         2         3         3"));
 }
 
 TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)

@@ -1057,11 +1057,12 @@ RtGets RtGetsOf(vis_Model* model, vis_Connect* c, int e)
   return g;
 }
 
-// Whether the notices of a write say that it made up a value.
+// Whether the notices of a write say that it made up a material or a material's value.
 bool RtMadeUp(const std::vector<kittest::Report>& reports)
 {
   for (const kittest::Report& r : reports)
-    if (r.code == 0 && r.message.find(" made up with neutral values") != std::string::npos)
+    if (r.code == 0 && r.message.find(" material") != std::string::npos &&
+        r.message.find(" made up with neutral values") != std::string::npos)
       return true;
   return false;
 }
@@ -1664,6 +1665,147 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(propertyValues, 0);
+}
+
+// The pressures on an element's faces, summed over every load case of a model.
+double RtPressureOn(vis_Model* model, int e)
+{
+  vsy_HashTable* lcases = nullptr;
+  vis_ModelGetHashTable(model, 2320, &lcases);
+  double sum = 0;
+  std::vector<double> values(256, 0.0);
+  vis_fwt::EachEntry<vis_LCase>(lcases, [&](int, vis_LCase* lcase) {
+    int max = 0, mask = 0;
+    vis_LCaseDistMax(lcase, 3, 2, &max);
+    if (e > max) return;
+    vis_LCaseDistFlag(lcase, 3, e, 2, &mask);
+    for (int face = 1; face <= 31; ++face) {
+      if (!(unsigned(mask) & (1u << (face - 1)))) continue;
+      std::fill(values.begin(), values.end(), 0.0);
+      vis_LCaseDistdv(lcase, 3, e, face, 2, 0, values.data());
+      sum += values[0];
+    }
+  });
+  return sum;
+}
+
+constexpr const char* kRtBrick =
+    "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+    "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n";
+
+// Small models of the materials, sections and loads a model gives or does not give, written
+// by every deck writer and read back by the kit's reader of each format (the keyword deck by
+// its fixed fields): every element gets the modulus and density the model gives (the elastic
+// values of a hyperelastic material, a laminate's plies' material, an element's own material
+// where it has no property), a modulus made up with a notice where the model gives none (a
+// thermal material of a conductivity table, a material whose law the kit does not read), a
+// section in the Abaqus deck, and its pressure in full (the keyword deck's within its
+// fields, on a curve of two points).
+TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
+{
+  const auto brick = [](const char* type, const char* material) {
+    return std::string(kRtBrick) + "*Element, type=" + type +
+           ", elset=ALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Solid Section, elset=ALL, material=" +
+           material + "\n,\n*Material, name=" + material + "\n";
+  };
+  const std::string quad =
+      "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n";
+  const struct {
+    const char* name;
+    ModelFormat format;
+    std::string text;
+    double modulus, density;  // the element's; a modulus of 0: the model gives none
+    double pressure;          // on the element, summed over its faces
+  } cases[] = {
+      {"conductivity table", ModelFormat::kAbaqus,
+       brick("DC3D8", "IRON") + "*Conductivity\n36., 25.\n34., 200.\n*Density\n7100.,\n", 0,
+       7100, 0},
+      {"user material", ModelFormat::kAbaqus,
+       brick("C3D8", "NEWMAT") +
+           "*Density\n1140.,\n*User Material, constants=3\n6666666.67, 0.3339e6, -337.\n",
+       0, 1140, 0},
+      {"elastic and hyperelastic", ModelFormat::kAbaqus,
+       brick("C3D8", "RUBBER") +
+           "*Elastic\n2.1e5, 0.3\n*Hyperelastic, Mooney-Rivlin\n0.3339e6, -3.37e2, 3.e-7\n",
+       2.1e5, 0, 0},
+      {"laminate", ModelFormat::kNastran,
+       "BEGIN BULK\n" + quad +
+           "CQUAD4,11,91,1,2,3,4\nPCOMP,91,,0.1\n,20,0.1,0.0\n,20,0.2,0.0\n"
+           "MAT1,20,1.+7,4.+6,.25,.1\nENDDATA\n",
+       1e7, 0.1, 0},
+      {"material and no real constant set", ModelFormat::kAnsys,
+       "/PREP7\nET,1,SOLID185\nN,1,0.,0.,0.\nN,2,1.,0.,0.\nN,3,1.,1.,0.\nN,4,0.,1.,0.\n"
+       "N,5,0.,0.,1.\nN,6,1.,0.,1.\nN,7,1.,1.,1.\nN,8,0.,1.,1.\n"
+       "MP,EX,1,2.E11\nMP,NUXY,1,.3\nMP,DENS,1,7800.\nTYPE,1\nMAT,1\nEN,1,1,2,3,4,5,6,7,8\n"
+       "FINISH\n",
+       2e11, 7800, 0},
+      {"shell pressure", ModelFormat::kNastran,
+       "SOL 101\nCEND\nSUBCASE 1\n  LOAD = 45\nBEGIN BULK\n" + quad +
+           "CQUAD4,1,1,1,2,3,4\nPSHELL,1,1,0.1\nMAT1,1,2.1e5,,0.3\nPLOAD2,45,20007.,1\n"
+           "ENDDATA\n",
+       2.1e5, 0, 20007},
+  };
+  const std::tuple<int, ModelFormat, const char*> writers[] = {
+      {18, ModelFormat::kNastran, "bdf"},
+      {13, ModelFormat::kAbaqus, "inp"},
+      {22, ModelFormat::kAnsys, "inp"},
+      {10, ModelFormat::kOutput2, "op2"}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFile in(c.format, dir.Write(c.format == ModelFormat::kAnsys     ? "m.cdb"
+                                     : c.format == ModelFormat::kAbaqus ? "m.inp"
+                                                                        : "m.bdf",
+                                     c.text));
+    ASSERT_EQ(in.code, 0);
+    vis_Connect* a = in.Connect();
+    ASSERT_EQ(RtElemIndex(a, c.name[0] == 'l' ? 11 : 1), 1);
+    // The model as read gives what the case says.
+    const RtGets given = RtGetsOf(in.model, a, 1);
+    EXPECT_EQ(given.iso && given.modulus > 0 ? given.modulus : 0.0, c.modulus);
+    EXPECT_DOUBLE_EQ(given.density, c.density);
+    const double pressure = RtPressureOn(in.model, 1);
+    EXPECT_DOUBLE_EQ(std::fabs(pressure), c.pressure);
+    // The keyword deck: its own parse holds every value to the model's.
+    RtCheckDynaDeck(in.model, dir.File("m.k"));
+    if (c.pressure != 0) {
+      const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(dir.File("m.k")));
+      ASSERT_EQ(deck.segments.size(), 1u);
+      EXPECT_DOUBLE_EQ(deck.segments[0].scale, pressure);
+      EXPECT_EQ(deck.curves.begin()->second, std::vector<double>({1.0, 1.0}));
+    }
+    for (const auto& [type, format, ext] : writers) {
+      SCOPED_TRACE(type);
+      const std::string out = dir.File(std::string("again.") + ext);
+      kittest::ErrorRecorder errors;
+      int code = 0;
+      if (type == 10) {
+        code = kittest::WriteOutput2(in.model, out);
+      } else {
+        vis_ModelWrite(in.model, type, out.c_str());
+        code = vis_ModelError(in.model);
+      }
+      ASSERT_EQ(code, 0);
+      const bool madeUp = RtMadeUp(errors.All());
+      if (type == 13) EXPECT_EQ(RtAbaqusUnsectioned(TempDir::Read(out)), std::make_pair(0, 0));
+      ModelFile back(format, out);
+      ASSERT_EQ(back.code, 0) << TempDir::Read(out);
+      vis_Connect* b = back.Connect();
+      const int eb = RtElemIndex(b, c.name[0] == 'l' ? 11 : 1);
+      ASSERT_GT(eb, 0);
+      std::string faults;
+      RtCompareGets(in.model, a, 1, back.model, b, eb, madeUp, type == 18 || type == 10,
+                    [&](const std::string& what) { faults += what + "; "; });
+      EXPECT_EQ(faults, "") << TempDir::Read(out);
+      const RtGets y = RtGetsOf(back.model, b, eb);
+      // A modulus made up is said to be, and one the model gives is never made up.
+      EXPECT_EQ(madeUp, c.modulus == 0) << TempDir::Read(out);
+      EXPECT_GT(y.modulus, 0);
+      // (The kit's OUTPUT2 reader reads no face pressures back.)
+      if (c.pressure != 0 && type != 10)
+        EXPECT_NEAR(RtPressureOn(back.model, eb), pressure, 1e-9 * c.pressure);
+    }
+  }
 }
 
 }  // namespace
