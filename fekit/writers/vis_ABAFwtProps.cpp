@@ -409,10 +409,10 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int analysis)
         vis_ABAFwtWriteValues(f, 0, 3, line, 1);
       }
     }
-    const bool elastic = (kind == 0 && set(1)) || (kind == 2 && set(7)) ||
-                         (kind == 3 && set(11)) || (kind == 4 && (set(1) || set(29)));
-    const bool conducts = (kind == 0 && set(19)) || (kind == 2 && set(25)) ||
-                          (kind == 3 && set(26));
+    const bool elastic = (kind == 0 && set(1)) || (kind == 2 && set(7)) || (kind == 3 && set(11)) ||
+                         (kind == 4 && (set(1) || set(29)));
+    const bool conducts =
+        (kind == 0 && set(19)) || (kind == 2 && set(25)) || (kind == 3 && set(26));
     int used = 0;
     vsy_IntHashLookup(p->materials, mid, &used);
     const double neutral[2] = {1.0, 0.0};

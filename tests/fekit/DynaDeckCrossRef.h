@@ -123,7 +123,7 @@ inline DynaDeck DynaParse(const std::string& text)
   DynaElem pending;  // a solid's first card of two
   int pendingId = 0;
   int pendingSection = 0;  // the section whose cards are read
-  int pendingCurve = 0;     // the curve whose points are read
+  int pendingCurve = 0;    // the curve whose points are read
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     const std::string where = "line " + std::to_string(n + 1);

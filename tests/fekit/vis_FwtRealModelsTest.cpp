@@ -630,6 +630,20 @@ TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
   EXPECT_GT(std::filesystem::file_size(out), 4096u);
 }
 
+// The value of a keyword line's parameter key (upper case), as the line writes it; empty
+// when the line has none.
+std::string RtAbaqusParam(const std::string& line, const std::string& key)
+{
+  std::string upper = line;
+  for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  const size_t at = upper.find(key + "=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + key.size() + 1, to = line.find(',', from);
+  std::string v = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  return v;
+}
+
 // What the element sets and sections of a written Abaqus deck name that the deck does not
 // hold: an id of an *ELSET that no *ELEMENT line defines, or a set that a section or an
 // *ELSET list names but that no element header nor *ELSET defines with elements.
@@ -640,22 +654,12 @@ std::string RtAbaqusSetFaults(const std::string& text)
   std::vector<std::string> named;
   std::string keyword, current;
   std::string faults;
-  const auto param = [](const std::string& line, const std::string& key) {
-    std::string upper = line;
-    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    const size_t at = upper.find(key + "=");
-    if (at == std::string::npos) return std::string();
-    const size_t from = at + key.size() + 1, to = line.find(',', from);
-    std::string v = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-  };
   for (const std::string& line : kittest::Lines(text)) {
     if (line.rfind("**", 0) == 0) continue;
     if (!line.empty() && line[0] == '*') {
       keyword = line.substr(0, line.find(','));
       for (char& ch : keyword) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-      current = param(line, "ELSET");
+      current = RtAbaqusParam(line, "ELSET");
       if (keyword == "*ELEMENT" || keyword == "*ELSET") {
         sets.emplace(current, 0);
       } else if (!current.empty()) {
@@ -705,22 +709,14 @@ std::pair<int, int> RtAbaqusUnsectioned(const std::string& text)
   std::vector<int> needing;
   std::string keyword, current;
   bool needs = false, continued = false, generate = false;
-  const auto param = [](const std::string& upper, const std::string& key) {
-    const size_t at = upper.find(key + "=");
-    if (at == std::string::npos) return std::string();
-    const size_t from = at + key.size() + 1, to = upper.find(',', from);
-    std::string v = upper.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-  };
   for (const std::string& line : kittest::Lines(text)) {
     if (line.rfind("**", 0) == 0) continue;
     std::string upper = line;
     for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     if (!line.empty() && line[0] == '*') {
       keyword = upper.substr(0, upper.find(','));
-      current = param(upper, "ELSET");
-      const std::string type = param(upper, "TYPE");
+      current = RtAbaqusParam(line, "ELSET");
+      const std::string type = RtAbaqusParam(upper, "TYPE");
       needs = keyword == "*ELEMENT" && type.rfind("SPRING", 0) != 0 && type != "MASS" &&
               type != "ROTARYI" && type != "GAPUNI" && type.rfind("DCOUP", 0) != 0 &&
               type.rfind("SFM", 0) != 0;
@@ -1718,8 +1714,8 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
     double pressure;          // on the element, summed over its faces
   } cases[] = {
       {"conductivity table", ModelFormat::kAbaqus,
-       brick("DC3D8", "IRON") + "*Conductivity\n36., 25.\n34., 200.\n*Density\n7100.,\n", 0,
-       7100, 0},
+       brick("DC3D8", "IRON") + "*Conductivity\n36., 25.\n34., 200.\n*Density\n7100.,\n", 0, 7100,
+       0},
       {"user material", ModelFormat::kAbaqus,
        brick("C3D8", "NEWMAT") +
            "*Density\n1140.,\n*User Material, constants=3\n6666666.67, 0.3339e6, -337.\n",
@@ -1745,15 +1741,14 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
            "ENDDATA\n",
        2.1e5, 0, 20007},
   };
-  const std::tuple<int, ModelFormat, const char*> writers[] = {
-      {18, ModelFormat::kNastran, "bdf"},
-      {13, ModelFormat::kAbaqus, "inp"},
-      {22, ModelFormat::kAnsys, "inp"},
-      {10, ModelFormat::kOutput2, "op2"}};
+  const std::tuple<int, ModelFormat, const char*> writers[] = {{18, ModelFormat::kNastran, "bdf"},
+                                                               {13, ModelFormat::kAbaqus, "inp"},
+                                                               {22, ModelFormat::kAnsys, "inp"},
+                                                               {10, ModelFormat::kOutput2, "op2"}};
   TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ModelFile in(c.format, dir.Write(c.format == ModelFormat::kAnsys     ? "m.cdb"
+    ModelFile in(c.format, dir.Write(c.format == ModelFormat::kAnsys    ? "m.cdb"
                                      : c.format == ModelFormat::kAbaqus ? "m.inp"
                                                                         : "m.bdf",
                                      c.text));
