@@ -268,8 +268,8 @@ struct Neutral : Tally {
    refused by the solver, so a material that gives none keeps its other values beside a
    modulus of 1.0. */
 constexpr const char* kMadeUpModulusReason =
-    "1.0 for materials that give no modulus an elastic card holds (thermal, tabulated or user "
-    "materials)";
+    "1.0 for materials that give no modulus an elastic card holds (thermal, tabulated, user or "
+    "hyperelastic materials)";
 
 /* The element sets a writer leaves out because the file holds none of their
    elements (a set naming no element would be refused by whoever reads the
