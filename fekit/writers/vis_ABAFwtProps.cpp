@@ -819,6 +819,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   const std::map<int, int> plane = AbaPlaneProperties(p);
   vis_fwt::Neutral madeThickness("section thickness(es)",
                                  "1.0 for plane-stress elements whose property gives no thickness");
+  vis_fwt::Neutral beamModulus("beam section modulus(es)", vis_fwt::kMadeUpModulusReason);
   AbaEachOrdered<vis_EProp>(p->eprops, [&](int pid, vis_EProp* e) {
     int kind = 0;
     vis_EPropInq(e, &kind);
@@ -881,13 +882,29 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           auto* m = static_cast<vis_MProp*>(abafwt::Lookup(p->mprops, mid));
           int mkind = -1;
           if (m) vis_MPropInq(m, &mkind);
-          if (mkind != 0 || !curve) break;
+          if (!curve) break;
+          // The section carries its material's elastic values; one the model holds none of
+          // (none, of another kind, or of no modulus) is a unit modulus, marked as made up:
+          // a beam of no section would be refused.
+          std::vector<AbaPoint> points;
+          if (mkind == 0 || mkind == 4) {
+            const int types[3] = {1, 2, 4};
+            vis_ABAFwtMergeMatValues(p, m, 3, types, curve);
+            points = AbaCurvePoints(curve);
+          }
+          bool elastic = !points.empty();
+          for (const AbaPoint& pt : points) elastic = elastic && pt.v[0] > 0.0;
+          if (!elastic) {
+            std::fputs("** made up (modulus 1.0, no value of the model)\n", f);
+            points.assign(1, AbaPoint{0.0, {1.0, 0.0, 0.0}});
+            beamModulus.Add(pid);
+          }
           vis_ABAFwtElsetName(p, pid, elset);
           Print(f, "*BEAM GENERAL SECTION, ELSET=%s", elset);
           const int shape = AbaPropInt(e, 81, 0);
           if (shape == 5) std::fputs(", SECTION=CIRC", f);
           if (shape == 8) std::fputs(", SECTION=RECT", f);
-          const double density = AbaMatFirst(p, m, 0);
+          const double density = m ? AbaMatFirst(p, m, 0) : 0.0;
           if (density != 0.0) vis_ABAFwtWriteParam(f, "DENSITY", density);
           std::fputc('\n', f);
           AbaUseMaterial(p, mid);
@@ -911,9 +928,6 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           }
           const double direction[3] = {0.5773, 0.5773, 0.5773};
           vis_ABAFwtWriteValues(f, 0, 3, direction, 1);
-          const int types[3] = {1, 2, 4};
-          vis_ABAFwtMergeMatValues(p, m, 3, types, curve);
-          const std::vector<AbaPoint> points = AbaCurvePoints(curve);
           for (const AbaPoint& pt : points) {
             const double E = pt.v[0], nu = pt.v.size() > 1 ? pt.v[1] : 0.0;
             std::vector<double> line = {E, E / (2.0 * (1.0 + nu)), pt.v.size() > 2 ? pt.v[2] : 0.0};
@@ -965,6 +979,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   });
   vis_TCurveEnd(curve);
   madeThickness.Report("vis_ABAFwtWriteModel");
+  beamModulus.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f);

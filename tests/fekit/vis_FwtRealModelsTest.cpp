@@ -1694,8 +1694,8 @@ constexpr const char* kRtBrick =
 // its fixed fields): every element gets the modulus and density the model gives (the elastic
 // values of a hyperelastic material, a laminate's plies' material, an element's own material
 // where it has no property), a modulus made up with a notice where the model gives none (a
-// thermal material of a conductivity table, a material whose law the kit does not read), a
-// section in the Abaqus deck, and its pressure in full (the keyword deck's within its
+// thermal material of a conductivity table, a material whose law the kit does not read, a
+// beam's material the model does not hold), a section in the Abaqus deck, and its pressure in full (the keyword deck's within its
 // fields, on a curve of two points).
 TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
 {
@@ -1735,6 +1735,10 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
        "MP,EX,1,2.E11\nMP,NUXY,1,.3\nMP,DENS,1,7800.\nTYPE,1\nMAT,1\nEN,1,1,2,3,4,5,6,7,8\n"
        "FINISH\n",
        2e11, 7800, 0},
+      {"beam of a material the model does not hold", ModelFormat::kNastran,
+       "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nCBAR,1,5,1,2,0.,1.,0.\n"
+       "PBAR,5,99,.1,.001,.001,.002\nENDDATA\n",
+       0, 0, 0},
       {"shell pressure", ModelFormat::kNastran,
        "SOL 101\nCEND\nSUBCASE 1\n  LOAD = 45\nBEGIN BULK\n" + quad +
            "CQUAD4,1,1,1,2,3,4\nPSHELL,1,1,0.1\nMAT1,1,2.1e5,,0.3\nPLOAD2,45,20007.,1\n"
