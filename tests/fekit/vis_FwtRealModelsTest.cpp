@@ -1695,8 +1695,8 @@ constexpr const char* kRtBrick =
 // values of a hyperelastic material, a laminate's plies' material, an element's own material
 // where it has no property), a modulus made up with a notice where the model gives none (a
 // thermal material of a conductivity table, a material whose law the kit does not read, a
-// beam's material the model does not hold), a section in the Abaqus deck, and its pressure in full (the keyword deck's within its
-// fields, on a curve of two points).
+// beam's material the model does not hold), a section in the Abaqus deck, and its pressure
+// in full (the keyword deck's within its fields, on a curve of two points).
 TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
 {
   const auto brick = [](const char* type, const char* material) {
