@@ -1400,17 +1400,20 @@ struct RtOutput {
   bool every;  // writes every real model, not the sample alone
 };
 
-// Every real model of the shared folder that the kit opens, written by the NASTRAN deck and
-// OUTPUT2 writers, the ANSYS deck and result writers, the Fluent case writer, the STL and OBJ
-// facet writers and the Tecplot writer (the other
-// writers the smaller files of each format, their round trip being the same for the larger
-// ones), every writer being one whose format the kit also reads and read back by the kit's own reader of that
-// format: the write succeeds and reads back, and every element read back is an element
-// of the model, by id, of the same kind family, shape and order, on the same corners (a
-// Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
-// no continuum or shell element of the model is lost, save those a writer reports it
-// leaves out; written in its own format, an element's property keeps its values. (The
-// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse.)
+// Every real model of the shared folder that the kit opens, written by the NASTRAN, Abaqus
+// and ANSYS decks, the OUTPUT2 export, the ANSYS result writer, the Fluent case writer, the
+// STL and OBJ facet writers and the Tecplot writer (the other writers the smaller files of
+// each format, their round trip being the same for the larger ones), every writer being one
+// whose format the kit also reads and read back by the kit's own reader of that format: the
+// write succeeds and reads back, and every element read back is an element of the model, by
+// id, of the same kind family, shape and order, on the same corners (a Fluent case, which
+// keeps no ids, has the model's cells: one of each set of corners); no continuum or shell
+// element of the model is lost, save those a writer reports it leaves out; written in its own
+// format, an element's property keeps its values; and every element of a deck gets the
+// model's material (modulus and density) and shell thickness, a modulus made up only where
+// the model gives none and then with a notice, and in the Abaqus deck a section. (The
+// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse, which
+// reads its materials, sections, curves and pressures by their fixed fields.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
   // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
