@@ -321,7 +321,9 @@ void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f)
     vis_fwt::EachEntry<vis_EProp>(p->eprops, [&](int pid, vis_EProp* prop) {
       int type = 0;
       vis_EPropInq(prop, &type);
-      if ((type == 2 && WriteShell(f, pid, prop)) || (type == 4 && WriteBeam(p, f, pid, prop)))
+      // A membrane's property is a shell section of its thickness, as a shell's.
+      if (((type == 2 || type == 3) && WriteShell(f, pid, prop)) ||
+          (type == 4 && WriteBeam(p, f, pid, prop)))
         written.insert(pid);
     });
   }

@@ -1011,7 +1011,7 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
 // values of a hyperelastic one), and the thickness of its shell property.
 struct RtGets {
   int mid = 0;
-  bool iso = false;
+  bool iso = false, laminate = false;
   double modulus = 0, density = 0, thickness = 0;
 };
 
@@ -1033,6 +1033,8 @@ RtGets RtGetsOf(vis_Model* model, vis_Connect* c, int e)
     double t[64] = {};
     if (flag == 1) vis_EPropValueDouble(prop, 7, t);
     g.thickness = t[0];
+    vis_EPropValueFlag(prop, 99, &flag);
+    g.laminate = flag == 1;
   }
   data = nullptr;
   if (mats) vsy_HashTableLookup(mats, g.mid, &data);
@@ -1065,8 +1067,8 @@ bool RtMadeUp(const std::vector<kittest::Report>& reports)
 
 // The material and section element eb of a written file (read back as model b) gets against
 // those element ea of the model gets: the modulus and density the model gives, the shell
-// thickness it gives (with thickness: where the format keeps it on the property, not at the
-// nodes or in layered sections); where it gives no modulus of an isotropic material, a
+// thickness it gives but for a laminate's (with thickness: where the format keeps it on the
+// property, not at the nodes); where it gives no modulus of an isotropic material, a
 // modulus above 0 and a notice of what was made up (madeUp).
 void RtCompareGets(vis_Model* ma, vis_Connect* a, int ea, vis_Model* mb, vis_Connect* b, int eb,
                    bool madeUp, bool thickness,
@@ -1084,7 +1086,7 @@ void RtCompareGets(vis_Model* ma, vis_Connect* a, int ea, vis_Model* mb, vis_Con
     fault("modulus made up without a notice");
   }
   if (x.density > 0 && !same(x.density, y.density)) fault("density");
-  if ((feature == 2 || feature == 3) && x.thickness > 0 && thickness &&
+  if ((feature == 2 || feature == 3) && x.thickness > 0 && !x.laminate && thickness &&
       !same(x.thickness, y.thickness))
     fault("thickness");
 }
@@ -1796,7 +1798,7 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
       const int eb = RtElemIndex(b, c.name[0] == 'l' ? 11 : 1);
       ASSERT_GT(eb, 0);
       std::string faults;
-      RtCompareGets(in.model, a, 1, back.model, b, eb, madeUp, type == 18 || type == 10,
+      RtCompareGets(in.model, a, 1, back.model, b, eb, madeUp, type != 13,
                     [&](const std::string& what) { faults += what + "; "; });
       EXPECT_EQ(faults, "") << TempDir::Read(out);
       const RtGets y = RtGetsOf(back.model, b, eb);
