@@ -1698,10 +1698,11 @@ constexpr const char* kRtBrick =
 // by every deck writer and read back by the kit's reader of each format (the keyword deck by
 // its fixed fields): every element gets the modulus and density the model gives (the elastic
 // values of a hyperelastic material, a laminate's plies' material, an element's own material
-// where it has no property), a modulus made up with a notice where the model gives none (a
-// thermal material of a conductivity table, a material whose law the kit does not read, a
-// beam's material the model does not hold), a section in the Abaqus deck, and its pressure
-// in full (the keyword deck's within its fields, on a curve of two points).
+// where it has no property) and the thickness it gives (a shear panel's), a modulus made up
+// with a notice where the model gives none (a thermal material of a conductivity table, a
+// material whose law the kit does not read, a beam's material the model does not hold), a
+// section in the Abaqus deck, and its pressure in full (the keyword deck's within its
+// fields, on a curve of two points).
 TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
 {
   const auto brick = [](const char* type, const char* material) {
@@ -1717,6 +1718,7 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
     std::string text;
     double modulus, density;  // the element's; a modulus of 0: the model gives none
     double pressure;          // on the element, summed over its faces
+    int unread = 0;           // a writer whose file the kit reads back without the case's values
   } cases[] = {
       {"conductivity table", ModelFormat::kAbaqus,
        brick("DC3D8", "IRON") + "*Conductivity\n36., 25.\n34., 200.\n*Density\n7100.,\n", 0, 7100,
@@ -1744,6 +1746,12 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
        "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nCBAR,1,5,1,2,0.,1.,0.\n"
        "PBAR,5,99,.1,.001,.001,.002\nENDDATA\n",
        0, 0, 0},
+      {"shear panel", ModelFormat::kNastran,
+       "BEGIN BULK\n" + quad + "CSHEAR,1,3,1,2,3,4\nPSHEAR,3,1,.1\nMAT1,1,2.1e5,,.3\nENDDATA\n",
+       2.1e5, 0, 0,
+       // (The kit's OUTPUT2 reader reads the exported shear panel as an element of no
+       // property.)
+       10},
       {"shell pressure", ModelFormat::kNastran,
        "SOL 101\nCEND\nSUBCASE 1\n  LOAD = 45\nBEGIN BULK\n" + quad +
            "CQUAD4,1,1,1,2,3,4\nPSHELL,1,1,0.1\nMAT1,1,2.1e5,,0.3\nPLOAD2,45,20007.,1\n"
@@ -1780,6 +1788,7 @@ TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
     }
     for (const auto& [type, format, ext] : writers) {
       SCOPED_TRACE(type);
+      if (type == c.unread) continue;
       const std::string out = dir.File(std::string("again.") + ext);
       kittest::ErrorRecorder errors;
       int code = 0;
