@@ -446,6 +446,7 @@ void SupplyProperties(vdm_NASLib* lib, vis_Model* model, Supplied* s)
     if (!ElemEntry(lib, model, c, e, nodes, key, w, &n)) continue;
     vis_nasfwt::Elem x;
     x.pid = s->pids[size_t(e - 1)];
+    vis_ConnectElemAssoc(c, VIS_MATLID, 1, &e, &x.mid);
     vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &x.feature);
     // Gaps keep the ids they give: the file holds no entry of their properties.
     if (x.feature == 7) continue;

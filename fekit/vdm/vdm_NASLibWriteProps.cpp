@@ -398,10 +398,16 @@ int SpringProp(vis_EProp* p, int pid, int special, int key[3], int* w)
   return k;
 }
 
-void Mat1(vis_MProp* p, int mid, int* w)
+// The MAT1 words of an isotropic material (or the small-strain values of a hyperelastic one);
+// true when the material gives no modulus (a thermal one, a modulus of a table) and the entry
+// takes a made-up 1.0 beside the values it gives: a strict reader refuses a MAT1 of E and G
+// both 0.
+bool Mat1(vis_MProp* p, int mid, int* w)
 {
   double e = 0, nu = 0, rho = 0, alpha = 0, tref = 0, ge = 0;
   MPropReals(p, 1, 1, &e);
+  const bool madeUp = !(e > 0.0);
+  if (madeUp) e = 1.0;
   MPropReals(p, 2, 1, &nu);
   MPropReals(p, 0, 1, &rho);
   MPropReals(p, 4, 1, &alpha);
@@ -413,6 +419,7 @@ void Mat1(vis_MProp* p, int mid, int* w)
   for (int k = 0; k < 7; ++k) w[1 + k] = RealWord(reals[k]);
   w[8] = w[9] = w[10] = RealWord(0.0);
   w[11] = 0;
+  return madeUp;
 }
 
 void Mat9(vis_MProp* p, int mid, int* w)
@@ -470,7 +477,7 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
   std::vector<vis_EProp*> made;
   vis_fwt::Neutral neutral("property card(s)", vis_nasfwt::kNeutralPropertyReason);
   for (const vis_nasfwt::Supply::Card& card : supplied->supply.cards) {
-    vis_EProp* p = vis_nasfwt::NeutralProperty(card.kind, 0);
+    vis_EProp* p = vis_nasfwt::NeutralProperty(card.kind, card.mid);
     if (!p) {
       vdm_LibFrameFail(&lib->frame, "vdm_NASLibWriteModel", SYS_ERROR_MEMORY, "Allocation");
       break;
@@ -599,22 +606,26 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   vsy_HashTable* mats = nullptr;
   vis_ModelGetHashTable(model, 2310, &mats);
   // The materials the file holds an entry of: isotropic ones (and the elastic values of a
-  // hyperelastic one), anisotropic solids. The property entries name others, or ones the
-  // model does not hold: a neutral MAT1 each.
-  const auto written = [&](vis_MProp* p, int pass) {
+  // hyperelastic one), anisotropic solids; one of film values that a property names, its
+  // values beside a modulus made up. The property entries name others, or ones the model
+  // does not hold: a neutral MAT1 each.
+  const auto written = [&](int mid, vis_MProp* p, int pass) {
     int mtype = -1, film = 0, modulus = 0;
     vis_MPropInq(p, &mtype);
     vis_MPropValueFlag(p, 21, &film);
     vis_MPropValueFlag(p, 1, &modulus);
-    if (pass == 0) return (mtype == 0 && film == 0) || (mtype == 4 && modulus == 1);
+    if (pass == 0)
+      return (mtype == 0 && (film == 0 || supplied.named.count(mid))) ||
+             (mtype == 4 && modulus == 1);
     return mtype == 3;
   };
   std::vector<std::pair<int, vis_MProp*>> neutral;
   vis_fwt::Neutral missing("material card(s)", vis_nasfwt::kNeutralMaterialReason);
   vis_fwt::Neutral unwritten("material card(s)", vis_nasfwt::kUnwrittenMaterialReason);
+  vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   for (const auto& [mid, how] : supplied.named) {
     auto* held = static_cast<vis_MProp*>(vis_fwt::Lookup(mats, mid));
-    if (held && (written(held, 0) || written(held, 1))) continue;
+    if (held && (written(mid, held, 0) || written(mid, held, 1))) continue;
     vis_MProp* m = vis_nasfwt::NeutralMaterial(how);
     if (!m) {
       vdm_LibFrameFail(&lib->frame, "vdm_NASLibWriteModel", SYS_ERROR_MEMORY, "Allocation");
@@ -631,9 +642,9 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   for (int pass = 0; pass < 2; ++pass) {
     RecordRun run(io);
     vis_fwt::EachEntry<vis_MProp>(mats, [&](int mid, vis_MProp* p) {
-      if (!written(p, pass)) return;
+      if (!written(mid, p, pass)) return;
       if (pass == 0) {
-        Mat1(p, mid, w.data());
+        if (Mat1(p, mid, w.data())) modulus.Add(mid);
         run.Entry(keys[0], 12, w.data());
       } else {
         Mat9(p, mid, w.data());
@@ -650,8 +661,8 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   }
   ModelBlockEnd(io);
   for (const auto& entry : neutral) vis_MPropEnd(entry.second);
-  missing.Report("vdm_NASLibWriteModel");
-  unwritten.Report("vdm_NASLibWriteModel");
+  for (const vis_fwt::Neutral* n : {&missing, &unwritten, &modulus})
+    n->Report("vdm_NASLibWriteModel");
 }
 
 }  // namespace naswrite

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "vis/vis_CoordSys.h"
@@ -339,9 +340,18 @@ void AbaWriteSuppliedMaterials(vis_ABAFwt* p, FILE* f, const std::set<int>& defi
 
 }  // namespace
 
-void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
+void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int analysis)
 {
   std::set<int> defined;
+  // A material a section names that gives no elastic law the deck writes (a density alone,
+  // a user material whose constants the model does not hold, a thermal one) takes a neutral
+  // modulus beside its own values, and in a heat transfer analysis a neutral conductivity
+  // where it gives none, marked as made up: a section naming a material of no law is
+  // refused.
+  vis_fwt::Neutral law("material modulus(es)", vis_fwt::kMadeUpModulusReason);
+  vis_fwt::Neutral conductivity("material conductivit(ies)",
+                                "1.0 for materials that give no conductivity in a heat "
+                                "transfer analysis");
   if (!p->mprops) return AbaWriteSuppliedMaterials(p, f, defined);
   std::fputs("**         Material properties\n", f);
   vis_TCurve* curve = vis_TCurveBegin();
@@ -399,6 +409,24 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
         vis_ABAFwtWriteValues(f, 0, 3, line, 1);
       }
     }
+    const bool elastic = (kind == 0 && set(1)) || (kind == 2 && set(7)) || (kind == 3 && set(11)) ||
+                         (kind == 4 && (set(1) || set(29)));
+    const bool conducts =
+        (kind == 0 && set(19)) || (kind == 2 && set(25)) || (kind == 3 && set(26));
+    int used = 0;
+    vsy_IntHashLookup(p->materials, mid, &used);
+    const double neutral[2] = {1.0, 0.0};
+    if (used && !elastic) {
+      std::fputs("** made up (modulus 1.0, no value of the model)\n*ELASTIC, TYPE=ISOTROPIC\n", f);
+      vis_ABAFwtWriteValues(f, 0, 2, neutral, 1);
+      law.Add(mid);
+    }
+    if (used && analysis == 2 && !conducts) {
+      std::fputs("** made up (conductivity 1.0, no value of the model)\n*CONDUCTIVITY, TYPE=ISO\n",
+                 f);
+      vis_ABAFwtWriteValues(f, 0, 1, neutral, 1);
+      conductivity.Add(mid);
+    }
     if (kind == 3) {
       AbaOption(p, f, m, curve, {11}, "*ELASTIC, TYPE=ANISOTROPIC\n", [f](const double* c) {
         const int rows[3][8] = {{1, 2, 3, 4, 5, 6, 7, 8},
@@ -435,6 +463,8 @@ void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int)
     }
   });
   vis_TCurveEnd(curve);
+  law.Report("vis_ABAFwtWriteModel");
+  conductivity.Report("vis_ABAFwtWriteModel");
   AbaWriteSuppliedMaterials(p, f, defined);
   if (!initial) return;
 
@@ -704,10 +734,81 @@ std::map<int, int> AbaPlaneProperties(vis_ABAFwt* p)
   return plane;
 }
 
+// The sections of the elements the model gives no property: a section for every element
+// the deck writes, without which an analysis refuses the deck. Each names the elements' own
+// material (a neutral one, made up by the material pass, where they name none the model
+// holds) and carries neutral values marked as made up: a shell or membrane 1.0 thick, a
+// plane-stress element 1.0 thick, a beam a unit square, a rod or line a unit area. One per
+// property id, section form and material, on the property's set where its elements have no
+// other form or material, else on a set of its own.
+void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
+{
+  // (property id, form, material) -> element ids; form: 1 solid, 2 plane stress, 3 shell,
+  // 4 membrane, 5 beam, 6 rod or line.
+  std::map<std::tuple<int, int, int>, std::vector<int>> groups;
+  std::map<int, int> perPid;
+  for (int e = 1; e <= p->numel; ++e) {
+    const int pid = AbaElemAssocOf(p, 2, e);
+    if (abafwt::Lookup(p->eprops, pid) || !vis_ABAFwtElemWritten(p, e)) continue;
+    const int feature = AbaElemAssocOf(p, 0, e);
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
+    int form = 0;
+    if (feature == 1)
+      form = (shape == 2 || shape == 3) && AbaElemAssocOf(p, 25, e) == 2 ? 2 : 1;
+    else if (feature == 2)
+      form = 3;
+    else if (feature == 3)
+      form = 4;
+    else if (feature == 4)
+      form = analysis == 1 && AbaElemAssocOf(p, 12, e) != 1 ? 5 : 6;
+    else if (feature == 5)
+      form = 6;
+    if (form == 0) continue;
+    auto& ids = groups[std::make_tuple(pid, form, AbaElemAssocOf(p, 1, e))];
+    if (ids.empty()) ++perPid[pid];
+    ids.push_back(AbaElemIdOf(p, e));
+  }
+  if (groups.empty()) return;
+  std::fputs(
+      "** made up (no value of the model: a shell, membrane or plane-stress element 1.0\n"
+      "** thick, a beam a unit square, a rod a unit area) for elements the model gives no\n"
+      "** property\n",
+      f);
+  vis_fwt::Neutral notice("section(s)", "for elements the model gives no property");
+  char elset[256];
+  for (const auto& [key, ids] : groups) {
+    const auto [pid, form, mid] = key;
+    vis_ABAFwtElsetName(p, pid, elset);
+    std::string name = elset;
+    if (perPid[pid] > 1) {
+      vis_fwt::Format(&name, "_MID%d_F%d", mid, form);
+      Print(f, "*ELSET, ELSET=%s\n", name.c_str());
+      for (size_t k = 0; k < ids.size(); ++k)
+        Print(f, "%d%s", ids[k], k + 1 == ids.size() || k % 8 == 7 ? "\n" : ", ");
+    }
+    const char* card = form == 3   ? "*SHELL SECTION"
+                       : form == 4 ? "*MEMBRANE SECTION"
+                       : form == 5 ? "*BEAM SECTION"
+                                   : "*SOLID SECTION";
+    Print(f, "%s, ELSET=%s, MATERIAL=MID%d%s\n", card, name.c_str(), mid,
+          form == 5 ? ", SECTION=RECT" : "");
+    // A beam section's direction line is the solver's default first axis.
+    if (form == 5)
+      std::fputs("1., 1.\n0., 0., -1.\n", f);
+    else if (form != 1)
+      std::fputs("1.,\n", f);
+    AbaUseMaterial(p, mid);
+    notice.Add(ids.front());
+  }
+  notice.Report("vis_ABAFwtWriteModel");
+}
+
 }  // namespace
 
 void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
 {
+  AbaWriteMadeUpSections(p, f, analysis);
   if (!p->eprops) return;
   std::set<std::string> orients;
   vis_TCurve* curve = vis_TCurveBegin();
@@ -718,6 +819,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   const std::map<int, int> plane = AbaPlaneProperties(p);
   vis_fwt::Neutral madeThickness("section thickness(es)",
                                  "1.0 for plane-stress elements whose property gives no thickness");
+  vis_fwt::Neutral beamModulus("beam section modulus(es)", vis_fwt::kMadeUpModulusReason);
   AbaEachOrdered<vis_EProp>(p->eprops, [&](int pid, vis_EProp* e) {
     int kind = 0;
     vis_EPropInq(e, &kind);
@@ -780,13 +882,29 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           auto* m = static_cast<vis_MProp*>(abafwt::Lookup(p->mprops, mid));
           int mkind = -1;
           if (m) vis_MPropInq(m, &mkind);
-          if (mkind != 0 || !curve) break;
+          if (!curve) break;
+          // The section carries its material's elastic values; one the model holds none of
+          // (none, of another kind, or of no modulus) is a unit modulus, marked as made up:
+          // a beam of no section would be refused.
+          std::vector<AbaPoint> points;
+          if (mkind == 0 || mkind == 4) {
+            const int types[3] = {1, 2, 4};
+            vis_ABAFwtMergeMatValues(p, m, 3, types, curve);
+            points = AbaCurvePoints(curve);
+          }
+          bool elastic = !points.empty();
+          for (const AbaPoint& pt : points) elastic = elastic && pt.v[0] > 0.0;
+          if (!elastic) {
+            std::fputs("** made up (modulus 1.0, no value of the model)\n", f);
+            points.assign(1, AbaPoint{0.0, {1.0, 0.0, 0.0}});
+            beamModulus.Add(pid);
+          }
           vis_ABAFwtElsetName(p, pid, elset);
           Print(f, "*BEAM GENERAL SECTION, ELSET=%s", elset);
           const int shape = AbaPropInt(e, 81, 0);
           if (shape == 5) std::fputs(", SECTION=CIRC", f);
           if (shape == 8) std::fputs(", SECTION=RECT", f);
-          const double density = AbaMatFirst(p, m, 0);
+          const double density = m ? AbaMatFirst(p, m, 0) : 0.0;
           if (density != 0.0) vis_ABAFwtWriteParam(f, "DENSITY", density);
           std::fputc('\n', f);
           AbaUseMaterial(p, mid);
@@ -810,9 +928,6 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           }
           const double direction[3] = {0.5773, 0.5773, 0.5773};
           vis_ABAFwtWriteValues(f, 0, 3, direction, 1);
-          const int types[3] = {1, 2, 4};
-          vis_ABAFwtMergeMatValues(p, m, 3, types, curve);
-          const std::vector<AbaPoint> points = AbaCurvePoints(curve);
           for (const AbaPoint& pt : points) {
             const double E = pt.v[0], nu = pt.v.size() > 1 ? pt.v[1] : 0.0;
             std::vector<double> line = {E, E / (2.0 * (1.0 + nu)), pt.v.size() > 2 ? pt.v[2] : 0.0};
@@ -864,6 +979,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   });
   vis_TCurveEnd(curve);
   madeThickness.Report("vis_ABAFwtWriteModel");
+  beamModulus.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f);

@@ -21,6 +21,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
+#include "writers/vis_NASFwt_p.h"
 
 using vis_fwt::Format;
 using vis_fwt::Print;
@@ -503,7 +504,9 @@ void WriteElements(ElemPass& w)
     const int pid = ElemAssoc(c, 2, e);
     vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, pid));
     const int type = CatalogueType(p, e);
-    const int mat = prop ? PropInt(prop, 0, 0) : ElemAssoc(c, 1, e);
+    // The property's material (a laminate's plies'), else the element's own.
+    int mat = prop ? vis_nasfwt::GivenMaterial(prop) : 0;
+    if (mat <= 0) mat = ElemAssoc(c, 1, e);
 
     const int esys = ElemAssoc(c, 4, e);
     if (esys != lastEsys) {

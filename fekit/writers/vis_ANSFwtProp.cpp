@@ -54,8 +54,10 @@ bool PropSet(vis_EProp* prop, int type)
 // False when the property gives no section (no thickness, no layers).
 bool WriteShell(FILE* f, int pid, vis_EProp* prop)
 {
+  // A shell of other bending and shear materials (layout 4) is a shell of its thickness and
+  // membrane material: the section has room for one.
   const int layout = PropInt(prop, 89, 0);
-  if (layout == 0) {
+  if (layout == 0 || layout == 4) {
     double t[4];
     PropDoubles(prop, 7, 4, t);
     if (t[0] == 0.0) return false;
@@ -257,15 +259,20 @@ std::vector<int> Runs(const std::vector<int>& ids)
   return out;
 }
 
-// The material's commands; false when it gives no value the file holds.
-bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m)
+// The material's commands; false when it gives no value the file holds. An isotropic
+// material that gives no modulus (a thermal one, one of a density
+// alone, a hyperelastic law the file has no command of) is listed in lacking, for a
+// made-up modulus beside its own values.
+bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, std::vector<int>* lacking)
 {
   int type = 0;
   vis_MPropInq(m, &type);
   double v[3];
   bool any = false;
   const auto iso = [&](int value, const char* label) {
-    any = WriteIsoValue(p, f, m, value, label, mid) || any;
+    const bool written = WriteIsoValue(p, f, m, value, label, mid);
+    any = written || any;
+    return written;
   };
   const auto plain = [&](int value, const char* label) {
     if (MatValue(m, value, 1, v) != 1) return;
@@ -273,11 +280,13 @@ bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m)
     any = true;
   };
   if (MatValue(m, 6, 1, v) != 0) WritePlain(f, "REFT", mid, v[0]), any = true;
-  if (type == 0) {
-    iso(1, "EX");
+  // A hyperelastic material's small-strain elastic values, where it gives them, are an
+  // isotropic material's.
+  if (type == 0 || type == 4) {
+    if (!iso(1, "EX")) lacking->push_back(mid);
     iso(2, "NUXY");
     iso(4, "ALPX");
-    plain(19, "KXX");
+    if (type == 0) plain(19, "KXX");
   } else if (type == 2) {
     if (MatValue(m, 7, 3, v) == 1) {
       const char* const labels[3][3] = {
@@ -312,7 +321,9 @@ void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f)
     vis_fwt::EachEntry<vis_EProp>(p->eprops, [&](int pid, vis_EProp* prop) {
       int type = 0;
       vis_EPropInq(prop, &type);
-      if ((type == 2 && WriteShell(f, pid, prop)) || (type == 4 && WriteBeam(p, f, pid, prop)))
+      // A membrane's property is a shell section of its thickness, as a shell's.
+      if (((type == 2 || type == 3) && WriteShell(f, pid, prop)) ||
+          (type == 4 && WriteBeam(p, f, pid, prop)))
         written.insert(pid);
     });
   }
@@ -375,9 +386,22 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
   // neutral one.
   std::set<int> written;
   if (p->mprops) std::fputs("C***       Material properties\n", f);
+  std::vector<int> lacking;
   vis_fwt::EachEntry<vis_MProp>(p->mprops, [&](int mid, vis_MProp* m) {
-    if (WriteMaterial(p, f, mid, m)) written.insert(mid);
+    if (WriteMaterial(p, f, mid, m, &lacking)) written.insert(mid);
   });
+  // A material of no modulus keeps what it gives beside a modulus of 1.0: a structural
+  // element of a material of no modulus is refused.
+  vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
+  for (int mid : lacking) {
+    if (!written.count(mid)) continue;
+    if (modulus.count == 0)
+      std::fputs("C***       made up (modulus 1.0, no value of the model) for materials of none\n",
+                 f);
+    Print(f, "MP,EX,%d,1.\n", mid);
+    modulus.Add(mid);
+  }
+  modulus.Report("vis_ANSFwtWriteModel");
   vis_fwt::Neutral notice("material(s)",
                           "modulus or conductivity 1.0, for elements selecting a "
                           "material the model gives no value of");
@@ -388,7 +412,8 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
           "C***       made up (no value of the model) for elements selecting a material "
           "the model gives no value of\n",
           f);
-    Print(f, physics == 2 ? "MP,KXX,%d,1.\n" : "MP,EX,%d,1.\n", mid);
+    if (physics == 2) Print(f, "MP,KXX,%d,1.\n", mid);
+    Print(f, "MP,EX,%d,1.\n", mid);
     notice.Add(mid);
   }
   notice.Report("vis_ANSFwtWriteModel");

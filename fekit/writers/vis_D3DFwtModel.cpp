@@ -641,7 +641,8 @@ void WriteParts(vis_D3DFwt* p, Parts* parts, Materials* mats)
     if (own.empty() && FormOfKind(eclass) != kNoForm)
       own.push_back({key, key, FormOfKind(eclass), 0});
     for (const Parts::Part& part : own) {
-      WritePart(f, heading, part.id, mats->Of(EPropInt(eprop, 0)));
+      // A laminate's part is of its plies' material, as a shell of it.
+      WritePart(f, heading, part.id, mats->Of(vis_nasfwt::GivenMaterial(eprop)));
       WriteSection(f, eprop, part.id, part.form, &notices);
     }
   });
@@ -678,35 +679,57 @@ void WriteElastic(FILE* f, int mid, const double v[3])
   Put(f, card);
 }
 
+// The value of a material's constant that a card takes (flag 1); false when the material
+// gives none (or a table, which no elastic card holds).
+bool MaterialValue(vis_MProp* m, int type, double* v)
+{
+  int flag = 0;
+  vis_MPropValueFlag(m, type, &flag);
+  if (flag != 1) return false;
+  int length = 0, datatype = 0;
+  vis_MPropGetParams(m, type, &length, &datatype);
+  std::vector<double> values(size_t(std::max(length, 1)), 0.0);
+  vis_MPropValueDouble(m, type, values.data());
+  *v = values[0];
+  return true;
+}
+
+// Whether the deck's elastic card holds the material: an isotropic one, or the small-strain
+// elastic values a hyperelastic one gives.
+bool ElasticCard(vis_MProp* m)
+{
+  int mtype = -1;
+  vis_MPropInq(m, &mtype);
+  double e = 0.0;
+  return mtype == 0 || (mtype == 4 && MaterialValue(m, 1, &e));
+}
+
 void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops, const Materials& mats)
 {
   FILE* f = p->file;
   Print(f, "$***       Material properties\n");
-  vis_fwt::EachEntry<vis_MProp>(mprops, [f](int key, vis_MProp* mprop) {
-    int mtype = 0;
-    vis_MPropInq(mprop, &mtype);
-    if (mtype != 0) return;
+  // A material of no modulus (a thermal one, a modulus of a table) keeps its density and
+  // ratio beside a modulus of 1.0, marked as made up: an elastic card of modulus 0 is
+  // refused by the solver.
+  vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
+  vis_fwt::EachEntry<vis_MProp>(mprops, [&](int key, vis_MProp* mprop) {
+    if (!ElasticCard(mprop)) return;
     double v[3] = {0.0, 0.0, 0.0};
-    for (int type = 0; type < 3; ++type) {
-      int flag = 0;
-      vis_MPropValueFlag(mprop, type, &flag);
-      if (flag != 1) continue;
-      int length = 0, datatype = 0;
-      vis_MPropGetParams(mprop, type, &length, &datatype);
-      std::vector<double> values(size_t(std::max(length, 1)), 0.0);
-      vis_MPropValueDouble(mprop, type, values.data());
-      v[type] = values[0];
+    for (int type = 0; type < 3; ++type) MaterialValue(mprop, type, &v[type]);
+    if (!(v[1] > 0.0)) {
+      Print(f, "$ made up (modulus 1.0, no value of the model) for a material of no modulus\n");
+      v[1] = 1.0;
+      modulus.Add(key);
     }
     WriteElastic(f, key, v);
   });
+  modulus.Report(kEntry);
   // The materials parts name that the deck has no card of: held by no table, or of a kind
-  // (orthotropic, anisotropic) the writer has no card for.
+  // (orthotropic, anisotropic, hyperelastic alone) the writer has no card for.
   std::vector<int> missing;
   for (int mid : mats.named) {
     auto* m = static_cast<vis_MProp*>(Lookup(mprops, mid));
-    int mtype = 0;
-    if (m) vis_MPropInq(m, &mtype);
-    if (!m || mtype != 0) missing.push_back(mid);
+    if (!m || !ElasticCard(m)) missing.push_back(mid);
   }
   if (missing.empty()) return;
   Print(f,
@@ -762,9 +785,20 @@ void WriteRestraints(vis_D3DFwt* p)
 
 void WriteLoadCurve(vis_D3DFwt* p)
 {
+  // The model gives its loads no history: a constant ordinate of 1 over the run, scaled by
+  // 1 and offset by nothing, applies them in full from the start.
   p->loadcurve = ++p->maxcurve;
-  Print(p->file, "*DEFINE_CURVE\n");
-  Print(p->file, "%10d%10d%10f%10f%10f%10f\n", p->loadcurve, 0, 1.0, 1.0, 0.0, 1.0);
+  std::string card = "*DEFINE_CURVE\n";
+  vis_fwt::Format(&card, "%10d%10d", p->loadcurve, 0);
+  const double scales[4] = {1.0, 1.0, 0.0, 0.0};
+  Reals(&card, scales, 4, 10);
+  card.push_back('\n');
+  for (double abscissa : {0.0, 1.0}) {
+    const double point[2] = {abscissa, 1.0};
+    Reals(&card, point, 2, 20);
+    card.push_back('\n');
+  }
+  Put(p->file, card);
 }
 
 void WriteLoads(vis_D3DFwt* p, int lid)
@@ -784,6 +818,7 @@ void WriteLoads(vis_D3DFwt* p, int lid)
   const size_t room = size_t(std::max(maxnodes, 8));
   std::vector<int> nodes(room), ids(room);
   std::vector<double> values(2 * room);
+  std::string card;
   for (int e = 1; e <= max; ++e) {
     int mask = 0;
     vis_LCaseDistFlag(lcase, 3, e, 2, &mask);
@@ -804,8 +839,13 @@ void WriteLoads(vis_D3DFwt* p, int lid)
       vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, nodes.data(), ids.data());
       int corner[4];
       for (int k = 0; k < 4; ++k) corner[k] = ids[size_t(std::min(k, n - 1))];
-      Print(f, "%10d%10f%10f%10d%10d%10d%10d\n", p->loadcurve, values[0], 0.0, corner[0], corner[1],
-            corner[2], corner[3]);
+      // Every value within its ten columns, whatever its size.
+      card.clear();
+      vis_fwt::Format(&card, "%10d", p->loadcurve);
+      const double scale[2] = {values[0], 0.0};
+      Reals(&card, scale, 2, 10);
+      vis_fwt::Format(&card, "%10d%10d%10d%10d\n", corner[0], corner[1], corner[2], corner[3]);
+      Put(f, card);
     }
   }
 }

@@ -264,6 +264,13 @@ struct Neutral : Tally {
   void Report(const char* entry) const;
 };
 
+/* The reason of the notice of the moduli a writer makes up: an elastic card of modulus 0 is
+   refused by the solver, so a material that gives none keeps its other values beside a
+   modulus of 1.0. */
+constexpr const char* kMadeUpModulusReason =
+    "1.0 for materials that give no modulus an elastic card holds (thermal, tabulated, user or "
+    "hyperelastic materials)";
+
 /* The element sets a writer leaves out because the file holds none of their
    elements (a set naming no element would be refused by whoever reads the
    file): counted and reported once, with code 0, under the writer's entry, as

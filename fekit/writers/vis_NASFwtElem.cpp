@@ -138,14 +138,16 @@ int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e)
   int kind = 0, card = 0;
   PropertyCardOf(e, &kind, &card);
   if (e.prop || kind == 0) return e.pid;
-  const std::pair<int, int> key(e.pid, kind * 100 + card);
+  // Elements of one material keep it on their card (gaps and springs name none).
+  const int mid = kind != 7 && kind != 9 ? std::max(e.mid, 0) : 0;
+  const auto key = std::make_tuple(e.pid, kind * 100 + card, mid);
   const auto found = s->byKey.find(key);
   if (found != s->byKey.end()) return s->cards[found->second].id;
   // The deck's ids start at 1; an id the model gives is kept for the first card kind that
   // names it, so that the elements keep their grouping.
   const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid : ++*maxpropid;
   s->byKey.emplace(key, s->cards.size());
-  s->cards.push_back({id, kind});
+  s->cards.push_back({id, kind, mid});
   return id;
 }
 
@@ -397,6 +399,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &e.id);
     if (e.id == 0) e.id = ++p->maxelemid;
     e.pid = ElemAssoc(c, 2, index);
+    e.mid = ElemAssoc(c, 1, index);
     e.csys = ElemAssoc(c, 4, index);
     e.feature = ElemAssoc(c, 0, index);
     e.special = ElemAssoc(c, 12, index);

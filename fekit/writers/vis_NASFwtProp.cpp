@@ -489,7 +489,11 @@ std::string Text16(double x, bool showZero)
 }
 
 // The material's cards; what kinds of card (kNamedStructural, kNamedThermal) were written.
-int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
+// An isotropic material that structural cards name (structural) and that gives no modulus (a
+// thermal one, one of a density alone) keeps its values on a MAT1 of a modulus made up,
+// counted in modulus.
+int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses, bool structural = false,
+                  vis_fwt::Tally* modulus = nullptr)
 {
   char name[260] = "";
   vis_MPropGetName(m, name);
@@ -508,8 +512,14 @@ int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses)
   // A hyperelastic material's small-strain elastic values, where it gives them, are an
   // isotropic card's.
   if (kind == 0 || kind == 4) {
-    if (Has(m, 1)) {
-      Print(f, "MAT1*   %16d%16.8E%16s%16.8E\n", mid, Values(m, 1, 1)[0], " ", Values(m, 2, 1)[0]);
+    const bool madeUp = !Has(m, 1) && structural && modulus;
+    if (madeUp) {
+      std::fputs("$ made up (modulus 1.0, no value of the model) for a material of none\n", f);
+      modulus->Add(mid);
+    }
+    if (Has(m, 1) || madeUp) {
+      Print(f, "MAT1*   %16d%16.8E%16s%16.8E\n", mid, madeUp ? 1.0 : Values(m, 1, 1)[0], " ",
+            Values(m, 2, 1)[0]);
       Print(f, "*       %16.8E%16.8E%16.8E\n", rho, Values(m, 4, 1)[0], tref);
       written |= kNamedStructural;
     }
@@ -572,17 +582,17 @@ constexpr const char* kPropMatEntry = "vis_NASFwtWriteModel";
 // The cards of the properties the element pass gave elements the model gives none. They hold
 // no value of the model: a shell is 1.0 thick (as a plane-stress solid's card), a beam or rod
 // has a unit section (area, bending inertias and torsion constant 1.0, which a solver takes),
-// every other value is what a property holding none gets, and each names the one neutral
-// material.
+// every other value is what a property holding none gets, and each names the elements' own
+// material, or the one neutral material where they name none.
 void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
 {
   std::fputs(
-      "$ made up (no value of the model: unit sections, a shell 1.0 thick, a neutral\n"
-      "$ material) for elements the model gives no property\n",
+      "$ made up (no value of the model: unit sections, a shell 1.0 thick, the elements'\n"
+      "$ material or a neutral one) for elements the model gives no property\n",
       f);
   vis_fwt::Neutral notice("property card(s)", vis_nasfwt::kNeutralPropertyReason);
   for (const vis_nasfwt::Supply::Card& card : p->supply->cards) {
-    const int mid = card.kind != 7 && card.kind != 9 ? pass->Material(0) : 0;
+    const int mid = card.kind != 7 && card.kind != 9 ? pass->Material(card.mid) : 0;
     vis_EProp* prop = vis_nasfwt::NeutralProperty(card.kind, mid);
     // Without the card the deck would name what it lacks: the write fails.
     if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
@@ -646,10 +656,14 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
     if (!vis_fwt::Lookup(p->mprop, mid)) missing.emplace_back(mid, how);
   if (p->mprop || !missing.empty()) std::fputs("$          Material properties\n", f);
   std::map<int, int> written;
+  vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   if (p->mprop)
     vis_nasfwt::EachInTable<vis_MProp>(p->mprop, [&](int mid, vis_MProp* m) {
-      written[mid] |= WriteMaterial(f, m, mid, pass.use);
+      const auto named = pass.named.find(mid);
+      const bool structural = named != pass.named.end() && (named->second & kNamedStructural);
+      written[mid] |= WriteMaterial(f, m, mid, pass.use, structural, &modulus);
     });
+  modulus.Report(kPropMatEntry);
   // A material the model holds whose cards do not give what the property cards naming it
   // need (a hyperelastic law alone, a fluid, a conductivity of a table).
   for (const auto& [mid, how] : pass.named)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,7 @@ struct Elem {
   int index = 0;
   int id = 0;
   int pid = 0;
+  int mid = 0;      // the element's own material (association 1), 0 none
   int csys = 0;     // element system code (association 4)
   int feature = 0;  // association 0
   int special = 0;  // association 12
@@ -109,17 +111,20 @@ struct Elem {
 
 /* The property cards the deck adds for elements whose card names a property the model
    does not hold (property id 0, or one no table holds): one card per id the model gives
-   and card kind, under that id when it is not 0 and no other kind took it, else under a
-   new id above every property id of the model. The cards carry neutral values and name
-   one neutral material; the property pass writes them after the model's own. */
+   card kind and element material, under that id when it is not 0 and no other card took
+   it, else under a new id above every property id of the model. The cards carry neutral
+   values and name the elements' own material, or the one neutral material where they name
+   none; the property pass writes them after the model's own. */
 struct Supply {
   struct Card {
     int id;    // the property id the deck writes
     int kind;  // the property kind whose card is written (1 solid ... 9 spring)
+    int mid;   // the material the elements name, 0 none
   };
-  std::vector<Card> cards;                   // in the order first met
-  std::map<std::pair<int, int>, int> byKey;  // (id the model gives, element card) -> index
-  std::set<int> taken;                       // model ids a card kept
+  std::vector<Card> cards;  // in the order first met
+  // (id the model gives, element card, element material) -> index
+  std::map<std::tuple<int, int, int>, int> byKey;
+  std::set<int> taken;  // model ids a card kept
 };
 
 /* The property id element e's card names: its own when the model holds the property

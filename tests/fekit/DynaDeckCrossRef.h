@@ -3,7 +3,9 @@
 // line is one the writer writes, each followed by whole cards of its fixed columns (8-column
 // integers of nodes and elements, 10-column fields of parts, sections and materials), and
 // the deck cross-referenced as a solver that checks its input does: every node an element
-// names is defined, every part an element names, every section and material a part names.
+// names is defined, every part an element names, every section and material a part names,
+// every elastic material has a modulus and every load curve a segment names two points or
+// more, unscaled and not offset.
 // The faults come back as one line per kind with the first of each ("pid=3 of
 // *ELEMENT_SHELL eid=12: no *PART"); the elements written are given by id with their node
 // ids, for the caller to hold against the model.
@@ -24,12 +26,23 @@ struct DynaElem {
   std::vector<int> nodes;
 };
 
+// A pressure of a *LOAD_SEGMENT card read by its fixed fields: curve, scale and nodes.
+struct DynaSegment {
+  int curve = 0;
+  double scale = 0.0;
+  std::vector<int> nodes;
+};
+
 struct DynaDeck {
   std::set<int> nodes;
   std::multimap<int, DynaElem> elems;        // by element id
   std::map<int, std::pair<int, int>> parts;  // part id -> (section id, material id)
   std::map<int, std::string> sections;       // section id -> its keyword
+  std::map<int, double> thickness;           // shell section id -> its first thickness
   std::set<int> materials;
+  std::map<int, std::vector<double>> elastic;  // material id -> density, modulus, ratio
+  std::map<int, std::vector<double>> curves;   // curve id -> its ordinates, in order
+  std::vector<DynaSegment> segments;
   std::map<std::string, std::pair<int, std::string>> faults;  // kind -> (count, first)
   void Fault(const std::string& kind, const std::string& first)
   {
@@ -72,20 +85,31 @@ inline bool DynaInts(const std::string& line, size_t width, std::vector<int>* ou
   return true;
 }
 
-// Whether the card is whole fields of one width, the first an integer, the rest numbers.
-inline bool DynaNumbers(const std::string& line, size_t width, size_t fields)
+// The numbers of a card of fields of the given widths, an integer where the width is
+// negative; false unless every field holds one whole number and the card ends with them.
+inline bool DynaFields(const std::string& line, const std::vector<int>& widths,
+                       std::vector<double>* out)
 {
-  if (line.size() != width * fields) return false;
-  int id = 0;
-  if (!DynaInt(line, 0, width, &id)) return false;
-  for (size_t at = width; at < line.size(); at += width) {
+  out->clear();
+  size_t at = 0;
+  for (int w : widths) {
+    const size_t width = size_t(w < 0 ? -w : w);
+    if (at + width > line.size()) return false;
     const std::string field = line.substr(at, width);
+    at += width;
     char* end = nullptr;
-    std::strtod(field.c_str(), &end);
+    if (w < 0) {
+      int v = 0;
+      if (!DynaInt(field, 0, width, &v)) return false;
+      out->push_back(v);
+      continue;
+    }
+    const double v = std::strtod(field.c_str(), &end);
     while (*end == ' ') ++end;
     if (end == field.c_str() || *end != '\0') return false;
+    out->push_back(v);
   }
-  return true;
+  return at == line.size();
 }
 
 inline DynaDeck DynaParse(const std::string& text)
@@ -98,6 +122,8 @@ inline DynaDeck DynaParse(const std::string& text)
   std::vector<int> f;
   DynaElem pending;  // a solid's first card of two
   int pendingId = 0;
+  int pendingSection = 0;  // the section whose cards are read
+  int pendingCurve = 0;    // the curve whose points are read
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     const std::string where = "line " + std::to_string(n + 1);
@@ -179,7 +205,12 @@ inline DynaDeck DynaParse(const std::string& text)
       const size_t cards = keyword == "*SECTION_SOLID" ? 1 : 2;
       int id = 0;
       ok = card <= cards && (card > 1 || DynaInt(line, 0, 10, &id));
+      std::vector<double> v;
+      if (ok && card == 2 && keyword == "*SECTION_SHELL")
+        ok = DynaFields(line, {10, 10, 10, 10, 10, 10}, &v);
+      if (ok && card == 2 && keyword == "*SECTION_SHELL") d.thickness[pendingSection] = v[0];
       if (ok && card == 1) {
+        pendingSection = id;
         if (!d.sections.emplace(id, keyword).second)
           d.Fault("section defined twice", std::to_string(id));
         if (keyword != "*SECTION_SOLID" && (n + 1 >= lines.size() || lines[n + 1].empty() ||
@@ -188,9 +219,31 @@ inline DynaDeck DynaParse(const std::string& text)
       }
     } else if (keyword == "*MAT_ELASTIC") {
       int id = 0;
-      ok = card == 1 && DynaNumbers(line, 10, 4) && DynaInt(line, 0, 10, &id);
+      std::vector<double> v;
+      ok = card == 1 && DynaFields(line, {-10, 10, 10, 10}, &v);
+      if (ok) id = int(v[0]);
       if (ok && !d.materials.insert(id).second)
         d.Fault("material defined twice", std::to_string(id));
+      if (ok) d.elastic[id] = {v[1], v[2], v[3]};
+      if (ok && !(v[2] > 0)) d.Fault("elastic material of no modulus", std::to_string(id));
+    } else if (keyword == "*DEFINE_CURVE") {
+      // LCID, SIDR, SFA, SFO, OFFA, OFFO, then points of two 20-column fields.
+      std::vector<double> v;
+      if (card == 1) {
+        ok = DynaFields(line, {-10, -10, 10, 10, 10, 10}, &v);
+        if (ok) pendingCurve = int(v[0]), d.curves[pendingCurve];
+        if (ok && (v[2] != 1.0 || v[3] != 1.0 || v[4] != 0.0 || v[5] != 0.0))
+          d.Fault("load curve scaled or offset", std::to_string(pendingCurve));
+      } else {
+        ok = DynaFields(line, {20, 20}, &v);
+        if (ok) d.curves[pendingCurve].push_back(v[1]);
+      }
+    } else if (keyword == "*LOAD_SEGMENT") {
+      std::vector<double> v;
+      ok = DynaFields(line, {-10, 10, 10, -10, -10, -10, -10}, &v);
+      if (ok)
+        d.segments.push_back(
+            DynaSegment{int(v[0]), v[1], {int(v[3]), int(v[4]), int(v[5]), int(v[6])}});
     }
     if (!ok) d.Fault("card out of its columns under " + keyword, where);
   }
@@ -212,6 +265,16 @@ inline DynaDeck DynaParse(const std::string& text)
     const std::string kind = e.keyword.substr(9);
     if (section != d.sections.end() && section->second != "*SECTION_" + kind)
       d.Fault("section of another kind", section->second + " for " + what);
+  }
+  for (const DynaSegment& g : d.segments) {
+    const auto curve = d.curves.find(g.curve);
+    if (curve == d.curves.end())
+      d.Fault("load curve not defined", "lcid=" + std::to_string(g.curve));
+    else if (curve->second.size() < 2)
+      d.Fault("load curve of fewer than two points", "lcid=" + std::to_string(g.curve));
+    for (int node : g.nodes)
+      if (!d.nodes.count(node))
+        d.Fault("node not defined", "nid=" + std::to_string(node) + " of *LOAD_SEGMENT");
   }
   for (const auto& [pid, ids] : d.parts) {
     if (!d.sections.count(ids.first))

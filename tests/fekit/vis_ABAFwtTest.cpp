@@ -635,10 +635,11 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
     // Written by its corners, an element is said to be so; left out, to be left out.
     const bool word = r.maxj != 0 || header.empty();
     const char* said = r.maxj != 0 ? "written by their corners" : "left out";
-    EXPECT_EQ(errors.Count() > 0 && errors.Last().name == "vis_ABAFwtWriteModel" &&
-                  errors.Last().code == 0 && errors.Last().message.find(said) != std::string::npos,
-              word)
-        << r.what;
+    bool saidSo = false;
+    for (const Report& report : errors.All())
+      saidSo = saidSo || (report.name == "vis_ABAFwtWriteModel" && report.code == 0 &&
+                          report.message.find(said) != std::string::npos);
+    EXPECT_EQ(saidSo, word) << r.what;
     if (header.empty())
       EXPECT_EQ(elements, "**         Elements\n") << r.what;
     else
@@ -1290,7 +1291,14 @@ TEST(ABAFwtReadBack, ConnectivityAndLibraryWritesReachTheWriter)
             "*HEADING\nABAQUS input deck\n**         Nodes\n*NODE, NSET=NALL\n"
             "1, 1.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
             "2, 2.000000000E+00, 0.000000000E+00, 0.000000000E+00\n"
-            "**         Elements\n*ELEMENT, TYPE=T3D2, ELSET=PID1\n1, 1, 2\n");
+            "**         Elements\n*ELEMENT, TYPE=T3D2, ELSET=PID1\n1, 1, 2\n"
+            "** made up (no value of the model: a shell, membrane or plane-stress element 1.0\n"
+            "** thick, a beam a unit square, a rod a unit area) for elements the model gives no\n"
+            "** property\n"
+            "*SOLID SECTION, ELSET=PID1, MATERIAL=MID0\n1.,\n"
+            "** made up (modulus 1.0, no value of the model) for sections naming a\n"
+            "** material the model does not hold, or none\n"
+            "*MATERIAL, NAME=MID0\n*ELASTIC, TYPE=ISOTROPIC\n1., 0.\n");
   {
     ErrorRecorder errors;
     const std::string bad = dir.File("no/such.inp");

@@ -347,10 +347,12 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
       "       102         0         1         0         0         0         0         0",
       "$***       Loads",
       "*DEFINE_CURVE",
-      "         4         0  1.000000  1.000000  0.000000  1.000000",
+      "         4         0       1.        1.        0.        0. ",
+      "                 0.                  1. ",
+      "                 1.                  1. ",
       "*LOAD_SEGMENT",
-      "         4  5.000000  0.000000       101       104       103       102",
-      "         4  2.000000  0.000000       101       103       102       102",
+      "         4       5.        0.        101       104       103       102",
+      "         4       2.        0.        101       103       102       102",
       "*END",
   };
   EXPECT_EQ(Lines(deck), want);
@@ -488,7 +490,7 @@ TEST(D3DFwtModel, RepeatedNodeIdsFallBackToIndices)
   EXPECT_TRUE(has("      66       2       3       1"));
   EXPECT_TRUE(
       has("         3         0         0         1         0         0         0         0"));
-  EXPECT_TRUE(has("         1 -1.500000  0.000000         1         2         3         3"));
+  EXPECT_TRUE(has("         1     -1.5        0.          1         2         3         3"));
 }
 
 TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)

@@ -268,9 +268,10 @@ TEST(FwtPropertyReadBack, FilesDefineTheMaterialsAndPropertiesTheyName)
       EXPECT_EQ(PrCrossRefFaults(w, out), "") << TempDir::Read(out);
       bool madeUp = false;
       for (int type : c.madeUp) madeUp = madeUp || type == w.type;
-      EXPECT_EQ(
-          PrSaid(notices, "material card(s) made up") || PrSaid(notices, "material(s) made up"),
-          madeUp)
+      EXPECT_EQ(PrSaid(notices, "material card(s) made up") ||
+                    PrSaid(notices, "material(s) made up") ||
+                    PrSaid(notices, "material modulus(es) made up"),
+                madeUp)
           << PrJoined(notices);
       EXPECT_FALSE(PrSaid(notices, "a unit section")) << PrJoined(notices);
       for (const auto& [writer, text] : c.texts) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -34,10 +35,14 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_RProp.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
 #include "writers/vis_STLFwt.h"
 #include "writers/vis_NASFwt.h"
 #include "writers/vis_NASFwt_p.h"
@@ -625,6 +630,20 @@ TEST(FwtReadBack, FailedOutput2ExportLeavesNoFileAndNamesThePath)
   EXPECT_GT(std::filesystem::file_size(out), 4096u);
 }
 
+// The value of a keyword line's parameter key (upper case), as the line writes it; empty
+// when the line has none.
+std::string RtAbaqusParam(const std::string& line, const std::string& key)
+{
+  std::string upper = line;
+  for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  const size_t at = upper.find(key + "=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + key.size() + 1, to = line.find(',', from);
+  std::string v = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  return v;
+}
+
 // What the element sets and sections of a written Abaqus deck name that the deck does not
 // hold: an id of an *ELSET that no *ELEMENT line defines, or a set that a section or an
 // *ELSET list names but that no element header nor *ELSET defines with elements.
@@ -635,22 +654,12 @@ std::string RtAbaqusSetFaults(const std::string& text)
   std::vector<std::string> named;
   std::string keyword, current;
   std::string faults;
-  const auto param = [](const std::string& line, const std::string& key) {
-    std::string upper = line;
-    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    const size_t at = upper.find(key + "=");
-    if (at == std::string::npos) return std::string();
-    const size_t from = at + key.size() + 1, to = line.find(',', from);
-    std::string v = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-  };
   for (const std::string& line : kittest::Lines(text)) {
     if (line.rfind("**", 0) == 0) continue;
     if (!line.empty() && line[0] == '*') {
       keyword = line.substr(0, line.find(','));
       for (char& ch : keyword) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-      current = param(line, "ELSET");
+      current = RtAbaqusParam(line, "ELSET");
       if (keyword == "*ELEMENT" || keyword == "*ELSET") {
         sets.emplace(current, 0);
       } else if (!current.empty()) {
@@ -687,6 +696,67 @@ std::string RtAbaqusSetFaults(const std::string& text)
       break;
     }
   return faults;
+}
+
+// The elements of a written Abaqus deck that no section covers: those of the element types
+// that take a section (continuum, shells, membranes, beams, trusses and heat-transfer
+// elements; not springs, masses, gaps, couplings nor surface elements) whose set, or a set
+// listing them, no *... SECTION names. Their count and the first.
+std::pair<int, int> RtAbaqusUnsectioned(const std::string& text)
+{
+  std::map<int, std::set<std::string>> setsOf;  // element id -> the sets it is in
+  std::set<std::string> sectioned;
+  std::vector<int> needing;
+  std::string keyword, current;
+  bool needs = false, continued = false, generate = false;
+  for (const std::string& line : kittest::Lines(text)) {
+    if (line.rfind("**", 0) == 0) continue;
+    std::string upper = line;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (!line.empty() && line[0] == '*') {
+      keyword = upper.substr(0, upper.find(','));
+      current = RtAbaqusParam(line, "ELSET");
+      const std::string type = RtAbaqusParam(upper, "TYPE");
+      needs = keyword == "*ELEMENT" && type.rfind("SPRING", 0) != 0 && type != "MASS" &&
+              type != "ROTARYI" && type != "GAPUNI" && type.rfind("DCOUP", 0) != 0 &&
+              type.rfind("SFM", 0) != 0;
+      if (keyword.size() > 8 && keyword.compare(keyword.size() - 8, 8, " SECTION") == 0)
+        sectioned.insert(current);
+      generate = upper.find("GENERATE") != std::string::npos;
+      continued = false;
+      continue;
+    }
+    if (keyword == "*ELEMENT") {
+      // A long node list goes on over lines ending in a comma.
+      if (!continued) {
+        const int id = std::atoi(line.c_str());
+        setsOf[id].insert(current);
+        if (needs) needing.push_back(id);
+      }
+      continued = !line.empty() && line.back() == ',';
+    } else if (keyword == "*ELSET" && generate) {
+      int from = 0, to = 0, step = 1;
+      if (std::sscanf(line.c_str(), "%d , %d , %d", &from, &to, &step) >= 2 && step > 0)
+        for (int id = from; id <= to; id += step) setsOf[id].insert(current);
+    } else if (keyword == "*ELSET") {
+      for (size_t at = 0; at < line.size();) {
+        const size_t end = line.find(',', at);
+        const std::string field = line.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? line.size() : end + 1;
+        if (field.find_first_of("0123456789") == std::string::npos ||
+            field.find_first_not_of(" -0123456789") != std::string::npos)
+          continue;
+        setsOf[std::atoi(field.c_str())].insert(current);
+      }
+    }
+  }
+  std::pair<int, int> out{0, 0};
+  for (int id : needing) {
+    bool covered = false;
+    for (const std::string& set : setsOf[id]) covered = covered || sectioned.count(set);
+    if (!covered && out.first++ == 0) out.second = id;
+  }
+  return out;
 }
 
 // The element (or node) ids of the components of a written ANSYS input file (CMBLOCK
@@ -935,13 +1005,99 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
   return v;
 }
 
+// What an element gets of a model's materials and sections: the modulus and density of its
+// material (its property's own, a laminate's plies', or the element's own where the property
+// names none; 0 where none is given), whether that material is isotropic (or the elastic
+// values of a hyperelastic one), and the thickness of its shell property.
+struct RtGets {
+  int mid = 0;
+  bool iso = false, laminate = false;
+  double modulus = 0, density = 0, thickness = 0;
+};
+
+RtGets RtGetsOf(vis_Model* model, vis_Connect* c, int e)
+{
+  RtGets g;
+  vsy_HashTable* props = nullptr;
+  vsy_HashTable* mats = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  vis_ModelGetHashTable(model, 2310, &mats);
+  void* data = nullptr;
+  if (props) vsy_HashTableLookup(props, RtElemAssoc(c, 2, e), &data);
+  auto* prop = static_cast<vis_EProp*>(data);
+  g.mid = prop ? vis_nasfwt::GivenMaterial(prop) : 0;
+  if (g.mid <= 0) g.mid = RtElemAssoc(c, 1, e);
+  if (prop) {
+    int flag = 0;
+    vis_EPropValueFlag(prop, 7, &flag);
+    double t[64] = {};
+    if (flag == 1) vis_EPropValueDouble(prop, 7, t);
+    g.thickness = t[0];
+    vis_EPropValueFlag(prop, 99, &flag);
+    g.laminate = flag == 1;
+  }
+  data = nullptr;
+  if (mats) vsy_HashTableLookup(mats, g.mid, &data);
+  auto* m = static_cast<vis_MProp*>(data);
+  if (!m) return g;
+  int mtype = -1;
+  vis_MPropInq(m, &mtype);
+  g.iso = mtype == 0 || mtype == 4;
+  for (const auto& [type, value] : {std::pair{1, &g.modulus}, std::pair{0, &g.density}}) {
+    int flag = 0, length = 0, datatype = 0;
+    vis_MPropValueFlag(m, type, &flag);
+    if (flag != 1) continue;
+    vis_MPropGetParams(m, type, &length, &datatype);
+    std::vector<double> v(size_t(std::max(length, 1)), 0.0);
+    vis_MPropValueDouble(m, type, v.data());
+    *value = v[0];
+  }
+  return g;
+}
+
+// Whether the notices of a write say that it made up a material or a material's value.
+bool RtMadeUp(const std::vector<kittest::Report>& reports)
+{
+  for (const kittest::Report& r : reports)
+    if (r.code == 0 && r.message.find(" material") != std::string::npos &&
+        r.message.find(" made up with neutral values") != std::string::npos)
+      return true;
+  return false;
+}
+
+// The material and section element eb of a written file (read back as model b) gets against
+// those element ea of the model gets: the modulus and density the model gives, the shell
+// thickness it gives but for a laminate's (with thickness: where the format keeps it on the
+// property, not at the nodes); where it gives no modulus of an isotropic material, a
+// modulus above 0 and a notice of what was made up (madeUp).
+void RtCompareGets(vis_Model* ma, vis_Connect* a, int ea, vis_Model* mb, vis_Connect* b, int eb,
+                   bool madeUp, bool thickness,
+                   const std::function<void(const std::string&)>& fault)
+{
+  const int feature = RtElemAssoc(a, 0, ea);
+  if (feature < 1 || feature > 5) return;
+  const RtGets x = RtGetsOf(ma, a, ea), y = RtGetsOf(mb, b, eb);
+  const auto same = [](double u, double v) { return std::fabs(u - v) <= 1e-6 * std::fabs(u); };
+  if (x.iso && x.modulus > 0) {
+    if (!same(x.modulus, y.modulus)) fault("modulus");
+  } else if (y.iso && !(y.modulus > 0)) {
+    fault("isotropic material of no modulus");
+  } else if (y.iso && !madeUp) {
+    fault("modulus made up without a notice");
+  }
+  if (x.density > 0 && !same(x.density, y.density)) fault("density");
+  if ((feature == 2 || feature == 3) && x.thickness > 0 && !x.laminate && thickness &&
+      !same(x.thickness, y.thickness))
+    fault("thickness");
+}
+
 // A written file that names elements by their user ids (OUTPUT2, an ANSYS result file)
 // read back by the kit's reader of its format: refused only for ids that repeat (OUTPUT2),
 // else every element read back is one of the model's, by id and shape, on the same corners,
 // every bar and beam is oriented as in the model (where the format holds orientations), and
 // every element of the model that has a kind is read back or counted in a notice (noticed).
 void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format, int code,
-                   int noticed, int renumbered)
+                   int noticed, int renumbered, bool madeUp)
 {
   if (code != 0) {
     EXPECT_EQ(code, SYS_ERROR_OPERATION);
@@ -992,6 +1148,10 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
     }
     const RtElem x = RtElemOf(a, match);
     if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
+    // The export's elements get the model's materials and sections.
+    if (format == ModelFormat::kOutput2)
+      RtCompareGets(model, a, match, back.model, b, e, madeUp, true,
+                    [&](const std::string& what) { fault(what, id); });
     if (format == ModelFormat::kOutput2 && x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
@@ -1101,6 +1261,7 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     if (r.code != 0 && failure.empty()) failure = r.message;
   ASSERT_EQ(code, 0) << failure;
   const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(out));
+  const bool madeUp = RtMadeUp(errors.All());
   EXPECT_EQ(deck.Faults(), "");
   EXPECT_FALSE(deck.elems.empty());
   vis_Connect* a = nullptr;
@@ -1148,7 +1309,68 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     const size_t used = from->second.keyword == "*ELEMENT_BEAM" ? 2 : card.size();
     const std::set<int> written(card.begin(), card.begin() + long(std::min(used, card.size())));
     if (written != own && written != all) fault("not on its corners", id);
+    // The part's material and section are the model's: its modulus and density within the
+    // ten columns' precision, its shell thickness; a modulus made up where the model gives
+    // none, with a notice.
+    if (from->second.keyword == "*ELEMENT_MASS") continue;
+    const auto part = deck.parts.find(from->second.pid);
+    if (part == deck.parts.end()) continue;
+    const RtGets x = RtGetsOf(model, a, e);
+    const auto material = deck.elastic.find(part->second.second);
+    const std::vector<double> y =
+        material == deck.elastic.end() ? std::vector<double>(3, 0.0) : material->second;
+    const auto near = [](double u, double v) { return std::fabs(u - v) <= 1e-3 * std::fabs(u); };
+    if (x.iso && x.modulus > 0 && !near(x.modulus, y[1])) fault("modulus", id);
+    if (!(x.iso && x.modulus > 0) && !madeUp) fault("modulus made up without a notice", id);
+    if (x.iso && x.density > 0 && !near(x.density, y[0])) fault("density", id);
+    const auto thickness = deck.thickness.find(part->second.first);
+    if ((feature == 2 || feature == 3) && x.thickness > 0 &&
+        (thickness == deck.thickness.end() || !near(x.thickness, thickness->second)))
+      fault("thickness", id);
   }
+  // The pressures of the step's load case, each on its face in full: as many segments, of the
+  // same total.
+  double given = 0, written = 0;
+  int faces = 0;
+  vsy_List* steps = nullptr;
+  vsy_HashTable* lcases = nullptr;
+  vis_ModelGetList(model, 2280, &steps);
+  vis_ModelGetHashTable(model, 2320, &lcases);
+  void* step = nullptr;
+  if (steps) vsy_ListGet(steps, 1, &step);
+  int nlcase = 0, lid = 0, flag = 0;
+  if (step) {
+    vis_SPropValueFlag(static_cast<vis_SProp*>(step), 2, &flag);
+    if (flag == 1) vis_SPropValueInteger(static_cast<vis_SProp*>(step), 2, &nlcase);
+    vis_SPropValueFlag(static_cast<vis_SProp*>(step), 3, &flag);
+    std::vector<int> lids(64, 0);
+    if (flag == 1) vis_SPropValueInteger(static_cast<vis_SProp*>(step), 3, lids.data());
+    lid = lids[0];
+  }
+  void* found = nullptr;
+  if (lcases && nlcase != 0 && lid != 0) vsy_HashTableLookup(lcases, lid, &found);
+  if (auto* lcase = static_cast<vis_LCase*>(found)) {
+    int max = 0;
+    vis_LCaseDistMax(lcase, 3, 2, &max);
+    std::vector<double> values(256, 0.0);
+    for (int e = 1; e <= max; ++e) {
+      int mask = 0;
+      vis_LCaseDistFlag(lcase, 3, e, 2, &mask);
+      if (mask == 0 || RtElemAssoc(a, 0, e) == 0) continue;
+      for (int face = 1; face <= 31; ++face) {
+        if (!(unsigned(mask) & (1u << (face - 1)))) continue;
+        std::fill(values.begin(), values.end(), 0.0);
+        vis_LCaseDistdv(lcase, 3, e, face, 2, 0, values.data());
+        given += values[0];
+        ++faces;
+      }
+    }
+  }
+  for (const kittest::DynaSegment& g : deck.segments) written += g.scale;
+  if (int(deck.segments.size()) != faces || std::fabs(given - written) > 1e-3 * std::fabs(given))
+    fault("pressures " + std::to_string(written) + " on " + std::to_string(deck.segments.size()) +
+              " segments for " + std::to_string(given) + " on " + std::to_string(faces),
+          0);
   int noticed = 0;
   for (const kittest::Report& r : errors.All()) {
     if (r.code != 0 || r.message.find(" element(s) left out") == std::string::npos) continue;
@@ -1180,17 +1402,20 @@ struct RtOutput {
   bool every;  // writes every real model, not the sample alone
 };
 
-// Every real model of the shared folder that the kit opens, written by the NASTRAN deck and
-// OUTPUT2 writers, the ANSYS deck and result writers, the Fluent case writer, the STL and OBJ
-// facet writers and the Tecplot writer (the other
-// writers the smaller files of each format, their round trip being the same for the larger
-// ones), every writer being one whose format the kit also reads and read back by the kit's own reader of that
-// format: the write succeeds and reads back, and every element read back is an element
-// of the model, by id, of the same kind family, shape and order, on the same corners (a
-// Fluent case, which keeps no ids, has the model's cells: one of each set of corners); and
-// no continuum or shell element of the model is lost, save those a writer reports it
-// leaves out; written in its own format, an element's property keeps its values. (The
-// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse.)
+// Every real model of the shared folder that the kit opens, written by the NASTRAN, Abaqus
+// and ANSYS decks, the OUTPUT2 export, the ANSYS result writer, the Fluent case writer, the
+// STL and OBJ facet writers and the Tecplot writer (the other writers the smaller files of
+// each format, their round trip being the same for the larger ones), every writer being one
+// whose format the kit also reads and read back by the kit's own reader of that format: the
+// write succeeds and reads back, and every element read back is an element of the model, by
+// id, of the same kind family, shape and order, on the same corners (a Fluent case, which
+// keeps no ids, has the model's cells: one of each set of corners); no continuum or shell
+// element of the model is lost, save those a writer reports it leaves out; written in its own
+// format, an element's property keeps its values; and every element of a deck gets the
+// model's material (modulus and density) and shell thickness, a modulus made up only where
+// the model gives none and then with a notice, and in the Abaqus deck a section. (The
+// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse, which
+// reads its materials, sections, curves and pressures by their fixed fields.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
   // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
@@ -1239,7 +1464,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {"patran/sphere1.neu", ModelFormat::kPatran, true},
   };
   const RtOutput outputs[] = {
-      {18, ModelFormat::kNastran, "bdf", true}, {13, ModelFormat::kAbaqus, "inp", false},
+      {18, ModelFormat::kNastran, "bdf", true}, {13, ModelFormat::kAbaqus, "inp", true},
       {22, ModelFormat::kAnsys, "inp", true},   {14, ModelFormat::kUniversal, "unv", false},
       {20, ModelFormat::kPatran, "neu", false}, {21, ModelFormat::kFluent, "cas", true},
       {10, ModelFormat::kOutput2, "op2", true}, {16, ModelFormat::kAnsysResult, "rst", true},
@@ -1313,6 +1538,9 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
             r.message.find("written by") == std::string::npos)
           noticed += std::atoi(r.message.c_str());
       }
+      const bool madeUp = RtMadeUp(errors.All());
+      const std::string deckText =
+          output.type == 13 && wcode == 0 ? TempDir::Read(out) : std::string();
       errors.Clear();
       if (output.type == 21 && dim == 0) {
         // No cells: the case writer refuses the model, naming it.
@@ -1320,7 +1548,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         continue;
       }
       if (output.type == 10 || output.type == 16) {
-        RtCompareById(in.model, out, output.format, wcode, noticed, renumbered);
+        RtCompareById(in.model, out, output.format, wcode, noticed, renumbered, madeUp);
         // An export names only the grids, properties and materials it holds, as a deck does.
         if (output.type == 10 && wcode == 0) EXPECT_EQ(kittest::Op2CrossRefFaults(out), "");
         continue;
@@ -1334,7 +1562,11 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       // also of a mesh-only model whose elements name property or material ids it holds no
       // table for.
       if (output.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
-      if (output.type == 13) EXPECT_EQ(kittest::AbaCrossRefFaults(TempDir::Read(out)), "");
+      if (output.type == 13) {
+        EXPECT_EQ(kittest::AbaCrossRefFaults(deckText), "");
+        // Every element that takes a section has one.
+        EXPECT_EQ(RtAbaqusUnsectioned(deckText), std::make_pair(0, 0));
+      }
       if (output.type == 22) EXPECT_EQ(kittest::AnsCrossRefFaults(TempDir::Read(out)), "");
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
@@ -1377,6 +1609,10 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         seen.insert(it->second);
         const RtElem& x = original[size_t(it->second - 1)];
         const RtElem y = RtElemOf(b, e);
+        // Every deck's elements get the model's materials and sections.
+        if (output.type == 18 || output.type == 13 || output.type == 22)
+          RtCompareGets(in.model, a, it->second, back.model, b, e, madeUp, output.type == 18,
+                        [&](const std::string& what) { fault(what, id); });
         // Boundary and heat-transfer surfaces are written as the faces they stand for, in
         // each format's own form; the other kinds beyond lines (springs, masses, plot
         // elements) as the formats' generic elements: only their ids are compared.
@@ -1430,6 +1666,159 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(propertyValues, 0);
+}
+
+// The pressures on an element's faces, summed over every load case of a model.
+double RtPressureOn(vis_Model* model, int e)
+{
+  vsy_HashTable* lcases = nullptr;
+  vis_ModelGetHashTable(model, 2320, &lcases);
+  double sum = 0;
+  std::vector<double> values(256, 0.0);
+  vis_fwt::EachEntry<vis_LCase>(lcases, [&](int, vis_LCase* lcase) {
+    int max = 0, mask = 0;
+    vis_LCaseDistMax(lcase, 3, 2, &max);
+    if (e > max) return;
+    vis_LCaseDistFlag(lcase, 3, e, 2, &mask);
+    for (int face = 1; face <= 31; ++face) {
+      if (!(unsigned(mask) & (1u << (face - 1)))) continue;
+      std::fill(values.begin(), values.end(), 0.0);
+      vis_LCaseDistdv(lcase, 3, e, face, 2, 0, values.data());
+      sum += values[0];
+    }
+  });
+  return sum;
+}
+
+constexpr const char* kRtBrick =
+    "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+    "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n";
+
+// Small models of the materials, sections and loads a model gives or does not give, written
+// by every deck writer and read back by the kit's reader of each format (the keyword deck by
+// its fixed fields): every element gets the modulus and density the model gives (the elastic
+// values of a hyperelastic material, a laminate's plies' material, an element's own material
+// where it has no property) and the thickness it gives (a shear panel's), a modulus made up
+// with a notice where the model gives none (a thermal material of a conductivity table, a
+// material whose law the kit does not read, a beam's material the model does not hold), a
+// section in the Abaqus deck, and its pressure in full (the keyword deck's within its
+// fields, on a curve of two points).
+TEST(FwtReadBack, SmallModelsKeepTheirMaterialsSectionsAndLoads)
+{
+  const auto brick = [](const char* type, const char* material) {
+    return std::string(kRtBrick) + "*Element, type=" + type +
+           ", elset=ALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Solid Section, elset=ALL, material=" +
+           material + "\n,\n*Material, name=" + material + "\n";
+  };
+  const std::string quad =
+      "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n";
+  const struct {
+    const char* name;
+    ModelFormat format;
+    std::string text;
+    double modulus, density;  // the element's; a modulus of 0: the model gives none
+    double pressure;          // on the element, summed over its faces
+    int unread = 0;           // a writer whose file the kit reads back without the case's values
+  } cases[] = {
+      {"conductivity table", ModelFormat::kAbaqus,
+       brick("DC3D8", "IRON") + "*Conductivity\n36., 25.\n34., 200.\n*Density\n7100.,\n", 0, 7100,
+       0},
+      {"user material", ModelFormat::kAbaqus,
+       brick("C3D8", "NEWMAT") +
+           "*Density\n1140.,\n*User Material, constants=3\n6666666.67, 0.3339e6, -337.\n",
+       0, 1140, 0},
+      {"elastic and hyperelastic", ModelFormat::kAbaqus,
+       brick("C3D8", "RUBBER") +
+           "*Elastic\n2.1e5, 0.3\n*Hyperelastic, Mooney-Rivlin\n0.3339e6, -3.37e2, 3.e-7\n",
+       2.1e5, 0, 0},
+      {"laminate", ModelFormat::kNastran,
+       "BEGIN BULK\n" + quad +
+           "CQUAD4,11,91,1,2,3,4\nPCOMP,91,,0.1\n,20,0.1,0.0\n,20,0.2,0.0\n"
+           "MAT1,20,1.+7,4.+6,.25,.1\nENDDATA\n",
+       1e7, 0.1, 0},
+      {"material and no real constant set", ModelFormat::kAnsys,
+       "/PREP7\nET,1,SOLID185\nN,1,0.,0.,0.\nN,2,1.,0.,0.\nN,3,1.,1.,0.\nN,4,0.,1.,0.\n"
+       "N,5,0.,0.,1.\nN,6,1.,0.,1.\nN,7,1.,1.,1.\nN,8,0.,1.,1.\n"
+       "MP,EX,1,2.E11\nMP,NUXY,1,.3\nMP,DENS,1,7800.\nTYPE,1\nMAT,1\nEN,1,1,2,3,4,5,6,7,8\n"
+       "FINISH\n",
+       2e11, 7800, 0},
+      {"beam of a material the model does not hold", ModelFormat::kNastran,
+       "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nCBAR,1,5,1,2,0.,1.,0.\n"
+       "PBAR,5,99,.1,.001,.001,.002\nENDDATA\n",
+       0, 0, 0},
+      {"shear panel", ModelFormat::kNastran,
+       "BEGIN BULK\n" + quad + "CSHEAR,1,3,1,2,3,4\nPSHEAR,3,1,.1\nMAT1,1,2.1e5,,.3\nENDDATA\n",
+       2.1e5, 0, 0,
+       // (The kit's OUTPUT2 reader reads the exported shear panel as an element of no
+       // property.)
+       10},
+      {"shell pressure", ModelFormat::kNastran,
+       "SOL 101\nCEND\nSUBCASE 1\n  LOAD = 45\nBEGIN BULK\n" + quad +
+           "CQUAD4,1,1,1,2,3,4\nPSHELL,1,1,0.1\nMAT1,1,2.1e5,,0.3\nPLOAD2,45,20007.,1\n"
+           "ENDDATA\n",
+       2.1e5, 0, 20007},
+  };
+  const std::tuple<int, ModelFormat, const char*> writers[] = {{18, ModelFormat::kNastran, "bdf"},
+                                                               {13, ModelFormat::kAbaqus, "inp"},
+                                                               {22, ModelFormat::kAnsys, "inp"},
+                                                               {10, ModelFormat::kOutput2, "op2"}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFile in(c.format, dir.Write(c.format == ModelFormat::kAnsys    ? "m.cdb"
+                                     : c.format == ModelFormat::kAbaqus ? "m.inp"
+                                                                        : "m.bdf",
+                                     c.text));
+    ASSERT_EQ(in.code, 0);
+    vis_Connect* a = in.Connect();
+    ASSERT_EQ(RtElemIndex(a, c.name[0] == 'l' ? 11 : 1), 1);
+    // The model as read gives what the case says.
+    const RtGets given = RtGetsOf(in.model, a, 1);
+    EXPECT_EQ(given.iso && given.modulus > 0 ? given.modulus : 0.0, c.modulus);
+    EXPECT_DOUBLE_EQ(given.density, c.density);
+    const double pressure = RtPressureOn(in.model, 1);
+    EXPECT_DOUBLE_EQ(std::fabs(pressure), c.pressure);
+    // The keyword deck: its own parse holds every value to the model's.
+    RtCheckDynaDeck(in.model, dir.File("m.k"));
+    if (c.pressure != 0) {
+      const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(dir.File("m.k")));
+      ASSERT_EQ(deck.segments.size(), 1u);
+      EXPECT_DOUBLE_EQ(deck.segments[0].scale, pressure);
+      EXPECT_EQ(deck.curves.begin()->second, std::vector<double>({1.0, 1.0}));
+    }
+    for (const auto& [type, format, ext] : writers) {
+      SCOPED_TRACE(type);
+      if (type == c.unread) continue;
+      const std::string out = dir.File(std::string("again.") + ext);
+      kittest::ErrorRecorder errors;
+      int code = 0;
+      if (type == 10) {
+        code = kittest::WriteOutput2(in.model, out);
+      } else {
+        vis_ModelWrite(in.model, type, out.c_str());
+        code = vis_ModelError(in.model);
+      }
+      ASSERT_EQ(code, 0);
+      const bool madeUp = RtMadeUp(errors.All());
+      if (type == 13) EXPECT_EQ(RtAbaqusUnsectioned(TempDir::Read(out)), std::make_pair(0, 0));
+      ModelFile back(format, out);
+      ASSERT_EQ(back.code, 0) << TempDir::Read(out);
+      vis_Connect* b = back.Connect();
+      const int eb = RtElemIndex(b, c.name[0] == 'l' ? 11 : 1);
+      ASSERT_GT(eb, 0);
+      std::string faults;
+      RtCompareGets(in.model, a, 1, back.model, b, eb, madeUp, type != 13,
+                    [&](const std::string& what) { faults += what + "; "; });
+      EXPECT_EQ(faults, "") << TempDir::Read(out);
+      const RtGets y = RtGetsOf(back.model, b, eb);
+      // A modulus made up is said to be, and one the model gives is never made up.
+      EXPECT_EQ(madeUp, c.modulus == 0) << TempDir::Read(out);
+      EXPECT_GT(y.modulus, 0);
+      // (The kit's OUTPUT2 reader reads no face pressures back.)
+      if (c.pressure != 0 && type != 10)
+        EXPECT_NEAR(RtPressureOn(back.model, eb), pressure, 1e-9 * c.pressure);
+    }
+  }
 }
 
 }  // namespace

@@ -468,8 +468,8 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
   EXPECT_EQ(CardHeads(props),
             (std::vector<std::string>{
                 "PSHELL         9       4      .5       4     1.        4.8333333     0. ",
-                "$ made up (no value of the model: unit sections, a shell 1.0 thick, a neutral",
-                "$ material) for elements the model gives no property",
+                "$ made up (no value of the model: unit sections, a shell 1.0 thick, the elements'",
+                "$ material or a neutral one) for elements the model gives no property",
                 "PSHELL        10       5      1.       5     1.        5.8333333     0. ",
                 "PSOLID        11       5",
                 "PBAR           7       5     1.      1.      1.      1.      0. ",
