@@ -972,12 +972,11 @@ RtElem RtElemOf(vis_Connect* c, int e)
     r.shape = 7, corners = 8;
     for (int k = 5; k < 8; ++k) pos[size_t(k)] = pos[4];
   }
+  r.corners.assign(size_t(std::max(corners, 0)) * 3, 0.0);
   for (int k = 0; k < corners; ++k) {
-    double x[3] = {0, 0, 0};
     const int at = pos[size_t(k)];
     if (at >= 0 && at < n && nodes[size_t(at)] > 0)
-      vis_ConnectCoordsdv(c, 1, &nodes[size_t(at)], x);
-    r.corners.insert(r.corners.end(), x, x + 3);
+      vis_ConnectCoordsdv(c, 1, &nodes[size_t(at)], &r.corners[size_t(k) * 3]);
   }
   return r;
 }
@@ -1129,24 +1128,25 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
     // Of the model's elements of the id (ids may repeat over kinds), one of the same shape,
     // on the same corners where one is.
     int match = 0;
+    RtElem x;
     auto [from, to] = byId.equal_range(id);
     for (auto it = from; it != to; ++it) {
-      const RtElem x = RtElemOf(a, it->second);
-      if (x.shape != y.shape) continue;
-      if (match == 0 || RtSameCorners(x.corners, y.corners)) match = it->second;
-      if (RtSameCorners(x.corners, y.corners)) break;
+      RtElem candidate = RtElemOf(a, it->second);
+      if (candidate.shape != y.shape) continue;
+      const bool same = RtSameCorners(candidate.corners, y.corners);
+      if (match == 0 || same) match = it->second, x = std::move(candidate);
+      if (same) break;
     }
     // An element a notice says is numbered anew (its number repeating one before it) is
     // the model's element on its corners.
     if (match == 0 && from == to && renumbered > 0)
       for (int m = 1; m <= ea && match == 0; ++m)
         if (RtSameCorners(RtElemOf(a, m).corners, y.corners)) match = m;
-    if (match != 0 && from == to) --renumbered;
+    if (match != 0 && from == to) --renumbered, x = RtElemOf(a, match);
     if (match == 0) {
       fault("not of the model", id);
       continue;
     }
-    const RtElem x = RtElemOf(a, match);
     if (!RtSameCorners(x.corners, y.corners)) fault("corners", id);
     // The export's elements get the model's materials and sections.
     if (format == ModelFormat::kOutput2)
