@@ -1,6 +1,7 @@
 #include "vsy/vsy_Replace_p.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "vsy/vsy_Error.h"
 
 namespace {
 
@@ -235,6 +238,20 @@ void File::Release()
     while (sigtimedwait(&size, nullptr, &none) == SIGXFSZ) {}
   }
   pthread_sigmask(SIG_SETMASK, &m_oldmask, nullptr);
+}
+
+int CommitAndFree(File** file, char* cause, int size)
+{
+  if (size > 0) cause[0] = '\0';
+  if (!*file) return SYS_ERROR_FILE;
+  int code = 0;
+  if (!(*file)->Commit()) {
+    code = SYS_ERROR_FILE;
+    if (size > 0) std::snprintf(cause, size_t(size), "%s", (*file)->Cause().c_str());
+  }
+  delete *file;
+  *file = nullptr;
+  return code;
 }
 
 }  // namespace vsy_replace

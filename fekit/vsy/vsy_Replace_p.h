@@ -47,6 +47,9 @@ class File {
   FILE* Stream() const { return m_file; }
   // The file is written under a name of its own, not in place.
   bool Beside() const { return !m_work.empty(); }
+  // That name, for a writer that writes the new file by name (empty when it is written in
+  // place). Commit takes whatever file then stands at the name.
+  const std::string& WorkPath() const { return m_work; }
   const std::string& Cause() const { return m_cause; }
 
  private:
@@ -61,5 +64,10 @@ class File {
   bool m_pending = false;  // a SIGXFSZ was waiting already when the mask was set
   sigset_t m_oldmask{};
 };
+
+// Commits the new file *file holds (a file of the writer's own, made with new) and frees
+// it, *file then NULL: 0 when it took the target's place, else SYS_ERROR_FILE with cause (of
+// size bytes) saying why; the same for no file at all.
+int CommitAndFree(File** file, char* cause, int size);
 
 }  // namespace vsy_replace
