@@ -18,6 +18,9 @@
 #include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -418,15 +421,45 @@ int meshwrite_ElemAssoc(vis_Connect* p, int type, int i)
   return v;
 }
 
-}  // namespace
-
-void vis_ConnectSummary(vis_Connect* p, const char* path, int* state)
-{
-  FILE* f = std::fopen(path, "a+");
-  if (!f) {
-    *state = 1;
-    return;
+// A report added to the end of a file: a failed write takes back what it added, and only
+// that, the file cut to the size it had (or removed when the write made it), the cause kept.
+class meshwrite_Append {
+ public:
+  FILE* Open(const char* path)
+  {
+    m_path = path ? path : "";
+    struct stat st {};
+    const bool existed = path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    FILE* f = m_file.Open(path, "a+");
+    if (!f) m_cause = m_file.Cause();
+    m_opened = f != nullptr;
+    m_had = existed && f ? vis_fwt::SizeOf(f) : -1;
+    return f;
   }
+  // State 0 when the whole report went into the file, else 1 with the cause.
+  int Finish(std::string* cause)
+  {
+    if (m_cause.empty() && m_file.Commit()) return 0;
+    *cause = m_cause.empty() ? m_file.Cause() : m_cause;
+    m_file.Abandon();
+    // What could not be opened is left alone.
+    if (m_opened) vis_fwt::Discard(m_path.c_str(), m_had);
+    return 1;
+  }
+  void Fail(const char* cause) { m_cause = cause; }
+
+ private:
+  vsy_replace::File m_file;
+  std::string m_path, m_cause;
+  long m_had = -1;
+  bool m_opened = false;
+};
+
+int meshwrite_Summary(vis_Connect* p, const char* path, std::string* cause)
+{
+  meshwrite_Append out;
+  FILE* f = out.Open(path);
+  if (!f) return out.Finish(cause);
   int numnode = 0, numelem = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
@@ -449,25 +482,22 @@ void vis_ConnectSummary(vis_Connect* p, const char* path, int* state)
     vsy_CFormatPrint(f, "   %c%13.5e %8d %13.5e %8d\n", "xyz"[k], double(lo[k]), loid[k],
                      double(hi[k]), hiid[k]);
   vsy_CFormatPrint(f, "\nElem Summary\nNumber of elems= %d\n\n", numelem);
-  *state = std::fclose(f) == 0 ? 0 : 1;
+  return out.Finish(cause);
 }
 
-void vis_ConnectList(vis_Connect* p, const char* path, int* state)
+int meshwrite_List(vis_Connect* p, const char* path, std::string* cause)
 {
-  FILE* f = std::fopen(path, "a+");
-  if (!f) {
-    *state = 1;
-    return;
-  }
+  meshwrite_Append out;
+  FILE* f = out.Open(path);
+  if (!f) return out.Finish(cause);
   int numnode = 0, numelem = 0, max = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
   vis_ConnectMaxElemNode(p, &max);
   Buf<int> nodes;
   if (!nodes.Resize(size_t(max) + 1)) {
-    std::fclose(f);
-    *state = 1;
-    return;
+    out.Fail(std::strerror(ENOMEM));
+    return out.Finish(cause);
   }
   vsy_CFormatPrint(f, "Node Listing\n Node Id     CId            x           y           z\n");
   for (int i = 1; i <= numnode; ++i) {
@@ -490,7 +520,21 @@ void vis_ConnectList(vis_Connect* p, const char* path, int* state)
     if (n == 0) std::fputc('\n', f);
   }
   std::fputc('\n', f);
-  *state = std::fclose(f) == 0 ? 0 : 1;
+  return out.Finish(cause);
+}
+
+}  // namespace
+
+void vis_ConnectSummary(vis_Connect* p, const char* path, int* state)
+{
+  std::string cause;
+  *state = meshwrite_Summary(p, path, &cause);
+}
+
+void vis_ConnectList(vis_Connect* p, const char* path, int* state)
+{
+  std::string cause;
+  *state = meshwrite_List(p, path, &cause);
 }
 
 namespace {
@@ -538,10 +582,10 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       state = meshwrite_PointsFaces(p, path, &cause);
       break;
     case -16:
-      vis_ConnectSummary(p, path, &state);
+      state = meshwrite_Summary(p, path, &cause);
       break;
     case -17:
-      vis_ConnectList(p, path, &state);
+      state = meshwrite_List(p, path, &cause);
       break;
     case 11:
       return WriteThroughModel(p, path, vis_STLFwtBegin, vis_STLFwtWriteModel, vis_STLFwtError,
