@@ -156,7 +156,7 @@ void BM_Op2ExportPaired(benchmark::State& state)
     }
     std::error_code ec;
     outsize = int64_t(std::filesystem::file_size(out, ec));
-    std::vector<char> bytes(size_t(outsize));
+    std::vector<char> bytes(static_cast<size_t>(outsize), 0);
     if (FILE* f = std::fopen(out.c_str(), "rb")) {
       if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
       std::fclose(f);
