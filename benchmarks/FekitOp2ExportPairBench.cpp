@@ -143,13 +143,13 @@ void BM_Op2ExportPaired(benchmark::State& state)
   const std::string copy = benchscratch::Path("pair-floor.op2");
   double mine = 0, base = 0, floor = 0;
   int64_t outsize = 0;
-  int64_t round = 0;
+  int64_t pairs = 0;
   for (auto _ : state) {
     double a = 0, b = 0;
-    if (baseline && round % 2 == 1) b = PairBaseline(baseline, theirs);
+    if (baseline && pairs % 2 == 1) b = PairBaseline(baseline, theirs);
     a = PairExport(model, out);
-    if (baseline && round % 2 == 0) b = PairBaseline(baseline, theirs);
-    ++round;
+    if (baseline && pairs % 2 == 0) b = PairBaseline(baseline, theirs);
+    ++pairs;
     if (a < 0 || b < 0) {
       state.SkipWithError(a < 0 ? "export failed" : "the baseline's export failed");
       return;
