@@ -421,45 +421,20 @@ int meshwrite_ElemAssoc(vis_Connect* p, int type, int i)
   return v;
 }
 
-// A report added to the end of a file: a failed write takes back what it added, and only
-// that, the file cut to the size it had (or removed when the write made it), the cause kept.
-class meshwrite_Append {
- public:
-  FILE* Open(const char* path)
-  {
-    m_path = path ? path : "";
-    struct stat st {};
-    const bool existed = path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
-    FILE* f = m_file.Open(path, "a+");
-    if (!f) m_cause = m_file.Cause();
-    m_opened = f != nullptr;
-    m_had = existed && f ? vis_fwt::SizeOf(f) : -1;
-    return f;
-  }
-  // State 0 when the whole report went into the file, else 1 with the cause.
-  int Finish(std::string* cause)
-  {
-    if (m_cause.empty() && m_file.Commit()) return 0;
-    *cause = m_cause.empty() ? m_file.Cause() : m_cause;
-    m_file.Abandon();
-    // What could not be opened is left alone.
-    if (m_opened) vis_fwt::Discard(m_path.c_str(), m_had);
-    return 1;
-  }
-  void Fail(const char* cause) { m_cause = cause; }
-
- private:
-  vsy_replace::File m_file;
-  std::string m_path, m_cause;
-  long m_had = -1;
-  bool m_opened = false;
-};
+// State 0 when the whole report went into the file, else 1 with the cause (the file put
+// back as it was).
+int meshwrite_FinishAppend(vsy_replace::Append* out, std::string* cause)
+{
+  if (out->Finish()) return 0;
+  *cause = out->Cause();
+  return 1;
+}
 
 int meshwrite_Summary(vis_Connect* p, const char* path, std::string* cause)
 {
-  meshwrite_Append out;
+  vsy_replace::Append out;
   FILE* f = out.Open(path);
-  if (!f) return out.Finish(cause);
+  if (!f) return meshwrite_FinishAppend(&out, cause);
   int numnode = 0, numelem = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
@@ -482,14 +457,14 @@ int meshwrite_Summary(vis_Connect* p, const char* path, std::string* cause)
     vsy_CFormatPrint(f, "   %c%13.5e %8d %13.5e %8d\n", "xyz"[k], double(lo[k]), loid[k],
                      double(hi[k]), hiid[k]);
   vsy_CFormatPrint(f, "\nElem Summary\nNumber of elems= %d\n\n", numelem);
-  return out.Finish(cause);
+  return meshwrite_FinishAppend(&out, cause);
 }
 
 int meshwrite_List(vis_Connect* p, const char* path, std::string* cause)
 {
-  meshwrite_Append out;
+  vsy_replace::Append out;
   FILE* f = out.Open(path);
-  if (!f) return out.Finish(cause);
+  if (!f) return meshwrite_FinishAppend(&out, cause);
   int numnode = 0, numelem = 0, max = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
@@ -497,7 +472,7 @@ int meshwrite_List(vis_Connect* p, const char* path, std::string* cause)
   Buf<int> nodes;
   if (!nodes.Resize(size_t(max) + 1)) {
     out.Fail(std::strerror(ENOMEM));
-    return out.Finish(cause);
+    return meshwrite_FinishAppend(&out, cause);
   }
   vsy_CFormatPrint(f, "Node Listing\n Node Id     CId            x           y           z\n");
   for (int i = 1; i <= numnode; ++i) {
@@ -520,7 +495,7 @@ int meshwrite_List(vis_Connect* p, const char* path, std::string* cause)
     if (n == 0) std::fputc('\n', f);
   }
   std::fputc('\n', f);
-  return out.Finish(cause);
+  return meshwrite_FinishAppend(&out, cause);
 }
 
 }  // namespace

@@ -240,6 +240,36 @@ void File::Release()
   pthread_sigmask(SIG_SETMASK, &m_oldmask, nullptr);
 }
 
+FILE* Append::Open(const char* path)
+{
+  m_path = path ? path : "";
+  m_cause.clear();
+  struct stat st {};
+  const bool existed = path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  FILE* f = m_file.Open(path, "a+");
+  if (!f) m_cause = m_file.Cause();
+  m_opened = f != nullptr;
+  m_had = existed && f && fstat(fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+  return f;
+}
+
+bool Append::Finish()
+{
+  if (m_cause.empty() && m_file.Commit()) return true;
+  if (m_cause.empty()) m_cause = m_file.Cause();
+  m_file.Abandon();
+  // What could not be opened is left alone; what is no regular file is not cut.
+  struct stat st {};
+  if (!m_opened || stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct stat link {};
+  const bool named = lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  if (m_had < 0 && !named)
+    unlink(m_path.c_str());
+  else if (truncate(m_path.c_str(), static_cast<off_t>(m_had < 0 ? 0 : m_had)) != 0)
+    m_cause += std::string(", and the file could not be cut back: ") + std::strerror(errno);
+  return false;
+}
+
 int CommitAndFree(File** file, char* cause, int size)
 {
   if (size > 0) cause[0] = '\0';

@@ -642,6 +642,14 @@ std::vector<CtNewFileRow> CtAppendRows()
                     }});
   for (const CtRow& r : CtRows())
     if (std::string(r.entry) == "vis_SDRCLwtWriteState") rows.push_back({r.entry, false, r.write});
+  // The state's own listing (kitstate list ... listing).
+  rows.push_back({"state listing", false, [](CtSource& s, const std::string& path) {
+                    CtOutcome out;
+                    vis_StateList(s.nodal, -6, nullptr, path.c_str());
+                    out.code = vis_StateError(s.nodal);
+                    out.again = vis_StateError(s.nodal);
+                    return out;
+                  }});
   return rows;
 }
 
