@@ -183,19 +183,34 @@ bool File::Commit()
   std::string cause;
   if (std::fflush(m_file) != 0) failure = errno;
   if (std::ferror(m_file) != 0 && failure == 0) cause = WriteCause(fd);
+  int reopened = -1;
   if (failure == 0 && cause.empty() && Beside()) {
-    if (m_replacing) {
+    // A writer that wrote the new file by name may have put another file at the name (a
+    // library that removes and makes its file anew): what is renamed is that one.
+    int at = fd;
+    struct stat mine {
+    }, named{};
+    if (fstat(fd, &mine) == 0 && stat(m_work.c_str(), &named) == 0 &&
+        (mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)) {
+      reopened = open(m_work.c_str(), O_RDONLY | O_CLOEXEC);
+      if (reopened < 0)
+        failure = errno;
+      else
+        at = reopened;
+    }
+    if (failure == 0 && m_replacing) {
       // Owner and group first (the group where permitted), then the mode, which a change
       // of owner may have cut.
-      if ((m_uid != geteuid() || m_gid != getegid()) && fchown(fd, m_uid, m_gid) != 0 &&
+      if ((m_uid != geteuid() || m_gid != getegid()) && fchown(at, m_uid, m_gid) != 0 &&
           (m_uid != geteuid() || errno != EPERM))
         failure = errno;
-      if (failure == 0 && fchmod(fd, m_mode) != 0) failure = errno;
+      if (failure == 0 && fchmod(at, m_mode) != 0) failure = errno;
     }
     // The one sync of the file: renamed before its blocks are on the disk, a crash could
     // leave an empty file where the old one stood.
-    if (failure == 0 && fsync(fd) != 0) failure = errno;
+    if (failure == 0 && fsync(at) != 0) failure = errno;
   }
+  if (reopened >= 0) close(reopened);
   if (std::fclose(m_file) != 0 && failure == 0 && cause.empty()) failure = errno;
   m_file = nullptr;
   if (failure == 0 && cause.empty() && Beside() &&

@@ -177,6 +177,16 @@ TEST(ResultLibWrite, ARefusedModelKeepsTheFileThereAndAWrittenOneReopens)
     EXPECT_TRUE(TempDir::Read(path) == before) << "the file there was replaced";
     EXPECT_EQ(RlListing(folder), std::vector<std::string>{"model" + std::string(row.suffix)});
     EXPECT_EQ(RlElementsRead(row, path), 1);
+
+    // Written again, the file takes the place of the one there with its mode.
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const RlWrite again = RlWriteModel(row, brick.model, path);
+    EXPECT_EQ(again.close, 0) << again.reports;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(RlElementsRead(row, path), 1);
+    EXPECT_EQ(RlListing(folder), std::vector<std::string>{"model" + std::string(row.suffix)});
   }
 }
 
