@@ -470,6 +470,10 @@ bool ReplacementFile::Begin(const std::string& path, bool lockTarget)
     m_replacing = stat(m_target.c_str(), &old) == 0;
     if (m_replacing && !S_ISREG(old.st_mode)) return Refuse("it was replaced by what is no file");
   }
+  // A file its user may not write (one made read-only) is refused as an open of it for
+  // writing would be, although its folder would take a new file in its place.
+  if (m_replacing && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+    return Refuse(std::strerror(errno));
   m_mode = old.st_mode & 07777;
   m_uid = old.st_uid;
   m_gid = old.st_gid;

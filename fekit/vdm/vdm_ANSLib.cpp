@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -327,8 +328,9 @@ void vdm_ANSLibOpen(vdm_ANSLib* lib, int idomain, const char* path, int type)
     vdm_ANSLibioOpen(lib->io, path, &err);
   }
   if (err) {
-    char shown[256] = "";
-    std::snprintf(shown, sizeof shown, "%s", path);
+    char shown[512] = "";
+    const char* cause = lib->io && f->status == 2 ? vdm_ANSLibioWriteCause(lib->io) : "";
+    std::snprintf(shown, sizeof shown, "%s%s%s", path, *cause ? ": " : "", cause);
     vdm_LibFrameFailText(f, fn, err, "filename= %s", shown);
     AnsLibEndFile(lib);
     return;
@@ -346,6 +348,24 @@ void vdm_ANSLibClose(vdm_ANSLib* lib)
   if (!vdm_LibFrameIsOpen(f, "vdm_ANSLibClose")) return;
   vdm_LibraryClearDatasetPtrs(lib->library, AnsLibFreeEntry);
   lib->numdataset = 0;
+  // A new file takes the place of the one at the path only once a model went into it
+  // whole; otherwise the file there stays as it was, and the close says so.
+  if (f->status == 2 && lib->io) {
+    char cause[256] = "";
+    int err = 0;
+    if (vdm_ANSLib_Written(lib)) {
+      vdm_ANSLibioCommit(lib->io, cause, int(sizeof cause), &err);
+      if (err)
+        vdm_LibFrameFail(
+            f, "vdm_ANSLibClose", SYS_ERROR_FILE,
+            (std::string("filename= ") + vdm_ANSLibioPath(lib->io) + ": " + cause).c_str());
+    } else {
+      vdm_LibFrameFailText(f, "vdm_ANSLibClose", SYS_ERROR_OPERATION,
+                           "Nothing written, the model was refused or none was given: the "
+                           "file there is left as it was: filename= %s",
+                           vdm_ANSLibioPath(lib->io));
+    }
+  }
   AnsLibEndFile(lib);
   vdm_LibFrameRelease(f);
 }

@@ -290,6 +290,8 @@ void vdm_ANSLibWriteModel(vdm_ANSLib* lib, vis_Model* model);
 void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* request, vis_State* state);
 /* Frees the writer's tables. */
 void vdm_ANSLib_EndWriter(vdm_ANSLib* lib);
+/* 1 when a model went into the new file whole and no write of it failed since. */
+int vdm_ANSLib_Written(vdm_ANSLib* lib);
 
 /* The headers and the model of the open file, then its datasets. */
 void vdm_ANSLib_OpenRST(vdm_ANSLib* lib);

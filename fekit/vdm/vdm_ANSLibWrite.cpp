@@ -43,7 +43,8 @@ constexpr int kDimension[8] = {0, 1, 2, 2, 3, 3, 3, 3};
 
 /* What the writer keeps between WriteModel and the WriteState calls. */
 struct vdm_ANSLibWriter {
-  int failed = 0; /* a write failed: the file gets no further writes */
+  int failed = 0;    /* a write failed: the file gets no further writes */
+  int modeldone = 0; /* the model is in the file whole */
   int numnode = 0, numelem = 0, numsets = 0;
   int32_t resptr = 0;
   int32_t reshdr[kResHdr] = {};
@@ -429,6 +430,14 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   }
   untyped.Report("vdm_ANSLibWriteModel");
   const int nw = int(w->written.size());
+  // A file of no element is one the reader refuses: nothing is written.
+  if (nw == 0) {
+    w->failed = 1;
+    return vdm_LibFrameFail(&lib->frame, "vdm_ANSLibWriteModel", SYS_ERROR_OPERATION,
+                            ne > 0 ? "Nothing to write: no element is of an element type of "
+                                     "the file"
+                                   : "Nothing to write: the model has no element");
+  }
   AnsNumbers(cn, SYS_NODE, nn, std::vector<char>(size_t(nn) + 1, 1), &w->nodenum, "node");
   {
     std::vector<char> written(size_t(ne) + 1, 0);
@@ -491,6 +500,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   lib->ptrelm = ptrelm;
   lib->ptrnod = ptrnod;
   lib->maxcsy = 0;
+  w->modeldone = 1;
 }
 
 /* The solution header and time record of a new set s, and the tables that
@@ -687,6 +697,11 @@ void AnsWriteStress(vdm_ANSLib* lib, AnsWriteStep& io, vis_State* state, vis_Gri
 }  // namespace
 
 extern "C" {
+
+int vdm_ANSLib_Written(vdm_ANSLib* lib)
+{
+  return lib->writer && lib->writer->modeldone && !lib->writer->failed;
+}
 
 void vdm_ANSLib_EndWriter(vdm_ANSLib* lib)
 {

@@ -2,12 +2,14 @@
 
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Replace_p.h"
 #include "vsy/vsy_ZMem.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <unistd.h>
@@ -70,6 +72,8 @@ struct vdm_ANSLibio {
   int32_t* zbuf;
   int64_t nzbuf;
   vsy_ZMem* zmem;
+  vsy_replace::File* replace; /* the new file of mode 2, until it is put in place */
+  char cause[256];            /* why it could not be made */
   /* 1 while reads go through the window at `at` and the stream itself stands
    * elsewhere; winat and winlen are the file bytes the window holds. */
   int direct;
@@ -379,6 +383,11 @@ bool AnsWriteWord(AnsIo* io, int32_t w)
 
 void AnsCloseAll(AnsIo* io)
 {
+  if (io->replace) {
+    delete io->replace; /* closes the stream and removes the new file */
+    io->replace = nullptr;
+    io->pieces[0] = nullptr;
+  }
   for (int k = 0; k < kAnsMaxPieces; ++k) {
     if (io->pieces[k]) std::fclose(io->pieces[k]);
     vsy_Free(io->piecebuf[k]);
@@ -520,8 +529,15 @@ void vdm_ANSLibioOpen(vdm_ANSLibio* io, const char* path, int* status)
   }
   std::snprintf(io->path, sizeof io->path, "%s", path);
   if (io->mode == 2) {
-    FILE* fp = std::fopen(path, "w+b");
+    io->replace = new (std::nothrow) vsy_replace::File;
+    FILE* fp = io->replace ? io->replace->Open(path, "w+b") : nullptr;
+    std::snprintf(io->cause, sizeof io->cause, "%s",
+                  fp            ? ""
+                  : io->replace ? io->replace->Cause().c_str()
+                                : "out of memory");
     if (!fp) {
+      delete io->replace;
+      io->replace = nullptr;
       *status = 6;
       return;
     }
@@ -537,9 +553,26 @@ void vdm_ANSLibioOpen(vdm_ANSLibio* io, const char* path, int* status)
   if (*status == 12) AnsCloseAll(io);
 }
 
+void vdm_ANSLibioCommit(vdm_ANSLibio* io, char* cause, int size, int* status)
+{
+  *status = vsy_replace::CommitAndFree(&io->replace, cause, size);
+  io->pieces[0] = nullptr;
+  AnsCloseAll(io);
+}
+
 void vdm_ANSLibioClose(vdm_ANSLibio* io)
 {
   AnsCloseAll(io);
+}
+
+const char* vdm_ANSLibioPath(vdm_ANSLibio* io)
+{
+  return io->path;
+}
+
+const char* vdm_ANSLibioWriteCause(vdm_ANSLibio* io)
+{
+  return io->cause;
 }
 
 void vdm_ANSLibioGetParami(vdm_ANSLibio* io, int type, int* value)

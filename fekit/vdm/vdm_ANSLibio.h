@@ -42,9 +42,18 @@ int vdm_ANSLibioError(vdm_ANSLibio* io);
 /* 1 read, 2 write; ignored while a file is open. */
 void vdm_ANSLibioSetMode(vdm_ANSLibio* io, int mode);
 /* Mode 1 reads the header and leaves the stream at the file start; mode 2
- * creates (or empties) the file. */
+ * makes a new file beside path, which takes its place only at Commit. */
 void vdm_ANSLibioOpen(vdm_ANSLibio* io, const char* path, int* status);
+/* Closes a file of mode 2 and puts it in place of its path, once whole: status 6 when
+ * that fails (cause, of size bytes, says why), the file there left as it was. */
+void vdm_ANSLibioCommit(vdm_ANSLibio* io, char* cause, int size, int* status);
+/* Closes the file; one of mode 2 not committed is given up, the file at its path left
+ * as it was. */
 void vdm_ANSLibioClose(vdm_ANSLibio* io);
+/* The path of the file opened last, and why a file of mode 2 could not be made there
+ * ("Permission denied", ...; "" when it was). */
+const char* vdm_ANSLibioPath(vdm_ANSLibio* io);
+const char* vdm_ANSLibioWriteCause(vdm_ANSLibio* io);
 /* 1 header word 26, 2 text-reversed flag, 3 relative-positions flag, 4 machine
  * order flag (1 little-endian); another type leaves value alone. */
 void vdm_ANSLibioGetParami(vdm_ANSLibio* io, int type, int* value);

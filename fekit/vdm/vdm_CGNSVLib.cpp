@@ -123,6 +123,16 @@ void vdm_CGNSVLib_Fail(vdm_CGNSVLib* p, const char* fn, int code, const char* me
   vdm_LibFrameFail(&p->frame, fn, code, message);
 }
 
+namespace {
+
+std::string CgCloseText(const char* why, const std::string& path)
+{
+  return std::string("Nothing written, ") + why +
+         ": the file there is left as it was: filename= " + path;
+}
+
+}  // namespace
+
 extern "C" {
 
 vdm_CGNSVLib* vdm_CGNSVLibBegin(void)
@@ -298,7 +308,24 @@ void vdm_CGNSVLibClose(vdm_CGNSVLib* p)
   p->writtenFields.clear();
   if (p->frame.status == 2) p->solutionNames.clear();
   CgForgetDatasetObjects(p);
+  const bool writing = p->frame.status == 2 && p->replace;
   vdm_CGNSVLib_FreeOpenState(p);
+  // The new file takes the place of the one at the path only once the model went into it
+  // and no write failed; otherwise the file there stays as it was, and the close says so.
+  if (writing) {
+    if (!p->modelWritten || p->writeFailed) {
+      p->replace.reset();
+      vdm_CGNSVLib_Fail(
+          p, "vdm_CGNSVLibClose", SYS_ERROR_OPERATION,
+          CgCloseText(p->modelWritten ? "a write of the model failed" : "no model was written",
+                      p->path)
+              .c_str());
+    } else if (!p->replace->Commit()) {
+      vdm_CGNSVLib_Fail(p, "vdm_CGNSVLibClose", SYS_ERROR_FILE,
+                        ("filename= " + p->path + ": " + p->replace->Cause()).c_str());
+    }
+    p->replace.reset();
+  }
   vdm_LibFrameRelease(&p->frame);
   p->frame.open = 0;
   p->closing = 0;

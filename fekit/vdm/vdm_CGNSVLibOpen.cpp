@@ -1834,9 +1834,21 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
   p->path = filename ? filename : "";
   if (p->decomposition >= 0) vdm_LibraryDef(p->library, p->path.c_str(), 26);
   if (p->frame.status == 2) {
+    // The file is made beside the path and takes its place at the close, once whole.
+    p->modelWritten = p->writeFailed = 0;
+    p->replace.reset(new (std::nothrow) vsy_replace::File);
+    if (!p->replace || !p->replace->Open(p->path.c_str(), "wb")) {
+      const std::string cause = p->replace ? p->replace->Cause() : "out of memory";
+      p->replace.reset();
+      return vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE,
+                               CgText("filename= %s: %s", p->path.c_str(), cause.c_str()).c_str());
+    }
+    const std::string& work = p->replace->Beside() ? p->replace->WorkPath() : p->path;
     if (cg_set_file_type(p->writeFileType == 1 ? CG_FILE_HDF5 : CG_FILE_ADF) != CG_OK ||
-        cg_open(p->path.c_str(), CG_MODE_WRITE, &p->fileIndex) != CG_OK)
+        cg_open(work.c_str(), CG_MODE_WRITE, &p->fileIndex) != CG_OK) {
+      p->replace.reset();
       return CgFailCgns(p, CgText("filename= %s", p->path.c_str()), fn);
+    }
     p->ownsFile = 1;
     return;
   }

@@ -44,6 +44,7 @@ constexpr int kCgNodeSlice = 1024;
 
 void CgWriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
 {
+  p->writeFailed = 1;
   vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, (message + "\nCGNS Error: " + cg_get_error()).c_str());
 }
 
@@ -837,7 +838,10 @@ void vdm_CGNSVLibWriteModel(vdm_CGNSVLib* p, vis_Model* model)
   void* obj = nullptr;
   if (model) vis_ModelGetObject(model, 2080, &obj);
   if (!obj) return vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, "Model has no connect object");
-  CgWriteMesh(p, model, static_cast<vis_Connect*>(obj));
+  if (CgWriteMesh(p, model, static_cast<vis_Connect*>(obj)))
+    p->modelWritten = 1;
+  else
+    p->writeFailed = 1;
 }
 
 void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "vdm/vdm_CGNSVLib.h"
 #include "vsy/vsy_Mem_p.h"
+#include "vsy/vsy_Replace_p.h"
 
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
@@ -140,6 +142,10 @@ struct vdm_CGNSVLib {
   int writeFileType = 2;
   int numElems = 0, numNodes = 0;
   std::string path;
+  // A file written: the new file beside the path, put in its place at the close only when
+  // the model went in and no write failed.
+  std::unique_ptr<vsy_replace::File> replace;
+  int modelWritten = 0, writeFailed = 0;
   int64_t fileSize = 0;  // bytes of the file read, the bound of every count taken from it
   int ownsFile = 0;
   // Flow solutions (the main record's serve its pieces): solution name -> number over all

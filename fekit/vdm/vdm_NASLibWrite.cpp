@@ -229,9 +229,12 @@ bool PlaneElement(vis_Connect* c, int e)
 
 namespace {
 
-// The element's entry, or false when no row of the block takes it.
+// The element's entry, or false when no row of the block takes it. With keyOnly, only
+// whether a row takes it, which (key, nwords) and the element's id (w[0]): the rest of the
+// entry's words are not made.
 bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
-               int key[3], int w[22], int* nwords, const Supplied* supplied = nullptr)
+               int key[3], int w[22], int* nwords, const Supplied* supplied = nullptr,
+               bool keyOnly = false)
 {
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, nn = 0;
   vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
@@ -319,6 +322,10 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   int full = nn, map[32] = {};
   if (shape >= 1 && shape <= 7) vis_ShapeNodeMap(shape, maxi, maxj, maxk, &full, map);
   if (full > 20 || full < nn) return false;
+  if (keyOnly) {
+    w[0] = eid;
+    return true;
+  }
   std::vector<int> ids(size_t(full), 0), ordered(size_t(full), 0);
   int ends[27] = {};  // of a line: the indices of its two end nodes
   for (int p = 0; p < full; ++p) {
@@ -436,26 +443,36 @@ void SupplyProperties(vdm_NASLib* lib, vis_Model* model, Supplied* s)
       if (!mid.empty()) s->maxmatid = std::max(s->maxmatid, mid[0]);
     }
   });
-  for (int e = 1; e <= numelem; ++e) {
-    vis_ConnectElemAssoc(c, VIS_PROPID, 1, &e, &s->pids[size_t(e - 1)]);
-    s->maxpropid = std::max(s->maxpropid, s->pids[size_t(e - 1)]);
+  // The elements' attributes a whole mesh at a time: a call an element and attribute costs
+  // more than the look-up itself on a mesh of a million elements.
+  const size_t count = s->pids.size();
+  std::vector<int> features(count), mids(count), specials(count), planars(count),
+      words(2 * count);
+  if (count > 0) {
+    vis_ConnectElemAssocArray(c, VIS_PROPID, s->pids.data());
+    vis_ConnectElemAssocArray(c, VIS_MATLID, mids.data());
+    vis_ConnectElemAssocArray(c, VIS_FEATYPE, features.data());
+    vis_ConnectElemAssocArray(c, 12, specials.data());
+    vis_ConnectElemAssocArray(c, 25, planars.data());
+    vis_ConnectElemAssocArray(c, 31, words.data());
+    vis_ConnectElemAssocArray(c, 32, words.data() + count);
   }
+  for (const int pid : s->pids) s->maxpropid = std::max(s->maxpropid, pid);
   std::vector<int> nodes(size_t(std::max(maxnode, 1)), 0);
   for (int e = 1; e <= numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
-    if (!ElemEntry(lib, model, c, e, nodes, key, w, &n)) continue;
+    if (!ElemEntry(lib, model, c, e, nodes, key, w, &n, nullptr, true)) continue;
+    const size_t at = size_t(e - 1);
     vis_nasfwt::Elem x;
-    x.pid = s->pids[size_t(e - 1)];
-    vis_ConnectElemAssoc(c, VIS_MATLID, 1, &e, &x.mid);
-    vis_ConnectElemAssoc(c, VIS_FEATYPE, 1, &e, &x.feature);
+    x.pid = s->pids[at];
+    x.mid = mids[at];
+    x.feature = features[at];
     // Gaps keep the ids they give: the file holds no entry of their properties.
     if (x.feature == 7) continue;
-    vis_ConnectElemAssoc(c, 12, 1, &e, &x.special);
-    vis_ConnectElemAssoc(c, 25, 1, &e, &x.planar);
+    x.special = specials[at];
+    x.planar = planars[at];
     vis_ConnectTopology(c, e, &x.shape, &x.maxi, &x.maxj, &x.maxk);
-    int word[2] = {0, 0};
-    vis_ConnectElemAssoc(c, 31, 1, &e, &word[0]);
-    vis_ConnectElemAssoc(c, 32, 1, &e, &word[1]);
+    const int word[2] = {words[at], words[count + at]};
     std::memcpy(x.name, word, 8);
     x.name[8] = '\0';
     x.prop = static_cast<vis_EProp*>(vis_fwt::Lookup(props, x.pid));
@@ -494,7 +511,8 @@ int RepeatedId(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, const char** w
   std::vector<std::array<int, 3>> entries;
   for (int e = 1; e <= numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
-    if (ElemEntry(lib, model, c, e, nodes, key, w, &n)) entries.push_back({key[0], w[0], e});
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n, nullptr, true))
+      entries.push_back({key[0], w[0], e});
   }
   std::sort(entries.begin(), entries.end());
   at = numelem + 1;

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Replace_p.h"
 #include "vsy/vsy_Str.h"
 
 namespace {
@@ -20,6 +22,8 @@ constexpr int kTecTextMax = 256;
 
 struct vdm_TecplotFile {
   FILE* fp;
+  vsy_replace::File* replace;  // the new file of a write, until it is put in place
+  char cause[256];             // why the last OpenWrite failed
   int ierr;
   int ascii;
   int swap;
@@ -115,12 +119,42 @@ void vdm_TecplotFileOpenRead(vdm_TecplotFile* file, const char* path, int* ierr)
 
 void vdm_TecplotFileOpenWrite(vdm_TecplotFile* file, const char* path, int* ierr)
 {
-  TecOpen(file, path, "wb+", ierr);
+  *ierr = 0;
+  vdm_TecplotFileClose(file);
+  file->size = 0;
+  file->replace = new (std::nothrow) vsy_replace::File;
+  file->fp = file->replace && path ? file->replace->Open(path, "wb+") : nullptr;
+  std::snprintf(file->cause, sizeof file->cause, "%s",
+                file->fp        ? ""
+                : file->replace ? file->replace->Cause().c_str()
+                                : "out of memory");
+  if (!file->fp) {
+    delete file->replace;
+    file->replace = nullptr;
+    *ierr = SYS_ERROR_FILE;
+  }
+}
+
+void vdm_TecplotFileCommit(vdm_TecplotFile* file, char* cause, int size, int* ierr)
+{
+  *ierr = vsy_replace::CommitAndFree(&file->replace, cause, size);
+  file->fp = nullptr;
+  TecEmptyBuffer(file);
+}
+
+const char* vdm_TecplotFileWriteCause(vdm_TecplotFile* file)
+{
+  return file->cause;
 }
 
 void vdm_TecplotFileClose(vdm_TecplotFile* file)
 {
-  if (file->fp) std::fclose(file->fp);
+  if (file->replace) {
+    delete file->replace;  // closes the stream and removes the new file
+    file->replace = nullptr;
+  } else if (file->fp) {
+    std::fclose(file->fp);
+  }
   file->fp = nullptr;
   TecEmptyBuffer(file);
 }

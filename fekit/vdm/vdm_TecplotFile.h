@@ -29,8 +29,16 @@ vdm_TecplotFile* vdm_TecplotFileBegin(void);
 void vdm_TecplotFileEnd(vdm_TecplotFile* file);
 int vdm_TecplotFileError(vdm_TecplotFile* file);
 void vdm_TecplotFileOpenRead(vdm_TecplotFile* file, const char* path, int* ierr);
-/* Creates or truncates the file ("wb+"). */
+/* A new file ("wb+") that takes the place of path only at Commit: written beside it,
+ * the file there stays as it was until then. */
 void vdm_TecplotFileOpenWrite(vdm_TecplotFile* file, const char* path, int* ierr);
+/* Closes a file opened by OpenWrite and puts it in place of path, once whole: *ierr 6
+ * when that fails (cause, of size bytes, says why), the file there left as it was. */
+void vdm_TecplotFileCommit(vdm_TecplotFile* file, char* cause, int size, int* ierr);
+/* Why the last OpenWrite failed ("Permission denied", ...), "" when it did not. */
+const char* vdm_TecplotFileWriteCause(vdm_TecplotFile* file);
+/* Closes the file; one opened by OpenWrite and not committed is given up, the file at
+ * its path left as it was. */
 void vdm_TecplotFileClose(vdm_TecplotFile* file);
 void vdm_TecplotFileRewind(vdm_TecplotFile* file);
 /* versiontext holds 5 bytes (4 characters and the terminator). */

@@ -47,6 +47,7 @@ struct vdm_TecplotLibWriter {
   std::string scratch;         // the scratch library's file
   vdm_TecplotFile* out = nullptr;
   int modelsaved = 0;
+  int refused = 0;  // a model was given and refused: nothing is written
   int dimension = 3;
   std::map<int, vdm_TecplotLibWriterGroup> groups;  // part * 10 + family
   std::map<int, int> boundary;                      // part with boundary elements -> 1 mixed,
@@ -862,8 +863,10 @@ bool vdm_TecplotLib_InitWrite(vdm_TecplotLib* p)
   int err = 0;
   if (!ierr) vdm_TecplotFileWriteHeader(w->out, &err);
   if (ierr || err) {
+    const std::string cause = ierr ? vdm_TecplotFileWriteCause(w->out) : "";
     tecwrite::TecReleaseWriter(p);
-    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", p->path.c_str());
+    vdm_LibFrameFail(f, fn, SYS_ERROR_FILE,
+                     ("filename= " + p->path + (cause.empty() ? "" : ": " + cause)).c_str());
     return false;
   }
   return true;
@@ -873,6 +876,16 @@ void vdm_TecplotLib_Export(vdm_TecplotLib* p)
 {
   vdm_TecplotLibWriter* w = p->writer;
   if (!w) return;
+  // A model refused, or none given, leaves nothing to write: the file at the path stays
+  // as it was, and the close says so.
+  if (!w->modelsaved || w->refused) {
+    vdm_LibFrameFail(&p->frame, tecwrite::kTecClose, SYS_ERROR_OPERATION,
+                     (std::string("Nothing written, ") +
+                      (w->refused ? "the model was refused" : "no model was given") +
+                      ": the file there is left as it was: filename= " + p->path)
+                         .c_str());
+    return tecwrite::TecReleaseWriter(p);
+  }
   tecwrite::TecExport ex;
   ex.p = p;
   ex.w = w;
@@ -880,9 +893,14 @@ void vdm_TecplotLib_Export(vdm_TecplotLib* p)
   int err = 0;
   vdm_TecplotFileFlush(w->out, &err);
   w->werr |= err;
+  char cause[256] = "";
+  if (!w->werr && !p->frame.ierr) {
+    vdm_TecplotFileCommit(w->out, cause, int(sizeof cause), &err);
+    w->werr |= err;
+  }
   if (w->werr && !p->frame.ierr)
-    vdm_LibFrameFailText(&p->frame, tecwrite::kTecClose, SYS_ERROR_FILE, "filename= %s",
-                         p->path.c_str());
+    vdm_LibFrameFail(&p->frame, tecwrite::kTecClose, SYS_ERROR_FILE,
+                     ("filename= " + p->path + (cause[0] ? ": " : "") + cause).c_str());
   tecwrite::TecReleaseWriter(p);
 }
 
@@ -904,9 +922,15 @@ void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model)
   void* obj = nullptr;
   if (model) vis_ModelGetObject(model, 2080, &obj);
   auto* c = static_cast<vis_Connect*>(obj);
-  if (!c) return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_NULLOBJECT, "Connect object");
+  if (!c) {
+    w->refused = 1;
+    return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_NULLOBJECT, "Connect object");
+  }
   vdm_LManSaveModel(w->lman, model);
-  if (int code = vdm_LManError(w->lman)) return vdm_LibFrameFail(&p->frame, fn, code, "Save model");
+  if (int code = vdm_LManError(w->lman)) {
+    w->refused = 1;
+    return vdm_LibFrameFail(&p->frame, fn, code, "Save model");
+  }
   w->modelsaved = 1;
   int numelem = 0;
   vis_ConnectNumber(c, SYS_ELEM, &numelem);
@@ -980,10 +1004,12 @@ void vdm_TecplotLibWriteModel(vdm_TecplotLib* p, vis_Model* model)
     last->elems.push_back(id);
   }
   // Of rigid elements alone the file would hold no cell: nothing is written.
-  if (rigid > 0 && w->groups.empty())
+  if (rigid > 0 && w->groups.empty()) {
+    w->refused = 1;
     return vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_OPERATION,
                             "Nothing to write: every element is a rigid or constraint element, "
                             "which the file has no cell for");
+  }
   if (rigid > 0) {
     char msg[160];
     vsy_CFormatString(msg, sizeof msg,

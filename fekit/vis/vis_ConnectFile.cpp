@@ -18,6 +18,9 @@
 #include "writers/vis_SDRCLwt.h"
 #include "writers/vis_STLFwt.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -418,15 +421,20 @@ int meshwrite_ElemAssoc(vis_Connect* p, int type, int i)
   return v;
 }
 
-}  // namespace
-
-void vis_ConnectSummary(vis_Connect* p, const char* path, int* state)
+// State 0 when the whole report went into the file, else 1 with the cause (the file put
+// back as it was).
+int meshwrite_FinishAppend(vsy_replace::Append* out, std::string* cause)
 {
-  FILE* f = std::fopen(path, "a+");
-  if (!f) {
-    *state = 1;
-    return;
-  }
+  if (out->Finish()) return 0;
+  *cause = out->Cause();
+  return 1;
+}
+
+int meshwrite_Summary(vis_Connect* p, const char* path, std::string* cause)
+{
+  vsy_replace::Append out;
+  FILE* f = out.Open(path);
+  if (!f) return meshwrite_FinishAppend(&out, cause);
   int numnode = 0, numelem = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
@@ -449,25 +457,22 @@ void vis_ConnectSummary(vis_Connect* p, const char* path, int* state)
     vsy_CFormatPrint(f, "   %c%13.5e %8d %13.5e %8d\n", "xyz"[k], double(lo[k]), loid[k],
                      double(hi[k]), hiid[k]);
   vsy_CFormatPrint(f, "\nElem Summary\nNumber of elems= %d\n\n", numelem);
-  *state = std::fclose(f) == 0 ? 0 : 1;
+  return meshwrite_FinishAppend(&out, cause);
 }
 
-void vis_ConnectList(vis_Connect* p, const char* path, int* state)
+int meshwrite_List(vis_Connect* p, const char* path, std::string* cause)
 {
-  FILE* f = std::fopen(path, "a+");
-  if (!f) {
-    *state = 1;
-    return;
-  }
+  vsy_replace::Append out;
+  FILE* f = out.Open(path);
+  if (!f) return meshwrite_FinishAppend(&out, cause);
   int numnode = 0, numelem = 0, max = 0;
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
   vis_ConnectMaxElemNode(p, &max);
   Buf<int> nodes;
   if (!nodes.Resize(size_t(max) + 1)) {
-    std::fclose(f);
-    *state = 1;
-    return;
+    out.Fail(std::strerror(ENOMEM));
+    return meshwrite_FinishAppend(&out, cause);
   }
   vsy_CFormatPrint(f, "Node Listing\n Node Id     CId            x           y           z\n");
   for (int i = 1; i <= numnode; ++i) {
@@ -490,7 +495,21 @@ void vis_ConnectList(vis_Connect* p, const char* path, int* state)
     if (n == 0) std::fputc('\n', f);
   }
   std::fputc('\n', f);
-  *state = std::fclose(f) == 0 ? 0 : 1;
+  return meshwrite_FinishAppend(&out, cause);
+}
+
+}  // namespace
+
+void vis_ConnectSummary(vis_Connect* p, const char* path, int* state)
+{
+  std::string cause;
+  *state = meshwrite_Summary(p, path, &cause);
+}
+
+void vis_ConnectList(vis_Connect* p, const char* path, int* state)
+{
+  std::string cause;
+  *state = meshwrite_List(p, path, &cause);
 }
 
 namespace {
@@ -538,10 +557,10 @@ void vis_ConnectWrite(vis_Connect* p, int type, const char* path)
       state = meshwrite_PointsFaces(p, path, &cause);
       break;
     case -16:
-      vis_ConnectSummary(p, path, &state);
+      state = meshwrite_Summary(p, path, &cause);
       break;
     case -17:
-      vis_ConnectList(p, path, &state);
+      state = meshwrite_List(p, path, &cause);
       break;
     case 11:
       return WriteThroughModel(p, path, vis_STLFwtBegin, vis_STLFwtWriteModel, vis_STLFwtError,

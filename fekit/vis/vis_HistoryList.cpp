@@ -5,6 +5,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_History.h"
 #include "vis/vis_History_p.h"
+#include "vsy/vsy_Replace_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntVec.h"
@@ -234,16 +235,16 @@ void vis_HistoryList(vis_History* p, int type, vis_Group* group, const char* pat
   if (type == -5) return;
   if (type != -6) return reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
   FILE* f = stdout;
-  if (pathname) {
-    f = std::fopen(pathname, "a+");
-    if (!f) {
-      char msg[300];
-      vsy_CFormatString(msg, sizeof msg, "pathname= %.256s", pathname);
-      return report(p, fn, SYS_ERROR_FILE, msg);
-    }
-  }
+  // A report added to a file: a failed write takes back what it added, naming the cause.
+  vsy_replace::Append out;
+  const auto fail = [&] {
+    char msg[600];
+    vsy_CFormatString(msg, sizeof msg, "pathname= %.256s: %.300s", pathname, out.Cause().c_str());
+    report(p, fn, SYS_ERROR_FILE, msg);
+  };
+  if (pathname && !(f = out.Open(pathname))) return fail();
   if (p->slotmap) HistListWriter(p, f).Run(group);
-  if (pathname) std::fclose(f);
+  if (pathname && !out.Finish()) fail();
 }
 
 void vis_HistoryPrint(vis_History* p)

@@ -6,6 +6,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_State.h"
 #include "vis/vis_State_p.h"
+#include "vsy/vsy_Replace_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_PrintFile.h"
@@ -238,19 +239,19 @@ void vis_StateList(vis_State* p, int type, vis_Group* group, const char* path)
   if (!p->sized) return;
   if (!stateList_PointKind(p) && !p->gridfun) return;
   FILE* f = stdout;
-  if (path) {
-    f = std::fopen(path, "a+");
-    if (!f) {
-      char msg[300];
-      vsy_CFormatString(msg, sizeof msg, "pathname= %.256s", path);
-      return report(p, fn, SYS_ERROR_FILE, msg);
-    }
-  }
+  // A report added to a file: a failed write takes back what it added, naming the cause.
+  vsy_replace::Append out;
+  const auto fail = [&] {
+    char msg[600];
+    vsy_CFormatString(msg, sizeof msg, "pathname= %.256s: %.300s", path, out.Cause().c_str());
+    report(p, fn, SYS_ERROR_FILE, msg);
+  };
+  if (path && !(f = out.Open(path))) return fail();
   if (type == -5)
     stateList_Summary(p, group, f);
   else
     stateList_Full(p, group, f);
-  if (path) std::fclose(f);
+  if (path && !out.Finish()) fail();
 }
 
 void vis_StatePrint(vis_State* p)

@@ -1,6 +1,7 @@
 #include "vsy/vsy_Replace_p.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "vsy/vsy_Error.h"
 
 namespace {
 
@@ -180,19 +183,34 @@ bool File::Commit()
   std::string cause;
   if (std::fflush(m_file) != 0) failure = errno;
   if (std::ferror(m_file) != 0 && failure == 0) cause = WriteCause(fd);
+  int reopened = -1;
   if (failure == 0 && cause.empty() && Beside()) {
-    if (m_replacing) {
+    // A writer that wrote the new file by name may have put another file at the name (a
+    // library that removes and makes its file anew): what is renamed is that one.
+    int at = fd;
+    struct stat mine {
+    }, named{};
+    if (fstat(fd, &mine) == 0 && stat(m_work.c_str(), &named) == 0 &&
+        (mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)) {
+      reopened = open(m_work.c_str(), O_RDONLY | O_CLOEXEC);
+      if (reopened < 0)
+        failure = errno;
+      else
+        at = reopened;
+    }
+    if (failure == 0 && m_replacing) {
       // Owner and group first (the group where permitted), then the mode, which a change
       // of owner may have cut.
-      if ((m_uid != geteuid() || m_gid != getegid()) && fchown(fd, m_uid, m_gid) != 0 &&
+      if ((m_uid != geteuid() || m_gid != getegid()) && fchown(at, m_uid, m_gid) != 0 &&
           (m_uid != geteuid() || errno != EPERM))
         failure = errno;
-      if (failure == 0 && fchmod(fd, m_mode) != 0) failure = errno;
+      if (failure == 0 && fchmod(at, m_mode) != 0) failure = errno;
     }
     // The one sync of the file: renamed before its blocks are on the disk, a crash could
     // leave an empty file where the old one stood.
-    if (failure == 0 && fsync(fd) != 0) failure = errno;
+    if (failure == 0 && fsync(at) != 0) failure = errno;
   }
+  if (reopened >= 0) close(reopened);
   if (std::fclose(m_file) != 0 && failure == 0 && cause.empty()) failure = errno;
   m_file = nullptr;
   if (failure == 0 && cause.empty() && Beside() &&
@@ -235,6 +253,50 @@ void File::Release()
     while (sigtimedwait(&size, nullptr, &none) == SIGXFSZ) {}
   }
   pthread_sigmask(SIG_SETMASK, &m_oldmask, nullptr);
+}
+
+FILE* Append::Open(const char* path)
+{
+  m_path = path ? path : "";
+  m_cause.clear();
+  struct stat st {};
+  const bool existed = path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  FILE* f = m_file.Open(path, "a+");
+  if (!f) m_cause = m_file.Cause();
+  m_opened = f != nullptr;
+  m_had = existed && f && fstat(fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+  return f;
+}
+
+bool Append::Finish()
+{
+  if (m_cause.empty() && m_file.Commit()) return true;
+  if (m_cause.empty()) m_cause = m_file.Cause();
+  m_file.Abandon();
+  // What could not be opened is left alone; what is no regular file is not cut.
+  struct stat st {};
+  if (!m_opened || stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct stat link {};
+  const bool named = lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  if (m_had < 0 && !named)
+    unlink(m_path.c_str());
+  else if (truncate(m_path.c_str(), static_cast<off_t>(m_had < 0 ? 0 : m_had)) != 0)
+    m_cause += std::string(", and the file could not be cut back: ") + std::strerror(errno);
+  return false;
+}
+
+int CommitAndFree(File** file, char* cause, int size)
+{
+  if (size > 0) cause[0] = '\0';
+  if (!*file) return SYS_ERROR_FILE;
+  int code = 0;
+  if (!(*file)->Commit()) {
+    code = SYS_ERROR_FILE;
+    if (size > 0) std::snprintf(cause, size_t(size), "%s", (*file)->Cause().c_str());
+  }
+  delete *file;
+  *file = nullptr;
+  return code;
 }
 
 }  // namespace vsy_replace

@@ -47,6 +47,9 @@ class File {
   FILE* Stream() const { return m_file; }
   // The file is written under a name of its own, not in place.
   bool Beside() const { return !m_work.empty(); }
+  // That name, for a writer that writes the new file by name (empty when it is written in
+  // place). Commit takes whatever file then stands at the name.
+  const std::string& WorkPath() const { return m_work; }
   const std::string& Cause() const { return m_cause; }
 
  private:
@@ -61,5 +64,32 @@ class File {
   bool m_pending = false;  // a SIGXFSZ was waiting already when the mask was set
   sigset_t m_oldmask{};
 };
+
+// A report added to the end of a file (or written to one it makes): a failed write takes
+// back what it added, and only that, the file cut to the size it had, or removed when the
+// write made it (a link to it emptied rather than removed). A write past the size limit
+// fails as a write, as with File.
+class Append {
+ public:
+  // The stream, opened to add to path; NULL with Cause() when it cannot be.
+  FILE* Open(const char* path);
+  // Closes the stream: true when the whole report went into the file, else false with
+  // Cause() saying why ("File too large", ...) and the file put back as it was.
+  bool Finish();
+  // Marks the report as failed with cause, for Finish to put the file back.
+  void Fail(const std::string& cause) { m_cause = cause; }
+  const std::string& Cause() const { return m_cause; }
+
+ private:
+  File m_file;
+  std::string m_path, m_cause;
+  long long m_had = -1;
+  bool m_opened = false;
+};
+
+// Commits the new file *file holds (a file of the writer's own, made with new) and frees
+// it, *file then NULL: 0 when it took the target's place, else SYS_ERROR_FILE with cause (of
+// size bytes) saying why; the same for no file at all.
+int CommitAndFree(File** file, char* cause, int size);
 
 }  // namespace vsy_replace

@@ -220,7 +220,8 @@ bool Start(vis_Model* model, const char* path, const char* mode, const char* ent
   return true;
 }
 
-bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int* nnodes, int* nodes)
+bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int* nnodes, int* nodes,
+                    int* flags)
 {
   int feature = 0;
   vis_ConnectElemAssoc(connect, 0, 1, &index, &feature);
@@ -230,9 +231,10 @@ bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int*
   if (*shape != 2 && *shape != 3 && *shape != 8) return false;
   // A facet of a surface mesh may give its orders in full (2, 2, 2).
   if (*shape != 8) PlainOrders(*shape, maxi, &maxj, &maxk);
-  // Absent midside nodes (maxj's high bits) are 0 in the node list: the face is still whole,
-  // its corners all there.
+  // Absent midside nodes (maxj's high bits) are left out of the node list: the face is still
+  // whole, its corners all there.
   if (*maxi > 3 || (maxj & 0xffff) != 0) return false;
+  if (flags) *flags = maxj;
   vis_ConnectElemNode(connect, index, nnodes, nodes);
   // A polygon's node count is its maxi: only triangles pass that way.
   return *shape != 8 || *nnodes <= 3;
@@ -282,6 +284,7 @@ bool FacetSolidFace(vis_Connect* connect, int e, int no, std::vector<int>& nodes
 {
   int fmaxj = 0;
   vis_ConnectElemTopo(connect, SYS_FACE, e, no, &f->shape, &f->maxi, &fmaxj);
+  f->maxj = fmaxj & ~0xffff;
   if (f->shape != 2 && f->shape != 3) return false;
   vis_ConnectElemCon(connect, SYS_FACE, e, no, &f->n, nodes.data());
   if (f->n < 3 || f->n > 9) return false;
@@ -298,6 +301,7 @@ bool FacetSolidFace(vis_Connect* connect, int e, int no, std::vector<int>& nodes
       f->nodes[3] = 0;
       f->shape = 2;
       f->n = 3;
+      f->maxj = 0;
     }
   }
   f->elem = e;
@@ -353,7 +357,9 @@ std::vector<Surface> Surfaces(vis_Connect* connect, int numelems)
   out.reserve(candidates);
   for (int e = 1; e <= numelems; ++e) {
     Surface f;
-    if (!SurfaceElement(connect, e, &f.shape, &f.maxi, &f.n, nodes.data())) continue;
+    int maxj = 0;
+    if (!SurfaceElement(connect, e, &f.shape, &f.maxi, &f.n, nodes.data(), &maxj)) continue;
+    f.maxj = maxj & ~0xffff;
     f.elem = e;
     // A polygon gives no facet to the facet writers that split it; its nodes stay whole
     // for those that write it as one face.

@@ -163,9 +163,10 @@ inline void PlainOrders(int shape, int* maxi, int* maxj, int* maxk)
 /* Element index of the connectivity as a facet source: true for a triangle,
    quadrilateral or polygon of at most parabolic edges, no interior nodes and
    a nonzero feature kind; its shape, maxi and node list are given back
-   (nodes holds at least the connectivity's largest node count). */
-bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int* nnodes,
-                    int* nodes);
+   (nodes holds at least the connectivity's largest node count), and in maxj,
+   where given, the flags of its absent midside nodes (the high bits). */
+bool SurfaceElement(vis_Connect* connect, int index, int* shape, int* maxi, int* nnodes, int* nodes,
+                    int* maxj = nullptr);
 
 /* A face the facet writers write: a surface element (elem its index, as
    SurfaceElement gives it), or a face of the solids' boundary (elem the solid's
@@ -174,6 +175,9 @@ struct Surface {
   int elem = 0;
   bool solid = false;
   int shape = 0, maxi = 0, n = 0;
+  // The flags of the face's absent midside nodes (high bits, one an edge): its node list
+  // holds the nodes present only, corners first.
+  int maxj = 0;
   int nodes[9] = {};
 };
 

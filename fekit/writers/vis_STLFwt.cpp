@@ -10,6 +10,7 @@
 
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_Shape.h"
 #include "vis_FwtContract.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -132,21 +133,30 @@ int EachFacet(vis_Connect* connect, const std::vector<vis_fwt::Surface>& surface
   return count;
 }
 
-// The positions of a surface element's boundary nodes in order around it: a linear face's
-// nodes as stored; a parabolic triangle or quadrilateral (corners, then the midside node
-// of each edge from corner k to k + 1) as corner, midside, corner ..., leaving out a
-// midside node that is absent (0) and a centre node.
-int BoundaryOrder(int shape, int maxi, int n, const int* nodes, int* order)
+// The positions of a face's boundary nodes in order around it: a linear face's nodes as
+// stored; a parabolic triangle or quadrilateral (corners, then the midside node of each
+// edge from corner k to k + 1, then a centre node) as corner, midside, corner ..., leaving
+// out a midside node that is absent (flagged in maxj and so missing from the list, or 0)
+// and a centre node.
+int BoundaryOrder(int shape, int maxi, int maxj, int n, const int* nodes, int* order)
 {
   const int corners = shape == 2 ? 3 : shape == 3 ? 4 : 0;
-  if (maxi != 3 || corners == 0 || n < 2 * corners) {
+  int full = 0, map[32] = {};
+  if (maxi == 3 && corners != 0) vis_ShapeNodeMap(shape, maxi, maxj, 0, &full, map);
+  // map: the position in the list of each node of the whole face, 0 where it is absent.
+  int present = 0;
+  for (int k = 0; k < full && k < 32; k++) present += map[k] > 0;
+  bool known = full >= 2 * corners && full <= 32 && present == n;
+  for (int k = 0; known && k < corners; k++) known = map[k] > 0;
+  if (corners == 0 || !known) {
     for (int k = 0; k < n; k++) order[k] = k;
     return n;
   }
   int m = 0;
   for (int k = 0; k < corners; k++) {
-    order[m++] = k;
-    if (nodes[corners + k] > 0) order[m++] = corners + k;
+    order[m++] = map[k] - 1;
+    const int mid = map[corners + k] - 1;
+    if (mid >= 0 && nodes[mid] > 0) order[m++] = mid;
   }
   return m;
 }
@@ -342,7 +352,7 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
     std::fputs("# faces\n", f);
     int normals = 0;
     for (const vis_fwt::Surface& s : surfaces) {
-      const int e = s.elem, shape = s.shape, maxi = s.maxi, n = s.n;
+      const int e = s.elem, shape = s.shape, maxi = s.maxi, maxj = s.maxj, n = s.n;
       const int* nodes = s.nodes;
       if (!s.solid && shape == 2 && maxi <= 2) {
         for (int j = 1; j <= 3; j++) {
@@ -364,7 +374,7 @@ void vis_OBJFwtWriteModel(vis_OBJFwt* p, vis_Model* model, const char* path)
       // The face's nodes in boundary order, each midside node between its corners; a
       // parabolic face stores its corners first, and a centre node bounds nothing.
       int order[32];
-      const int m = BoundaryOrder(shape, maxi, n, nodes, order);
+      const int m = BoundaryOrder(shape, maxi, maxj, n, nodes, order);
       std::fputc('f', f);
       for (int k = 0; k < m; k++) {
         if (stored)

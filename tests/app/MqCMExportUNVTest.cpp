@@ -524,6 +524,23 @@ TEST(MqCMExportUNVRun, AnExportOntoItsOwnEarlierFilesKeepsThemOrReplacesThemWhol
     EXPECT_FALSE(Has(again.out, "exported to UNV file")) << again.out;
     EXPECT_TRUE(UNVFilesIn(folder.Path()) == written) << "an earlier file changed";
 
+    // With a result shown, one part's file kept, the other's written anew (its earlier
+    // file gone): the kept file stays byte for byte (no result added to it), and the
+    // written one holds each dataset once, as the first run wrote it.
+    if (row.result) {
+      const std::string gone = written.begin()->first, kept = written.rbegin()->first;
+      ASSERT_NE(gone, kept);
+      std::filesystem::remove(folder.File(gone));
+      const apptest::Outcome mixed = run("off");
+      EXPECT_TRUE(Has(mixed.err, folder.File(kept))) << mixed.err;
+      EXPECT_TRUE(Has(mixed.out, folder.File(gone))) << mixed.out;
+      const std::map<std::string, std::string> half = UNVFilesIn(folder.Path());
+      ASSERT_EQ(2u, half.size());
+      EXPECT_TRUE(half.at(kept) == written.at(kept)) << "the kept file changed";
+      EXPECT_EQ(datasets, apptest::Count(half.at(gone), "    -1\n    55\n"));
+      EXPECT_EQ(written.at(gone).size(), half.at(gone).size());
+    }
+
     const apptest::Outcome replaced = run("on");
     EXPECT_EQ(0, replaced.status) << replaced.out << replaced.err;
     const std::map<std::string, std::string> now = UNVFilesIn(folder.Path());

@@ -336,6 +336,38 @@ TEST_F(MqExportWriteFailure, AReadOnlyFolderFailsEveryCommand)
   if (root) WfChown(m_folder.Path(), 0, 0);
 }
 
+// A file of the user's own at every name, made read-only (mode 0444), in a folder the user
+// may write to: every command refuses it naming the file and the cause, and every file
+// stays byte for byte with its mode, as an open of it for writing would refuse it. As root
+// every file is writable: the program then runs as the nobody account, which is given the
+// test's folder and the files.
+TEST_F(MqExportWriteFailure, AReadOnlyFileOfTheUsersOwnIsKept)
+{
+  const std::string folder = m_folder.File("ownreadonly");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const bool root = geteuid() == 0;
+  if (root && access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "running as root without setpriv: no user to whom a file is read-only";
+  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder);
+  if (root) {
+    ASSERT_EQ(chmod(m_folder.Path().c_str(), 0755), 0);
+    ASSERT_TRUE(WfChown(m_folder.Path(), 65534, 65534));
+  }
+  for (const auto& [file, bytes] : previous)
+    ASSERT_EQ(chmod((folder + "/" + file).c_str(), 0444), 0) << file;
+  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), root);
+  ExpectEveryCommandFailed(run, folder + "/", "Permission denied");
+  ExpectPreviousFilesKept(folder, previous);
+  for (const auto& [file, bytes] : previous) {
+    struct stat st {};
+    ASSERT_EQ(stat((folder + "/" + file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << file;
+    if (root) EXPECT_EQ(st.st_uid, 65534u) << file;
+  }
+  for (const auto& [file, bytes] : previous) chmod((folder + "/" + file).c_str(), 0644);
+  if (root) WfChown(m_folder.Path(), 0, 0);
+}
+
 // A good folder: every command says it wrote, and every file is there and not empty.
 TEST_F(MqExportWriteFailure, AGoodFolderTakesEveryFile)
 {

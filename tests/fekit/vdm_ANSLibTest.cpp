@@ -422,13 +422,13 @@ TEST(AnsLib, OpenEdgeCases)
   AnsRstModel base;
   const std::string good = AnsLibWrite(dir, "m.RST", AnsRst(base).Bytes());
   {
-    // Status 2 creates a new file to be written: nothing is read.
+    // Status 2 makes a new file to be written, beside the path until a model went into it
+    // whole: nothing is read.
     AnsLibDriven d;
     vdm_ANSLibSetStatus(d.lib, 2);
     const std::string fresh = good + "-new.rst";
     EXPECT_EQ(d.Open(fresh), 0);
-    EXPECT_TRUE(std::filesystem::exists(fresh));
-    EXPECT_EQ(std::filesystem::file_size(fresh), 0u);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_EQ(d.Count(SYS_NODE), 0);
     EXPECT_EQ(d.Count(SYS_ELEM), 0);
     EXPECT_TRUE(d.DatasetNames().empty());

@@ -843,14 +843,19 @@ TEST(AnsLibWrite, Refusals)
     vdm_DataFunWriteModel(w.df, m.model);
     ASSERT_EQ(0, w.Error());
     const off_t big = off_t(1) << 33;
-    ASSERT_EQ(0, truncate(path.c_str(), big));
+    // The file being written, beside the path until the close.
+    std::string work;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind(".kit", 0) == 0) work = entry.path().string();
+    ASSERT_FALSE(work.empty());
+    ASSERT_EQ(0, truncate(work.c_str(), big));
     WrState s(m.mesh.gridfun);
     NodalState(s, m.Nodes(), 1.0);
     s.Request(1, 1, 1);
     vdm_DataFunWriteState(w.df, s.rp, s.st);
     EXPECT_EQ(8, w.Error());
     EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 8, "File too large"}));
-    EXPECT_EQ(big, off_t(std::filesystem::file_size(path)));
+    EXPECT_EQ(big, off_t(std::filesystem::file_size(work)));
   }
   {
     SCOPED_TRACE("a full device");

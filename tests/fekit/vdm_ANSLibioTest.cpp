@@ -641,6 +641,12 @@ TEST(AnsLibioWrite, RecordsAndRawDataReadBack)
     vdm_ANSLibioSeekEnd(w.io);
     EXPECT_EQ(w.Tell(), 166);
     EXPECT_EQ(vdm_ANSLibioError(w.io), 0);
+    // The new file is beside the path until it is put in place whole.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    char cause[64] = "?";
+    vdm_ANSLibioCommit(w.io, cause, int(sizeof cause), &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_STREQ(cause, "");
   }
   const std::string bytes = TempDir::Read(path);
   ASSERT_EQ(bytes.size(), 166u * 4);

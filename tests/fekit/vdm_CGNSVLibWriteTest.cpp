@@ -761,8 +761,7 @@ TEST(CGNSVLibWrite, RefusalsReportAndWriteNothing)
     const std::string bad = dir.File("missing/a.cgns");
     Writer w(bad);
     EXPECT_EQ(errors.Last().code, 6);
-    EXPECT_EQ(errors.Last().message.rfind("filename= " + bad + "\nCGNS Error: ", 0), 0u)
-        << errors.Last().message;
+    EXPECT_EQ(errors.Last().message, "filename= " + bad + ": No such file or directory");
     vdm_CGNSVLibWriteModel(w.lib, model.m);
     EXPECT_EQ(errors.Last(), (Report{"vdm_CGNSVLibWriteModel", 6, "Dataset type not CGNS"}));
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ TEST(TecplotFile, WrittenValuesReadBack)
     vdm_TecplotFileWriteFloats(w, 2, floats, &err);
     vdm_TecplotFileWriteDoubles(w, 2, doubles, &err);
     EXPECT_EQ(err, 0);
+    // Nothing is at the path until the file is whole and put in place.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    char cause[64] = "?";
+    vdm_TecplotFileCommit(w, cause, int(sizeof cause), &ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_STREQ(cause, "");
     vdm_TecplotFileClose(w);
     vdm_TecplotFileEnd(w);
   }

@@ -522,7 +522,8 @@ TEST(TecplotLibWrite, Refusals)
     EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibWriteModel", 5, "Connect object"}));
     EXPECT_EQ(vdm_TecplotLibError(w.lib), 5);
     vis_ModelEnd(bare);
-    EXPECT_EQ(w.Close(), 0);
+    // Nothing was written: the close says so and makes no file.
+    EXPECT_EQ(w.Close(), SYS_ERROR_OPERATION);
   }
   // A refused type leaves an existing output as it was.
   const std::string kept = dir.Write("kept.plt", "not to be touched");
@@ -541,7 +542,8 @@ TEST(TecplotLibWrite, Refusals)
     vdm_TecplotLibOpen(w.lib, 0, dir.File("b.plt").c_str(), 23);
     EXPECT_EQ(vdm_TecplotLibError(w.lib), 0);
   }
-  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"a.plt", "b.plt", "kept.plt"}));
+  // Neither a.plt, whose model was refused, nor b.plt, given none, is made.
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"kept.plt"}));
 }
 
 // The scratch library never takes a name already there, and goes on every
@@ -577,7 +579,9 @@ TEST(TecplotLibWrite, TheScratchFileIsTheLibrarysOwn)
     Model model(kCubes, c.elems);
     Writer w(dir.File("out.plt"), c.grouping);
     ASSERT_EQ(w.ierr, 0);
-    EXPECT_EQ(FilesIn(dir).size(), 3u);  // output, user file, scratch
+    std::set<std::string> open = FilesIn(dir);
+    open.erase("out.plt");
+    EXPECT_EQ(open.size(), 3u);  // the new output beside the path, user file, scratch
     vdm_TecplotLibWriteModel(w.lib, model.m);
     ASSERT_EQ(vdm_TecplotLibError(w.lib), 0);
     EXPECT_EQ(w.Close(), c.ierr);
@@ -618,7 +622,7 @@ TEST(TecplotLibWrite, AFailedWriteIsReported)
   signal(SIGXFSZ, previous);
   EXPECT_EQ(ierr, 6);
   EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibClose", 6, "filename= " + path}));
-  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"big.plt"});
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{});
 }
 
 // Through the operation table, as the library manager saves into it; the

@@ -436,7 +436,8 @@ TEST(vis_ConnectFile, SummaryAndListing)
   ErrorRecorder rec;
   vis_ConnectWrite(c, -16, dir.File("no/such/dir").c_str());
   EXPECT_EQ(rec.Last(),
-            (Report{"vis_ConnectWrite", SYS_ERROR_FILE, "pathname= " + dir.File("no/such/dir")}));
+            (Report{"vis_ConnectWrite", SYS_ERROR_FILE,
+                    "pathname= " + dir.File("no/such/dir") + ": No such file or directory"}));
   // Fluent case files come only from a model.
   vis_ConnectWrite(c, 21, log.c_str());
   EXPECT_EQ(rec.Last(), (Report{"vis_ConnectWrite", SYS_ERROR_ENUM, "type= 21"}));

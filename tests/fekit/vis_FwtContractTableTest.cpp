@@ -623,3 +623,87 @@ TEST(FwtContractTable, AReplacedFileKeepsItsLinkModeAndOwner)
 }
 
 }  // namespace
+
+namespace {
+
+// The writers that add to the end of a file that is there: the connectivity's summary and
+// listing reports and the universal file's result states.
+std::vector<CtNewFileRow> CtAppendRows()
+{
+  std::vector<CtNewFileRow> rows;
+  for (const int type : {-16, -17})
+    rows.push_back({type == -16 ? "connectivity summary" : "connectivity listing", false,
+                    [type](CtSource& s, const std::string& path) {
+                      CtOutcome out;
+                      vis_ConnectWrite(s.c, type, path.c_str());
+                      out.code = vis_ConnectError(s.c);
+                      out.again = vis_ConnectError(s.c);
+                      return out;
+                    }});
+  for (const CtRow& r : CtRows())
+    if (std::string(r.entry) == "vis_SDRCLwtWriteState") rows.push_back({r.entry, false, r.write});
+  // The state's own listing (kitstate list ... listing).
+  rows.push_back({"state listing", false, [](CtSource& s, const std::string& path) {
+                    CtOutcome out;
+                    vis_StateList(s.nodal, -6, nullptr, path.c_str());
+                    out.code = vis_StateError(s.nodal);
+                    out.again = vis_StateError(s.nodal);
+                    return out;
+                  }});
+  return rows;
+}
+
+}  // namespace
+
+// A file that a first write made, then a second write added to it that meets the file-size
+// limit part way (in a child process, the limit's signal at its default): the second is
+// refused naming the file and the cause, and the file is cut back to the bytes it had. A
+// file of the user's own made read-only is refused the same, naming the cause, and kept
+// (as root, in a child process of the nobody account, which owns the folder and the file).
+TEST(FwtContractTable, AFailedAppendLeavesTheFileAsItWas)
+{
+  TempDir dir;
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  int at = 0;
+  for (const CtNewFileRow& row : CtAppendRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = dir.File("append" + std::to_string(at++));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/out";
+    {
+      CtSource s(row.surface, CtIds::kOwn);
+      ASSERT_EQ(row.write(s, path).code, 0);
+    }
+    const std::string before = TempDir::Read(path);
+    ASSERT_GT(before.size(), 64u);
+    const kittest::ChildRun run =
+        kittest::InChild(before.size() + 16, [&] { return CtWriteText(row, path); });
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    CtExpectRefused(run.text, path, "File too large");
+    EXPECT_TRUE(TempDir::Read(path) == before) << TempDir::Read(path).size() << " bytes";
+    // Without the limit the same write adds to it.
+    {
+      CtSource s(row.surface, CtIds::kOwn);
+      ASSERT_EQ(row.write(s, path).code, 0);
+    }
+    EXPECT_EQ(TempDir::Read(path).substr(0, before.size()), before);
+    EXPECT_GT(TempDir::Read(path).size(), before.size());
+
+    const std::string locked = folder + "/locked";
+    ASSERT_TRUE(std::ofstream(locked) << "locked");
+    if (root) {
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(locked.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    const kittest::ChildRun own = kittest::InChild(0, [&] {
+      if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string("-1\n");
+      return CtWriteText(row, locked);
+    });
+    EXPECT_TRUE(own.exited);
+    CtExpectRefused(own.text, locked, "Permission denied");
+    EXPECT_EQ(TempDir::Read(locked), "locked");
+    EXPECT_EQ(CtListing(folder), (std::vector<std::string>{"locked", "out"}));
+  }
+}

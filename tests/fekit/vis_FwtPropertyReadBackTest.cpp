@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DynaDeckCrossRef.h"
 #include "InputDeckCrossRef.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
@@ -21,6 +23,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_MProp.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_MemUtil.h"
 
 namespace {
 
@@ -102,6 +105,56 @@ int PrElemProperty(vis_Connect* c, int id)
   return -1;
 }
 
+// Every corner thickness the elements of a model read back carry of their own (the
+// element-node thickness of the reader's "THICKNESS.EL" dataset); none where the file gives
+// the elements none.
+std::vector<double> PrCornerThicknesses(const ModelFile& back)
+{
+  int n = 0;
+  vdm_DataFunGetNumDatasets(back.df, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[1024];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0, bytes = 0;
+    vdm_DataFunInqDataset(back.df, i, name, &lrec, &nrow, &ncol, &type);
+    if (std::string(name) != "THICKNESS.EL" || lrec <= 0) continue;
+    vsy_DataTypeSize(type, &bytes);
+    std::vector<unsigned char> raw(size_t(lrec) * size_t(bytes > 0 ? bytes : 4) + 16, 0);
+    vdm_DataFunReadDataset(back.df, i, raw.data());
+    std::vector<double> v(static_cast<size_t>(lrec), 0.0);
+    for (size_t k = 0; k < v.size(); ++k) {
+      if (bytes == 8) {
+        std::memcpy(&v[k], raw.data() + 8 * k, 8);
+      } else {
+        float f = 0;
+        std::memcpy(&f, raw.data() + 4 * k, 4);
+        v[k] = f;
+      }
+    }
+    return v;
+  }
+  return {};
+}
+
+// The four corner thicknesses of every *SECTION_SHELL of a keyword deck: the 10-column
+// fields of its second card.
+std::vector<double> PrDynaShellThicknesses(const std::string& text)
+{
+  std::vector<double> t;
+  const std::vector<std::string> lines = kittest::Lines(text);
+  for (size_t n = 0; n + 2 < lines.size(); ++n) {
+    if (lines[n] != "*SECTION_SHELL") continue;
+    const std::string& card = lines[n + 2];
+    for (size_t k = 0; k < 4; ++k) {
+      const std::string field = card.size() >= 10 * (k + 1) ? card.substr(10 * k, 10) : "";
+      char* end = nullptr;
+      const double v = std::strtod(field.c_str(), &end);
+      t.push_back(end != field.c_str() ? v : NAN);
+    }
+  }
+  return t;
+}
+
 bool PrSaid(const std::vector<std::string>& notices, const std::string& what)
 {
   for (const std::string& n : notices)
@@ -138,7 +191,9 @@ std::string PrRealFile(const std::string& relative)
 // Plane-stress elements keep their thickness through every writer: a quadrilateral of 0.1,
 // and the shared files of plane-stress quadrilaterals and triangles of 0.1, read back of
 // that thickness with no notice; a quadrilateral whose section gives none is written 1.0
-// thick, said in a notice. Every written file defines what it names.
+// thick, said in a notice. Every thickness a written element carries is that one: its
+// property's, and the corner thicknesses of its own entry (NASTRAN cards, OUTPUT2 entries,
+// the keyword deck's shell section). Every written file defines what it names.
 TEST(FwtPropertyReadBack, PlaneStressElementsKeepTheirThickness)
 {
   TempDir dir;
@@ -159,6 +214,19 @@ TEST(FwtPropertyReadBack, PlaneStressElementsKeepTheirThickness)
     if (!std::filesystem::exists(c.path)) continue;
     ModelFile in(ModelFormat::kAbaqus, c.path);
     ASSERT_EQ(in.code, 0);
+    {
+      // The keyword deck, which no reader of the kit reads back: its shell sections' four
+      // corner thicknesses, in their fixed columns.
+      SCOPED_TRACE("keyword deck");
+      const std::string out = dir.File("plane.k");
+      vis_ModelWrite(in.model, 25, out.c_str());
+      ASSERT_EQ(vis_ModelError(in.model), 0);
+      const std::string text = TempDir::Read(out);
+      EXPECT_EQ(kittest::DynaParse(text).Faults(), "");
+      const std::vector<double> corners = PrDynaShellThicknesses(text);
+      EXPECT_EQ(corners.size(), 4u) << text;
+      for (const double t : corners) EXPECT_NEAR(t, c.thickness, 1e-7) << text;
+    }
     for (const PrWriter& w : kPrWriters) {
       SCOPED_TRACE(w.type);
       const std::string out = dir.File(std::string("plane.") + w.ext);
@@ -174,6 +242,11 @@ TEST(FwtPropertyReadBack, PlaneStressElementsKeepTheirThickness)
       ASSERT_EQ(back.code, 0);
       const int pid = PrElemProperty(back.Connect(), c.elem);
       EXPECT_NEAR(PrValue(back.model, 2300, pid, 7), c.thickness, 1e-7) << TempDir::Read(out);
+      // The thicknesses the element entries carry of their own, corner by corner, are the
+      // same: a file never gives an element another thickness than its property's.
+      size_t off = 0;
+      for (const double t : PrCornerThicknesses(back)) off += !(std::abs(t - c.thickness) <= 1e-6);
+      EXPECT_EQ(off, 0u) << "corner thicknesses other than " << c.thickness;
     }
   }
 }

@@ -138,7 +138,8 @@ TEST_F(HistoryList, GroupsTypesAndFiles)
   EXPECT_EQ(rec.Last(), (Report{"vis_HistoryList", 2, "type= 3"}));
   const std::string bad = dir.Path() + "/no/such/dir";
   vis_HistoryList(h, -6, nullptr, bad.c_str());
-  EXPECT_EQ(rec.Last(), (Report{"vis_HistoryList", 6, "pathname= " + bad}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vis_HistoryList", 6, "pathname= " + bad + ": No such file or directory"}));
   EXPECT_EQ(vis_HistoryError(h), 6);
   // Listings append.
   vis_HistorySetParami(h, 2, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "KitTestSupport.h"
 #include "AbsentMidsideFixture.h"
 #include "ModelFileSupport.h"
+#include "NearestReference.h"
 #include "TempDir.h"
 #include "WriterTestSupport.h"
 #include "vis/vis_Connect.h"
@@ -663,5 +665,130 @@ TEST(vis_STLFwt, SolidsLackingAMidsideNodeHaveTheirFacesAndCoverTheirNeighbours)
     EXPECT_EQ(stray, 0u) << "OBJ faces that are no outer face";
     EXPECT_EQ(objFaces, surface[d][0]);
     for (const std::vector<int>& face : outer) EXPECT_EQ(written[face], 1u);
+  }
+}
+
+namespace {
+
+// One CQUAD8 of a 2 x 2 square whose last midside node is blank.
+const char* const kQuad8BlankMidside =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,2.,0.,0.\nGRID,3,,2.,2.,0.\nGRID,4,,0.,2.,0.\n"
+    "GRID,5,,1.,0.,0.\nGRID,6,,2.,1.,0.\nGRID,7,,1.,2.,0.\n"
+    "CQUAD8,1,1,1,2,3,4,5,6,+\n+,7\n"
+    "PSHELL,1,1,0.1\nMAT1,1,2.1e5,,0.3\nENDDATA\n";
+
+using LoopPoint = nearest_ref::V;
+
+// Where a polygon goes around its boundary, its vector area is the sum of its fan
+// triangles' areas and its perimeter that of its convex hull (midside nodes lie on their
+// edges); a polygon that crosses itself falls short of the one and beyond the other. Both are
+// taken in the plane of the vector area, so that a face curved in space (midside nodes off
+// their corners' chord, the polygon then a little concave) passes within 5 %: a face out of
+// order is off by a quarter or more. Empty when the polygon passes, else what it fails.
+std::string LoopFault(const std::vector<LoopPoint>& p)
+{
+  using nearest_ref::Cross;
+  LoopPoint area;
+  for (size_t i = 0; i < p.size(); ++i) area = area + Cross(p[i], p[(i + 1) % p.size()]) * 0.5;
+  const double a = nearest_ref::Len(area);
+  if (!(a > 0)) return "no vector area";
+  const LoopPoint n = area * (1 / a);
+  LoopPoint u = Cross(n, std::abs(n.x) < 0.9 ? LoopPoint{1, 0, 0} : LoopPoint{0, 1, 0});
+  u = u * (1 / nearest_ref::Len(u));
+  const LoopPoint v = Cross(n, u);
+  using Flat = std::pair<double, double>;
+  std::vector<Flat> q;
+  for (const LoopPoint& x : p) q.push_back({nearest_ref::Dot(x, u), nearest_ref::Dot(x, v)});
+  const auto turn = [](const Flat& o, const Flat& a, const Flat& b) {
+    return (a.first - o.first) * (b.second - o.second) -
+           (a.second - o.second) * (b.first - o.first);
+  };
+  double flatArea = 0, fan = 0, perimeter = 0;
+  for (size_t i = 0; i < q.size(); ++i) {
+    const Flat& b = q[(i + 1) % q.size()];
+    flatArea += turn(q[0], q[i], b) / 2;
+    fan += std::abs(turn(q[0], q[i], b)) / 2;
+    perimeter += std::hypot(b.first - q[i].first, b.second - q[i].second);
+  }
+  if (std::abs(std::abs(flatArea) - fan) > 0.05 * fan) return "vector area off the fan's";
+  std::sort(q.begin(), q.end());
+  std::vector<Flat> hull(2 * q.size());
+  size_t k = 0;
+  for (size_t i = 0; i < q.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], q[i]) <= 0) --k;
+    hull[k++] = q[i];
+  }
+  for (size_t i = q.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && turn(hull[k - 2], hull[k - 1], q[i]) <= 0) --k;
+    hull[k++] = q[i];
+  }
+  double hullPerimeter = 0;
+  for (size_t i = 0; i + 1 < k; ++i)
+    hullPerimeter +=
+        std::hypot(hull[i + 1].first - hull[i].first, hull[i + 1].second - hull[i].second);
+  if (perimeter > hullPerimeter * 1.05) return "perimeter beyond the hull's";
+  return {};
+}
+
+}  // namespace
+
+// An OBJ face goes around its element's boundary, each midside node present between its two
+// corners, whether the element lacks a midside node or not: every face of five vertices or
+// more is checked by its geometry, on a CQUAD8 lacking one and on real models of shells and
+// solids lacking some.
+TEST(vis_OBJFwt, FacesOfElementsLackingAMidsideNodeGoAroundTheirBoundary)
+{
+  TempDir dir;
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string real = env ? env : "/work/shared/data/real";
+  struct Case {
+    const char* name;
+    kittest::ModelFormat format;
+    std::string path;
+    size_t faces;      // of five vertices or more
+    const char* face;  // the one face there is, where the case has one
+  };
+  const Case cases[] = {
+      {"CQUAD8 lacking a midside node", kittest::ModelFormat::kNastran,
+       dir.Write("q8.bdf", kQuad8BlankMidside), 1, "f 1 5 2 6 3 7 4"},
+      {"mixed_missing_midside.cdb", kittest::ModelFormat::kAnsys,
+       real + "/ansys_cdb/mixed_missing_midside.cdb", 179, nullptr},
+      {"static_elements.bdf", kittest::ModelFormat::kNastran,
+       real + "/nastran_bdf/static_elements.bdf", 2, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (!std::filesystem::exists(k.path)) continue;
+    kittest::ModelFile in(k.format, k.path);
+    ASSERT_EQ(in.code, 0);
+    const std::string obj = dir.File("loop.obj");
+    vis_ConnectWrite(in.Connect(), 41, obj.c_str());
+    ASSERT_EQ(vis_ConnectError(in.Connect()), 0);
+    std::vector<LoopPoint> vertices;
+    std::vector<std::string> faults;
+    size_t faces = 0;
+    for (const std::string& line : Lines(TempDir::Read(obj))) {
+      if (line.rfind("v ", 0) == 0) {
+        LoopPoint x;
+        ASSERT_EQ(std::sscanf(line.c_str(), "v %lf %lf %lf", &x.x, &x.y, &x.z), 3);
+        vertices.push_back(x);
+      }
+      if (line.rfind("f ", 0) != 0) continue;
+      if (k.face) EXPECT_EQ(line, k.face);
+      std::vector<LoopPoint> polygon;
+      std::istringstream words(line.substr(2));
+      for (std::string word; words >> word;) {
+        const size_t v = size_t(std::stoul(word.substr(0, word.find('/'))));
+        ASSERT_TRUE(v >= 1 && v <= vertices.size()) << line;
+        polygon.push_back(vertices[v - 1]);
+      }
+      if (polygon.size() < 5) continue;
+      ++faces;
+      const std::string fault = LoopFault(polygon);
+      if (!fault.empty()) faults.push_back(line + ": " + fault);
+    }
+    EXPECT_EQ(faces, k.faces);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faces, the first " << faults.front();
   }
 }

@@ -128,7 +128,9 @@ TEST_F(StateList, SelectionsRefusalsAndPrint)
   vis_StateList(st, -4, nullptr, nullptr);
   EXPECT_EQ(rec.Last(), (Report{"vis_StateList", 2, "type= -4"}));
   vis_StateList(st, -5, nullptr, (dir.Path() + "/no/such/dir").c_str());
-  EXPECT_EQ(rec.Last(), (Report{"vis_StateList", 6, "pathname= " + dir.Path() + "/no/such/dir"}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vis_StateList", 6,
+                    "pathname= " + dir.Path() + "/no/such/dir: No such file or directory"}));
   EXPECT_EQ(vis_StateError(st), 6);
   // Element states without a mesh, and states without storage, list nothing.
   vis_StateDef(st, 3, 4, 0, 0);
