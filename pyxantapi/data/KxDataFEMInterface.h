@@ -125,8 +125,13 @@ class KxDataFEMInterface : public KxDataInterface {
 
   // One value of a reader item (e floats) for component index d of a reader result kind:
   // the component itself, the magnitude ("All"), von Mises or a principal value; FLT_MAX
-  // where the kind does not derive it.
-  static float GetComponentValue(const float* values, int e, int d, int kind);
+  // where the kind does not derive it. With engineering set the item is a strain whose
+  // shear components are engineering strains: its invariants are those of the tensor,
+  // of half those shears.
+  static float GetComponentValue(const float* values, int e, int d, int kind,
+                                 bool engineering = false);
+  // Whether a reader result is a tensor whose stored shears are engineering strains.
+  static bool HasEngineeringShears(const KxFRResult& result);
   // The items of a part for a mapping: the index list into the group's block (null: the
   // items in order), the item count and the block index (node group for mapping 1, else
   // element group). False for another mapping or a part without the data.

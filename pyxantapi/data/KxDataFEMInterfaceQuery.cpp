@@ -68,7 +68,8 @@ void KxDataFEMInterface::AddQueryValue(KxDataValueCollection& values, const KxFE
   KxDataValueRecord record = spec.MakeValueRecord(item, resultID, stateID);
   const int kind = m_aiResultValueKinds[resultID];
   if (kind == 1)
-    record.AddValue(GetComponentValue(floats, count, GetComponentIndex(resultID), result->m_iKind));
+    record.AddValue(GetComponentValue(floats, count, GetComponentIndex(resultID), result->m_iKind,
+                                      HasEngineeringShears(*result)));
   else if (kind == 3 && count >= 3)
     record.SetValues(floats[0], floats[1], floats[2]);
   values.AddValue(record);

@@ -2,6 +2,7 @@
 // part takes its items from the group-wide value block of its element or node group and
 // derives the requested quantity (a component, the magnitude, von Mises, a principal
 // value or direction) item by item.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -35,10 +36,35 @@ const KxFRResult* KxDataFEMInterface::FindReaderResult(int readerID) const
   return nullptr;
 }
 
-float KxDataFEMInterface::GetComponentValue(const float* v, int e, int d, int kind)
+namespace kxfemresults {
+
+// The tensor of an item (e floats: xx, yy, xy or the six of a symmetric tensor) whose
+// shears are engineering strains: scratch, with those shears halved (an undefined one kept
+// as it is); the item itself otherwise.
+const float* TensorShears(const float* v, int e, bool engineering, float* scratch)
+{
+  if (!engineering || (e != 3 && e != 6)) return v;
+  for (int k = 0; k < e; k++) {
+    const bool shear = e == 6 ? k >= 3 : k == 2;
+    scratch[k] = shear && v[k] <= KX_FLOAT_UNDEFINED_LIMIT ? 0.5f * v[k] : v[k];
+  }
+  return scratch;
+}
+
+}  // namespace kxfemresults
+
+bool KxDataFEMInterface::HasEngineeringShears(const KxFRResult& result)
+{
+  return result.m_iSubKind == 2 && (result.m_iKind == 4 || result.m_iKind == 5);
+}
+
+float KxDataFEMInterface::GetComponentValue(const float* v, int e, int d, int kind,
+                                            bool engineering)
 {
   if (!v || d < 0) return KX_FLOAT_UNDEFINED;
   if (d < e) return v[d];
+  float scratch[6];
+  if (kind == 4 || kind == 5) v = kxfemresults::TensorShears(v, e, engineering, scratch);
   if ((kind == 2 || kind == 3) && e >= 3) {
     for (int k = 0; k < 3; k++)
       if (v[k] > KX_FLOAT_UNDEFINED_LIMIT) return KX_FLOAT_UNDEFINED;
@@ -147,7 +173,7 @@ struct Request {
 
 // Scalar values of a part: one per item, FLT_MAX where the item has no block entry.
 KxFloatArray* ScalarValues(const int* indices, int count, const KxFRResultBlock& block, int d,
-                           int kind)
+                           int kind, bool engineering)
 {
   if (count <= 0) return nullptr;
   KxFloatArray* values = new (std::nothrow) KxFloatArray;
@@ -159,16 +185,16 @@ KxFloatArray* ScalarValues(const int* indices, int count, const KxFRResultBlock&
   const float* data = block.GetValues();
   for (int i = 0; i < count; i++) {
     const int f = indices ? indices[i] : i;
-    (*values)[i] =
-        data && f >= 0 && f < block.m_iNumItems
-            ? KxDataFEMInterface::GetComponentValue(data + size_t(f) * size_t(e), e, d, kind)
-            : KX_FLOAT_UNDEFINED;
+    (*values)[i] = data && f >= 0 && f < block.m_iNumItems
+                       ? KxDataFEMInterface::GetComponentValue(data + size_t(f) * size_t(e), e, d,
+                                                               kind, engineering)
+                       : KX_FLOAT_UNDEFINED;
   }
   return values;
 }
 
 KxVectorArray* VectorValues(const int* indices, int count, const KxFRResultBlock& block,
-                            int component, int kind)
+                            int component, int kind, bool engineering)
 {
   if (count <= 0 || block.m_iNumItems <= 0) return nullptr;
   KxVectorArray* vectors = new (std::nothrow) KxVectorArray;
@@ -188,7 +214,8 @@ KxVectorArray* VectorValues(const int* indices, int count, const KxFRResultBlock
       if (kind == 4 || kind == 5) {
         if ((e == 3 || e == 6) && p >= 0 && p < 3) {
           KxVector values, directions[3];
-          KxPrincipalValues(item, e, 0, &values, directions);
+          float scratch[6];
+          KxPrincipalValues(TensorShears(item, e, engineering, scratch), e, 0, &values, directions);
           const float value = p == 0 ? values.x : (p == 1 ? values.y : values.z);
           if (values.x <= KX_FLOAT_UNDEFINED_LIMIT && value <= KX_FLOAT_UNDEFINED_LIMIT)
             v = directions[p] * value;
@@ -228,6 +255,7 @@ bool KxDataFEMInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResu
   const bool vectors =
       !tensors && (components == 6 || (components == 3 && (kind == 2 || kind == 3)));
   const bool transformed = transform->IsActive() && (tensors || vectors);
+  const bool engineering = HasEngineeringShears(*readerResult);
   // A stored component taken as it stands needs only that component of each item from the
   // reader; a transformed one, a magnitude or a derived value needs them all.
   const int single = !transformed && d >= 0 && d < components ? d : -1;
@@ -265,6 +293,7 @@ bool KxDataFEMInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResu
       values.values = block.GetValues();
       values.numValues = block.m_iNumItems;
       values.done = marks.empty() ? nullptr : marks.data();
+      values.engineeringShears = engineering;
       if (tensors ? !transform->TransformTensors(values) : !transform->TransformVectors(values)) {
         KxProgressEndSubRange(progress, saved);
         return SetError(
@@ -284,7 +313,7 @@ bool KxDataFEMInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResu
     partResult->SetResultMapping(mapping >= 1 && mapping <= 5 ? mapping : 99);
     // A block of the one component asked holds it as each item's only value.
     const int at = block.m_iComponent < 0 ? d : (block.m_iComponent == d ? 0 : -1);
-    KxFloatArray* values = kxfemresults::ScalarValues(indices, count, block, at, kind);
+    KxFloatArray* values = kxfemresults::ScalarValues(indices, count, block, at, kind, engineering);
     if (!values) {
       KxProgressEndSubRange(progress, saved);
       return SetAllocError(KX_LOC(function));
@@ -336,7 +365,8 @@ bool KxDataFEMInterface::GetVector(const KxFEMResultSpec& spec, KxDataVectorResu
     }
     partResult->SetResultMapping(mapping >= 1 && mapping <= 5 ? mapping : 99);
     KxVectorArray* vectors =
-        kxfemresults::VectorValues(indices, count, *found, component, readerResult->m_iKind);
+        kxfemresults::VectorValues(indices, count, *found, component, readerResult->m_iKind,
+                                   HasEngineeringShears(*readerResult));
     if (vectors) partResult->SetVectors(vectors);
   }
   KxProgressEndSubRange(progress, saved);
@@ -362,6 +392,8 @@ bool KxDataFEMInterface::GetTensor(const KxFEMResultSpec& spec, KxDataTensorResu
   const int numParts = geometry->GetNumParts();
   if (!result->SetNumPartResults(numParts)) return SetAllocError(KX_LOC(function));
   const int mapping = readerResult->m_iMapping;
+  // A tensor result holds tensor components: engineering shears are halved.
+  const bool engineering = HasEngineeringShears(*readerResult);
   for (int j = 0; j < numParts; j++) {
     const KxDataFEMPart* part = geometry->GetPart(j);
     const int* indices;
@@ -381,6 +413,10 @@ bool KxDataFEMInterface::GetTensor(const KxFEMResultSpec& spec, KxDataTensorResu
       for (int k = 0; k < e; k++)
         (*values)[i * e + k] =
             inside ? block.GetValues()[size_t(f) * size_t(e) + size_t(k)] : KX_FLOAT_UNDEFINED;
+      float scratch[6];
+      float* item = values->GetData() + size_t(i) * size_t(e);
+      const float* tensor = kxfemresults::TensorShears(item, e, inside && engineering, scratch);
+      if (tensor != item) std::copy(tensor, tensor + e, item);
     }
     KxDataPartTensorResult* partResult = result->GetPartResult(j);
     if (!partResult) {

@@ -104,6 +104,8 @@ class KxFRResult {
   // 1 scalar, 2 vector, 3 displacement, 4 tensor, 5 tensor without von Mises,
   // 6 transformation, 7 visibility; others: one scalar per component.
   int m_iKind = -99;
+  // Readers over the FE kit: 2 for a strain tensor whose shear components are engineering
+  // strains (twice the tensor's), 1 for another strain tensor.
   int m_iSubKind = 0;
   int m_iMapping = -99;                 // 1 node, 2 element, 3 element node, 4 face, 5 face node
   unsigned char m_ucLoadDefault = 255;  // 255: the data interface decides

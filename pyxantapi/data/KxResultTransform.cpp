@@ -123,10 +123,15 @@ bool KxResultTransform::Transform(KxResultValueBlock& block, bool tensors) const
         continue;
       }
     }
-    if (tensors)
+    if (tensors && block.engineeringShears) {
+      for (int k = 3; k < 6; k++) value[k] *= 0.5f;
       kxrestrans::ApplyTensor(m, value);
-    else
+      for (int k = 3; k < 6; k++) value[k] *= 2.0f;
+    } else if (tensors) {
+      kxrestrans::ApplyTensor(m, value);
+    } else {
       kxrestrans::ApplyVector(m, value);
+    }
   }
   return true;
 }

@@ -55,6 +55,9 @@ struct KxResultValueBlock {
   // Optional: one byte per value, set once a value has been transformed, so that a value
   // that several parts share is turned only once.
   unsigned char* done = nullptr;
+  // A strain whose shears are engineering strains (twice the tensor's): they are halved
+  // before a tensor is turned and doubled after, so that it turns as a tensor does.
+  bool engineeringShears = false;
 };
 
 class KxResultTransform {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -40,8 +41,9 @@ struct KitDataset {
   // section position k must be of the element's k-th run.
   bool plainPositions = false;
   bool sectioned = false;
-  bool strain = false;     // a strain tensor: its shear components may be engineering ones
-  int id1 = -1, id2 = -1;  // the load case and step of its name ("S.E:1:2"), -1 for none
+  bool strain = false;       // a strain tensor
+  bool engineering = false;  // its shear components are engineering strains ("StrainType")
+  int id1 = -1, id2 = -1;    // the load case and step of its name ("S.E:1:2"), -1 for none
   std::vector<std::vector<std::vector<float>>> runs;  // [element][position] values
 };
 
@@ -151,6 +153,9 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     set.contents = apptest::Utf8(contents);
     set.rows = std::max(1, layer.GetDatasetNumRows(name));
     set.strain = name.StartsWith(u"E.");
+    KxString strainType;
+    set.engineering =
+        layer.GetAttributeString(name, u"StrainType", strainType) && strainType == u"Engineering";
     const std::string text = apptest::Utf8(name);
     const size_t last = text.rfind(':'), before = last == std::string::npos || last == 0
                                                       ? std::string::npos
@@ -288,9 +293,18 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
         if (atPosition) own.positions.emplace_back(d, int(index), int(k));
         for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
           const float* r = runs[k].data() + at;
-          RowCandidates(r, set.rows, own.candidates, own.bounds);
-          // A strain's shear components, engineering or tensor ones, are taken either
-          // way: its principal values are bounded by both readings.
+          if (set.engineering && set.rows == 6) {
+            // Its invariants are those of the tensor, of half the shears; its components
+            // are the file's.
+            const float tensor[6] = {r[0], r[1], r[2], 0.5f * r[3], 0.5f * r[4], 0.5f * r[5]};
+            const size_t from = own.candidates.size();
+            RowCandidates(tensor, 6, own.candidates, own.bounds);
+            std::copy(r, r + 6, own.candidates.begin() + std::ptrdiff_t(from));
+          } else {
+            RowCandidates(r, set.rows, own.candidates, own.bounds);
+          }
+          // A strain's components in another system are bounded by either reading of its
+          // shears.
           if (set.strain && set.rows == 6)
             for (float f : {0.5f, 2.0f}) {
               const float scaled[6] = {r[0], r[1], r[2], f * r[3], f * r[4], f * r[5]};
@@ -381,8 +395,11 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         const std::string name = PlainName(info ? apptest::Utf8(info->m_sName) : "?");
         // The datasets of the longest contents the name ends with.
         const std::string match = LongestContents(kit, name);
+        // A strain's principal values are the tensor's own, exactly; its other values in
+        // another system lie within its bounds.
         int component = ComponentOf(name);
-        if (component == 0 && IsStrain(kit, match)) component = 1;
+        if (component == 0 && IsStrain(kit, match) && name.find("Principal") == std::string::npos)
+          component = 1;
         const std::vector<ElementValues>& table =
             ValuesOf(kit, match, section, state->GetID(), ofState, cache);
         for (int p = 0; p < geometry->GetNumParts() && p < result->GetNumPartResults(); p++) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
@@ -20,10 +22,12 @@
 #include "KxDataState.h"
 #include "KxDataValueCollection.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFRRecords.h"
 #include "KxIntPairArray.h"
 #include "KxMath.h"
 #include "KxNodes.h"
 #include "KxObject.h"
+#include "KxResultTransform.h"
 #include "PxfemTestSupport.h"
 
 namespace kxdatafeminterfacetest {
@@ -622,6 +626,87 @@ TEST_F(KxDataFEMInterfaceModelTest, TheResultTransformTurnsEachBlockValueOnce)
   EXPECT_NEAR(1.0f, scalar->GetPartResult(1)->GetValue(0), 1e-6f);
   EXPECT_NEAR(1.0f, scalar->GetPartResult(3)->GetValue(0), 1e-6f);
   KxRefCountClass::Release(scalar);
+}
+
+// A tensor turned into a general frame keeps its invariants; a strain whose shears are
+// engineering strains turns as its tensor (half those shears) does and shows engineering
+// shears again, while a stress turns as it stands. Principal values and von Mises are
+// those of the tensor, in the frame and out of it.
+TEST(KxDataFEMInterfaceTensorTest, StrainsWithEngineeringShearsTurnAsTensors)
+{
+  struct Case {
+    const char* what;
+    bool engineering;
+    float value[6];
+    float principal[3];  // of the tensor, descending; 0 where not checked by value
+  };
+  const Case cases[] = {
+      {"pure engineering shear", true, {0, 0, 0, 2, 0, 0}, {1, 0, -1}},
+      {"pure tensor shear", false, {0, 0, 0, 2, 0, 0}, {2, 0, -2}},
+      {"general strain", true, {3e-4f, -1e-4f, 5e-5f, 4e-4f, -2e-4f, 1e-4f}, {0, 0, 0}},
+      {"general stress", false, {300, -100, 50, 400, -200, 100}, {0, 0, 0}},
+      {"shell strain", true, {-2e-4f, 1.5e-4f, 0, -5e-4f, 0, 0}, {2.80164e-4f, 0, -3.30164e-4f}},
+  };
+  KxRefPtr<KxDataFEMPart> part(new KxDataFEMPart);
+  KxResultTransform transform;
+  transform.SetEnabled(true);
+  transform.GetReferenceFrame().SetRotationX(0.4f);
+  transform.GetReferenceFrame().SetRotationY(-0.7f);
+  float m[3][3];
+  ASSERT_TRUE(transform.GetReferenceFrame().GetMatrix(KxVector(), m));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float* v = c.value;
+    float turned[6];
+    std::copy(v, v + 6, turned);
+    KxResultValueBlock block;
+    block.part = part.get();
+    block.numItems = block.numValues = 1;
+    block.mapping = 1;
+    block.stride = 6;
+    block.values = turned;
+    block.engineeringShears = c.engineering;
+    ASSERT_TRUE(transform.TransformTensors(block));
+    // By hand: M T M^T of the tensor, its shears doubled again for engineering ones.
+    const double f = c.engineering ? 0.5 : 1.0;
+    const double t[3][3] = {
+        {v[0], f * v[3], f * v[5]}, {f * v[3], v[1], f * v[4]}, {f * v[5], f * v[4], v[2]}};
+    double r[3][3] = {};
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 3; j++)
+        for (int k = 0; k < 3; k++)
+          for (int l = 0; l < 3; l++) r[i][j] += m[i][k] * t[k][l] * m[j][l];
+    const double shown[6] = {r[0][0], r[1][1], r[2][2], r[0][1] / f, r[1][2] / f, r[0][2] / f};
+    double scale = 0;
+    for (float x : c.value) scale = std::max(scale, double(std::fabs(x)));
+    for (int k = 0; k < 6; k++) EXPECT_NEAR(turned[k], shown[k], 1e-5 * scale) << "component " << k;
+    // The principal values as a set: a plane tensor lists its in-plane ones first.
+    for (int kind : {4, 5}) {
+      const int first = kind == 4 ? 7 : 6;  // kind 4 has von Mises before them
+      std::vector<float> before, after;
+      for (int k = 0; k < 3; k++) {
+        before.push_back(
+            KxDataFEMInterface::GetComponentValue(v, 6, first + k, kind, c.engineering));
+        after.push_back(
+            KxDataFEMInterface::GetComponentValue(turned, 6, first + k, kind, c.engineering));
+      }
+      std::sort(before.rbegin(), before.rend());
+      std::sort(after.rbegin(), after.rend());
+      for (int k = 0; k < 3; k++) {
+        EXPECT_NEAR(before[k], after[k], 1e-5 * scale) << "principal " << k;
+        if (c.principal[0] != 0) EXPECT_NEAR(before[k], c.principal[k], 1e-4 * scale);
+      }
+    }
+    EXPECT_NEAR(KxDataFEMInterface::GetComponentValue(v, 6, 6, 4, c.engineering),
+                KxDataFEMInterface::GetComponentValue(turned, 6, 6, 4, c.engineering), 1e-5 * scale)
+        << "von Mises";
+  }
+  KxFRResult strain;
+  strain.m_iKind = 5;
+  strain.m_iSubKind = 2;
+  EXPECT_TRUE(KxDataFEMInterface::HasEngineeringShears(strain));
+  strain.m_iSubKind = 1;
+  EXPECT_FALSE(KxDataFEMInterface::HasEngineeringShears(strain));
 }
 
 TEST_F(KxDataFEMInterfaceModelTest, SetsAreResolvedOnTheLoadedParts)
