@@ -30,6 +30,7 @@
 
 #include "BenchOp2File.h"
 #include "BenchReadFloor.h"
+#include "BenchKitHexBlock.h"
 #include "BenchScratch.h"
 
 #include <benchmark/benchmark.h>
@@ -467,28 +468,7 @@ struct Op2BlockModel {
   int elements = kCells * kCells * kCells;
   Op2BlockModel()
   {
-    const int points = kCells + 1;
-    vis_ConnectDef(c, points * points * points, elements);
-    for (int k = 0, n = 1; k < points; ++k)
-      for (int j = 0; j < points; ++j)
-        for (int i = 0; i < points; ++i, ++n) {
-          const double x[3] = {double(i), double(j), double(k)};
-          vis_ConnectSetCoordsdv(c, n, x);
-          vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
-        }
-    const auto at = [points](int i, int j, int k) { return 1 + i + points * (j + points * k); };
-    for (int k = 0, e = 1; k < kCells; ++k)
-      for (int j = 0; j < kCells; ++j)
-        for (int i = 0; i < kCells; ++i, ++e) {
-          const int hex[8] = {
-              at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
-              at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
-          vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
-          vis_ConnectSetElemNode(c, e, hex);
-          vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
-          vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
-          vis_ConnectSetElemAssoc(c, VIS_PROPID, e, 1);
-        }
+    benchkithex::Fill(c, kCells);
     vis_ModelSetObject(m, 2080, c);
   }
   ~Op2BlockModel()

@@ -17,6 +17,7 @@
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 
+#include "BenchKitHexBlock.h"
 #include "BenchScratch.h"
 
 #include <benchmark/benchmark.h>
@@ -45,28 +46,7 @@ struct PairModel {
   int points = (kCells + 1) * (kCells + 1) * (kCells + 1);
   PairModel()
   {
-    const int side = kCells + 1;
-    vis_ConnectDef(c, points, kCells * kCells * kCells);
-    for (int k = 0, n = 1; k < side; ++k)
-      for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i, ++n) {
-          const double x[3] = {double(i), double(j), double(k)};
-          vis_ConnectSetCoordsdv(c, n, x);
-          vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
-        }
-    const auto at = [side](int i, int j, int k) { return 1 + i + side * (j + side * k); };
-    for (int k = 0, e = 1; k < kCells; ++k)
-      for (int j = 0; j < kCells; ++j)
-        for (int i = 0; i < kCells; ++i, ++e) {
-          const int hex[8] = {
-              at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
-              at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
-          vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
-          vis_ConnectSetElemNode(c, e, hex);
-          vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
-          vis_ConnectSetElemAssoc(c, VIS_FEATYPE, e, 1);
-          vis_ConnectSetElemAssoc(c, VIS_PROPID, e, 1);
-        }
+    benchkithex::Fill(c, kCells);
     vis_ModelSetObject(m, 2080, c);
     vis_ConnectGridFun(c, gf);
     vis_StateSetObject(st, 2070, gf);
