@@ -1233,7 +1233,14 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
       return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
                       u"Error reading result");
   }
-  vis_StateSetSection(m_pState, layer ? layer->iLayer + 1 : 0);
+  // A layer offered by number lies at another run on each element: its section is picked
+  // element by element below; the elements are counted on their first one, which every
+  // element of layers has. Averaged to the nodes, one section of every element would be
+  // taken.
+  if (layer && layer->bByNumber && mapToNodes)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error reading result");
+  vis_StateSetSection(m_pState, !layer ? 0 : layer->bByNumber ? 1 : layer->iLayer + 1);
   const KxString& name = info.sDatasetName;
   if ((dataType == 2 && (name.StartsWith(u"S.") || name.StartsWith(u"E."))) ||
       name.StartsWith(u"D.N") || name.StartsWith(u"D.I.N"))
@@ -1303,10 +1310,16 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
     if (layer && entityType != 1) {
       // An element beyond the section records has no section of this layer.
       const VdmResultSectionInfo* element = sections->GetSection(k - 1);
-      if (!element || element->iKind != layer->iKind || layer->iLayer >= element->iNumLayers) {
+      const int run = !element                              ? -1
+                      : layer->bByNumber                    ? layer->GetRunOf(*element)
+                      : element->iKind != layer->iKind      ? -1
+                      : layer->iLayer < element->iNumLayers ? layer->iLayer
+                                                            : -1;
+      if (run < 0) {
         VdmFillUndefined(at, n);
         return;
       }
+      if (layer->bByNumber) vis_StateSetSection(source, run + 1);
     }
     if (checkData) {
       int stat = 0;

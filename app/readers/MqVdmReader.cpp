@@ -693,6 +693,37 @@ bool MqVdmReader::BuildResultSectionsInfo(VdmResultInfo& info)
   return true;
 }
 
+namespace {
+// Whether the elements of `kind` list layer numbers of their own, one layer per run of
+// values: then `numbers` holds every number any of them has, ascending. Not so where every
+// element lists 1, 2, ... in order (the numbers are its positions), where an element lists
+// a number twice, or for a kind whose layers have several runs (bottom and top, ...) or
+// none (integration points).
+bool VdmOwnLayerNumbersOfKind(const VdmResultSectionSet& set, int kind, std::vector<int>& numbers)
+{
+  numbers.clear();
+  if (kind != 0 && kind != 1 && kind != 7 && kind != 8) return false;
+  bool positions = true;
+  for (int i = 0; i < set.apSections.GetSize(); i++) {
+    const VdmResultSectionInfo* element = set.apSections[i];
+    if (!element || element->iKind != kind || element->iNumLayers < 1) continue;
+    const KxIntArray& values = element->GetLayerValues();
+    if (values.GetCount() != element->iNumLayers) return false;
+    const size_t first = numbers.size();
+    for (int k = 0; k < values.GetCount(); k++) {
+      positions = positions && values[k] == k + 1;
+      numbers.push_back(values[k]);
+    }
+    std::vector<int> own(numbers.begin() + std::ptrdiff_t(first), numbers.end());
+    std::sort(own.begin(), own.end());
+    if (std::adjacent_find(own.begin(), own.end()) != own.end()) return false;
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return !positions && !numbers.empty();
+}
+}  // namespace
+
 bool MqVdmReader::FillResultSectionSet(VdmResultSectionSet& set, const KxIntArray& sections,
                                        const KxIntArray& layers)
 {
@@ -744,13 +775,31 @@ bool MqVdmReader::FillResultSectionSet(VdmResultSectionSet& set, const KxIntArra
       *at = record;
   }
   int r = 0;
-  for (const VdmResultSectionInfo* d : distinct)
+  for (const VdmResultSectionInfo* d : distinct) {
+    std::vector<int> numbers;
+    if (VdmOwnLayerNumbersOfKind(set, d->iKind, numbers)) {
+      // The elements number their layers each in their own way: one section layer per
+      // number, shown on every element that has a layer of that number.
+      KxIntArray values;
+      values.Set(numbers.data(), int(numbers.size()));
+      for (int k = 0; k < int(numbers.size()); k++) {
+        auto* layer = new VdmResultSectionInfo(*d);
+        layer->iNumLayers = int(numbers.size());
+        layer->SetLayerValues(values);
+        layer->bByNumber = true;
+        layer->iLayer = k;
+        layer->iID = set.iLinkDataset * 1000 + r++;
+        set.apSectionLayers.Add(layer);
+      }
+      continue;
+    }
     for (int k = 0; k < d->iNumLayers; k++) {
       auto* layer = new VdmResultSectionInfo(*d);
       layer->iLayer = k;
       layer->iID = set.iLinkDataset * 1000 + r++;
       set.apSectionLayers.Add(layer);
     }
+  }
   return true;
 }
 
@@ -776,8 +825,9 @@ bool MqVdmReader::ExtractSectionValues(const char* where, const VdmResultInfo& i
   for (int i = 0; i < n; i++) {
     const VdmResultSectionInfo* element = set->GetSection(i);
     const long long w = width(i);
-    const long long start = t + w * layer->iLayer;
-    if (element && layer->AppliesTo(*element) && start + w <= values.GetCount()) {
+    const int run = element ? layer->GetRunOf(*element) : -1;
+    const long long start = t + w * run;
+    if (run >= 0 && start + w <= values.GetCount()) {
       for (long long v = 0; v < w; v++) out[int(o + v)] = values[int(start + v)];
     } else if (w > 0) {
       out.SetRange(int(o), int(w), KX_FLOAT_UNDEFINED);

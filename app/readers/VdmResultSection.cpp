@@ -1,5 +1,7 @@
 #include "VdmResultSection.h"
 
+#include <algorithm>
+
 #include "MqVdmAccessLayer.h"
 
 void VdmResultSectionInfo::Reset()
@@ -10,6 +12,7 @@ void VdmResultSectionInfo::Reset()
   iLayer = -1;
   iID = -1;
   iLinkDataset = -1;
+  bByNumber = false;
 }
 
 bool VdmResultSectionInfo::operator<(const VdmResultSectionInfo& other) const
@@ -60,6 +63,17 @@ bool VdmResultSectionInfo::AppliesTo(const VdmResultSectionInfo& element) const
 {
   return iLayer < element.iNumLayers && MqVdmAccessLayer::IsLayeredSectionKind(iKind) ==
                                             MqVdmAccessLayer::IsLayeredSectionKind(element.iKind);
+}
+
+int VdmResultSectionInfo::GetRunOf(const VdmResultSectionInfo& element) const
+{
+  if (!bByNumber) return AppliesTo(element) ? iLayer : -1;
+  if (element.iKind != iKind) return -1;
+  const int number = GetLayerValue(iLayer);
+  const int n = std::min(element.iNumLayers, element.aiLayerValues.GetCount());
+  for (int k = 0; k < n; k++)
+    if (element.aiLayerValues[k] == number) return k;
+  return -1;
 }
 
 void VdmResultSectionSet::GetSectionIDs(KxIntArray& ids) const

@@ -29,6 +29,10 @@ class VdmResultSectionInfo {
   // Whether this section layer applies to the element record: a layer the element has,
   // and both kinds layered or both not.
   bool AppliesTo(const VdmResultSectionInfo& element) const;
+  // The element's run this section layer shows, from 0, or -1 for none: by number, the
+  // run the element lists this layer's number at (the element of the same kind); by
+  // position, the layer index where it applies.
+  int GetRunOf(const VdmResultSectionInfo& element) const;
 
   int GetLayer() const { return iLayer; }
   void SetLayer(int layer) { iLayer = layer; }
@@ -42,6 +46,9 @@ class VdmResultSectionInfo {
   int iID = -1;              // result-section ID in the section-layer list; -1 per element
   KxIntArray aiLayerValues;  // low parts of the element's "Link.Layers" entries
   int iLinkDataset = -1;     // index of the "Link.Section" dataset
+  // A section layer of a kind whose elements list their own layer numbers: it offers the
+  // number GetLayerValue(iLayer) (its layer values are the kind's numbers, ascending).
+  bool bByNumber = false;
 };
 
 // Owns its records: removing, replacing or destroying deletes them.

@@ -2,7 +2,8 @@
 // Every element value a loaded database shows, checked against the kit's own rows of the
 // same file: the value is one of its element's rows (a component, or an invariant of a
 // tensor row, since components may be shown in another system) on the section it is shown
-// on, an element the file gives no row there shows none, and every section an element's
+// on (the run of the layer number the section is offered under, wherever the element lists
+// it), an element the file gives no row there shows none, and every section an element's
 // rows have is shown on that element. The kit's rows are read raw, element after element
 // (sections, then element nodes, then the dataset's rows), without the reader's code.
 #include <algorithm>
@@ -37,14 +38,17 @@ namespace kitrows {
 struct KitDataset {
   std::string contents;
   int rows = 1;
-  // Section positions are plain positions (the same for every element): a value shown on
-  // section position k must be of the element's k-th run.
+  // Plain sections, without positions through the thickness: a value shown on the section
+  // of layer number n must be of the element's run of number n.
   bool plainPositions = false;
   bool sectioned = false;
   bool strain = false;       // a strain tensor
   bool engineering = false;  // its shear components are engineering strains ("StrainType")
   int id1 = -1, id2 = -1;    // the load case and step of its name ("S.E:1:2"), -1 for none
   std::vector<std::vector<std::vector<float>>> runs;  // [element][position] values
+  // [element][position] the layer number of the run: the low part of its "Link.Layers"
+  // entry, or position + 1 without them
+  std::vector<std::vector<int>> numbers;
 };
 
 struct KitFile {
@@ -173,7 +177,8 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
         layer.ReadArrayDataset(link, layers))
       for (int k = 0; k < layers.GetCount(); k++) plain = plain && (layers[k] >> 24) == 0;
     set.runs.resize(size_t(numElements));
-    long long at = 0;
+    set.numbers.resize(size_t(numElements));
+    long long at = 0, layerAt = 0;
     for (int e = 0; e < numElements; e++) {
       int count = 1;
       if (set.sectioned) {
@@ -183,8 +188,12 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
       }
       const int nodes = kind == 3 ? (e < sizes.GetCount() ? sizes[e] : 0) : 1;
       const long long width = static_cast<long long>(nodes) * set.rows;
-      for (int k = 0; k < count && at + width <= values.GetCount(); k++, at += width)
+      for (int k = 0; k < count && at + width <= values.GetCount(); k++, at += width) {
         set.runs[size_t(e)].emplace_back(values.GetData() + at, values.GetData() + at + width);
+        set.numbers[size_t(e)].push_back(
+            layerAt + k < layers.GetCount() ? layers[int(layerAt + k)] & 0xFFFFFF : k + 1);
+      }
+      if (set.sectioned) layerAt += count;
     }
     set.plainPositions = plain;
     file->datasets.push_back(std::move(set));
@@ -268,9 +277,10 @@ inline bool IsStrain(const KitFile& kit, const std::string& contents)
 using ValuesCache = std::map<std::tuple<std::string, int, int>, std::vector<ElementValues>>;
 
 // The values each element has in the datasets of `contents` (every dataset when no
-// contents matched), on `section` when the datasets' positions are plain ones.
+// contents matched), on `section` (its runs of layer number `number`) when the datasets'
+// sections are plain ones.
 inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std::string& contents,
-                                                  int section, int state,
+                                                  int section, int number, int state,
                                                   const std::vector<bool>& ofState,
                                                   ValuesCache& cache)
 {
@@ -288,7 +298,7 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
       const auto& runs = set.runs[index];
       const bool atPosition = section >= 0 && set.plainPositions;
       for (size_t k = 0; k < runs.size(); k++) {
-        if (atPosition && int(k) != section % 1000) continue;
+        if (atPosition && set.numbers[index][k] != number) continue;
         own.any = true;
         if (atPosition) own.positions.emplace_back(d, int(index), int(k));
         for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
@@ -363,6 +373,23 @@ inline std::vector<bool> DatasetsOfState(const KitFile& kit, const std::string& 
   return of;
 }
 
+// The layer number a section is offered under: N of its name "Section N" (made unique
+// with "-k" or not), else the position its ID gives, from 1.
+inline int LayerNumberOf(const KxDatabaseMetaData& meta, int section)
+{
+  const KxDataResultSectionInfo* info =
+      section >= 0 ? meta.m_apResultSectionInfo.GetByID(section) : nullptr;
+  const std::string name = info ? apptest::Utf8(info->GetName()) : std::string();
+  const char* prefix = "Section ";
+  if (name.compare(0, std::strlen(prefix), prefix) == 0) {
+    const char* digits = name.c_str() + std::strlen(prefix);
+    char* end = nullptr;
+    const long n = std::strtol(digits, &end, 10);
+    if (end != digits && (*end == 0 || *end == '-')) return int(n);
+  }
+  return section % 1000 + 1;
+}
+
 // The faults found in the loaded states of `database`, one line each (at most `limit`).
 inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const KitFile& kit,
                                               size_t limit = 20)
@@ -400,8 +427,8 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         int component = ComponentOf(name);
         if (component == 0 && IsStrain(kit, match) && name.find("Principal") == std::string::npos)
           component = 1;
-        const std::vector<ElementValues>& table =
-            ValuesOf(kit, match, section, state->GetID(), ofState, cache);
+        const std::vector<ElementValues>& table = ValuesOf(
+            kit, match, section, LayerNumberOf(meta, section), state->GetID(), ofState, cache);
         for (int p = 0; p < geometry->GetNumParts() && p < result->GetNumPartResults(); p++) {
           const KxDataPartScalarResult* part = result->GetPartResult(p);
           const KxDataFEMPart* femPart = geometry->GetPart(p);

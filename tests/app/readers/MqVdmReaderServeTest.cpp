@@ -301,10 +301,18 @@ TEST_F(KitRoad, ResultsComeInGlobalAxesWithOneSectionLayer)
             "Unsupported result mapping type");
 }
 
-// Laminates of different ply counts among elements of none (the first has none): an
-// element temperature with 0, 3, 0 and 2 plies on the four elements, ply p of element e
-// 100 e + p, with the laminates' ply numbers.
-constexpr int kPlyCounts[kitroad::kElements] = {0, 3, 0, 2};
+// Laminates of different ply counts among elements of none (the first has none), each
+// listing its ply numbers in its own way: in order, two swapped, ply 3 left out. An element
+// temperature, ply p of element e 100 e + p, stored in the element's own order.
+constexpr int kPlyCounts[kitroad::kElements] = {0, 3, 2, 3};
+constexpr int kPlyNumbers[kitroad::kElements][3] = {{0, 0, 0}, {1, 2, 3}, {2, 1, 0}, {1, 2, 4}};
+
+float PlyValue(int e, int ply)
+{
+  for (int k = 0; k < kPlyCounts[e - 1]; k++)
+    if (kPlyNumbers[e - 1][k] == ply) return 100.0f * float(e) + float(ply);
+  return KX_FLOAT_UNDEFINED;
+}
 
 int WritePlies(const std::string& path)
 {
@@ -315,15 +323,15 @@ int WritePlies(const std::string& path)
   vis_ModelGetObject(model, 2070, &gridFun);
   vis_StateSetObject(plies, 2070, gridFun);
   // Every element's plies before the values.
-  const int codes[3] = {0, 0, 0}, numbers[3] = {1, 2, 3};
+  const int codes[3] = {0, 0, 0};
   for (int e = 1; e <= kitroad::kElements; ++e) {
     vis_StateSetDataSect(plies, e, kPlyCounts[e - 1]);
-    if (kPlyCounts[e - 1] > 0) vis_StateSetDataLayers(plies, e, codes, numbers);
+    if (kPlyCounts[e - 1] > 0) vis_StateSetDataLayers(plies, e, codes, kPlyNumbers[e - 1]);
   }
   for (int e = 1; e <= kitroad::kElements; ++e) {
     if (kPlyCounts[e - 1] == 0) continue;
     std::vector<double> v;
-    for (int p = 1; p <= kPlyCounts[e - 1]; ++p) v.push_back(100.0 * e + p);
+    for (int k = 0; k < kPlyCounts[e - 1]; ++k) v.push_back(100.0 * e + kPlyNumbers[e - 1][k]);
     vis_StateSetDatadv(plies, e, v.data());
   }
   vis_RProp* request = kitroad::detail::Request("TEMP.E", 15, 1);
@@ -339,8 +347,10 @@ int WritePlies(const std::string& path)
   return code;
 }
 
-// Every ply any laminate has is offered; each element shows its own plies and is
-// undefined on a ply it lacks, as the elements of none are on every one.
+// Every ply number any laminate has is offered, ascending, under its number; each element
+// shows its own ply of that number wherever it lists it and is undefined on a ply it lacks,
+// as the elements of none are on every one. The values read and the values picked out of
+// the element's runs agree.
 TEST(VdmReaderServePlies, EveryPlyOfEveryLaminateIsOfferedOnItsOwnElement)
 {
   kittest::TempDir dir;
@@ -357,19 +367,45 @@ TEST(VdmReaderServePlies, EveryPlyOfEveryLaminateIsOfferedOnItsOwnElement)
   EXPECT_EQ(result.m_iMapping, 2);
   ASSERT_NE(result.GetSectionIDs(), nullptr);
   const KxIntArray sections = *result.GetSectionIDs();
-  ASSERT_EQ(sections.GetCount(), 3);
-  for (int p = 1; p <= 3; p++) {
+  ASSERT_EQ(sections.GetCount(), 4);
+  ASSERT_EQ(meta.m_apResultSections.GetSize(), 4);
+  // The element's runs one after the other, as the state holds them.
+  KxFloatArray runs;
+  for (int e = 1; e <= kitroad::kElements; e++)
+    for (int k = 0; k < kPlyCounts[e - 1]; k++) runs.Add(100.0f * float(e) + kPlyNumbers[e - 1][k]);
+  const VdmResultInfo* info = reader.FindResultInfo(1000, result.m_iID);
+  ASSERT_NE(info, nullptr);
+  for (int p = 1; p <= 4; p++) {
     SCOPED_TRACE(p);
+    EXPECT_EQ(meta.m_apResultSections[p - 1]->m_iID, sections[p - 1]);
+    EXPECT_EQ(apptest::Utf8(meta.m_apResultSections[p - 1]->m_sName),
+              "Section " + std::to_string(p));
     KxFRResultData data;
     ASSERT_TRUE(reader.GetResults(Spec(1000, result.m_iID, sections[p - 1]), data, nullptr));
     ASSERT_EQ(data.GetNumBlocks(), 1);
     const KxFRResultBlock& block = *data.GetBlock(0);
     ASSERT_EQ(block.m_iNumItems, kitroad::kElements);
+    KxFloatArray picked;
+    ASSERT_TRUE(reader.GetResultSectionResults(*info, sections[p - 1], 1, runs, picked));
+    ASSERT_EQ(picked.GetCount(), kitroad::kElements);
     for (int e = 1; e <= kitroad::kElements; e++) {
-      const float own = p <= kPlyCounts[e - 1] ? 100.0f * float(e) + float(p) : KX_FLOAT_UNDEFINED;
-      EXPECT_EQ(block.GetValues()[e - 1], own) << "element " << e;
+      EXPECT_EQ(block.GetValues()[e - 1], PlyValue(e, p)) << "element " << e;
+      EXPECT_EQ(picked[e - 1], PlyValue(e, p)) << "element " << e;
     }
   }
+  // Averaged to the nodes, one ply number would be taken from one run of every element,
+  // which holds other numbers on some: the derived node result of a ply is refused.
+  reader.SetDerivedNodeResult(40, result.m_iID);
+  KxFRQuerySpec query;
+  query.m_aiStateIDs.Add(1000);
+  query.m_aiResultIDs.Add(40);
+  query.m_iSectionID = sections[2];
+  query.m_items.Allocate(1);
+  query.m_items.GetItem(0).m_iValue = kitroad::NodeId(1);
+  KxFRDataValueCollection values;
+  reader.ClearError();
+  EXPECT_FALSE(reader.QueryResult(query, values, nullptr));
+  EXPECT_EQ(values.GetNumValues(), 0);
 }
 
 TEST_F(KitRoad, TheDerivedNodeResultCountsTheNodes)
