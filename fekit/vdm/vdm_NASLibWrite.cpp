@@ -446,8 +446,7 @@ void SupplyProperties(vdm_NASLib* lib, vis_Model* model, Supplied* s)
   // The elements' attributes a whole mesh at a time: a call an element and attribute costs
   // more than the look-up itself on a mesh of a million elements.
   const size_t count = s->pids.size();
-  std::vector<int> features(count), mids(count), specials(count), planars(count),
-      words(2 * count);
+  std::vector<int> features(count), mids(count), specials(count), planars(count), words(2 * count);
   if (count > 0) {
     vis_ConnectElemAssocArray(c, VIS_PROPID, s->pids.data());
     vis_ConnectElemAssocArray(c, VIS_MATLID, mids.data());
