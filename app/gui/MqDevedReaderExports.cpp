@@ -336,8 +336,9 @@ bool MqDevedReader::CmdExportCutplaneBoundaries(KxString parameters, MqReaderCal
         DevedPartName(database, part->GetFEMGeometryID(), part->GetFEMPartID());
     const KxString fileName =
         KxString::Formatted(u"%s-%03d.", ~base, i + 1) + DevedBoundaryExtension(format);
+    // A new file, which takes the place of one at the name only when whole.
     KxASCIIFile file;
-    if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
+    if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
       return SetError(DevedExportWhere(function, 9990), KX_ERR_FILE_OPEN,
                       u"Error opening file: %s for writing", ~name);
     if (format == 0) file.WriteFormLine(u"// Object name: %s", ~partName);
@@ -362,7 +363,9 @@ bool MqDevedReader::CmdExportCutplaneBoundaries(KxString parameters, MqReaderCal
       for (int k = 1; k <= int(order.size()); k++) file.WriteFormLine("%d", k);
       file.WriteString(KxString(u"*PYXANTGEOMETRY 1\n%NAME \"Cutplane boundary\"\n%ELEMENTS\n1\n"));
     }
-    file.Close();
+    if (!file.Close())
+      return SetError(DevedExportWhere(function, __LINE__), KX_ERR_FILE_WRITE,
+                      u"Error writing to file %s", ~fileName);
     if (format == 2 && points.GetCount() > 0) {
       MqExportIGES writer;
       writer.SetFileName(fileName);

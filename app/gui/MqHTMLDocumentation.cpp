@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
@@ -101,8 +102,9 @@ QString MqDocTable(const QStringList& header, const std::vector<QStringList>& ro
 bool MqDocWritePage(const QDir& folder, const QString& name, const QString& title,
                     const QString& body, KxString* error)
 {
-  QFile file(folder.filePath(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+  // Written beside the page there, which it replaces only once whole.
+  QSaveFile file(folder.filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
     if (error) *error = KxQToKxString(QStringLiteral("Could not write %1").arg(file.fileName()));
     return false;
   }
@@ -112,8 +114,10 @@ bool MqDocWritePage(const QDir& folder, const QString& name, const QString& titl
       << "</title>\n</head>\n<body>\n<h1>" << MqDocEscape(title) << "</h1>\n"
       << body << "<p><a href=\"index.html\">Contents</a></p>\n</body>\n</html>\n";
   out.flush();
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = KxQToKxString(QStringLiteral("Could not write %1").arg(file.fileName()));
+  if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError || !file.commit()) {
+    if (error)
+      *error = KxQToKxString(
+          QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "MqDevedReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 #include "KxError.h"
 #include "KxFile.h"
@@ -19,6 +21,7 @@
 #include "KxVector.h"
 #include "KxOSort.h"
 #include "KxSystemUtils.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -964,16 +967,20 @@ bool MqDevedReader::ConvertToAnsi(const KxString& fileName)
   }
   std::string text;
   if (!DevedEncodeUtf8(units, text)) return false;
-  // Written beside the file first, so that a failure leaves the original as it was.
-  const std::string temporary = path + ".ANSI";
-  FILE* out = fopen(temporary.c_str(), "wb");
-  if (!out) return false;
-  const bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (fclose(out) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
+  // Written beside the file first, under a name of its own, so that a failure leaves the
+  // original as it was; the new file keeps the original's mode and owner.
+  platform::ReplacementFile out;
+  if (!out.Begin(path)) return false;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t put = write(out.Descriptor(), text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      out.Fail(put < 0 ? errno : 0);
+      return false;
+    }
+    done += size_t(put);
   }
-  return true;
+  return out.Commit();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1751,11 +1751,13 @@ bool MqVdmAccessLayer::DumpLibrary(const KxString& fileName, vdm_DataFun* table,
                                    int subLibrary)
 {
   if (!table) return false;
-  FILE* out = MqVdmOpenFile(fileName, u"w");
-  if (!out) return false;
+  // A new file, which takes the place of one at the name only when the dump went in whole.
+  KxFile dump;
+  if (!dump.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE)) return false;
+  FILE* out = dump.GetFileHandle();
   vdm_LMan* lman = vdm_LManBegin();
   if (!lman) {
-    std::fclose(out);
+    dump.Discard();
     return false;
   }
   vdm_LManSetObject(lman, 6003, table);
@@ -1786,8 +1788,11 @@ bool MqVdmAccessLayer::DumpLibrary(const KxString& fileName, vdm_DataFun* table,
   }
   if (subLibrary > 0) vdm_DataFunLibDataset(table, 2, 0);
   vdm_LManEnd(lman);
-  const bool written = !std::ferror(out);
-  return std::fclose(out) == 0 && written && ok;
+  if (std::ferror(out) != 0 || !ok) {
+    dump.Discard();
+    return false;
+  }
+  return dump.Close();
 }
 
 bool MqVdmAccessLayer::DumpOpenLibrary(KxString fileName, const KxString& patterns,

@@ -3,12 +3,15 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_Replace_p.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <utility>
 
 namespace {
@@ -61,6 +64,11 @@ struct vdm_ABALibio {
   int endKey;
   int lastKey;
   int cutBlock;
+  // Writing: the new file beside the path, put in its place at Close once whole, and why
+  // the last write's Open or Close failed ("" when it did not).
+  vsy_replace::File* replace;
+  int failed;  // a block of this write fell short (kept when the error is taken)
+  char cause[256];
 };
 
 namespace {
@@ -436,6 +444,7 @@ void AbaFlushBlock(vdm_ABALibio* p)
       std::fwrite(p->wblock, 1, kAbaWriteBlock, p->fp) != size_t(kAbaWriteBlock) ||
       std::fwrite(&len, 4, 1, p->fp) != 1) {
     p->ierr = 6;
+    p->failed = 1;
   }
   std::memset(p->wblock, 0, kAbaWriteBlock);
   p->wused = 0;
@@ -484,7 +493,24 @@ void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
 {
   *ierr = 0;
   if (p->fp) vdm_ABALibioClose(p);
-  std::FILE* fp = std::fopen(path, p->status == 1 ? "rb" : "wb");
+  std::FILE* fp = nullptr;
+  if (p->status == 1) {
+    fp = std::fopen(path, "rb");
+  } else {
+    // Written beside the file there, which it replaces only at Close, once whole.
+    p->cause[0] = 0;
+    p->failed = 0;
+    p->replace = new (std::nothrow) vsy_replace::File;
+    fp = p->replace && path ? p->replace->Open(path, "wb") : nullptr;
+    if (!fp) {
+      std::snprintf(p->cause, sizeof p->cause, "%s",
+                    !p->replace                   ? "out of memory"
+                    : p->replace->Cause().empty() ? "no file name"
+                                                  : p->replace->Cause().c_str());
+      delete p->replace;
+      p->replace = nullptr;
+    }
+  }
   if (!fp) {
     *ierr = 6;
     return;
@@ -580,10 +606,31 @@ void vdm_ABALibioClose(vdm_ABALibio* p)
   vsy_Free(p->alt);
   p->alt = nullptr;
   p->altState = 0;
-  if (p->fp) std::fclose(p->fp);
+  if (p->replace) {
+    // A write that fell short leaves the file there as it was, and the close fails.
+    FILE* out = p->fp;
+    if (!p->failed && std::ferror(out) == 0 && p->replace->Commit()) {
+      p->cause[0] = 0;
+    } else {
+      const std::string cause =
+          !p->replace->Cause().empty() ? p->replace->Cause() : vsy_replace::WriteCause(fileno(out));
+      std::snprintf(p->cause, sizeof p->cause, "%s", cause.c_str());
+      p->replace->Abandon();
+      p->ierr = 6;
+    }
+    delete p->replace;
+    p->replace = nullptr;
+  } else if (p->fp) {
+    std::fclose(p->fp);
+  }
   p->fp = nullptr;
   p->loaded = 0;
   p->wused = 0;
+}
+
+const char* vdm_ABALibioWriteCause(vdm_ABALibio* p)
+{
+  return p->cause;
 }
 
 void vdm_ABALibioGetPos(vdm_ABALibio* p, int* offset, int64_t* position)

@@ -30,8 +30,14 @@ void vdm_ABALibioEnd(vdm_ABALibio* p);
 int vdm_ABALibioError(vdm_ABALibio* p);
 /* 1 reads, anything else writes; ignored while a file is open. */
 void vdm_ABALibioSetStatus(vdm_ABALibio* p, int status);
+/* Writing, the file is made beside path and takes the place of the file there at Close,
+ * keeping its mode and owner, only once every block went into it whole: else Close
+ * stores 6, the file there stays byte for byte and nothing is left beside it. */
 void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr);
 void vdm_ABALibioClose(vdm_ABALibio* p);
+/* Why the last Open for writing, or the Close of a file written, failed ("File too
+ * large", "Permission denied", ...); "" when it did not. */
+const char* vdm_ABALibioWriteCause(vdm_ABALibio* p);
 /* The offset into the current block (bytes, or characters of a text line)
  * and the file position of that block (or line). */
 void vdm_ABALibioGetPos(vdm_ABALibio* p, int* offset, int64_t* position);

@@ -8,6 +8,7 @@
 #include "vdm/vdm_LMan_p.h"
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_Replace_p.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +25,10 @@ constexpr int kExAttributeBytes = 256;
 constexpr uint32_t kExUndef32 = 0xffffffffu;
 constexpr uint64_t kExUndef64 = ~uint64_t(0);
 
-void ExReportPath(vdm_LMan* p, const char* fn, const char* path)
+void ExReportPath(vdm_LMan* p, const char* fn, const char* path,
+                  const std::string& cause = std::string())
 {
-  std::string msg = std::string("filename= ") + path;
+  std::string msg = std::string("filename= ") + path + (cause.empty() ? "" : ": ") + cause;
   vsy_record::report(p, fn, SYS_ERROR_FILE, msg.substr(0, 1100).c_str());
 }
 
@@ -375,8 +377,11 @@ void vdm_LManExport(vdm_LMan* p, const char* pattern, const char* path)
   int num = 0;
   if (library) vdm_LibraryGetNumDatasets(library, &num);
   if (num <= 0) return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "No datasets");
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return ExReportPath(p, fn, path);
+  // Written beside the file there, which it replaces only once every dataset went in.
+  vsy_replace::File out;
+  FILE* f = out.Open(path, "wb");
+  if (!f) return ExReportPath(p, fn, path ? path : "", out.Cause());
+  bool whole = true;
   vsy_HeaderWrite(f, -1, 0);
   std::vector<int> idx(size_t(num), 0);
   int nmatch = 0;
@@ -415,16 +420,26 @@ void vdm_LManExport(vdm_LMan* p, const char* pattern, const char* path)
       data.assign(size_t(lrec) * size_t(size), 0);
     } catch (...) {
       vsy_record::report(p, fn, SYS_ERROR_MEMORY, "");
+      whole = false;
       break;
     }
     vdm_DataFunReadDataset(p->datafun, idx[size_t(k)], data.data());
-    if (vdm_DataFunError(p->datafun)) break;
+    if (vdm_DataFunError(p->datafun)) {
+      whole = false;
+      break;
+    }
     ExWriteData(w, type, lrec, data.data());
     std::vector<unsigned char>().swap(data);
   }
   w.Flush();
-  const bool bad = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || bad) ExReportPath(p, fn, path);
+  if (std::ferror(f) != 0) {
+    const std::string cause = vsy_replace::WriteCause(fileno(f));
+    out.Abandon();
+    return ExReportPath(p, fn, path, cause);
+  }
+  // An export broken off (its failure reported) leaves the file there as it was.
+  if (!whole) return out.Abandon();
+  if (!out.Commit()) ExReportPath(p, fn, path, out.Cause());
 }
 
 void vdm_LManImport(vdm_LMan* p, const char* path)

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -562,7 +563,9 @@ void vdm_NatLibOpen(vdm_NatLib* p, int idomain, const char* path, int type)
     // The library stays closed and can be opened again.
     vdm_LibraryEnd(p->library);
     p->library = p->current = nullptr;
-    return vdm_LibFrameFailText(f, fn, code, "filename= %s", path);
+    const char* cause = vdm_NatLibioWriteCause(p->io);
+    const std::string shown = std::string(path ? path : "") + (*cause ? ": " : "") + cause;
+    return vdm_LibFrameFailText(f, fn, code, "filename= %s", shown.c_str());
   }
   f->open = 1;
   vdm_NatLibioLayout(p->io, &p->kind);
@@ -630,8 +633,18 @@ void vdm_NatLibClose(vdm_NatLib* p)
   // The file is closed and everything released even after a failed update:
   // a library left open could be neither opened again nor closed.
   vdm_NatLibioClose(p->io);
-  // The block file hands its last writes to the file at close.
-  NatIoFail(p, fn, "Disk update");
+  // The block file hands its last writes to the file at close; a new file takes the place
+  // of the one there only then, and a failed write leaves that one as it was (a file
+  // updated in place is put back).
+  if (const char* cause = vdm_NatLibioWriteCause(p->io); *cause) {
+    char path[1100] = "";
+    int libtype = 0;
+    if (p->library) vdm_LibraryInq(p->library, path, &libtype);
+    const std::string shown = std::string("Disk update: filename= ") + path + ": " + cause;
+    NatIoFail(p, fn, shown.c_str());
+  } else {
+    NatIoFail(p, fn, "Disk update");
+  }
   NatFreeArrays(p);
   if (p->library) {
     vdm_LibraryClearDatasetPtrs(p->library, NatEndLoc);
@@ -831,6 +844,9 @@ void vdm_NatLibUpdate(vdm_NatLib* p)
   if (!NatWriteArray(p, p->sizes, p->sizpos, p->sizsize) && NatIoFail(p, fn, "Disk write sizes"))
     return;
   vdm_NatLibioWriteHeader(p->io);
+  // An update is what a reader of the file, or one after a crash, finds at its name.
+  if (NatIoFail(p, fn, "Disk update")) return;
+  vdm_NatLibioPublish(p->io);
   if (NatIoFail(p, fn, "Disk update")) return;
   p->modified = 0;
 }

@@ -6,6 +6,7 @@
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_Replace_p.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
 
 // The small reads and writes of links, header records and small datasets go
 // through one window of the file held in memory (`cache`, cacheat..cacheat +
@@ -40,6 +45,16 @@ struct vdm_NatLibio {
   int64_t cacheat, cachelen;
   int64_t dirtylo, dirtyhi;
   int64_t fileend; /* bytes in the file itself */
+  // A new file (modes 0 and 2) is written beside its path and put in its place at Close,
+  // once whole. A file updated in place (mode 3) keeps the bytes it had where they are
+  // written over (undo) and its size at open (had): a failed write puts them back at
+  // Close. failed: a write of this file fell short (kept when the error is taken).
+  vsy_replace::File* replace;
+  std::map<int64_t, std::string>* undo;
+  int64_t had;
+  int failed;
+  char cause[256];         /* why the last open or close of a write failed; "" when it did not */
+  char path[PATH_MAX + 1]; /* of a file written */
 };
 
 namespace {
@@ -114,14 +129,81 @@ int64_t FileRead(NatLib* p, int64_t off, void* buf, int64_t n)
   return vsy_FdReadAt(p->fd, off, buf, n);
 }
 
+// Before bytes of a file updated in place are written over, the ones it had there at open
+// are kept, each once: the ranges kept never overlap.
+bool KeepOverwritten(NatLib* p, int64_t off, int64_t n)
+{
+  if (!p->undo || off >= p->had) return true;
+  const int64_t end = off + n < p->had ? off + n : p->had;
+  std::map<int64_t, std::string>& kept = *p->undo;
+  auto next = kept.upper_bound(off);
+  int64_t at = off;
+  if (next != kept.begin()) {
+    const auto prev = std::prev(next);
+    const int64_t prevEnd = prev->first + int64_t(prev->second.size());
+    if (prevEnd > at) at = prevEnd;
+  }
+  while (at < end) {
+    const int64_t stop = next != kept.end() && next->first < end ? next->first : end;
+    if (stop > at) {
+      std::string bytes;
+      try {
+        bytes.resize(size_t(stop - at));
+      } catch (...) {
+        return NatFail(p, SYS_ERROR_MEMORY);
+      }
+      if (vsy_FdReadAt(p->fd, at, &bytes[0], stop - at) != stop - at)
+        return NatFail(p, SYS_ERROR_FILE);
+      kept.emplace_hint(next, at, std::move(bytes));
+    }
+    if (next == kept.end() || next->first >= end) break;
+    at = next->first + int64_t(next->second.size());
+    ++next;
+  }
+  return true;
+}
+
+// The file at path opened to be updated in place: what the update writes over is kept,
+// and what it adds can be cut off; a write past the size limit fails as a write. NULL
+// with the error stored and the cause when it cannot be.
+FILE* OpenInPlace(NatLib* p, const char* path)
+{
+  p->replace = new (std::nothrow) vsy_replace::File;
+  p->undo = new (std::nothrow) std::map<int64_t, std::string>;
+  FILE* fp = p->replace && p->undo ? p->replace->Open(path, "rb+") : nullptr;
+  struct stat st {};
+  if (!fp || fstat(fileno(fp), &st) != 0) {
+    std::snprintf(p->cause, sizeof p->cause, "%s",
+                  p->replace && p->undo ? p->replace->Cause().c_str() : "out of memory");
+    delete p->replace;
+    p->replace = nullptr;
+    delete p->undo;
+    p->undo = nullptr;
+    NatFail(p, SYS_ERROR_FILE);
+    return nullptr;
+  }
+  p->had = int64_t(st.st_size);
+  return fp;
+}
+
 bool FileWrite(NatLib* p, int64_t off, const void* buf, int64_t n)
 {
+  if (!KeepOverwritten(p, off, n)) {
+    p->failed = 1;
+    return false;
+  }
   const auto* at = static_cast<const unsigned char*>(buf);
   int64_t done = 0;
   while (done < n) {
     const ssize_t put = pwrite(p->fd, at + done, size_t(n - done), off_t(off + done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return NatFail(p, SYS_ERROR_FILE);
+    if (put <= 0) {
+      // What the disk said is kept for the close that puts the file back.
+      std::snprintf(p->cause, sizeof p->cause, "%s",
+                    put < 0 ? std::strerror(errno) : "a write failed");
+      p->failed = 1;
+      return NatFail(p, SYS_ERROR_FILE);
+    }
     done += put;
   }
   if (off + n > p->fileend) p->fileend = off + n;
@@ -521,14 +603,20 @@ vdm_NatLibio* vdm_NatLibioBegin(void)
   p->cache = nullptr;
   DropWindow(p);
   p->fileend = 0;
+  p->replace = nullptr;
+  p->undo = nullptr;
+  p->had = 0;
+  p->failed = 0;
+  p->cause[0] = '\0';
+  p->path[0] = '\0';
   return p;
 }
 
 void vdm_NatLibioEnd(vdm_NatLibio* p)
 {
   if (!p) return;
-  // Left open, the file still gets what was written.
-  if (p->fp) FlushWindow(p);
+  // Left open, the file still gets what was written (a write that failed puts it back).
+  if (p->fp) vdm_NatLibioClose(p);
   vsy_Free(p->cache);
   vsy_Free(p);
 }
@@ -547,23 +635,50 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
   }
   vdm_NatLibioClose(p);
   p->swap = 0;
+  p->failed = 0;
+  p->cause[0] = '\0';
+  p->path[0] = '\0';
+  if (mode != 1) std::snprintf(p->path, sizeof p->path, "%s", path);
   FILE* fp = nullptr;
-  if (mode == 0 || mode == 1 || mode == 3) fp = std::fopen(path, mode == 3 ? "rb+" : "rb");
+  if (mode == 3) {
+    fp = OpenInPlace(p, path);
+    if (!fp) return;
+  } else if (mode == 0 || mode == 1) {
+    fp = std::fopen(path, "rb");
+  }
   if (fp) {
     *exists = 1;
     p->fp = fp;
     p->fd = fileno(fp);
     p->writable = mode == 3;
     p->fileend = 0;
-    if (!ReadHeader(p)) vdm_NatLibioClose(p);
+    if (!ReadHeader(p)) {
+      const int code = p->ierr;
+      vdm_NatLibioClose(p);
+      p->ierr = code;
+    }
     return;
   }
-  if (mode == 1 || mode == 3) {
+  if (mode == 1) {
     p->ierr = SYS_ERROR_FILE;
     return;
   }
-  fp = std::fopen(path, "wb+");
+  // A new file is written beside the path and takes the place of the file there at Close.
+  // An empty file there (a scratch name made for the library) has nothing to keep: it is
+  // written in place, and cut back to nothing when a write fails.
+  struct stat there {};
+  if (stat(path, &there) == 0 && S_ISREG(there.st_mode) && there.st_size == 0) {
+    fp = OpenInPlace(p, path);
+    if (!fp) return;
+  } else {
+    p->replace = new (std::nothrow) vsy_replace::File;
+    fp = p->replace ? p->replace->Open(path, "wb+") : nullptr;
+  }
   if (!fp) {
+    std::snprintf(p->cause, sizeof p->cause, "%s",
+                  p->replace ? p->replace->Cause().c_str() : "out of memory");
+    delete p->replace;
+    p->replace = nullptr;
     p->ierr = SYS_ERROR_FILE;
     return;
   }
@@ -583,13 +698,87 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
 void vdm_NatLibioClose(vdm_NatLibio* p)
 {
   if (p->fp) {
-    FlushWindow(p);
-    if (std::fclose(p->fp) != 0) p->ierr = SYS_ERROR_FILE;
+    if (!FlushWindow(p)) p->failed = 1;
+    if (p->undo && p->failed) {
+      // The file updated in place goes back to what it was at open: the bytes written over
+      // put back, what was added cut off.
+      bool back = true;
+      for (const auto& kept : *p->undo) {
+        const std::string& b = kept.second;
+        for (size_t done = 0; back && done < b.size();) {
+          const ssize_t put =
+              pwrite(p->fd, b.data() + done, b.size() - done, off_t(kept.first + int64_t(done)));
+          if (put < 0 && errno == EINTR) continue;
+          back = put > 0;
+          if (back) done += size_t(put);
+        }
+      }
+      if (!back || ftruncate(p->fd, off_t(p->had)) != 0) {
+        const std::string why = std::strerror(errno);
+        const size_t at = std::strlen(p->cause);
+        std::snprintf(p->cause + at, sizeof p->cause - at,
+                      "%sand the file could not be put back: %s", at ? ", " : "", why.c_str());
+      }
+    }
+    if (p->replace) {
+      // A new file takes the place of the path only when every write went into it.
+      if (!p->failed && p->replace->Commit()) {
+        p->cause[0] = '\0';
+      } else {
+        if (!p->failed && !p->replace->Cause().empty())
+          std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
+        if (!p->cause[0]) std::snprintf(p->cause, sizeof p->cause, "%s", "a write failed");
+        p->replace->Abandon();
+        p->ierr = SYS_ERROR_FILE;
+      }
+      delete p->replace;
+      p->replace = nullptr;
+    } else if (std::fclose(p->fp) != 0) {
+      p->ierr = SYS_ERROR_FILE;
+    }
   }
+  delete p->undo;
+  p->undo = nullptr;
+  p->had = 0;
+  p->failed = 0;
   p->fp = nullptr;
   p->fd = -1;
   p->writable = 0;
   DropWindow(p);
+}
+
+void vdm_NatLibioPublish(vdm_NatLibio* p)
+{
+  if (!p->fp || !p->replace || !p->writable) return;
+  if (!FlushWindow(p)) p->failed = 1;
+  if (p->failed) return;
+  if (p->undo) {
+    // Updated in place, the file as it is now is what a later failure goes back to.
+    struct stat st {};
+    if (fstat(p->fd, &st) != 0) return void(NatFail(p, SYS_ERROR_FILE));
+    p->undo->clear();
+    p->had = int64_t(st.st_size);
+    return;
+  }
+  // The new file takes the place of its path now and is updated there from then on.
+  const bool placed = p->replace->Commit();
+  if (!placed) std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
+  delete p->replace;
+  p->replace = nullptr;
+  p->fp = placed ? OpenInPlace(p, p->path) : nullptr;
+  if (!p->fp) {
+    p->ierr = SYS_ERROR_FILE;
+    p->fd = -1;
+    p->writable = 0;
+    DropWindow(p);
+    return;
+  }
+  p->fd = fileno(p->fp);
+}
+
+const char* vdm_NatLibioWriteCause(vdm_NatLibio* p)
+{
+  return p->cause;
 }
 
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p)

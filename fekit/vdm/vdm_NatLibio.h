@@ -18,7 +18,15 @@
  * Small reads and writes go through a window of the file held in memory:
  * what was written reaches the file, in the order written, by WriteHeader,
  * Close or End at the latest (or when a transfer elsewhere moves the
- * window), so another reader of the file sees it from then on.
+ * window), so another reader of a file updated in place sees it from then on.
+ *
+ * A new file (mode 2, or mode 0 where none is) is written beside its path and
+ * takes the place of the file there at Close (or End), keeping its mode and
+ * owner, only once every write went into it whole; a file updated in place
+ * (mode 3) whose write failed goes back at Close to what it was at open (the
+ * bytes written over put back, what was added cut off). Either way the close
+ * then stores 6 and vdm_NatLibioWriteCause says why; a write past the
+ * process's file-size limit fails as a write.
  *
  * Functions without "64" take 32-bit positions and sizes, the "64" variants
  * 64-bit ones; narrow positions count units, wide positions bytes.
@@ -46,7 +54,7 @@ extern "C" {
 typedef struct vdm_NatLibio vdm_NatLibio;
 
 vdm_NatLibio* vdm_NatLibioBegin(void);
-/* Frees the record; an open file gets what was written, but is not closed. */
+/* Frees the record; an open file gets what was written and is closed. */
 void vdm_NatLibioEnd(vdm_NatLibio* p);
 int vdm_NatLibioError(vdm_NatLibio* p);
 
@@ -57,7 +65,14 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists);
 /* Puts what was written into the file and closes it; the header is not
  * written. */
 void vdm_NatLibioClose(vdm_NatLibio* p);
+/* Why the last open failed or the last close put the file back ("File too
+ * large", "Permission denied", ...); "" when neither did. */
+const char* vdm_NatLibioWriteCause(vdm_NatLibio* p);
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p);
+/* Puts what was written into the file, and a new file in the place of its
+ * path now (its writes go there in place from then on): a write that fails
+ * later goes back to this point. Nothing after a failed write. */
+void vdm_NatLibioPublish(vdm_NatLibio* p);
 void vdm_NatLibioHeaderSize(vdm_NatLibio* p, int* size);
 void vdm_NatLibioLinkSize(vdm_NatLibio* p, int* size);
 void vdm_NatLibioLayout(vdm_NatLibio* p, int* layout);

@@ -8,10 +8,12 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_Replace_p.h"
 #include "writers/vis_SDRCLwt.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -24,10 +26,12 @@ using vsy_record::reportInt;
 constexpr int kStateFileVersion = 444;
 constexpr int kStateFileMagic = 2090;
 
-void stateFile_PathError(vis_State* p, const char* fn, int code, const char* path)
+void stateFile_PathError(vis_State* p, const char* fn, int code, const char* path,
+                         const std::string& cause = std::string())
 {
-  char msg[300];
-  vsy_CFormatString(msg, sizeof msg, "pathname= %.256s", path ? path : "");
+  char msg[600];
+  vsy_CFormatString(msg, sizeof msg, "pathname= %.256s%s%.256s", path ? path : "",
+                    cause.empty() ? "" : ": ", cause.c_str());
   report(p, fn, code, msg);
 }
 
@@ -77,8 +81,10 @@ void stateFile_Write(vis_State* p, bool binary, const char* path)
   if (!p->sized) return;
   if (vis_state::isFaceState(p) || (p->parenttype == 4 && p->childtype == 12))
     return report(p, fn, SYS_ERROR_OPERATION, "State file holds node and element node values only");
-  FILE* f = path ? std::fopen(path, "wb") : nullptr;
-  if (!f) return stateFile_PathError(p, fn, SYS_ERROR_FILE, path);
+  // Written beside the file there, which it replaces only once whole.
+  vsy_replace::File out;
+  FILE* f = out.Open(path, "wb");
+  if (!f) return stateFile_PathError(p, fn, SYS_ERROR_FILE, path, out.Cause());
   StateFileView view(p);
   const int h1[3] = {1, kStateFileMagic, kStateFileVersion};
   const int h2[8] = {p->nument, p->parenttype, p->childtype, p->datatype, p->systemtype, 0, 0, 0};
@@ -120,9 +126,13 @@ void stateFile_Write(vis_State* p, bool binary, const char* path)
       vsy_CFormatPrint(f, "\n");
     }
   }
-  if (std::ferror(f)) ok = false;
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) stateFile_PathError(p, fn, SYS_ERROR_FILE, path);
+  if (!ok || std::ferror(f) != 0) {
+    // The write that failed is named by what the disk says of another.
+    const std::string cause = vsy_replace::WriteCause(fileno(f));
+    out.Abandon();
+    return stateFile_PathError(p, fn, SYS_ERROR_FILE, path, cause);
+  }
+  if (!out.Commit()) stateFile_PathError(p, fn, SYS_ERROR_FILE, path, out.Cause());
 }
 
 uint32_t stateFile_Swap32(uint32_t v)

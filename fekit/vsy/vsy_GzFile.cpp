@@ -3,9 +3,13 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Replace_p.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -23,6 +27,11 @@ struct vsy_GzFile {
   int mode;
   int compressed;
   int64_t start;  // where the data begin: past a byte-order mark of a text
+  // Writing: the new file beside the path, put in its place at Close once whole, and
+  // whether a write into it fell short.
+  vsy_replace::File* replace;
+  int failed;
+  char cause[256];  // why the last write's Open or Close failed; "" when it did not
 };
 
 namespace {
@@ -52,11 +61,18 @@ vsy_GzFile* vsy_GzFileBegin(void)
   g->mode = 0;
   g->compressed = 0;
   g->start = 0;
+  g->replace = nullptr;
+  g->failed = 0;
+  g->cause[0] = 0;
   return g;
 }
 
 void vsy_GzFileEnd(vsy_GzFile* gz)
 {
+  if (!gz) return;
+  // A write never closed is given up: the file at its path stays as it was.
+  if (gz->gz && gz->replace) gzclose(gz->gz);
+  delete gz->replace;
   vsy_Free(gz);
 }
 
@@ -78,6 +94,8 @@ void vsy_GzFileOpen(vsy_GzFile* g, const char* path, int mode, int* status)
   std::memcpy(name, path, len + 1);
   gzFile gzh = nullptr;
   FILE* fp = nullptr;
+  vsy_replace::File* replace = nullptr;
+  if (mode == 2) g->cause[0] = 0;
   if (mode == 1) {
     if (gzName) {
       gzh = gzopen(name, "rb");
@@ -92,18 +110,39 @@ void vsy_GzFileOpen(vsy_GzFile* g, const char* path, int mode, int* status)
         gzh = gzopen(name, "rb");
       }
     }
-  } else if (gzName) {
-    gzh = gzopen(name, "wb");
   } else {
-    fp = std::fopen(name, "wb");
+    // Written beside the file there, which it replaces only at Close, once whole.
+    replace = new (std::nothrow) vsy_replace::File;
+    fp = replace ? replace->Open(name, "wb") : nullptr;
+    if (fp && gzName) {
+      // The compressed stream writes through a descriptor of its own onto the new file.
+      const int fd = dup(fileno(fp));
+      gzh = fd >= 0 ? gzdopen(fd, "wb") : nullptr;
+      if (!gzh) {
+        if (fd >= 0) close(fd);
+        replace->Abandon();
+        fp = nullptr;
+      }
+    }
+    if (!fp) {
+      std::snprintf(g->cause, sizeof g->cause, "%s",
+                    !replace                   ? "out of memory"
+                    : replace->Cause().empty() ? "out of memory"
+                                               : replace->Cause().c_str());
+      delete replace;
+      *status = 3;
+      return;
+    }
   }
   if (!gzh && !fp) {
     *status = 3;
     return;
   }
   vsy_GzFileClose(g);
+  g->replace = replace;
+  g->failed = 0;
   g->gz = gzh;
-  g->fp = fp;
+  g->fp = replace && gzh ? nullptr : fp;
   g->compressed = gzh ? 1 : 0;
   g->mode = mode;
   std::memcpy(g->path, name, std::strlen(name) + 1);
@@ -118,15 +157,42 @@ void vsy_GzFileOpen(vsy_GzFile* g, const char* path, int mode, int* status)
   *status = 0;
 }
 
-void vsy_GzFileClose(vsy_GzFile* g)
+int vsy_GzFileClose(vsy_GzFile* g)
 {
-  if (g->gz) gzclose(g->gz);
-  if (g->fp) std::fclose(g->fp);
+  int code = 0;
+  if (g->replace) {
+    // The new file takes the place of the path only when every byte went into it.
+    bool whole = !g->failed;
+    if (g->gz && gzclose(g->gz) != Z_OK) whole = false;
+    FILE* out = g->replace->Stream();
+    if (whole && out && std::ferror(out) == 0 && g->replace->Commit()) {
+      g->cause[0] = 0;
+    } else {
+      const std::string cause = !g->replace->Cause().empty() ? g->replace->Cause()
+                                : out                        ? vsy_replace::WriteCause(fileno(out))
+                                                             : std::string("a write failed");
+      std::snprintf(g->cause, sizeof g->cause, "%s", cause.c_str());
+      g->replace->Abandon();
+      code = 3;
+    }
+    delete g->replace;
+    g->replace = nullptr;
+  } else {
+    if (g->gz) gzclose(g->gz);
+    if (g->fp) std::fclose(g->fp);
+  }
+  g->failed = 0;
   g->gz = nullptr;
   g->fp = nullptr;
   g->path[0] = 0;
   g->compressed = 0;
   g->start = 0;
+  return code;
+}
+
+const char* vsy_GzFileWriteCause(vsy_GzFile* g)
+{
+  return g->cause;
 }
 
 const char* vsy_GzFileGetPath(vsy_GzFile* g)
@@ -163,11 +229,15 @@ int vsy_GzFileRead(vsy_GzFile* g, int n, void* buffer)
 int vsy_GzFileWrite(vsy_GzFile* g, int n, const void* buffer)
 {
   if (!IsOpen(g) || g->mode != 2 || n <= 0) return 0;
+  int put = 0;
   if (g->gz) {
-    const int put = gzwrite(g->gz, buffer, unsigned(n));
-    return put < 0 ? 0 : put;
+    put = gzwrite(g->gz, buffer, unsigned(n));
+    if (put < 0) put = 0;
+  } else {
+    put = int(std::fwrite(buffer, 1, size_t(n), g->fp));
   }
-  return int(std::fwrite(buffer, 1, size_t(n), g->fp));
+  if (put != n) g->failed = 1;
+  return put;
 }
 
 char* vsy_GzFileGets(vsy_GzFile* g, int size, char* buffer)

@@ -12,7 +12,12 @@
  *           be opened, 9 (SYS_ERROR_OVERFLOW) the path, with a ".gz" fallback,
  *           is longer than 1023 characters; on failure the record stays closed
  *   IsText  0 text, 8 size above 256, 12 not text
- * vsy_GzFileEnd(NULL) does nothing; End does not close an open file. */
+ *   Close   0, or 3 when a file opened for writing could not take its path's place
+ * A file opened for writing is written beside its path and takes the place of the file
+ * there at Close, keeping its mode and owner, only once every write went into it whole;
+ * else the file there stays byte for byte and nothing is left beside it.
+ * vsy_GzFileEnd(NULL) does nothing; End does not close a file open for reading, and gives
+ * up one open for writing. */
 
 #include <stdint.h>
 
@@ -27,8 +32,12 @@ vsy_GzFile* vsy_GzFileBegin(void);
 void vsy_GzFileEnd(vsy_GzFile* gz);
 
 void vsy_GzFileOpen(vsy_GzFile* gz, const char* path, int mode, int* status);
-/* Closes the handle in use; nothing when closed. */
-void vsy_GzFileClose(vsy_GzFile* gz);
+/* Closes the handle in use; nothing when closed (0). A file opened for writing takes its
+ * path's place here: 3 when it cannot, vsy_GzFileWriteCause then saying why. */
+int vsy_GzFileClose(vsy_GzFile* gz);
+/* Why the last Open for writing, or the Close of a file written, failed ("File too
+ * large", "Permission denied", ...); "" when it did not. */
+const char* vsy_GzFileWriteCause(vsy_GzFile* gz);
 /* The name the file was opened under (with the ".gz" of a fallback); empty
  * while closed. */
 const char* vsy_GzFileGetPath(vsy_GzFile* gz);

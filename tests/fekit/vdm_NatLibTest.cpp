@@ -785,7 +785,7 @@ TEST(NatLib, SmallDatasetsGoToTheFileInFewTransfers)
 
 // A process that stops half-way (here without closing, as a crash would)
 // leaves what its last update wrote: later datasets and attributes are not
-// taken in, and a new file never updated is refused as before.
+// taken in, and a new file never updated is not at its name.
 TEST(NatLib, AProcessStoppedHalfWayLeavesItsLastUpdate)
 {
   TempDir dir;
@@ -814,7 +814,7 @@ TEST(NatLib, AProcessStoppedHalfWayLeavesItsLastUpdate)
   ErrorRecorder errors;
   NatLibrary bare(1);
   bare.Open(never);
-  EXPECT_EQ(errors.Last(), (Report{"vdm_NatLibOpen", 12, "Unrecognized version number"}));
+  EXPECT_EQ(errors.Last(), (Report{"vdm_NatLibOpen", 6, "filename= " + never}));
   EXPECT_EQ(bare.lib->frame.open, 0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +53,9 @@ TEST(NatLibio, NewWideFileAndFirstBlock)
   vdm_NatLibioOpen(p, path.c_str(), 2, &exists);
   ASSERT_EQ(vdm_NatLibioError(p), 0);
   EXPECT_EQ(exists, 0);
+  // The new file is beside its name until it is put there.
+  EXPECT_FALSE(std::filesystem::exists(path));
+  vdm_NatLibioPublish(p);
   std::string img;
   Put32(img, 0, 32411);
   Put64(img, 4, 0);
@@ -386,6 +391,7 @@ TEST(NatLibio, HeldWritesReadBackAndReachTheFileAsWritten)
   vdm_NatLibio* p = vdm_NatLibioBegin();
   int exists = -1;
   vdm_NatLibioOpen(p, path.c_str(), 2, &exists);
+  vdm_NatLibioPublish(p);
   ASSERT_EQ(vdm_NatLibioError(p), 0);
   // The file's bytes from the first block on; the header is checked on its own.
   std::string model(28, '\0');

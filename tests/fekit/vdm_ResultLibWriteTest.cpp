@@ -1,7 +1,10 @@
 // The result libraries that write a model (Tecplot, CGNS, ANSYS results) against a file of
 // another model at their target: a model they refuse leaves that file byte for byte and the
 // close fails with it; a file of the user's own that may not be written is refused and kept;
-// a write reported as done is a file the kit opens again.
+// a write reported as done is a file the kit opens again. The kit's own files (the native
+// library written anew and updated, the Abaqus record stream, state files, plain and
+// compressed files, the library export) meet the file-size limit part way and leave the
+// file there byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +18,20 @@
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
+#include "LManTestSupport.h"
+#include "LibFrameTestSupport.h"
+#include "vdm/vdm_ABALibio.h"
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
+#include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_State.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_GzFile.h"
 
 namespace {
 
@@ -227,5 +236,264 @@ TEST(ResultLibWrite, AReadOnlyFileOfTheUsersOwnIsRefusedAndKept)
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
+  }
+}
+
+namespace {
+
+// A writer of the kit's own files: write puts a file of `size` units at path and gives ""
+// when it says it did, else what it said (its code and reports); reopens reads it back.
+struct KwRow {
+  const char* name;
+  const char* file;
+  std::function<std::string(const std::string& path, int size)> write;
+  std::function<bool(const std::string& path)> reopens;
+};
+
+std::string KwReports(const ErrorRecorder& errors, int code)
+{
+  std::string text = std::to_string(code) + "\n";
+  for (const kittest::Report& r : errors.All()) text += r.name + ": " + r.message + "\n";
+  return text;
+}
+
+// A native library of one dataset of size kilobytes ("w", status 2), or one more dataset
+// of that size added to the library there ("a", status 3); the close's code is the write's.
+std::string KwNative(const std::string& path, int size, int status)
+{
+  ErrorRecorder errors;
+  vdm_NatLib* lib = vdm_NatLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NatLibDataFun(lib, df);
+  vdm_DataFunSetStatus(df, status);
+  vdm_DataFunOpen(df, 0, path.c_str(), 1);
+  int code = vdm_DataFunError(df);
+  if (code == 0) {
+    const std::vector<int> values(size_t(size) * 256, 7);
+    int idst = -1;
+    const std::string name = "D" + std::to_string(status) + "." + std::to_string(size) + ".T";
+    vdm_DataFunDefDataset(df, name.c_str(), int64_t(values.size()), 1, int(values.size()), 1,
+                          &idst);
+    vdm_DataFunWriteDataset(df, idst, values.data());
+    vdm_DataFunClose(df);
+    code = vdm_DataFunError(df);
+  }
+  vdm_DataFunEnd(df);
+  vdm_NatLibEnd(lib);
+  return code == 0 && errors.Count() == 0 ? "" : KwReports(errors, code);
+}
+
+// The datasets of the native library at path; -1 when it does not open.
+int KwNativeCount(const std::string& path)
+{
+  vdm_NatLib* lib = vdm_NatLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NatLibDataFun(lib, df);
+  vdm_DataFunSetStatus(df, 1);
+  vdm_DataFunOpen(df, 0, path.c_str(), 1);
+  int count = -1;
+  if (vdm_DataFunError(df) == 0) {
+    count = kittest::LibCount(df);
+    vdm_DataFunClose(df);
+  }
+  vdm_DataFunEnd(df);
+  vdm_NatLibEnd(lib);
+  return count;
+}
+
+// A node vector state over size thousand nodes, in text (-1) or binary (-2) form.
+std::string KwState(const std::string& path, int size, int type)
+{
+  ErrorRecorder errors;
+  vis_State* st = vis_StateBegin();
+  vis_StateDef(st, size * 1000, SYS_NODE, 0, 1);
+  for (int id = 1; id <= size * 1000; ++id) {
+    const double v[3] = {0.25 * id, 1, 2};
+    vis_StateSetDatadv(st, id, v);
+  }
+  vis_StateWrite(st, nullptr, type, path.c_str());
+  const int code = vis_StateError(st);
+  vis_StateEnd(st);
+  return code == 0 && errors.Count() == 0 ? "" : KwReports(errors, code);
+}
+
+std::string KwPattern(int size)
+{
+  std::string text;
+  for (int k = 0; k < size * 200; ++k) text += "line " + std::to_string(k) + "\n";
+  return text;
+}
+
+std::string KwGz(const std::string& path, int size)
+{
+  vsy_GzFile* gz = vsy_GzFileBegin();
+  int status = -1;
+  vsy_GzFileOpen(gz, path.c_str(), 2, &status);
+  if (status == 0) {
+    const std::string text = KwPattern(size);
+    vsy_GzFileWrite(gz, int(text.size()), text.data());
+    status = vsy_GzFileClose(gz);
+  }
+  const std::string said = std::to_string(status) + " " + path + ": " + vsy_GzFileWriteCause(gz);
+  vsy_GzFileEnd(gz);
+  return status == 0 ? "" : said;
+}
+
+bool KwGzReads(const std::string& path)
+{
+  vsy_GzFile* gz = vsy_GzFileBegin();
+  int status = -1;
+  vsy_GzFileOpen(gz, path.c_str(), 1, &status);
+  std::string text(1 << 20, '\0');
+  text.resize(size_t(status == 0 ? vsy_GzFileRead(gz, int(text.size()), &text[0]) : 0));
+  vsy_GzFileClose(gz);
+  vsy_GzFileEnd(gz);
+  return status == 0 && text.size() > 0 && text.compare(0, 7, "line 0\n") == 0;
+}
+
+// Records of 500 words each: the first the 1921 record a results file starts with.
+std::string KwAbaqus(const std::string& path, int size)
+{
+  vdm_ABALibio* p = vdm_ABALibioBegin();
+  vdm_ABALibioSetStatus(p, 0);
+  int ierr = -1;
+  vdm_ABALibioOpen(p, path.c_str(), &ierr);
+  for (int r = 0; ierr == 0 && r < size; ++r) {
+    std::vector<int> words(500, r);
+    words[0] = 500;
+    words[1] = r == 0 ? 1921 : 2000 + r;
+    vdm_ABALibioWriteInt(p, int(words.size()), words.data());
+  }
+  if (ierr == 0) {
+    vdm_ABALibioClose(p);
+    ierr = vdm_ABALibioError(p);
+  }
+  const std::string said = std::to_string(ierr) + " " + path + ": " + vdm_ABALibioWriteCause(p);
+  vdm_ABALibioEnd(p);
+  return ierr == 0 ? "" : said;
+}
+
+bool KwAbaqusReads(const std::string& path)
+{
+  vdm_ABALibio* p = vdm_ABALibioBegin();
+  int ierr = -1;
+  vdm_ABALibioOpen(p, path.c_str(), &ierr);
+  int n = 0, key = 0, status = -1;
+  std::vector<unsigned char> words(1 << 16);
+  if (ierr == 0) vdm_ABALibioRead(p, &n, &key, words.data(), &status);
+  vdm_ABALibioEnd(p);
+  return ierr == 0 && status == 0 && key == 1921;
+}
+
+// The datasets of a native library of size kilobytes, exported. The libraries exported
+// lie beside the target's folder, made by the first export there.
+std::string KwExport(const std::string& path, int size)
+{
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const auto source = [&](int kb) { return folder + ".src" + std::to_string(kb) + ".vdm"; };
+  for (const int kb : {1, 40}) {
+    if (std::filesystem::exists(source(kb))) continue;
+    const std::string made = KwNative(source(kb), kb, 2);
+    if (!made.empty()) return made;
+  }
+  ErrorRecorder errors;
+  vdm_NatLib* lib = vdm_NatLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_NatLibDataFun(lib, df);
+  vdm_DataFunSetStatus(df, 1);
+  vdm_DataFunOpen(df, 0, source(size).c_str(), 1);
+  vdm_LManSetObject(lman, 6003, df);
+  vdm_LManExport(lman, "*", path.c_str());
+  const int code = vdm_LManError(lman);
+  vdm_DataFunClose(df);
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
+  vdm_NatLibEnd(lib);
+  return code == 0 && errors.Count() == 0 ? "" : KwReports(errors, code);
+}
+
+bool KwImports(const std::string& path)
+{
+  kittest::LManOverLibrary into;
+  vdm_LManImport(into.lman, path.c_str());
+  return vdm_LManError(into.lman) == 0 && kittest::LibCount(into.df) == 1;
+}
+
+std::vector<KwRow> KwRows()
+{
+  const auto native = [](const std::string& path) { return KwNativeCount(path) > 0; };
+  const auto state = [](const std::string& path) {
+    ErrorRecorder errors;
+    vis_State* st = vis_StateBegin();
+    vis_StateRead(st, -1, path.c_str());
+    const int code = vis_StateError(st);
+    vis_StateEnd(st);
+    return code == 0;
+  };
+  return {
+      {"native library", "out.vdm",
+       [](const std::string& path, int size) { return KwNative(path, size, 2); }, native},
+      {"native library updated", "out.vdm",
+       [](const std::string& path, int size) {
+         // The update adds to a library that is there; the first write makes it.
+         if (!std::filesystem::exists(path)) return KwNative(path, size, 2);
+         return KwNative(path, size, 3);
+       },
+       native},
+      {"state file", "out.sta",
+       [](const std::string& path, int size) { return KwState(path, size, -1); }, state},
+      {"binary state file", "out.stb",
+       [](const std::string& path, int size) { return KwState(path, size, -2); },
+       [](const std::string& path) {
+         vis_State* st = vis_StateBegin();
+         vis_StateRead(st, -2, path.c_str());
+         const int code = vis_StateError(st);
+         vis_StateEnd(st);
+         return code == 0;
+       }},
+      {"plain file", "out.txt", KwGz, KwGzReads},
+      {"compressed file", "out.txt.gz", KwGz, KwGzReads},
+      {"Abaqus records", "out.fil", KwAbaqus, KwAbaqusReads},
+      {"library export", "out.exf", KwExport, KwImports},
+  };
+}
+
+}  // namespace
+
+// Each writer of the kit's own files, a file of its own at its target: a write that meets
+// the file-size limit part way (in a child process, the limit's signal at its default) is
+// refused naming the cause, the process is not ended, the file there stays byte for byte
+// and nothing is left beside it; a whole write takes its place, with its mode, and opens.
+TEST(ResultLibWrite, TheKitsOwnFilesMeetingTheSizeLimitKeepTheFileThere)
+{
+  TempDir dir;
+  int at = 0;
+  for (const KwRow& row : KwRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = dir.File("kit" + std::to_string(at++));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/" + row.file;
+    ASSERT_EQ(row.write(path, 1), "");
+    const std::string before = TempDir::Read(path);
+    ASSERT_FALSE(before.empty());
+
+    const kittest::ChildRun run =
+        kittest::InChild(before.size() + 16, [&] { return row.write(path, 40); });
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_NE(run.text.find(path), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("File too large"), std::string::npos) << run.text;
+    EXPECT_TRUE(TempDir::Read(path) == before) << TempDir::Read(path).size() << " bytes";
+    EXPECT_EQ(RlListing(folder), std::vector<std::string>{row.file});
+    EXPECT_TRUE(row.reopens(path));
+
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    EXPECT_EQ(row.write(path, 40), "");
+    EXPECT_TRUE(row.reopens(path));
+    EXPECT_GT(TempDir::Read(path).size(), before.size());
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(RlListing(folder), std::vector<std::string>{row.file});
   }
 }

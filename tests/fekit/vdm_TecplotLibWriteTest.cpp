@@ -621,7 +621,12 @@ TEST(TecplotLibWrite, AFailedWriteIsReported)
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, previous);
   EXPECT_EQ(ierr, 6);
-  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibClose", 6, "filename= " + path}));
+  // The scratch library, which met the limit too, says so as it is given up.
+  const std::vector<kittest::Report>& all = errors.All();
+  EXPECT_NE(std::find(all.begin(), all.end(),
+                      kittest::Report{"vdm_TecplotLibClose", 6, "filename= " + path}),
+            all.end())
+      << errors.Last();
   EXPECT_EQ(FilesIn(dir), std::set<std::string>{});
 }
 

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "DevedFixtureWriter.h"
 #include "FileBytes.h"
@@ -459,9 +462,18 @@ TEST(MqDevedReaderText, ConvertToAnsiWritesUtf8WithoutMark)
   ScratchFolder folder;
   DevedPut(folder, "list.txt", devedfixture::Utf16("node \xE9\n", false));
   DevedPut(folder, "plain.txt", "node\n");
+  ASSERT_EQ(chmod(folder.File("list.txt").c_str(), 0640), 0);
   MqDevedReader reader;
   EXPECT_TRUE(reader.ConvertToAnsi(Kx(folder.File("list.txt"))));
   EXPECT_EQ(testfiles::ReadBytes(folder.File("list.txt")), "node \xC3\xA9\n");
+  // The converted file takes the original's place with its mode; nothing is left beside.
+  struct stat st {};
+  ASSERT_EQ(stat(folder.File("list.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u);
   EXPECT_FALSE(reader.ConvertToAnsi(Kx(folder.File("plain.txt"))));
   EXPECT_EQ(testfiles::ReadBytes(folder.File("plain.txt")), "node\n");
   EXPECT_FALSE(reader.ConvertToAnsi(Kx(folder.File("missing.txt"))));

@@ -4,7 +4,10 @@
 // own. The tests' exchange library stands in a code's row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +21,7 @@
 #include "MqVdmLibraryBindings.h"
 #include "../AppRunSupport.h"
 #include "../AppTestSupport.h"
+#include "fekit/FileSizeLimitSupport.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "fekit/KitTestLibrary.h"
 #include "KitReaderHostFixture.h"
@@ -229,6 +233,25 @@ TEST(MqVdmAccessDump, TheTableOfContentsGoesIntoTheFileAndThePrintStreamComesBac
   std::istringstream lines(toc);
   for (std::string line; std::getline(lines, line);)
     EXPECT_NE(std::string::npos, full.find(line + "\n")) << line;
+
+  // A dump that meets the file-size limit part way (in a child process, the limit's signal
+  // ignored) fails and leaves the file there byte for byte, with nothing beside it.
+  const kittest::ChildRun run = kittest::InChild(64, [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    MqVdmAccessLayer limited;
+    return std::string(
+        limited.DumpLibraryFile(Kx(Road()), Kx("op2"), Kx(attributes), Kx(""), true, false, 0)
+            ? "dumped"
+            : "refused");
+  });
+  EXPECT_TRUE(run.exited) << "signal " << run.signal;
+  EXPECT_EQ(run.text, "refused");
+  EXPECT_TRUE(ReadAll(attributes) == full);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"attributes.txt", "plain.txt"}));
 }
 
 TEST(MqVdmAccessDump, PatternWordsExportIntoOneFileThatImportsBack)
