@@ -433,6 +433,18 @@ struct CtNewFileRow {
   CtWrite write;
 };
 
+// The connectivity's own file of the type (its text and binary files, its reports) as a row.
+CtNewFileRow CtConnectWriteRow(const char* name, int type)
+{
+  return {name, false, [type](CtSource& s, const std::string& path) {
+            CtOutcome out;
+            vis_ConnectWrite(s.c, type, path.c_str());
+            out.code = vis_ConnectError(s.c);
+            out.again = vis_ConnectError(s.c);
+            return out;
+          }};
+}
+
 std::vector<CtNewFileRow> CtNewFileRows()
 {
   std::vector<CtNewFileRow> rows;
@@ -446,15 +458,8 @@ std::vector<CtNewFileRow> CtNewFileRows()
                     out.again = 0;
                     return out;
                   }});
-  for (const int type : {-1, -2})
-    rows.push_back({type == -1 ? "connectivity text" : "connectivity binary", false,
-                    [type](CtSource& s, const std::string& path) {
-                      CtOutcome out;
-                      vis_ConnectWrite(s.c, type, path.c_str());
-                      out.code = vis_ConnectError(s.c);
-                      out.again = vis_ConnectError(s.c);
-                      return out;
-                    }});
+  rows.push_back(CtConnectWriteRow("connectivity text", -1));
+  rows.push_back(CtConnectWriteRow("connectivity binary", -2));
   return rows;
 }
 
@@ -631,15 +636,8 @@ namespace {
 std::vector<CtNewFileRow> CtAppendRows()
 {
   std::vector<CtNewFileRow> rows;
-  for (const int type : {-16, -17})
-    rows.push_back({type == -16 ? "connectivity summary" : "connectivity listing", false,
-                    [type](CtSource& s, const std::string& path) {
-                      CtOutcome out;
-                      vis_ConnectWrite(s.c, type, path.c_str());
-                      out.code = vis_ConnectError(s.c);
-                      out.again = vis_ConnectError(s.c);
-                      return out;
-                    }});
+  rows.push_back(CtConnectWriteRow("connectivity summary", -16));
+  rows.push_back(CtConnectWriteRow("connectivity listing", -17));
   for (const CtRow& r : CtRows())
     if (std::string(r.entry) == "vis_SDRCLwtWriteState") rows.push_back({r.entry, false, r.write});
   // The state's own listing (kitstate list ... listing).
