@@ -30,6 +30,7 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
 #include "vsy/vsy_Error.h"
@@ -399,6 +400,76 @@ void MqVdmAccessLayer::LoadModel()
   };
   idMap(u"EID.E", numElements, m_elemIdToIndex);
   idMap(u"NID.N", numNodes, m_nodeIdToIndex);
+  const KxString undrawn = UndrawnMidsideNotice(connect, numElements);
+  if (!undrawn.IsEmpty()) m_openWarnings.push_back(undrawn);
+}
+
+KxString MqVdmAccessLayer::UndrawnMidsideNotice(vis_Connect* connect, int numElements)
+{
+  // A quadratic element whose mid-side nodes are partly missing is drawn by its corners
+  // (MqVdmReader::GetElementTypeCode); the mid-side nodes it does give then lie in no
+  // element drawn, unless another element has them: said, with their ids, so that their
+  // values are not missed in silence.
+  std::vector<int> elements, midsides;
+  std::vector<int> list;
+  for (int e = 1; e <= numElements; e++) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
+    if (shape < 1 || shape > 7 || maxi != 3 || maxj == 0 || (unsigned(maxj) & 0xFFFFu) != 0 ||
+        (shape >= 4 && maxk != 0))
+      continue;
+    int count = 0, corners = 0;
+    vis_ConnectElemNodeSize(connect, e, &count);
+    vis_ShapeNumNode(shape, 2, 0, 0, &corners);
+    if (count <= corners) continue;
+    list.assign(size_t(count), 0);
+    vis_ConnectElemNode(connect, e, &count, list.data());
+    elements.push_back(e);
+    midsides.insert(midsides.end(), list.begin() + corners, list.begin() + count);
+  }
+  if (midsides.empty()) return KxString();
+  std::sort(midsides.begin(), midsides.end());
+  midsides.erase(std::unique(midsides.begin(), midsides.end()), midsides.end());
+  // Those another element draws are shown there.
+  std::vector<char> drawn(midsides.size(), 0);
+  for (int e = 1; e <= numElements; e++) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, count = 0;
+    vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemNodeSize(connect, e, &count);
+    if (count <= 0) continue;
+    list.assign(size_t(count), 0);
+    vis_ConnectElemNode(connect, e, &count, list.data());
+    if (std::binary_search(elements.begin(), elements.end(), e))
+      vis_ShapeNumNode(shape, 2, 0, 0, &count);
+    for (int k = 0; k < count; k++) {
+      auto it = std::lower_bound(midsides.begin(), midsides.end(), list[size_t(k)]);
+      if (it != midsides.end() && *it == list[size_t(k)]) drawn[size_t(it - midsides.begin())] = 1;
+    }
+  }
+  auto idList = [connect](const std::vector<int>& indices, int type) {
+    KxString text;
+    const size_t shown = std::min<size_t>(indices.size(), 8);
+    for (size_t i = 0; i < shown; i++) {
+      int index = indices[i], id = index;
+      if (type == 1)
+        vis_ConnectNodeAssoc(connect, VIS_USERID, 1, &index, &id);
+      else
+        vis_ConnectElemAssoc(connect, VIS_USERID, 1, &index, &id);
+      text += KxString::Formatted(i ? u", %d" : u"%d", id);
+    }
+    if (indices.size() > shown)
+      text += KxString::Formatted(u" and %d more", int(indices.size() - shown));
+    return text;
+  };
+  std::vector<int> left;
+  for (size_t i = 0; i < midsides.size(); i++)
+    if (!drawn[i]) left.push_back(midsides[i]);
+  if (left.empty()) return KxString();
+  return KxString::Formatted(
+      u"%d element(s) lacking a mid-side node are drawn by their corners "
+      u"(elements %s): the %d mid-side node(s) they give lie in no part, "
+      u"their values not shown (nodes %s)",
+      int(elements.size()), ~idList(elements, 4), int(left.size()), ~idList(left, 1));
 }
 
 bool MqVdmAccessLayer::Append(int readerId, KxString path)
@@ -1127,9 +1198,26 @@ void MqVdmAccessLayer::TurnToGlobal(vis_State* state, int dataType, const MqVdmS
   vis_StateSetDerive(state, dataType);
 }
 
+bool MqVdmAccessLayer::InNodeSystems(vis_State* state)
+{
+  // Every vector the nodes give in their own output systems (reactions, loads, velocities,
+  // grid point forces at the element nodes ...) is turned as the displacements are: one
+  // result in basic axes beside another in the nodes' axes, under names that say neither,
+  // would read as one system.
+  int system = 0, systemType = 0, numEntities = 0, parent = 0, child = 0, dataType = 0;
+  vis_StateGetSystem(state, &system);
+  vis_StateGetSystemType(state, &systemType);
+  vis_StateGetDef(state, &numEntities, &parent, &child, &dataType);
+  if (parent == 1) return system == 1 || system == 2;
+  return system == 1 && child != 0 && systemType == 1;
+}
+
 bool MqVdmAccessLayer::TransformStateToGlobal(vis_State* state, int entityType, int dataType)
 {
-  const bool nodes = entityType == 1;
+  // Values at the element nodes that lie in the nodes' systems are turned by those.
+  int systemType = 0;
+  vis_StateGetSystemType(state, &systemType);
+  const bool nodes = entityType == 1 || systemType == 1;
   const MqVdmSystems systems = {GetGridFun(), nodes ? m_pNodeCoordSystems : m_pElemCoordSystems,
                                 nodes ? nullptr : m_pElemDataTable,
                                 nodes ? m_pNodeSystemIds : m_pElemSystemIds};
@@ -1243,7 +1331,7 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
   vis_StateSetSection(m_pState, !layer ? 0 : layer->bByNumber ? 1 : layer->iLayer + 1);
   const KxString& name = info.sDatasetName;
   if ((dataType == 2 && (name.StartsWith(u"S.") || name.StartsWith(u"E."))) ||
-      name.StartsWith(u"D.N") || name.StartsWith(u"D.I.N"))
+      name.StartsWith(u"D.N") || name.StartsWith(u"D.I.N") || InNodeSystems(m_pState))
     TransformStateToGlobal(m_pState, parent, dataType);
   vis_Connect* connect = GetConnect();
   int entityType = parent;

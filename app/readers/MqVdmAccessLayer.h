@@ -226,6 +226,12 @@ class MqVdmAccessLayer : public KxErrorBase {
                     vis_RProp* request, vis_State** systemState);
   // Always true.
   bool TransformStateToGlobal(vis_State* state, int entityType, int dataType);
+  // True for a state of values in the nodes' own systems: node results linked to them, or
+  // element-node results whose system is the node's.
+  static bool InNodeSystems(vis_State* state);
+  // A notice naming the mid-side nodes that elements drawn by their corners give and no
+  // element draws; empty when there are none.
+  static KxString UndrawnMidsideNotice(vis_Connect* connect, int numElements);
   // A new node state (the caller's) averaged from an element state.
   vis_State* MapStateToNodes(vis_Connect* connect, vis_State* state);
   // Always true.

@@ -151,18 +151,40 @@ void vdm_FileCheckText(FILE* file, int n, int* code)
 
 void vdm_ConnectLocalToGlobal(vis_Connect* connect, vsy_HashTable* coordsys)
 {
+  int missing = 0, first = 0;
+  vdm_ConnectLocalToGlobalMissing(connect, coordsys, &missing, &first);
+}
+
+void vdm_ConnectLocalToGlobalMissing(vis_Connect* connect, vsy_HashTable* coordsys, int* missing,
+                                     int* firstnode)
+{
+  *missing = *firstnode = 0;
   int numnode = 0, numelem = 0;
   vis_ConnectGetDef(connect, &numnode, &numelem);
+  // Grids of one system tend to come together: its lookup and resolution once per run.
+  int lastid = 0;
+  vis_CoordSys* last = nullptr;
   for (int n = 1; n <= numnode; ++n) {
     int c = 0;
     vis_ConnectNodeAssoc(connect, 9, 1, &n, &c);
     if (c == 0) continue;
-    void* data = nullptr;
-    vsy_HashTableLookup(coordsys, c, &data);
-    if (!data) continue;
+    if (c != lastid) {
+      void* data = nullptr;
+      if (coordsys) vsy_HashTableLookup(coordsys, c, &data);
+      last = static_cast<vis_CoordSys*>(data);
+      int resolved = 0;
+      if (last) vis_CoordSysResolve(last, &resolved);
+      // A system that names a missing system or grid has no axes to place a point by.
+      if (!resolved) last = nullptr;
+      lastid = c;
+    }
+    if (!last) {
+      if ((*missing)++ == 0) *firstnode = n;
+      continue;
+    }
     double local[3], global[3];
     vis_ConnectCoordsdv(connect, 1, &n, local);
-    vis_CoordSysPointToGlobaldv(static_cast<vis_CoordSys*>(data), local, global);
+    vis_CoordSysPointToGlobaldv(last, local, global);
     vis_ConnectSetCoordsdv(connect, n, global);
   }
 }

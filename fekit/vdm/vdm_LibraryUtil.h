@@ -57,6 +57,10 @@ int vdm_FileAheadLine(FILE* file, char* block, int cap, int* pos, int* len, char
 /* Nodes whose location system (association type 9) is in the table get
  * global coordinates; the association stays. */
 void vdm_ConnectLocalToGlobal(vis_Connect* connect, vsy_HashTable* coordsys);
+/* The same; *missing counts the nodes whose location system is not in the table or does
+ * not resolve (their coordinates stay as given), *firstnode is the index of the first. */
+void vdm_ConnectLocalToGlobalMissing(vis_Connect* connect, vsy_HashTable* coordsys, int* missing,
+                                     int* firstnode);
 /* values holds ncomp values per node of the element; those of the corner
  * nodes complete the rest. Magnitudes not above 1e-37 are written as 0. */
 void vdm_FillMidsideValues(int shape, int maxi, int maxj, int ncomp, float* values);

@@ -4,6 +4,7 @@
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_NASFilMesh.h"
@@ -308,6 +309,27 @@ int NASModelGate(vdm_NASLib* lib, int end = 0)
   return vdm_NASLibModelGate(lib, kScanName, 0, place);
 }
 
+// Grids given in a local system (GRID CP) are placed at their basic positions, as the deck
+// road places them, whatever the system's kind. A grid whose system the file does not define
+// (or which names a missing system or grid) keeps the coordinates it was given, and that is
+// said.
+void NASGridsToBasic(vdm_NASLib* lib)
+{
+  int missing = 0, first = 0;
+  vdm_ConnectLocalToGlobalMissing(lib->frame.connect, lib->csys, &missing, &first);
+  if (!missing) return;
+  int grid = 0, system = 0;
+  vis_ConnectNodeAssoc(lib->frame.connect, VIS_USERID, 1, &first, &grid);
+  vis_ConnectNodeAssoc(lib->frame.connect, 9, 1, &first, &system);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "Grid %d is located in coordinate system %d, which the file does not define or "
+                "which does not resolve: %d grid(s) so are shown at their coordinates in that "
+                "system taken as basic",
+                grid, system, missing);
+  vsy_ErrorReport(kScanName, SYS_ERROR_NONE, text);
+}
+
 }  // namespace
 
 int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems, const char* place)
@@ -353,6 +375,7 @@ int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems, const
         return 0;
       }
     }
+    NASGridsToBasic(lib);
   }
   if (const int code = vdm_NASLibCompleteModelData(lib)) {
     vdm_LibFrameFail(&lib->frame, fn, code, "Element properties");

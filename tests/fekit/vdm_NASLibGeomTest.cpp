@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1195,3 +1196,94 @@ TEST(NASLibGeom, TruncatedCopies)
 }
 
 }  // namespace
+
+namespace {
+
+// Grids in rectangular, cylindrical and spherical local systems (each system given by
+// three points, GEOM1's CORD2 records) and one in a system the file does not define.
+Op2Image GeomLocalSystemsFixture(int ws, bool swap)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words r{{2101, 21, 8}, ws}, c{{2001, 20, 9}, ws}, s{{2201, 22, 10}, ws};
+  r.I(1).I(1).I(2).I(0).F(10).F(0).F(0).F(10).F(0).F(1).F(10).F(1).F(0);
+  c.I(2).I(2).I(2).I(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(0).F(0);
+  s.I(3).I(3).I(2).I(0).F(0).F(0).F(5).F(0).F(0).F(6).F(1).F(0).F(5);
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  const struct {
+    int id, cp;
+    double x[3];
+  } given[] = {{1, 1, {0, 0, 0}},    {2, 1, {1, 0, 0}},    {3, 1, {1, 1, 0}},  {7, 2, {3, 30, 0}},
+               {10, 3, {2, 90, 30}}, {11, 3, {2, 60, 30}}, {12, 0, {4, 5, 6}}, {13, 9, {1, 2, 3}}};
+  for (const auto& g : given) grids.I(g.id).I(g.cp).F(g.x[0]).F(g.x[1]).F(g.x[2]).I(g.cp).I(0).I(0);
+  img.Block("GEOM1   ", {r.w, c.w, s.w, grids.w});
+  kittest::Op2Words quad{{2958, 51, 177}, ws};
+  const int quads[2][5] = {{30, 1, 2, 3, 7}, {31, 10, 11, 12, 13}};
+  for (const int* q : quads) {
+    quad.I(q[0]).I(2).I(q[1]).I(q[2]).I(q[3]).I(q[4]).F(0).F(0).I(0).I(0);
+    quad.F(1).F(1).F(1).F(1).I(-1);
+  }
+  img.Block("GEOM2   ", {quad.w});
+  img.EndOfData();
+  return img;
+}
+
+}  // namespace
+
+// Every grid at its basic position, whatever the kind of the system it is given in, and the
+// real run whose grids lie in a rectangular system; a grid in a system the file lacks keeps
+// its coordinates, and the open says so, naming grid and system.
+TEST(NASLibGeom, GridsOfLocalSystemsStandAtTheirBasicPositions)
+{
+  const std::map<int, std::array<double, 3>> basic = {
+      {1, {10, 0, 0}},       {2, {10, 1, 0}},          {3, {9, 1, 0}},  {7, {2.59808, 1.5, 0}},
+      {10, {1.73205, 1, 5}}, {11, {1.5, 0.866025, 6}}, {12, {4, 5, 6}}, {13, {1, 2, 3}}};
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      TempDir dir;
+      const std::string path = dir.Write("l.op2", GeomLocalSystemsFixture(ws, swap).Bytes());
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(path, &error);
+      ASSERT_EQ(error, 0) << rec.Last();
+      vis_Connect* c = vdm_NASLibModel(lib);
+      int numnode = 0;
+      vis_ConnectNumber(c, SYS_NODE, &numnode);
+      EXPECT_EQ(numnode, 8);
+      for (int i = 1; i <= numnode; ++i) {
+        const int id = GeomNodeId(c, i);
+        double xyz[3];
+        vis_ConnectCoordsdv(c, 1, &i, xyz);
+        ASSERT_TRUE(basic.count(id)) << id;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], basic.at(id)[size_t(k)], 2e-5) << id;
+      }
+      bool said = false;
+      for (const kittest::Report& r : rec.All())
+        said = said || (r.message.find("Grid 13 ") != std::string::npos &&
+                        r.message.find("coordinate system 9") != std::string::npos);
+      EXPECT_TRUE(said) << rec.Last();
+      vdm_NASLibEnd(lib);
+    }
+  }
+  const std::string real = GeomRealDir() + "/nastran_op2/ab4.op2";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "real files not present";
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(real, &error);
+  ASSERT_EQ(error, 0);
+  vis_Connect* c = vdm_NASLibModel(lib);
+  const std::map<int, std::array<double, 3>> ab4 = {
+      {3, {180, 240, 0}}, {4, {360, 0, 0}}, {5, {360, 240, 0}}, {6, {540, 0, 0}}};
+  for (const auto& [id, at] : ab4) {
+    int index = 0;
+    vis_ConnectNodeIndex(c, id, &index);
+    ASSERT_GT(index, 0) << id;
+    double xyz[3];
+    vis_ConnectCoordsdv(c, 1, &index, xyz);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], at[size_t(k)], 1e-3) << id;
+  }
+  for (const kittest::Report& r : rec.All())
+    EXPECT_EQ(r.message.find("coordinate system"), std::string::npos) << r.message;
+  vdm_NASLibEnd(lib);
+}

@@ -434,7 +434,8 @@ TEST(FileFormsRun, Output2TableNamesWrittenRightJustifiedReadByTheirLetters)
     const apptest::Outcome dumped =
         FormsDump({QString::fromStdString(folder.File(files[k])), QStringLiteral("1000")});
     EXPECT_EQ(dumped.status, 0) << dumped.out << dumped.err;
-    dumps[k] = dumped.out.substr(dumped.out.find('\n') + 1);  // after the database's name
+    // after the database's name (the notices before it name no file)
+    dumps[k] = dumped.out.substr(dumped.out.find('\n', dumped.out.find("Database ")) + 1);
     const FormsProgramRoad program = FormsOpenInProgram(folder, files[k]);
     ASSERT_EQ(program.run.status, 0) << program.said;
     programParts[k] = program.parts;

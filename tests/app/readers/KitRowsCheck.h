@@ -106,6 +106,64 @@ inline void RowCandidates(const float* row, int rows, std::vector<double>& out,
   out.insert(out.end(), {c + r, c - r, r});
 }
 
+// The kit's rectangular and cylindrical systems of a file ("CSYS.*.T": origin, then the
+// three axes as rows) and each node's output system and position: values at the element
+// nodes that a dataset gives in the nodes' systems ("Link.Cid" "DOF.CID.N") are shown in
+// basic axes, so their rows are turned here, by the system's own axes (a cylindrical one's
+// turned about its axis to the node's angle), before they are compared.
+struct NodeSystems {
+  std::map<int, std::pair<int, std::vector<float>>> systems;  // id -> (type, 12 values)
+  KxIntArray nodeSystem;
+  KxFloatArray positions;
+  bool Read(MqVdmAccessLayer& layer)
+  {
+    KxIntArray ids, types;
+    KxFloatArray data;
+    if (!layer.ReadArrayDataset(u"DOF.CID.N", nodeSystem) ||
+        !layer.ReadArrayDataset(u"CSYS.ID.T", ids) ||
+        !layer.ReadArrayDataset(u"CSYS.TYPE.T", types) ||
+        !layer.ReadArrayDataset(u"CSYS.T", data) || !layer.ReadArrayDataset(u"X.N", positions))
+      return false;
+    for (int k = 0; k < ids.GetCount() && k < types.GetCount() && 12 * (k + 1) <= data.GetCount();
+         k++)
+      systems[ids[k]] = {
+          types[k], std::vector<float>(data.GetData() + 12 * k, data.GetData() + 12 * (k + 1))};
+    return true;
+  }
+  // The row of node `node` (1-based) in basic axes; false where it cannot be turned here.
+  bool Turn(int node, float* row, int rows) const
+  {
+    if (node < 1 || node > nodeSystem.GetCount() || 3 * node > positions.GetCount()) return false;
+    const int cid = nodeSystem[node - 1];
+    if (cid == 0) return true;
+    const auto found = systems.find(cid);
+    if (found == systems.end() || (found->second.first != 1 && found->second.first != 2))
+      return false;
+    const std::vector<float>& c = found->second.second;
+    double axes[9];
+    for (int i = 0; i < 9; i++) axes[i] = c[size_t(3 + i)];
+    if (found->second.first == 2) {
+      double local[2] = {0, 0};
+      for (int a = 0; a < 2; a++)
+        for (int i = 0; i < 3; i++)
+          local[a] += (positions[3 * (node - 1) + i] - c[size_t(i)]) * axes[3 * a + i];
+      const double t = std::atan2(local[1], local[0]), ct = std::cos(t), st = std::sin(t);
+      double turned[6];
+      for (int i = 0; i < 3; i++) {
+        turned[i] = ct * axes[i] + st * axes[3 + i];
+        turned[3 + i] = -st * axes[i] + ct * axes[3 + i];
+      }
+      std::copy(turned, turned + 6, axes);
+    }
+    for (int v = 0; v + 3 <= rows; v += 3) {
+      const double l[3] = {row[v], row[v + 1], row[v + 2]};
+      for (int i = 0; i < 3; i++)
+        row[v + i] = float(l[0] * axes[i] + l[1] * axes[3 + i] + l[2] * axes[6 + i]);
+    }
+    return true;
+  }
+};
+
 // Reads the element datasets of the file through the kit library of `libraryType`.
 inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file, std::string* why)
 {
@@ -138,6 +196,10 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     return false;
   }
   layer.ReadArrayDataset(u"ELEM.SIZE.E", sizes);
+  NodeSystems nodeSystems;
+  const bool withSystems = nodeSystems.Read(layer);
+  KxIntArray elementNodes;
+  if (withSystems) layer.ReadArrayDataset(u"ELEM.NODE.EL", elementNodes);
   for (int i = 0; i < ids.GetCount(); i++) file->indexById[ids[i]] = i;
   const int numElements = ids.GetCount();
   for (int d = 0; d < layer.GetNumDatasets(); d++) {
@@ -176,6 +238,20 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     if (set.sectioned && layer.GetAttributeString(name, u"Link.Layers", link) &&
         layer.ReadArrayDataset(link, layers))
       for (int k = 0; k < layers.GetCount(); k++) plain = plain && (layers[k] >> 24) == 0;
+    // Rows at the element nodes in the nodes' own systems, turned as the reader turns them.
+    if (kind == 3 && withSystems && (set.rows == 3 || set.rows == 6) &&
+        layer.GetAttributeString(name, u"Link.Cid", link) && link == u"DOF.CID.N") {
+      long long row = 0, listed = 0;
+      for (int e = 0; e < numElements && !set.sectioned; e++) {
+        const int nodes = e < sizes.GetCount() ? sizes[e] : 0;
+        for (int n = 0; n < nodes; n++, row++) {
+          const int node = listed + n < elementNodes.GetCount() ? elementNodes[int(listed + n)] : 0;
+          if ((row + 1) * set.rows <= values.GetCount())
+            nodeSystems.Turn(node, values.GetData() + row * set.rows, set.rows);
+        }
+        listed += nodes;
+      }
+    }
     set.runs.resize(size_t(numElements));
     set.numbers.resize(size_t(numElements));
     long long at = 0, layerAt = 0;
