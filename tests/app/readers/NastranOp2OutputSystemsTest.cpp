@@ -3,6 +3,7 @@
 // library links the node systems, and the access layer turns the vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -114,3 +115,154 @@ TEST(NastranOp2OutputSystems, CylindricalDisplacementsReachBasicAxes)
 }
 
 }  // namespace
+
+namespace {
+
+// A grid of the local-systems model: its system, the coordinates it is given in it and its
+// place in basic.
+struct LsGrid {
+  int id, system;
+  double local[3];
+};
+
+const LsGrid kLsGrids[] = {
+    {1, 1, {0, 0, 0}},  {2, 1, {1, 0, 0}},    {3, 1, {1, 1, 0}},    {4, 1, {0, 1, 0}},
+    {5, 2, {2, 0, 0}},  {6, 2, {3, 0, 0}},    {7, 2, {3, 30, 0}},   {8, 2, {2, 30, 0}},
+    {9, 3, {2, 90, 0}}, {10, 3, {2, 90, 30}}, {11, 3, {2, 60, 30}}, {12, 3, {2, 60, 0}},
+};
+
+// The basic place of a grid and the axes of its system there (rows).
+void LsPlace(const LsGrid& g, double basic[3], double axes[9])
+{
+  const double d = 3.14159265358979323846 / 180.0;
+  const double* l = g.local;
+  if (g.system == 1) {
+    // origin (10, 0, 0), z along basic z, x along basic y
+    const double a[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::memcpy(axes, a, sizeof a);
+    basic[0] = 10 - l[1], basic[1] = l[0], basic[2] = l[2];
+  } else if (g.system == 2) {
+    const double t = l[1] * d;
+    const double a[9] = {std::cos(t), std::sin(t), 0, -std::sin(t), std::cos(t), 0, 0, 0, 1};
+    std::memcpy(axes, a, sizeof a);
+    basic[0] = l[0] * std::cos(t), basic[1] = l[0] * std::sin(t), basic[2] = l[2];
+  } else {
+    // origin (0, 0, 5); theta from z, phi about z from x
+    const double t = l[1] * d, p = l[2] * d;
+    const double a[9] = {std::sin(t) * std::cos(p),
+                         std::sin(t) * std::sin(p),
+                         std::cos(t),
+                         std::cos(t) * std::cos(p),
+                         std::cos(t) * std::sin(p),
+                         -std::sin(t),
+                         -std::sin(p),
+                         std::cos(p),
+                         0};
+    std::memcpy(axes, a, sizeof a);
+    for (int i = 0; i < 3; i++) basic[i] = l[0] * a[i] + (i == 2 ? 5 : 0);
+  }
+}
+
+// An identification record of a static grid table (table code 1 displacements, 2 loads,
+// 3 constraint forces) of subcase 1, entries of eight words.
+std::vector<int64_t> LsIdent(int tablecode)
+{
+  std::vector<int64_t> id = CdIdent();
+  id[1] = tablecode;
+  return id;
+}
+
+// The model with its grids in the three systems (placed = false: given in them) or given
+// at their basic places with only the output systems set (placed = true); a displacement
+// of (0.001, 0, 0), a load and a constraint force of (0, 10, 0) at every grid, each in the
+// grid's output system.
+std::string LsFile(bool placed)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words r{{2101, 21, 8}, 4}, c{{2001, 20, 9}, 4}, s{{2201, 22, 10}, 4};
+  r.I(1).I(1).I(2).I(0).F(10).F(0).F(0).F(10).F(0).F(1).F(10).F(1).F(0);
+  c.I(2).I(2).I(2).I(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(0).F(0);
+  s.I(3).I(3).I(2).I(0).F(0).F(0).F(5).F(0).F(0).F(6).F(1).F(0).F(5);
+  Op2Words grids{{4501, 45, 1}, 4};
+  for (const LsGrid& g : kLsGrids) {
+    double basic[3], axes[9];
+    LsPlace(g, basic, axes);
+    const double* x = placed ? basic : g.local;
+    grids.I(g.id).I(placed ? 0 : g.system).F(x[0]).F(x[1]).F(x[2]).I(g.system).I(0).I(0);
+  }
+  img.Block("GEOM1   ", {r.w, c.w, s.w, grids.w});
+  Op2Words quad{{2958, 51, 177}, 4};
+  for (int e = 0; e < 3; e++) {
+    quad.I(e + 1).I(1).I(4 * e + 1).I(4 * e + 2).I(4 * e + 3).I(4 * e + 4).F(0).F(0).I(0).I(0);
+    quad.F(0.1).F(0.1).F(0.1).F(0.1).I(-1);
+  }
+  img.Block("GEOM2   ", {quad.w});
+  auto table = [&](const char* name, int code, double a, double b) {
+    Op2Words e{{}, 4};
+    for (const LsGrid& g : kLsGrids) {
+      e.I(10 * g.id + 1).I(1).F(a).F(b);
+      for (int k = 0; k < 4; ++k) e.F(0);
+    }
+    img.Block(name, {LsIdent(code), e.w});
+  };
+  table("OUGV1   ", 1, 0.001, 0);
+  table("OPG1    ", 2, 0, 10);
+  table("OQG1    ", 3, 0, 10);
+  img.EndOfData();
+  return img.Bytes();
+}
+
+}  // namespace
+
+// Every node vector of every grid, displacements, loads and constraint forces alike, reaches
+// the data model in basic axes, turned at the grid's true place: a radial displacement of a
+// cylindrical grid at 30 degrees leans 30 degrees, not atan2(30, 3); the same whether the
+// grids are given in their systems or at their basic places with only the output systems.
+TEST(NastranOp2OutputSystems, EveryNodeVectorOfGridsInLocalSystemsReachesBasicAxes)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(10);
+  ASSERT_NE(binding, nullptr);
+  kittest::TempDir dir;
+  const struct {
+    const char* dataset;
+    double local[3];
+  } results[] = {{"D.N:1:1", {0.001, 0, 0}}, {"XF.N:1:1", {0, 10, 0}}, {"R.N:1:1", {0, 10, 0}}};
+  for (bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "given at basic places, output systems only" : "given in the systems");
+    const std::string path = dir.Write("ls.op2", LsFile(placed));
+    void* library = binding->create();
+    ASSERT_NE(library, nullptr);
+    {
+      MqVdmAccessLayer layer;
+      binding->bind(library, layer.GetDataFun());
+      ASSERT_TRUE(layer.Open(10, KxString(path.c_str())));
+      KxFloatArray x;
+      ASSERT_TRUE(layer.ReadArrayDataset(u"X.N", x));
+      ASSERT_EQ(x.GetCount(), 36);
+      for (const auto& result : results) {
+        SCOPED_TRACE(result.dataset);
+        KxFloatArray values;
+        ASSERT_TRUE(layer.ReadResult(-1, CdInfo(result.dataset), nullptr, values, nullptr, nullptr,
+                                     false, false));
+        const int per = values.GetCount() / 12;
+        ASSERT_TRUE(per == 3 || per == 6) << values.GetCount();
+        for (int n = 0; n < 12; n++) {
+          const LsGrid& g = kLsGrids[n];
+          double basic[3], axes[9];
+          LsPlace(g, basic, axes);
+          for (int i = 0; i < 3; i++) {
+            EXPECT_NEAR(x[3 * n + i], basic[i], 1e-4) << "grid " << g.id << " position " << i;
+            const double want = result.local[0] * axes[i] + result.local[1] * axes[3 + i] +
+                                result.local[2] * axes[6 + i];
+            EXPECT_NEAR(values[per * n + i], want, 1e-5 * (1 + std::fabs(want)))
+                << "grid " << g.id << " component " << i;
+          }
+        }
+      }
+      layer.Close();
+    }
+    binding->end(library);
+  }
+}
