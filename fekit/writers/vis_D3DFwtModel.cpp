@@ -801,6 +801,41 @@ void WriteLoadCurve(vis_D3DFwt* p)
   Put(p->file, card);
 }
 
+// The concentrated forces and moments of a load case, each nonzero component in the
+// global system as a point load of its degree of freedom (1 to 3 forces, 5 to 7 moments) on
+// the constant load curve.
+void WriteNodeLoads(vis_D3DFwt* p, vis_LCase* lcase)
+{
+  int max = 0;
+  vis_LCaseConcMax(lcase, 7, &max);
+  std::string card;
+  bool header = false;
+  for (int i = 1; i <= max; ++i) {
+    int flag = 0;
+    vis_LCaseConcFlag(lcase, i, 7, &flag);
+    if (!flag) continue;
+    int id = 0;
+    vis_GridFunNodeIds(p->gridfun, p->nodeflag, 1, &i, &id);
+    for (int type = 1; type <= 2; ++type) {
+      int has = 0;
+      vis_LCaseConcFlag(lcase, i, type, &has);
+      double v[6] = {0, 0, 0, 0, 0, 0};
+      if (has) vis_LCaseConcdv(lcase, i, type, v);
+      for (int c = 0; c < 3; ++c) {
+        if (v[c] == 0.0) continue;
+        if (p->loadcurve == 0) WriteLoadCurve(p);
+        if (!header) card += "*LOAD_NODE_POINT\n";
+        header = true;
+        vis_fwt::Format(&card, "%10d%10d%10d", id, type == 1 ? c + 1 : c + 5, p->loadcurve);
+        const double scale[1] = {v[c]};
+        Reals(&card, scale, 1, 10);
+        card.push_back('\n');
+      }
+    }
+  }
+  if (!card.empty()) Put(p->file, card);
+}
+
 void WriteLoads(vis_D3DFwt* p, int lid)
 {
   if (!p->lcase) return;
@@ -808,6 +843,7 @@ void WriteLoads(vis_D3DFwt* p, int lid)
   Print(f, "$***       Loads\n");
   auto* lcase = static_cast<vis_LCase*>(Lookup(p->lcase, lid));
   if (!lcase) return;
+  WriteNodeLoads(p, lcase);
   int max = 0;
   vis_LCaseDistMax(lcase, 3, 2, &max);
   if (max <= 0) return;
