@@ -803,19 +803,26 @@ void WriteLoadCurve(vis_D3DFwt* p)
 
 // The concentrated forces and moments of a load case, each nonzero component in the
 // global system as a point load of its degree of freedom (1 to 3 forces, 5 to 7 moments) on
-// the constant load curve.
+// the constant load curve; those on points the deck writes no node for (scalar points) are
+// left out, counted.
 void WriteNodeLoads(vis_D3DFwt* p, vis_LCase* lcase)
 {
-  int max = 0;
+  int max = 0, nodes = 0;
   vis_LCaseConcMax(lcase, 7, &max);
+  vis_ConnectNumber(p->connect, 1, &nodes);
   std::string card;
   bool header = false;
-  for (int i = 1; i <= max; ++i) {
-    int flag = 0;
+  vis_fwt::Tally unwritten;
+  for (int i = 1; i <= max && i <= nodes; ++i) {
+    int flag = 0, kind = 0;
     vis_LCaseConcFlag(lcase, i, 7, &flag);
     if (!flag) continue;
-    int id = 0;
-    vis_GridFunNodeIds(p->gridfun, p->nodeflag, 1, &i, &id);
+    const int id = NodeId(p, i);
+    vis_ConnectNodeAssoc(p->connect, 0, 1, &i, &kind);
+    if (kind == 0 || kind == 2) {
+      unwritten.Add(id);
+      continue;
+    }
     for (int type = 1; type <= 2; ++type) {
       int has = 0;
       vis_LCaseConcFlag(lcase, i, type, &has);
@@ -834,6 +841,13 @@ void WriteNodeLoads(vis_D3DFwt* p, vis_LCase* lcase)
     }
   }
   if (!card.empty()) Put(p->file, card);
+  if (unwritten.count == 0) return;
+  char message[256];
+  std::snprintf(message, sizeof message,
+                "%d concentrated load(s) left out, on points the deck has no node for (scalar "
+                "points): first id= %d",
+                unwritten.count, unwritten.first);
+  vsy_ErrorReport(kEntry, SYS_ERROR_NONE, message);
 }
 
 void WriteLoads(vis_D3DFwt* p, int lid)

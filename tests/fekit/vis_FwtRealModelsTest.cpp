@@ -718,8 +718,8 @@ std::pair<int, int> RtAbaqusUnsectioned(const std::string& text)
       keyword = upper.substr(0, upper.find(','));
       current = RtAbaqusParam(line, "ELSET");
       const std::string type = RtAbaqusParam(upper, "TYPE");
-      needs = keyword == "*ELEMENT" && type != "MASS" && type != "ROTARYI" &&
-              type != "GAPUNI" && type.rfind("DCOUP", 0) != 0;
+      needs = keyword == "*ELEMENT" && type != "MASS" && type != "ROTARYI" && type != "GAPUNI" &&
+              type.rfind("DCOUP", 0) != 0;
       if ((keyword.size() > 8 && keyword.compare(keyword.size() - 8, 8, " SECTION") == 0) ||
           keyword == "*SPRING" || keyword == "*DASHPOT")
         sectioned.insert(current);
@@ -1374,9 +1374,11 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     int max = 0;
     vis_LCaseConcMax(lcase, 7, &max);
     for (int i = 1; i <= max; ++i) {
-      int flag = 0;
+      int flag = 0, kind = 0;
       vis_LCaseConcFlag(lcase, i, 7, &flag);
-      for (int type = 1; type <= 2 && flag; ++type) {
+      // (A load on a scalar point, which the deck has no node for, is left out with a word.)
+      vis_ConnectNodeAssoc(a, 0, 1, &i, &kind);
+      for (int type = 1; type <= 2 && flag && kind == 1; ++type) {
         int has = 0;
         double v[6] = {0, 0, 0, 0, 0, 0};
         vis_LCaseConcFlag(lcase, i, type, &has);
@@ -1386,7 +1388,8 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
       }
     }
     std::map<std::pair<int, int>, double> writtenLoads;
-    for (const kittest::DynaPointLoad& g : deck.pointLoads) writtenLoads[{g.node, g.dof}] += g.scale;
+    for (const kittest::DynaPointLoad& g : deck.pointLoads)
+      writtenLoads[{g.node, g.dof}] += g.scale;
     for (const auto& [key, value] : loads) {
       const auto w = writtenLoads.find(key);
       if (w == writtenLoads.end() || std::fabs(w->second - value) > 1e-3 * std::fabs(value))
@@ -1724,7 +1727,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
             fault("heat face on other grids", id);
         }
         if (x.feature == 9 && y.feature == 9 && (output.type == 18 || output.type == 13)) {
-          const auto kx = RtScalarKind(in.model, a, it->second), ky = RtScalarKind(back.model, b, e);
+          const auto kx = RtScalarKind(in.model, a, it->second),
+                     ky = RtScalarKind(back.model, b, e);
           if (kx.first != ky.first)
             fault(kx.first + " as " + ky.first, id);
           else if (std::fabs(kx.second - ky.second) > 1e-6 * std::fabs(kx.second))
@@ -2187,11 +2191,10 @@ TEST(FwtReadBack, SpringsDampersAndHeatFacesKeepTheirKind)
   TempDir dir;
   {
     SCOPED_TRACE("spring deck");
-    ModelFile in(ModelFormat::kAbaqus,
-                 dir.Write("spring.inp",
-                           "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
-                           "*Element, type=SPRING2, elset=SPR\n1, 1, 2\n"
-                           "*Spring, elset=SPR\n1, 1\n100.,\n"));
+    ModelFile in(ModelFormat::kAbaqus, dir.Write("spring.inp",
+                                                 "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+                                                 "*Element, type=SPRING2, elset=SPR\n1, 1, 2\n"
+                                                 "*Spring, elset=SPR\n1, 1\n100.,\n"));
     ASSERT_EQ(in.code, 0);
     const std::string out = dir.File("spring.bdf");
     kittest::ErrorRecorder errors;
