@@ -502,6 +502,13 @@ void vis_NASFwtOrientVectorIn(vsy_HashTable* coordsys, int csys, int disp, const
 
 namespace vis_nasfwt {
 
+bool DofsGiven(vis_EProp* prop)
+{
+  int flag = 0;
+  if (prop) vis_EPropValueFlag(prop, 49, &flag);
+  return flag == 1;
+}
+
 int ScalarCard(int special, vis_EProp* prop)
 {
   const auto set = [prop](int type) {

@@ -100,6 +100,8 @@ constexpr int kCardRod = 1, kCardTube = 3, kCardBar = 5, kCardBeam = 6, kCardSpr
    damping coefficient and no stiffness), kCardBush for a bush (3); 0 for none the deck has a
    card for. */
 int ScalarCard(int special, vis_EProp* prop);
+/* Whether a spring or damper's property (NULL none) names its degrees of freedom. */
+bool DofsGiven(vis_EProp* prop);
 
 struct Elem {
   int index = 0;

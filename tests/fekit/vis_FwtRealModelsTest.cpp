@@ -2181,7 +2181,8 @@ std::vector<std::pair<std::string, double>> RtScalarsOf(vis_Model* model, vis_Co
 
 // Springs, dampers and heat-transfer faces keep their kind through the decks: an Abaqus
 // spring of degrees of freedom and stiffness is a CELAS1 on a PELAS of that stiffness in the
-// NASTRAN deck (not left out as a damper); the springs, scalar dampers and viscous dampers of
+// NASTRAN deck (not left out as a damper), one of no behaviour left out as a spring of no
+// degrees of freedom; the springs, scalar dampers and viscous dampers of
 // a real deck come back as such, of their coefficients, from NASTRAN through Abaqus
 // (springs, dashpots of their coefficients) to NASTRAN; and a brick's four-grid face read
 // from an ANSYS input file is a face on its four grids in the NASTRAN deck (not an edge of
@@ -2194,16 +2195,24 @@ TEST(FwtReadBack, SpringsDampersAndHeatFacesKeepTheirKind)
     ModelFile in(ModelFormat::kAbaqus, dir.Write("spring.inp",
                                                  "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
                                                  "*Element, type=SPRING2, elset=SPR\n1, 1, 2\n"
-                                                 "*Spring, elset=SPR\n1, 1\n100.,\n"));
+                                                 "*Spring, elset=SPR\n1, 1\n100.,\n"
+                                                 "*Element, type=SPRING2, elset=BARE\n"
+                                                 "2, 1, 2\n"));
     ASSERT_EQ(in.code, 0);
     const std::string out = dir.File("spring.bdf");
     kittest::ErrorRecorder errors;
     vis_ModelWrite(in.model, 18, out.c_str());
     ASSERT_EQ(vis_ModelError(in.model), 0);
+    // The spring of no *SPRING names no degree of freedom: left out, counted as what it is.
+    std::vector<std::string> leftOut;
     for (const kittest::Report& r : errors.All())
-      EXPECT_EQ(r.message.find("left out"), std::string::npos) << r.message;
+      if (r.message.find("left out") != std::string::npos) leftOut.push_back(r.message);
+    EXPECT_EQ(leftOut, std::vector<std::string>{"1 element(s) left out, springs and dampers of no "
+                                                "degrees of freedom (read with no behaviour): "
+                                                "first id= 2"});
     const std::string text = TempDir::Read(out);
     EXPECT_NE(text.find("CELAS1         1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CELAS1         2"), std::string::npos) << text;
     EXPECT_EQ(kittest::NasCrossRefFaults(text), "");
     ModelFile back(ModelFormat::kNastran, out);
     ASSERT_EQ(back.code, 0);
