@@ -1250,7 +1250,8 @@ void RtCompareOther(vis_Model* model, int type, const std::string& out, int code
 // parse: it holds together (every node, part, section and material named is defined), holds
 // at least one element, and every element of the model that has a kind is written, on its
 // own corners (a ten-node tetrahedron on all its nodes), or counted in a notice whose first
-// id is one of those not written.
+// id is one of those not written; the step's pressures and its concentrated forces and
+// moments are written in full.
 void RtCheckDynaDeck(vis_Model* model, const std::string& out)
 {
   SCOPED_TRACE("keyword deck");
@@ -1507,9 +1508,13 @@ struct RtOutput {
 // element of the model is lost, save those a writer reports it leaves out; written in its own
 // format, an element's property keeps its values; and every element of a deck gets the
 // model's material (modulus and density) and shell thickness, a modulus made up only where
-// the model gives none and then with a notice, and in the Abaqus deck a section. (The
-// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse, which
-// reads its materials, sections, curves and pressures by their fixed fields.)
+// the model gives none and then with a notice, in the Abaqus deck a section or behaviour
+// (surface elements a surface section, springs and dashpots theirs), in the ANSYS deck a
+// material of a modulus above 0 for every EN element; a heat-transfer face of the NASTRAN
+// deck stays a face on the same grids, a spring a spring and a damper a damper of the same
+// coefficient in the NASTRAN and Abaqus decks. (The LS-DYNA keyword deck, which the kit has
+// no reader of, is checked by its own parse, which reads its materials, sections, curves,
+// pressures and concentrated forces and moments by their fixed fields.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
   // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
