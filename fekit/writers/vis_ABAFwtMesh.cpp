@@ -21,6 +21,7 @@
 #include "vis/vis_Shape.h"
 #include "vis_ABAFwt_p.h"
 #include "vis_FwtContract.h"
+#include "vis_NASFwt_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntDict.h"
@@ -378,10 +379,17 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
         Format(&h->text, "TYPE=%s, ELSET=PID%d_ID%d\n", "GAPUNI", e.pid, e.id);
       }
       return true;
-    case 9:
-      Format(&h->text, "TYPE=%s, ELSET=PID%d_CID%d\n", e.shape == 0 ? "SPRING1" : "SPRING2", e.pid,
-             e.csys);
+    case 9: {
+      // Springs, scalar dampers and viscous (axial) dampers each as their own element.
+      const int card = vis_nasfwt::ScalarCard(e.etype, e.eprop);
+      const char* type = card == vis_nasfwt::kCardViscous ? "DASHPOTA"
+                         : card == vis_nasfwt::kCardDamper
+                             ? (e.shape == 0 ? "DASHPOT1" : "DASHPOT2")
+                             : (e.shape == 0 ? "SPRING1" : "SPRING2");
+      if (card == vis_nasfwt::kCardViscous && e.shape == 0) return false;
+      Format(&h->text, "TYPE=%s, ELSET=PID%d_CID%d\n", type, e.pid, e.csys);
       return true;
+    }
     case 10:
       h->every = true;
       Format(&h->text, "TYPE=%s, ELSET=PID%d_ID%d\n", e.planar ? "DCOUP2D" : "DCOUP3D", e.pid,

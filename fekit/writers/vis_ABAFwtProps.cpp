@@ -20,6 +20,8 @@
 #include "vis/vis_TCurve.h"
 #include "vis_ABAFwt_p.h"
 #include "vis_FwtContract.h"
+#include "vis_NASFwt_p.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 
@@ -542,11 +544,24 @@ void vis_ABAFwtWriteSurfBehavior(FILE* f, vis_EProp* e)
 
 namespace {
 
+// The rotational coefficients of viscous dampers an axial dashpot has no place for.
+void AbaReportRotational(const vis_fwt::Tally& rotational)
+{
+  if (rotational.count == 0) return;
+  char message[256];
+  std::snprintf(message, sizeof message,
+                "%d viscous damper rotational coefficient(s) left out, an axial dashpot taking "
+                "none: first id= %d",
+                rotational.count, rotational.first);
+  vsy_ErrorReport("vis_ABAFwtWriteModel", SYS_ERROR_NONE, message);
+}
+
 // Springs, masses and rotary inertias: one definition per element set the
 // element section wrote for them.
 void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orients)
 {
   std::set<std::string> sets;
+  vis_fwt::Tally rotational;
   for (int e = 1; e <= p->numel; ++e) {
     const int kind = AbaElemAssocOf(p, 0, e);
     if ((kind != 9 && kind != 13) || !vis_ABAFwtElemWritten(p, e)) continue;
@@ -557,19 +572,33 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
     vis_EPropInq(eprop, &pkind);
     std::string name;
     if (pkind == 9) {
-      // A spring acts between two degrees of freedom: without both it has
+      const int card = vis_nasfwt::ScalarCard(AbaElemAssocOf(p, 12, e), eprop);
+      vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
+      if (card == vis_nasfwt::kCardViscous) {
+        // An axial dashpot: no degrees of freedom (a line of none), its coefficient; a
+        // rotational coefficient the element has no place for is said.
+        if (!sets.insert(name).second) continue;
+        Print(f, "*DASHPOT, ELSET=%s\n,\n", name.c_str());
+        vis_ABAFwtWriteValue(
+            f, 0, AbaPropSet(eprop, 76) ? AbaPropReal(eprop, 76, 0.0) : AbaPropReal(eprop, 48, 0.0),
+            2);
+        const std::vector<double> cr = abafwt::EPropDoubles(eprop, 77);
+        if (!cr.empty() && cr[0] != 0.0) rotational.Add(AbaElemIdOf(p, e));
+        continue;
+      }
+      // A spring or dashpot acts between two degrees of freedom: without both it has
       // no definition in the deck.
       if (!AbaPropSet(eprop, 49) || !AbaPropSet(eprop, 50)) continue;
-      vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
       if (!sets.insert(name).second) continue;
-      Print(f, "*SPRING, ELSET=%s", name.c_str());
+      const bool damper = card == vis_nasfwt::kCardDamper;
+      Print(f, damper ? "*DASHPOT, ELSET=%s" : "*SPRING, ELSET=%s", name.c_str());
       const std::string orient = vis_ABAFwtOrientName(csys, "CID");
       if (AbaOrientNamed(p, csys))
         Print(f, ", ORIENTATION=%s\n", orient.c_str());
       else
         std::fputc('\n', f);
       Print(f, "%d,%d\n", AbaPropInt(eprop, 49, 0), AbaPropInt(eprop, 50, 0));
-      vis_ABAFwtWriteValue(f, 0, AbaPropReal(eprop, 47, 0.0), 2);
+      vis_ABAFwtWriteValue(f, 0, AbaPropReal(eprop, damper ? 48 : 47, 0.0), 2);
       vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     } else if (pkind == 13) {
       const double mass = AbaPropReal(eprop, 51, 0.0);
@@ -599,6 +628,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     }
   }
+  AbaReportRotational(rotational);
 }
 
 void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
@@ -804,11 +834,41 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
   notice.Report("vis_ABAFwtWriteModel");
 }
 
+// The surface sections of the surface elements (boundary and heat-transfer faces in a
+// structural deck), without which an analysis refuses them: the model gives no section of
+// them, so each set of them (one per property) gets one of no values, marked as made up,
+// on a set of their own.
+void AbaWriteSurfaceSections(vis_ABAFwt* p, FILE* f, int analysis)
+{
+  if (analysis != 1) return;
+  std::map<int, std::vector<int>> faces;  // property id -> element ids
+  for (int e = 1; e <= p->numel; ++e) {
+    const int special = AbaElemAssocOf(p, 12, e);
+    if (AbaElemAssocOf(p, 0, e) != 14 || (special != 6 && special != 37) ||
+        !vis_ABAFwtElemWritten(p, e))
+      continue;
+    faces[AbaElemAssocOf(p, 2, e)].push_back(AbaElemIdOf(p, e));
+  }
+  if (faces.empty()) return;
+  std::fputs("** made up (no value of the model) for surface elements the model gives no section\n",
+             f);
+  vis_fwt::Neutral notice("surface section(s)", "for surface elements the model gives no section");
+  for (const auto& [pid, ids] : faces) {
+    Print(f, "*ELSET, ELSET=SURF_PID%d\n", pid);
+    for (size_t k = 0; k < ids.size(); ++k)
+      Print(f, "%d%s", ids[k], k + 1 == ids.size() || k % 8 == 7 ? "\n" : ", ");
+    Print(f, "*SURFACE SECTION, ELSET=SURF_PID%d\n", pid);
+    notice.Add(ids.front());
+  }
+  notice.Report("vis_ABAFwtWriteModel");
+}
+
 }  // namespace
 
 void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
 {
   AbaWriteMadeUpSections(p, f, analysis);
+  AbaWriteSurfaceSections(p, f, analysis);
   if (!p->eprops) return;
   std::set<std::string> orients;
   vis_TCurve* curve = vis_TCurveBegin();

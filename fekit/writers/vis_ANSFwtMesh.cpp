@@ -137,6 +137,7 @@ struct ElemPass {
   vis_ElemDat* thickness = nullptr;
   vis_ElemDat* orientation = nullptr;
   int maxnode = 32;
+  int neutralMaterial = 0;  // the number of the material of elements of none, once chosen
   bool rigids = false;
   vis_fwt::LeftOut unwritten{"joining nodes that are no grid points (scalar points)"};
   vis_fwt::LeftOut untyped{"of a kind no element type takes"};
@@ -481,6 +482,24 @@ bool OrientationNode(ElemPass& w, int e, int shape, int maxi, const int* indices
   return true;
 }
 
+// The number of the neutral material of the elements the model gives none: one above the
+// highest the model's table or its elements name, chosen once per write.
+int NeutralMaterialNumber(ElemPass& w)
+{
+  if (w.neutralMaterial != 0) return w.neutralMaterial;
+  int highest = 0;
+  vis_fwt::EachEntry<vis_MProp>(w.p->mprops,
+                                [&](int mid, vis_MProp*) { highest = std::max(highest, mid); });
+  for (int e = 1; e <= w.p->numelems; ++e) {
+    const int pid = ElemAssoc(w.p->connect, 2, e);
+    auto* prop = static_cast<vis_EProp*>(Lookup(w.p->eprops, pid));
+    highest = std::max(
+        {highest, ElemAssoc(w.p->connect, 1, e), prop ? vis_nasfwt::GivenMaterial(prop) : 0});
+  }
+  w.neutralMaterial = highest + 1;
+  return w.neutralMaterial;
+}
+
 void WriteElements(ElemPass& w)
 {
   vis_ANSFwt* p = w.p;
@@ -504,9 +523,12 @@ void WriteElements(ElemPass& w)
     const int pid = ElemAssoc(c, 2, e);
     vis_EProp* prop = static_cast<vis_EProp*>(Lookup(p->eprops, pid));
     const int type = CatalogueType(p, e);
-    // The property's material (a laminate's plies'), else the element's own.
+    // The property's material (a laminate's plies'), else the element's own, else one
+    // neutral material above every number the model uses: an element of no material is
+    // refused by the solver.
     int mat = prop ? vis_nasfwt::GivenMaterial(prop) : 0;
     if (mat <= 0) mat = ElemAssoc(c, 1, e);
+    if (mat <= 0) mat = NeutralMaterialNumber(w);
 
     const int esys = ElemAssoc(c, 4, e);
     if (esys != lastEsys) {

@@ -259,10 +259,10 @@ std::vector<int> Runs(const std::vector<int>& ids)
   return out;
 }
 
-// The material's commands; false when it gives no value the file holds. An isotropic
-// material that gives no modulus (a thermal one, one of a density
-// alone, a hyperelastic law the file has no command of) is listed in lacking, for a
-// made-up modulus beside its own values.
+// The material's commands; false when it gives no value the file holds. A material that
+// gives values but no modulus (a thermal one, one of a density alone, a hyperelastic law the
+// file has no command of) is listed in lacking, for a made-up modulus beside its own
+// values.
 bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, std::vector<int>* lacking)
 {
   int type = 0;
@@ -282,8 +282,9 @@ bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, std::vector<in
   if (MatValue(m, 6, 1, v) != 0) WritePlain(f, "REFT", mid, v[0]), any = true;
   // A hyperelastic material's small-strain elastic values, where it gives them, are an
   // isotropic material's.
+  bool modulus = false;
   if (type == 0 || type == 4) {
-    if (!iso(1, "EX")) lacking->push_back(mid);
+    modulus = iso(1, "EX");
     iso(2, "NUXY");
     iso(4, "ALPX");
     if (type == 0) plain(19, "KXX");
@@ -295,7 +296,7 @@ bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, std::vector<in
         if (row > 0) MatValue(m, 7 + row, 3, v);
         for (int k = 0; k < 3; ++k) WritePlain(f, labels[row][k], mid, v[k]);
       }
-      any = true;
+      any = modulus = true;
     }
     if (MatValue(m, 10, 3, v) == 1) {
       WritePlain(f, "ALPX", mid, v[0]);
@@ -306,6 +307,9 @@ bool WriteMaterial(vis_ANSFwt* p, FILE* f, int mid, vis_MProp* m, std::vector<in
   }
   plain(0, "DENS");
   plain(20, "C");
+  // A material that gives values but no modulus (of any kind) keeps them beside a made-up
+  // one.
+  if (any && !modulus) lacking->push_back(mid);
   return any;
 }
 
@@ -404,13 +408,13 @@ void vis_ANSFwtWriteMaterials(vis_ANSFwt* p, FILE* f, int physics)
   modulus.Report("vis_ANSFwtWriteModel");
   vis_fwt::Neutral notice("material(s)",
                           "modulus or conductivity 1.0, for elements selecting a "
-                          "material the model gives no value of");
+                          "material the model gives no value of, or none");
   for (int mid : vis_fwt::SortedKeys(p->materials)) {
     if (written.count(mid)) continue;
     if (notice.count == 0)
       std::fputs(
           "C***       made up (no value of the model) for elements selecting a material "
-          "the model gives no value of\n",
+          "the model gives no value of, or none\n",
           f);
     if (physics == 2) Print(f, "MP,KXX,%d,1.\n", mid);
     Print(f, "MP,EX,%d,1.\n", mid);

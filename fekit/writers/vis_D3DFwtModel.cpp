@@ -801,6 +801,55 @@ void WriteLoadCurve(vis_D3DFwt* p)
   Put(p->file, card);
 }
 
+// The concentrated forces and moments of a load case, each nonzero component in the
+// global system as a point load of its degree of freedom (1 to 3 forces, 5 to 7 moments) on
+// the constant load curve; those on points the deck writes no node for (scalar points) are
+// left out, counted.
+void WriteNodeLoads(vis_D3DFwt* p, vis_LCase* lcase)
+{
+  int max = 0, nodes = 0;
+  vis_LCaseConcMax(lcase, 7, &max);
+  vis_ConnectNumber(p->connect, 1, &nodes);
+  std::string card;
+  bool header = false;
+  vis_fwt::Tally unwritten;
+  for (int i = 1; i <= max && i <= nodes; ++i) {
+    int flag = 0, kind = 0;
+    vis_LCaseConcFlag(lcase, i, 7, &flag);
+    if (!flag) continue;
+    const int id = NodeId(p, i);
+    vis_ConnectNodeAssoc(p->connect, 0, 1, &i, &kind);
+    if (kind == 0 || kind == 2) {
+      unwritten.Add(id);
+      continue;
+    }
+    for (int type = 1; type <= 2; ++type) {
+      int has = 0;
+      vis_LCaseConcFlag(lcase, i, type, &has);
+      double v[6] = {0, 0, 0, 0, 0, 0};
+      if (has) vis_LCaseConcdv(lcase, i, type, v);
+      for (int c = 0; c < 3; ++c) {
+        if (v[c] == 0.0) continue;
+        if (p->loadcurve == 0) WriteLoadCurve(p);
+        if (!header) card += "*LOAD_NODE_POINT\n";
+        header = true;
+        vis_fwt::Format(&card, "%10d%10d%10d", id, type == 1 ? c + 1 : c + 5, p->loadcurve);
+        const double scale[1] = {v[c]};
+        Reals(&card, scale, 1, 10);
+        card.push_back('\n');
+      }
+    }
+  }
+  if (!card.empty()) Put(p->file, card);
+  if (unwritten.count == 0) return;
+  char message[256];
+  std::snprintf(message, sizeof message,
+                "%d concentrated load(s) left out, on points the deck has no node for (scalar "
+                "points): first id= %d",
+                unwritten.count, unwritten.first);
+  vsy_ErrorReport(kEntry, SYS_ERROR_NONE, message);
+}
+
 void WriteLoads(vis_D3DFwt* p, int lid)
 {
   if (!p->lcase) return;
@@ -808,6 +857,7 @@ void WriteLoads(vis_D3DFwt* p, int lid)
   Print(f, "$***       Loads\n");
   auto* lcase = static_cast<vis_LCase*>(Lookup(p->lcase, lid));
   if (!lcase) return;
+  WriteNodeLoads(p, lcase);
   int max = 0;
   vis_LCaseDistMax(lcase, 3, 2, &max);
   if (max <= 0) return;

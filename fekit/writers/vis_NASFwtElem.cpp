@@ -16,6 +16,7 @@
 #include "vis/vis_Shape.h"
 #include "vis_FwtContract.h"
 #include "vis_NASFwt_p.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 
@@ -378,7 +379,9 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   std::fputs("$          Elements\n", f);
   vis_fwt::LeftOut polygons("polygons and polyhedra, which the deck has no card for"),
       noCard("of a kind the deck has no card for"),
-      scalars("scalar elements other than springs and bushes (dampers)");
+      scalars("scalar elements other than springs, bushes and dampers"),
+      undirected("springs and dampers of no degrees of freedom (read with no behaviour)");
+  p->noambient = p->noambientfirst = 0;
   for (int index = 1; index <= count; ++index) {
     Elem e;
     e.index = index;
@@ -426,12 +429,26 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
         if (!WriteShell(p, f, e)) noCard.Add(e.id);
         break;
       default:
+        // A spring or damper read from another format acts between the degrees of freedom
+        // its behaviour names: without them its card would name none.
+        if (e.feature == 9 && e.special == 6 && !vis_nasfwt::DofsGiven(e.prop)) {
+          undirected.Add(e.id);
+          break;
+        }
         // An element of no kind (0) is no element of the model's mesh: nothing to say.
         if (!vis_nasfwt::WriteOtherCard(p, f, e) && e.feature != 0) noCard.Add(e.id);
-        if (e.feature == 9 && e.special != 0 && e.special != 3) scalars.Add(e.id);
+        if (e.feature == 9 && vis_nasfwt::ScalarCard(e.special, e.prop) == 0) scalars.Add(e.id);
         break;
     }
   }
-  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars})
+  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected})
     l->Report("vis_NASFwtWriteModel");
+  if (p->noambient > 0) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "%d convection condition(s) left out, the model giving the heat-transfer "
+                  "face no ambient point: first id= %d",
+                  p->noambient, p->noambientfirst);
+    vsy_ErrorReport("vis_NASFwtWriteModel", SYS_ERROR_NONE, message);
+  }
 }

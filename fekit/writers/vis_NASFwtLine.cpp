@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "vis/vis_Connect.h"
@@ -204,6 +205,24 @@ void WriteSpring(vis_NASFwt* p, FILE* f, const Elem& e)
     Print(f, "CELAS1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
 }
 
+// A scalar damper as CDAMP1 on the damper's degrees of freedom (its PDAMP holds the
+// coefficient); a viscous damper as CVISC between its two grids (its PVISC).
+void WriteDamper(vis_NASFwt* p, FILE* f, const Elem& e, int card)
+{
+  if (e.n < 1) return;
+  Remember(p, e.pid, card);
+  if (card == vis_nasfwt::kCardViscous) {
+    if (e.n >= 2) Print(f, "CVISC   %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
+    return;
+  }
+  const std::vector<int> c1 = PropInts(e.prop, 49), c2 = PropInts(e.prop, 50);
+  const int a = c1.empty() ? 0 : c1[0], b = c2.empty() ? 0 : c2[0];
+  if (e.n == 1)
+    Print(f, "CDAMP1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
+  else
+    Print(f, "CDAMP1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
+}
+
 void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
 {
   if (e.n < 1) return;
@@ -334,17 +353,53 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
   vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 13, 1);
 }
 
+// Whether a planar boundary surface stands for an edge of revolution: the bulk-data road
+// registers such an edge as a quadrilateral of its edge and a second row of the same nodes
+// (or of its ambient point), so that its corners are not four different nodes. A face read
+// as a plain triangle or quadrilateral (OUTPUT2, ANSYS input) has them all different.
+bool RevolutionEdge(const Elem& e)
+{
+  if (e.shape != 3) return false;
+  int pos[32] = {0}, k = 0;
+  vis_ShapeNumCorner(e.shape, e.n, &k);
+  if (k != 4) return false;
+  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  std::set<int> corners;
+  for (int i = 0; i < k; ++i) corners.insert(pos[i] < e.n ? e.nodes[pos[i]] : 0);
+  return corners.size() < 4;
+}
+
 // A boundary surface as CHBDYG (with its CONV); false when it has no card: a surface of
 // another kind than heat transfer (the boundary faces of a flow mesh) or of a shape the
-// card has no type for.
+// card has no type for. A face is written on all its grids (AREA3 ... AREA8), an edge of
+// revolution on its edge's; a convection property's CONV takes the ambient point the model
+// gives the surface (its second layer), and is left out, counted, where it gives none.
 bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
 {
   int pos[32] = {0}, k = 0;
   const bool planar = e.shape == 2 || e.shape == 3;
-  if (planar) {
+  const bool edge = RevolutionEdge(e);
+  // Where the model's node list holds an ambient point: after the written grids.
+  bool ambient = true;
+  if (edge) {
     vis_ShapeEdgeNodes(e.shape, e.maxi, e.maxj, e.maxk, 0, &k, pos);
     // A quadratic edge: its first node, then the element's third and second.
     if (k == 3) pos[1] = 2, pos[2] = 1;
+  } else if (planar) {
+    // The face itself, midside nodes and all where it has every one (the node list is in
+    // its full layout, absent midside nodes 0), else its corners.
+    const int maxj = e.maxj & 0xffff;
+    int full = 0;
+    vis_ShapeNumNode(e.shape, e.maxi, maxj, e.maxk, &full);
+    e.n = std::max(e.n, std::min(full, 32));
+    vis_ShapeFaceNodes(e.shape, e.maxi, maxj, e.maxk, 0, &k, pos);
+    bool whole = k > 0 && k <= 32;
+    for (int i = 0; i < k && whole; ++i) whole = pos[i] < e.n && e.nodes[pos[i]] > 0;
+    if (!whole) {
+      vis_ShapeNumCorner(e.shape, e.n, &k);
+      vis_ShapeCornerNodes(e.shape, e.maxi, maxj, e.maxk, pos);
+    }
+    ambient = false;
   } else if (e.shape >= 4 && e.shape <= 7) {
     vis_ShapeFaceNodes(e.shape, e.maxi, e.maxj, e.maxk, 0, &k, pos);
     int fshape = 0, fmaxi = 0, fmaxj = 0;
@@ -359,7 +414,7 @@ bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
   for (int i = 0; i < k; ++i) boundary[static_cast<size_t>(i)] = pos[i] < e.n ? e.nodes[pos[i]] : 0;
   for (int i = 0; i < k; ++i) e.nodes[i] = boundary[static_cast<size_t>(i)];
   if (e.special != 6 && e.special != 37) return false;
-  const char* type = planar   ? "REV"
+  const char* type = edge     ? "REV"
                      : k == 3 ? "AREA3"
                      : k == 4 ? "AREA4"
                      : k == 6 ? "AREA6"
@@ -372,8 +427,14 @@ bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
   std::fputs("        ", f);
   for (int i = 0; i < k && i < 8; ++i) Print(f, "%8d", e.nodes[i]);
   std::fputc('\n', f);
-  if (e.prop)
-    Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, k < e.n ? e.nodes[k] : 0);
+  if (!e.prop) return true;
+  // (An ambient point is no grid of the face: a second layer repeating the face is none.)
+  if (ambient && k < e.n && e.nodes[k] > 0 &&
+      std::find(e.nodes, e.nodes + k, e.nodes[k]) == e.nodes + k) {
+    Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, e.nodes[k]);
+  } else if (p->noambient++ == 0) {
+    p->noambientfirst = e.id;
+  }
   return true;
 }
 
@@ -441,6 +502,39 @@ void vis_NASFwtOrientVectorIn(vsy_HashTable* coordsys, int csys, int disp, const
 
 namespace vis_nasfwt {
 
+bool DofsGiven(vis_EProp* prop)
+{
+  int flag = 0;
+  if (prop) vis_EPropValueFlag(prop, 49, &flag);
+  return flag == 1;
+}
+
+int ScalarCard(int special, vis_EProp* prop)
+{
+  const auto set = [prop](int type) {
+    int flag = 0;
+    if (prop) vis_EPropValueFlag(prop, type, &flag);
+    return flag == 1;
+  };
+  switch (special) {
+    case 0:
+      return kCardSpring;
+    case 3:
+      return kCardBush;
+    case 4:
+      return kCardDamper;
+    case 5:
+      return kCardViscous;
+    case 6:
+      return set(48) && !set(47) ? kCardDamper : kCardSpring;
+    case 1:
+      // An axial element between two nodes of a damping coefficient: a viscous damper.
+      return set(48) && !set(47) ? kCardViscous : 0;
+    default:
+      return 0;
+  }
+}
+
 bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
 {
   switch (e.feature) {
@@ -457,8 +551,22 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       WriteGap(p, f, e);
       return true;
     case 9:
-      if (e.special == 0) WriteSpring(p, f, e);
-      if (e.special == 3) WriteBush(p, f, e);
+      switch (ScalarCard(e.special, e.prop)) {
+        case kCardSpring:
+          WriteSpring(p, f, e);
+          break;
+        case kCardBush:
+          WriteBush(p, f, e);
+          break;
+        case kCardDamper:
+          WriteDamper(p, f, e, kCardDamper);
+          break;
+        case kCardViscous:
+          WriteDamper(p, f, e, kCardViscous);
+          break;
+        default:
+          break;
+      }
       return true;
     case 10:
       WriteRigid(f, e);

@@ -320,6 +320,19 @@ void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
     Reals(f, 0, {Real(prop, 47, 0, 0.0), Real(prop, 137, 0, 0.0), Real(prop, 65, 0, 0.0)}, 1);
     return;
   }
+  if (card == vis_nasfwt::kCardDamper) {
+    Print(f, "PDAMP   %8d", pid);
+    Reals(f, 0, {Real(prop, 48, 0, 0.0)}, 1);
+    return;
+  }
+  if (card == vis_nasfwt::kCardViscous) {
+    Print(f, "PVISC   %8d", pid);
+    // (A viscous damper read from another format holds its coefficient as a damper's.)
+    Reals(f, 0,
+          {Set(prop, 76) ? Real(prop, 76, 0, 0.0) : Real(prop, 48, 0, 0.0), Real(prop, 77, 0, 0.0)},
+          1);
+    return;
+  }
   if (card != vis_nasfwt::kCardBush) return;
   auto six = [&](int a, int b) {
     std::vector<double> v;

@@ -48,6 +48,9 @@ struct vis_NASFwt {
   vsy_HashTable* lcase;
   // The properties the element pass gave elements the model gives none; one write long.
   vis_nasfwt::Supply* supply;
+  // The heat-transfer faces of a convection property whose CONV the element pass leaves
+  // out, the model giving them no ambient point: their count and the first id.
+  int noambient, noambientfirst;
 };
 
 namespace vis_nasfwt {
@@ -85,9 +88,20 @@ namespace vis_nasfwt {
 
 /* What the element pass knows of one element when it writes its card. */
 // The element cards a property is written for: its card follows the element's (PROD for a
-// rod, PTUBE for a tube, PBAR or PBEAM, PELAS, PBUSH).
+// rod, PTUBE for a tube, PBAR or PBEAM, PELAS, PBUSH, PDAMP, PVISC).
 constexpr int kCardRod = 1, kCardTube = 3, kCardBar = 5, kCardBeam = 6, kCardSpring = 8,
-              kCardBush = 59;
+              kCardBush = 59, kCardDamper = 20, kCardViscous = 93;
+
+/* The scalar card kind of a spring-kind element (kind 9) of special type `special` on
+   property prop (NULL none): kCardSpring for a spring (special 0, or a spring of degrees of
+   freedom read from another format: special 6 without a damping coefficient), kCardDamper
+   for a scalar damper (special 4, or special 6 of a damping coefficient and no stiffness),
+   kCardViscous for a viscous damper (special 5, or an axial element of special 1 of a
+   damping coefficient and no stiffness), kCardBush for a bush (3); 0 for none the deck has a
+   card for. */
+int ScalarCard(int special, vis_EProp* prop);
+/* Whether a spring or damper's property (NULL none) names its degrees of freedom. */
+bool DofsGiven(vis_EProp* prop);
 
 struct Elem {
   int index = 0;

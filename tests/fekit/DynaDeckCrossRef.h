@@ -33,6 +33,13 @@ struct DynaSegment {
   std::vector<int> nodes;
 };
 
+// A concentrated force or moment of a *LOAD_NODE_POINT card: node, degree of freedom (1 to 3
+// forces, 5 to 7 moments), curve and scale.
+struct DynaPointLoad {
+  int node = 0, dof = 0, curve = 0;
+  double scale = 0.0;
+};
+
 struct DynaDeck {
   std::set<int> nodes;
   std::multimap<int, DynaElem> elems;        // by element id
@@ -43,6 +50,7 @@ struct DynaDeck {
   std::map<int, std::vector<double>> elastic;  // material id -> density, modulus, ratio
   std::map<int, std::vector<double>> curves;   // curve id -> its ordinates, in order
   std::vector<DynaSegment> segments;
+  std::vector<DynaPointLoad> pointLoads;
   std::map<std::string, std::pair<int, std::string>> faults;  // kind -> (count, first)
   void Fault(const std::string& kind, const std::string& first)
   {
@@ -155,7 +163,8 @@ inline DynaDeck DynaParse(const std::string& text)
                                                   "*MAT_ELASTIC",
                                                   "*BOUNDARY_SPC_NODE",
                                                   "*DEFINE_CURVE",
-                                                  "*LOAD_SEGMENT"};
+                                                  "*LOAD_SEGMENT",
+                                                  "*LOAD_NODE_POINT"};
       if (!known.count(keyword)) d.Fault("unknown keyword " + keyword, where);
       continue;
     }
@@ -244,6 +253,10 @@ inline DynaDeck DynaParse(const std::string& text)
       if (ok)
         d.segments.push_back(
             DynaSegment{int(v[0]), v[1], {int(v[3]), int(v[4]), int(v[5]), int(v[6])}});
+    } else if (keyword == "*LOAD_NODE_POINT") {
+      std::vector<double> v;
+      ok = DynaFields(line, {-10, -10, -10, 10}, &v);
+      if (ok) d.pointLoads.push_back(DynaPointLoad{int(v[0]), int(v[1]), int(v[2]), v[3]});
     }
     if (!ok) d.Fault("card out of its columns under " + keyword, where);
   }
@@ -275,6 +288,14 @@ inline DynaDeck DynaParse(const std::string& text)
     for (int node : g.nodes)
       if (!d.nodes.count(node))
         d.Fault("node not defined", "nid=" + std::to_string(node) + " of *LOAD_SEGMENT");
+  }
+  for (const DynaPointLoad& g : d.pointLoads) {
+    if (!d.curves.count(g.curve))
+      d.Fault("load curve not defined", "lcid=" + std::to_string(g.curve));
+    if (!d.nodes.count(g.node))
+      d.Fault("node not defined", "nid=" + std::to_string(g.node) + " of *LOAD_NODE_POINT");
+    if (g.dof < 1 || g.dof > 7 || g.dof == 4)
+      d.Fault("degree of freedom out of range", "nid=" + std::to_string(g.node));
   }
   for (const auto& [pid, ids] : d.parts) {
     if (!d.sections.count(ids.first))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vdm/vdm_ABAFil.h"
+#include "vdm/vdm_ABALib.h"
 #include "vdm/vdm_ANSFil.h"
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_CGNSVLib.h"
@@ -35,7 +36,8 @@ enum class ModelFormat {
   kUniversal,
   kOutput2,
   kAnsysResult,
-  kD3plot
+  kD3plot,
+  kAbaqusResult
 };
 
 // A model file read through its library: code the first failure (0 when the model loaded).
@@ -95,6 +97,10 @@ struct ModelFile {
         lib = vdm_D3DLibBegin(), type = 7;
         vdm_D3DLibDataFun(static_cast<vdm_D3DLib*>(lib), df);
         break;
+      case ModelFormat::kAbaqusResult:
+        lib = vdm_ABALibBegin(), type = 9;
+        vdm_ABALibDataFun(static_cast<vdm_ABALib*>(lib), df);
+        break;
     }
     vdm_DataFunOpen(df, 0, path.c_str(), type);
     code = vdm_DataFunError(df);
@@ -143,6 +149,9 @@ struct ModelFile {
         break;
       case ModelFormat::kD3plot:
         vdm_D3DLibEnd(static_cast<vdm_D3DLib*>(lib));
+        break;
+      case ModelFormat::kAbaqusResult:
+        vdm_ABALibEnd(static_cast<vdm_ABALib*>(lib));
         break;
     }
   }

@@ -691,8 +691,9 @@ TEST(vis_ANSFwt, ElementLines)
   // Set numbers start above the highest property id; the left-out spring still gets one.
   EXPECT_EQ(Section(lines, "C***       Real Constants"),
             (std::vector<std::string>{"R,7,10.", "R,8,20."}));
+  // The model gives the elements no material: each is on one neutral material.
   const std::vector<std::string> expected = {
-      "ESYS,1003", "TYPE,1", "EN,1,1,2,3,3,4,4,4,4", "ESYS,12", "TYPE,2",
+      "ESYS,1003", "TYPE,1", "MAT,1", "EN,1,1,2,3,3,4,4,4,4", "ESYS,12", "TYPE,2",
       "EN,2,21,22,23,24,25,26,27,28", "EMORE,29,30,31,32,33,34,35,36", "EMORE,37,38,39,40",
       // The spring with two degrees of freedom only resets the element system.
       "ESYS,0", "TYPE,3", "REAL,8", "SECNUM,0", "EN,4,7,8", "ESYS,0", "TYPE,1",
@@ -801,7 +802,7 @@ TEST(vis_ANSFwt, ElementsLargerThanTheirTypeAreLeftOut)
             (std::vector<std::string>{"ET,1,SOLID186", "ET,2,BEAM189"}));
   EXPECT_EQ(Section(lines, "C***       Elements"),
             (std::vector<std::string>{
-                "TYPE,1", "EN,11,1,2,3,4,5,6,7,8", "EMORE,9,10,11,12,13,14,15,16",
+                "TYPE,1", "MAT,1", "EN,11,1,2,3,4,5,6,7,8", "EMORE,9,10,11,12,13,14,15,16",
                 "EMORE,17,18,19,20", "ESYS,0", "TYPE,2",
                 "N,65,1.000000000E+000,0.000000000E+000,1.000000000E+000", "EN,16,1,2,3,65"}));
   EXPECT_EQ(
@@ -856,10 +857,10 @@ TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
                                 "R,15,3.", "R,16,3.,3.,3.,1.,2.,3."}));
   const std::vector<std::string> elements = Section(lines, "C***       Elements");
   const std::vector<std::string> expected = {
-      "TYPE,1",       "SECNUM,5",  "REAL,0",       "EN,1,1,2,3,4", "REAL,12", "SECNUM,0",
-      "EN,2,1,2,3,4", "REAL,13",   "EN,3,1,2,3,3", "TYPE,2",       "REAL,14", "EN,4,5,6",
-      "TYPE,3",       "REAL,15",   "EN,5,9",       "TYPE,4",       "REAL,16", "EN,6,10",
-      "TYPE,5",       "SECNUM,11", "REAL,0",       "EN,7,11,12"};
+      "TYPE,1",   "MAT,1",        "SECNUM,5",  "REAL,0",       "EN,1,1,2,3,4", "REAL,12",
+      "SECNUM,0", "EN,2,1,2,3,4", "REAL,13",   "EN,3,1,2,3,3", "TYPE,2",       "REAL,14",
+      "EN,4,5,6", "TYPE,3",       "REAL,15",   "EN,5,9",       "TYPE,4",       "REAL,16",
+      "EN,6,10",  "TYPE,5",       "SECNUM,11", "REAL,0",       "EN,7,11,12"};
   EXPECT_EQ(elements, expected);
   EXPECT_EQ(Section(lines, "C***       Element Types"),
             (std::vector<std::string>{"ET,1,SHELL181", "ET,2,CONTAC52,0,0,1", "ET,3,MASS21,0,0,2",
@@ -877,7 +878,7 @@ TEST(vis_ANSFwt, BarRealSets)
     int physics, maxi, planar;
     std::vector<std::string> types, reals, elements;
   };
-  const std::vector<std::string> bar = {"TYPE,1", "REAL,4", "SECNUM,0", "EN,1,1,2"};
+  const std::vector<std::string> bar = {"TYPE,1", "MAT,1", "REAL,4", "SECNUM,0", "EN,1,1,2"};
   const Case cases[] = {
       {"structural", 1, 0, 0, {"ET,1,LINK180"}, {"R,4,2.5,.1"}, bar},
       {"thermal", 2, 0, 0, {"ET,1,LINK33"}, {"R,4,2.5"}, bar},
@@ -945,9 +946,10 @@ TEST(vis_ANSFwt, RigidsAndOrientationNodes)
                 "*DIM,RBE3WGT,ARRAY,2", "*SET,RBE3WGT(1),2.500000e+000",
                 "*SET,RBE3WGT(2),2.500000e+000", "RBE3,4,UXYZ,RBE3SLV,RBE3WGT"}));
   const std::vector<std::string> elements = Section(lines, "C***       Elements");
-  ASSERT_EQ(elements.size(), 4u);
-  EXPECT_EQ(elements[2], "N,61,1.000000000E+000,0.000000000E+000,1.000000000E+000");
-  EXPECT_EQ(elements[3], "EN,5,1,7,61");
+  ASSERT_EQ(elements.size(), 5u);
+  EXPECT_EQ(elements[2], "MAT,1");
+  EXPECT_EQ(elements[3], "N,61,1.000000000E+000,0.000000000E+000,1.000000000E+000");
+  EXPECT_EQ(elements[4], "EN,5,1,7,61");
   (void)cerig;
   (void)all;
 }
@@ -1953,8 +1955,9 @@ TEST(vis_ANSFwt, KitEntryPoints)
                   {"vis_ANSFwtWriteModel", 6, "path= " + bad + ": No such file or directory"},
                   {"vis_ModelWrite", 6, "path= " + bad}}));
   }
-  // The connectivity's write: nodes and elements only; a failed write leaves its code in
-  // the connectivity too, so that the caller sees it.
+  // The connectivity's write: nodes and elements only, on one neutral material (an element
+  // of none is refused); a failed write leaves its code in the connectivity too, so that
+  // the caller sees it.
   {
     AnsModel m;
     Cube(m);
@@ -1964,7 +1967,10 @@ TEST(vis_ANSFwt, KitEntryPoints)
     EXPECT_EQ(vis_ConnectError(m.c), 0);
     const std::vector<std::string> lines = Lines(TempDir::Read(good));
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "/PREP7", "/NOPR", "C***       Nodes", "CSYS,0",
+                         "/PREP7",
+                         "/NOPR",
+                         "C***       Nodes",
+                         "CSYS,0",
                          "N,1,0.000000000E+000,0.000000000E+000,0.000000000E+000",
                          "N,2,1.000000000E+000,0.000000000E+000,0.000000000E+000",
                          "N,3,1.000000000E+000,1.000000000E+000,0.000000000E+000",
@@ -1973,8 +1979,16 @@ TEST(vis_ANSFwt, KitEntryPoints)
                          "N,6,1.000000000E+000,0.000000000E+000,1.000000000E+000",
                          "N,7,1.000000000E+000,1.000000000E+000,1.000000000E+000",
                          "N,8,0.000000000E+000,1.000000000E+000,1.000000000E+000",
-                         "C***       Element Types", "ET,1,SOLID185", "C***       Real Constants",
-                         "C***       Elements", "TYPE,1", "EN,1,1,2,3,4,5,6,7,8"}));
+                         "C***       Element Types",
+                         "ET,1,SOLID185",
+                         "C***       Real Constants",
+                         "C***       Elements",
+                         "TYPE,1",
+                         "MAT,1",
+                         "EN,1,1,2,3,4,5,6,7,8",
+                         "C***       made up (no value of the model) for elements selecting a "
+                         "material the model gives no value of, or none",
+                         "MP,EX,1,1."}));
     errors.Clear();
     vis_ConnectWrite(m.c, 22, bad.c_str());
     EXPECT_EQ(vis_ConnectError(m.c), SYS_ERROR_FILE);

@@ -698,10 +698,11 @@ std::string RtAbaqusSetFaults(const std::string& text)
   return faults;
 }
 
-// The elements of a written Abaqus deck that no section covers: those of the element types
-// that take a section (continuum, shells, membranes, beams, trusses and heat-transfer
-// elements; not springs, masses, gaps, couplings nor surface elements) whose set, or a set
-// listing them, no *... SECTION names. Their count and the first.
+// The elements of a written Abaqus deck that no section or behaviour covers: those of the
+// element types that take one (continuum, shells, membranes, beams, trusses, heat-transfer
+// and surface elements a section, springs a *SPRING, dashpots a *DASHPOT; not masses, gaps
+// nor couplings) whose set, or a set listing them, no *... SECTION, *SPRING or *DASHPOT
+// names. Their count and the first.
 std::pair<int, int> RtAbaqusUnsectioned(const std::string& text)
 {
   std::map<int, std::set<std::string>> setsOf;  // element id -> the sets it is in
@@ -717,10 +718,10 @@ std::pair<int, int> RtAbaqusUnsectioned(const std::string& text)
       keyword = upper.substr(0, upper.find(','));
       current = RtAbaqusParam(line, "ELSET");
       const std::string type = RtAbaqusParam(upper, "TYPE");
-      needs = keyword == "*ELEMENT" && type.rfind("SPRING", 0) != 0 && type != "MASS" &&
-              type != "ROTARYI" && type != "GAPUNI" && type.rfind("DCOUP", 0) != 0 &&
-              type.rfind("SFM", 0) != 0;
-      if (keyword.size() > 8 && keyword.compare(keyword.size() - 8, 8, " SECTION") == 0)
+      needs = keyword == "*ELEMENT" && type != "MASS" && type != "ROTARYI" && type != "GAPUNI" &&
+              type.rfind("DCOUP", 0) != 0;
+      if ((keyword.size() > 8 && keyword.compare(keyword.size() - 8, 8, " SECTION") == 0) ||
+          keyword == "*SPRING" || keyword == "*DASHPOT")
         sectioned.insert(current);
       generate = upper.find("GENERATE") != std::string::npos;
       continued = false;
@@ -1249,7 +1250,8 @@ void RtCompareOther(vis_Model* model, int type, const std::string& out, int code
 // parse: it holds together (every node, part, section and material named is defined), holds
 // at least one element, and every element of the model that has a kind is written, on its
 // own corners (a ten-node tetrahedron on all its nodes), or counted in a notice whose first
-// id is one of those not written.
+// id is one of those not written; the step's pressures and its concentrated forces and
+// moments are written in full.
 void RtCheckDynaDeck(vis_Model* model, const std::string& out)
 {
   SCOPED_TRACE("keyword deck");
@@ -1367,6 +1369,35 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     }
   }
   for (const kittest::DynaSegment& g : deck.segments) written += g.scale;
+  // Its concentrated forces and moments, each component on its node and degree of freedom.
+  if (auto* lcase = static_cast<vis_LCase*>(found)) {
+    std::map<std::pair<int, int>, double> loads;
+    int max = 0;
+    vis_LCaseConcMax(lcase, 7, &max);
+    for (int i = 1; i <= max; ++i) {
+      int flag = 0, kind = 0;
+      vis_LCaseConcFlag(lcase, i, 7, &flag);
+      // (A load on a scalar point, which the deck has no node for, is left out with a word.)
+      vis_ConnectNodeAssoc(a, 0, 1, &i, &kind);
+      for (int type = 1; type <= 2 && flag && kind == 1; ++type) {
+        int has = 0;
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        vis_LCaseConcFlag(lcase, i, type, &has);
+        if (has) vis_LCaseConcdv(lcase, i, type, v);
+        for (int k = 0; k < 3; ++k)
+          if (v[k] != 0) loads[{nodeIds[size_t(i - 1)], type == 1 ? k + 1 : k + 5}] += v[k];
+      }
+    }
+    std::map<std::pair<int, int>, double> writtenLoads;
+    for (const kittest::DynaPointLoad& g : deck.pointLoads)
+      writtenLoads[{g.node, g.dof}] += g.scale;
+    for (const auto& [key, value] : loads) {
+      const auto w = writtenLoads.find(key);
+      if (w == writtenLoads.end() || std::fabs(w->second - value) > 1e-3 * std::fabs(value))
+        fault("concentrated load not written", key.first);
+    }
+    if (writtenLoads.size() != loads.size()) fault("concentrated loads not of the model", 0);
+  }
   if (int(deck.segments.size()) != faces || std::fabs(given - written) > 1e-3 * std::fabs(given))
     fault("pressures " + std::to_string(written) + " on " + std::to_string(deck.segments.size()) +
               " segments for " + std::to_string(given) + " on " + std::to_string(faces),
@@ -1387,6 +1418,70 @@ void RtCheckDynaDeck(vis_Model* model, const std::string& out)
     text +=
         what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) + "); ";
   EXPECT_EQ(text, "");
+}
+
+// The elements of a written ANSYS input file that are on no material of a modulus above 0:
+// an EN command under no MAT, or under a MAT whose material no MP,EX (or MPDATA,EX) gives a
+// modulus above 0. Their count and the first id.
+std::pair<int, int> RtAnsysUnmaterialed(const std::string& text)
+{
+  std::map<int, double> modulus;
+  std::vector<std::pair<int, int>> elements;  // id, material
+  int mat = 0;
+  for (const std::string& line : kittest::Lines(text)) {
+    std::string upper = line;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    int mid = 0, id = 0;
+    double value = 0;
+    char label[16] = {};
+    if (std::sscanf(upper.c_str(), "MP,%15[^,],%d,%lf", label, &mid, &value) == 3 ||
+        std::sscanf(upper.c_str(), "MPDATA,%15[^,],%d,%*d,%lf", label, &mid, &value) == 3) {
+      if (std::string(label) == "EX") modulus[mid] = std::max(modulus[mid], value);
+    } else if (std::sscanf(upper.c_str(), "MAT,%d", &mid) == 1) {
+      mat = mid;
+    } else if (std::sscanf(upper.c_str(), "EN,%d,", &id) == 1) {
+      elements.emplace_back(id, mat);
+    }
+  }
+  std::pair<int, int> out{0, 0};
+  for (const auto& [id, m] : elements)
+    if (!(m > 0 && modulus[m] > 0) && out.first++ == 0) out.second = id;
+  return out;
+}
+
+// The user ids of the nodes of an element, as a set: a face as the grids it lies on (the
+// bulk-data road's second layer of a face, its ambient point, among them).
+std::set<int> RtGridSet(vis_Connect* c, int e, const std::vector<int>& nodeIds)
+{
+  int n = 0, size = 0;
+  vis_ConnectElemNodeSize(c, e, &size);
+  std::vector<int> nodes(size_t(std::max(size, 1)) + 64, 0);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  std::set<int> out;
+  for (int k = 0; k < n; ++k)
+    if (nodes[size_t(k)] > 0) out.insert(nodeIds[size_t(nodes[size_t(k)] - 1)]);
+  return out;
+}
+
+// What a scalar element (kind 9) stands for, by its property: a bush (special type 3), a
+// damper (scalar or viscous: special 4 or 5, or a damping coefficient and no stiffness), or
+// a spring; with its coefficient (stiffness or damping).
+std::pair<std::string, double> RtScalarKind(vis_Model* model, vis_Connect* c, int e)
+{
+  const int special = RtElemAssoc(c, 12, e), pid = RtElemAssoc(c, 2, e);
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  void* data = nullptr;
+  if (props) vsy_HashTableLookup(props, pid, &data);
+  const auto set = [data](int type) {
+    int flag = 0;
+    if (data) vis_EPropValueFlag(static_cast<vis_EProp*>(data), type, &flag);
+    return flag == 1;
+  };
+  if (special == 3) return {"bush", 0.0};
+  if (special == 4 || special == 5 || ((set(48) || set(76)) && !set(47)))
+    return {"damper", RtPropReal(model, pid, set(76) ? 76 : 48)};
+  return {"spring", RtPropReal(model, pid, 47)};
 }
 
 struct RtInput {
@@ -1413,9 +1508,13 @@ struct RtOutput {
 // element of the model is lost, save those a writer reports it leaves out; written in its own
 // format, an element's property keeps its values; and every element of a deck gets the
 // model's material (modulus and density) and shell thickness, a modulus made up only where
-// the model gives none and then with a notice, and in the Abaqus deck a section. (The
-// LS-DYNA keyword deck, which the kit has no reader of, is checked by its own parse, which
-// reads its materials, sections, curves and pressures by their fixed fields.)
+// the model gives none and then with a notice, in the Abaqus deck a section or behaviour
+// (surface elements a surface section, springs and dashpots theirs), in the ANSYS deck a
+// material of a modulus above 0 for every EN element; a heat-transfer face of the NASTRAN
+// deck stays a face on the same grids, a spring a spring and a damper a damper of the same
+// coefficient in the NASTRAN and Abaqus decks. (The LS-DYNA keyword deck, which the kit has
+// no reader of, is checked by its own parse, which reads its materials, sections, curves,
+// pressures and concentrated forces and moments by their fixed fields.)
 TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 {
   // (Left out: the files the kit refuses as models or that hold none: a deck of ids beyond
@@ -1433,6 +1532,10 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {"nastran_op2/hm14.op2", ModelFormat::kOutput2, false},
       {"nastran_op2/static_elements.op2", ModelFormat::kOutput2, false},
       {"nastran_op2/time_thermal_elements.op2", ModelFormat::kOutput2, false},
+      {"abaqus_fil/quad_CPE4.fil", ModelFormat::kAbaqusResult, false},
+      {"abaqus_fil/quad_CPE4H.fil", ModelFormat::kAbaqusResult, false},
+      {"abaqus_fil/quad_CPS4R.fil", ModelFormat::kAbaqusResult, false},
+      {"abaqus_fil/tri_CPS3.fil", ModelFormat::kAbaqusResult, false},
       {"abaqus_inp/force_cquad4.inp", ModelFormat::kAbaqus, false},
       {"abaqus_inp/in.inp", ModelFormat::kAbaqus, false},
       {"abaqus_inp/pload4_chexa20.inp", ModelFormat::kAbaqus, true},
@@ -1482,7 +1585,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
     vis_Connect* a = in.Connect();
     int ea = 0;
     vis_ConnectNumber(a, 4, &ea);
-    const std::vector<int> ida = RtWrittenIds(a, 4);
+    const std::vector<int> ida = RtWrittenIds(a, 4), nodeIds = RtWrittenIds(a, 1);
     std::map<int, int> byId;
     for (int e = 1; e <= ea; ++e) byId[ida[size_t(e - 1)]] = e;
     std::vector<RtElem> original;
@@ -1567,7 +1670,11 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         // Every element that takes a section has one.
         EXPECT_EQ(RtAbaqusUnsectioned(deckText), std::make_pair(0, 0));
       }
-      if (output.type == 22) EXPECT_EQ(kittest::AnsCrossRefFaults(TempDir::Read(out)), "");
+      if (output.type == 22) {
+        EXPECT_EQ(kittest::AnsCrossRefFaults(TempDir::Read(out)), "");
+        // Every element on a material of a modulus above 0.
+        EXPECT_EQ(RtAnsysUnmaterialed(TempDir::Read(out)), std::make_pair(0, 0));
+      }
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
       vis_Connect* b = back.Connect();
@@ -1613,6 +1720,25 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         if (output.type == 18 || output.type == 13 || output.type == 22)
           RtCompareGets(in.model, a, it->second, back.model, b, e, madeUp, output.type == 18,
                         [&](const std::string& what) { fault(what, id); });
+        // A heat-transfer face of the NASTRAN deck stays a face on the same grids (not an
+        // edge of two of them), its ambient point kept; a spring stays a spring, a damper a
+        // damper, of the same coefficient.
+        // (A face of absent midside nodes is written by its corners.)
+        if (x.feature == 14 && output.type == 18) {
+          const std::set<int> ga = RtGridSet(a, it->second, nodeIds),
+                              gb = RtGridSet(b, e, RtWrittenIds(b, 1));
+          if (x.absent ? !std::includes(ga.begin(), ga.end(), gb.begin(), gb.end()) || gb.size() < 3
+                       : ga != gb)
+            fault("heat face on other grids", id);
+        }
+        if (x.feature == 9 && y.feature == 9 && (output.type == 18 || output.type == 13)) {
+          const auto kx = RtScalarKind(in.model, a, it->second),
+                     ky = RtScalarKind(back.model, b, e);
+          if (kx.first != ky.first)
+            fault(kx.first + " as " + ky.first, id);
+          else if (std::fabs(kx.second - ky.second) > 1e-6 * std::fabs(kx.second))
+            fault(kx.first + " coefficient", id);
+        }
         // Boundary and heat-transfer surfaces are written as the faces they stand for, in
         // each format's own form; the other kinds beyond lines (springs, masses, plot
         // elements) as the formats' generic elements: only their ids are compared.
@@ -2027,6 +2153,134 @@ TEST(FwtReadBack, FailedOutput2StateWritesNameTheTargetAndTheCause)
   std::vector<int> indices(size_t(std::max(n, 1)));
   vdm_LibrarySearchDataset(library, "D.N:*", n, indices.data(), &found);
   EXPECT_EQ(found, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The scalar elements of a model joining grid points, as (kind, coefficient), sorted: what a
+// chain of decks must keep.
+std::vector<std::pair<std::string, double>> RtScalarsOf(vis_Model* model, vis_Connect* c)
+{
+  std::vector<std::pair<std::string, double>> out;
+  int n = 0;
+  vis_ConnectNumber(c, 4, &n);
+  for (int e = 1; e <= n; ++e) {
+    if (RtElemAssoc(c, 0, e) != 9) continue;
+    int size = 0, count = 0;
+    vis_ConnectElemNodeSize(c, e, &size);
+    std::vector<int> nodes(size_t(std::max(size, 1)) + 8, 0);
+    vis_ConnectElemNode(c, e, &count, nodes.data());
+    bool grids = count > 0;
+    for (int k = 0; k < count; ++k) {
+      int kind = 0;
+      vis_ConnectNodeAssoc(c, 0, 1, &nodes[size_t(k)], &kind);
+      grids = grids && kind == 1;
+    }
+    if (grids) out.push_back(RtScalarKind(model, c, e));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Springs, dampers and heat-transfer faces keep their kind through the decks: an Abaqus
+// spring of degrees of freedom and stiffness is a CELAS1 on a PELAS of that stiffness in the
+// NASTRAN deck (not left out as a damper), one of no behaviour left out as a spring of no
+// degrees of freedom; the springs, scalar dampers and viscous dampers of
+// a real deck come back as such, of their coefficients, from NASTRAN through Abaqus
+// (springs, dashpots of their coefficients) to NASTRAN; and a brick's four-grid face read
+// from an ANSYS input file is a face on its four grids in the NASTRAN deck (not an edge of
+// revolution on two) and a surface element of a surface section in the Abaqus deck.
+TEST(FwtReadBack, SpringsDampersAndHeatFacesKeepTheirKind)
+{
+  TempDir dir;
+  {
+    SCOPED_TRACE("spring deck");
+    ModelFile in(ModelFormat::kAbaqus, dir.Write("spring.inp",
+                                                 "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+                                                 "*Element, type=SPRING2, elset=SPR\n1, 1, 2\n"
+                                                 "*Spring, elset=SPR\n1, 1\n100.,\n"
+                                                 "*Element, type=SPRING2, elset=BARE\n"
+                                                 "2, 1, 2\n"));
+    ASSERT_EQ(in.code, 0);
+    const std::string out = dir.File("spring.bdf");
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(in.model, 18, out.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    // The spring of no *SPRING names no degree of freedom: left out, counted as what it is.
+    std::vector<std::string> leftOut;
+    for (const kittest::Report& r : errors.All())
+      if (r.message.find("left out") != std::string::npos) leftOut.push_back(r.message);
+    EXPECT_EQ(leftOut, std::vector<std::string>{"1 element(s) left out, springs and dampers of no "
+                                                "degrees of freedom (read with no behaviour): "
+                                                "first id= 2"});
+    const std::string text = TempDir::Read(out);
+    EXPECT_NE(text.find("CELAS1         1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CELAS1         2"), std::string::npos) << text;
+    EXPECT_EQ(kittest::NasCrossRefFaults(text), "");
+    ModelFile back(ModelFormat::kNastran, out);
+    ASSERT_EQ(back.code, 0);
+    EXPECT_DOUBLE_EQ(RtSpringStiffness(back.model, back.Connect(), 1), 100.0);
+  }
+  const std::string real = RtRealFile("nastran_bdf/static_elements.bdf");
+  if (std::filesystem::exists(real)) {
+    SCOPED_TRACE("NASTRAN, Abaqus, NASTRAN");
+    ModelFile in(ModelFormat::kNastran, real);
+    ASSERT_EQ(in.code, 0);
+    const auto given = RtScalarsOf(in.model, in.Connect());
+    ASSERT_EQ(std::count_if(given.begin(), given.end(),
+                            [](const auto& k) { return k.first == "spring"; }),
+              5);
+    ASSERT_EQ(std::count_if(given.begin(), given.end(),
+                            [](const auto& k) { return k.first == "damper"; }),
+              7);
+    const std::string abaqus = dir.File("chain.inp"), again = dir.File("chain.bdf");
+    vis_ModelWrite(in.model, 13, abaqus.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    EXPECT_EQ(RtAbaqusUnsectioned(TempDir::Read(abaqus)), std::make_pair(0, 0));
+    ModelFile middle(ModelFormat::kAbaqus, abaqus);
+    ASSERT_EQ(middle.code, 0);
+    EXPECT_EQ(RtScalarsOf(middle.model, middle.Connect()), given);
+    vis_ModelWrite(middle.model, 18, again.c_str());
+    ASSERT_EQ(vis_ModelError(middle.model), 0);
+    ModelFile back(ModelFormat::kNastran, again);
+    ASSERT_EQ(back.code, 0);
+    EXPECT_EQ(RtScalarsOf(back.model, back.Connect()), given);
+  }
+  {
+    SCOPED_TRACE("brick and face");
+    ModelFile in(ModelFormat::kAnsys,
+                 dir.Write("face.cdb",
+                           "/PREP7\nET,1,SOLID185\nET,2,SURF154\n"
+                           "N,1,0.,0.,0.\nN,2,1.,0.,0.\nN,3,1.,1.,0.\nN,4,0.,1.,0.\n"
+                           "N,5,0.,0.,1.\nN,6,1.,0.,1.\nN,7,1.,1.,1.\nN,8,0.,1.,1.\n"
+                           "MP,EX,1,2.E11\nTYPE,1\nMAT,1\nEN,1,1,2,3,4,5,6,7,8\n"
+                           "TYPE,2\nEN,2,4,3,2,1\nFINISH\n"));
+    ASSERT_EQ(in.code, 0);
+    const int face = RtElemIndex(in.Connect(), 2);
+    ASSERT_GT(face, 0);
+    ASSERT_EQ(RtElemAssoc(in.Connect(), 0, face), 14);
+    const std::string nastran = dir.File("face.bdf"), abaqus = dir.File("face.inp");
+    vis_ModelWrite(in.model, 18, nastran.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    const std::string text = TempDir::Read(nastran);
+    EXPECT_NE(text.find("CHBDYG         2           AREA4\n"
+                        "               4       3       2       1\n"),
+              std::string::npos)
+        << text;
+    ModelFile back(ModelFormat::kNastran, nastran);
+    ASSERT_EQ(back.code, 0);
+    const int eb = RtElemIndex(back.Connect(), 2);
+    ASSERT_GT(eb, 0);
+    EXPECT_EQ(RtGridSet(back.Connect(), eb, RtWrittenIds(back.Connect(), 1)),
+              (std::set<int>{1, 2, 3, 4}));
+    vis_ModelWrite(in.model, 13, abaqus.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    const std::string deck = TempDir::Read(abaqus);
+    EXPECT_NE(deck.find("*SURFACE SECTION"), std::string::npos) << deck;
+    EXPECT_EQ(RtAbaqusUnsectioned(deck), std::make_pair(0, 0)) << deck;
+  }
 }
 
 }  // namespace

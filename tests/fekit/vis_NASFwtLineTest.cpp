@@ -161,6 +161,65 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
          vis_EPropSetValuei(p, 50, 2);
        },
        {"CELAS1  " + kHead + Ids({1}) + "       1" + Ids({2}) + "       2"}},
+      // Dampers as dampers: a scalar one (or one read from another format as an element of
+      // degrees of freedom with a damping coefficient and no stiffness) on its degrees of
+      // freedom, a viscous one between its grids, an axial one of a damping coefficient as
+      // a viscous one.
+      {"scalar damper between two nodes",
+       1,
+       0,
+       9,
+       4,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 9);
+         vis_EPropSetValuei(p, 49, 1);
+         vis_EPropSetValuei(p, 50, 2);
+         vis_EPropSetValued(p, 48, 2.0);
+       },
+       {"CDAMP1  " + kHead + Ids({1}) + "       1" + Ids({2}) + "       2"}},
+      {"dashpot of another format between two nodes",
+       1,
+       0,
+       9,
+       6,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 9);
+         vis_EPropSetValuei(p, 49, 3);
+         vis_EPropSetValuei(p, 50, 3);
+         vis_EPropSetValued(p, 48, 2.0);
+       },
+       {"CDAMP1  " + kHead + Ids({1}) + "       3" + Ids({2}) + "       3"}},
+      {"spring of another format between two nodes",
+       1,
+       0,
+       9,
+       6,
+       {1, 2},
+       [](Mesh& m) {
+         vis_EProp* p = m.Prop(2, 9);
+         vis_EPropSetValuei(p, 49, 1);
+         vis_EPropSetValuei(p, 50, 1);
+         vis_EPropSetValued(p, 47, 100.0);
+       },
+       {"CELAS1  " + kHead + Ids({1}) + "       1" + Ids({2}) + "       1"}},
+      {"viscous damper",
+       1,
+       0,
+       9,
+       5,
+       {1, 2},
+       [](Mesh& m) { m.Prop(2, 9); },
+       {"CVISC   " + kHead + Ids({1, 2})}},
+      {"axial dashpot",
+       1,
+       0,
+       9,
+       1,
+       {1, 2},
+       [](Mesh& m) { vis_EPropSetValued(m.Prop(2, 9), 48, 3.0); },
+       {"CVISC   " + kHead + Ids({1, 2})}},
       {"bush to ground in a system",
        0,
        0,
@@ -326,14 +385,43 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
        {"CHBDYG         9           AREA4",
         // The kit's first face (1 4 3 2) turned to face inwards.
         "        " + Ids({1, 2, 3, 4}), "CONV           9       2                " + Ids({5})}},
+      // An edge of revolution, as the bulk-data road registers it: a quadrilateral of the
+      // edge's two nodes twice.
       {"heat-transfer edge of a quadrilateral",
        3,
        0,
        14,
        37,
-       {1, 2, 3, 4},
+       {1, 2, 1, 2},
        nullptr,
        {"CHBDYG         9             REV", "        " + Ids({1, 2})}},
+      // A face read as a plain quadrilateral or triangle (of four or three different
+      // nodes, or six with its midside nodes) lies on all its grids, not on an edge of
+      // two; a convection property's CONV has no ambient point to take there.
+      {"heat-transfer face of four grids",
+       3,
+       0,
+       14,
+       6,
+       {1, 2, 3, 4},
+       nullptr,
+       {"CHBDYG         9           AREA4", "        " + Ids({1, 2, 3, 4})}},
+      {"heat-transfer face of four grids and a convection property",
+       3,
+       0,
+       14,
+       6,
+       {4, 3, 2, 1},
+       [](Mesh& m) { m.Prop(2, 14); },
+       {"CHBDYG         9           AREA4", "        " + Ids({4, 3, 2, 1})}},
+      {"heat-transfer face of three grids",
+       2,
+       0,
+       14,
+       37,
+       {1, 2, 3},
+       nullptr,
+       {"CHBDYG         9           AREA3", "        " + Ids({1, 2, 3})}},
       {"surface element of another special type: no card", 3, 0, 14, 0, {1, 2, 3, 4}, nullptr, {}},
       // A boundary of two nodes or one has no surface type: neither the card
       // nor its node line.
