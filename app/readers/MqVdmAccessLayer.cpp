@@ -1242,8 +1242,12 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
                     u"Error reading result");
   vis_StateSetSection(m_pState, !layer ? 0 : layer->bByNumber ? 1 : layer->iLayer + 1);
   const KxString& name = info.sDatasetName;
+  // Every vector at the nodes is turned as the displacements are: reactions, loads,
+  // velocities, grid point forces ... of a node with a system of its own are given in it
+  // as its displacements are. Values in no system are left as they are.
   if ((dataType == 2 && (name.StartsWith(u"S.") || name.StartsWith(u"E."))) ||
-      name.StartsWith(u"D.N") || name.StartsWith(u"D.I.N"))
+      name.StartsWith(u"D.N") || name.StartsWith(u"D.I.N") ||
+      (parent == 1 && (dataType == 1 || dataType == 9)))
     TransformStateToGlobal(m_pState, parent, dataType);
   vis_Connect* connect = GetConnect();
   int entityType = parent;
