@@ -191,6 +191,9 @@ struct vdm_SDRCLib : vdm_FileLibraryClass {
   int isPegasus;
   int acousticKind;
   int lastId1, lastId2;
+  /* Whether a node of the model gives its results in a displacement system the file
+   * defines: 1 yes, 0 no, -1 not looked at yet. */
+  int nodeSystems = -1;
   std::unordered_map<std::string, int>* timeStepIds;
   /* One record's values, grown to the largest record read. */
   std::vector<float>* scratch;

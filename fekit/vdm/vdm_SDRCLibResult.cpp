@@ -15,6 +15,7 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Pack.h"
 #include "writers/vis_SDRCLwtResultTypes.h"
@@ -555,8 +556,28 @@ void SdrcLinkCover(vdm_SDRCLib* p, vdm_SDRCLocator* loc, vdm_Dataset* ds, const 
   vdm_LibraryGetNumDatasets(p->library, &p->numDatasets);
 }
 
+// Whether a node gives its results in a displacement system the file defines.
+bool SdrcNodeSystems(vdm_SDRCLib* p)
+{
+  if (p->nodeSystems >= 0) return p->nodeSystems == 1;
+  p->nodeSystems = 0;
+  for (int i = 1; p->connect && p->coordSysTable && i <= p->frame.numnode; ++i) {
+    int system = 0;
+    vis_ConnectNodeAssoc(p->connect, 4, 1, &i, &system);
+    void* found = nullptr;
+    if (system != 0) vsy_HashTableLookup(p->coordSysTable, system, &found);
+    if (found) {
+      p->nodeSystems = 1;
+      break;
+    }
+  }
+  return p->nodeSystems == 1;
+}
+
 // Declares the real (or joined) dataset and, for a split complex result, its imaginary
-// companion. 2414 results take a unique name.
+// companion. 2414 results take a unique name. The translations and rotations at nodes are
+// given in each node's displacement system: where a node has one, the dataset links the
+// nodes' systems, so that they are read in global axes as every other node's are.
 void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
                       const vdm_SDRCLibResultHeader& h, const vdm_SDRCLibResultDesc& d,
                       const SdrcCover& c)
@@ -566,11 +587,15 @@ void SdrcDefineResult(vdm_SDRCLib* p, int dataset, int64_t position, int kind,
   const int part = d.complex ? (p->complexTogether ? 5 : 1) : 0;
   int ids[3] = {d.id1, d.id2, 0};
   int unique = 0;
+  const int cidlink =
+      kind == 3000 && (h.dataCharacteristic == 2 || h.dataCharacteristic == 3) && SdrcNodeSystems(p)
+          ? 1
+          : 0;
   for (int pass = 0; pass < (part == 1 ? 2 : 1); ++pass) {
     const int cpart = pass ? 3 : part;
     vdm_Dataset* ds = nullptr;
     if (kind == 3000)
-      vdm_DatasetDefNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0,
+      vdm_DatasetDefNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, cidlink,
                                d.nvalues, c.ncol, ids[0], ids[1], ids[2], &ds);
     else if (kind == 4000)
       vdm_DatasetDefElemNodeResult(0, d.root, d.ncomp, d.comps, d.text, 0, cpart, d.category, 0, 0,

@@ -1027,6 +1027,7 @@ void SdrcScanStart(vdm_SDRCLib* p)
   p->modelBuilt = 0;
   p->isPegasus = p->acousticKind = 0;
   p->lastId1 = p->lastId2 = 0;
+  p->nodeSystems = -1;
   if (p->timeStepIds) p->timeStepIds->clear();
   if (p->elemVariant) p->elemVariant->clear();
   vdm_SDRCLibClearResultSets(p);

@@ -138,10 +138,12 @@ inline int File::LatticeZone(int b, const char* name, int ni, int nj, int nk, do
 // names. moving: the step's grid is the first one's moved 0.5 further in x per step, named
 // by GridCoordinatesPointers; cells: a cell-centre pressure beside each step's temperature
 // (1000 step + 1 and + 2), named by FlowSolutionCellCenterPointers when cellPointers.
-// reversed: the solutions stored from the last step's to the first's, the pointers naming
-// them in step order still.
+// order: the solutions stored in step order, from the last step's to the first's, or the
+// vertex ones in step order and the cell-centre ones from the last step's on; the pointers
+// name them in step order still.
+enum class StepOrder { kSteps, kReversed, kCellsReversed };
 inline bool WriteUnsteadySteps(const std::string& path, bool moving, bool cells,
-                               bool cellPointers = false, bool reversed = false)
+                               bool cellPointers = false, StepOrder order = StepOrder::kSteps)
 {
   File f(path);
   const int b = f.Base("Base", 3, 3);
@@ -159,14 +161,15 @@ inline bool WriteUnsteadySteps(const std::string& path, bool moving, bool cells,
     f.Grid(b, zi, grids[step - 1], n, moved, y, z);
   }
   for (int k = 1; k <= 3; ++k) {
-    const int step = reversed ? 4 - k : k;
-    const std::string v = "FS_" + std::to_string(step), c = "FC_" + std::to_string(step);
+    const int step = order == StepOrder::kReversed ? 4 - k : k;
+    const int cellStep = order == StepOrder::kSteps ? k : 4 - k;
+    const std::string v = "FS_" + std::to_string(step), c = "FC_" + std::to_string(cellStep);
     std::vector<double> t(12);
     for (int k = 0; k < 12; ++k) t[size_t(k)] = 100.0 * step + k;
     f.Field(b, zi, f.Solution(b, zi, v.c_str(), CGNS_ENUMV(Vertex)), "Temperature", t);
     if (cells)
       f.Field(b, zi, f.Solution(b, zi, c.c_str(), CGNS_ENUMV(CellCenter)), "Pressure",
-              {1000.0 * step + 1, 1000.0 * step + 2});
+              {1000.0 * cellStep + 1, 1000.0 * cellStep + 2});
   }
   const double times[3] = {0, 0.25, 0.5};
   // 96 characters written, and the formatter's NUL

@@ -2949,16 +2949,26 @@ TEST(CGNSVLibSolutions, MovingGridsInCylindricalComponents)
 // Steps of an unsteady file each with a vertex solution, which the pointers name, and a
 // cell-centre one, which they do not (or which a pointer array of its own names): one state
 // per step holding both, at the step's time, where each solution made a state of its own;
-// so too with the solutions stored from the last step's to the first's.
+// so too with the solutions stored from the last step's to the first's, and with only the
+// cell-centre ones so stored, which their own pointers alone tell apart.
 TEST(CGNSVLibSolutions, StepsWithAVertexAndACellSolutionAreOneStateEach)
 {
-  for (const int form : {0, 1, 2, 3}) {
-    const bool ownPointers = form & 1, reversed = form & 2;
+  using cgnsfix::StepOrder;
+  struct Form {
+    bool ownPointers;
+    StepOrder order;
+  };
+  for (const Form form : {Form{false, StepOrder::kSteps}, Form{true, StepOrder::kSteps},
+                          Form{false, StepOrder::kReversed}, Form{true, StepOrder::kReversed},
+                          Form{true, StepOrder::kCellsReversed}}) {
+    const bool ownPointers = form.ownPointers;
     SCOPED_TRACE(std::string(ownPointers ? "own pointers" : "vertex pointers") +
-                 (reversed ? ", stored reversed" : ""));
+                 (form.order == StepOrder::kReversed        ? ", stored reversed"
+                  : form.order == StepOrder::kCellsReversed ? ", cell solutions stored reversed"
+                                                            : ""));
     TempDir dir;
     const std::string path = dir.File("two.cgns");
-    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, ownPointers, reversed));
+    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, ownPointers, form.order));
     CgOpened o(path);
     ASSERT_EQ(o.error, 0);
     for (int step = 1; step <= 3; ++step) {

@@ -170,6 +170,56 @@ TEST(SDRCLibResult, NodalResultsReadBackInEveryForm)
   }
 }
 
+// Translations and rotations at nodes are given in each node's displacement system: they
+// link the node systems where a node has one the file defines, and only then. Scalars and
+// element results link none.
+TEST(SDRCLibResult, NodeVectorsLinkTheNodeSystemsWhereANodeHasOne)
+{
+  struct Case {
+    const char* what;
+    int nodeSystem;  // node 3's displacement system
+    bool defined;    // whether the file defines system 7
+    const char* link;
+  };
+  const Case cases[] = {{"no node has a system", 0, true, "<none>"},
+                        {"node 3 in system 7", 7, true, "DOF.CID.N"},
+                        {"node 3 in a system the file does not define", 7, false, "<none>"}};
+  kittest::TempDir dir;
+  for (const Case& c : cases) {
+    for (int form = 0; form < 2; ++form) {
+      SCOPED_TRACE(std::string(c.what) + (form ? ", binary" : ", text"));
+      UnvWriter w(form == 1, false);
+      const double turned[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};
+      if (c.defined) w.CoordSys2420(7, 0, turned);
+      w.Nodes({{1, 0, 0, 0, 0, 0, 0},
+               {2, 0, 0, 0, 1, 0, 0},
+               {3, 0, c.nodeSystem, 0, 1, 1, 0},
+               {4, 0, 0, 0, 0, 1, 0}});
+      w.Elems({{10, 94, 1, 1, 1, {1, 2, 3, 4}, {}}});
+      UnvResult vector = ResNodal({{3, {1, 2, 3}}});
+      w.Result2414(vector);
+      UnvResult six = ResNodal({{3, {1, 2, 3, 4, 5, 6}}});
+      six.type[2] = 3;  // six values
+      six.type[5] = 6;
+      six.ints[5] = 5;
+      w.Result2414(six);
+      UnvResult scalar = ResNodal({{3, {1}}});
+      scalar.type[2] = 1;
+      scalar.type[3] = 5;  // temperature
+      scalar.type[5] = 1;
+      scalar.ints[5] = 6;
+      w.Result2414(scalar);
+      UnvOpen u(dir.Write("systems.unv", w.Bytes()));
+      ASSERT_EQ(vdm_DataFunError(u.df), 0);
+      const std::vector<int> res = ResDatasets(u);
+      ASSERT_EQ(res.size(), 3u);
+      EXPECT_EQ(ResAttText(u, res[0], "Link.Cid"), c.link);
+      EXPECT_EQ(ResAttText(u, res[1], "Link.Cid"), c.link);
+      EXPECT_EQ(ResAttText(u, res[2], "Link.Cid"), "<none>");
+    }
+  }
+}
+
 // Complex results: split into a real and an imaginary dataset, or one of both parts.
 TEST(SDRCLibResult, ComplexResultsSplitOrJoined)
 {

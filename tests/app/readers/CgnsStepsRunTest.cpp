@@ -93,18 +93,24 @@ TEST(CgnsStepsRun, AMovingGridShowsEachStepOnItsOwnGrid)
 }
 
 // With the cell-centre solutions named by pointers of their own or not, stored in step order
-// or from the last step's to the first's: each step shows its own values.
+// or from the last step's to the first's (or only the cell-centre ones so, which their own
+// pointers alone tell apart): each step shows its own values.
 TEST(CgnsStepsRun, AStepWithAVertexAndACellSolutionIsOneStateThatExports)
 {
+  using cgnsfix::StepOrder;
   apptest::ScratchFolder folder;
   const std::string path = folder.File("two.cgns");
   struct Case {
-    bool cellPointers, reversed;
+    bool cellPointers;
+    StepOrder order;
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
+  for (const Case c : {Case{false, StepOrder::kSteps}, Case{false, StepOrder::kReversed},
+                       Case{true, StepOrder::kReversed}, Case{true, StepOrder::kCellsReversed}}) {
     SCOPED_TRACE(std::string(c.cellPointers ? "cell pointers" : "vertex pointers only") +
-                 (c.reversed ? ", stored from the last step on" : ", stored in step order"));
-    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, c.cellPointers, c.reversed));
+                 (c.order == StepOrder::kReversed        ? ", stored from the last step on"
+                  : c.order == StepOrder::kCellsReversed ? ", cell solutions from the last step on"
+                                                         : ", stored in step order"));
+    ASSERT_TRUE(cgnsfix::WriteUnsteadySteps(path, false, true, c.cellPointers, c.order));
     const std::string dump = DumpStates(path);
     EXPECT_EQ(dump.find("Occurrence"), std::string::npos) << dump;
     for (const char* time : {"Time (1, 1) 0.00000", "Time (1, 2) 0.25000", "Time (1, 3) 0.50000"})

@@ -314,10 +314,12 @@ float PlyValue(int e, int ply)
   return KX_FLOAT_UNDEFINED;
 }
 
-int WritePlies(const std::string& path)
+// The element temperature of plies written over a model's four elements: element e holds
+// counts[e - 1] plies of the numbers numbers[e - 1], valued 100 e + number. The model is
+// released here.
+int WritePlyTemperature(const std::string& path, vis_Model* model, const int counts[],
+                        const int (*numbers)[3])
 {
-  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
-  vis_Model* model = kitroad::detail::Model(&nodeSystems, &elemSystems);
   vis_State* plies = kitroad::detail::State(kitroad::kElements, 4, 0, 0);
   void* gridFun = nullptr;
   vis_ModelGetObject(model, 2070, &gridFun);
@@ -325,13 +327,13 @@ int WritePlies(const std::string& path)
   // Every element's plies before the values.
   const int codes[3] = {0, 0, 0};
   for (int e = 1; e <= kitroad::kElements; ++e) {
-    vis_StateSetDataSect(plies, e, kPlyCounts[e - 1]);
-    if (kPlyCounts[e - 1] > 0) vis_StateSetDataLayers(plies, e, codes, kPlyNumbers[e - 1]);
+    vis_StateSetDataSect(plies, e, counts[e - 1]);
+    if (counts[e - 1] > 0) vis_StateSetDataLayers(plies, e, codes, numbers[e - 1]);
   }
   for (int e = 1; e <= kitroad::kElements; ++e) {
-    if (kPlyCounts[e - 1] == 0) continue;
+    if (counts[e - 1] == 0) continue;
     std::vector<double> v;
-    for (int k = 0; k < kPlyCounts[e - 1]; ++k) v.push_back(100.0 * e + kPlyNumbers[e - 1][k]);
+    for (int k = 0; k < counts[e - 1]; ++k) v.push_back(100.0 * e + numbers[e - 1][k]);
     vis_StateSetDatadv(plies, e, v.data());
   }
   vis_RProp* request = kitroad::detail::Request("TEMP.E", 15, 1);
@@ -340,11 +342,47 @@ int WritePlies(const std::string& path)
   const int code = kittest::KitExchangeWrite(path, model, {{plies, request}});
   vis_StateEnd(plies);
   vis_RPropEnd(request);
-  vis_IdTranEnd(nodeSystems);
-  vis_IdTranEnd(elemSystems);
   vis_ModelDelete(model);
   vis_ModelEnd(model);
   return code;
+}
+
+int WritePlies(const std::string& path)
+{
+  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
+  vis_Model* model = kitroad::detail::Model(&nodeSystems, &elemSystems);
+  const int code = WritePlyTemperature(path, model, kPlyCounts, kPlyNumbers);
+  vis_IdTranEnd(nodeSystems);
+  vis_IdTranEnd(elemSystems);
+  return code;
+}
+
+// A bar, a laminate of three plies, a bar and a laminate of two, the laminates numbering
+// their plies 1, 2, ... in order: the first element, which has none, names no ply count.
+int WriteInOrderPlies(const std::string& path)
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectPre(c, 4);
+  vis_ConnectDef(c, 6, kitroad::kElements);
+  for (int i = 1; i <= 6; ++i) {
+    const double x[3] = {double((i - 1) % 2), double((i - 1) / 2), 0};
+    vis_ConnectSetCoordsdv(c, i, x);
+    vis_ConnectSetNodeAssoc(c, 10, i, 100 + i);
+  }
+  const int nodes[kitroad::kElements][4] = {{1, 2}, {1, 2, 4, 3}, {3, 4}, {3, 4, 6, 5}};
+  for (int e = 1; e <= kitroad::kElements; ++e) {
+    vis_ConnectSetTopology(c, e, e % 2 ? 1 : 3, 0, 0, 0);
+    vis_ConnectSetElemNode(c, e, nodes[e - 1]);
+    vis_ConnectSetElemAssoc(c, 10, e, kitroad::ElementId(e));
+    vis_ConnectSetElemAssoc(c, 3, e, e % 2 ? 1 : 2);
+  }
+  vis_ConnectSetPartName(c, 1, "bars");
+  vis_ConnectSetPartName(c, 2, "laminates");
+  vis_Model* model = vis_ModelBegin();
+  vis_ModelSetObject(model, 2080, c);
+  const int counts[kitroad::kElements] = {0, 3, 0, 2};
+  const int numbers[kitroad::kElements][3] = {{0, 0, 0}, {1, 2, 3}, {0, 0, 0}, {1, 2, 0}};
+  return WritePlyTemperature(path, model, counts, numbers);
 }
 
 // Every ply number any laminate has is offered, ascending, under its number; each element
@@ -406,6 +444,50 @@ TEST(VdmReaderServePlies, EveryPlyOfEveryLaminateIsOfferedOnItsOwnElement)
   reader.ClearError();
   EXPECT_FALSE(reader.QueryResult(query, values, nullptr));
   EXPECT_EQ(values.GetNumValues(), 0);
+}
+
+// Laminates that number their plies by position but hold different counts, behind a bar
+// of none: each ply up to the most any laminate has is offered, and every element shows
+// its own ply there, undefined where it has fewer plies or none, read and picked alike.
+TEST(VdmReaderServePlies, PliesInOrderOfDifferentCountsAreEachOfferedOnTheirOwnElement)
+{
+  kittest::TempDir dir;
+  const std::string path = dir.File("inorder.exf");
+  ASSERT_EQ(WriteInOrderPlies(path), 0);
+  KitExchangeReader reader;
+  KxStringArray files;
+  files.Add(KxString(path.c_str()));
+  ASSERT_TRUE(reader.Init(files, nullptr));
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  ASSERT_EQ(meta.m_apResults.GetSize(), 1);
+  const KxFRResult& result = *meta.m_apResults[0];
+  EXPECT_EQ(result.m_iMapping, 2);
+  ASSERT_NE(result.GetSectionIDs(), nullptr);
+  const KxIntArray sections = *result.GetSectionIDs();
+  ASSERT_EQ(sections.GetCount(), 3);
+  const int counts[kitroad::kElements] = {0, 3, 0, 2};
+  KxFloatArray runs;
+  for (int e = 1; e <= kitroad::kElements; e++)
+    for (int p = 1; p <= counts[e - 1]; p++) runs.Add(100.0f * float(e) + float(p));
+  const VdmResultInfo* info = reader.FindResultInfo(1000, result.m_iID);
+  ASSERT_NE(info, nullptr);
+  for (int p = 1; p <= 3; p++) {
+    SCOPED_TRACE(p);
+    KxFRResultData data;
+    ASSERT_TRUE(reader.GetResults(Spec(1000, result.m_iID, sections[p - 1]), data, nullptr));
+    ASSERT_EQ(data.GetNumBlocks(), 1);
+    const KxFRResultBlock& block = *data.GetBlock(0);
+    ASSERT_EQ(block.m_iNumItems, kitroad::kElements);
+    KxFloatArray picked;
+    ASSERT_TRUE(reader.GetResultSectionResults(*info, sections[p - 1], 1, runs, picked));
+    ASSERT_EQ(picked.GetCount(), kitroad::kElements);
+    for (int e = 1; e <= kitroad::kElements; e++) {
+      const float own = p <= counts[e - 1] ? 100.0f * float(e) + float(p) : KX_FLOAT_UNDEFINED;
+      EXPECT_EQ(block.GetValues()[e - 1], own) << "element " << e;
+      EXPECT_EQ(picked[e - 1], own) << "element " << e;
+    }
+  }
 }
 
 TEST_F(KitRoad, TheDerivedNodeResultCountsTheNodes)
