@@ -135,16 +135,17 @@ FILE* File::Open(const char* path, const char* mode)
     Release();
     return nullptr;
   }
-  // A file written anew or updated is never a device, a pipe or a folder at the name:
-  // nothing is written into it, nor is it replaced by a file; it is refused before it is
-  // opened (the open of a pipe would wait for a reader). A report added to the end of what
-  // is there goes into a device or a pipe as a stream (a listing to the terminal).
-  if (exists && !S_ISREG(old.st_mode) && mode[0] != 'a') {
+  // A file written anew, updated or added to is never a device, a pipe or a folder at the
+  // name: nothing is written into it, nor is it replaced by a file; it is refused before
+  // it is opened (the open of a pipe would wait for a reader). Only a report (Append) goes
+  // into a device or a pipe, as a stream (a listing to the terminal).
+  const bool stream = exists && !S_ISREG(old.st_mode) && m_streams && !S_ISDIR(old.st_mode);
+  if (exists && !S_ISREG(old.st_mode) && !stream) {
     m_cause = std::string("it is ") + ReplaceKindOf(old.st_mode) + ", not a regular file";
     Release();
     return nullptr;
   }
-  if (mode[0] != 'w') {
+  if (mode[0] != 'w' || stream) {
     // A file added to is written where it stands.
     m_file = std::fopen(path, mode);
     if (!m_file) {
@@ -280,6 +281,7 @@ FILE* Append::Open(const char* path)
   m_cause.clear();
   struct stat st {};
   const bool existed = path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  m_file.m_streams = true;
   FILE* f = m_file.Open(path, "a+");
   if (!f) m_cause = m_file.Cause();
   m_opened = f != nullptr;

@@ -5,8 +5,8 @@
 // write that fails or is given up leaves what stood there byte for byte, and nothing
 // beside it. The replaced file's mode, owner and group are kept, a symbolic link stays a
 // link (the file it names is replaced), and a target that is no regular file (a device, a
-// pipe, a folder) is refused, naming what it is, and left as it is (a report added to one
-// goes into it as a stream).
+// pipe, a folder) is refused, naming what it is, and left as it is (but a report, Append,
+// goes into a device or a pipe as a stream).
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -33,8 +33,8 @@ class File {
   // file of another user is then refused here, before anything is written, unless the
   // process may give the new file that user (root): its owner would otherwise change. Any
   // other mode ("a+", "rb+") opens the file itself, to be added to in place. A target that
-  // is no regular file is refused, before it is opened ("it is a named pipe, not a regular
-  // file"), but in the modes that add to the end ("a", "a+"). Until Commit
+  // is no regular file is refused in every mode, before it is opened ("it is a named pipe,
+  // not a regular file"). Until Commit
   // or Abandon a write past the process's file-size limit fails as a write ("File too
   // large") rather than ending the process.
   FILE* Open(const char* path, const char* mode);
@@ -56,8 +56,10 @@ class File {
   const std::string& Cause() const { return m_cause; }
 
  private:
+  friend class Append;
   void Release();
   FILE* m_file = nullptr;
+  bool m_streams = false;  // a device or a pipe at the name takes the bytes as a stream
   std::string m_target, m_work, m_cause;
   bool m_replacing = false;
   mode_t m_mode = 0;
