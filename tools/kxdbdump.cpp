@@ -25,6 +25,7 @@
 // chain goes to standard output and the exit status is 1. A result that cannot be read is
 // refused on its own ("Result refused (scalar): " and its error chain), the others are shown,
 // and the exit status is 1.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +313,10 @@ int DumpUsage(std::FILE* out, int status)
 
 int main(int argc, char** argv)
 {
+  // A dump that reaches the size limit of the process fails its write ("File too large"),
+  // which is reported and leaves the file there as it was, rather than ending the tool in
+  // the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1 && std::string(argv[1]) == "--kit-dump") return KitDump(argc, argv);
   if (argc < 2) return DumpUsage(stderr, 2);
   // Asked for its usage, it prints it and opens nothing.

@@ -1,10 +1,12 @@
 #include "MqVdmAccessLayer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -1793,21 +1795,32 @@ std::vector<std::string> VdmPatternWords(const KxString& patterns)
   return words;
 }
 
+// A text of the system's or the kit's (UTF-8) as a string of the program's.
+KxString VdmUtf8Text(const std::string& text)
+{
+  return KxStringFromUTF8(text.c_str(), int(text.size()));
+}
+
 // Appends the exchange file at path to out; with skipHeader its first line (the file
-// header, which the first word's part already holds) is left out.
-bool VdmAppendExport(const std::string& path, FILE* out, bool skipHeader)
+// header, which the first word's part already holds) is left out. False with the cause
+// when the file cannot be read; a write of out that fails shows in its error mark.
+bool VdmAppendExport(const std::string& path, FILE* out, bool skipHeader, std::string* cause)
 {
   FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  bool ok = true;
+  if (!in) {
+    *cause = std::strerror(errno);
+    return false;
+  }
   if (skipHeader)
     for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {}
   char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0;)
-    ok = std::fwrite(buffer, 1, n, out) == n && ok;
-  ok = !std::ferror(in) && ok;
+  bool wrote = true;
+  for (size_t n; wrote && (n = std::fread(buffer, 1, sizeof(buffer), in)) > 0;)
+    wrote = std::fwrite(buffer, 1, n, out) == n;
+  const bool read = !std::ferror(in);
+  if (!read) *cause = std::strerror(errno);
   std::fclose(in);
-  return ok;
+  return read;
 }
 
 }  // namespace
@@ -1838,19 +1851,25 @@ bool MqVdmAccessLayer::DumpLibrary(const KxString& fileName, vdm_DataFun* table,
                                    bool withAttributes, bool exportData, const KxString& patterns,
                                    int subLibrary)
 {
+  static const char* const where = "MqVdmAccessLayer::DumpLibrary()";
   if (!table) return false;
   // A new file, which takes the place of one at the name only when the dump went in whole.
   KxFile dump;
-  if (!dump.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE)) return false;
+  if (!dump.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE)) {
+    const KxError* error = dump.GetErrorRecord();
+    return SetError(KX_LOC(where), KX_ERR_FILE_OPEN,
+                    error ? error->GetMessage() : KxString(u"Cannot write ") + fileName);
+  }
   FILE* out = dump.GetFileHandle();
   vdm_LMan* lman = vdm_LManBegin();
   if (!lman) {
     dump.Discard();
-    return false;
+    return SetAllocError(KX_LOC(where));
   }
   vdm_LManSetObject(lman, 6003, table);
   if (subLibrary > 0) vdm_DataFunLibDataset(table, 1, subLibrary);
-  bool ok = true;
+  // Why the export failed, when it did (the dump is then not written).
+  KxString failure;
   if (!exportData) {
     if (withAttributes) vdm_LManSetParami(lman, 3, 1);
     // The kit prints its table of contents to its print stream; the one it had comes
@@ -1864,23 +1883,46 @@ bool MqVdmAccessLayer::DumpLibrary(const KxString& fileName, vdm_DataFun* table,
     // temporary file whose records are appended here, the file header once.
     std::vector<std::string> words = VdmPatternWords(patterns);
     if (words.empty()) words.push_back("*");
-    const std::string temporary = platform::MakeTempFile(platform::PrivateTempDir(), "dump");
-    ok = !temporary.empty();
-    for (size_t w = 0; ok && w < words.size(); ++w) {
+    const std::string folder = platform::PrivateTempDir();
+    const std::string temporary = platform::MakeTempFile(folder, "dump");
+    if (temporary.empty())
+      failure = KxString::Formatted(u"no temporary file can be made in %s: %s",
+                                    ~VdmUtf8Text(folder), ~VdmUtf8Text(std::strerror(errno)));
+    for (size_t w = 0; failure.IsEmpty() && w < words.size(); ++w) {
+      TakeKitErrorMessage(nullptr);
       vdm_LManExport(lman, words[w].c_str(), temporary.c_str());
-      // A word that matches nothing adds nothing.
-      if (vdm_LManError(lman)) continue;
-      ok = VdmAppendExport(temporary, out, w > 0 && std::ftell(out) > 0);
+      const int code = vdm_LManError(lman);
+      KxString message;
+      TakeKitErrorMessage(&message);
+      // A library without datasets adds nothing; any other failure of the export (the
+      // temporary folder full, a dataset that cannot be read) fails the dump: what the
+      // temporary file holds then is not the export.
+      if (code == SYS_ERROR_OPERATION) continue;
+      if (code) {
+        failure =
+            KxString::Formatted(u"the export of %s failed: %s", ~VdmUtf8Text(words[w]), ~message);
+        break;
+      }
+      std::string cause;
+      if (!VdmAppendExport(temporary, out, w > 0 && std::ftell(out) > 0, &cause))
+        failure = KxString::Formatted(u"the export of %s cannot be read back from %s: %s",
+                                      ~VdmUtf8Text(words[w]), ~VdmUtf8Text(temporary),
+                                      ~VdmUtf8Text(cause));
     }
     if (!temporary.empty()) platform::RemoveFile(temporary);
   }
   if (subLibrary > 0) vdm_DataFunLibDataset(table, 2, 0);
   vdm_LManEnd(lman);
-  if (std::ferror(out) != 0 || !ok) {
+  if (!failure.IsEmpty()) {
     dump.Discard();
-    return false;
+    return SetError(KX_LOC(where), KX_ERR_FILE_IO, u"Cannot write %s: %s", ~fileName, ~failure);
   }
-  return dump.Close();
+  // A write of the dump that failed (a full disk, the size limit) is named by the close,
+  // which then keeps the file that was there.
+  if (dump.Close()) return true;
+  const KxError* error = dump.GetErrorRecord();
+  return SetError(KX_LOC(where), KX_ERR_FILE_IO,
+                  error ? error->GetMessage() : KxString(u"Cannot write ") + fileName);
 }
 
 bool MqVdmAccessLayer::DumpOpenLibrary(KxString fileName, const KxString& patterns,

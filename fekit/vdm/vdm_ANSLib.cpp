@@ -359,6 +359,15 @@ void vdm_ANSLibClose(vdm_ANSLib* lib)
         vdm_LibFrameFail(
             f, "vdm_ANSLibClose", SYS_ERROR_FILE,
             (std::string("filename= ") + vdm_ANSLibioPath(lib->io) + ": " + cause).c_str());
+    } else if (vdm_ANSLib_WriteFailed(lib)) {
+      // The write's failure was said when it came; the close says what it left.
+      const char* why = vdm_ANSLibioWriteCause(lib->io);
+      vdm_LibFrameFail(
+          f, "vdm_ANSLibClose", SYS_ERROR_FILE,
+          (std::string("Nothing written, a write of the file failed") +
+           (*why ? std::string(" (") + why + ")" : std::string()) +
+           ": the file there is left as it was: filename= " + vdm_ANSLibioPath(lib->io))
+              .c_str());
     } else {
       vdm_LibFrameFailText(f, "vdm_ANSLibClose", SYS_ERROR_OPERATION,
                            "Nothing written, the model was refused or none was given: the "

@@ -284,14 +284,16 @@ void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* 
  * saved", 5 "GridFun object", 8 "State does not match model" (another node
  * or element count), 8 "Too many sets" (a 1001st pair); both 8 "File too
  * large" for a record that would end beyond word 2^31 - 1 and 6 "Write
- * error" for a failed write, after which the file gets no further
- * writes. */
+ * error" for a failed write (": filename= PATH: CAUSE" added where the disk
+ * names the cause), after which the file gets no further writes. */
 void vdm_ANSLibWriteModel(vdm_ANSLib* lib, vis_Model* model);
 void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* request, vis_State* state);
 /* Frees the writer's tables. */
 void vdm_ANSLib_EndWriter(vdm_ANSLib* lib);
 /* 1 when a model went into the new file whole and no write of it failed since. */
 int vdm_ANSLib_Written(vdm_ANSLib* lib);
+/* 1 when a write of the new file failed. */
+int vdm_ANSLib_WriteFailed(vdm_ANSLib* lib);
 
 /* The headers and the model of the open file, then its datasets. */
 void vdm_ANSLib_OpenRST(vdm_ANSLib* lib);

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -80,6 +81,15 @@ int64_t AnsWPos(vdm_ANSLib* lib)
 /* Each record is written whole or not at all: one that would end beyond
  * an int32 word position is refused before anything of it is written, and
  * a failed write stops the file. */
+// The failure of a write of the file, naming the file and why it failed where the disk
+// said so.
+std::string AnsWriteErrorText(vdm_ANSLib* lib)
+{
+  const char* cause = lib->io ? vdm_ANSLibioWriteCause(lib->io) : "";
+  if (!*cause) return "Write error";
+  return std::string("Write error: filename= ") + vdm_ANSLibioPath(lib->io) + ": " + cause;
+}
+
 class AnsWriteStep {
  public:
   AnsWriteStep(vdm_ANSLib* lib, const char* fn) : lib_(lib), w_(lib->writer), fn_(fn) {}
@@ -139,7 +149,7 @@ class AnsWriteStep {
     if (w_->failed) return false;
     if (st != 0 || vdm_ANSLibioError(lib_->io) != 0) {
       w_->failed = 1;
-      vdm_LibFrameFail(&lib_->frame, fn_, SYS_ERROR_FILE, "Write error");
+      vdm_LibFrameFail(&lib_->frame, fn_, SYS_ERROR_FILE, AnsWriteErrorText(lib_).c_str());
       return false;
     }
     return true;
@@ -703,6 +713,11 @@ int vdm_ANSLib_Written(vdm_ANSLib* lib)
   return lib->writer && lib->writer->modeldone && !lib->writer->failed;
 }
 
+int vdm_ANSLib_WriteFailed(vdm_ANSLib* lib)
+{
+  return lib->writer && lib->writer->failed;
+}
+
 void vdm_ANSLib_EndWriter(vdm_ANSLib* lib)
 {
   delete lib->writer;
@@ -752,7 +767,7 @@ void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* rp, vis_State* state)
     return;
   }
   if (w->failed) {
-    vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "Write error");
+    vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, AnsWriteErrorText(lib).c_str());
     return;
   }
   // The grid function is walked over the written model's elements: one of

@@ -363,13 +363,24 @@ void AnsFloatsToDoubles(const float* src, double* dst, int64_t n)
   for (int64_t i = 0; i < n; ++i) dst[i] = double(src[i]);
 }
 
+// A write of the file that failed: the error, and why, in the disk's words ("No space left
+// on device", "File too large"), for the message of the write that met it.
+void AnsWriteFailed(AnsIo* io)
+{
+  io->ierr = 6;
+  if (!io->cause[0])
+    std::snprintf(
+        io->cause, sizeof io->cause, "%s",
+        io->fp ? vsy_replace::WriteCause(fileno(io->fp)).c_str() : "the file is not open");
+}
+
 bool AnsWrite(AnsIo* io, const void* data, size_t bytes)
 {
   io->at = -1;
   io->pending = 0;
   io->lastpairat = -1;
   if (!io->fp || std::fwrite(data, 1, bytes, io->fp) != bytes) {
-    io->ierr = 6;
+    AnsWriteFailed(io);
     return false;
   }
   return true;
@@ -891,7 +902,7 @@ void vdm_ANSLibioWriteInt(vdm_ANSLibio* io, int raw, int count, int32_t* data, i
   }
   // A full disk shows only when the buffer goes out.
   if (io->fp && std::fflush(io->fp) != 0) {
-    io->ierr = 6;
+    AnsWriteFailed(io);
     *status = 1;
   }
 }
@@ -916,7 +927,7 @@ void vdm_ANSLibioWriteDouble(vdm_ANSLibio* io, int raw, int count, double* data,
     return;
   }
   if (io->fp && std::fflush(io->fp) != 0) {
-    io->ierr = 6;
+    AnsWriteFailed(io);
     *status = 1;
   }
 }

@@ -51,7 +51,8 @@ void vdm_ANSLibioCommit(vdm_ANSLibio* io, char* cause, int size, int* status);
  * as it was. */
 void vdm_ANSLibioClose(vdm_ANSLibio* io);
 /* The path of the file opened last, and why a file of mode 2 could not be made there
- * ("Permission denied", ...; "" when it was). */
+ * ("Permission denied", ...), or why a write of it failed ("No space left on device",
+ * "File too large"); "" when neither happened. */
 const char* vdm_ANSLibioPath(vdm_ANSLibio* io);
 const char* vdm_ANSLibioWriteCause(vdm_ANSLibio* io);
 /* 1 header word 26, 2 text-reversed flag, 3 relative-positions flag, 4 machine

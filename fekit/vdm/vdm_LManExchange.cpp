@@ -424,7 +424,10 @@ void vdm_LManExport(vdm_LMan* p, const char* pattern, const char* path)
       break;
     }
     vdm_DataFunReadDataset(p->datafun, idx[size_t(k)], data.data());
-    if (vdm_DataFunError(p->datafun)) {
+    // The read said why it failed; the export carries its code, so that no caller takes
+    // the file there for the export.
+    if (const int read = vdm_DataFunError(p->datafun)) {
+      p->ierr = read;
       whole = false;
       break;
     }

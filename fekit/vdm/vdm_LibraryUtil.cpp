@@ -12,10 +12,13 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Replace_p.h"
 #include "vsy/vsy_Sort.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -265,17 +268,16 @@ void vdm_SortIndexFind(int mode, int n, const int* keys, const int* index, int k
 
 extern "C" int vdm_LibraryScratchFile(const char* path, char* name, size_t size)
 {
-  static const char kSuffix[] = ".vdmXXXXXX";
   if (size) name[0] = 0;
-  const size_t n = path ? std::strlen(path) : 0;
-  if (!path || n + sizeof kSuffix > size) return -1;
-  std::memcpy(name, path, n);
-  std::memcpy(name + n, kSuffix, sizeof kSuffix);
-  const int fd = mkstemp(name);
-  if (fd < 0) {
-    name[0] = 0;
+  std::string made;
+  const int fd = vsy_replace::CreateScratch(path, &made);
+  if (fd < 0) return -1;
+  close(fd);
+  if (made.size() + 1 > size) {
+    unlink(made.c_str());
+    errno = ENAMETOOLONG;
     return -1;
   }
-  close(fd);
+  std::memcpy(name, made.c_str(), made.size() + 1);
   return 0;
 }

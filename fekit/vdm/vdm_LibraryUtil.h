@@ -20,9 +20,11 @@ typedef struct vis_Connect vis_Connect;
 typedef struct vsy_HashTable vsy_HashTable;
 
 /* The scratch library file of a writer that stages its data beside its
- * output: a new empty file named path, ".vdm" and six characters of its
- * own, so that no file of the user's is emptied or removed; its name into
- * name (size bytes). 0, or -1 when it cannot be made (name empty). */
+ * output: a new empty file of a short name of its own in path's folder, so
+ * that no file of the user's is emptied or removed and an output of the
+ * longest name a folder allows has one too; its name into name (size bytes,
+ * 16 more than path's length are enough). 0, or -1 with errno when it cannot
+ * be made (name empty). */
 int vdm_LibraryScratchFile(const char* path, char* name, size_t size);
 /* A name already in the directory gets ":" and the number of datasets
  * appended; number is that number, else 0 and the name stays. */

@@ -158,12 +158,13 @@ class HeldReports {
 thread_local HeldReports* HeldReports::s_held = nullptr;
 
 // The failure of staging, said naming the file written and the cause.
-void StageFail(vdm_NASLib* lib, const char* fn, int code, const char* what, HeldReports& held)
+void StageFail(vdm_NASLib* lib, const char* fn, int code, const char* what, HeldReports& held,
+               const std::string& cause = "")
 {
   held.Release();
   const std::string message = std::string("path= ") + lib->path + ": " + what +
-                              " could not be staged in a scratch file beside it (" + held.Cause() +
-                              ")";
+                              " could not be staged in a scratch file beside it (" +
+                              (cause.empty() ? held.Cause() : cause) + ")";
   vdm_LibFrameFail(&lib->frame, fn, code, message.c_str());
 }
 constexpr int kLinkSection = 23;  // the request's "Link.Section" value
@@ -180,7 +181,7 @@ bool StageBegin(vdm_NASLib* lib, vis_GridFun* gf)
   char name[VDM_NASLIB_PATH + 16];
   HeldReports held;
   if (vdm_LibraryScratchFile(lib->path, name, sizeof name) != 0) {
-    StageFail(lib, fn, SYS_ERROR_FILE, "the results", held);
+    StageFail(lib, fn, SYS_ERROR_FILE, "the results", held, std::strerror(errno));
     return false;
   }
   lib->stagename = name;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -46,12 +47,18 @@ struct vdm_NatLibio {
   int64_t dirtylo, dirtyhi;
   int64_t fileend; /* bytes in the file itself */
   // A new file (modes 0 and 2) is written beside its path and put in its place at Close,
-  // once whole. A file updated in place (mode 3) keeps the bytes it had where they are
-  // written over (undo) and its size at open (had): a failed write puts them back at
-  // Close. failed: a write of this file fell short (kept when the error is taken).
+  // once whole. A library updated (mode 3, and a new one once published) is read where it
+  // stands until the first write; that write makes a copy of it beside it (pending until
+  // then), which takes every write and takes the library's place at Close or the next
+  // Publish: a write that fails, or a process killed at any point, leaves the library
+  // there as it was. An empty file given for a new library (a scratch name made for it)
+  // is written in place and keeps the bytes it had where they are written over (undo) and
+  // its size at open (had): a failed write puts them back at Close. failed: a write of
+  // this file fell short (kept when the error is taken).
   vsy_replace::File* replace;
   std::map<int64_t, std::string>* undo;
   int64_t had;
+  int pending;
   int failed;
   char cause[256];         /* why the last open or close of a write failed; "" when it did not */
   char path[PATH_MAX + 1]; /* of a file written */
@@ -163,9 +170,9 @@ bool KeepOverwritten(NatLib* p, int64_t off, int64_t n)
   return true;
 }
 
-// The file at path opened to be updated in place: what the update writes over is kept,
-// and what it adds can be cut off; a write past the size limit fails as a write. NULL
-// with the error stored and the cause when it cannot be.
+// The empty file at path opened to be written in place: what the writes put over it is
+// kept, and what they add can be cut off; a write past the size limit fails as a write.
+// NULL with the error stored and the cause when it cannot be.
 FILE* OpenInPlace(NatLib* p, const char* path)
 {
   p->replace = new (std::nothrow) vsy_replace::File;
@@ -186,8 +193,91 @@ FILE* OpenInPlace(NatLib* p, const char* path)
   return fp;
 }
 
+// The file at path opened to be updated: read where it stands, a new file made beside it
+// for the copy that the first write makes (a file that may not be replaced, or is no
+// regular file, is refused here). NULL with the error stored and the cause when it cannot
+// be.
+FILE* OpenForUpdate(NatLib* p, const char* path)
+{
+  p->replace = new (std::nothrow) vsy_replace::File;
+  FILE* fp = nullptr;
+  if (!p->replace) {
+    std::snprintf(p->cause, sizeof p->cause, "%s", "out of memory");
+  } else if (!p->replace->Open(path, "wb+")) {
+    std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
+  } else if (!(fp = std::fopen(path, "rbe"))) {
+    std::snprintf(p->cause, sizeof p->cause, "%s", std::strerror(errno));
+    p->replace->Abandon();
+  }
+  if (!fp) {
+    delete p->replace;
+    p->replace = nullptr;
+    NatFail(p, SYS_ERROR_FILE);
+    return nullptr;
+  }
+  p->pending = 1;
+  return fp;
+}
+
+// The library read so far copied whole into the new file beside it, which is read and
+// written from then on.
+bool TakeCopy(NatLib* p)
+{
+  FILE* copy = p->replace->Stream();
+  const int to = fileno(copy);
+  struct stat st {};
+  int error = fstat(p->fd, &st) == 0 ? 0 : errno;
+  const int64_t size = int64_t(st.st_size);
+  int64_t done = 0;
+  // In the kernel where it can (a shared extent on the file systems that have them), else
+  // through a buffer.
+  bool direct = true;
+  while (!error && direct && done < size) {
+    loff_t in = done, out = done;
+    const ssize_t n = copy_file_range(p->fd, &in, to, &out, size_t(size - done), 0);
+    if (n > 0)
+      done += n;
+    else if (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+      direct = false;
+    else if (errno != EINTR)
+      error = errno;
+  }
+  std::string buffer;
+  if (!error && done < size) {
+    try {
+      buffer.resize(size_t(1) << 20);
+    } catch (...) {
+      error = ENOMEM;
+    }
+  }
+  while (!error && done < size) {
+    const int64_t want = std::min<int64_t>(int64_t(buffer.size()), size - done);
+    const int64_t got = vsy_FdReadAt(p->fd, done, &buffer[0], want);
+    if (got != want) error = got < 0 ? errno : EIO;
+    for (int64_t put = 0; !error && put < got;) {
+      const ssize_t n = pwrite(to, buffer.data() + put, size_t(got - put), off_t(done + put));
+      if (n > 0)
+        put += n;
+      else if (n == 0 || errno != EINTR)
+        error = n == 0 ? EIO : errno;
+    }
+    if (!error) done += got;
+  }
+  if (error) {
+    std::snprintf(p->cause, sizeof p->cause, "%s", std::strerror(error));
+    p->failed = 1;
+    return NatFail(p, SYS_ERROR_FILE);
+  }
+  std::fclose(p->fp);
+  p->fp = copy;
+  p->fd = to;
+  p->pending = 0;
+  return true;
+}
+
 bool FileWrite(NatLib* p, int64_t off, const void* buf, int64_t n)
 {
+  if (p->pending && !TakeCopy(p)) return false;
   if (!KeepOverwritten(p, off, n)) {
     p->failed = 1;
     return false;
@@ -606,6 +696,7 @@ vdm_NatLibio* vdm_NatLibioBegin(void)
   p->replace = nullptr;
   p->undo = nullptr;
   p->had = 0;
+  p->pending = 0;
   p->failed = 0;
   p->cause[0] = '\0';
   p->path[0] = '\0';
@@ -641,7 +732,7 @@ void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
   if (mode != 1) std::snprintf(p->path, sizeof p->path, "%s", path);
   FILE* fp = nullptr;
   if (mode == 3) {
-    fp = OpenInPlace(p, path);
+    fp = OpenForUpdate(p, path);
     if (!fp) return;
   } else if (mode == 0 || mode == 1) {
     fp = std::fopen(path, "rb");
@@ -720,7 +811,14 @@ void vdm_NatLibioClose(vdm_NatLibio* p)
                       "%sand the file could not be put back: %s", at ? ", " : "", why.c_str());
       }
     }
-    if (p->replace) {
+    if (p->replace && p->pending) {
+      // Nothing was written (or the copy could not be made): the library stays as it is.
+      std::fclose(p->fp);
+      p->replace->Abandon();
+      if (p->failed) p->ierr = SYS_ERROR_FILE;
+      delete p->replace;
+      p->replace = nullptr;
+    } else if (p->replace) {
       // A new file takes the place of the path only when every write went into it.
       if (!p->failed && p->replace->Commit()) {
         p->cause[0] = '\0';
@@ -740,6 +838,7 @@ void vdm_NatLibioClose(vdm_NatLibio* p)
   delete p->undo;
   p->undo = nullptr;
   p->had = 0;
+  p->pending = 0;
   p->failed = 0;
   p->fp = nullptr;
   p->fd = -1;
@@ -760,12 +859,15 @@ void vdm_NatLibioPublish(vdm_NatLibio* p)
     p->had = int64_t(st.st_size);
     return;
   }
-  // The new file takes the place of its path now and is updated there from then on.
+  // Nothing written since the library was opened or last published.
+  if (p->pending) return;
+  // The new file takes the place of its path now; what is written from then on goes to a
+  // copy of it, as in an update.
   const bool placed = p->replace->Commit();
   if (!placed) std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
   delete p->replace;
   p->replace = nullptr;
-  p->fp = placed ? OpenInPlace(p, p->path) : nullptr;
+  p->fp = placed ? OpenForUpdate(p, p->path) : nullptr;
   if (!p->fp) {
     p->ierr = SYS_ERROR_FILE;
     p->fd = -1;

@@ -3,6 +3,7 @@
 // holds into one zone per element group and step, later steps sharing the coordinates and
 // connectivity of the first.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -833,8 +834,9 @@ bool vdm_TecplotLib_InitWrite(vdm_TecplotLib* p)
   // emptied.
   std::vector<char> name(p->path.size() + 16, '\0');
   if (vdm_LibraryScratchFile(p->path.c_str(), name.data(), name.size()) != 0) {
+    const std::string cause = std::strerror(errno);
     tecwrite::TecReleaseWriter(p);
-    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", p->path.c_str());
+    vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", (p->path + ": " + cause).c_str());
     return false;
   }
   w->scratch = name.data();

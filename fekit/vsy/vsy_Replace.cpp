@@ -46,11 +46,22 @@ bool ReplaceFollowLinks(const std::string& path, std::string* target, std::strin
   return false;
 }
 
-// A new, empty file of a name of its own in folder, made with the permissions a new file
-// gets (the system applies the umask). The name is ".kit" and ten characters whatever the
-// target's name, so that a target of the longest name a folder allows has one too. The
+// What a file that is not a regular one is, for the refusal of a write onto it.
+const char* ReplaceKindOf(mode_t mode)
+{
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "not a regular file";
+}
+
+// A new, empty file of a name of its own in folder, made with the permissions given (the
+// system applies the umask). The name is ".kit" and ten characters whatever the target's
+// name, so that a target of the longest name a folder allows has one too. The
 // descriptor, or -1 with errno.
-int ReplaceCreateUnique(const std::string& folder, std::string* path)
+int ReplaceCreateUnique(const std::string& folder, std::string* path, mode_t mode = 0666)
 {
   static unsigned serial = 0;
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -65,7 +76,7 @@ int ReplaceCreateUnique(const std::string& folder, std::string* path)
     bits *= 0x9E3779B97F4A7C15ull;
     std::string name = folder == "/" ? "/.kit" : folder + "/.kit";
     for (int k = 0; k < 10; ++k, bits /= 36) name += kDigits[bits % 36];
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       *path = name;
       return fd;
@@ -124,9 +135,18 @@ FILE* File::Open(const char* path, const char* mode)
     Release();
     return nullptr;
   }
-  if (mode[0] != 'w' || (exists && !S_ISREG(old.st_mode))) {
-    // A file added to is written where it stands; a device or a pipe takes the bytes as
-    // they come: it cannot be replaced.
+  // A file written anew, updated or added to is never a device, a pipe or a folder at the
+  // name: nothing is written into it, nor is it replaced by a file; it is refused before
+  // it is opened (the open of a pipe would wait for a reader). Only a report (Append) goes
+  // into a device or a pipe, as a stream (a listing to the terminal).
+  const bool stream = exists && !S_ISREG(old.st_mode) && m_streams && !S_ISDIR(old.st_mode);
+  if (exists && !S_ISREG(old.st_mode) && !stream) {
+    m_cause = std::string("it is ") + ReplaceKindOf(old.st_mode) + ", not a regular file";
+    Release();
+    return nullptr;
+  }
+  if (mode[0] != 'w' || stream) {
+    // A file added to is written where it stands.
     m_file = std::fopen(path, mode);
     if (!m_file) {
       m_cause = std::strerror(errno);
@@ -261,6 +281,7 @@ FILE* Append::Open(const char* path)
   m_cause.clear();
   struct stat st {};
   const bool existed = path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  m_file.m_streams = true;
   FILE* f = m_file.Open(path, "a+");
   if (!f) m_cause = m_file.Cause();
   m_opened = f != nullptr;
@@ -283,6 +304,18 @@ bool Append::Finish()
   else if (truncate(m_path.c_str(), static_cast<off_t>(m_had < 0 ? 0 : m_had)) != 0)
     m_cause += std::string(", and the file could not be cut back: ") + std::strerror(errno);
   return false;
+}
+
+int CreateScratch(const char* beside, std::string* path)
+{
+  path->clear();
+  if (!beside || !*beside) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ReplaceCreateUnique(ReplaceFolderOf(beside), path, 0600);
+  if (fd < 0) path->clear();
+  return fd;
 }
 
 int CommitAndFree(File** file, char* cause, int size)

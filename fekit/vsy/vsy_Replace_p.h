@@ -5,7 +5,8 @@
 // write that fails or is given up leaves what stood there byte for byte, and nothing
 // beside it. The replaced file's mode, owner and group are kept, a symbolic link stays a
 // link (the file it names is replaced), and a target that is no regular file (a device, a
-// pipe) is written in place, as an ordinary open would.
+// pipe, a folder) is refused, naming what it is, and left as it is (but a report, Append,
+// goes into a device or a pipe as a stream).
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -31,7 +32,9 @@ class File {
   // user", ...). A mode of "w" ("w", "wb", "wb+") writes a new file beside the target; the
   // file of another user is then refused here, before anything is written, unless the
   // process may give the new file that user (root): its owner would otherwise change. Any
-  // other mode ("a+", "rb+") opens the file itself, to be added to in place. Until Commit
+  // other mode ("a+", "rb+") opens the file itself, to be added to in place. A target that
+  // is no regular file is refused in every mode, before it is opened ("it is a named pipe,
+  // not a regular file"). Until Commit
   // or Abandon a write past the process's file-size limit fails as a write ("File too
   // large") rather than ending the process.
   FILE* Open(const char* path, const char* mode);
@@ -53,8 +56,10 @@ class File {
   const std::string& Cause() const { return m_cause; }
 
  private:
+  friend class Append;
   void Release();
   FILE* m_file = nullptr;
+  bool m_streams = false;  // a device or a pipe at the name takes the bytes as a stream
   std::string m_target, m_work, m_cause;
   bool m_replacing = false;
   mode_t m_mode = 0;
@@ -86,6 +91,11 @@ class Append {
   long long m_had = -1;
   bool m_opened = false;
 };
+
+// A new, empty file (mode 0600) of a name of its own, of bounded length, in the folder of
+// the file beside (which need not exist): for a writer's scratch data. The descriptor and
+// the name, or -1 with errno.
+int CreateScratch(const char* beside, std::string* path);
 
 // Commits the new file *file holds (a file of the writer's own, made with new) and frees
 // it, *file then NULL: 0 when it took the target's place, else SYS_ERROR_FILE with cause (of

@@ -3,6 +3,7 @@
 // refusals of the writer.
 #include "vdm/vdm_ANSLib.h"
 
+#include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
 #include "StateMeshSupport.h"
@@ -858,24 +859,52 @@ TEST(AnsLibWrite, Refusals)
     EXPECT_EQ(big, off_t(std::filesystem::file_size(work)));
   }
   {
-    SCOPED_TRACE("a full device");
+    // The write that fails names the file and the cause, the state's write after it too,
+    // and the close says that the write failed, not that the model was refused; the file
+    // there stays as it was.
+    SCOPED_TRACE("a full disk");
     const std::string path = dir.File("full.rst");
-    const std::string full = devicetest::MakeFullDevice(dir.File("full-device"));
-    if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
-    ASSERT_EQ(0, symlink(full.c_str(), path.c_str()));
+    ASSERT_TRUE(std::ofstream(path) << "previous");
     WrLib w;
     ASSERT_EQ(0, w.Open(path, 2));
     errors.Clear();
-    vdm_DataFunWriteModel(w.df, m.model);
+    {
+      kittest::FileSizeLimit limit(600);
+      ASSERT_TRUE(limit.Active());
+      vdm_DataFunWriteModel(w.df, m.model);
+    }
     EXPECT_EQ(6, w.Error());
     EXPECT_EQ(1u, errors.Count());
-    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteModel", 6, "Write error"}));
+    const std::string failed = "Write error: filename= " + path + ": File too large";
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteModel", 6, failed}));
     WrState s(m.mesh.gridfun);
     s.Request(1, 1, 1);
     NodalState(s, 8, 1.0);
     vdm_DataFunWriteState(w.df, s.rp, s.st);
     EXPECT_EQ(6, w.Error());
-    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 6, "Write error"}));
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ANSLibWriteState", 6, failed}));
+    vdm_DataFunClose(w.df);
+    EXPECT_EQ(6, w.Error());
+    EXPECT_EQ(errors.Last(),
+              (Report{"vdm_ANSLibClose", 6,
+                      "Nothing written, a write of the file failed (File too large): the file "
+                      "there is left as it was: filename= " +
+                          path}));
+    EXPECT_EQ(TempDir::Read(path), "previous");
+  }
+  {
+    // A link to a device is refused at the open, naming what it names; nothing is written
+    // into the device.
+    SCOPED_TRACE("a full device");
+    const std::string path = dir.File("device.rst");
+    const std::string full = devicetest::MakeFullDevice(dir.File("full-device"));
+    if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
+    ASSERT_EQ(0, symlink(full.c_str(), path.c_str()));
+    WrLib w;
+    EXPECT_EQ(6, w.Open(path, 2));
+    EXPECT_EQ(errors.Last(),
+              (Report{"vdm_ANSLibOpen", 6,
+                      "filename= " + path + ": it is a character device, not a regular file"}));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "vdm/vdm_ANSLibio.h"
 
 #include "AnsRecordFixture.h"
+#include "FileSizeLimitSupport.h"
 #include "TempDir.h"
 #include "common/OwnDeviceNode.h"
 
@@ -675,19 +676,32 @@ TEST(AnsLibioWrite, RecordsAndRawDataReadBack)
   EXPECT_EQ(st, 1);  // at the end
 }
 
+// A write that falls short (at the file-size limit) gives status 1 and error 6 once, and
+// the cause is kept for the message; a device at the name is refused at the open, naming
+// what it is, and nothing is written into it.
 TEST(AnsLibioWrite, ShortWriteSetsErrorSix)
 {
   TempDir dir;
+  {
+    AnsOpened w(dir.File("short.rst"), 2);
+    ASSERT_EQ(w.status, 0);
+    std::vector<int32_t> big(4096, 1);
+    int st = -1;
+    {
+      kittest::FileSizeLimit limit(1000);
+      ASSERT_TRUE(limit.Active());
+      vdm_ANSLibioWriteInt(w.io, 0, int(big.size()), big.data(), &st);
+    }
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(vdm_ANSLibioError(w.io), 6);
+    EXPECT_EQ(vdm_ANSLibioError(w.io), 0);
+    EXPECT_STREQ(vdm_ANSLibioWriteCause(w.io), "File too large");
+  }
   const std::string full = devicetest::MakeFullDevice(dir.File("full-device"));
   if (full.empty()) GTEST_SKIP() << "no device node of the test's own can be made here";
   AnsOpened w(full, 2);
-  ASSERT_EQ(w.status, 0);
-  std::vector<int32_t> big(4096, 1);
-  int st = -1;
-  vdm_ANSLibioWriteInt(w.io, 0, int(big.size()), big.data(), &st);
-  EXPECT_EQ(st, 1);
-  EXPECT_EQ(vdm_ANSLibioError(w.io), 6);
-  EXPECT_EQ(vdm_ANSLibioError(w.io), 0);
+  EXPECT_EQ(w.status, 6);
+  EXPECT_STREQ(vdm_ANSLibioWriteCause(w.io), "it is a character device, not a regular file");
 }
 
 // zlib records of a release-17 file: inflated up to the caller's capacity and

@@ -11,9 +11,11 @@
 #include "vis/vis_CoordSys.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -239,9 +241,10 @@ TEST(LibraryUtil, SortedIndex)
   }
 }
 
-// Each scratch file is new and has a name of its own, so a file that already
-// carries the output's name and ".vdm" is left as it was; a buffer too small
-// for the name makes none.
+// Each scratch file is new and has a name of its own in the output's folder, so a file
+// that already carries the output's name and ".vdm" is left as it was; the name is short
+// whatever the output's, so that an output of the longest name a folder allows has one; a
+// buffer too small for the name makes none, and a folder that is not there is named.
 TEST(LibraryUtil, ScratchFilesBesideAnOutput)
 {
   kittest::TempDir dir;
@@ -251,15 +254,27 @@ TEST(LibraryUtil, ScratchFilesBesideAnOutput)
   ASSERT_EQ(vdm_LibraryScratchFile(out.c_str(), a, sizeof a), 0);
   ASSERT_EQ(vdm_LibraryScratchFile(out.c_str(), b, sizeof b), 0);
   EXPECT_STRNE(a, b);
-  EXPECT_EQ(std::string(a).rfind(out + ".vdm", 0), 0u);
-  EXPECT_EQ(std::strlen(a), out.size() + 10);
+  EXPECT_EQ(std::filesystem::path(a).parent_path(), std::filesystem::path(out).parent_path());
+  EXPECT_LE(std::filesystem::path(a).filename().string().size(), 16u);
   EXPECT_TRUE(std::filesystem::exists(a));
   EXPECT_EQ(std::filesystem::file_size(a), 0u);
   EXPECT_EQ(std::filesystem::file_size(mine), 4u);
+  for (const size_t length : {245, 246, 255}) {
+    const std::string longest = dir.File(std::string(length, 'n'));
+    std::vector<char> name(longest.size() + 16);
+    EXPECT_EQ(vdm_LibraryScratchFile(longest.c_str(), name.data(), name.size()), 0) << length;
+    EXPECT_TRUE(std::filesystem::exists(name.data())) << length;
+  }
   char small[8] = "x";
   EXPECT_EQ(vdm_LibraryScratchFile(out.c_str(), small, sizeof small), -1);
   EXPECT_STREQ(small, "");
+  errno = 0;
   EXPECT_EQ(vdm_LibraryScratchFile(dir.File("no/such/folder/x").c_str(), a, sizeof a), -1);
+  EXPECT_EQ(errno, ENOENT);
+  // The small buffer's name was taken back.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            6);
 }
 
 }  // namespace

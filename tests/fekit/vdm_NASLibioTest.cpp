@@ -3,6 +3,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 
+#include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
 #include "TempDir.h"
@@ -493,15 +494,16 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
   EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioOpen", 2, "mode= 3"}));
   vdm_NASop2ioError(w);
 
-  // A device that takes no bytes: every failed write is reported and the
-  // writer goes on within its buffer. The records are larger than the
-  // stream's buffer, so the writes fail while data is added, not first at
-  // the close.
+  // A disk that takes no more (the file-size limit): every failed write is reported and
+  // the writer goes on within its buffer. The records are larger than the stream's
+  // buffer, so the writes fail while data is added, not first at the close.
   TempDir nodes;
-  const std::string full = devicetest::MakeFullDevice(nodes.File("full-device"));
-  if (!full.empty()) {
+  {
     errors.Clear();
-    vdm_NASop2ioOpen(w, full.c_str(), 2);
+    const std::string limited = nodes.File("limited.op2");
+    kittest::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
+    vdm_NASop2ioOpen(w, limited.c_str(), 2);
     vdm_NASop2ioWriteLabel(w, 1, 1, 2000);
     const std::vector<int> many = Op2Pattern(200000, 9);
     for (int k = 0; k < 3; ++k) {
@@ -513,10 +515,19 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
     EXPECT_EQ(vdm_NASop2ioError(w), 6);
     EXPECT_GE(errors.Count(), 3u);
     EXPECT_EQ(errors.All()[0], (Report{"vdm_NASop2ioDataAdd", 6,
-                                       "Unable to write " + full + ": No space left on device"}));
+                                       "Unable to write " + limited + ": File too large"}));
     vdm_NASop2ioWriteEOD(w);
     EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioWriteEOD", 8, "NASop2io not open"}));
     vdm_NASop2ioError(w);
+  }
+  // A device at the name is not written into: the open names what it is.
+  const std::string full = devicetest::MakeFullDevice(nodes.File("full-device"));
+  if (!full.empty()) {
+    vdm_NASop2ioOpen(w, full.c_str(), 2);
+    EXPECT_EQ(vdm_NASop2ioError(w), 6);
+    EXPECT_NE(errors.Last().message.find(full + ": it is a character device, not a regular file"),
+              std::string::npos)
+        << errors.Last().message;
   }
 
   // Open twice; an empty data record writes nothing and keeps its number.

@@ -4,6 +4,7 @@
 #include "MemHooksSupport.h"
 #include "MeshDatasetSupport.h"
 #include "TempDir.h"
+#include "common/KillAtWriteSupport.h"
 #include "KitStoreSupport.h"
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_LMan.h"
@@ -17,10 +18,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -816,6 +820,84 @@ TEST(NatLib, AProcessStoppedHalfWayLeavesItsLastUpdate)
   bare.Open(never);
   EXPECT_EQ(errors.Last(), (Report{"vdm_NatLibOpen", 6, "filename= " + never}));
   EXPECT_EQ(bare.lib->frame.open, 0);
+}
+
+// What the native library at path reads as: "old" with its one dataset of 256 integers,
+// "new" with that one and the second of 102,400, each with its values; else what is
+// wrong with it.
+std::string NatUpdateState(const std::string& path)
+{
+  NatLibrary m(1);
+  m.Open(path);
+  if (const int code = vdm_DataFunError(m.df)) return "does not open: code " + std::to_string(code);
+  const int count = m.Count();
+  if (count < 1 || count > 2 || m.Name(0) != "D2.T") return std::to_string(count) + " datasets";
+  for (int idst = 0; idst < count; ++idst) {
+    std::vector<int> values(idst == 0 ? 256 : 102400, -1);
+    vdm_DataFunReadDataset(m.df, idst, values.data());
+    if (vdm_DataFunError(m.df)) return "dataset " + std::to_string(idst) + " does not read";
+    for (size_t k = 0; k < values.size(); ++k)
+      if (values[k] != int(k) * (idst + 1)) return "dataset " + std::to_string(idst) + " differs";
+  }
+  vdm_DataFunClose(m.df);
+  return count == 1 ? "old" : "new";
+}
+
+// An update of a library of one dataset that adds a second, killed at each of its calls
+// that change a file in turn, before the call and after it: whatever the point, the
+// library at its name opens with its one dataset as it was, or with both.
+TEST(NatLib, AnUpdateKilledAtAnyWriteLeavesTheOldLibraryOrTheNew)
+{
+  TempDir dir;
+  const std::string path = dir.File("u.vdm");
+  {
+    NatLibrary m(2);
+    m.Open(path);
+    std::vector<int> values(256);
+    for (size_t k = 0; k < values.size(); ++k) values[k] = int(k);
+    const int idst = m.Def("D2.T", 256, 1, 256, 1);
+    vdm_DataFunWriteDataset(m.df, idst, values.data());
+    vdm_DataFunClose(m.df);
+    ASSERT_EQ(vdm_DataFunError(m.df), 0);
+  }
+  ASSERT_EQ(NatUpdateState(path), "old");
+  const std::string old = TempDir::Read(path);
+  const auto update = [&] {
+    NatLibrary m(3);
+    m.Open(path);
+    std::vector<int> values(102400);
+    for (size_t k = 0; k < values.size(); ++k) values[k] = 2 * int(k);
+    const int idst = m.Def("D3.T", int64_t(values.size()), 1, int(values.size()), 1);
+    vdm_DataFunWriteDataset(m.df, idst, values.data());
+    vdm_DataFunClose(m.df);
+    if (vdm_DataFunError(m.df)) _exit(1);
+  };
+  const killtest::KilledRun whole = killtest::RunKilledAt(0, killtest::KillAt::kEntry, update);
+  if (!whole.traced) GTEST_SKIP() << "the test cannot trace a child process here";
+  ASSERT_EQ(whole.exitStatus, 0);
+  ASSERT_GE(whole.calls, 4);
+  ASSERT_EQ(NatUpdateState(path), "new");
+  const std::string updated = TempDir::Read(path);
+  int olds = 0, news = 0;
+  for (int n = 1; n <= whole.calls; ++n)
+    for (const killtest::KillAt at : {killtest::KillAt::kEntry, killtest::KillAt::kExit}) {
+      SCOPED_TRACE("killed at call " + std::to_string(n) +
+                   (at == killtest::KillAt::kEntry ? " before it" : " after it"));
+      for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        std::filesystem::remove(entry.path());
+      ASSERT_TRUE(std::ofstream(path, std::ios::binary) << old);
+      const killtest::KilledRun run = killtest::RunKilledAt(n, at, update);
+      ASSERT_TRUE(run.killed) << "ended by itself after " << run.calls << " calls";
+      const std::string state = NatUpdateState(path);
+      EXPECT_TRUE(state == "old" || state == "new") << state;
+      if (state == "old") EXPECT_TRUE(TempDir::Read(path) == old);
+      if (state == "new") EXPECT_TRUE(TempDir::Read(path) == updated);
+      olds += state == "old";
+      news += state == "new";
+    }
+  // Killed before the library takes its new place, and after.
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
 }
 
 TEST(NatLibMemory, NothingLeaksAlsoWhenAnAllocationFails)

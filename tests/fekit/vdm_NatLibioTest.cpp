@@ -209,6 +209,9 @@ TEST(NatLibio, FreeListReuseByteForByte)
   EXPECT_EQ(fsize, 28);
   vdm_NatLibioWriteHeader(p);
   EXPECT_EQ(vdm_NatLibioError(p), 0);
+  // An update goes to the file's name when it is published.
+  vdm_NatLibioPublish(p);
+  EXPECT_EQ(vdm_NatLibioError(p), 0);
 
   std::string img = NarrowHeader(101491, 34, 28, 75);
   img += data.substr(0, 10);
@@ -383,7 +386,8 @@ TEST(NatLibio, ShortCyclesAreFormatErrors)
 // fixed run of appends, writes and reads of many sizes at every kind of place
 // (inside, before, behind and across what is held, past the file's end, over
 // blocks just appended) reads back what was written at every step, and the
-// file holds the same bytes at every header write, also across reopening.
+// file holds the same bytes at every header write that is published, also across
+// reopening.
 TEST(NatLibio, HeldWritesReadBackAndReachTheFileAsWritten)
 {
   TempDir tmp;
@@ -418,6 +422,7 @@ TEST(NatLibio, HeldWritesReadBackAndReachTheFileAsWritten)
   };
   auto checkFile = [&](const char* when, int step) {
     vdm_NatLibioWriteHeader(p);
+    vdm_NatLibioPublish(p);
     ASSERT_EQ(vdm_NatLibioError(p), 0) << when << step;
     int64_t fpos, fsize, end;
     vdm_NatLibioInqHeader(p, &fpos, &fsize, &end);

@@ -9,12 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "FileSizeLimitSupport.h"
+#include "common/FifoSupport.h"
+#include "common/OwnDeviceNode.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
@@ -196,6 +200,82 @@ TEST(ResultLibWrite, ARefusedModelKeepsTheFileThereAndAWrittenOneReopens)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(RlElementsRead(row, path), 1);
     EXPECT_EQ(RlListing(folder), std::vector<std::string>{"model" + std::string(row.suffix)});
+  }
+}
+
+// Each library onto what is no regular file at its target (a device of the test's own, a
+// link to one, a named pipe), with a model it writes and one it refuses: the open is
+// refused naming the file and what it is, the device, the link and the pipe are left as
+// they are and nothing waits on the pipe. A name of any length a folder allows is written
+// (the library's scratch files have short names of their own) and nothing is left beside
+// it; a longer one is refused naming the cause.
+TEST(ResultLibWrite, WhatIsNoRegularFileIsRefusedAndEveryNameIsWritten)
+{
+  TempDir dir;
+  kittest::ModelFile rigid(kittest::ModelFormat::kNastran, dir.Write("rigid.bdf", kRlRigidOnly));
+  kittest::ModelFile brick(kittest::ModelFormat::kNastran, dir.Write("brick.bdf", kRlBrick));
+  ASSERT_EQ(rigid.code, 0);
+  ASSERT_EQ(brick.code, 0);
+  const auto kind = [](const std::string& path) {
+    struct stat st {
+    }, link{};
+    if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &st) != 0) return std::string("none");
+    return std::string(S_ISLNK(link.st_mode) ? "link to " : "") + (S_ISCHR(st.st_mode) ? "device"
+                                                                   : S_ISFIFO(st.st_mode)
+                                                                       ? "pipe"
+                                                                       : "other");
+  };
+  int at = 0;
+  for (const RlRow& row : RlRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = dir.File("nodes" + std::to_string(at++));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    struct Target {
+      std::string path, kind, named;
+    };
+    std::vector<Target> targets;
+    const std::string pipe = folder + "/pipe" + row.suffix;
+    ASSERT_TRUE(fifotest::MakeFifo(pipe));
+    targets.push_back({pipe, "pipe", "it is a named pipe, not a regular file"});
+    const std::string device = devicetest::MakeFullDevice(folder + "/device" + row.suffix);
+    if (!device.empty()) {
+      targets.push_back({device, "device", "it is a character device, not a regular file"});
+      const std::string link = folder + "/link" + row.suffix;
+      ASSERT_EQ(symlink(device.c_str(), link.c_str()), 0);
+      targets.push_back({link, "link to device", "it is a character device, not a regular file"});
+    }
+    for (const Target& target : targets)
+      for (vis_Model* model : {brick.model, rigid.model}) {
+        SCOPED_TRACE(target.kind + (model == brick.model ? ", brick" : ", rigid"));
+        RlWrite w;
+        EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(5), {pipe},
+                                            [&] { w = RlWriteModel(row, model, target.path); }));
+        EXPECT_EQ(w.save, SYS_ERROR_FILE) << w.reports;
+        EXPECT_NE(w.reports.find(target.path + ": " + target.named), std::string::npos)
+            << w.reports;
+        EXPECT_EQ(kind(target.path), target.kind);
+      }
+
+    const std::string names = dir.File("names" + std::to_string(at));
+    ASSERT_TRUE(std::filesystem::create_directory(names));
+    for (const size_t length : {246, 250, 255}) {
+      const std::string suffix = row.suffix;
+      const std::string path = names + "/" + std::string(length - suffix.size(), 'n') + suffix;
+      SCOPED_TRACE(length);
+      ASSERT_EQ(std::filesystem::path(path).filename().string().size(), length);
+      const RlWrite w = RlWriteModel(row, brick.model, path);
+      EXPECT_EQ(w.save, 0) << w.reports;
+      EXPECT_EQ(w.close, 0) << w.reports;
+      EXPECT_EQ(RlElementsRead(row, path), 1);
+      EXPECT_EQ(RlListing(names).size(), 1u);
+      std::filesystem::remove(path);
+    }
+    const std::string tooLong =
+        names + "/" + std::string(256 - std::strlen(row.suffix), 'n') + row.suffix;
+    const RlWrite w = RlWriteModel(row, brick.model, tooLong);
+    EXPECT_EQ(w.save, SYS_ERROR_FILE) << w.reports;
+    EXPECT_NE(w.reports.find("File name too long"), std::string::npos) << w.reports;
+    EXPECT_TRUE(RlListing(names).empty());
   }
 }
 

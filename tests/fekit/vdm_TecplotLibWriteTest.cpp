@@ -537,7 +537,9 @@ TEST(TecplotLibWrite, Refusals)
   {
     Writer w(lost);
     EXPECT_EQ(w.ierr, 6);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_TecplotLibOpen", 6, "filename= " + lost}));
+    EXPECT_EQ(errors.Last(),
+              (kittest::Report{"vdm_TecplotLibOpen", 6,
+                               "filename= " + lost + ": No such file or directory"}));
     // Nothing is open: the library can open again.
     vdm_TecplotLibOpen(w.lib, 0, dir.File("b.plt").c_str(), 23);
     EXPECT_EQ(vdm_TecplotLibError(w.lib), 0);

@@ -1,14 +1,16 @@
 // What every model and result-state writer promises, one row a writer: a Begin that cannot
 // allocate, a model (or state) without a grid function, a folder that does not exist, a
-// very long path, a disk that takes nothing, and the rule by which repeated or missing user
-// ids fall back to indices; a disk that fills up part way leaves nothing under the file's
-// name. The dispatch of the connectivity, state and element-data writes
-// keeps a writer's failure in the caller's object. A write that fails on a full disk or at
+// very long path, a device, a link to one and a pipe at the name (refused, left as they
+// are), and the rule by which repeated or missing user ids fall back to indices; a disk
+// that fills up part way leaves nothing under the file's name. The dispatch of the
+// connectivity, state and element-data writes keeps a writer's failure in the caller's
+// object. A write that fails on a full disk or at
 // the file-size limit leaves the file it would have replaced byte for byte and nothing
 // beside it, naming the cause; a replaced file keeps its link, mode, owner and group.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include "FileSizeLimitSupport.h"
+#include "common/FifoSupport.h"
 #include "common/OwnDeviceNode.h"
 #include "KitTestSupport.h"
 #include "MemHooksSupport.h"
@@ -51,6 +54,12 @@ bool CtIsDevice(const std::string& path)
 {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+bool CtIsPipe(const std::string& path)
+{
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 using kittest::ErrorRecorder;
@@ -226,7 +235,7 @@ std::vector<CtRow> CtRows()
       {"NASFwt", "vis_NASFwtWriteState", false, 2, kCtBaseDeck, CtBeginEnd(nas),
        CtWith(nas,
               [](vis_NASFwt* w, CtSource& s, const std::string& path) {
-                if (!CtIsDevice(path))
+                if (!CtIsDevice(path) && !CtIsPipe(path))
                   if (FILE* f = std::fopen(path.c_str(), "wb")) {
                     std::fputs(kCtBaseDeck, f);
                     std::fclose(f);
@@ -336,23 +345,39 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
     }
 
     // A folder that does not exist, and a path of 2,000 characters: code 6 with the whole
-    // path and the cause under the entry, no file; a disk that takes nothing: code 6 from
-    // the close.
+    // path and the cause under the entry, no file; a device at the name: code 6 naming
+    // what it is, nothing written into it and the device left as it is.
     const std::string longPath = dir.File(std::string(199, 'p') + "/" + std::string(1800, 'q'));
     std::vector<std::pair<std::string, std::string>> failing = {
         {dir.File("no/such/f" + tag), "No such file or directory"},
         {longPath, "No such file or directory"}};
+    // A link to a device and a named pipe are refused the same; nothing waits on the pipe.
     const std::string full = devicetest::MakeFullDevice(dir.File("full-device" + tag));
-    if (!full.empty()) failing.push_back({full, "No space left on device"});
-    for (const auto& [path, cause] : failing) {
+    const std::string link = dir.File("device-link" + tag), pipe = dir.File("pipe" + tag);
+    if (!full.empty()) {
+      failing.push_back({full, "it is a character device, not a regular file"});
+      if (symlink(full.c_str(), link.c_str()) == 0)
+        failing.push_back({link, "it is a character device, not a regular file"});
+    }
+    if (fifotest::MakeFifo(pipe))
+      failing.push_back({pipe, "it is a named pipe, not a regular file"});
+    for (const auto& [target, cause] : failing) {
+      const std::string& path = target;
       SCOPED_TRACE(path.substr(0, 40));
       ErrorRecorder errors;
       CtSource s(row.surface, CtIds::kOwn);
-      const CtOutcome out = row.write(s, path);
+      CtOutcome out;
+      EXPECT_TRUE(fifotest::ReturnsWithin(std::chrono::seconds(5), {pipe},
+                                          [&] { out = row.write(s, path); }));
       EXPECT_EQ(out.code, SYS_ERROR_FILE);
       EXPECT_EQ(out.again, 0);
       EXPECT_EQ(errors.Last(), (Report{row.entry, SYS_ERROR_FILE, "path= " + path + ": " + cause}));
-      if (path != full) EXPECT_FALSE(CtExists(path));
+      if (path == full || path == link)
+        EXPECT_TRUE(CtIsDevice(path));
+      else if (path == pipe)
+        EXPECT_TRUE(CtIsPipe(path));
+      else
+        EXPECT_FALSE(CtExists(path));
     }
 
     // A disk that fills up part way: code 6 from the write, and nothing written is left

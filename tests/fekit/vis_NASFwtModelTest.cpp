@@ -9,6 +9,7 @@
 
 #include "KitTestSupport.h"
 #include "NasFwtTestSupport.h"
+#include "FileSizeLimitSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_NASFil.h"
 #include "vis/vis_Connect.h"
@@ -432,16 +433,33 @@ TEST(NASFwtModel, ContractFailuresAndTheCallersCodes)
     vdm_NASFilEnd(lib);
   }
   TempDir nodes;
+  {
+    // A deck the disk does not take is not reported as written.
+    NasFwtDeck deck;
+    const std::string limited = nodes.File("limited.bdf");
+    vis_NASFwt* full = vis_NASFwtBegin();
+    {
+      kittest::FileSizeLimit limit(16);
+      ASSERT_TRUE(limit.Active());
+      vis_NASFwtWriteModel(full, deck.model, limited.c_str());
+    }
+    EXPECT_EQ(vis_NASFwtError(full), SYS_ERROR_FILE);
+    vis_NASFwtEnd(full);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6,
+                                              "path= " + limited + ": File too large"}));
+  }
   const std::string device = devicetest::MakeFullDevice(nodes.File("full-device"));
   if (!device.empty()) {
-    // A deck the disk does not take is not reported as written.
+    // Nor is a device at the name written into.
     NasFwtDeck deck;
     vis_NASFwt* full = vis_NASFwtBegin();
     vis_NASFwtWriteModel(full, deck.model, device.c_str());
     EXPECT_EQ(vis_NASFwtError(full), SYS_ERROR_FILE);
     vis_NASFwtEnd(full);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_NASFwtWriteModel", 6,
-                                              "path= " + device + ": No space left on device"}));
+    EXPECT_EQ(
+        errors.Last(),
+        (kittest::Report{"vis_NASFwtWriteModel", 6,
+                         "path= " + device + ": it is a character device, not a regular file"}));
   }
   {
     // No path, no model: refused without a crash.

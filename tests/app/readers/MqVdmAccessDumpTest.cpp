@@ -271,6 +271,24 @@ TEST(MqVdmAccessDump, PatternWordsExportIntoOneFileThatImportsBack)
   EXPECT_EQ(Count(ReadAll(Road()), "FORM\n"), Count(ReadAll(all), "FORM\n"));
   EXPECT_EQ(1, Count(ReadAll(all), "7946 0 444\n"));
 
+  // An export that meets the file-size limit (in its temporary file or in the dump, in a
+  // child process, the limit's signal ignored) fails the dump naming the cause and leaves
+  // the dump there byte for byte; a word that matches nothing still adds nothing.
+  const std::string before = ReadAll(words);
+  ASSERT_GT(before.size(), 256u);
+  const kittest::ChildRun run = kittest::InChild(256, [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    MqVdmAccessLayer limited;
+    if (limited.DumpLibraryFile(Kx(Road()), Kx("OP2"), Kx(words), Kx("X.N NONE.*"), false, true, 0))
+      return std::string("dumped");
+    const KxError* error = limited.GetErrorRecord();
+    return error ? Utf8(error->GetMessage()) : std::string("no error");
+  });
+  EXPECT_TRUE(run.exited) << "signal " << run.signal;
+  EXPECT_EQ(run.text.rfind("Cannot write " + words + ": ", 0), 0u) << run.text;
+  EXPECT_NE(run.text.find("File too large"), std::string::npos) << run.text;
+  EXPECT_TRUE(ReadAll(words) == before);
+
   // The gathered file is one exchange file: it imports with both datasets.
   kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
   vdm_DataFun* df = vdm_DataFunBegin();

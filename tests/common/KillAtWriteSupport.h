@@ -1,0 +1,142 @@
+#pragma once
+// A process killed part way through a write, for the tests of what a writer leaves behind:
+// the body runs in a child process that the test traces, counting the calls by which a
+// process changes a file (writes of every form, size changes, syncs, renames, removals,
+// changes of mode and owner), and is killed (SIGKILL, which nothing can catch) as it enters
+// its n-th such call, or as it comes back from it. Run once without a kill, the count says
+// how many places there are to kill it at. Where the system does not let a test trace its
+// child, Traced() is false and the test skips.
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+namespace killtest {
+
+// Where the child is killed: as it enters its call (the call never runs) or once the
+// call is done.
+enum class KillAt { kEntry, kExit };
+
+struct KilledRun {
+  bool traced = false;  // the child could be traced
+  bool killed = false;  // killed at the call asked for
+  int exitStatus = -1;  // the child's status when it ended by itself
+  int calls = 0;        // file-changing calls the child entered
+};
+
+// True for the calls that change a file or what stands at a name.
+inline bool ChangesAFile(long nr)
+{
+  switch (nr) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_pwritev:
+#ifdef SYS_pwritev2
+    case SYS_pwritev2:
+#endif
+    case SYS_ftruncate:
+    case SYS_truncate:
+    case SYS_fallocate:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_sync_file_range:
+#ifdef SYS_rename
+    case SYS_rename:
+#endif
+    case SYS_renameat:
+#ifdef SYS_renameat2
+    case SYS_renameat2:
+#endif
+#ifdef SYS_unlink
+    case SYS_unlink:
+#endif
+    case SYS_unlinkat:
+    case SYS_fchmod:
+    case SYS_fchown:
+#ifdef SYS_copy_file_range
+    case SYS_copy_file_range:
+#endif
+    case SYS_sendfile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs body in a child process (which then ends with _exit(0)); with n > 0 the child is
+// killed at its n-th file-changing call, as `at` says.
+inline KilledRun RunKilledAt(int n, KillAt at, const std::function<void()>& body)
+{
+  KilledRun run;
+#ifdef PTRACE_GET_SYSCALL_INFO
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return run;
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(120);
+    raise(SIGSTOP);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status) ||
+      ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             reinterpret_cast<void*>(long(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL))) != 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return run;
+  }
+  run.traced = true;
+  int deliver = 0;
+  bool inCounted = false;
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(long(deliver))) != 0) break;
+    deliver = 0;
+    if (waitpid(child, &status, 0) != child) break;
+    if (WIFEXITED(status)) {
+      run.exitStatus = WEXITSTATUS(status);
+      return run;
+    }
+    if (WIFSIGNALED(status)) return run;
+    if (!WIFSTOPPED(status)) continue;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      // A signal of the child's own goes on to it.
+      deliver = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info) <= 0)
+      continue;
+    bool now = false;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesAFile(long(info.entry.nr))) {
+      ++run.calls;
+      inCounted = true;
+      now = run.calls == n && at == KillAt::kEntry;
+    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inCounted) {
+      inCounted = false;
+      now = run.calls == n && at == KillAt::kExit;
+    }
+    if (now) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) == child && !WIFEXITED(status) && !WIFSIGNALED(status)) {}
+      run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      return run;
+    }
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+#else
+  (void)n;
+  (void)at;
+  (void)body;
+#endif
+  return run;
+}
+
+}  // namespace killtest
