@@ -295,6 +295,14 @@ bool CheckAccess(const std::string& path, int mode)
   return !path.empty() && access(path.c_str(), m) == 0;
 }
 
+std::string WriteAccessDenial(const std::string& path)
+{
+  // As a write would be judged: by the user the program runs as.
+  if (path.empty() || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+    return std::string();
+  return std::strerror(errno);
+}
+
 bool RemoveFile(const std::string& path)
 {
   return unlink(path.c_str()) == 0;

@@ -58,6 +58,10 @@ bool GetFileStatus(const std::string& path, FileStatus& st);
 // Access tests in the modes of the original runtime: 0 exists, 2 writable, 4 readable,
 // 6 readable and writable.
 bool CheckAccess(const std::string& path, int mode);
+// Why this user may not write what the path names (a file, or a folder's entries), in the
+// system's words ("Permission denied", "Read-only file system"); empty when it may, or when
+// nothing is there.
+std::string WriteAccessDenial(const std::string& path);
 
 // Status of the file an open stream reads or writes; false when it cannot be asked.
 bool GetStreamStatus(FILE* stream, FileStatus& st);

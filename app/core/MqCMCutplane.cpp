@@ -244,10 +244,9 @@ int MqCMCutplane::ExportSlices(const KxString& base, int nx, int ny, int nz, int
         return failed();
       }
       const KxString file = KxString::Formatted(u"%s_%s_%d.png", ~base, axes[axis], k + 1);
-      if (!KxQSaveImage(&image, file, KxString(u"png"), &error)) {
-        ReportError(u"%s", ~error);
-        return failed();
-      }
+      // The line that ends the export says which slice could not be written and why.
+      if (!KxQSaveImage(&image, file, KxString(u"png"), &error))
+        return ReportError(u"Error exporting cutplane slices to %s_*.png: %s", ~base, ~error);
       ReportInfo(u"Cutplane slice \"%s\" exported", ~file);
     }
   }

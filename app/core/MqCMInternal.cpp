@@ -57,8 +57,11 @@ int MqCMInternal::WritePropertyDocumentation(const KxString& fileName)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100251);
-  if (!KxWritePropertyDocumentation(fileName))
-    return ReportError(u"Could not write the property documentation to \"%s\"", ~fileName);
+  if (KxString cause; !KxWritePropertyDocumentation(fileName, &cause))
+    return cause.IsBlank()
+               ? ReportError(u"Could not write the property documentation to \"%s\"", ~fileName)
+               : ReportError(u"Could not write the property documentation to \"%s\": %s", ~fileName,
+                             ~cause);
   LogCommandQuoted(fileName);
   return ReportInfo(u"Property documentation written to \"%s\"", ~fileName);
 }

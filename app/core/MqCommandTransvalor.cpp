@@ -17,7 +17,10 @@ int MqCommandHandler::RunTransvalorCommand(const KxString& text)
   context.m_pDatabase = database;
   MqReaderCommandResult result;
   MqApplicationCore* application = MqGetApplicationCore();
+  // The failure is reported with what the reader recorded of this command alone (an
+  // export's file and why it could not be written).
+  reader->ClearError();
   if (!application || !application->ExecuteTransvalorCommand(*reader, text, &context, &result))
-    return ReportError(u"Error executing transvalor command: %s", ~text);
+    return ReportError(reader, u"Error executing transvalor command: %s", ~text);
   return 256;
 }

@@ -99,12 +99,18 @@ KxString MqWriteRefusal(const KxString& file)
   const QFileInfo folder(info.absolutePath());
   if (!folder.isDir())
     return KxString::Formatted(u"the folder %s does not exist", ~KxQToKxString(folder.filePath()));
-  if (!folder.isWritable())
-    return KxString::Formatted(u"the folder %s may not be written to",
-                               ~KxQToKxString(folder.filePath()));
+  if (const std::string denied = platform::WriteAccessDenial(folder.filePath().toStdString());
+      !denied.empty())
+    return KxString::Formatted(u"the folder %s may not be written to (%s)",
+                               ~KxQToKxString(folder.filePath()),
+                               ~KxQToKxString(QString::fromStdString(denied)));
   if (info.isDir()) return KxString(u"it is a folder");
   if (const char* kind = platform::SpecialFileKind(path.toStdString()))
     return KxString::Formatted(u"it is %s, not a file", ~KxString(kind));
+  // A file its user may not write (one made read-only) is refused as an open of it for
+  // writing would be.
+  if (const std::string denied = platform::WriteAccessDenial(path.toStdString()); !denied.empty())
+    return KxQToKxString(QString::fromStdString(denied));
   return KxString(u"");
 }
 

@@ -10,8 +10,9 @@ class KxString;
 KxString MqOpenRefusal(const KxString& file, const KxError& error);
 
 // Why a file cannot be written at the path, as the cause of a line that names the file: a
-// missing or read-only folder, or a folder, device or pipe (or a link to one) where the
-// file would go; empty when it can. A write that goes straight into what the name opens,
+// missing or read-only folder (with the system's words for why), a folder, device or pipe
+// (or a link to one) where the file would go, or a file there that its user may not write
+// ("Permission denied", "Read-only file system"); empty when it can. A write that goes straight into what the name opens,
 // or that reaches the disk only at its end, asks this before it does any work, so that a
 // device never takes a file's content and nothing is made beside one.
 KxString MqWriteRefusal(const KxString& file);

@@ -336,16 +336,20 @@ bool MqDevedReader::CmdExportCutplaneBoundaries(KxString parameters, MqReaderCal
         DevedPartName(database, part->GetFEMGeometryID(), part->GetFEMPartID());
     const KxString fileName =
         KxString::Formatted(u"%s-%03d.", ~base, i + 1) + DevedBoundaryExtension(format);
-    // A new file, which takes the place of one at the name only when whole.
-    KxASCIIFile file;
-    if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
-      return SetError(DevedExportWhere(function, 9990), KX_ERR_FILE_OPEN,
-                      u"Error opening file: %s for writing", ~name);
-    if (format == 0) file.WriteFormLine(u"// Object name: %s", ~partName);
-    if (format == 1) file.WriteString(KxString(u"*KxF-1.00\n\n*NODES 1\n"));
     KxMatrix4 placement;
     const bool placed = part->GetTotalTransformation(placement);
     const std::vector<int> order = DevedBoundaryOrder(*faces, nodes->GetNumNodes());
+    // A new file, which takes the place of one at the name only when whole. The IGES and
+    // DXF writers make theirs whole themselves: a boundary of points goes to them alone, so
+    // that a file there is never first replaced by an empty one.
+    const bool text = format <= 1 || order.empty();
+    KxASCIIFile file;
+    // The file's own error says why it could not be made or written.
+    if (text && !file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
+      return SetErrorFrom(DevedExportWhere(function, 9990), file, KX_ERR_FILE_OPEN,
+                          u"Error opening file: %s for writing", ~fileName);
+    if (format == 0) file.WriteFormLine(u"// Object name: %s", ~partName);
+    if (format == 1) file.WriteString(KxString(u"*KxF-1.00\n\n*NODES 1\n"));
     const KxVector* coordinates = nodes->GetCoordinateData();
     KxVectorArray points;
     for (int node : order) {
@@ -363,21 +367,29 @@ bool MqDevedReader::CmdExportCutplaneBoundaries(KxString parameters, MqReaderCal
       for (int k = 1; k <= int(order.size()); k++) file.WriteFormLine("%d", k);
       file.WriteString(KxString(u"*PYXANTGEOMETRY 1\n%NAME \"Cutplane boundary\"\n%ELEMENTS\n1\n"));
     }
-    if (!file.Close())
-      return SetError(DevedExportWhere(function, __LINE__), KX_ERR_FILE_WRITE,
-                      u"Error writing to file %s", ~fileName);
-    if (format == 2 && points.GetCount() > 0) {
+    if (text && !file.Close())
+      return SetErrorFrom(DevedExportWhere(function, __LINE__), file, KX_ERR_FILE_WRITE,
+                          u"Error writing to file %s", ~fileName);
+    bool drawn = true;
+    KxString why;
+    if (!text && format == 2) {
       MqExportIGES writer;
       writer.SetFileName(fileName);
       writer.SetPoints(points);
-      writer.Write();
-    } else if (format >= 3 && points.GetCount() > 0) {
+      drawn = writer.Write(&why);
+    } else if (!text) {
       MqExportDXF writer;
       writer.SetMode(format == 3 ? 0 : 1);
       writer.SetFileName(fileName);
       writer.SetPoints(points);
-      writer.Write();
+      drawn = writer.Write(&why);
     }
+    if (!drawn && why.IsBlank())
+      return SetError(DevedExportWhere(function, __LINE__), KX_ERR_FILE_WRITE,
+                      u"Error writing to file %s", ~fileName);
+    if (!drawn)
+      return SetError(DevedExportWhere(function, __LINE__), KX_ERR_FILE_WRITE,
+                      u"Error writing to file %s: %s", ~fileName, ~why);
     written++;
   }
   ReportInfo(KxString::Formatted(u"\n%s %d %s %s",
@@ -452,16 +464,17 @@ bool MqDevedReader::CmdExportNodeList(KxString fileName, MqReaderCallContext* co
   }
   // A new file, which takes the place of one at the name only when whole.
   KxASCIIFile file;
+  // The file's own error says why it could not be made or written.
   if (!file.OpenReplacing(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT))
-    return SetError(DevedExportWhere(function, 9745), KX_ERR_FILE_OPEN,
-                    u"Error opening file: %s for writing", ~fileName);
+    return SetErrorFrom(DevedExportWhere(function, 9745), file, KX_ERR_FILE_OPEN,
+                        u"Error opening file: %s for writing", ~fileName);
   // The list is 8-bit text: a part name the code page cannot hold fails the export
   // instead of leaving a file in another encoding behind.
   const bool written = file.WriteString(text);
   if (!written) file.Discard();
   if (!written || !file.Close()) {
-    return SetError(DevedExportWhere(function, __LINE__), KX_ERR_FILE_WRITE,
-                    u"Error writing to file %s", ~fileName);
+    return SetErrorFrom(DevedExportWhere(function, __LINE__), file, KX_ERR_FILE_WRITE,
+                        u"Error writing to file %s", ~fileName);
   }
   ReportInfo(
       KxString::Formatted(u"%s: %s", ~tr(KxString(u"Node list exported to file")), ~fileName));

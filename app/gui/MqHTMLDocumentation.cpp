@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTextStream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "KxCommandHandlerBase.h"
@@ -30,6 +29,7 @@
 #include "MqProjectWorkspace.h"
 #include "MqPropertiesWidget.h"
 #include "MqSelectionPane.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -102,22 +102,17 @@ QString MqDocTable(const QStringList& header, const std::vector<QStringList>& ro
 bool MqDocWritePage(const QDir& folder, const QString& name, const QString& title,
                     const QString& body, KxString* error)
 {
-  // Written beside the page there, which it replaces only once whole.
-  QSaveFile file(folder.filePath(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    if (error) *error = KxQToKxString(QStringLiteral("Could not write %1").arg(file.fileName()));
-    return false;
-  }
-  QTextStream out(&file);
-  out.setCodec("UTF-8");
-  out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << MqDocEscape(title)
-      << "</title>\n</head>\n<body>\n<h1>" << MqDocEscape(title) << "</h1>\n"
-      << body << "<p><a href=\"index.html\">Contents</a></p>\n</body>\n</html>\n";
-  out.flush();
-  if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError || !file.commit()) {
-    if (error)
-      *error = KxQToKxString(
-          QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
+  const QString page =
+      QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+      MqDocEscape(title) + QStringLiteral("</title>\n</head>\n<body>\n<h1>") + MqDocEscape(title) +
+      QStringLiteral("</h1>\n") + body +
+      QStringLiteral("<p><a href=\"index.html\">Contents</a></p>\n</body>\n</html>\n");
+  // Written beside the page there, which it replaces only once whole, keeping its mode and
+  // owner; a device or a pipe at the name is refused, and a failure names the page and why.
+  std::string message;
+  if (!platform::WriteFileAtomic(folder.filePath(name).toStdString(), page.toUtf8().toStdString(),
+                                 &message)) {
+    if (error) *error = KxQToKxString(QString::fromStdString(message));
     return false;
   }
   return true;
@@ -306,11 +301,13 @@ bool MqWriteHTMLDocumentation(const KxString& folderName, KxString* error)
   if (!MqDocWritePage(folder, "index.html", QStringLiteral("Pyxant Quarn Help"), index, error))
     return false;
 
-  if (!KxWritePropertyDocumentation(
-          KxQToKxString(folder.filePath(QStringLiteral("properties.html"))))) {
+  if (KxString cause; !KxWritePropertyDocumentation(
+          KxQToKxString(folder.filePath(QStringLiteral("properties.html"))), &cause)) {
     if (error)
-      *error = KxQToKxString(QStringLiteral("Could not write %1")
-                                 .arg(folder.filePath(QStringLiteral("properties.html"))));
+      *error = cause.IsBlank()
+                   ? KxQToKxString(QStringLiteral("Could not write %1")
+                                       .arg(folder.filePath(QStringLiteral("properties.html"))))
+                   : cause;
     return false;
   }
   return true;

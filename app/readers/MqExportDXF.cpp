@@ -65,9 +65,11 @@ bool MqExportDXF::GetEnd(KxString* out) const
   return true;
 }
 
-bool MqExportDXF::Write()
+bool MqExportDXF::Write(KxString* why)
 {
-  return MqWriteBoundaryFile(m_sFileName, {[this](KxString* t) { return GetHeader(t); },
-                                           [this](KxString* t) { return GetEntities(t); },
-                                           [this](KxString* t) { return GetEnd(t); }});
+  return MqWriteBoundaryFile(
+      m_sFileName,
+      {[this](KxString* t) { return GetHeader(t); }, [this](KxString* t) { return GetEntities(t); },
+       [this](KxString* t) { return GetEnd(t); }},
+      why);
 }

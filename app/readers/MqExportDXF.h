@@ -21,8 +21,8 @@ class MqExportDXF {
   // Creates or empties the file, then writes header, entities and end. False when the
   // file cannot be opened, the name is blank, there are no points, the mode is neither 0
   // nor 1 (the file is then left empty), or when writing or closing fails. Records no
-  // error.
-  bool Write();
+  // error; `why`, when given, says why the file could not be written.
+  bool Write(KxString* why = nullptr);
   // The comment and the start of the ENTITIES section; false for a null out or a blank
   // file name.
   bool GetHeader(KxString* out) const;

@@ -124,10 +124,11 @@ bool MqExportIGES::GetTerminate(KxString* out) const
   return true;
 }
 
-bool MqExportIGES::Write()
+bool MqExportIGES::Write(KxString* why)
 {
   return MqWriteBoundaryFile(m_sFileName,
                              {[this](KxString* t) { return GetStartAndGlobal(t); },
                               [this](KxString* t) { return GetDirectoryAndParameters(t); },
-                              [this](KxString* t) { return GetTerminate(t); }});
+                              [this](KxString* t) { return GetTerminate(t); }},
+                             why);
 }

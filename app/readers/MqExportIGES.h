@@ -21,8 +21,8 @@ class MqExportIGES {
   // Creates or empties the file, then writes the sections. False when the file cannot
   // be opened, the name is blank, there are no points or the Start and Global lines are
   // not 405 characters (the file is then left empty), or when writing or closing fails.
-  // Records no error.
-  bool Write();
+  // Records no error; `why`, when given, says why the file could not be written.
+  bool Write(KxString* why = nullptr);
   // The Start line and the four Global lines with their line feeds; false for a null
   // out, a blank file name or a text of another length than 405.
   bool GetStartAndGlobal(KxString* out) const;

@@ -1,10 +1,14 @@
 #include "KxCommandHandlerBase.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "KxASCIIFile.h"
 #include "KxCommandTableBase.h"
 #include "KxError.h"
+#include "KxFile_p.h"
 #include "KxFormatArgs_p.h"
 #include "KxInfoHandler.h"
 #include "KxAPISwitches.h"
@@ -17,6 +21,42 @@ KxASCIIFile* NewFile(const KxString& fileName, int flags)
 {
   if (KxAllocationFailsNow()) return nullptr;
   return new (std::nothrow) KxASCIIFile(fileName, flags);
+}
+
+// The system's words for why a write failed, where the text holds them; empty otherwise.
+KxString WriteCauseIn(const KxString& text)
+{
+  static const int kCauses[] = {EACCES, EROFS, ENOSPC, EFBIG, EDQUOT, EIO, EPERM};
+  for (const int cause : kCauses) {
+    const KxString words = KxFromNativePath(std::strerror(cause));
+    if (text.Find(words) >= 0) return words;
+  }
+  return KxString(u"");
+}
+
+// Why a file could not be written, from the error a write recorded somewhere in the chain
+// (the innermost first): the line that names the file and the cause ("Cannot write
+// <file>: <cause>", "Cannot create <file>: <cause>") where the write recorded one, else the
+// cause alone. Empty when no link names such a cause.
+KxString WriteFailureCauseOf(const KxError& error)
+{
+  std::vector<const KxError*> links;
+  for (const KxError* link = &error; link; link = link->GetCause()) links.push_back(link);
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    const KxString& message = (*link)->GetMessage();
+    for (int start = 0; start < message.GetLength();) {
+      int end = message.Find(u'\n', start);
+      if (end < 0) end = message.GetLength();
+      const KxString line = message.Mid(start, end - start);
+      start = end + 1;
+      const KxString cause = WriteCauseIn(line);
+      if (cause.IsEmpty()) continue;
+      int named = line.Find(KxString(u"Cannot write "));
+      if (named < 0) named = line.Find(KxString(u"Cannot create "));
+      return named >= 0 ? line.Mid(named) : cause;
+    }
+  }
+  return KxString(u"");
 }
 }  // namespace
 
@@ -420,7 +460,17 @@ int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const KxString& text)
 {
   KxError error;
   if (holder) holder->GetError(error, true);
-  OutputError(text, KxString(u""), &error);
+  // A failed write says why on the line that reports it, not only in the details beneath:
+  // the cause the write recorded is added where the line does not give it already.
+  KxString line = text;
+  const KxString cause = WriteFailureCauseOf(error);
+  if (!cause.IsEmpty() && line.Find(WriteCauseIn(cause)) < 0) {
+    line.TrimRight();
+    while (!line.IsEmpty() && line[line.GetLength() - 1] == u'.')
+      line = line.Left(line.GetLength() - 1);
+    line += KxString(u": ") + cause;
+  }
+  OutputError(line, KxString(u""), &error);
   return kError;
 }
 

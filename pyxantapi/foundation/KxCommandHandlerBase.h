@@ -115,7 +115,9 @@ class KxCommandHandlerBase : public KxObject {
   int ReportError(const char16_t* format, ...);
   int ReportError(const char* format, ...);
   int ReportError(const KxString& text);
-  // The holder's error is copied into the report and cleared there.
+  // The holder's error is copied into the report and cleared there. Where it records why a
+  // file could not be written (permission, a read-only file system, a full disk, the file
+  // size limit) and the text does not say so, the text is followed by that cause.
   int ReportError(KxErrorBase* holder, const char16_t* format, ...);
   int ReportError(KxErrorBase* holder, const char* format, ...);
   int ReportError(KxErrorBase* holder, const KxString& text);

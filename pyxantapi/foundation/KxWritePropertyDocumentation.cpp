@@ -2,6 +2,7 @@
 
 #include "KxAPIProperties.h"
 #include "KxASCIIFile.h"
+#include "KxError.h"
 #include "KxPropertyClassInfo.h"
 #include "KxString.h"
 #include "platform/Clock.h"
@@ -131,12 +132,17 @@ void WriteClassSection(PageWriter& out, const KxPropertyClassInfo& c)
 
 }  // namespace
 
-bool KxWritePropertyDocumentation(const KxString& fileName)
+bool KxWritePropertyDocumentation(const KxString& fileName, KxString* cause)
 {
   // Where no name is given the page lands in the current folder.
   const KxString name = fileName.IsBlank() ? KxString("PyxantAPIProperties.html") : fileName;
   KxASCIIFile file;
-  if (!file.Open(name, KxFile::WRITE | KxFile::TEXT)) return false;
+  const auto failed = [&]() {
+    const KxError* error = file.GetErrorRecord();
+    if (cause) *cause = error ? error->GetMessage() : KxString(u"");
+    return false;
+  };
+  if (!file.OpenReplacing(name, KxFile::WRITE | KxFile::TEXT)) return failed();
 
   PageWriter out(file);
   out.Line("<HTML>");
@@ -164,7 +170,9 @@ bool KxWritePropertyDocumentation(const KxString& fileName)
                                now.year));
   out.Line("</BODY>");
   out.Line("</HTML>");
-  // Buffered lines fail only when they reach the disk, at the latest when it closes.
+  // Buffered lines fail only when they reach the disk, at the latest when it closes; a
+  // page that lost a line never takes the place of the file there.
   const bool written = out.Ok();
-  return file.Close() && written;
+  if (!file.Close() || !written) return failed();
+  return true;
 }

@@ -5,6 +5,7 @@
 class KxString;
 
 // Writes the page to the file; a blank name writes "PyxantAPIProperties.html" in the
-// current folder. False when the file cannot be opened, or when a line or the close
-// fails (the page is then incomplete).
-bool KxWritePropertyDocumentation(const KxString& fileName);
+// current folder. The page is written beside the file there, which it replaces (keeping
+// its mode and owner) only once whole. False when it cannot be made or written, the file
+// there left as it was, with `cause`, when given, naming the file and why.
+bool KxWritePropertyDocumentation(const KxString& fileName, KxString* cause = nullptr);

@@ -71,16 +71,8 @@ class MqDevedToolsRunTest : public apptest::AppTest {
   // A run of one increment: the billet with a node temperature rising along x.
   MqDevedReader* Open()
   {
-    Put("run.don", ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\n.FIN OBJETS\n");
-    const devedfixture::Mesh mesh = devedfixture::Billet(0.0f);
-    std::vector<float> temperature;
-    for (size_t n = 0; n < mesh.xyz.size() / 3; n++) temperature.push_back(float(mesh.xyz[3 * n]));
-    devedfixture::Writer w;
-    w.Block(".COMMENT", "V=1", "t = 1 / increment");
-    w.Block(".VALNOE",
-            "NOM=Temperature,TYPE=RE4,NBVAL=" + std::to_string(temperature.size()) + ",UNIT=K",
-            w.Floats(temperature));
-    Put("pa1.fg3", devedfixture::IncrementFile(false, mesh, w.Bytes()));
+    Put("run.don", devedfixture::BilletRunFile());
+    Put("pa1.fg3", devedfixture::BilletTemperatureIncrement());
     std::string out, err;
     if (Run("project new") != 256 || Run("database add " + Dir() + "run.don", &out, &err) != 256 ||
         Run("case activeselect") != 256 || Run("case database run.don", &out, &err) != 256) {
@@ -412,7 +404,7 @@ TEST_F(MqDevedToolsRunTest, DialogsThatAreCancelledChangeNothing)
 TEST(MqDevedToolsBatch, CommandFileRunsTheExportsWithoutADisplay)
 {
   apptest::ScratchFolder folder;
-  const std::string data = ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\n.FIN OBJETS\n";
+  const std::string data = devedfixture::BilletRunFile();
   ASSERT_TRUE(testfiles::WriteBytes(folder.File("run.don"), data.data(), data.size()));
   const std::string increment = devedfixture::IncrementFile(false, devedfixture::Billet(0.0f));
   ASSERT_TRUE(testfiles::WriteBytes(folder.File("pa1.fg3"), increment.data(), increment.size()));

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "KxArray.h"
 #include "KxOKxFxAccess.h"
 #include "platform/FileSystem.h"
+#include "readers/DevedFixtureWriter.h"
 
 namespace {
 
@@ -33,11 +35,13 @@ using apptest::Has;
 
 // One command: its line with "@" for the target's folder and name start, the files it
 // writes there (the universal files are named after the model's parts), and the commands
-// that make what it writes (a plot, a particle trace), run before it.
+// that make what it writes (a plot, a particle trace), run before it. With `eachFile` the
+// command writes a file for each part and says why of each, before a line that counts them.
 struct WfCommand {
   std::string line;
   std::vector<std::string> files;
   std::string before = "";
+  bool eachFile = false;
 };
 
 std::vector<WfCommand> WfCommands()
@@ -52,11 +56,12 @@ std::vector<WfCommand> WfCommands()
       {"export image save \"@shot.jpg\", jpg, 64, 48", {"shot.jpg"}},
       {"export image save \"@shot.bmp\", bmp, 64, 48", {"shot.bmp"}},
       {"export image save \"@noext\", png, 64, 48", {"noext.png"}},
-      {"export transvalorunv \"@u_\", on, on", {"u_plate.unv", "u_strip.unv"}},
-      {"export partstransvalorunv \"@p_\", on, on", {"p_plate.unv", "p_strip.unv"}},
+      {"export transvalorunv \"@u_\", on, on", {"u_plate.unv", "u_strip.unv"}, "", true},
+      {"export partstransvalorunv \"@p_\", on, on", {"p_plate.unv", "p_strip.unv"}, "", true},
       {"export resultstransvalorunv \"@p_\", on",
        {"p_plate.unv", "p_strip.unv"},
-       "result fringes Temperature"},
+       "result fringes Temperature",
+       true},
       {"project saveas @work.jxp", {"work.jxp"}},
       {"export image saveall \"@all.png\", png, 64, 48", {"all.png"}},
       {"export kxfx \"@view.kxfx\", c, off", {"view.kxfx"}},
@@ -72,13 +77,58 @@ std::vector<WfCommand> WfCommands()
   };
 }
 
-// The command file: the model shown, then every command aimed at what `at` gives for it
+// The command pages the program writes into a folder, each replacing the one there.
+std::vector<std::string> WfPages()
+{
+  std::vector<std::string> pages;
+  for (const char* page :
+       {"animation_cutplane", "animation_modeshape", "animation_particletrace", "animation_setup",
+        "commands", "commands_window", "dialog_MqHTMLExportDialog", "dialog_MqKxFExportDialog",
+        "dialog_MqKxFxExportDialog", "dialog_MqPlotExportDialog", "dialog_MqPreferencesDialog",
+        "dialog_MqPrintDialog", "dialogs", "index", "object_properties", "objectclasses",
+        "properties", "selection_window", "workspace_window"})
+    pages.push_back(std::string("doc/") + page + ".html");
+  return pages;
+}
+
+// The roads that join the rows of a failed write besides every command above: appending to
+// an archive (one that is there), the exports of a Deved run (of its own, in the test's
+// folder) and the command pages; with `opensFail`, the command log too, which is written in
+// place as the commands run, so that only its open can fail.
+std::vector<WfCommand> WfFailureCommands(bool opensFail)
+{
+  std::vector<WfCommand> commands = WfCommands();
+  commands.push_back({"export kxfx \"@app.kxfx\", c, on", {"app.kxfx"}});
+  commands.push_back({"transvalor exportcutplaneboundaries \"@cb0.x\",0,true,false",
+                      {"cb0-001.txt"},
+                      "project new\ndatabase add run.don\ncase activeselect\n"
+                      "case database run.don\ncutplane new cut\nselection node 1"});
+  commands.push_back(
+      {"transvalor exportcutplaneboundaries \"@cb2.x\",2,true,false", {"cb2-001.igs"}});
+  commands.push_back(
+      {"transvalor exportcutplaneboundaries \"@cb4.x\",4,true,false", {"cb4-001.dxf"}});
+  commands.push_back({"transvalor exportnodelist @nodes.txt", {"nodes.txt"}});
+  commands.push_back({"internal htmldoc \"@doc\"", WfPages()});
+  if (opensFail) commands.push_back({"log \"@o.log\"", {"o.log"}});
+  return commands;
+}
+
+// A Deved run of one increment in the folder: the billet, with a temperature at its nodes.
+void WfPutDevedRun(const apptest::ScratchFolder& folder)
+{
+  ASSERT_TRUE(apptest::WriteText(folder.File("run.don"), devedfixture::BilletRunFile()));
+  ASSERT_TRUE(
+      apptest::WriteText(folder.File("pa1.fg3"), devedfixture::BilletTemperatureIncrement()));
+}
+
+// The command file: the model shown, then each command aimed at what `at` gives for it
 // (a folder, '/' and the start of the files' names).
-std::string WfLines(const std::function<std::string(const WfCommand&)>& at)
+std::string WfLines(const std::vector<WfCommand>& commands,
+                    const std::function<std::string(const WfCommand&)>& at)
 {
   std::string lines = "suppresserrordialog on\ncommandfilestoponerror off\n" +
                       apptest::ShowInNewProject("seven.kxf");
-  for (const WfCommand& c : WfCommands()) {
+  for (const WfCommand& c : commands) {
     std::string line = c.line;
     line.replace(line.find('@'), 1, at(c));
     if (!c.before.empty()) lines += c.before + "\n";
@@ -87,10 +137,66 @@ std::string WfLines(const std::function<std::string(const WfCommand&)>& at)
   return lines;
 }
 
+std::string WfLines(const std::function<std::string(const WfCommand&)>& at)
+{
+  return WfLines(WfCommands(), at);
+}
+
 // Every command aimed at `at` (a folder and '/').
 std::string WfLines(const std::string& at)
 {
   return WfLines([&](const WfCommand&) { return at; });
+}
+
+// The reports of a failed command, from what it said before its line: each a line of the
+// command file's runner ("source: ...") with the lines that go on from it, the details
+// beneath (indented) left out, and the runner's own line that the command failed.
+std::vector<std::string> WfReports(const std::string& said)
+{
+  const size_t failed = said.rfind("Error executing command file");
+  if (failed == std::string::npos) return {};
+  const size_t start = said.rfind('\n', failed);
+  const std::string runner = said.substr(start == std::string::npos ? 0 : start + 1,
+                                         failed - (start == std::string::npos ? 0 : start + 1));
+  std::vector<std::string> reports;
+  std::istringstream lines(said.substr(0, start == std::string::npos ? 0 : start));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line == "Details:" || line[0] == '\t') continue;
+    if (!runner.empty() && line.rfind(runner, 0) == 0)
+      reports.push_back(line);
+    else if (!reports.empty())
+      reports.back() += "\n" + line;
+  }
+  return reports;
+}
+
+// The target a command names, as its reports name it: the folder, '/' and the start of
+// the files' names (up to an extension, a quote or the parameters after it).
+std::string WfTarget(const WfCommand& c, const std::string& folder)
+{
+  const size_t at = c.line.find('@') + 1;
+  return folder + "/" + c.line.substr(at, c.line.find_first_of("\".,", at) - at);
+}
+
+// Mode, owner and group of a file.
+struct WfOwnership {
+  unsigned mode = 0, uid = 0, gid = 0;
+  bool operator==(const WfOwnership& o) const
+  {
+    return mode == o.mode && uid == o.uid && gid == o.gid;
+  }
+};
+
+std::map<std::string, WfOwnership> WfOwnerships(const std::string& folder,
+                                                const std::map<std::string, std::string>& files)
+{
+  std::map<std::string, WfOwnership> held;
+  for (const auto& [file, bytes] : files) {
+    struct stat st {};
+    EXPECT_EQ(stat((folder + "/" + file).c_str(), &st), 0) << file;
+    held[file] = {unsigned(st.st_mode & 07777), unsigned(st.st_uid), unsigned(st.st_gid)};
+  }
+  return held;
 }
 
 // Runs the command file in the folder; with `unprivileged` as a user who is not root (the
@@ -154,6 +260,19 @@ class MqExportWriteFailure : public ::testing::Test {
   void SetUp() override
   {
     ASSERT_TRUE(apptest::WriteText(m_folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
+    WfPutDevedRun(m_folder);
+  }
+  void TearDown() override
+  {
+    for (const std::string& at : m_mounts) umount2(at.c_str(), MNT_DETACH);
+  }
+  // A small file system of the test's own at the folder (where the test may mount one, as
+  // root), taken away when the test ends.
+  bool MountOwn(const std::string& folder, const char* options)
+  {
+    if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0) return false;
+    m_mounts.push_back(folder);
+    return true;
   }
   // Every command failed, each with its error naming the folder it aimed at (and the
   // cause, when given), and the program went on to the end.
@@ -187,11 +306,14 @@ class MqExportWriteFailure : public ::testing::Test {
     }
   }
   // A file of its own at every name a command writes, larger than any write may grow.
-  std::map<std::string, std::string> PlacePreviousFiles(const std::string& folder)
+  std::map<std::string, std::string> PlacePreviousFiles(
+      const std::string& folder, const std::vector<WfCommand>& commands = WfCommands())
   {
     std::map<std::string, std::string> previous;
-    for (const WfCommand& c : WfCommands())
+    for (const WfCommand& c : commands)
       for (const std::string& file : c.files) {
+        std::filesystem::create_directories(
+            std::filesystem::path(folder + "/" + file).parent_path());
         std::string bytes = "previous " + file + "\n";
         for (int i = 0; bytes.size() < 3000; i++)
           bytes += char('a' + (i * 7 + int(file.size())) % 26);
@@ -211,12 +333,69 @@ class MqExportWriteFailure : public ::testing::Test {
       EXPECT_TRUE(platform::ReadWholeFile(folder + "/" + file, now)) << file;
       EXPECT_TRUE(now == bytes) << file << " changed: " << now.size() << " bytes";
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.is_directory()) continue;
+      const std::string name = entry.path().lexically_relative(folder).string();
       EXPECT_TRUE(previous.count(name) || others.count(name)) << "left behind: " << name;
     }
   }
+  // Each command failed, and the last of its reports (any, for one that reports each
+  // file) names its target and the cause, on the report's own lines rather than in the
+  // details beneath.
+  void ExpectEveryCommandSaidWhy(const apptest::Outcome& run,
+                                 const std::vector<WfCommand>& commands, const std::string& folder,
+                                 const std::string& cause)
+  {
+    EXPECT_EQ(0, run.status) << run.out << run.err;
+    const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
+    for (const WfCommand& c : commands) {
+      std::string line = c.line;
+      line.replace(line.find('@'), 1, folder + "/");
+      SCOPED_TRACE(line);
+      const apptest::FailedLine* found = nullptr;
+      for (const apptest::FailedLine& f : failed)
+        if (f.command == line) found = &f;
+      ASSERT_NE(found, nullptr) << "reported as done:\n" << run.out << run.err;
+      const std::vector<std::string> reports = WfReports(found->said);
+      ASSERT_FALSE(reports.empty()) << found->said;
+      const std::string target = WfTarget(c, folder);
+      bool said = false;
+      for (size_t k = c.eachFile ? 0 : reports.size() - 1; k < reports.size(); k++)
+        said = said || (Has(reports[k], target) && Has(reports[k], cause));
+      EXPECT_TRUE(said) << "no report names " << target << " and " << cause << ":\n" << found->said;
+    }
+  }
+  // Each file given a mode of its own and, as root, another user and group, which a
+  // failed write must keep.
+  void GiveAway(const std::string& folder, const std::map<std::string, std::string>& files)
+  {
+    for (const auto& [file, bytes] : files) {
+      const std::string path = folder + "/" + file;
+      EXPECT_EQ(chmod(path.c_str(), 0640), 0) << file;
+      if (geteuid() == 0) EXPECT_EQ(chown(path.c_str(), 1234, 5678), 0) << file;
+    }
+  }
+  // Runs every road aimed at the folder, where the previous files stand (run as WfRun
+  // runs): each fails saying the cause, and every file is byte for byte as it was, with its
+  // mode and owner, and nothing is left beside it (but `others`).
+  void ExpectEveryRoadFailsKeepingItsFile(const std::string& folder,
+                                          const std::vector<WfCommand>& commands,
+                                          const std::map<std::string, std::string>& previous,
+                                          const std::string& cause, bool unprivileged = false,
+                                          int sizeLimit = -1, bool sourced = false,
+                                          const std::set<std::string>& others = {})
+  {
+    const std::map<std::string, WfOwnership> held = WfOwnerships(folder, previous);
+    const apptest::Outcome run =
+        WfRun(m_folder, WfLines(commands, [&](const WfCommand&) { return folder + "/"; }),
+              unprivileged, sizeLimit, sourced);
+    ExpectEveryCommandFailed(run, folder + "/", cause);
+    ExpectEveryCommandSaidWhy(run, commands, folder, cause);
+    ExpectPreviousFilesKept(folder, previous, others);
+    EXPECT_TRUE(WfOwnerships(folder, previous) == held);
+  }
   apptest::ScratchFolder m_folder;
+  std::vector<std::string> m_mounts;
 };
 
 // A full device: each file's name is a link to it. The device stays a device, the links
@@ -348,16 +527,15 @@ TEST_F(MqExportWriteFailure, AReadOnlyFileOfTheUsersOwnIsKept)
   const bool root = geteuid() == 0;
   if (root && access("/usr/bin/setpriv", X_OK) != 0)
     GTEST_SKIP() << "running as root without setpriv: no user to whom a file is read-only";
-  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder);
+  const std::vector<WfCommand> commands = WfFailureCommands(true);
+  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder, commands);
   if (root) {
     ASSERT_EQ(chmod(m_folder.Path().c_str(), 0755), 0);
     ASSERT_TRUE(WfChown(m_folder.Path(), 65534, 65534));
   }
   for (const auto& [file, bytes] : previous)
     ASSERT_EQ(chmod((folder + "/" + file).c_str(), 0444), 0) << file;
-  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), root);
-  ExpectEveryCommandFailed(run, folder + "/", "Permission denied");
-  ExpectPreviousFilesKept(folder, previous);
+  ExpectEveryRoadFailsKeepingItsFile(folder, commands, previous, "Permission denied", root);
   for (const auto& [file, bytes] : previous) {
     struct stat st {};
     ASSERT_EQ(stat((folder + "/" + file).c_str(), &st), 0) << file;
@@ -393,10 +571,11 @@ TEST_F(MqExportWriteFailure, AWriteCutByTheSizeLimitKeepsThePreviousFile)
     SCOPED_TRACE(sourced ? "source" : "-c");
     const std::string folder = m_folder.File(sourced ? "limited-sourced" : "limited");
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    const std::map<std::string, std::string> previous = PlacePreviousFiles(folder);
-    const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false, 0, sourced);
-    ExpectEveryCommandFailed(run, folder + "/", "File too large");
-    ExpectPreviousFilesKept(folder, previous);
+    const std::vector<WfCommand> commands = WfFailureCommands(false);
+    const std::map<std::string, std::string> previous = PlacePreviousFiles(folder, commands);
+    GiveAway(folder, previous);
+    ExpectEveryRoadFailsKeepingItsFile(folder, commands, previous, "File too large", false, 0,
+                                       sourced);
   }
 }
 
@@ -406,22 +585,36 @@ TEST_F(MqExportWriteFailure, AWriteOnAFullDiskKeepsThePreviousFile)
 {
   const std::string folder = m_folder.File("small");
   ASSERT_TRUE(std::filesystem::create_directory(folder));
-  if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k,mode=0755") != 0)
+  if (!MountOwn(folder, "size=512k,mode=0755"))
     GTEST_SKIP() << "no file system of the test's own can be mounted here";
-  struct Unmount {
-    std::string at;
-    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
-  } unmount{folder};
-  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder);
+  const std::vector<WfCommand> commands = WfFailureCommands(false);
+  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder, commands);
+  GiveAway(folder, previous);
   // The rest of the space taken, a block at a time, by a file of the test's.
   {
     std::ofstream fill(folder + "/fill", std::ios::binary);
     const std::string block(4096, 'f');
     while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {}
   }
-  const apptest::Outcome run = WfRun(m_folder, WfLines(folder + "/"), false);
-  ExpectEveryCommandFailed(run, folder + "/", "No space left on device");
-  ExpectPreviousFilesKept(folder, previous, {"fill"});
+  ExpectEveryRoadFailsKeepingItsFile(folder, commands, previous, "No space left on device", false,
+                                     -1, false, {"fill"});
+}
+
+// The same on a file system of the test's own mounted read-only once the files are there:
+// every command fails saying so, and every file stays as it was.
+TEST_F(MqExportWriteFailure, AWriteOnAReadOnlyMountKeepsThePreviousFile)
+{
+  const std::string folder = m_folder.File("mounted");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  if (!MountOwn(folder, "size=4m,mode=0755"))
+    GTEST_SKIP() << "no file system of the test's own can be mounted here";
+  const std::vector<WfCommand> commands = WfFailureCommands(true);
+  const std::map<std::string, std::string> previous = PlacePreviousFiles(folder, commands);
+  GiveAway(folder, previous);
+  ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                  nullptr),
+            0);
+  ExpectEveryRoadFailsKeepingItsFile(folder, commands, previous, "Read-only file system");
 }
 
 // Programs started at once, each adding cases to one archive, one after another: every
@@ -595,6 +788,81 @@ TEST_F(MqExportWriteFailure, AFileOfAnotherUserFollowsOneRuleOnEveryRoad)
   ExpectEveryCommandFailed(asUser, theirs + "/", "belongs to another user");
   ExpectPreviousFilesKept(theirs, previous);
   WfChown(m_folder.Path(), 0, 0);
+}
+
+// The command pages written again over pages of other owners keep each page's owner,
+// group and mode (a set-id bit too), as every road that replaces a file does; a page's
+// name held by a named pipe, a device node or a link to one is refused, naming the page and
+// what stands there, and left as it is.
+TEST_F(MqExportWriteFailure, TheCommandPagesKeepTheirOwnersAndRefuseWhatIsNoFile)
+{
+  const bool root = geteuid() == 0;
+  std::map<std::string, std::string> previous;
+  for (const std::string& page : WfPages()) previous[page] = "previous " + page + "\n";
+  const std::string owned = m_folder.File("owned");
+  for (const auto& [page, bytes] : previous) {
+    std::filesystem::create_directories(std::filesystem::path(owned + "/" + page).parent_path());
+    ASSERT_TRUE(apptest::WriteText(owned + "/" + page, bytes));
+    const std::string path = owned + "/" + page;
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (root) ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  const std::string index = owned + "/doc/index.html";
+  if (root) ASSERT_EQ(chown(index.c_str(), 1234, 5678), 0);
+  ASSERT_EQ(chmod(index.c_str(), root ? 04750 : 0750), 0);
+  const std::map<std::string, WfOwnership> held = WfOwnerships(owned, previous);
+
+  // The nodes and links stand at the name of every page.
+  const std::string node = m_folder.File("sink");
+  const bool device = root && mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (!device) ASSERT_EQ(mkfifo(node.c_str(), 0666), 0);
+  const std::string pipes = m_folder.File("pipes"), links = m_folder.File("links");
+  for (const std::string& folder : {pipes, links}) {
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "/doc"));
+    for (const std::string& page : WfPages()) {
+      const std::string path = folder + "/" + page;
+      if (folder == pipes) ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << page;
+      if (folder == links) ASSERT_EQ(symlink(node.c_str(), path.c_str()), 0) << page;
+    }
+  }
+  const std::vector<std::string> refused = {"internal htmldoc \"" + pipes + "/doc\"",
+                                            "internal htmldoc \"" + links + "/doc\""};
+  const apptest::Outcome run =
+      WfRun(m_folder,
+            "suppresserrordialog on\ncommandfilestoponerror off\ninternal htmldoc \"" + owned +
+                "/doc\"\n" + refused[0] + "\n" + refused[1] + "\n",
+            false);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
+  ASSERT_EQ(2u, failed.size()) << run.out << run.err;
+  for (size_t k = 0; k < 2; k++) {
+    SCOPED_TRACE(refused[k]);
+    EXPECT_EQ(refused[k], failed[k].command);
+    const std::vector<std::string> reports = WfReports(failed[k].said);
+    ASSERT_FALSE(reports.empty()) << failed[k].said;
+    EXPECT_TRUE(Has(reports.back(), (k == 0 ? pipes : links) + "/doc/")) << reports.back();
+    EXPECT_TRUE(Has(reports.back(), k == 0 || !device ? "a named pipe" : "a character device"))
+        << reports.back();
+  }
+  EXPECT_TRUE(WfOwnerships(owned, previous) == held);
+  for (const auto& [page, bytes] : previous) {
+    std::string now;
+    EXPECT_TRUE(platform::ReadWholeFile(owned + "/" + page, now)) << page;
+    EXPECT_NE(now, bytes) << page;
+  }
+  for (const std::string& page : WfPages()) {
+    struct stat st {};
+    EXPECT_EQ(lstat((pipes + "/" + page).c_str(), &st), 0) << page;
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << page;
+    EXPECT_TRUE(WfIsLink(links + "/" + page)) << page;
+  }
+  struct stat after {};
+  ASSERT_EQ(stat(node.c_str(), &after), 0);
+  EXPECT_EQ(device, S_ISCHR(after.st_mode));
+  for (const std::string& folder : {owned, pipes, links})
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/doc"))
+      EXPECT_EQ(entry.path().filename().string().rfind(".pyx", 0), std::string::npos)
+          << entry.path();
 }
 
 // Names of the longest lengths a folder takes (243 to 255 bytes): every command writes

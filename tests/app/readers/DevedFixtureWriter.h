@@ -178,6 +178,26 @@ inline Mesh Billet(float lift)
   return mesh;
 }
 
+// A run of one object, the billet, named "pa": the run file's text.
+inline std::string BilletRunFile()
+{
+  return ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\n.FIN OBJETS\n";
+}
+
+// The billet's one increment ("pa1.fg3"), with a node temperature rising along x.
+inline std::string BilletTemperatureIncrement()
+{
+  const Mesh mesh = Billet(0.0f);
+  std::vector<float> temperature;
+  for (size_t n = 0; n < mesh.xyz.size() / 3; n++) temperature.push_back(float(mesh.xyz[3 * n]));
+  Writer w;
+  w.Block(".COMMENT", "V=1", "t = 1 / increment");
+  w.Block(".VALNOE",
+          "NOM=Temperature,TYPE=RE4,NBVAL=" + std::to_string(temperature.size()) + ",UNIT=K",
+          w.Floats(temperature));
+  return IncrementFile(false, mesh, w.Bytes());
+}
+
 // Text in UTF-16 with a byte-order mark; `text` is ASCII or Latin-1.
 inline std::string Utf16(const std::string& text, bool bigEndian)
 {

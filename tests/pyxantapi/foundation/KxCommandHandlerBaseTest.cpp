@@ -15,6 +15,8 @@
 
 #include "KxCommandModuleBase.h"
 #include "KxCommandTableBase.h"
+#include "KxError.h"
+#include "KxErrorCodes.h"
 #include "KxFile.h"
 #include "KxInfoHandler.h"
 #include "KxMath.h"
@@ -643,3 +645,41 @@ TEST_F(ModuleChecks, LogArgumentTexts)
 }
 
 }  // namespace
+
+// A command that reports an error recording why a file could not be written says the cause
+// on its own line, once, whichever link of the chain recorded it; other errors are reported
+// as their text stands.
+TEST(KxCommandHandlerBase, AWriteFailureIsReportedWithItsCause)
+{
+  const struct {
+    const char* inner;  // the innermost link's message
+    const char* text;   // the command's line
+    const char* said;   // the report's first line
+  } cases[] = {
+      {"Error creating KxF file: /d/v.kxf (mode: w)\nCannot write /d/v.kxf: Permission denied",
+       "Error exporting to KxF file /d/v.kxf",
+       "Error exporting to KxF file /d/v.kxf: Cannot write /d/v.kxf: Permission denied"},
+      {"Cannot create /d/x.kxfx: the folder /d may not be written to (Read-only file system)",
+       "Could not create export file.",
+       "Could not create export file: Cannot create /d/x.kxfx: the folder /d may not be written "
+       "to (Read-only file system)"},
+      {"Seek error: File too large", "Error saving project to file: /d/w.jxp",
+       "Error saving project to file: /d/w.jxp: File too large"},
+      {"Cannot write /d/s.png: No space left on device",
+       "Error saving image to file /d/s.png: Cannot write /d/s.png: No space left on device",
+       "Error saving image to file /d/s.png: Cannot write /d/s.png: No space left on device\n"},
+      {"Cannot write /d/n.txt: it is a named pipe, which a file write does not replace",
+       "Could not write /d/n.txt", "Could not write /d/n.txt\n"},
+      {"Error parsing parameter number 2.", "Bad parameters", "Bad parameters\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inner);
+    KxErrorBase holder;
+    holder.SetError(KX_LOC("test"), KX_ERR_FILE_CREATE, KxString(c.inner));
+    holder.PushError(KX_LOC("test"), KX_ERR_FILE_CREATE, KxString(u""));
+    TestHandler h;
+    EXPECT_EQ(h.ReportError(&holder, KxString(c.text)), 16);
+    ASSERT_EQ(h.messages.size(), 1u);
+    EXPECT_EQ(h.messages[0].second.substr(0, strlen(c.said)), c.said);
+  }
+}

@@ -5,8 +5,13 @@
 #include "KxString.h"
 #include "common/OwnDeviceNode.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -145,4 +150,38 @@ TEST(KxWritePropertyDocumentation, DefaultNameAndFailures)
     EXPECT_FALSE(KxWritePropertyDocumentation(KxString(device.c_str())));
     std::remove(device.c_str());
   }
+}
+
+// The page replaces the file at its name keeping the file's mode (and, as root, its owner);
+// a name it cannot write, or where a pipe stands, is refused naming the file and why, and
+// what stood there stays.
+TEST(KxWritePropertyDocumentation, AReplacedPageKeepsTheFileAndARefusalSaysWhy)
+{
+  const std::string folder = platform::PrivateTempDir();
+  ASSERT_FALSE(folder.empty());
+  const std::string page = folder + "page.html", pipe = folder + "pipe.html";
+  std::ofstream(page) << "previous";
+  ASSERT_EQ(chmod(page.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(page.c_str(), 1234, 5678), 0);
+  KxString cause;
+  ASSERT_TRUE(KxWritePropertyDocumentation(KxString(page.c_str()), &cause));
+  struct stat st {};
+  ASSERT_EQ(stat(page.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_GT(ReadLines(page.c_str()).size(), 40u);
+
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_FALSE(KxWritePropertyDocumentation(KxString(pipe.c_str()), &cause));
+  const std::string said = platform::Utf16ToUtf8(~cause, platform::Utf16Length(~cause));
+  EXPECT_NE(said.find(pipe), std::string::npos) << said;
+  EXPECT_NE(said.find("a named pipe"), std::string::npos) << said;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(
+      KxWritePropertyDocumentation(KxString((folder + "missing/page.html").c_str()), &cause));
+  EXPECT_FALSE(cause.IsBlank());
+  std::remove(page.c_str());
+  std::remove(pipe.c_str());
 }
