@@ -390,8 +390,6 @@ bool AbaSecShellLayers(vdm_ABAFil* p, const AbaSecParams& s, vis_EProp* prop, bo
   }
   vis_EPropSetValuei(prop, 89, 2);
   AbaSecStoreLayers(prop, l, points);
-  // The laminate's thickness is its layers', as every reader of laminates gives it.
-  vis_EPropSetValued(prop, 7, AbaSecTotal(l));
   vis_EPropSetValued(prop, 101, s.offset * AbaSecTotal(l));
   return true;
 }

@@ -308,11 +308,12 @@ void AnsAttrShellLine(vdm_ANSFil* lib, vis_EProp* p)
     vis_EPropValueInteger(p, 96, &n);
     if (lib->sectionLines == 1 && lib->firstLineAngle == 0.0) {
       // The first line, of one layer so far.
-      double first = 0.0;
+      // (a shell's thickness holds a value for each of its four corners)
+      double first[4] = {};
       int firstMat = 0;
-      vis_EPropValueDouble(p, 7, &first);
+      vis_EPropValueDouble(p, 7, first);
       vis_EPropValueInteger(p, 0, &firstMat);
-      thick.push_back(first);
+      thick.push_back(first[0]);
       angles.push_back(0.0);
       mats.push_back(firstMat);
       counts.push_back(lib->firstLinePoints);

@@ -88,7 +88,7 @@ void PShell(vis_EProp* p, int pid, int* w)
 {
   w[0] = pid;
   w[1] = EPropInt(p, 0, 0);
-  w[2] = RealWord(EPropReal(p, 7, 0, 0, 0.0));
+  w[2] = RealWord(vis_nasfwt::ShellThickness(p));
   w[3] = EPropInt(p, 1, 0);
   w[4] = RealWord(EPropReal(p, 10, 0, 0, 1.0));
   w[5] = EPropInt(p, 2, 0);

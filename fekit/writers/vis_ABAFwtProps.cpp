@@ -963,7 +963,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           nodalThickness = true;
         } else {
           std::fputc('\n', f);
-          thickness = AbaPropReal(e, 7, 0.0);
+          thickness = vis_nasfwt::ShellThickness(e);
         }
         vis_ABAFwtWriteValue(f, 0, thickness, 0);
         if (kind == 2 && analysis == 2) Print(f, ",%d", 1);

@@ -280,6 +280,9 @@ int CatalogueType(vis_ANSFwt* p, int e)
 bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
 {
   PropDoubles(prop, 7, 4, t);
+  // A laminate of its plies alone is as thick as they are together.
+  if (t[0] == 0.0 && t[1] == 0.0 && t[2] == 0.0 && t[3] == 0.0)
+    t[0] = t[1] = t[2] = t[3] = vis_nasfwt::ShellThickness(prop);
   if (!w.thickness) return true;
   const std::vector<double> nodal = ElemDatValues(w.thickness, e, w.maxnode);
   if (nodal.empty()) return true;

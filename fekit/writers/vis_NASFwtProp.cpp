@@ -161,6 +161,15 @@ int GivenMaterial(vis_EProp* prop)
   return Int(prop, 0, 0) > 0 || plies.empty() ? Int(prop, 0, 0) : plies[0];
 }
 
+double ShellThickness(vis_EProp* prop)
+{
+  const double own = Real(prop, 7, 0, 0.0);
+  if (own != 0.0 || !prop || Int(prop, 89, 0) != 2) return own;
+  double total = 0.0;
+  for (double t : PropDoubles(prop, 97)) total += t;
+  return total;
+}
+
 std::vector<Ply> LaminatePlies(vis_EProp* prop, vsy_HashTable* mprops)
 {
   if (!prop || Int(prop, 89, 0) != 2) return {};
@@ -453,8 +462,8 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar,
     case 2: {
       if (WriteLaminate(p, f, prop, pid, pass)) break;
       const int mid2 = Int(prop, 1, mid), mid3 = Int(prop, 2, mid), extra = Int(prop, 3, 0);
-      Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t),
-            mid2);
+      Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid,
+            vis_NASFwtFormatReal8(vis_nasfwt::ShellThickness(prop), t), mid2);
       vis_NASFwtWriteReal8(f, 0, Real(prop, 10, 0, 1.0), 0);
       vis_NASFwtWriteInt8(f, 0, mid3, 0);
       Reals(f, 0, {Real(prop, 9, 0, 0.8333333333333334), Real(prop, 11, 0, 0.0)}, 1);

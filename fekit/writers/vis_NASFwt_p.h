@@ -152,6 +152,10 @@ struct Ply {
    equals). mprops: the model's materials (2310), NULL for none. */
 std::vector<Ply> LaminatePlies(vis_EProp* prop, vsy_HashTable* mprops);
 
+/* A shell property's thickness: its own (value 7), else a laminate's plies' together (a
+   reader may give a laminate its plies alone); 0 when it gives neither. */
+double ShellThickness(vis_EProp* prop);
+
 /* The notice of the laminates a writer with no layered section writes as one layer. */
 constexpr const char* kOneLayerReason =
     "one layer of the first ply's material and the laminate's thickness, for laminates of "
