@@ -402,6 +402,16 @@ void AnsFilBetweenPasses(vdm_ANSFil* lib)
     f->ierr = vdm_ReportUndefinedConnection(lib->elementIds, badelem, badnode, kAnsFilReadFn);
     return;
   }
+  // The orientation nodes of beams are named by number as their nodes are: the model holds
+  // their indices. A number no node has orients nothing (the element's default axes).
+  if (lib->hasElemAttr30)
+    for (int e = 1; e <= lib->elementCount; ++e) {
+      int orient = 0, index = 0;
+      vis_ConnectElemAssoc(f->connect, 30, 1, &e, &orient);
+      if (orient <= 0) continue;
+      vis_IdTranIndex(lib->nodeIds, orient, &index);
+      vis_ConnectSetElemAssoc(f->connect, 30, e, index > 0 ? index : 0);
+    }
   // Systems without a number are numbered after the numbered ones.
   int maxid = 0;
   vsy_HashTableMaxKey(lib->csysByNumber, &maxid);
@@ -618,7 +628,7 @@ void vdm_ANSFilInitModel(vdm_ANSFil* lib)
   lib->elementIds = vis_IdTranBegin();
   lib->coordSystems = vsy_HashTableBegin();
   lib->csysByNumber = vsy_HashTableBegin();
-  lib->activeRealSet = lib->activeSection = 0;
+  lib->activeRealSet = lib->activeSection = lib->sectionLines = 0;
   lib->title[0] = lib->subtitle1[0] = lib->subtitle2[0] = lib->bodyName[0] = '\0';
   lib->nodeComponentCount = lib->elemComponentCount = 0;
   lib->parameterCount = lib->tableCount = 0;

@@ -139,6 +139,11 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
   char bodyName[VDM_ANSFIL_BODYNAME] = {};
   int activeRealSet = 0;
   int activeSection = 0;
+  /* The SECDATA lines the active shell section has read, and its first line's angle and
+     integration points (a second line makes it a laminate of its lines). */
+  int sectionLines = 0;
+  double firstLineAngle = 0.0;
+  int firstLinePoints = 0;
   char title[VDM_ANSFIL_TITLE] = {};
   char subtitle1[VDM_ANSFIL_TITLE] = {};
   char subtitle2[VDM_ANSFIL_TITLE + 1] = {};

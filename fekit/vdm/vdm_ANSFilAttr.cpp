@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -281,7 +282,65 @@ void vdm_ANSFilSectype(vdm_ANSFil* lib)
     return;
   }
   lib->activeSection = number;
+  lib->sectionLines = 0;
 }
+
+namespace {
+
+// A SECDATA line of a shell section (thickness, material, angle, integration points): the
+// first gives the section its thickness and material; every line, when there are more than
+// one or the one lies at an angle, is a layer of a laminate.
+void AnsAttrShellLine(vdm_ANSFil* lib, vis_EProp* p)
+{
+  const double t = vdm_ANSFilFieldReal(lib, 1), angle = vdm_ANSFilFieldReal(lib, 3);
+  const int mat = vdm_ANSFilFieldInt(lib, 2), points = vdm_ANSFilFieldInt(lib, 4);
+  std::vector<double> thick, angles;
+  std::vector<int> mats, counts;
+  if (lib->sectionLines == 0) {
+    vis_EPropSetValuei(p, 0, mat);
+    vis_EPropSetValued(p, 7, t);
+    lib->firstLineAngle = angle;
+    lib->firstLinePoints = points;
+    lib->sectionLines = 1;
+    if (angle == 0.0) return;
+  } else {
+    int n = 1;
+    vis_EPropValueInteger(p, 96, &n);
+    if (lib->sectionLines == 1 && lib->firstLineAngle == 0.0) {
+      // The first line, of one layer so far.
+      // (a shell's thickness holds a value for each of its four corners)
+      double first[4] = {};
+      int firstMat = 0;
+      vis_EPropValueDouble(p, 7, first);
+      vis_EPropValueInteger(p, 0, &firstMat);
+      thick.push_back(first[0]);
+      angles.push_back(0.0);
+      mats.push_back(firstMat);
+      counts.push_back(lib->firstLinePoints);
+    } else if (n > 0 && n < VDM_ANSFIL_MAXLAYER) {
+      thick.resize(size_t(n));
+      angles.resize(size_t(n));
+      mats.resize(size_t(n));
+      counts.resize(size_t(n));
+      vis_EPropValueDouble(p, 97, thick.data());
+      vis_EPropValueDouble(p, 98, angles.data());
+      vis_EPropValueInteger(p, 99, mats.data());
+      vis_EPropValueInteger(p, 100, counts.data());
+    } else {
+      return;
+    }
+    ++lib->sectionLines;
+  }
+  thick.push_back(t);
+  angles.push_back(angle);
+  mats.push_back(mat);
+  counts.push_back(points);
+  vdm_ANSFilSetLayers(p, int(thick.size()), thick.data(), mats.data(), angles.data(),
+                      counts.data());
+  if (vis_EPropError(p)) vdm_ANSFilNoMemory(lib);
+}
+
+}  // namespace
 
 void vdm_ANSFilSecdata(vdm_ANSFil* lib)
 {
@@ -291,11 +350,7 @@ void vdm_ANSFilSecdata(vdm_ANSFil* lib)
     return;
   }
   const int cls = AnsAttrClass(p);
-  if (cls == 2) {
-    vis_EPropSetValuei(p, 0, vdm_ANSFilFieldInt(lib, 2));
-    vis_EPropSetValued(p, 7, vdm_ANSFilFieldReal(lib, 1));
-    return;
-  }
+  if (cls == 2) return AnsAttrShellLine(lib, p);
   if (cls != 4) return;
   double d[11] = {};
   for (int i = 1; i <= 10; ++i) d[i] = vdm_ANSFilFieldReal(lib, i);

@@ -794,6 +794,18 @@ void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered)
   const int from = numbered ? 2 : 1;
   int got = 0;
   for (; got < count && got < 8; ++got) nodes[got] = AnsMeshInt(lib, from + got);
+  // A beam in space may name the node that orients it after its own nodes.
+  int listed = count;
+  int feature = 0, planar = 0, field = 0;
+  vis_ANSElemTypeFeature(rec[0] + 1, &rec[1], &feature);
+  vis_ANSElemTypePlanar(rec[0] + 1, &rec[1], &planar);
+  if (feature == 4 && planar == 0 && count + from < 10) {
+    vdm_ANSCardFieldType(cards, from + count, &field);
+    if (field == 1 && AnsMeshInt(lib, from + count) > 0) {
+      nodes[count] = AnsMeshInt(lib, from + count);
+      listed = count + 1;
+    }
+  }
   while (got < count) {
     int64_t pos = 0;
     int line = 0;
@@ -820,7 +832,7 @@ void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered)
   }
   int csys = 0;
   if (lib->elementCsys) vis_CoordSysGetId(lib->elementCsys, &csys);
-  vdm_ANSFilAddElement(lib, number, rec[0], count, nodes, csys);
+  vdm_ANSFilAddElement(lib, number, rec[0], listed, nodes, csys);
 }
 
 void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const int* given, int csys)

@@ -22,6 +22,9 @@
 namespace naswrite {
 namespace {
 
+// The mark of a material that a shell's entry names, beside the kinds of entry naming it.
+constexpr int kNamedByShell = 4;
+
 // A real value of a property at a location (0 end A, 1 end B) and column,
 // or def when the property holds no numbers of that type. A value of one
 // location serves both ends.
@@ -85,7 +88,7 @@ void PShell(vis_EProp* p, int pid, int* w)
 {
   w[0] = pid;
   w[1] = EPropInt(p, 0, 0);
-  w[2] = RealWord(EPropReal(p, 7, 0, 0, 0.0));
+  w[2] = RealWord(vis_nasfwt::ShellThickness(p));
   w[3] = EPropInt(p, 1, 0);
   w[4] = RealWord(EPropReal(p, 10, 0, 0, 1.0));
   w[5] = EPropInt(p, 2, 0);
@@ -93,6 +96,23 @@ void PShell(vis_EProp* p, int pid, int* w)
   w[7] = RealWord(EPropReal(p, 11, 0, 0, 0.0));
   w[8] = w[9] = RealWord(0.0);
   w[10] = EPropInt(p, 3, 0);
+}
+
+// A PCOMP entry of a laminate's plies (pid, ply count, bottom offset Z0, mass, then material,
+// thickness, angle and stress output of each ply), naming the materials mid gives for each
+// ply's own.
+template <class MaterialOf>
+void PComp(vis_EProp* p, int pid, const std::vector<vis_nasfwt::Ply>& plies, MaterialOf mid,
+           std::vector<int>* w)
+{
+  double total = 0.0;
+  for (const vis_nasfwt::Ply& ply : plies) total += ply.t;
+  // Z0 of 0 reads as half the thickness below the reference plane, as the deck's blank.
+  const double z0 = EPropReal(p, 101, 0, 0, 0.0) - 0.5 * total;
+  w->assign({pid, int(plies.size()), RealWord(z0), RealWord(EPropReal(p, 11, 0, 0, 0.0)),
+             RealWord(0.0), 0, RealWord(0.0), RealWord(0.0)});
+  for (const vis_nasfwt::Ply& ply : plies)
+    w->insert(w->end(), {mid(ply.mid), RealWord(ply.t), RealWord(ply.angle), 0});
 }
 
 // A section's values about its own axes through its centroid: area, second moments about z
@@ -422,6 +442,27 @@ bool Mat1(vis_MProp* p, int mid, int* w)
   return madeUp;
 }
 
+// The MAT8 words of an orthotropic material of shells: moduli E1 E2, ratio NU12, shear
+// moduli G12 G1Z G2Z, density, expansion A1 A2, reference temperature; no allowables.
+void Mat8(vis_MProp* p, int mid, int* w)
+{
+  double e[3], nu[3], g[3], a[3], rho = 0, tref = 0, ge = 0;
+  MPropReals(p, 7, 3, e);
+  MPropReals(p, 8, 3, nu);
+  MPropReals(p, 9, 3, g);  // 12, 23, 13
+  MPropReals(p, 10, 3, a);
+  MPropReals(p, 0, 1, &rho);
+  MPropReals(p, 6, 1, &tref);
+  MPropReals(p, 5, 1, &ge);
+  const double reals[10] = {e[0], e[1], nu[0], g[0], g[2], g[1], rho, a[0], a[1], tref};
+  w[0] = mid;
+  for (int k = 0; k < 10; ++k) w[1 + k] = RealWord(reals[k]);
+  for (int k = 11; k < 16; ++k) w[k] = RealWord(0.0);
+  w[16] = RealWord(ge);
+  w[17] = RealWord(0.0);
+  w[18] = RealWord(0.0);
+}
+
 void Mat9(vis_MProp* p, int mid, int* w)
 {
   double lower[21], alpha[6], rho = 0, tref = 0, ge = 0;
@@ -515,7 +556,7 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
   static const int sectionkey[3] = {9202, 92, 53};
   static const int classes[3] = {1, 2, 4};
   static const int words[3] = {7, 11, 197};
-  std::vector<int> w(197, 0), section;
+  std::vector<int> w(197, 0), section, laminate;
   vis_fwt::Neutral thickness("shell thickness(es)", vis_nasfwt::kPlaneThicknessReason);
   vis_fwt::Neutral unit("PBEAM section values",
                         "a unit section for a beam whose property gives neither its values nor "
@@ -536,13 +577,33 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
     return mid;
   };
   // One record run a pass: solids, shells, beams by their values, then rods' properties,
-  // beams' sections by their dimensions and the springs', dampers' and bushes' (a run for
-  // each of their kinds of entry).
-  for (int pass = 0; pass < 8; ++pass) {
+  // beams' sections by their dimensions, the springs', dampers' and bushes' (a run for
+  // each of their kinds of entry) and the laminates of plies one layer does not equal.
+  vsy_HashTable* mats = nullptr;
+  vis_ModelGetHashTable(model, 2310, &mats);
+  for (int pass = 0; pass < 9; ++pass) {
     RecordRun run(io);
     for (const auto& [pid, p] : props) {
       int eclass = 0;
       vis_EPropInq(p, &eclass);
+      const std::vector<vis_nasfwt::Ply> plies = eclass == 2 && (pass == 1 || pass == 8)
+                                                     ? vis_nasfwt::LaminatePlies(p, mats)
+                                                     : std::vector<vis_nasfwt::Ply>{};
+      if (pass == 8) {
+        if (plies.empty()) continue;
+        static const int pcomp[3] = {2706, 27, 287};
+        PComp(
+            p, pid, plies,
+            [&](int mid) {
+              const int m = supplied->Material(mid);
+              supplied->named[m] |= 1 | kNamedByShell;
+              return m;
+            },
+            &laminate);
+        run.Entry(pcomp, int(laminate.size()), laminate.data());
+        continue;
+      }
+      if (pass == 1 && !plies.empty()) continue;
       if (pass >= 5) {
         static const int specials[3] = {0, 4, 3};  // PELAS, PDAMP, PBUSH
         const auto spring = springs.find(pid);
@@ -578,7 +639,7 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
       if (pass == 1) {
         PShell(p, pid, w.data());
         for (int k : {3, 5})
-          if (w[k] > 0) supplied->named[w[k]] |= 1;
+          if (w[k] > 0) supplied->named[w[k]] |= 1 | kNamedByShell;
       }
       if (pass == 1 && planeShell) {
         bool madeUp = false;
@@ -592,6 +653,7 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
         if (!(madeUp & kUnitSection) && (madeUp & (kMadeUpI1 | kMadeUpI2))) inertia.Add(pid);
       }
       w[1] = material(p, eclass);
+      if (pass == 1 && w[1] > 0) supplied->named[w[1]] |= kNamedByShell;
       run.Entry(keys[pass], words[pass], w.data());
     }
   }
@@ -617,6 +679,11 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
     if (pass == 0)
       return (mtype == 0 && (film == 0 || supplied.named.count(mid))) ||
              (mtype == 4 && modulus == 1);
+    if (pass == 2) {
+      // An orthotropic material is a shell's (MAT8): one that shells name.
+      const auto named = supplied.named.find(mid);
+      return mtype == 2 && named != supplied.named.end() && (named->second & kNamedByShell);
+    }
     return mtype == 3;
   };
   std::vector<std::pair<int, vis_MProp*>> neutral;
@@ -625,7 +692,7 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   for (const auto& [mid, how] : supplied.named) {
     auto* held = static_cast<vis_MProp*>(vis_fwt::Lookup(mats, mid));
-    if (held && (written(mid, held, 0) || written(mid, held, 1))) continue;
+    if (held && (written(mid, held, 0) || written(mid, held, 1) || written(mid, held, 2))) continue;
     vis_MProp* m = vis_nasfwt::NeutralMaterial(how);
     if (!m) {
       vdm_LibFrameFail(&lib->frame, "vdm_NASLibWriteModel", SYS_ERROR_MEMORY, "Allocation");
@@ -637,18 +704,21 @@ void WriteMPT(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   if (!mats && neutral.empty()) return;
   vdm_NASop2io* io = lib->op2io;
   ModelBlockHead(io, "MPT", "MPT");
-  static const int keys[2][3] = {{103, 1, 77}, {2603, 26, 300}};
+  static const int keys[3][3] = {{103, 1, 77}, {2603, 26, 300}, {2503, 25, 288}};
   std::vector<int> w(35, 0);
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     RecordRun run(io);
     vis_fwt::EachEntry<vis_MProp>(mats, [&](int mid, vis_MProp* p) {
       if (!written(mid, p, pass)) return;
       if (pass == 0) {
         if (Mat1(p, mid, w.data())) modulus.Add(mid);
         run.Entry(keys[0], 12, w.data());
-      } else {
+      } else if (pass == 1) {
         Mat9(p, mid, w.data());
         run.Entry(keys[1], 35, w.data());
+      } else {
+        Mat8(p, mid, w.data());
+        run.Entry(keys[2], 19, w.data());
       }
     });
     if (pass != 0) continue;

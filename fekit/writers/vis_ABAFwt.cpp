@@ -354,6 +354,7 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   p->materials = vsy_IntHashBegin();
   p->leftout = vsy_IntHashBegin();
   p->pidwritten = vsy_IntHashBegin();
+  p->trussprops = vsy_IntHashBegin();
 
   int analysis = 1;
   void* first = nullptr;
@@ -412,7 +413,8 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   vsy_IntHashEnd(p->materials);
   vsy_IntHashEnd(p->leftout);
   vsy_IntHashEnd(p->pidwritten);
-  p->thickprops = p->materials = p->leftout = p->pidwritten = nullptr;
+  vsy_IntHashEnd(p->trussprops);
+  p->thickprops = p->materials = p->leftout = p->pidwritten = p->trussprops = nullptr;
   vis_fwt::Close(f, path, "vis_ABAFwtWriteModel", &p->status);
 }
 

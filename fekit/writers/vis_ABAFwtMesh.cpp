@@ -360,13 +360,23 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
       }
       override();
       break;
-    case 4:
+    case 4: {
+      int truss = 0;
+      vsy_IntHashLookup(p->trussprops, e.pid, &truss);
+      if (!heat && truss) {
+        // A rod carries axial force alone: a truss of its area, not a beam of no bending
+        // stiffness.
+        vis_ABAFwtElsetName(p, e.pid, elset);
+        Format(&h->text, "TYPE=T3D%d, ELSET=%s\n", e.n, elset);
+        return true;
+      }
       if (heat)
         named("DC1D", e.n);
       else
         named("B3", e.n - 1);
       override();
       break;
+    }
     case 5:
       vis_ABAFwtElsetName(p, e.pid, elset);
       Format(&h->text, "TYPE=%s%d, ELSET=%s\n", heat ? "DC1D" : "T3D", e.n, elset);
@@ -583,6 +593,20 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Tally byCorners;
   vsy_IntHashClear(p->leftout);
   vsy_IntHashClear(p->pidwritten);
+  // The properties of line elements that are all rods (association 12 of 1): their elements
+  // are trusses (a property of rods and beams keeps its beams, and its rods with them).
+  vsy_IntHashClear(p->trussprops);
+  {
+    std::map<int, bool> rodsOnly;
+    for (int e = 1; e <= numel; ++e) {
+      if (vis_fwt::ElemAssoc(c, 0, e) != 4) continue;
+      const bool rod = vis_fwt::ElemAssoc(c, 12, e) == 1;
+      const auto [at, fresh] = rodsOnly.emplace(vis_fwt::ElemAssoc(c, 2, e), rod);
+      if (!fresh) at->second = at->second && rod;
+    }
+    for (const auto& [pid, rods] : rodsOnly)
+      if (rods) vsy_IntHashInsert(p->trussprops, pid, 1);
+  }
   // Every element not written as an element is marked, so that no set or section names it.
   const auto leave = [&](vis_fwt::LeftOut* why, int e) {
     vsy_IntHashInsert(p->leftout, e, 1);

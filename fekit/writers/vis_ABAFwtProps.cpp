@@ -11,8 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#include "vdm/vdm_NASLib.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_ElemSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
@@ -673,27 +675,84 @@ void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
   }
 }
 
-void AbaWriteNormals(vis_ABAFwt* p, FILE* f)
+// The direction n1 of a beam's first section axis (unit, across the beam; its y axis) as
+// the model gives it: towards its orientation node (association 30), along its orientation
+// vector (element data 28), or by the axis rule of its element system; false when the model
+// gives none of them. x: the beam's unit axis from its first node a.
+bool AbaBeamAxis(vis_ABAFwt* p, vis_ElemDat* vectors, int e, const std::vector<int>& nodes,
+                 const double a[3], const double x[3], std::vector<double>* values, double n1[3])
+{
+  auto across = [&](const double r[3]) {
+    // The part of r across the beam.
+    const double along = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
+    double y[3] = {r[0] - along * x[0], r[1] - along * x[1], r[2] - along * x[2]};
+    const double length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+    if (!(length > 1e-9 * std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]))) return false;
+    for (int k = 0; k < 3; ++k) n1[k] = y[k] / length;
+    return true;
+  };
+  const int orient = AbaElemAssocOf(p, 30, e);
+  if (orient > 0 && orient <= p->numnp) {
+    double o[3];
+    AbaNodeCoords(p, orient, o);
+    const double r[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
+    if (across(r)) return true;
+  }
+  int exist = 0;
+  if (vectors) vis_ElemDatExist(vectors, e, 0, &exist);
+  std::fill(values->begin(), values->end(), 0.0);
+  const int code = AbaElemAssocOf(p, 4, e);
+  if (exist) {
+    vis_ElemDatDatadv(vectors, e, 0, values->data());
+    if (across(values->data())) return true;
+  }
+  // A rule of its own system: the element's axes at its centre.
+  static const int kRules[] = {-1, -3, -5, -9, -14, -17, -27};
+  if (std::find(std::begin(kRules), std::end(kRules), code) == std::end(kRules) || nodes.size() < 2)
+    return false;
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
+  std::vector<double> xyz(3 * nodes.size(), 0.0);
+  for (size_t k = 0; k < nodes.size(); ++k) AbaNodeCoords(p, nodes[k], &xyz[3 * k]);
+  double m[9];
+  vis_ElemSysLineDirCosdv(maxi, code, values->data(), 0.0, xyz.data(), 0.0, m);
+  // The solver's own default (code -3) takes its reference, (0, 0, -1) or (1, 0, 0) along
+  // z, as the third axis of the rule: that is the deck's first section axis.
+  return across(code == -3 ? &m[6] : &m[3]);
+}
+
+// The beam normals: n2, across the beam and its first section axis n1, at each node of every
+// beam written. The first section axis is the model's (AbaBeamAxis); a beam the model gives
+// none takes the solver's default (0, 0, -1), or (1, 0, 0) for a beam along z (where the
+// default lies along the beam and leaves its section axes undefined), said as made up.
+void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
 {
   auto* normals = static_cast<vis_ElemDat*>(abafwt::Lookup(p->elemdat, 28));
-  if (p->beamclass == 0 || !normals) return;
-  std::fputs("*NORMAL, TYPE=ELEMENT\n", f);
+  // A heat-transfer deck keeps the normals of the beams that carry vectors alone.
+  if (analysis != 1 && (p->beamclass == 0 || !normals)) return;
   int maxnode = 0;
   vis_GridFunMaxElemNode(p->gridfun, &maxnode);
   std::vector<double> v(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
+  vis_fwt::Neutral madeUp("beam orientation(s)",
+                          "n1 (0, 0, -1), or (1, 0, 0) for beams along z, for beams the model "
+                          "gives no orientation");
+  bool first = true;
   for (int e = 1; e <= p->numel; ++e) {
-    auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, AbaElemAssocOf(p, 2, e)));
-    int pkind = 0;
+    if (!vis_ABAFwtElemWritten(p, e)) continue;
+    const int pid = AbaElemAssocOf(p, 2, e);
+    auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
+    int pkind = 0, truss = 0;
     if (eprop) vis_EPropInq(eprop, &pkind);
-    if (pkind != 4) continue;
+    vsy_IntHashLookup(p->trussprops, pid, &truss);
+    // The beams: of a beam property, or of none (written on a section made up for them).
+    const bool beam = AbaElemAssocOf(p, 0, e) == 4 && !truss && (pkind == 4 || !eprop);
+    if (!beam || (analysis != 1 && pkind != 4)) continue;
     const std::vector<int> nodes = AbaElemNodes(p, e);
     double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
     if (nodes.size() >= 2) {
       AbaNodeCoords(p, nodes[0], a);
       AbaNodeCoords(p, nodes[1], b);
     }
-    std::fill(v.begin(), v.end(), 0.0);
-    vis_ElemDatDatadv(normals, e, 0, v.data());
     auto clean = [](double* x) {
       for (int k = 0; k < 3; ++k)
         if (std::fabs(x[k]) <= 1e-12) x[k] = 0.0;
@@ -706,15 +765,30 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f)
     else
       for (double& c : x) c /= lx;
     clean(x);
-    double n[3] = {x[1] * v[2] - x[2] * v[1], x[2] * v[0] - x[0] * v[2], x[0] * v[1] - x[1] * v[0]};
+    double n1[3];
+    if (!AbaBeamAxis(p, normals, e, nodes, a, x, &v, n1)) {
+      const bool alongZ = std::fabs(x[2]) >= 0.99999847691;
+      const double r[3] = {alongZ ? 1.0 : 0.0, 0.0, alongZ ? 0.0 : -1.0};
+      const double along = r[0] * x[0] + r[2] * x[2];
+      double y[3] = {r[0] - along * x[0], -along * x[1], r[2] - along * x[2]};
+      const double ly = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+      for (int k = 0; k < 3; ++k) n1[k] = ly == 0.0 ? 0.0 : y[k] / ly;
+      madeUp.Add(AbaElemIdOf(p, e));
+    }
+    double n[3] = {x[1] * n1[2] - x[2] * n1[1], x[2] * n1[0] - x[0] * n1[2],
+                   x[0] * n1[1] - x[1] * n1[0]};
     const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     for (double& c : n) c = ln == 0.0 ? 0.0 : c / ln;
+    clean(n);
+    if (first) std::fputs("*NORMAL, TYPE=ELEMENT\n", f);
+    first = false;
     const int id = AbaElemIdOf(p, e);
     for (int node : nodes) {
       Print(f, "%d,%d", id, AbaNodeIdOf(p, node));
       vis_ABAFwtWriteValues(f, 1, 3, n, 1);
     }
   }
+  madeUp.Report("vis_ABAFwtWriteModel");
 }
 
 void AbaWriteNodalThickness(vis_ABAFwt* p, FILE* f)
@@ -869,7 +943,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
 {
   AbaWriteMadeUpSections(p, f, analysis);
   AbaWriteSurfaceSections(p, f, analysis);
-  if (!p->eprops) return;
+  if (!p->eprops) return AbaWriteNormals(p, f, analysis);
   std::set<std::string> orients;
   vis_TCurve* curve = vis_TCurveBegin();
   std::fputs("**         Element properties\n", f);
@@ -912,33 +986,53 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
       case 2:
       case 3: {
         vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients);
-        // A laminate written as one shell: its first ply's material.
+        int listed = 0;
+        vsy_IntHashLookup(p->thickprops, pid, &listed);
+        vis_ABAFwtElsetName(p, pid, elset);
+        // A laminate of plies that one layer does not equal: a composite section, a line a
+        // ply of its thickness, material and angle (with the elements' own thicknesses, the
+        // plies' share of them).
+        const std::vector<vis_nasfwt::Ply> layers =
+            kind == 2 ? vis_nasfwt::LaminatePlies(e, p->mprops) : std::vector<vis_nasfwt::Ply>{};
+        if (!layers.empty()) {
+          Print(f, "*SHELL SECTION, ELSET=%s, COMPOSITE", elset);
+          if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
+          if (listed) nodalThickness = true;
+          std::fputs(listed ? ", NODAL THICKNESS\n" : "\n", f);
+          for (const vis_nasfwt::Ply& ply : layers) {
+            vis_ABAFwtWriteValue(f, 0, ply.t, 0);
+            Print(f, ", 3, MID%d", ply.mid);
+            vis_ABAFwtWriteValue(f, 1, ply.angle, 1);
+            AbaUseMaterial(p, ply.mid);
+          }
+          break;
+        }
+        // A laminate that one layer equals is written as one shell: its first ply's material.
         const std::vector<int> plies = abafwt::EPropInts(e, 99);
         const int shellMid = mid > 0 || plies.empty() ? mid : plies[0];
-        vis_ABAFwtElsetName(p, pid, elset);
         Print(f,
               kind == 2 ? "*SHELL SECTION, ELSET=%s, MATERIAL=MID%d"
                         : "*MEMBRANE SECTION, ELSET=%s, MATERIAL=MID%d",
               elset, shellMid);
         AbaUseMaterial(p, shellMid);
         if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
-        int listed = 0;
-        vsy_IntHashLookup(p->thickprops, pid, &listed);
         double thickness = 0.0;
         if (listed) {
           std::fputs(", NODAL THICKNESS\n", f);
           nodalThickness = true;
         } else {
           std::fputc('\n', f);
-          thickness = AbaPropReal(e, 7, 0.0);
+          thickness = vis_nasfwt::ShellThickness(e);
         }
         vis_ABAFwtWriteValue(f, 0, thickness, 0);
         if (kind == 2 && analysis == 2) Print(f, ",%d", 1);
         std::fputc('\n', f);
         break;
       }
-      case 4:
-        if (analysis == 1) {
+      case 4: {
+        int truss = 0;
+        vsy_IntHashLookup(p->trussprops, pid, &truss);
+        if (analysis == 1 && !truss) {
           auto* m = static_cast<vis_MProp*>(abafwt::Lookup(p->mprops, mid));
           int mkind = -1;
           if (m) vis_MPropInq(m, &mkind);
@@ -963,6 +1057,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           Print(f, "*BEAM GENERAL SECTION, ELSET=%s", elset);
           const int shape = AbaPropInt(e, 81, 0);
           if (shape == 5) std::fputs(", SECTION=CIRC", f);
+          if (shape == 6) std::fputs(", SECTION=PIPE", f);
           if (shape == 8) std::fputs(", SECTION=RECT", f);
           const double density = m ? AbaMatFirst(p, m, 0) : 0.0;
           if (density != 0.0) vis_ABAFwtWriteParam(f, "DENSITY", density);
@@ -972,14 +1067,21 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           dims.resize(std::max<size_t>(dims.size(), 5), 0.0);
           if (shape == 5) {
             vis_ABAFwtWriteValue(f, 0, dims[0], 1);
-          } else if (shape == 8) {
+          } else if (shape == 6 || shape == 8) {
+            // A pipe's radius and wall, a rectangle's sides.
             vis_ABAFwtWriteValues(f, 0, 2, dims.data(), 1);
           } else {
             // Shapes without a section form of their own are written by
-            // their section properties.
+            // their section properties: those the property gives, else those its
+            // dimensions give.
             std::vector<double> line = {AbaPropReal(e, 14, 0.0), AbaPropReal(e, 15, 0.0),
                                         AbaPropReal(e, 17, 0.0), AbaPropReal(e, 16, 0.0),
                                         AbaPropReal(e, 18, 0.0)};
+            double v[5] = {};
+            int lacking = 0;
+            if (line[0] == 0.0 && line[1] == 0.0 && line[3] == 0.0 && shape != 0 &&
+                vdm_NASLibBeamSection(e, 0, v, &lacking) && lacking == 0)
+              line = {v[0], v[2], v[3], v[1], v[4]};
             if (AbaPropSet(e, 25)) {
               line.push_back(0.0);
               line.push_back(AbaPropReal(e, 25, 0.0));
@@ -1017,12 +1119,21 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           }
           break;
         }
+      }
         [[fallthrough]];
       case 5:
         vis_ABAFwtElsetName(p, pid, elset);
         Print(f, "*SOLID SECTION, ELSET=%s, MATERIAL=MID%d\n", elset, mid);
         AbaUseMaterial(p, mid);
-        if (AbaPropSet(e, 14)) vis_ABAFwtWriteValue(f, 0, AbaPropReal(e, 14, 0.0), 2);
+        if (AbaPropSet(e, 14)) {
+          vis_ABAFwtWriteValue(f, 0, AbaPropReal(e, 14, 0.0), 2);
+        } else {
+          // A rod of a section given by its dimensions (a tube, a round bar): their area.
+          double v[5] = {};
+          int lacking = 0;
+          if (vdm_NASLibBeamSection(e, 0, v, &lacking) && lacking == 0)
+            vis_ABAFwtWriteValue(f, 0, v[0], 2);
+        }
         break;
       case 7:
         ++gaps;
@@ -1042,6 +1153,6 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   beamModulus.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
-  AbaWriteNormals(p, f);
+  AbaWriteNormals(p, f, analysis);
   if (nodalThickness) AbaWriteNodalThickness(p, f);
 }

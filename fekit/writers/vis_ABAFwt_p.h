@@ -45,6 +45,7 @@ struct vis_ABAFwt {
   vsy_IntHash* materials;    // material ids named by sections
   vsy_IntHash* leftout;      // element indices the element section did not write as elements
   vsy_IntHash* pidwritten;   // property ids of the elements it wrote
+  vsy_IntHash* trussprops;   // property ids whose line elements are all rods: trusses
   char allnodes[256];        // NSET of *NODE
   int allnodeskey;           // key in 2113 of the set that named it, 0 none
   vsy_IntDict* elsets;       // ELSET names defined by element headers

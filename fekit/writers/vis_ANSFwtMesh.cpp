@@ -1,8 +1,10 @@
 // The mesh sections of the ANSYS command file: local systems and nodes, then
 // element types, real-constant sets, elements and rigid links.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,9 @@ int CatalogueType(vis_ANSFwt* p, int e)
 bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
 {
   PropDoubles(prop, 7, 4, t);
+  // A laminate of its plies alone is as thick as they are together.
+  if (t[0] == 0.0 && t[1] == 0.0 && t[2] == 0.0 && t[3] == 0.0)
+    t[0] = t[1] = t[2] = t[3] = vis_nasfwt::ShellThickness(prop);
   if (!w.thickness) return true;
   const std::vector<double> nodal = ElemDatValues(w.thickness, e, w.maxnode);
   if (nodal.empty()) return true;
@@ -500,6 +505,67 @@ int NeutralMaterialNumber(ElemPass& w)
   return w.neutralMaterial;
 }
 
+// The written nodes by their place, to find one standing where an orientation node is to
+// go: a deck read back and written again orients its beams by the nodes it wrote before, not
+// by new ones each time.
+class NodePlaces {
+ public:
+  explicit NodePlaces(vis_ANSFwt* p) : m_p(p) {}
+  // The id of a written node within a millionth of the model's size of x; 0 none.
+  int At(const double x[3])
+  {
+    if (!m_built) Build();
+    const Key k = KeyOf(x);
+    for (long long i = -1; i <= 1; ++i)
+      for (long long j = -1; j <= 1; ++j)
+        for (long long l = -1; l <= 1; ++l) {
+          const auto found = m_places.find({k[0] + i, k[1] + j, k[2] + l});
+          if (found == m_places.end()) continue;
+          double y[3];
+          int index = found->second;
+          vis_ConnectCoordsdv(m_p->connect, 1, &index, y);
+          if (std::fabs(y[0] - x[0]) <= m_step && std::fabs(y[1] - x[1]) <= m_step &&
+              std::fabs(y[2] - x[2]) <= m_step)
+            return vis_ansfwt::NodeId(m_p, index);
+        }
+    return 0;
+  }
+
+ private:
+  using Key = std::array<long long, 3>;
+  Key KeyOf(const double x[3]) const
+  {
+    return {std::llround(x[0] / m_step), std::llround(x[1] / m_step), std::llround(x[2] / m_step)};
+  }
+  void Build()
+  {
+    m_built = true;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 1; i <= m_p->numnodes; ++i) {
+      double x[3];
+      vis_ConnectCoordsdv(m_p->connect, 1, &i, x);
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = i == 1 ? x[k] : std::min(lo[k], x[k]);
+        hi[k] = i == 1 ? x[k] : std::max(hi[k], x[k]);
+      }
+    }
+    double size = 0.0;
+    for (int k = 0; k < 3; ++k) size = std::max(size, hi[k] - lo[k]);
+    m_step = 1e-6 * (size > 0.0 && std::isfinite(size) ? size : 1.0);
+    for (int i = 1; i <= m_p->numnodes; ++i) {
+      if (!NodeWritten(m_p->connect, i)) continue;
+      double x[3];
+      vis_ConnectCoordsdv(m_p->connect, 1, &i, x);
+      if (std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]))
+        m_places.emplace(KeyOf(x), i);
+    }
+  }
+  vis_ANSFwt* m_p;
+  bool m_built = false;
+  double m_step = 1.0;
+  std::map<Key, int> m_places;
+};
+
 void WriteElements(ElemPass& w)
 {
   vis_ANSFwt* p = w.p;
@@ -510,6 +576,7 @@ void WriteElements(ElemPass& w)
   bool clearReal = true, clearSection = true;
   const size_t room = size_t(std::max(w.maxnode, VIS_ANSELEM_MAXNODE)) + 2;
   std::vector<int> kit(room), ids(room), ansys(room);
+  NodePlaces places(p);
   for (int e = 1; e <= p->numelems; ++e) {
     const int feature = ElemAssoc(c, 0, e);
     if (feature == 0 || feature == 10 || feature == 11) continue;
@@ -600,9 +667,17 @@ void WriteElements(ElemPass& w)
     }
     std::vector<int> list(out, out + n);
     double x[3];
-    if (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x)) {
-      const int id = ++p->maxnodeid;
-      Print(f, "N,%d,%16.9E,%16.9E,%16.9E\n", id, x[0], x[1], x[2]);
+    // A beam's orientation node: the one the model gives it, else one at the end of its y
+    // axis from its first node (one written there already, else a new one).
+    const int orient = feature == 4 ? ElemAssoc(c, 30, e) : 0;
+    if (orient > 0 && orient <= p->numnodes && NodeWritten(c, orient)) {
+      list.push_back(vis_ansfwt::NodeId(p, orient));
+    } else if (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x)) {
+      int id = places.At(x);
+      if (id == 0 || std::find(list.begin(), list.end(), id) != list.end()) {
+        id = ++p->maxnodeid;
+        Print(f, "N,%d,%16.9E,%16.9E,%16.9E\n", id, x[0], x[1], x[2]);
+      }
       list.push_back(id);
     }
     WriteNodeList(f, vis_ansfwt::ElemId(p, e), list.data(), int(list.size()));

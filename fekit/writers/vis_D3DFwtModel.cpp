@@ -600,6 +600,9 @@ void WriteSection(FILE* f, vis_EProp* eprop, int secid, int form, SectionNotices
   // 1.0 thick (of unit depth), said but for plane-strain and axisymmetric elements, whose
   // depth is their form's.
   std::vector<double> t = EPropDoubles(eprop, 7);
+  // A laminate given by its plies alone: as thick as they are together.
+  if ((t.empty() || t[0] <= 0.0) && vis_nasfwt::ShellThickness(eprop) > 0.0)
+    t.assign(1, vis_nasfwt::ShellThickness(eprop));
   if (t.empty() || t[0] <= 0.0) {
     if (form == kShell || form == kPlaneStress) notices->thickness.Add(secid);
     t.assign(4, 1.0);
@@ -620,13 +623,16 @@ void WritePart(FILE* f, const std::string& heading, int id, int mid)
   Print(f, "%10d%10d%10d\n", id, id, mid);
 }
 
-void WriteParts(vis_D3DFwt* p, Parts* parts, Materials* mats)
+void WriteParts(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts, Materials* mats)
 {
   FILE* f = p->file;
   Print(f, "$***       Element properties\n");
   std::map<int, std::vector<const Parts::Part*>> byPid;
   for (const Parts::Part& part : parts->list) byPid[part.pid].push_back(&part);
   SectionNotices notices;
+  // The shell section has one material: a laminate of plies of other materials or
+  // directions is one layer of its thickness, said.
+  vis_fwt::Neutral oneLayer("shell section(s)", vis_nasfwt::kOneLayerReason);
   vis_fwt::EachEntry<vis_EProp>(p->eprop, [&](int key, vis_EProp* eprop) {
     char name[257] = "";
     vis_EPropGetName(eprop, name);
@@ -644,6 +650,8 @@ void WriteParts(vis_D3DFwt* p, Parts* parts, Materials* mats)
       // A laminate's part is of its plies' material, as a shell of it.
       WritePart(f, heading, part.id, mats->Of(vis_nasfwt::GivenMaterial(eprop)));
       WriteSection(f, eprop, part.id, part.form, &notices);
+      if (part.form == kShell && !vis_nasfwt::LaminatePlies(eprop, mprops).empty())
+        oneLayer.Add(part.id);
     }
   });
   vis_fwt::Neutral madeUp("part(s)", "for elements the model gives no property");
@@ -666,6 +674,7 @@ void WriteParts(vis_D3DFwt* p, Parts* parts, Materials* mats)
     madeUp.Add(part.id);
   }
   madeUp.Report(kEntry);
+  oneLayer.Report(kEntry);
   notices.beams.Report(kEntry);
   notices.thickness.Report(kEntry);
 }
@@ -738,8 +747,10 @@ void WriteMaterials(vis_D3DFwt* p, vsy_HashTable* mprops, const Materials& mats)
   vis_fwt::Neutral notice("material card(s)",
                           "for parts naming a material the model does not hold, of a kind the "
                           "deck writer has no card for, or none");
-  const double neutral[3] = {0.0, 1.0, 0.0};
   for (int mid : missing) {
+    // A material of the model keeps the density it gives beside the neutral modulus.
+    double neutral[3] = {0.0, 1.0, 0.0};
+    if (auto* m = static_cast<vis_MProp*>(Lookup(mprops, mid))) MaterialValue(m, 0, &neutral[0]);
     WriteElastic(f, mid, neutral);
     notice.Add(mid);
   }
@@ -995,7 +1006,7 @@ void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
     vis_d3dfwt::WriteNodes(p);
     vis_d3dfwt::WriteElements(p, mprops, &parts);
   }
-  if (p->eprop || !parts.list.empty()) vis_d3dfwt::WriteParts(p, &parts, &mats);
+  if (p->eprop || !parts.list.empty()) vis_d3dfwt::WriteParts(p, mprops, &parts, &mats);
   if (mprops || !mats.named.empty()) vis_d3dfwt::WriteMaterials(p, mprops, mats);
   if (p->sprop) {
     vis_d3dfwt::WriteRestraints(p);

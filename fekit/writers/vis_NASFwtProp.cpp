@@ -1,6 +1,7 @@
 #include "writers/vis_NASFwt.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <map>
@@ -158,6 +159,37 @@ int GivenMaterial(vis_EProp* prop)
 {
   const std::vector<int> plies = PropInts(prop, 99);
   return Int(prop, 0, 0) > 0 || plies.empty() ? Int(prop, 0, 0) : plies[0];
+}
+
+double ShellThickness(vis_EProp* prop)
+{
+  const double own = Real(prop, 7, 0, 0.0);
+  if (own != 0.0 || !prop || Int(prop, 89, 0) != 2) return own;
+  double total = 0.0;
+  for (double t : PropDoubles(prop, 97)) total += t;
+  return total;
+}
+
+std::vector<Ply> LaminatePlies(vis_EProp* prop, vsy_HashTable* mprops)
+{
+  if (!prop || Int(prop, 89, 0) != 2) return {};
+  const std::vector<int> mids = PropInts(prop, 99);
+  const std::vector<double> thick = PropDoubles(prop, 97), angles = PropDoubles(prop, 98);
+  const size_t n = std::min({size_t(std::max(Int(prop, 96, 0), 0)), mids.size(), thick.size()});
+  std::vector<Ply> plies;
+  bool oneMaterial = true, atZero = true;
+  for (size_t k = 0; k < n; ++k) {
+    plies.push_back({mids[k], thick[k], k < angles.size() ? angles[k] : 0.0});
+    oneMaterial = oneMaterial && mids[k] == mids[0];
+    atZero = atZero && plies.back().angle == 0.0;
+  }
+  if (plies.empty() || !oneMaterial) return plies;
+  // Plies of one material: a single layer when the material is the same in every direction
+  // or every ply lies along its axes.
+  int kind = -1;
+  if (auto* m = static_cast<vis_MProp*>(vis_fwt::Lookup(mprops, mids[0]))) vis_MPropInq(m, &kind);
+  if (kind == 0 || atZero) plies.clear();
+  return plies;
 }
 
 vis_EProp* NeutralProperty(int kind, int mid)
@@ -364,6 +396,36 @@ void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
   }
 }
 
+// A laminate of plies that one layer does not equal: PCOMP, each ply on its material (the
+// neutral one where it names none), thickness and angle, two plies a line. False (nothing
+// written) for every other shell property.
+bool WriteLaminate(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* pass)
+{
+  const std::vector<vis_nasfwt::Ply> plies = vis_nasfwt::LaminatePlies(prop, p->mprop);
+  if (plies.empty()) return false;
+  double total = 0.0;
+  for (const vis_nasfwt::Ply& ply : plies) total += ply.t;
+  // Z0 is the bottom surface's offset: blank (or 0) is half the thickness below the
+  // reference plane, that is a laminate of no eccentricity.
+  const double z0 = Real(prop, 101, 0, 0.0) - 0.5 * total, nsm = Real(prop, 11, 0, 0.0);
+  const bool offset = Real(prop, 101, 0, 0.0) != 0.0 && z0 != 0.0;
+  Print(f, "PCOMP   %8d", pid);
+  if (offset) vis_NASFwtWriteReal8(f, 0, z0, nsm == 0.0 ? 1 : 0);
+  if (nsm != 0.0) vis_NASFwtWriteReal8(f, offset ? 0 : 1, nsm, 1);
+  if (!offset && nsm == 0.0) std::fputc('\n', f);
+  for (size_t k = 0; k < plies.size(); ++k) {
+    const int mid = pass->Material(plies[k].mid);
+    pass->use[mid] = kShell;
+    pass->Name(mid, kNamedStructural);
+    // A line's first field is its continuation, the one before a second ply the first's
+    // stress output: both blank.
+    vis_NASFwtWriteInt8(f, 1, mid, 0);
+    const bool ends = k % 2 == 1 || k + 1 == plies.size();
+    Reals(f, 0, {plies[k].t, plies[k].angle}, ends ? 1 : 0);
+  }
+  return true;
+}
+
 // planar: the planar kind a solid property is written for (2: plane stress, a shell card).
 void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar, PropPass* pass)
 {
@@ -411,9 +473,10 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar,
       pass->Name(mid, kNamedStructural);
       break;
     case 2: {
+      if (WriteLaminate(p, f, prop, pid, pass)) break;
       const int mid2 = Int(prop, 1, mid), mid3 = Int(prop, 2, mid), extra = Int(prop, 3, 0);
-      Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t),
-            mid2);
+      Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid,
+            vis_NASFwtFormatReal8(vis_nasfwt::ShellThickness(prop), t), mid2);
       vis_NASFwtWriteReal8(f, 0, Real(prop, 10, 0, 1.0), 0);
       vis_NASFwtWriteInt8(f, 0, mid3, 0);
       Reals(f, 0, {Real(prop, 9, 0, 0.8333333333333334), Real(prop, 11, 0, 0.0)}, 1);

@@ -152,6 +152,29 @@ int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e);
    ply's where it gives none; 0 when it names none. */
 int GivenMaterial(vis_EProp* prop);
 
+/* One ply of a laminate (a shell property of layers, value 89 = 2): its material, thickness
+   and angle (degrees). */
+struct Ply {
+  int mid = 0;
+  double t = 0.0;
+  double angle = 0.0;
+};
+
+/* The plies of a laminate whose layers are not one layer's: of more than one material, or of
+   one material that is not isotropic laid at other angles than 0. Empty for every other
+   property (no laminate, or one that a single layer of its material and total thickness
+   equals). mprops: the model's materials (2310), NULL for none. */
+std::vector<Ply> LaminatePlies(vis_EProp* prop, vsy_HashTable* mprops);
+
+/* A shell property's thickness: its own (value 7), else a laminate's plies' together (a
+   reader may give a laminate its plies alone); 0 when it gives neither. */
+double ShellThickness(vis_EProp* prop);
+
+/* The notice of the laminates a writer with no layered section writes as one layer. */
+constexpr const char* kOneLayerReason =
+    "one layer of the first ply's material and the laminate's thickness, for laminates of "
+    "plies of other materials or directions that the file has no layered section for";
+
 /* The neutral property a bulk-data file adds for elements of property kind `kind` (1 solid
    ... 9 spring) that the model gives none: a shell 1.0 thick, a beam or rod a unit section
    (area, inertias and torsion constant 1.0), every other value what a property holding none

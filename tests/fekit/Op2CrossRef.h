@@ -2,6 +2,7 @@
 // The cross-reference check of a bulk-data deck applied to an OUTPUT2 file: the entries of
 // its grid, element, property and material records given as the cards they stand for (the
 // fields the check reads), so that an export is held to what a deck is held to.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,8 +18,9 @@ namespace kittest {
 // are passed over.
 inline std::string Op2AsCards(const op2::Op2File& f)
 {
-  // Key word -> card, entry size in words (0: runs to a -1 word), the words written as the
-  // card's fields (-1 a blank), and which of them are reals.
+  // Key word -> card, entry size in words (0: runs to a -1 word, -4: eight words and four a
+  // ply, the plies counted by its second word), the words written as the card's fields (-1 a
+  // blank), and which of them are reals.
   struct Layout {
     const char* name;
     int words;
@@ -52,6 +54,7 @@ inline std::string Op2AsCards(const op2::Op2File& f)
       {1501, {"CONM2", 13, {0, 1}, {}}},
       {2402, {"PSOLID", 7, {0, 1}, {}}},
       {2302, {"PSHELL", 11, {0, 1, 2, 3, 4, 5}, {2, 4}}},
+      {2706, {"PCOMP", -4, {0}, {}}},
       {5402, {"PBEAM", 197, {0, 1, 7, 8, 9, 10, 11}, {7, 8, 9, 10, 11}}},
       {902, {"PROD", 6, {0, 1}, {}}},
       {1602, {"PTUBE", 5, {0, 1}, {}}},
@@ -61,6 +64,7 @@ inline std::string Op2AsCards(const op2::Op2File& f)
       {1402, {"PBUSH", 24, {0}, {}}},
       {103, {"MAT1", 12, {0}, {}}},
       {2603, {"MAT9", 35, {0}, {}}},
+      {2503, {"MAT8", 19, {0}, {}}},
   };
   std::string text;
   for (const op2::Block& b : f.blocks)
@@ -70,7 +74,14 @@ inline std::string Op2AsCards(const op2::Op2File& f)
       if (found == layouts.end()) continue;
       const Layout& l = found->second;
       for (size_t at = 3; at < r.size();) {
-        size_t n = size_t(l.words);
+        size_t n = size_t(std::max(l.words, 0));
+        if (l.words == -4) {
+          if (at + 2 > r.size()) break;
+          const long long count = r[at + 1];
+          const long long plies =
+              std::min(count < 0 ? -count : count, static_cast<long long>(r.size()));
+          n = size_t(8 + 4 * plies);
+        }
         if (n == 0) {
           n = 1;
           while (at + n <= r.size() && r[at + n - 1] != -1) ++n;

@@ -2429,7 +2429,8 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        "**         Element properties\n*SOLID SECTION, ELSET=PID1, MATERIAL=MID0\n"
        "*SHELL SECTION, ELSET=PID2, MATERIAL=MID0\n0.\n"
        "*SPRING, ELSET=PID3_CID6\n1,2\n0.,\n"},
-      {"a beam shape without a section form writes its section properties",
+      {"a beam shape without a section form writes its section properties (and the normal of "
+       "the default axis, the beam having no orientation of the model)",
        [](AbaWriterModel& m) {
          m.Elem(1, 1, 0, {1, 2}, 4, 1);
          vis_EProp* beam = m.Prop(1, 4);
@@ -2444,7 +2445,8 @@ TEST(ABAFwtProperties, DecisionsTheSectionsLeaveOpen)
        },
        "**         Element properties",
        "**         Element properties\n*BEAM GENERAL SECTION, ELSET=PID1\n1., 2., 4., 3., 5.\n"
-       ".5773, .5773, .5773\n100., 40., 0.\n"},
+       ".5773, .5773, .5773\n100., 40., 0.\n*NORMAL, TYPE=ELEMENT\n1,1, 0., 1., 0.\n"
+       "1,2, 0., 1., 0.\n"},
       {"a spring without both degrees of freedom writes no spring",
        [](AbaWriterModel& m) {
          m.Elem(1, 1, 0, {1, 2}, 9, 1);
