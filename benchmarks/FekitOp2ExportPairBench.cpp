@@ -1,15 +1,14 @@
 // The OUTPUT2 export of a block of 100^3 hexahedra on 101^3 grid points with one
 // displacement state, written through the result library (open for a new file, WriteModel,
-// one WriteState, Close), side by side with a baseline kit and against a floor, in one run:
-// - the baseline: this program built against another kit (an older commit, in a worktree
-//   of its own) and named by PX_OP2_BASELINE, run as "PROGRAM --export-once PATH", which
-//   builds the same model, times one export of it and prints the seconds. Each iteration
-//   runs the two exports one after the other, the order changing from one iteration to the
-//   next, so that a busy machine's swings fall on both alike (pin the run, e.g.
-//   taskset -c 2,3). x_baseline = export / baseline; the target: within 1.05.
-// - the floor: a plain copy of the bytes the export wrote, fwritten to a new file, synced
-//   and closed (the export puts its file in place once, synced), in the same iteration.
-// Without PX_OP2_BASELINE the row reports the export and the floor alone.
+// one WriteState, Close), side by side with a baseline kit and against a floor, in one run
+// (BenchPairRun.h): each iteration runs this program and the baseline, a program built from
+// this source against another kit (an older commit, in a worktree of its own) and named by
+// PX_OP2_BASELINE, each as a fresh process "PROGRAM --export-once PATH" that builds the same
+// model and times one export of it, in an order that changes from one iteration to the next
+// (pin the run, e.g. taskset -c 2,3). x_baseline = export / baseline: 1.00 for a kit against
+// itself; the target: within 1.05. The floor is a plain copy of the bytes the export wrote,
+// synced (the export puts its file in place once, synced). Without PX_OP2_BASELINE the row
+// reports the export and the floor alone.
 #include "vdm/vdm_NASLib.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
@@ -18,19 +17,14 @@
 #include "vis/vis_State.h"
 
 #include "BenchKitHexBlock.h"
-#include "BenchScratch.h"
+#include "BenchPairRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -88,72 +82,9 @@ double PairExport(const PairModel& model, const std::string& path)
   return err ? -1 : std::chrono::duration<double>(t1 - t0).count();
 }
 
-// The seconds the baseline program gives for one export to path; negative when it fails.
-double PairBaseline(const char* program, const std::string& path)
-{
-  const std::string command = std::string(program) + " --export-once '" + path + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  double seconds = -1;
-  if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-  return pclose(p) == 0 ? seconds : -1;
-}
-
-// The seconds of a plain copy of bytes into a new file at path: fwrite, sync, close.
-double PairFloor(const std::string& path, const std::vector<char>& bytes)
-{
-  const auto t0 = PairClock::now();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return -1;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fflush(f);
-  fsync(fileno(f));
-  std::fclose(f);
-  const auto t1 = PairClock::now();
-  std::remove(path.c_str());
-  return std::chrono::duration<double>(t1 - t0).count();
-}
-
 void BM_Op2ExportPaired(benchmark::State& state)
 {
-  static const PairModel model;
-  const char* baseline = std::getenv("PX_OP2_BASELINE");
-  const std::string out = benchscratch::Path("pair.op2");
-  const std::string theirs = benchscratch::Path("pair-baseline.op2");
-  const std::string copy = benchscratch::Path("pair-floor.op2");
-  double mine = 0, base = 0, floor = 0;
-  int64_t outsize = 0;
-  int64_t pairs = 0;
-  for (auto _ : state) {
-    double a = 0, b = 0;
-    if (baseline && pairs % 2 == 1) b = PairBaseline(baseline, theirs);
-    a = PairExport(model, out);
-    if (baseline && pairs % 2 == 0) b = PairBaseline(baseline, theirs);
-    ++pairs;
-    if (a < 0 || b < 0) {
-      state.SkipWithError(a < 0 ? "export failed" : "the baseline's export failed");
-      return;
-    }
-    std::error_code ec;
-    outsize = int64_t(std::filesystem::file_size(out, ec));
-    std::vector<char> bytes(static_cast<size_t>(outsize), 0);
-    if (FILE* f = std::fopen(out.c_str(), "rb")) {
-      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-      std::fclose(f);
-    }
-    const double c = PairFloor(copy, bytes);
-    state.SetIterationTime(a);
-    mine += a, base += b, floor += c;
-  }
-  const double n = double(std::max<int64_t>(1, state.iterations()));
-  state.counters["export_s"] = mine / n;
-  state.counters["floor_s"] = floor / n;
-  state.counters["x_floor"] = floor > 0 ? mine / floor : 0;
-  if (baseline) {
-    state.counters["baseline_s"] = base / n;
-    state.counters["x_baseline"] = base > 0 ? mine / base : 0;
-  }
-  state.counters["output_MB"] = double(outsize) / 1e6;
+  benchpair::Pairs(state, "--export-once", "pair.op2", std::getenv("PX_OP2_BASELINE"));
 }
 BENCHMARK(BM_Op2ExportPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
@@ -161,12 +92,10 @@ BENCHMARK(BM_Op2ExportPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-  // The baseline's side: one export, its seconds on standard output.
+  // A side of a pair: one export, its seconds on a line of their own.
   if (argc == 3 && std::strcmp(argv[1], "--export-once") == 0) {
     const PairModel model;
-    const double seconds = PairExport(model, argv[2]);
-    std::printf("%.6f\n", seconds);
-    return seconds < 0 ? 1 : 0;
+    return benchpair::PrintSeconds(PairExport(model, argv[2]));
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

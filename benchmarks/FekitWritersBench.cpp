@@ -70,6 +70,7 @@
 #include <vector>
 
 #include "BenchHexBlock.h"
+#include "BenchKitHexBlock.h"
 #include "BenchReadFloor.h"
 #include "BenchScratch.h"
 #include "vis/vis_Connect.h"
@@ -403,21 +404,7 @@ struct WbBlock : WbModel {
   {
     benchhex::Coordinates(n, &xyz);
     benchhex::Connectivity(n, &hexes);
-    const int nodes = int(xyz.size() / 3), elems = int(hexes.size() / 8);
-    vis_ConnectPre(c, 4);
-    vis_ConnectDef(c, nodes, elems);
-    for (int i = 1; i <= nodes; ++i) {
-      const double p[3] = {xyz[size_t(i - 1) * 3], xyz[size_t(i - 1) * 3 + 1],
-                           xyz[size_t(i - 1) * 3 + 2]};
-      vis_ConnectSetCoordsdv(c, i, p);
-    }
-    for (int e = 1; e <= elems; ++e) {
-      int hex[8];
-      for (int k = 0; k < 8; ++k) hex[k] = hexes[size_t(e - 1) * 8 + size_t(k)] + 1;
-      vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
-      vis_ConnectSetElemNode(c, e, hex);
-      vis_ConnectSetElemAssoc(c, 2, e, 1);
-    }
+    benchkithex::FillArrays(c, xyz, hexes);
     vis_ModelSetObject(model, 2080, c);
   }
 };

@@ -838,42 +838,119 @@ std::map<int, int> AbaPlaneProperties(vis_ABAFwt* p)
   return plane;
 }
 
+// Calls visit(e, pid, form, mid) for every element the deck writes that the model gives no
+// property, with its section form (1 solid, 2 plane stress, 3 shell, 4 membrane, 5 beam, 6
+// rod or line) and material. The associations are read a block of elements at a time, and
+// the property looked up once for a run of elements of one id: the pass runs over every
+// element of the model, and most have their property.
+template <typename Visit>
+void AbaEachUnsectioned(vis_ABAFwt* p, int analysis, Visit visit)
+{
+  constexpr int kBlock = 1024;
+  std::vector<int> index(kBlock), pid(kBlock), feature(kBlock), planar(kBlock), special(kBlock),
+      mid(kBlock);
+  int lastPid = 0;
+  bool known = false, sectioned = false;
+  for (int first = 1; first <= p->numel; first += kBlock) {
+    const int n = std::min(kBlock, p->numel - first + 1);
+    for (int k = 0; k < n; ++k) index[size_t(k)] = first + k;
+    const auto assoc = [&](int type, std::vector<int>& out) {
+      vis_GridFunElemAssoc(p->gridfun, type, n, index.data(), out.data());
+    };
+    assoc(2, pid);
+    bool fetched = false;
+    for (int k = 0; k < n; ++k) {
+      if (!known || pid[size_t(k)] != lastPid) {
+        lastPid = pid[size_t(k)];
+        sectioned = abafwt::Lookup(p->eprops, lastPid) != nullptr;
+        known = true;
+      }
+      const int e = index[size_t(k)];
+      if (sectioned || !vis_ABAFwtElemWritten(p, e)) continue;
+      if (!fetched) {
+        assoc(0, feature);
+        assoc(25, planar);
+        assoc(12, special);
+        assoc(1, mid);
+        fetched = true;
+      }
+      int form = 0;
+      switch (feature[size_t(k)]) {
+        case 1:
+          form = 1;
+          if (planar[size_t(k)] == 2) {
+            int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+            vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
+            if (shape == 2 || shape == 3) form = 2;
+          }
+          break;
+        case 2:
+          form = 3;
+          break;
+        case 3:
+          form = 4;
+          break;
+        case 4:
+          form = analysis == 1 && special[size_t(k)] != 1 ? 5 : 6;
+          break;
+        case 5:
+          form = 6;
+          break;
+        default:
+          break;
+      }
+      if (form != 0) visit(e, pid[size_t(k)], form, mid[size_t(k)]);
+    }
+  }
+}
+
 // The sections of the elements the model gives no property: a section for every element
 // the deck writes, without which an analysis refuses the deck. Each names the elements' own
 // material (a neutral one, made up by the material pass, where they name none the model
 // holds) and carries neutral values marked as made up: a shell or membrane 1.0 thick, a
 // plane-stress element 1.0 thick, a beam a unit square, a rod or line a unit area. One per
 // property id, section form and material, on the property's set where its elements have no
-// other form or material, else on a set of its own.
+// other form or material, else on a set of its own. The elements of a set of its own are
+// gathered by a second pass, for those property ids alone: the deck's heap does not grow
+// with the model where every property id has one section.
 void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
 {
-  // (property id, form, material) -> element ids; form: 1 solid, 2 plane stress, 3 shell,
-  // 4 membrane, 5 beam, 6 rod or line.
-  std::map<std::tuple<int, int, int>, std::vector<int>> groups;
+  struct Group {
+    int first = 0;             // the first element's index
+    std::vector<int> members;  // every element's index, for a set of its own
+  };
+  using Key = std::tuple<int, int, int>;  // property id, form, material
+  std::map<Key, Group> groups;
   std::map<int, int> perPid;
-  for (int e = 1; e <= p->numel; ++e) {
-    const int pid = AbaElemAssocOf(p, 2, e);
-    if (abafwt::Lookup(p->eprops, pid) || !vis_ABAFwtElemWritten(p, e)) continue;
-    const int feature = AbaElemAssocOf(p, 0, e);
-    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
-    vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
-    int form = 0;
-    if (feature == 1)
-      form = (shape == 2 || shape == 3) && AbaElemAssocOf(p, 25, e) == 2 ? 2 : 1;
-    else if (feature == 2)
-      form = 3;
-    else if (feature == 3)
-      form = 4;
-    else if (feature == 4)
-      form = analysis == 1 && AbaElemAssocOf(p, 12, e) != 1 ? 5 : 6;
-    else if (feature == 5)
-      form = 6;
-    if (form == 0) continue;
-    auto& ids = groups[std::make_tuple(pid, form, AbaElemAssocOf(p, 1, e))];
-    if (ids.empty()) ++perPid[pid];
-    ids.push_back(AbaElemIdOf(p, e));
-  }
+  Key lastKey{};
+  bool any = false;
+  AbaEachUnsectioned(p, analysis, [&](int e, int pid, int form, int mid) {
+    const Key key(pid, form, mid);
+    if (any && key == lastKey) return;
+    any = true;
+    lastKey = key;
+    Group& g = groups[key];
+    if (g.first == 0) {
+      g.first = e;
+      ++perPid[pid];
+    }
+  });
   if (groups.empty()) return;
+  bool mixed = false;
+  for (const auto& [pid, count] : perPid) mixed = mixed || count > 1;
+  if (mixed) {
+    Group* last = nullptr;
+    lastKey = Key{};
+    AbaEachUnsectioned(p, analysis, [&](int e, int pid, int form, int mid) {
+      if (perPid[pid] <= 1) return;
+      const Key key(pid, form, mid);
+      if (!last || key != lastKey) {
+        last = &groups[key];
+        lastKey = key;
+      }
+      last->members.push_back(e);
+    });
+  }
   std::fputs(
       "** made up (no value of the model: a shell, membrane or plane-stress element 1.0\n"
       "** thick, a beam a unit square, a rod a unit area) for elements the model gives no\n"
@@ -881,15 +958,17 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
       f);
   vis_fwt::Neutral notice("section(s)", "for elements the model gives no property");
   char elset[256];
-  for (const auto& [key, ids] : groups) {
+  for (const auto& [key, group] : groups) {
     const auto [pid, form, mid] = key;
     vis_ABAFwtElsetName(p, pid, elset);
     std::string name = elset;
     if (perPid[pid] > 1) {
       vis_fwt::Format(&name, "_MID%d_F%d", mid, form);
       Print(f, "*ELSET, ELSET=%s\n", name.c_str());
-      for (size_t k = 0; k < ids.size(); ++k)
-        Print(f, "%d%s", ids[k], k + 1 == ids.size() || k % 8 == 7 ? "\n" : ", ");
+      const std::vector<int>& members = group.members;
+      for (size_t k = 0; k < members.size(); ++k)
+        Print(f, "%d%s", AbaElemIdOf(p, members[k]),
+              k + 1 == members.size() || k % 8 == 7 ? "\n" : ", ");
     }
     const char* card = form == 3   ? "*SHELL SECTION"
                        : form == 4 ? "*MEMBRANE SECTION"
@@ -903,7 +982,7 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
     else if (form != 1)
       std::fputs("1.,\n", f);
     AbaUseMaterial(p, mid);
-    notice.Add(ids.front());
+    notice.Add(AbaElemIdOf(p, group.first));
   }
   notice.Report("vis_ABAFwtWriteModel");
 }

@@ -605,20 +605,22 @@ void FormatList(std::string* out, const char* format, va_list args)
     s.conversion = *p;
     if (!*p) break;
     ++p;
-    const SubFormat format(s, true);
-    const char* sub = format.text;
+    // The conversion as a format of its own, for the general road alone: made for every
+    // conversion, its width and precision printed each time, it took as long as the rest of
+    // a line of numbers, most of which the fast roads write.
+    const auto sub = [&s] { return SubFormat(s, true); };
     switch (s.conversion) {
       case 'd':
       case 'i':
         if (s.Length("l"))
-          Append(out, sub, va_arg(args, long));
+          Append(out, sub().text, va_arg(args, long));
         else if (s.Length("ll"))
-          Append(out, sub, va_arg(args, long long));
+          Append(out, sub().text, va_arg(args, long long));
         else if (s.Length("z"))
-          Append(out, sub, va_arg(args, size_t));
+          Append(out, sub().text, va_arg(args, size_t));
         else {
           const int value = va_arg(args, int);
-          if (!AppendInt(out, s, value)) Append(out, sub, value);
+          if (!AppendInt(out, s, value)) Append(out, sub().text, value);
         }
         break;
       case 'u':
@@ -626,27 +628,27 @@ void FormatList(std::string* out, const char* format, va_list args)
       case 'x':
       case 'X':
         if (s.Length("l"))
-          Append(out, sub, va_arg(args, unsigned long));
+          Append(out, sub().text, va_arg(args, unsigned long));
         else if (s.Length("ll"))
-          Append(out, sub, va_arg(args, unsigned long long));
+          Append(out, sub().text, va_arg(args, unsigned long long));
         else if (s.Length("z"))
-          Append(out, sub, va_arg(args, size_t));
+          Append(out, sub().text, va_arg(args, size_t));
         else
-          Append(out, sub, va_arg(args, unsigned));
+          Append(out, sub().text, va_arg(args, unsigned));
         break;
       case 'c':
-        Append(out, sub, va_arg(args, int));
+        Append(out, sub().text, va_arg(args, int));
         break;
       case 's': {
         const char* text = va_arg(args, const char*);
         if (s.nflags == 0 && s.precision < 0 && s.nlength == 0)
           Pad(out, s, text ? text : "(null)");
         else
-          Append(out, sub, text ? text : "(null)");
+          Append(out, sub().text, text ? text : "(null)");
         break;
       }
       case 'p':
-        Append(out, sub, va_arg(args, void*));
+        Append(out, sub().text, va_arg(args, void*));
         break;
       case 'e':
       case 'E':
@@ -661,11 +663,11 @@ void FormatList(std::string* out, const char* format, va_list args)
       case 'a':
       case 'A': {
         const double value = va_arg(args, double);
-        if (!AppendReal(out, s, value)) Append(out, sub, value);
+        if (!AppendReal(out, s, value)) Append(out, sub().text, value);
         break;
       }
       default:  // an unknown conversion is written as it stands
-        out->append(sub);
+        out->append(sub().text);
         break;
     }
   }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -2341,6 +2342,71 @@ TEST(ABAFwtReadBack, SetsCouplingsAndMaterialsReadBackWithValues)
   for (const char* section : {"**         Distributing couplings", "**         Kinematic couplings",
                               "**         Material properties"})
     EXPECT_EQ(Section(again.text, section), Section(back.text, section));
+}
+
+// Elements the model gives no property, of two section forms and two materials under one
+// property id, among thousands of others that have their property: each form and material
+// gets a set of its own that lists exactly its elements, by their ids and in their order,
+// with its made-up section, and the notice counts the sections.
+TEST(ABAFwtProperties, MadeUpSectionsListTheElementsOfEachFormAndMaterial)
+{
+  constexpr int kElems = 9001;
+  AbaWriterModel m(4, kElems);
+  std::map<std::string, std::vector<int>> want;  // set -> the ids of its elements
+  for (int e = 1; e <= kElems; ++e) {
+    const int id = 100000 + e;
+    if (e % 3 == 0) {
+      m.Elem(e, 3, 0, {1, 2, 3, 4}, 2, 1);
+      want["PID1_MID0_F3"].push_back(id);
+    } else if (e % 3 == 1) {
+      m.Elem(e, 1, 0, {1, 2}, 5, 1);
+      const int mid = e < 5000 ? 0 : 3;
+      vis_ConnectSetElemAssoc(m.c, 1, e, mid);
+      want[mid ? "PID1_MID3_F6" : "PID1_MID0_F6"].push_back(id);
+    } else {
+      m.Elem(e, 3, 0, {1, 2, 3, 4}, 2, 2);
+    }
+    vis_ConnectSetElemAssoc(m.c, VIS_USERID, e, id);
+  }
+  vis_EPropSetValued(m.Prop(2, 2), 7, 0.5);
+  ErrorRecorder errors;
+  const std::string deck = m.Write();
+  const std::map<std::string, std::string> card = {
+      {"PID1_MID0_F3", "*SHELL SECTION, ELSET=PID1_MID0_F3, MATERIAL=MID0\n1.,\n"},
+      {"PID1_MID0_F6", "*SOLID SECTION, ELSET=PID1_MID0_F6, MATERIAL=MID0\n1.,\n"},
+      {"PID1_MID3_F6", "*SOLID SECTION, ELSET=PID1_MID3_F6, MATERIAL=MID3\n1.,\n"}};
+  size_t previous = 0;
+  for (const auto& [name, ids] : want) {
+    const std::string head = "*ELSET, ELSET=" + name + "\n";
+    const size_t at = deck.find(head);
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_GT(at, previous) << name << ": the sets follow their forms and materials";
+    previous = at;
+    std::vector<int> listed;
+    size_t line = at + head.size();
+    while (line < deck.size() && deck[line] != '*') {
+      const size_t end = deck.find('\n', line);
+      std::string text = deck.substr(line, end - line);
+      for (char& c : text)
+        if (c == ',') c = ' ';
+      std::istringstream in(text);
+      for (int id = 0; in >> id;) listed.push_back(id);
+      line = end + 1;
+    }
+    EXPECT_EQ(listed, ids) << name;
+    EXPECT_EQ(deck.compare(line, card.at(name).size(), card.at(name)), 0)
+        << name << ": " << deck.substr(line, 120);
+  }
+  // The elements of property 2 have their own section alone.
+  size_t sections = 0;
+  for (size_t at = deck.find("ELSET=PID2"); at != std::string::npos;
+       at = deck.find("ELSET=PID2", at + 1))
+    sections += deck.compare(at - 9, 9, "SECTION, ") == 0;
+  EXPECT_EQ(sections, 1u) << Section(deck, "**         Element properties");
+  const Report notice{"vis_ABAFwtWriteModel", 0,
+                      "3 section(s) made up with neutral values, for elements the model gives "
+                      "no property: first id= 100003"};
+  EXPECT_NE(std::find(errors.All().begin(), errors.All().end(), notice), errors.All().end());
 }
 
 TEST(ABAFwtProperties, SectionsOrientationsAndPerElementDefinitions)
