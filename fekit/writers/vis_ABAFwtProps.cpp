@@ -1033,6 +1033,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Neutral madeThickness("section thickness(es)",
                                  "1.0 for plane-stress elements whose property gives no thickness");
   vis_fwt::Neutral beamModulus("beam section modulus(es)", vis_fwt::kMadeUpModulusReason);
+  vis_fwt::Tally trussTorsion;
   AbaEachOrdered<vis_EProp>(p->eprops, [&](int pid, vis_EProp* e) {
     int kind = 0;
     vis_EPropInq(e, &kind);
@@ -1198,6 +1199,8 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           }
           break;
         }
+        // A truss carries axial force alone: the rod's torsion constant has no place on it.
+        if (analysis == 1 && truss && AbaPropReal(e, 18, 0.0) != 0.0) trussTorsion.Add(pid);
       }
         [[fallthrough]];
       case 5:
@@ -1230,6 +1233,14 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_TCurveEnd(curve);
   madeThickness.Report("vis_ABAFwtWriteModel");
   beamModulus.Report("vis_ABAFwtWriteModel");
+  if (trussTorsion.count) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "%d rod torsion constant(s) left out, rods written as trusses carrying axial "
+                  "force alone: first property id= %d",
+                  trussTorsion.count, trussTorsion.first);
+    vsy_ErrorReport("vis_ABAFwtWriteModel", SYS_ERROR_NONE, message);
+  }
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f, analysis);

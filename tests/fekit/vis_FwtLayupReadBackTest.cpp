@@ -330,7 +330,15 @@ TEST(FwtLayupReadBack, AbaqusRodsAreTrussesAndTubesPipes)
   ModelFile in(ModelFormat::kNastran, dir.Write("lines.bdf", bulk));
   ASSERT_EQ(in.code, 0);
   const std::string inp = dir.File("lines.inp");
-  ASSERT_EQ(LyWrite(in.model, kLyAbaqus, inp), 0);
+  {
+    // The rods' torsion constants have no place on a truss: said, not dropped.
+    kittest::ErrorRecorder rec;
+    ASSERT_EQ(LyWrite(in.model, kLyAbaqus, inp), 0);
+    bool said = false;
+    for (const kittest::Report& r : rec.All())
+      said = said || r.message.find("rod torsion constant(s) left out") != std::string::npos;
+    EXPECT_TRUE(said);
+  }
   const std::string text = TempDir::Read(inp);
   EXPECT_EQ(kittest::AbaCrossRefFaults(text), "") << text;
   EXPECT_NE(text.find("SECTION=PIPE"), std::string::npos) << text;
