@@ -403,6 +403,16 @@ std::string vdm_DeckTailAbaqusKeywordCut(const vdm_DeckTail& tail)
   return known || !begins ? std::string() : AbaTailKeywordName(last);
 }
 
+std::string vdm_DeckTailAbaqusUnended(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty()) return std::string();
+  const std::string t = vdm_DeckTailTrim(tail.lines.back());
+  if (t.empty()) return "a line of blanks only";
+  if (t[0] == '*') return std::string();  // a keyword or a comment line
+  const std::string block = vdm_DeckTailAbaqusBlock(tail);
+  return block.empty() ? "a data line" : "inside the data of " + block;
+}
+
 std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
 {
   if (tail.ended || tail.lines.empty()) return std::string();
