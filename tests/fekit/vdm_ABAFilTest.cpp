@@ -9,6 +9,7 @@
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 
