@@ -24,7 +24,8 @@ Each copy is then one of:
   same      - it opened and kxdbdump shows the whole file's counts, names and values;
   shorter   - a text file cut where a block ends (a NASTRAN deck anywhere before its end
               card, an Abaqus deck at a line end outside any part, instance, assembly or
-              step, or inside a value of its last line there), opening as a whole shorter
+              step, or inside a parameter's value of its last keyword line there), opening
+              as a whole shorter
               file: universal files, decks and ASCII results announce no count and no end;
               a copy cut inside any other line, or inside a block it opened, is one a
               reader can tell, and opened without a word it is silent;
@@ -316,12 +317,13 @@ def abaqus_open_blocks(head):
 
 
 def abaqus_cut_word(data, n):
-    """Whether an Abaqus deck cut at n ends between two characters of one value: a number
-    or a name of a data line, or a parameter's value of a keyword line. Its last line reads
-    as a whole line with another value ("1" of "19", set "Inter" of "Internal"), which no
-    reader can tell from one."""
+    """Whether an Abaqus deck cut at n ends between two characters of a parameter's value
+    of a keyword line. Its last line reads as a whole keyword line with another value (set
+    "Inter" of "Internal"), which no reader can tell from one. A data line cut inside a
+    number is a cut a reader can tell: every deck ends on a keyword or comment line with its
+    line end, so a last data line without one is no whole line."""
     line = data[data.rfind(b"\n", 0, n) + 1:n].lstrip()
-    if not line or (line[:1] == b"*" and b"=" not in line):
+    if not line or line[:1] != b"*" or b"=" not in line:
         return False
     value = rb"[\w.+-]"
     return bool(re.fullmatch(value, data[n - 1:n])) and bool(re.fullmatch(value, data[n:n + 1]))
@@ -333,8 +335,8 @@ def ends_clean(name, data, n):
     Universal files, decks and such results announce no count and no end, so such a copy
     is a whole shorter file to any reader. A NASTRAN deck (whose last card, cut, may read
     as another sound card) is one wherever it is cut, unless its end card is cut off; an
-    Abaqus deck only at a line end, or inside a value of its last line, outside the blocks
-    it opened. In an Abaqus deck, a universal and a neutral file a cut in the blanks that
+    Abaqus deck only at a line end, or inside a parameter's value of its last keyword line,
+    outside the blocks it opened. In an Abaqus deck, a universal and a neutral file a cut in the blanks that
     begin a line is inside that line."""
     if not is_text(data) or n >= len(data):
         return False
@@ -358,8 +360,9 @@ def ends_clean(name, data, n):
     if partial or (name.lower().endswith(BLANK_CUTS) and head[last_end + 1:].strip(b"\r")):
         # Inside a line; in a deck, universal or neutral file inside its leading blanks too
         # (a last line of blanks without its line end is no line of such a file, whose
-        # lines begin with the blanks of their columns); unless it is an Abaqus deck's line
-        # cut inside one of its values outside any block, which reads as another whole one.
+        # lines begin with the blanks of their columns); unless it is an Abaqus deck's
+        # keyword line cut inside a parameter's value outside any block, which reads as
+        # another whole one.
         return (name.lower().endswith(ABAQUS_DECKS) and not abaqus_open_blocks(head)
                 and abaqus_cut_word(data, n))
     if name.lower().endswith(ABAQUS_DECKS):

@@ -313,6 +313,12 @@ struct vdm_ABAFil {
   int droppedline;
   char droppedtype[VDM_ABAFIL_NAME];
   char droppedfile[VDM_ABAFIL_PATH];
+  /* Elements whose id an earlier element card of the same library gave
+   * (top only): how many, and the first one's id, line and file. */
+  int repeatedelems;
+  int repeatedid;
+  int repeatedline;
+  char repeatedfile[VDM_ABAFIL_PATH];
 };
 
 /* Life cycle. Begin answers NULL when memory runs out. End closes a file

@@ -198,6 +198,22 @@ void AbaElemNoteDropped(vdm_ABAFil* p, const char* type)
   top->droppedelems += elements;
 }
 
+// An element card giving an id an earlier card gave: the later card's element is kept, as
+// it was read, and the repeat is counted on the top library, which keeps the first one's id
+// and line for the warning at the end of the open.
+void AbaElemNoteRepeated(vdm_ABAFil* p, int id)
+{
+  vdm_ABAFil* top = p;
+  while (top->parent) top = top->parent;
+  if (top->repeatedelems++ > 0) return;
+  top->repeatedid = id;
+  top->repeatedline = 0;
+  top->repeatedfile[0] = 0;
+  if (!p->reader) return;
+  vdm_ABACardReaderGetInteger(p->reader, 1, &top->repeatedline);
+  vdm_ABACardReaderGetFileName(p->reader, top->repeatedfile);
+}
+
 }  // namespace
 
 extern "C" {
@@ -261,11 +277,16 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     variant = 1;
   }
   int index = vdm_ABAFilIdIndex(p->elemmap, id);
+  int listed = 0;
   if (index == 0) {
     index = ++p->numel;
     vdm_ABAFilIdMade(p->elemmap, id, index);
+  } else {
+    AbaElemNoteRepeated(p, id);
+    // a set lists an element once, however often its cards give it
+    if (setflag && set) vis_IdTranIndex(set, index, &listed);
   }
-  if (setflag && set) vis_IdTranAddId(set, index);
+  if (setflag && set && !listed) vis_IdTranAddId(set, index);
   if (maxi == 3) p->quadratic = 1;
   vis_ConnectSetTopology(p->connect, index, shape, maxi, maxj, maxk);
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);

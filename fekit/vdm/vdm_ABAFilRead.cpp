@@ -381,9 +381,20 @@ void AbaWarnCut(vdm_ABAFil* p, const AbaWalkState& w)
   vdm_DeckTail tail;
   const bool read = vdm_DeckTailRead(p->filename, &tail) != 0;
   const std::string keyword = read ? vdm_DeckTailAbaqusKeywordCut(tail) : std::string();
-  if (w.open.empty() && keyword.empty()) return;
-  std::string message =
-      "The deck ends at line " + std::to_string(read ? vdm_DeckTailLastLine(tail) : 0);
+  const std::string last = std::to_string(read ? vdm_DeckTailLastLine(tail) : 0);
+  if (w.open.empty() && keyword.empty()) {
+    // a last line of blanks or data without its line end: the copy stopped inside a line,
+    // though the lines before it read as a whole deck
+    const std::string unended = read ? vdm_DeckTailAbaqusUnended(tail) : std::string();
+    if (unended.empty()) return;
+    const std::string message =
+        "The deck ends at line " + last + (unended.rfind("inside", 0) == 0 ? " " : ", ") + unended +
+        ": the last line " + last +
+        " has no line end: the deck may be cut short, filename= " + p->filename;
+    vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
+    return;
+  }
+  std::string message = "The deck ends at line " + last;
   if (read && !tail.ended) message += " (a line without its line end)";
   if (!keyword.empty()) message += " inside the keyword line " + keyword + ", a keyword cut short";
   for (size_t k = w.open.size(); k-- > 0;)
@@ -677,10 +688,12 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   w.cur = p;
   const int logged = p->numlog;
   p->droppedelems = 0;
+  p->repeatedelems = 0;
   if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   if (AbaReadPartsFlat(p, w, *hasparts)) {
     AbaLogTruncate(p, logged);
     p->droppedelems = 0;
+    p->repeatedelems = 0;
     vdm_ABACardReaderRewind(p->reader);
     if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   }
@@ -741,6 +754,14 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
                                 p->droppedtype + ", line= " + std::to_string(p->droppedline) +
                                 ", filename= " + p->droppedfile + " (" +
                                 std::to_string(p->droppedelems) + " such elements)";
+    vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
+  }
+  if (p->repeatedelems > 0 && !p->frame.ierr) {
+    const std::string message =
+        "Element " + std::to_string(p->repeatedid) + " is given again at line " +
+        std::to_string(p->repeatedline) + ", filename= " + p->repeatedfile +
+        ": the later card is kept and its sets list it once (elements given again: " +
+        std::to_string(p->repeatedelems) + ")";
     vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
   }
   if (!p->frame.ierr) AbaWarnCut(p, w);

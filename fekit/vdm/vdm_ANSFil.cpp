@@ -343,6 +343,49 @@ bool AnsFilFailBadField(vdm_ANSFil* lib, const char* k)
   return true;
 }
 
+// The block commands whose lines pass 1 reads itself: a line after their block that is no
+// command line belongs to none of them.
+bool AnsFilReadBlock(const char* k)
+{
+  return std::strcmp(k, "NBLOCK") == 0 || std::strcmp(k, "EBLOCK") == 0 ||
+         std::strcmp(k, "CMBLOCK") == 0 || std::strcmp(k, "RLBLOCK") == 0;
+}
+
+// Pass 1 meets a line that is no command line: a format line, or a data line after a block
+// it read. Such a line belongs to no command the deck gives: a block whose command line is
+// missing, its format and items otherwise passed over as strays and the block lost. Passed
+// over are the lines of a block the reader does not read (its command ends in BLOCK) and
+// the format lines of the '*' commands that write or read by a format.
+bool AnsFilStrayLine(vdm_ANSFil* lib, int line)
+{
+  char image[VDM_ANSCARD_IMAGE];
+  vdm_ANSCardImage(lib->cards, image);
+  const char* t = image + std::strspn(image, " \t");
+  const char c = *t;
+  const bool format = c == '(';
+  const bool data = std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+  if (!format && !data) return false;
+  const char* last = lib->lastCommand;
+  const size_t n = std::strlen(last);
+  const bool read = AnsFilReadBlock(last);
+  const bool block = n >= 5 && std::strcmp(last + n - 5, "BLOCK") == 0;
+  if (!read && (data || block || last[0] == '*')) return false;
+  char shown[41];
+  std::snprintf(shown, sizeof shown, "%.40s", t);
+  shown[std::strcspn(shown, "\r\n")] = 0;
+  char name[VDM_ANSFIL_PATH];
+  vdm_ANSCardFileName(lib->cards, name);
+  char after[VDM_ANSFIL_KEYWORD + 48] = "the deck's start";
+  if (last[0]) std::snprintf(after, sizeof after, "the %s of line %d", last, lib->lastCommandLine);
+  char text[VDM_ANSFIL_PATH + VDM_ANSFIL_KEYWORD + 200];
+  std::snprintf(text, sizeof text,
+                "Line %d (\"%s\") belongs to no command: a block without its command line, "
+                "after %s, filename= %s",
+                line, shown, after, name);
+  vdm_LibFrameFail(&lib->frame, kAnsFilReadFn, SYS_ERROR_FORMAT, text);
+  return true;
+}
+
 // One pass; false when reading is to end (an error or a stop). Pass 1 notes the mesh
 // commands it cannot take in passedOver.
 bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nullptr)
@@ -377,6 +420,22 @@ bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nu
       }
     }
     std::memcpy(lib->keyword, k, sizeof lib->keyword);
+    if (pass == 1 && line == lib->cutLine) {
+      // the deck's last line, cut short: read as a whole command, it would make what the
+      // deck does not give (an element of no nodes)
+      char name[VDM_ANSFIL_PATH];
+      vdm_ANSCardFileName(lib->cards, name);
+      if (std::strcmp(name, lib->path) == 0) {
+        vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, lib->cutText);
+        return false;
+      }
+    }
+    if (pass == 1 && AnsFilStrayLine(lib, line)) return false;
+    if (pass == 1 &&
+        (std::isalpha(static_cast<unsigned char>(k[0])) || k[0] == '/' || k[0] == '*')) {
+      std::memcpy(lib->lastCommand, k, sizeof lib->lastCommand);
+      lib->lastCommandLine = line;
+    }
     if (pass == 1) {
       if (!AnsFilPass1(lib, k) && passedOver && AnsFilMeshCommand(k)) {
         passedOver->Add(k, line);
@@ -850,6 +909,20 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
   AnsFilPassedOver passedOver;
   lib->meshBuiltBy[0] = '\0';
   lib->meshBuiltByLine = 0;
+  lib->lastCommand[0] = '\0';
+  lib->lastCommandLine = 0;
+  lib->cutLine = 0;
+  {
+    vdm_DeckTail tail;
+    if (vdm_DeckTailRead(lib->path, &tail)) {
+      const std::string cut =
+          vdm_DeckTailAnsysCut(tail, kAnsFilMeshCommands, std::size(kAnsFilMeshCommands));
+      if (!cut.empty()) {
+        lib->cutLine = int(vdm_DeckTailLastLine(tail));
+        std::snprintf(lib->cutText, sizeof lib->cutText, "%s", cut.c_str());
+      }
+    }
+  }
   if (!AnsFilReadPass(lib, 1, &passedOver)) return;
   // A warning (code 0, nothing stored): the rest of the deck is read as it stands.
   passedOver.Report();

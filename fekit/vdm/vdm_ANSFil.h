@@ -153,6 +153,14 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
      a selection from an empty mesh names it. */
   char meshBuiltBy[VDM_ANSFIL_KEYWORD] = {};
   int meshBuiltByLine = 0;
+  /* The last command line pass 1 met (its name and line): a block's lines that follow
+     none of its block name a command line missing. */
+  char lastCommand[VDM_ANSFIL_KEYWORD] = {};
+  int lastCommandLine = 0;
+  /* The deck's last line when the deck is cut inside it (0 for none) and the refusal that
+     names the cut: pass 1 stops there rather than read the line as a whole command. */
+  int cutLine = 0;
+  char cutText[512] = {};
   /* Blocks met in pass 1, in file order. */
   vdm_ANSFilBlockEnd* blockEnds = nullptr;
   int blockCount = 0, blockCapacity = 0;

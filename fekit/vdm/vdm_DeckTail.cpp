@@ -403,6 +403,16 @@ std::string vdm_DeckTailAbaqusKeywordCut(const vdm_DeckTail& tail)
   return known || !begins ? std::string() : AbaTailKeywordName(last);
 }
 
+std::string vdm_DeckTailAbaqusUnended(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty()) return std::string();
+  const std::string t = vdm_DeckTailTrim(tail.lines.back());
+  if (t.empty()) return "a line of blanks only";
+  if (t[0] == '*') return std::string();  // a keyword or a comment line
+  const std::string block = vdm_DeckTailAbaqusBlock(tail);
+  return block.empty() ? "a data line" : "inside the data of " + block;
+}
+
 std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
 {
   if (tail.ended || tail.lines.empty()) return std::string();
@@ -522,9 +532,6 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* pa
     for (const char* block : kAnsTailBlocks)
       if (name == block || (!known && name.size() >= 2 && AnsTailStarts(name, block)))
         return at + " inside the command " + name + ", before the block it begins";
-    // a name cut short of four characters (commands may be given by their first four)
-    if (!known && begins && name.size() < 4)
-      return at + " inside a command line (\"" + name + "\")";
     // the fields a command of these names cannot go without
     static const struct {
       const char* name;
@@ -533,9 +540,15 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* pa
     int given = 0;
     for (size_t c = t.find(','); c != std::string::npos; c = t.find(',', c + 1))
       if (vdm_DeckTailTrim(t.substr(c + 1, t.find(',', c + 1) - c - 1)).size() > 0) ++given;
-    for (const auto& r : required)
-      if (name == r.name && given < r.fields)
-        return at + " inside the command " + name + ", short of its fields";
+    bool short_of = false;
+    for (const auto& r : required) short_of = short_of || (name == r.name && given < r.fields);
+    // a name cut short of four characters (commands may be given by their first four): a
+    // name alone that is a command short of its fields ("E") is as well the beginning of
+    // a longer one ("EGEN")
+    const bool alone = t.find(',') == std::string::npos;
+    if (begins && name.size() < 4 && (!known || (short_of && alone)))
+      return at + " inside a command line (\"" + name + "\")";
+    if (short_of) return at + " inside the command " + name + ", short of its fields";
     return std::string();
   }
   if (t[0] == '(') {

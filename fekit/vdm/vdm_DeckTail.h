@@ -57,6 +57,13 @@ std::string vdm_DeckTailAbaqusBlock(const vdm_DeckTail& tail);
  * reader reads that is no keyword itself; empty for any other end. A whole deck
  * ends on a whole keyword, so this is a warning's, not a refusal's. */
 std::string vdm_DeckTailAbaqusKeywordCut(const vdm_DeckTail& tail);
+/* Abaqus decks: what the last line is when it has no line end and is only
+ * blanks ("a line of blanks only") or a data line ("inside the data of
+ * *ELEMENT", "a data line"): every deck a tool writes ends its lines, and ends
+ * on a keyword or a comment line, so such an end is a cut, though the line
+ * may hold what its keyword needs. Empty for a line end, a keyword line or a
+ * comment line. A warning's, not a refusal's. */
+std::string vdm_DeckTailAbaqusUnended(const vdm_DeckTail& tail);
 #endif
 
 #ifdef __cplusplus

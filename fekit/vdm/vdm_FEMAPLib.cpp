@@ -533,6 +533,29 @@ bool vdm_FEMAPLib_FailBadField(vdm_FEMAPLib* p, const char* fn)
 
 namespace {
 
+// A line between blocks that finding the next one passed over: what a block leaves when its
+// opening delimiter closed the block before, whose own closing one is missing; empty when
+// there was none.
+std::string FemapStrayText(vdm_FEMAPLib* p)
+{
+  int line = 0, block = 0;
+  char text[41] = "";
+  if (!vdm_FEMAPLibioStrayLine(p->io, &line, &block, text)) return std::string();
+  return "line " + std::to_string(line) + " (\"" + text +
+         "\") after blockid= " + std::to_string(block) +
+         " passed over: blockid= " + std::to_string(block) + " may lack its closing delimiter";
+}
+
+// The block lost that way: the open says which line it passed over and after which block.
+void FemapWarnStray(vdm_FEMAPLib* p)
+{
+  std::string message = FemapStrayText(p);
+  if (message.empty()) return;
+  message[0] = 'L';
+  message += ", and a block be lost, filename= " + p->results->path;
+  vsy_ErrorReport(kFemapOpenFn, SYS_ERROR_NONE, message.c_str());
+}
+
 int FemapCompleteModel(vdm_FEMAPLib* p)
 {
   vis_Connect* c = FemapMesh(p);
@@ -541,6 +564,7 @@ int FemapCompleteModel(vdm_FEMAPLib* p)
   if (p->frame.numnode == 0 || p->frame.numelem == 0) {
     // a file cut between two blocks ends on a whole one: where it ends is the likelier cause
     std::string message = "No nodes or elements defined";
+    if (const std::string stray = FemapStrayText(p); !stray.empty()) message += "; " + stray;
     if (const std::string ends = vdm_DeckTailEnds(p->results->path.c_str()); !ends.empty())
       message += "; " + ends;
     vdm_LibFrameFail(&p->frame, kFemapOpenFn, SYS_ERROR_OPERATION, message.c_str());
@@ -790,6 +814,7 @@ void vdm_FEMAPLibOpen(vdm_FEMAPLib* p, int idomain, const char* path, int type)
   if (p->title[0]) vis_GPropSetValuec(p->gprop, 3, p->title);
   if (p->version[0]) vis_GPropSetValuec(p->gprop, 6, p->version);
   if (!FemapCompleteModel(p)) return;
+  FemapWarnStray(p);
   vdm_LibraryGetNumDatasets(p->library, &p->numdataset);
   f->phase = 2;
   vdm_LibFrameSetText(f, nullptr);

@@ -41,6 +41,10 @@ struct vdm_FEMAPLibio {
   int unended;
   int cutopening;
   int lastblock;  // the id of the last block whose id line was read (a comment is none)
+  // The first line between blocks passed over (0 for none), the block before it, its text.
+  int strayline;
+  int strayblock;
+  char straytext[41];
   // The first field a getter could not take (its place counted from 1) and the block read
   // then.
   vdm_BadField bad;
@@ -250,6 +254,7 @@ void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status)
   p->lineno = 0;
   p->lastblock = 0;
   p->blockline = -1;
+  p->strayline = 0;
 }
 
 void vdm_FEMAPLibioClose(vdm_FEMAPLibio* p)
@@ -330,6 +335,8 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
   *id = 0;
   int seen = 0, delim;
   bool begun = false;
+  // once the block before has closed, a line before the next delimiter is none of its
+  const bool between = !p->inside && p->lastblock > 0;
   for (;;) {
     if (!vdm_FEMAPLibioReadLine(p, &delim)) {
       // After a block closed, the file ends inside the delimiter of the next (or the
@@ -341,6 +348,13 @@ void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
     if (seen > 0 && FemapBlankLine(p)) continue;
     if (seen == 2 || (seen == 1 && !delim)) break;
     if (delim) seen += 1;
+    if (!delim && between && !p->strayline && !FemapBlankLine(p) && !begun &&
+        p->line[std::strspn(p->line, " \t")] != '$') {
+      p->strayline = p->lineno;
+      p->strayblock = p->lastblock;
+      std::snprintf(p->straytext, sizeof p->straytext, "%.40s",
+                    p->line + std::strspn(p->line, " "));
+    }
   }
   // The id line is the delimiter's begun: its minus sign the last byte of the file.
   if (FemapBegunDelimiter(p) && !p->inside && p->lastblock > 0) {
@@ -459,6 +473,15 @@ int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p)
 int vdm_FEMAPLibioCutOpening(vdm_FEMAPLibio* p)
 {
   return p->cutopening;
+}
+
+int vdm_FEMAPLibioStrayLine(vdm_FEMAPLibio* p, int* line, int* block, char text[41])
+{
+  if (!p->strayline) return 0;
+  *line = p->strayline;
+  *block = p->strayblock;
+  std::memcpy(text, p->straytext, sizeof p->straytext);
+  return 1;
 }
 
 void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p)

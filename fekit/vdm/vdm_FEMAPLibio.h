@@ -55,6 +55,11 @@ int vdm_FEMAPLibioCutBlock(vdm_FEMAPLibio* p);
 /* The id of the block after which the end of the file came inside the delimiter that opens
  * the next (a last line of blanks, or blanks and a minus sign, without a line end), else 0. */
 int vdm_FEMAPLibioCutOpening(vdm_FEMAPLibio* p);
+/* The first line between blocks that is no delimiter, no comment ('$') and not blank, which
+ * finding the next block passed over: 1 with its line number, its text (40 characters at
+ * most) and the block read before it, else 0. Such a line is what is left of a block whose
+ * opening delimiter closed the block before, that block's own closing one missing. */
+int vdm_FEMAPLibioStrayLine(vdm_FEMAPLibio* p, int* line, int* block, char text[41]);
 /* The lines of the block read last up to its closing delimiter (or the end of the file). */
 void vdm_FEMAPLibioSkipBlock(vdm_FEMAPLibio* p);
 /* The first field a getter noted since the last take: 1 with it (its file line counted

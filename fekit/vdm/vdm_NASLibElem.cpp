@@ -1149,6 +1149,49 @@ int NASPlySections(vdm_NASLib* lib, vsy_CVect* codes, int n, const int* elems, N
   return 1;
 }
 
+// The entries of a ply table that name no ply the file gives (vdm_NASLib_PlyEntryFault):
+// the first one, named in a warning with the table, its part and its place in it, and how
+// many there are.
+struct NASPlyFault {
+  int64_t identat = -1;  // the part read now: where its IDENT record lies
+  int64_t at = -1;       // the first such entry's part
+  long long entry = 0, count = 0;
+  int elemid = 0, before = 0, why = 0;
+  int lastid = 0;  // the element the entry before named
+  void Note(int id, long long n, int cause)
+  {
+    if (count++ == 0) {
+      at = identat;
+      entry = n;
+      elemid = id;
+      why = cause;
+    }
+  }
+  void Warn(const char* name8) const
+  {
+    if (!count) return;
+    int n = int(strnlen(name8, 8));
+    while (n > 0 && name8[n - 1] == ' ') --n;
+    char cause[96];
+    if (why == 1)
+      std::snprintf(cause, sizeof cause, "names element %d, which the model does not hold", elemid);
+    else if (why == 2)
+      std::snprintf(cause, sizeof cause, "names element %d, which is not of the table's type",
+                    elemid);
+    else
+      std::snprintf(cause, sizeof cause, "names element %d between plies of another element",
+                    elemid);
+    char more[48] = "";
+    if (count > 1) std::snprintf(more, sizeof more, " (%lld such entries)", count);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: entry %lld of the part whose IDENT record is at byte %lld %s: the "
+                  "entry is passed over%s",
+                  n, name8, entry, static_cast<long long>(at), cause, more);
+    vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+  }
+};
+
 // The ply pre-scan over the parts of the first subcase (and step): each
 // element's layers in the order its entries list them, whether results
 // come per element or per element node, the interlaminar row. The
@@ -1175,6 +1218,27 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
   vsy_CVectDef(codes, numel);
   NASIdent id;
   int result = 1;
+  // The entries that name no ply of the file's: the first one's part, entry, element and
+  // cause, for the warning; each is passed over as the reads pass it over.
+  struct Ply {
+    int kind = 0, per = 1, ply = 0;
+  };
+  vdm_NASPlyRun<Ply> run;
+  NASPlyFault fault;
+  const auto take = [&](const Ply& p, int eid, long long entry, int why) {
+    if (why) return fault.Note(eid, entry, why);
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, eid, &index);
+    if (index < 1 || index > numel) return;
+    if (!seen[size_t(index)]) {
+      seen[size_t(index)] = 1;
+      ++elements;
+    }
+    layers += p.per;
+    // The layer kinds 0 to 3 are the section layouts of the same points:
+    // one code of point 0 or 1, two (7, 8), three (7, 1, 8).
+    vdm_SectionPointsAdd(codes, index, p.kind, p.ply);
+  };
   for (;;) {
     const int r = NASElemNextIdent(lib, &id);
     if (r < 0) {
@@ -1183,6 +1247,7 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
       break;
     }
     if (r == 0) break;
+    fault.identat = tEntryFault.identat;
     const int* w = id.words;
     const int type = w[2];
     const int partkey[5] = {w[3], w[4], cls == -39 ? w[26] : 0,
@@ -1251,18 +1316,9 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
           ((t >= 95 && t <= 98) || t == 232 || t == 233 || (t >= 355 && t <= 358)))
         desc->complexformat = 0;
       previous = eid;
-      int index = 0;
-      vis_IdTranIndex(lib->elemidtran2, eid, &index);
-      if (index < 1 || index > numel) return;
-      if (!seen[size_t(index)]) {
-        seen[size_t(index)] = 1;
-        ++elements;
-      }
-      layers += per;
-      // The layer kinds 0 to 3 are the section layouts of the same points:
-      // one code of point 0 or 1, two (7, 8), three (7, 1, 8).
-      vdm_SectionPointsAdd(codes, index, kind, plyword < width ? e[plyword] : 0);
+      run.Offer(lib, t, eid, Ply{kind, per, plyword < width ? e[plyword] : 0}, take);
     });
+    run.End(lib, take);
     if (!ok) {
       vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_FORMAT, "Input error");
       result = 0;
@@ -1274,6 +1330,7 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
     }
     if (ok == 2) break;
   }
+  if (result == 1) fault.Warn(name);
   if (result == 1 && (elements == 0 || layers == 0)) desc->tableclass = 0;
   if (result == 1 && desc->tableclass != 0) {
     if (!lib->flag01 && elemply) rows->Add(rows->n && rows->row[0].kind == 36 ? 47 : 48, 4, 6);
@@ -1885,6 +1942,24 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
 }  // namespace
 
 extern "C" {
+
+int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int after)
+{
+  int index = 0;
+  if (id > 0) vis_IdTranIndex(lib->elemidtran2, id, &index);
+  if (index < 1 || index > lib->frame.numelem) return 1;
+  // plies of a shell or solid type given for a point or line element (a bar, a rod, a
+  // spring), which has none in any layout
+  if (NASElemTypeShape(type) > 0) {
+    int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
+    if (shape == 0 || shape == 1) return 2;
+  }
+  // an element's plies come in one run: one entry of another element between two of its
+  // own is none of the plies
+  if (before > 0 && id != before && after == before) return 3;
+  return 0;
+}
 
 void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, int family,
                              int* error)

@@ -281,6 +281,57 @@ int vdm_NASLib_GetStressValues(vdm_NASLib* lib, int index, int width, int type, 
  * src[b - y] at src[b]. */
 float vdm_NASLib_AddPolar(int cplx, int a, int x, int b, int y, const float* src);
 
+/* Why an entry of a ply table of element type type that names element id is none of the
+ * plies the file gives, before the entry before it named element before and the entry
+ * after it names element after (0: none, at the part's ends): 1 an element the model does
+ * not hold, 2 an element of another shape than the type's, 3 one entry of another element
+ * between two of one element's plies; 0 an entry to read. */
+int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int after);
+
 #ifdef __cplusplus
 }
+
+#include <utility>
+
+/* The entries of one part of a ply table, each held back until the next is known, so that
+ * an entry naming another element between two of one element's plies is told from the
+ * first ply of the next element: take(payload, id, entry, why) gets each entry once the one
+ * after it is offered (End for the part's last), entry counted from 1 in the part, why as
+ * vdm_NASLib_PlyEntryFault gives it. The prescan and the reads of a table pass the same
+ * entries over, so the plies they keep are the same. */
+template <class Payload>
+class vdm_NASPlyRun {
+ public:
+  template <class Take>
+  void Offer(vdm_NASLib* lib, int type, int id, Payload payload, Take take)
+  {
+    if (m_held) Decide(lib, id, take);
+    m_type = type;
+    m_id = id;
+    m_payload = std::move(payload);
+    m_held = true;
+    ++m_entry;
+  }
+  template <class Take>
+  void End(vdm_NASLib* lib, Take take)
+  {
+    if (m_held) Decide(lib, 0, take);
+    m_held = false;
+    m_before = 0;
+    m_entry = 0;
+  }
+
+ private:
+  template <class Take>
+  void Decide(vdm_NASLib* lib, int after, Take take)
+  {
+    const int why = vdm_NASLib_PlyEntryFault(lib, m_type, m_before, m_id, after);
+    take(m_payload, m_id, m_entry, why);
+    m_before = m_id;
+  }
+  bool m_held = false;
+  int m_type = 0, m_id = 0, m_before = 0;
+  long long m_entry = 0;
+  Payload m_payload{};
+};
 #endif

@@ -1258,30 +1258,52 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
   bool beyond = false;
   int previous = 0;
+  // Each entry waits for the next, so that those the pre-scan passed over are passed over
+  // here too.
+  struct Held {
+    int type = 0;
+    std::vector<int> raw;
+    std::vector<float> src;
+  };
+  vdm_NASPlyRun<Held> run;
+  const auto take = [&](const Held& h, int id, long long, int why) {
+    if (why) return;
+    const int type = h.type, width = int(h.raw.size());
+    const int* raw = h.raw.data();
+    const float* src = h.src.data();
+    int index = 0;
+    vis_IdTranIndex(lib->elemidtran2, id, &index);
+    if (index <= 0 || index > lib->frame.numelem) return;
+    const int per = places.PerVisit(index);
+    const int visit = visits[size_t(index)] + 1;
+    // A ply the element's sections have no room for is dropped.
+    if (int64_t(visit) * per > places.Sections(index)) {
+      beyond = true;
+      return;
+    }
+    visits[size_t(index)] = visit;
+    const int nodes = places.perelement ? 1 : places.Nodes(index);
+    const int64_t first = places.Start(index);
+    if (nodes <= 0 || first < 0 || first + int64_t(visit) * per * r.count * nodes > lrec) return;
+    NASPlyEntry(lib, r, type, raw, src, width, index, visit, per, nodes, data + first);
+  };
   NASWalkDataset(
-      lib, loc, [&](const int* ident) { return NASPlyPart(lib, r, ident); },
+      lib, loc,
+      [&](const int* ident) {
+        run.End(lib, take);
+        return NASPlyPart(lib, r, ident);
+      },
       [&](int type, const int* raw, const float* src, int width) {
         // Failure index entries give the element's id itself, -1 for the
         // further plies of the element before.
         const int id = r.cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
         previous = id;
-        int index = 0;
-        vis_IdTranIndex(lib->elemidtran2, id, &index);
-        if (index <= 0 || index > lib->frame.numelem) return;
-        const int per = places.PerVisit(index);
-        const int visit = visits[size_t(index)] + 1;
-        // A ply the element's sections have no room for is dropped.
-        if (int64_t(visit) * per > places.Sections(index)) {
-          beyond = true;
-          return;
-        }
-        visits[size_t(index)] = visit;
-        const int nodes = places.perelement ? 1 : places.Nodes(index);
-        const int64_t first = places.Start(index);
-        if (nodes <= 0 || first < 0 || first + int64_t(visit) * per * r.count * nodes > lrec)
-          return;
-        NASPlyEntry(lib, r, type, raw, src, width, index, visit, per, nodes, data + first);
+        run.Offer(
+            lib, type, id,
+            Held{type, std::vector<int>(raw, raw + width), std::vector<float>(src, src + width)},
+            take);
       });
+  run.End(lib, take);
   if (beyond)
     vsy_ErrorReport("vdm_NASLibReadPlyTable", SYS_ERROR_FORMAT,
                     "Ply beyond the element's sections");

@@ -252,6 +252,11 @@ struct SdrcScan {
   bool binaryData = false;  // a text file's dataset of binary values ("58b")
   int64_t binaryEnd = 0;    // where its bytes end, as its number line counts them
   int64_t groupAt = 0;      // text: where the group header line read last begins
+  // text: the first line between datasets passed over (its place, -1 none), the dataset
+  // before it and its text
+  int64_t strayAt = -1;
+  int strayDataset = 0;
+  char strayText[81] = "";
 };
 
 // The dataset number of the line after the opening delimiters, in its first six columns;
@@ -1382,6 +1387,22 @@ bool SdrcFailZero(SdrcScan& s, bool inside)
   return true;
 }
 
+// The first line between datasets the scan passed over: the dataset after the one named is
+// lost, so the open says which line it passed over.
+void SdrcWarnStray(SdrcScan& s)
+{
+  if (s.strayAt < 0) return;
+  char shown[41];
+  std::snprintf(shown, sizeof shown, "%.40s", s.strayText);
+  char text[VDM_LIBFRAME_FIELDMESSAGE];
+  std::snprintf(text, sizeof text,
+                "Line %lld (\"%s\") after dataset %d passed over: dataset %d may lack its "
+                "closing delimiter, and a dataset be lost, filename= %s",
+                static_cast<long long>(vdm_SDRCFileLineAt(s.f, s.strayAt)), shown, s.strayDataset,
+                s.strayDataset, s.p->fileName);
+  vsy_ErrorReport(kSdrcOpen, SYS_ERROR_NONE, text);
+}
+
 }  // namespace
 
 extern "C" {
@@ -1422,6 +1443,8 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
       s.dataset = number;
       s.length = length;
     } else {
+      int64_t lineAt = 0;
+      vdm_SDRCFileTell(s.f, &lineAt);
       vdm_SDRCFileReadLine(s.f, line, &ierr);
       if (SdrcFailZero(s, false)) return;
       if (ierr) break;
@@ -1430,6 +1453,14 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
         // while the dataset's closing line is still to come, the dataset cut.
         if (opened && SdrcEndsBegun(s, line))
           return closing ? SdrcFailInside(s) : SdrcFailOpened(s, "inside");
+        // Once the dataset read last has closed, a line before the next delimiter is none
+        // of its: what is left of a dataset whose opening delimiter closed the one before,
+        // that one's own closing delimiter missing.
+        if (opened && !closing && s.strayAt < 0 && line[std::strspn(line, " \t\r\n")]) {
+          s.strayAt = lineAt;
+          s.strayDataset = s.dataset;
+          SdrcTrimmed(line, s.strayText);
+        }
         continue;
       }
       // Delimiters in a row open one dataset.
@@ -1506,6 +1537,7 @@ void vdm_SDRCLibScan(vdm_SDRCLib* p)
     vdm_SDRCLibBuildModel(p, p->maxElemNode, &ierr, kSdrcOpen);
     if (!ierr) p->modelBuilt = 1;
   }
+  if (!p->frame.ierr) SdrcWarnStray(s);
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 
@@ -1264,10 +1265,14 @@ TEST(AbaFilOpen, ACutDeckSaysWhereItEnds)
        "keyword cut short: it may be cut short"},
       // a value cut short reads as another whole value
       {"flat, inside a parameter of a keyword line", flat, "*Nset", 14, 0, ""},
-      {"flat, whole, its last line without a line end", flat, "1, 2\n", 4, 0, ""},
+      // a whole data line with no line end: every deck a tool writes ends its lines
+      {"flat, its last data line without a line end", flat, "1, 2\n", 4, 0,
+       "The deck ends at line 18 inside the data of *CONTROLS: the last line 18 has no line end: "
+       "the deck may be cut short"},
       // a full line of sixteen values goes on in the next without a comma
       {"an element on two lines, the last without a line end", twenty, "16, 17, 18, 19, 20", 18, 0,
-       ""},
+       "The deck ends at line 24 inside the data of *ELEMENT: the last line 24 has no line end: "
+       "the deck may be cut short"},
       {"an element on two lines cut short of its nodes", twenty, "16, 17, 18, 19, 20", 9,
        SYS_ERROR_FORMAT,
        "Element with too few nodes, element= 1, type= C3D20, nodes= 18 of 20, line= 24, "
@@ -1280,7 +1285,7 @@ TEST(AbaFilOpen, ACutDeckSaysWhereItEnds)
     ASSERT_NE(start, std::string::npos);
     const std::string path = dir.Write("cut.inp", c.deck.substr(0, start + c.after));
     std::string said = c.said;
-    if (said.find("it may be cut short") != std::string::npos) said += ", filename= " + path;
+    if (said.find("may be cut short") != std::string::npos) said += ", filename= " + path;
     if (const size_t at = said.find("<path>"); at != std::string::npos) said.replace(at, 6, path);
     AbaDeck d;
     ErrorRecorder errors;
@@ -1297,6 +1302,204 @@ TEST(AbaFilOpen, ACutDeckSaysWhereItEnds)
     else
       EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end())
           << (messages.empty() ? "nothing said" : messages.back());
+  }
+}
+
+// The members (element or node indices) of a set of the names given, "none" when there is no
+// such set.
+std::string AbaSetMembers(vsy_Dictionary* names, const char* name)
+{
+  void* found = nullptr;
+  vsy_DictionaryLookup(names, name, &found);
+  if (!found) return "none";
+  auto* set = static_cast<vis_IdTran*>(found);
+  int n = 0;
+  vis_IdTranInq(set, &n);
+  std::string out;
+  for (int i = 1; i <= n; ++i) {
+    int e = 0;
+    vis_IdTranGetId(set, i, &e);
+    out += (i > 1 ? " " : "") + std::to_string(e);
+  }
+  return out;
+}
+
+// Every real deck ends on a keyword or comment line: without its last line end, or written
+// with CR LF line ends and without the last of them, it opens as the whole deck does, with
+// the same words.
+TEST(AbaFilReal, RealDecksWithoutTheirLastLineEndOpenAsWhole)
+{
+  const std::string folder = std::filesystem::path(AbaRealDeck("x")).parent_path().string();
+  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no real decks at " << folder;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".inp") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_FALSE(names.empty());
+  TempDir dir;
+  const auto open = [&](const std::string& name, const std::string& text) {
+    const std::string path = dir.Write(name, text);
+    AbaDeck d;
+    ErrorRecorder errors;
+    std::string out = "code " + std::to_string(d.Open(path));
+    int elements = 0;
+    vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
+    out += " elements " + std::to_string(elements);
+    for (const kittest::Report& r : errors.All()) out += "\n" + r.message;
+    return out;
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string whole = TempDir::Read(folder + "/" + name);
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(whole.back(), '\n');
+    std::string crlf;
+    for (const char c : whole) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string today = open(name, whole);
+    EXPECT_EQ(open(name, whole.substr(0, whole.size() - 1)), today);
+    EXPECT_EQ(open(name, crlf.substr(0, crlf.size() - 2)), today);
+  }
+}
+
+// A deck without parts written with leading blanks, cut where a copy may stop: inside the
+// leading blanks of a line or inside the last number of a whole data line, the lines before
+// read as a whole shorter deck, so the open keeps them and warns that the last line has no
+// line end; at a line end, or inside a keyword or comment line, it opens without a word (a
+// keyword line cut short is warned of as such).
+TEST(AbaFilOpen, ALastLineOfBlanksOrDataWithoutItsLineEndIsWarnedOf)
+{
+  const std::string deck =
+      "*Heading\n*Node\n      1,  0.0,  0.0\n      2,  1.0,  0.0\n      3,  1.0,  1.0\n"
+      "      4,  0.0,  1.0\n     15,  2.0,  0.0\n     16,  2.0,  1.0\n"
+      "*Element, type=CPS4, elset=E\n      1,  1,  2,  3,  4\n      2,  3,  2, 15, 16\n"
+      "*Nset, nset=F\n     15,  16\n** the section\n*Solid Section, elset=E, material=M\n1.\n"
+      "*Material, name=M\n*Elastic\n1000., 0.3\n";
+  const auto blanks = [](int line, const char* block) {
+    return "The deck ends at line " + std::to_string(line) + (block ? " inside the data of " : "") +
+           (block ? block : ", a line of blanks only") + ": the last line " + std::to_string(line) +
+           " has no line end: the deck may be cut short";
+  };
+  const struct {
+    const char* what;
+    const char* at;  // the cut lies this many characters after the text's start
+    size_t after;
+    int elements;
+    const char* e;  // the members of the element set E and the node set F
+    const char* f;
+    std::string said;  // empty: not a word
+  } cases[] = {
+      {"in the leading blanks of a node line", "     16,", 1, 0, "", "", ""},
+      // the cut the deck shows: the line end of element 1 and three blanks
+      {"in three leading blanks of an element line", "      2,  3,", 3, 1, "1", "none",
+       blanks(11, nullptr)},
+      {"in one leading blank of an element line", "      2,  3,", 1, 1, "1", "none",
+       blanks(11, nullptr)},
+      {"in the leading blanks of a set line", "     15,  16", 4, 2, "1 2", "", blanks(13, nullptr)},
+      {"inside the last number of an element line", "      2,  3,", 22, 2, "1 2", "none",
+       blanks(11, "*ELEMENT")},
+      // 16 read as node 1
+      {"inside the last number of a set line", "     15,  16", 11, 2, "1 2", "1 5",
+       blanks(13, "*NSET")},
+      {"inside the last number of the last line", "1000., 0.3", 9, 2, "1 2", "5 6",
+       blanks(19, "*ELASTIC")},
+      {"at a line end after an element", "      2,  3,", 0, 1, "1", "none", ""},
+      {"at a line end after the sets", "** the section", 0, 2, "1 2", "5 6", ""},
+      {"inside a comment line", "** the section", 6, 2, "1 2", "5 6", ""},
+      {"after a whole keyword line", "*Material, name=M", 17, 2, "1 2", "5 6", ""},
+      {"whole", "1000., 0.3\n", 11, 2, "1 2", "5 6", ""},
+      {"whole, its last line end dropped", "1000., 0.3\n", 10, 2, "1 2", "5 6",
+       blanks(19, "*ELASTIC")},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t start = deck.find(c.at);
+    ASSERT_NE(start, std::string::npos);
+    const std::string path = dir.Write("cut.inp", deck.substr(0, start + c.after));
+    AbaDeck d;
+    ErrorRecorder errors;
+    const int code = d.Open(path);
+    std::vector<std::string> messages;
+    for (const kittest::Report& r : errors.All())
+      if (!r.message.empty()) messages.push_back(r.message);
+    if (c.elements == 0) {
+      // no element yet: nothing to open, and the refusal says where the file ends
+      EXPECT_NE(code, 0);
+      continue;
+    }
+    ASSERT_EQ(code, 0) << (messages.empty() ? "" : messages.back());
+    int elements = 0;
+    vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
+    EXPECT_EQ(elements, c.elements);
+    EXPECT_EQ(AbaSetMembers(d.lib->elset_names, "E"), c.e);
+    EXPECT_EQ(AbaSetMembers(d.lib->nset_names, "F"), c.f);
+    if (c.said.empty()) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u) << messages[0];
+    EXPECT_EQ(messages[0], c.said + ", filename= " + path);
+  }
+}
+
+// An *ELEMENT block given twice with the same ids, on a real deck: the open keeps one element
+// of each id, the later card's, its set lists it once, and a warning names the id given
+// again and its line; the whole deck opens without a word.
+TEST(AbaFilReal, AnElementBlockGivenTwiceIsWarnedOfAndListedOnce)
+{
+  const std::string path = AbaRealDeck("force_cquad4.inp");
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+  const std::string whole = TempDir::Read(path);
+  const std::string block = "*Element, Type=S4, Elset=Shell_part-1\n1, 4, 3, 2, 1\n";
+  ASSERT_EQ(whole.compare(492, block.size(), block), 0);
+  const struct {
+    const char* what;
+    std::string added;  // after the block
+    const char* nodes;  // the element's node ids
+    bool said;
+  } cases[] = {
+      {"whole", "", "4 3 2 1", false},
+      {"the same ids and nodes", block, "4 3 2 1", true},
+      {"the same ids, other nodes", "*Element, Type=S4, Elset=Shell_part-1\n1, 1, 2, 3, 4\n",
+       "1 2 3 4", true},
+      {"the same id in a block of another set", "*Element, Type=S4, Elset=Other\n1, 4, 3, 2, 1\n",
+       "4 3 2 1", true},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = whole;
+    text.insert(492 + block.size(), c.added);
+    const std::string deck = dir.Write("force_cquad4.inp", text);
+    AbaDeck d;
+    ErrorRecorder errors;
+    ASSERT_EQ(d.Open(deck), 0);
+    int elements = 0;
+    vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
+    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(AbaSetMembers(d.lib->elset_names, "SHELL_PART-1"), "1");
+    vis_Connect* conn = nullptr;
+    vdm_DataFunGetConnect(d.df, &conn);
+    int ix[8] = {}, num = 0;
+    vis_ConnectElemNode(conn, 1, &num, ix);
+    std::string nodes;
+    for (int k = 0; k < num; ++k) {
+      int id = 0;
+      vis_ConnectNodeAssoc(conn, 10, 1, &ix[k], &id);
+      nodes += (k ? " " : "") + std::to_string(id);
+    }
+    EXPECT_EQ(nodes, c.nodes);
+    std::vector<std::string> messages;
+    for (const kittest::Report& r : errors.All())
+      if (!r.message.empty()) messages.push_back(r.message);
+    if (!c.said) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u) << messages[0];
+    EXPECT_EQ(messages[0], "Element 1 is given again at line 20, filename= " + deck +
+                               ": the later card is kept and its sets list it once (elements "
+                               "given again: 1)");
   }
 }
 

@@ -292,8 +292,9 @@ TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
        "The file ends at line 74 (byte 5698) inside a command line (\"C\")"},
       {"after the C of the first block", whole.substr(0, ea + 1),
        "The file ends at line 71 (byte 5646) inside a command line (\"C\")"},
+      // a command of no fields that begins longer ones, as "E" of "EGEN"
       {"after CM", whole.substr(0, ea + 2),
-       "The file ends at line 71 (byte 5647) inside the command CM, short of its fields"},
+       "The file ends at line 71 (byte 5647) inside a command line (\"CM\")"},
       {"inside the block header", whole.substr(0, eb + 14),
        "The file ends at line 74 (byte 5711) inside the command CMBLOCK, before the block it "
        "begins"},
@@ -313,6 +314,18 @@ TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
        "The CMBLOCK EA of line 71 has no format line: line 72 is none"},
       {"the first block's format and item lines left out", std::string(whole).erase(ea + 32, 20),
        "The CMBLOCK EA of line 71 has no format line: line 72 is none"},
+      // its format and item lines otherwise passed over as strays, the component lost
+      {"the first block's header line left out", std::string(whole).erase(ea, 32),
+       "Line 71 (\"(8i10)\") belongs to no command: a block without its command line, after "
+       "the EBLOCK of line 60, filename= <path>"},
+      {"the second block's header line left out", std::string(whole).erase(eb, 32),
+       "Line 74 (\"(8i10)\") belongs to no command: a block without its command line, after "
+       "the CMBLOCK of line 71, filename= <path>"},
+      {"a header line left out after another command", whole + "FINISH\r\n(8i10)\r\n      4644\r\n",
+       "Line 78 (\"(8i10)\") belongs to no command: a block without its command line, after "
+       "the FINISH of line 77, filename= <path>"},
+      {"fewer items than the header gives", std::string(whole).replace(ea + 23, 8, "       2"),
+       "The CMBLOCK EA of line 71 ends at line 74 after 1 items where its header gives 2"},
   };
   AnsFilDeck deck;
   for (const auto& c : cases) {
@@ -325,8 +338,12 @@ TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
       EXPECT_EQ(AnsSetsComponents(d, false), both);
       continue;
     }
-    EXPECT_EQ(d.Open(deck.Write(c.text)), 12);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, c.message}));
+    const std::string path = deck.Write(c.text);
+    std::string message = c.message;
+    if (const size_t at = message.find("<path>"); at != std::string::npos)
+      message.replace(at, 6, path);
+    EXPECT_EQ(d.Open(path), 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_ANSFil_ReadInput", 12, message}));
   }
 }
 

@@ -434,8 +434,8 @@ TEST(AnsFilDecks, ADeckCutInsideTheNameOfAPassedOverCommandSaysSo)
     std::string message;
   } cases[] = {
       {"EGEN,2,1,1\nFINISH\n", 0, lead + "EGEN (line 9)"},
-      // an element command of no nodes: the element it makes is refused first
-      {"E", 8, "Undefined element connection, element= 2, index= 2, node= 0"},
+      // a command of no fields that begins longer ones: a cut, not an element of no nodes
+      {"E", 12, at + "64) inside a command line (\"E\")"},
       {"EG", 12, at + "65) inside a command line (\"EG\")"},
       {"EGE", 12, at + "66) inside a command line (\"EGE\")"},
       {"EGEN", 0, lead + "EGEN (line 9)"},

@@ -544,6 +544,99 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
   EXPECT_EQ(begun, 10 * 7);  // 1 to 3 blanks, a minus sign, 3 blanks of the id line
 }
 
+// A block without its closing delimiter, another block after it: the next block's opening
+// delimiter closes it, and that block's id line and data are then lines between blocks.
+// The open says which line it passed over and after which block, or reads the file as the
+// whole one; the last block without it is refused as cut; a whole block left out is another
+// valid file, which opens without a word.
+TEST(FEMAPLib, ABlockWithoutItsClosingDelimiterIsNeverReadSilentlyAsAnotherFile)
+{
+  TempDir tmp{TempDir::InMemory{}};
+  NeuWriter w;
+  const double none[3] = {0, 0, 0};
+  w.Header("Cut", "8.2")
+      .Unknown(402)
+      .CoordSys(5, 1, "cyl", none, none)
+      .Nodes(LineOfNodes(4))
+      .Unknown(601)
+      .Elements({{7, 3, 17, 4, {101, 102, 103, 104}, {}, {}}})
+      .Group(3, "left side", {101, 102}, {7})
+      .Constraints(1, {{101, 1, 1, 1, 0, 0, 0}})
+      .NodeList(1, 42, {{102, 103}})
+      .OutputSet(1, "s", 1, 0.1)
+      .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
+  const std::string whole = w.Text();
+  // What an open gives: its code and words, and every dataset's name and attributes.
+  const auto open = [&](const std::string& text, std::string* said) {
+    ErrorRecorder errors;
+    FemapOpen o(tmp.Write("cut.neu", text));
+    std::string out = "code " + std::to_string(o.err);
+    if (o.err == 0)
+      for (const std::string& name : o.Names()) {
+        out += "\n" + name;
+        for (const auto& a : kittest::AttributeList(o.Dataset(o.Find(name))))
+          out += " " + a.first + "=" + a.second;
+      }
+    said->clear();
+    for (const Report& r : errors.All())
+      if (!r.message.empty()) *said += r.message + "\n";
+    return out;
+  };
+  std::string said;
+  const std::string today = open(whole, &said);
+  ASSERT_EQ(said, "");
+  // the blocks' closing delimiters: the delimiter lines that follow a block's data
+  std::vector<std::pair<int, size_t>> closings;  // the block, where its closing line begins
+  for (size_t at = whole.find("   -1\n"); at != std::string::npos;) {
+    const size_t idEnd = whole.find('\n', at + 6);
+    const int id = std::atoi(whole.c_str() + at + 6);
+    const size_t close = whole.find("\n   -1\n", idEnd) + 1;
+    closings.push_back({id, close});
+    at = whole.find("   -1\n", close + 6);
+  }
+  ASSERT_EQ(closings.size(), 11u);
+  int warned = 0;
+  for (size_t k = 0; k < closings.size(); ++k) {
+    const int id = closings[k].first;
+    SCOPED_TRACE(id);
+    const std::string text =
+        whole.substr(0, closings[k].second) + whole.substr(closings[k].second + 6);
+    const std::string got = open(text, &said);
+    if (k + 1 == closings.size()) {
+      EXPECT_EQ(said, "End of file inside blockid= " + std::to_string(id) + "\n");
+      continue;
+    }
+    // silent, the file reads as the whole one; else the open, or its refusal, names the next
+    // block's id line as the line passed over
+    if (said.empty()) {
+      EXPECT_EQ(got, today);
+      continue;
+    }
+    const long idLine = std::count(text.begin(), text.begin() + long(closings[k].second), '\n') + 2;
+    const std::string stray =
+        "ine " + std::to_string(idLine) + " (\"" + std::to_string(closings[k + 1].first) +
+        "\") after blockid= " + std::to_string(id) +
+        " passed over: blockid= " + std::to_string(id) + " may lack its closing delimiter";
+    if (got.rfind("code 0\n", 0) == 0)
+      EXPECT_EQ(said,
+                "L" + stray + ", and a block be lost, filename= " + tmp.File("cut.neu") + "\n");
+    else
+      EXPECT_NE(said.find("; l" + stray + "; the file ends at line"), std::string::npos) << said;
+    ++warned;
+  }
+  EXPECT_GE(warned, 5);
+  // a whole block left out, delimiters and all: another valid file
+  for (size_t k = 0; k + 1 < closings.size(); ++k) {
+    const int id = closings[k].first;
+    if (id != 402 && id != 601 && id != 408 && id != 514) continue;
+    SCOPED_TRACE(id);
+    const size_t from = whole.rfind("   -1\n", closings[k].second - 1);
+    const std::string text = whole.substr(0, from) + whole.substr(closings[k].second + 6);
+    EXPECT_EQ(open(text, &said).substr(0, 7), "code 0\n");
+    EXPECT_EQ(said, "");
+  }
+}
+
 // A value whose exponent is cut off is not a number: it is not read as its mantissa (a
 // thousand times the value written) nor as 0, the read of its vector is refused naming the
 // file, the line and the field; a whole one with a 'D' exponent still reads.

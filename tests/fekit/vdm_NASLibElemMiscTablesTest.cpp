@@ -586,6 +586,90 @@ int TabElemIndex(vdm_NASLib* lib, int id)
   return 0;
 }
 
+// The ply stresses of every element of an open (its user id: each ply's six values), from
+// the sections of the first ply table.
+std::map<int, std::vector<float>> TabPlyStresses(vdm_NASLib* lib)
+{
+  auto ds = kittest::Op2DatasetIndex(lib);
+  std::map<int, std::vector<float>> out;
+  if (!ds.count("ELEM.SECT.E:1") || !ds.count("S.[PLY].E:1:1")) return out;
+  const std::vector<int> sect = TabReadInts(lib, ds["ELEM.SECT.E:1"]);
+  const std::vector<float> ply = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
+  vis_Connect* model = vdm_NASLibModel(lib);
+  size_t at = 0;
+  for (size_t e = 0; e < sect.size(); ++e) {
+    const size_t n = 6 * size_t(sect[e] & 0xffffff);
+    if (n == 0) continue;
+    if (at + n > ply.size()) break;
+    int index = int(e + 1), user = 0;
+    vis_ConnectElemAssoc(model, VIS_USERID, 1, &index, &user);
+    out[user].assign(ply.begin() + long(at), ply.begin() + long(at + n));
+    at += n;
+  }
+  return out;
+}
+
+// An entry of the composite shells' ply table naming element 0, an element the model
+// lacks, another composite shell between two of element 16's plies or a bar: a warning
+// names the table and the entry, the entry is passed over, and every other element keeps
+// the plies the file gives it; element 16 keeps its other three.
+TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
+{
+  const std::string path = TabRealDir() + "/nastran_op2/static_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  const std::string whole = TempDir::Read(path);
+  int word = 0;
+  std::memcpy(&word, &whole[23724], 4);
+  ASSERT_EQ(word, 160);
+  std::map<int, std::vector<float>> today;
+  {
+    ErrorRecorder rec;
+    TabLib lib = TabOpen(path);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+    today = TabPlyStresses(lib.get());
+  }
+  ASSERT_EQ(today.at(16).size(), 4u * 6);
+  ASSERT_EQ(today.at(17).size(), 5u * 6);
+  const struct {
+    int word;
+    const char* cause;
+  } cases[] = {
+      {0, "names element 0, which the model does not hold"},
+      {2147483647, "names element 214748364, which the model does not hold"},
+      {170, "names element 17 between plies of another element"},
+      {130, "names element 13, which is not of the table's type"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::string bytes = whole;
+    std::memcpy(&bytes[23724], &c.word, 4);
+    ErrorRecorder rec;
+    TabLib lib = TabOpen(dir.Write("damaged.op2", bytes));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    const std::vector<kittest::Report>& all = rec.All();
+    const kittest::Report said{"vdm_NASLib_OpenOUTPUT2", 0,
+                               std::string("Table OES1C: entry 2 of the part whose IDENT record is "
+                                           "at byte 23000 ") +
+                                   c.cause + ": the entry is passed over"};
+    EXPECT_NE(std::find(all.begin(), all.end(), said), all.end()) << rec.Last();
+    std::map<int, std::vector<float>> got = TabPlyStresses(lib.get());
+    ASSERT_EQ(got.size(), today.size());
+    for (const auto& [id, values] : today) {
+      SCOPED_TRACE(id);
+      if (id != 16) {
+        EXPECT_EQ(got[id], values);
+        continue;
+      }
+      // the plies 1, 3 and 4 of element 16
+      std::vector<float> kept(values.begin(), values.begin() + 6);
+      kept.insert(kept.end(), values.begin() + 12, values.end());
+      EXPECT_EQ(got[id], kept);
+    }
+  }
+}
+
 // The composite shells of the real static run: elements 16 and 17 list
 // four and five plies in order, element 23 its plies 1, 2, 4, 3. Every
 // ply becomes a section of its element, the stress and strain tables share

@@ -566,6 +566,108 @@ TEST(SDRCLibReal, ACutRightAfterADatasetOpensIsRefusedNamingTheByte)
   if (files == 0) GTEST_SKIP() << "no real files";
 }
 
+// A dataset without its closing delimiter, another dataset after it: the next dataset's
+// opening delimiter closes it, and that dataset's number and lines are then lines between
+// datasets. On every real text file, each dataset's closing delimiter removed in turn: the
+// open says which line it passed over and after which dataset, or is refused, or reads the
+// file as the whole one; the last dataset without it is refused as cut. A whole dataset
+// left out is another valid file, which opens without a word.
+TEST(SDRCLibReal, ADatasetWithoutItsClosingDelimiterIsNeverReadSilentlyAsAnotherFile)
+{
+  kittest::TempDir dir{kittest::TempDir::InMemory{}};
+  const std::string path = dir.File("cut.unv");
+  // What an open gives: its code and words, and every dataset's name and size.
+  const auto open = [&](const std::string& bytes, std::string* said) {
+    ErrorRecorder errors;
+    UnvOpen u(dir.Write("cut.unv", bytes));
+    std::string out = "code " + std::to_string(vdm_DataFunError(u.df));
+    for (int i = 0; i < kittest::LibCount(u.df); ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DataFunInqDataset(u.df, i, name, &lrec, &nrow, &ncol, &type);
+      out += "\n" + std::string(name) + " " + std::to_string(lrec);
+    }
+    said->clear();
+    for (const Report& r : errors.All())
+      if (!r.message.empty()) *said += r.message + "\n";
+    return out;
+  };
+  std::string said;
+  // the issue's copy: 2411_and_2414.uff without dataset 2412's closing line
+  const std::string results = UnvRealBytes("2411_and_2414.uff");
+  if (results.empty()) GTEST_SKIP() << "no real files";
+  ASSERT_EQ(results.compare(92840, 7, "    -1\n"), 0);
+  EXPECT_EQ(open(results.substr(0, 92840) + results.substr(92847), &said).substr(0, 7), "code 0\n");
+  EXPECT_EQ(said,
+            "Line 1699 (\"2414\") after dataset 2412 passed over: dataset 2412 may lack its "
+            "closing delimiter, and a dataset be lost, filename= " +
+                path + "\n");
+  int files = 0, warned = 0;
+  for (const char* name : {"2411_and_2414.uff", "Cylinder_with_Groups.unv", "groups_test.uff",
+                           "heat_engine_housing.uff", "mesh.unv"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = UnvRealBytes(name);
+    if (whole.empty()) continue;
+    ++files;
+    const std::string today = open(whole, &said);
+    ASSERT_EQ(said, "");
+    // each dataset: where its opening delimiter begins, its number, where its closing begins
+    struct Dataset {
+      size_t open;
+      int number;
+      size_t close;
+    };
+    std::vector<Dataset> datasets;
+    bool inside = false;
+    for (size_t at = 0; at < whole.size();) {
+      const size_t end = std::min(whole.find('\n', at), whole.size());
+      if (whole.compare(at, end - at, "    -1") == 0) {
+        if (inside) datasets.back().close = at;
+        if (!inside) datasets.push_back({at, std::atoi(whole.c_str() + end + 1), 0});
+        inside = !inside;
+      }
+      at = end + 1;
+    }
+    ASSERT_FALSE(inside);
+    ASSERT_GE(datasets.size(), 2u);
+    for (size_t k = 0; k < datasets.size(); ++k) {
+      const Dataset& d = datasets[k];
+      SCOPED_TRACE(std::to_string(d.number) + " at " + std::to_string(d.close));
+      const std::string got = open(whole.substr(0, d.close) + whole.substr(d.close + 7), &said);
+      if (k + 1 == datasets.size()) {
+        EXPECT_EQ(said, "Read: the file ends at byte " + std::to_string(whole.size() - 7) +
+                            " inside dataset " + std::to_string(d.number) + "\n");
+        continue;
+      }
+      if (said.empty()) {
+        EXPECT_EQ(got, today);
+        continue;
+      }
+      // opened, it names the next dataset's number line as the line passed over
+      if (got.rfind("code 0\n", 0) == 0) {
+        const long line = std::count(whole.begin(), whole.begin() + long(d.close), '\n') + 2;
+        EXPECT_EQ(said,
+                  "Line " + std::to_string(line) + " (\"" + std::to_string(datasets[k + 1].number) +
+                      "\") after dataset " + std::to_string(d.number) + " passed over: dataset " +
+                      std::to_string(d.number) +
+                      " may lack its closing delimiter, and a dataset be lost, filename= " + path +
+                      "\n");
+        ++warned;
+      }
+    }
+    // a dataset that holds no mesh left out, delimiters and all: the one before the last
+    // when it is such a one, else the last
+    const Dataset& before = datasets[datasets.size() - 2];
+    const Dataset& left = before.number == 2411 || before.number == 2412 ? datasets.back() : before;
+    const std::string text = whole.substr(0, left.open) + whole.substr(left.close + 7);
+    EXPECT_EQ(open(text, &said).substr(0, 7), "code 0\n") << said;
+    EXPECT_EQ(said, "");
+  }
+  if (files == 0) GTEST_SKIP() << "no real files";
+  EXPECT_GT(warned, 10);
+}
+
 // A run of zero bytes in a line of a real text file (no line holds one) is refused naming
 // where it lies and the dataset, wherever it falls: inside an element's line, over a
 // dataset's delimiter or number (where the dataset was passed over as no dataset), inside

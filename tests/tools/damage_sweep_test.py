@@ -237,10 +237,11 @@ def clean_ends(source, root):
 
 
 def deck_cases(command, root):
-    """An Abaqus deck has no end card: a copy cut inside a line, or at a line end inside a
-    part or step it opened, is a cut a reader can tell, so the planted reader that opens it
-    without a word is silent; one cut at a line end outside every block, or inside a number
-    of a line there, reads as a whole shorter deck."""
+    """An Abaqus deck has no end card: a copy cut inside a line (inside its leading blanks,
+    or inside a number of a data line, whose last line then has no line end), or at a line
+    end inside a part or step it opened, is a cut a reader can tell, so the planted reader
+    that opens it without a word is silent; one cut at a line end outside every block, or
+    inside a parameter's value of a keyword line there, reads as a whole shorter deck."""
     failures = []
     folder = os.path.join(root, "data", "decks")
     os.makedirs(folder)
@@ -255,7 +256,7 @@ def deck_cases(command, root):
         at("** a note") + 4: "shorter",          # inside a comment outside every block
         at("*Node"): "shorter",                  # a line end outside every block
         at("*Node") + 2: "silent",               # inside a keyword line
-        at("row 12") + 5: "shorter",             # inside a number: "row 1" is whole
+        at("row 12") + 5: "silent",              # inside a number: no line end
         at("Inner") + 3: "shorter",              # inside a parameter's value
         at("row 12") + 3: "silent",              # inside a line, before its number
         at("*Step") + len("*Step\n"): "silent",  # a line end inside the step
@@ -270,6 +271,31 @@ def deck_cases(command, root):
         if not shown or shown.group(1) != expected:
             failures.append("deck cut at %d (%r): expected %s, got %s" % (
                 n, deck[max(0, n - 12):n], expected, shown.group(1) if shown else "nothing"))
+    # A deck without parts written with leading blanks: a cut inside the blanks that begin
+    # a line, one blank or several, leaves a last line of blanks alone, no line of the deck.
+    flat = ("*Heading\n*Node\n      1,  0.0,  0.0\n      2,  1.0,  0.0\n"
+            "*Element, type=T2D2, elset=E\n      1,  1,  2\n      2,  2,  1\n"
+            "*Elset, elset=F\n      1,  2\n*Material, name=Mat\n")
+    write(os.path.join(folder, "flat.inp"), flat)
+    at = flat.index
+    flats = {
+        at("      2,  2,") + 1: "silent",        # one blank of an element line
+        at("      2,  2,") + 3: "silent",        # three blanks
+        at("      1,  2\n") + 4: "silent",       # the blanks of a set line
+        at("      2,  1.0") + 2: "silent",       # the blanks of a node line
+        at("      2,  1.0") + 10: "silent",      # inside a number of a data line
+        at("*Elset"): "shorter",                 # a line end
+        at("*Material") + 17: "shorter",         # inside a parameter's value
+    }
+    arguments = []
+    for n in flats:
+        arguments += ["--case", "decks/flat.inp cut %d" % n]
+    out = subprocess.run(command + arguments, capture_output=True, text=True).stdout
+    for n, expected in flats.items():
+        shown = re.search(r"^decks/flat.inp cut %d: (\w+)" % n, out, re.M)
+        if not shown or shown.group(1) != expected:
+            failures.append("flat deck cut at %d (%r): expected %s, got %s" % (
+                n, flat[max(0, n - 12):n], expected, shown.group(1) if shown else "nothing"))
     # A universal file's last line of blanks without its line end is the delimiter of the
     # next dataset cut short; cut on the closing delimiter's line end it is whole.
     sweep = load_sweep(os.path.dirname(os.path.dirname(command[1])))
