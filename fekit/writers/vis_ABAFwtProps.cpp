@@ -546,24 +546,14 @@ void vis_ABAFwtWriteSurfBehavior(FILE* f, vis_EProp* e)
 
 namespace {
 
-// The rotational coefficients of viscous dampers an axial dashpot has no place for.
-void AbaReportRotational(const vis_fwt::Tally& rotational)
-{
-  if (rotational.count == 0) return;
-  char message[256];
-  std::snprintf(message, sizeof message,
-                "%d viscous damper rotational coefficient(s) left out, an axial dashpot taking "
-                "none: first id= %d",
-                rotational.count, rotational.first);
-  vsy_ErrorReport("vis_ABAFwtWriteModel", SYS_ERROR_NONE, message);
-}
-
 // Springs, masses and rotary inertias: one definition per element set the
 // element section wrote for them.
 void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orients)
 {
   std::set<std::string> sets;
-  vis_fwt::Tally rotational;
+  // The rotational coefficients of viscous dampers an axial dashpot has no place for.
+  vis_fwt::Said rotational(
+      "viscous damper rotational coefficient(s) left out, an axial dashpot taking none");
   for (int e = 1; e <= p->numel; ++e) {
     const int kind = AbaElemAssocOf(p, 0, e);
     if ((kind != 9 && kind != 13) || !vis_ABAFwtElemWritten(p, e)) continue;
@@ -630,7 +620,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     }
   }
-  AbaReportRotational(rotational);
+  rotational.Report("vis_ABAFwtWriteModel");
 }
 
 void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
@@ -1033,7 +1023,9 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Neutral madeThickness("section thickness(es)",
                                  "1.0 for plane-stress elements whose property gives no thickness");
   vis_fwt::Neutral beamModulus("beam section modulus(es)", vis_fwt::kMadeUpModulusReason);
-  vis_fwt::Tally trussTorsion;
+  vis_fwt::Said trussTorsion(
+      "rod torsion constant(s) left out, rods written as trusses carrying axial force alone "
+      "(property ids)");
   AbaEachOrdered<vis_EProp>(p->eprops, [&](int pid, vis_EProp* e) {
     int kind = 0;
     vis_EPropInq(e, &kind);
@@ -1233,14 +1225,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_TCurveEnd(curve);
   madeThickness.Report("vis_ABAFwtWriteModel");
   beamModulus.Report("vis_ABAFwtWriteModel");
-  if (trussTorsion.count) {
-    char message[256];
-    std::snprintf(message, sizeof message,
-                  "%d rod torsion constant(s) left out, rods written as trusses carrying axial "
-                  "force alone: first property id= %d",
-                  trussTorsion.count, trussTorsion.first);
-    vsy_ErrorReport("vis_ABAFwtWriteModel", SYS_ERROR_NONE, message);
-  }
+  trussTorsion.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f, analysis);

@@ -823,7 +823,8 @@ void WriteNodeLoads(vis_D3DFwt* p, vis_LCase* lcase)
   vis_ConnectNumber(p->connect, 1, &nodes);
   std::string card;
   bool header = false;
-  vis_fwt::Tally unwritten;
+  vis_fwt::Said unwritten(
+      "concentrated load(s) left out, on points the deck has no node for (scalar points)");
   for (int i = 1; i <= max && i <= nodes; ++i) {
     int flag = 0, kind = 0;
     vis_LCaseConcFlag(lcase, i, 7, &flag);
@@ -852,13 +853,7 @@ void WriteNodeLoads(vis_D3DFwt* p, vis_LCase* lcase)
     }
   }
   if (!card.empty()) Put(p->file, card);
-  if (unwritten.count == 0) return;
-  char message[256];
-  std::snprintf(message, sizeof message,
-                "%d concentrated load(s) left out, on points the deck has no node for (scalar "
-                "points): first id= %d",
-                unwritten.count, unwritten.first);
-  vsy_ErrorReport(kEntry, SYS_ERROR_NONE, message);
+  unwritten.Report(kEntry);
 }
 
 void WriteLoads(vis_D3DFwt* p, int lid)

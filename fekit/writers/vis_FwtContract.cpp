@@ -734,6 +734,14 @@ void LeftOut::Report(const char* entry) const
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }
 
+void Said::Report(const char* entry) const
+{
+  if (count == 0) return;
+  char message[512];
+  std::snprintf(message, sizeof message, "%d %s: first id= %d", count, what, first);
+  vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+}
+
 void ByCorners::Report(const char* entry) const
 {
   if (count == 0) return;

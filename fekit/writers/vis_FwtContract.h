@@ -256,6 +256,15 @@ struct ByCorners : Tally {
   void Report(const char* entry) const;
 };
 
+/* What a write left out or changed for one reason that no other notice names: counted
+   during the pass and reported once at its end, with code 0, under the writer's entry,
+   as "%d <what>: first id= %d". */
+struct Said : Tally {
+  const char* what;
+  explicit Said(const char* text) : what(text) {}
+  void Report(const char* entry) const;
+};
+
 /* The cards a writer adds with neutral values so that the file names nothing
    it does not define (a property for elements the model gives none, a
    material a property names that the model does not hold): counted and
