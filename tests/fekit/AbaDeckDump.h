@@ -8,6 +8,8 @@
 #include "vdm/vdm_ABAFil.h"
 #include "vdm/vdm_DataFun.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,25 @@
 #include <vector>
 
 namespace kittest {
+
+// The members (element or node indices) of the set of `name` among the deck's sets,
+// "none" when there is no such set.
+inline std::string AbaSetMembers(vsy_Dictionary* names, const char* name)
+{
+  void* found = nullptr;
+  vsy_DictionaryLookup(names, name, &found);
+  if (!found) return "none";
+  auto* set = static_cast<vis_IdTran*>(found);
+  int n = 0;
+  vis_IdTranInq(set, &n);
+  std::string out;
+  for (int i = 1; i <= n; ++i) {
+    int e = 0;
+    vis_IdTranGetId(set, i, &e);
+    out += (i > 1 ? " " : "") + std::to_string(e);
+  }
+  return out;
+}
 
 struct AbaDeck {
   vdm_ABAFil* lib = vdm_ABAFilBegin();

@@ -83,23 +83,10 @@ struct AbaPartTOpened {
     return kittest::DeckNumber(x[0]) + " " + kittest::DeckNumber(x[1]) + " " +
            kittest::DeckNumber(x[2]);
   }
-  // The entries of a set found under its name, as model indices (or
-  // "none").
+  // The entries of a set found under its name, as model indices (or "none").
   std::string Set(vsy_Dictionary* names, const char* name)
   {
-    void* found = nullptr;
-    vsy_DictionaryLookup(names, name, &found);
-    if (!found) return "none";
-    auto* set = static_cast<vis_IdTran*>(found);
-    int n = 0;
-    vis_IdTranInq(set, &n);
-    std::string out;
-    for (int i = 1; i <= n; ++i) {
-      int e = 0;
-      vis_IdTranGetId(set, i, &e);
-      out += (i > 1 ? " " : "") + std::to_string(e);
-    }
-    return out;
+    return kittest::AbaSetMembers(names, name);
   }
 };
 

@@ -1305,25 +1305,6 @@ TEST(AbaFilOpen, ACutDeckSaysWhereItEnds)
   }
 }
 
-// The members (element or node indices) of a set of the names given, "none" when there is no
-// such set.
-std::string AbaSetMembers(vsy_Dictionary* names, const char* name)
-{
-  void* found = nullptr;
-  vsy_DictionaryLookup(names, name, &found);
-  if (!found) return "none";
-  auto* set = static_cast<vis_IdTran*>(found);
-  int n = 0;
-  vis_IdTranInq(set, &n);
-  std::string out;
-  for (int i = 1; i <= n; ++i) {
-    int e = 0;
-    vis_IdTranGetId(set, i, &e);
-    out += (i > 1 ? " " : "") + std::to_string(e);
-  }
-  return out;
-}
-
 // Every real deck ends on a keyword or comment line: without its last line end, or written
 // with CR LF line ends and without the last of them, it opens as the whole deck does, with
 // the same words.
@@ -1431,8 +1412,8 @@ TEST(AbaFilOpen, ALastLineOfBlanksOrDataWithoutItsLineEndIsWarnedOf)
     int elements = 0;
     vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
     EXPECT_EQ(elements, c.elements);
-    EXPECT_EQ(AbaSetMembers(d.lib->elset_names, "E"), c.e);
-    EXPECT_EQ(AbaSetMembers(d.lib->nset_names, "F"), c.f);
+    EXPECT_EQ(kittest::AbaSetMembers(d.lib->elset_names, "E"), c.e);
+    EXPECT_EQ(kittest::AbaSetMembers(d.lib->nset_names, "F"), c.f);
     if (c.said.empty()) {
       EXPECT_TRUE(messages.empty()) << messages[0];
       continue;
@@ -1477,7 +1458,7 @@ TEST(AbaFilReal, AnElementBlockGivenTwiceIsWarnedOfAndListedOnce)
     int elements = 0;
     vdm_ABAFilGetNumEntities(d.lib, 4, &elements);
     EXPECT_EQ(elements, 1);
-    EXPECT_EQ(AbaSetMembers(d.lib->elset_names, "SHELL_PART-1"), "1");
+    EXPECT_EQ(kittest::AbaSetMembers(d.lib->elset_names, "SHELL_PART-1"), "1");
     vis_Connect* conn = nullptr;
     vdm_DataFunGetConnect(d.df, &conn);
     int ix[8] = {}, num = 0;

@@ -450,15 +450,10 @@ TEST(FEMAPLib, AnUnreadableVectorTitleStopsTheReading)
   EXPECT_EQ(nn, 8);  // the nodes after the cut are not read
 }
 
-// A file that ends inside any block (header, unknown blocks such as properties and
-// materials, systems, nodes, elements, groups, constraints, node lists, output sets and
-// vectors) is refused naming the block, at every byte from its id line to its closing
-// delimiter; one that ends on a whole line after a block closed (before the next block's
-// id) is no cut: it opens, or says that it holds no elements yet; one that ends inside the
-// next block's opening delimiter, or in the blanks of its id line, is refused naming where.
-TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNot)
+// A file of a block of every kind the reader reads or passes over, its output set at time
+// `time`.
+std::string FemapEveryBlockKind(double time)
 {
-  TempDir tmp{TempDir::InMemory{}};
   NeuWriter w;
   const double none[3] = {0, 0, 0};
   w.Header("Cut", "8.2")
@@ -470,9 +465,21 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
       .Group(3, "left side", {101, 102}, {7})
       .Constraints(1, {{101, 1, 1, 1, 0, 0, 0}})
       .NodeList(1, 42, {{102, 103}})
-      .OutputSet(1, "s", 1, 0)
+      .OutputSet(1, "s", 1, time)
       .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
-  const std::string whole = w.Text();
+  return w.Text();
+}
+
+// A file that ends inside any block (header, unknown blocks such as properties and
+// materials, systems, nodes, elements, groups, constraints, node lists, output sets and
+// vectors) is refused naming the block, at every byte from its id line to its closing
+// delimiter; one that ends on a whole line after a block closed (before the next block's
+// id) is no cut: it opens, or says that it holds no elements yet; one that ends inside the
+// next block's opening delimiter, or in the blanks of its id line, is refused naming where.
+TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNot)
+{
+  TempDir tmp{TempDir::InMemory{}};
+  const std::string whole = FemapEveryBlockKind(0);
   struct Block {
     int id;
     size_t inside, close;  // after the id line; the closing delimiter
@@ -552,20 +559,7 @@ TEST(FEMAPLib, ACutInsideEveryBlockKindIsRefusedNamingItAndACutBetweenBlocksIsNo
 TEST(FEMAPLib, ABlockWithoutItsClosingDelimiterIsNeverReadSilentlyAsAnotherFile)
 {
   TempDir tmp{TempDir::InMemory{}};
-  NeuWriter w;
-  const double none[3] = {0, 0, 0};
-  w.Header("Cut", "8.2")
-      .Unknown(402)
-      .CoordSys(5, 1, "cyl", none, none)
-      .Nodes(LineOfNodes(4))
-      .Unknown(601)
-      .Elements({{7, 3, 17, 4, {101, 102, 103, 104}, {}, {}}})
-      .Group(3, "left side", {101, 102}, {7})
-      .Constraints(1, {{101, 1, 1, 1, 0, 0, 0}})
-      .NodeList(1, 42, {{102, 103}})
-      .OutputSet(1, "s", 1, 0.1)
-      .Vectors({{1, 1, "Temperature", {}, 7, 0, {{101, 2}, {102, 3}}}});
-  const std::string whole = w.Text();
+  const std::string whole = FemapEveryBlockKind(0.1);
   // What an open gives: its code and words, and every dataset's name and attributes.
   const auto open = [&](const std::string& text, std::string* said) {
     ErrorRecorder errors;

@@ -347,6 +347,19 @@ int WritePlyTemperature(const std::string& path, vis_Model* model, const int cou
   return code;
 }
 
+// Opens the exchange file of a ply result and reads its description: one result, on the
+// elements, offered on sections.
+void ServeOpenPlies(KitExchangeReader& reader, const std::string& path, KxFRMetaData& meta)
+{
+  KxStringArray files;
+  files.Add(KxString(path.c_str()));
+  ASSERT_TRUE(reader.Init(files, nullptr));
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  ASSERT_EQ(meta.m_apResults.GetSize(), 1);
+  EXPECT_EQ(meta.m_apResults[0]->m_iMapping, 2);
+  ASSERT_NE(meta.m_apResults[0]->GetSectionIDs(), nullptr);
+}
+
 int WritePlies(const std::string& path)
 {
   vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
@@ -395,15 +408,9 @@ TEST(VdmReaderServePlies, EveryPlyOfEveryLaminateIsOfferedOnItsOwnElement)
   const std::string path = dir.File("plies.exf");
   ASSERT_EQ(WritePlies(path), 0);
   KitExchangeReader reader;
-  KxStringArray files;
-  files.Add(KxString(path.c_str()));
-  ASSERT_TRUE(reader.Init(files, nullptr));
   KxFRMetaData meta;
-  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
-  ASSERT_EQ(meta.m_apResults.GetSize(), 1);
+  ASSERT_NO_FATAL_FAILURE(ServeOpenPlies(reader, path, meta));
   const KxFRResult& result = *meta.m_apResults[0];
-  EXPECT_EQ(result.m_iMapping, 2);
-  ASSERT_NE(result.GetSectionIDs(), nullptr);
   const KxIntArray sections = *result.GetSectionIDs();
   ASSERT_EQ(sections.GetCount(), 4);
   ASSERT_EQ(meta.m_apResultSections.GetSize(), 4);
@@ -455,15 +462,9 @@ TEST(VdmReaderServePlies, PliesInOrderOfDifferentCountsAreEachOfferedOnTheirOwnE
   const std::string path = dir.File("inorder.exf");
   ASSERT_EQ(WriteInOrderPlies(path), 0);
   KitExchangeReader reader;
-  KxStringArray files;
-  files.Add(KxString(path.c_str()));
-  ASSERT_TRUE(reader.Init(files, nullptr));
   KxFRMetaData meta;
-  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
-  ASSERT_EQ(meta.m_apResults.GetSize(), 1);
+  ASSERT_NO_FATAL_FAILURE(ServeOpenPlies(reader, path, meta));
   const KxFRResult& result = *meta.m_apResults[0];
-  EXPECT_EQ(result.m_iMapping, 2);
-  ASSERT_NE(result.GetSectionIDs(), nullptr);
   const KxIntArray sections = *result.GetSectionIDs();
   ASSERT_EQ(sections.GetCount(), 3);
   const int counts[kitroad::kElements] = {0, 3, 0, 2};
