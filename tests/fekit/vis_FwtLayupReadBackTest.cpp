@@ -20,6 +20,7 @@
 #include "NasDeckCrossRef.h"
 #include "Op2CrossRef.h"
 #include "TempDir.h"
+#include "WrittenModelCheck.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
@@ -47,32 +48,17 @@ constexpr LyWriter kLyAbaqus{"Abaqus deck", 13, ModelFormat::kAbaqus, "inp"};
 constexpr LyWriter kLyAnsys{"ANSYS deck", 22, ModelFormat::kAnsys, "ans"};
 constexpr LyWriter kLyOutput2{"OUTPUT2 export", 10, ModelFormat::kOutput2, "op2"};
 
-// The model written to path; the code, and the messages of the notices (code 0).
+// The model written by w at path; the code, and the messages of its notices (code 0).
 int LyWrite(vis_Model* model, const LyWriter& w, const std::string& path,
             std::vector<std::string>* notices = nullptr)
 {
-  kittest::ErrorRecorder errors;
-  int code = 0;
-  if (w.type == 10) {
-    code = kittest::WriteOutput2(model, path);
-  } else {
-    vis_ModelWrite(model, w.type, path.c_str());
-    code = vis_ModelError(model);
-  }
-  if (notices)
-    for (const kittest::Report& r : errors.All())
-      if (r.code == 0) notices->push_back(r.message);
-  return code;
+  return kittest::WriteModelAs(model, w.type, path, notices);
 }
 
 // What the project's strictest check of the file's format finds wrong in it.
 std::string LyFaults(const LyWriter& w, const std::string& path)
 {
-  if (w.type == 10) return kittest::Op2CrossRefFaults(path);
-  const std::string text = TempDir::Read(path);
-  if (w.type == 18) return kittest::NasCrossRefFaults(text);
-  if (w.type == 13) return kittest::AbaCrossRefFaults(text);
-  return kittest::AnsCrossRefFaults(text);
+  return kittest::StrictFaults(w.type, path);
 }
 
 std::string LyNotices(const std::vector<std::string>& notices)

@@ -20,6 +20,7 @@
 #include "NasDeckCrossRef.h"
 #include "Op2CrossRef.h"
 #include "TempDir.h"
+#include "WrittenModelCheck.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_MProp.h"
 #include "vsy/vsy_HashTable.h"
@@ -47,27 +48,13 @@ constexpr PrWriter kPrWriters[] = {{18, ModelFormat::kNastran, "bdf"},
 int PrWrite(vis_Model* model, const PrWriter& w, const std::string& path,
             std::vector<std::string>* notices)
 {
-  kittest::ErrorRecorder errors;
-  int code = 0;
-  if (w.type == 10) {
-    code = kittest::WriteOutput2(model, path);
-  } else {
-    vis_ModelWrite(model, w.type, path.c_str());
-    code = vis_ModelError(model);
-  }
-  for (const kittest::Report& r : errors.All())
-    if (r.code == 0) notices->push_back(r.message);
-  return code;
+  return kittest::WriteModelAs(model, w.type, path, notices);
 }
 
-// What the strictest check the project has for the file's format finds wrong in it.
+// What the project's strictest check of the file's format finds wrong in it.
 std::string PrCrossRefFaults(const PrWriter& w, const std::string& path)
 {
-  if (w.type == 10) return kittest::Op2CrossRefFaults(path);
-  const std::string text = TempDir::Read(path);
-  if (w.type == 18) return kittest::NasCrossRefFaults(text);
-  if (w.type == 13) return kittest::AbaCrossRefFaults(text);
-  return kittest::AnsCrossRefFaults(text);
+  return kittest::StrictFaults(w.type, path);
 }
 
 // The first value of a property's (2300) or material's (2310) value type; NAN when the
