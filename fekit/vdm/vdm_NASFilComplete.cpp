@@ -36,10 +36,8 @@ constexpr int kNasDoneTwoD = 25;
 constexpr int kNasDoneMassOffset = 52;  // "Offset vector global (x,y,z)"
 constexpr int kNasDoneMatSys = 5;       // "Material coordinate system Id"
 constexpr int kNasDoneArea = 14;
-constexpr int kNasDoneFilm = 61;  // "Film coefficient"
 constexpr int kNasDoneAreaFactor = 64;
 constexpr int kNasDoneEmissivity = 135;
-constexpr int kNasDoneMatFilm = 21;  // the material's "Film Coefficient"
 constexpr int kNasDoneMatEmissivity = 24;
 
 int NasDoneAssoc(vis_Connect* c, int type, int e)
@@ -89,36 +87,6 @@ vis_MProp* NasDoneMat(vsy_HashTable* mats, int mid)
   void* data = nullptr;
   if (mid) vsy_HashTableLookup(mats, mid, &data);
   return static_cast<vis_MProp*>(data);
-}
-
-// Convection properties take the film coefficient of their material, as a
-// number or as the id of its table.
-void NasDoneFilms(vdm_NASFil* p)
-{
-  int key = 0;
-  void* data = nullptr;
-  vsy_HashTableInitIter(p->eprops);
-  for (vsy_HashTableNextIter(p->eprops, &key, &data); data;
-       vsy_HashTableNextIter(p->eprops, &key, &data)) {
-    vis_EProp* prop = static_cast<vis_EProp*>(data);
-    int eclass = 0, has = 0, mid = 0, film = 0;
-    vis_EPropInq(prop, &eclass);
-    if (eclass != 14) continue;
-    vis_EPropValueFlag(prop, 0, &has);
-    if (has != 1) continue;
-    vis_EPropValueInteger(prop, 0, &mid);
-    vis_MProp* mat = NasDoneMat(p->mprops, mid);
-    if (mat) vis_MPropValueFlag(mat, kNasDoneMatFilm, &film);
-    if (film == 1) {
-      double h = 0.0;
-      vis_MPropValueDouble(mat, kNasDoneMatFilm, &h);
-      vis_EPropSetValued(prop, kNasDoneFilm, h);
-    } else if (film == 2) {
-      int table = 0;
-      vis_MPropValueId(mat, kNasDoneMatFilm, &table);
-      vis_EPropSetValueId(prop, kNasDoneFilm, table);
-    }
-  }
 }
 
 // A real value of one property copied to another, as numbers or as the id
@@ -407,7 +375,7 @@ extern "C" void vdm_NASFil_CompleteModel(vdm_NASFil* p)
   const int code = vdm_NASFil_PropResolve(p->implprops, p->implpropkinds, p->eprops, p->connect);
   if (code) return vdm_LibFrameFail(&p->frame, kNasDoneFn, code, "Element properties");
   vdm_NASFil_MatTables(p);
-  NasDoneFilms(p);
+  vdm_NASFil_PropFilms(p->eprops, p->mprops);
   if (p->convrecs) NasDoneConvection(p);
   if (p->elemdatflags & 0x4) NasDoneShellSystems(p);
   if (p->numconm) NasDoneMassOffsets(p);

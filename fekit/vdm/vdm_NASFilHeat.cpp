@@ -143,11 +143,8 @@ void vdm_NASFil_ssRADBC(vdm_NASFil* p)
 
 void vdm_NASFil_ssPCONV(vdm_NASFil* p)
 {
-  const int form = NasHeatInt(p, 2);
-  const double expf = vdm_NASFilioFieldReal(p->reader, 3);
-  const int type = form != 0 ? 2 : expf != 0.0 ? 3 : 1;
-  const double exponent = form != 0 ? expf : expf != 0.0 ? expf + 1.0 : 0.0;
-  if (vdm_NASFil_PropPCONV(p->implprops, NasHeatInt(p, 0), NasHeatInt(p, 1), type, exponent))
+  if (vdm_NASFil_PropPCONV(p->implprops, NasHeatInt(p, 0), NasHeatInt(p, 1), NasHeatInt(p, 2),
+                           vdm_NASFilioFieldReal(p->reader, 3)))
     vdm_LibFrameFail(&p->frame, kNasHeatFn, SYS_ERROR_MEMORY, "");
 }
 

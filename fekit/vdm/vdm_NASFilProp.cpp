@@ -1,8 +1,10 @@
 #include "vdm/vdm_NASFilProp.h"
 
 #include "vis/vis_EProp.h"
+#include "vis/vis_MProp.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <cstring>
 #include <string>
@@ -459,12 +461,47 @@ int vdm_NASFil_PropPHBDY(vsy_Dictionary* dict, int pid, double AF)
   return PropAddNew(dict, "PHBDY   ", pid, p);
 }
 
-int vdm_NASFil_PropPCONV(vsy_Dictionary* dict, int pid, int mid, int type, double exponent)
+int vdm_NASFil_PropPCONV(vsy_Dictionary* dict, int pid, int mid, int form, double expf)
 {
+  const int type = form != 0 ? 2 : expf != 0.0 ? 3 : 1;
+  const double exponent = form != 0 ? expf : expf != 0.0 ? expf + 1.0 : 0.0;
   vis_EProp* p = PropNew(14);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 0, mid);
   vis_EPropSetValuei(p, 62, type);
   vis_EPropSetValued(p, 63, exponent);
   return PropAddNew(dict, "PCONV   ", pid, p);
+}
+
+void vdm_NASFil_PropFilms(vsy_HashTable* eprops, vsy_HashTable* mprops)
+{
+  constexpr int kFilm = 61;     // "Film coefficient"
+  constexpr int kMatFilm = 21;  // the material's "Film Coefficient"
+  if (!eprops || !mprops) return;
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(eprops);
+  for (vsy_HashTableNextIter(eprops, &key, &data); data;
+       vsy_HashTableNextIter(eprops, &key, &data)) {
+    vis_EProp* prop = static_cast<vis_EProp*>(data);
+    int eclass = 0, has = 0, mid = 0, film = 0;
+    vis_EPropInq(prop, &eclass);
+    if (eclass != 14) continue;
+    vis_EPropValueFlag(prop, 0, &has);
+    if (has != 1) continue;
+    vis_EPropValueInteger(prop, 0, &mid);
+    void* found = nullptr;
+    if (mid) vsy_HashTableLookup(mprops, mid, &found);
+    vis_MProp* mat = static_cast<vis_MProp*>(found);
+    if (mat) vis_MPropValueFlag(mat, kMatFilm, &film);
+    if (film == 1) {
+      double h = 0.0;
+      vis_MPropValueDouble(mat, kMatFilm, &h);
+      vis_EPropSetValued(prop, kFilm, h);
+    } else if (film == 2) {
+      int table = 0;
+      vis_MPropValueId(mat, kMatFilm, &table);
+      vis_EPropSetValueId(prop, kFilm, table);
+    }
+  }
 }

@@ -19,6 +19,7 @@ extern "C" {
 #endif
 
 typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vis_EProp vis_EProp;
 
 /* A property already under the key is replaced and ended. */
@@ -92,8 +93,14 @@ int vdm_NASFil_PropPGAP(vsy_Dictionary* dict, int pid, double U0, double F0, dou
 int vdm_NASFil_PropPVISC(vsy_Dictionary* dict, int pid, double CE, double CR);
 int vdm_NASFil_PropPHBDY(vsy_Dictionary* dict, int pid, double AF);
 /* A convection property ("Material Id", "Convection exchange type" and
- * "Convection exponent") under "PCONV   " and pid. */
-int vdm_NASFil_PropPCONV(vsy_Dictionary* dict, int pid, int mid, int type, double exponent);
+ * "Convection exponent") under "PCONV   " and pid, from the card's FORM and
+ * EXPF: a FORM other than 0 is exchange type 2 of exponent EXPF, else an EXPF
+ * other than 0 type 3 of exponent EXPF + 1, else type 1. */
+int vdm_NASFil_PropPCONV(vsy_Dictionary* dict, int pid, int mid, int form, double expf);
+/* Every convection property of the model's property table (by id) takes the film
+ * coefficient of its material (of the material table by id), as a number or as
+ * the id of its table. */
+void vdm_NASFil_PropFilms(vsy_HashTable* eprops, vsy_HashTable* mprops);
 
 #ifdef __cplusplus
 }

@@ -291,6 +291,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   std::map<int, std::vector<int>> senodes;
   std::vector<int> seplace;
   std::map<int, int> seelem;
+  /* The convection entries of the geometry: face id, convection property id, ambient point
+   * id, three words an entry. */
+  std::vector<int> convs;
   /* Superelement children. */
   int numchild = 0;
   int* childidx = nullptr;

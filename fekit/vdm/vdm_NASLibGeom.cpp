@@ -1038,8 +1038,24 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
         vdm_NASLib_AddScalarPoints(lib, 1, &id);
       }
     }
-    const int row =
-        type == 105 || type == 65535 ? -1 : vdm_NASElemTableFindCode(type, lib->flavour);
+    if (type == 408) {
+      // convection: face, property, film and control points, eight ambient points; the
+      // first ambient point stands for the face (the others repeat it where given)
+      while (status == 0 && !failed) {
+        const int r = GeomRead(lib, e, 12);
+        if (r < 0) failed = true;
+        status = e->status;
+        if (r <= 0) break;
+        int conv[3] = {};
+        for (int k = 0; k < 3 && !failed; ++k)
+          if (!GeomId(lib, *e, k == 2 ? 4 : k, &conv[k])) failed = true;
+        lib->convs.insert(lib->convs.end(), conv, conv + 3);
+      }
+      if (failed) break;
+    }
+    const int row = type == 105 || type == 65535 || type == 408
+                        ? -1
+                        : vdm_NASElemTableFindCode(type, lib->flavour);
     const vdm_NASElemRow* r = row >= 0 ? vdm_NASElemTableRow(row) : nullptr;
     const GeomLayout layout = r ? GeomRecordLayout(*r, row) : GeomLayout{-1, -1, -1};
     if (r && (row == 84 || row == 85) && status == 0 && !failed) {

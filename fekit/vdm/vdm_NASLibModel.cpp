@@ -10,6 +10,7 @@
 #include "vdm/vdm_NASFil.h"
 #include "vdm/vdm_NASFilDeferred.h"
 #include "vdm/vdm_NASFilMesh.h"
+#include "vdm/vdm_NASFilProp.h"
 #include "vdm/vdm_NASFilPropGen.h"
 #include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_PropData.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -491,6 +493,46 @@ int ModelWalk(vdm_NASLib* lib, int withheader, Visit visit)
   }
 }
 
+// A convection entry puts its heat face on the convection property it names (which carries
+// the film material) and names the face's ambient point as the face's reference point: the
+// face keeps its own grids as it is drawn. An entry whose face or property the file lacks is
+// left out, counted, rather than given one.
+void ModelApplyConvection(vdm_NASLib* lib)
+{
+  int missing = 0, firstid = 0;
+  for (size_t k = 0; k + 3 <= lib->convs.size(); k += 3) {
+    const int eid = lib->convs[k], pconid = lib->convs[k + 1], ambient = lib->convs[k + 2];
+    int e = 0, feature = 0;
+    if (eid > 0) vis_IdTranIndex(lib->elemidtran, eid, &e);
+    if (e > 0 && e <= lib->frame.numelem)
+      vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &e, &feature);
+    vis_EProp* conv = nullptr;
+    if (feature == 14 && pconid > 0 && lib->propdict)
+      vdm_NASFil_PropFind(lib->propdict, "PCONV   ", 0, pconid, &conv);
+    int id = 0;
+    if (conv) vis_EPropGetId(conv, &id);
+    if (id <= 0) {
+      if (missing++ == 0) firstid = eid;
+      continue;
+    }
+    vis_ConnectSetElemAssoc(lib->frame.connect, VIS_PROPID, e, id);
+    int point = 0;
+    if (ambient > 0) vis_IdTranIndex(lib->nodeidtran, ambient, &point);
+    if (point > 0) {
+      vis_ConnectSetElemAssoc(lib->frame.connect, VIS_ORIENTINDEX, e, point);
+      lib->haveorient = 1;
+    }
+  }
+  lib->convs.clear();
+  if (missing == 0) return;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%d convection entry(ies) name a heat face or convection property the file "
+                "does not define and are left out, the first for element %d",
+                missing, firstid);
+  vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+}
+
 }  // namespace
 
 void vdm_NASLibFreeModelData(vdm_NASLib* lib)
@@ -545,6 +587,7 @@ void vdm_NASLibFreeModelData(vdm_NASLib* lib)
   lib->senodes.clear();
   lib->seplace.clear();
   lib->seelem.clear();
+  lib->convs.clear();
   lib->prevsol = 0;
 }
 
@@ -571,12 +614,19 @@ int vdm_NASLibCompleteModelData(vdm_NASLib* lib)
     for (float a : lib->elemangle) any = any || a != 0.0f;
     if (!any) lib->elemangle.clear();
   }
-  if (!lib->propdict || lib->propsresolved) return 0;
+  if (!lib->propdict || lib->propsresolved) {
+    ModelApplyConvection(lib);
+    return 0;
+  }
   if (!lib->eprops && !(lib->eprops = vsy_HashTableBegin())) return SYS_ERROR_MEMORY;
   lib->propsresolved = 1;
   const int code =
       vdm_NASFil_PropResolve(lib->propdict, lib->propvalues, lib->eprops, lib->frame.connect);
   if (code == 0) vdm_NASFil_RodToTruss(lib->eprops, lib->frame.connect, lib->frame.numelem);
+  if (code == 0) {
+    vdm_NASFil_PropFilms(lib->eprops, lib->mprops);
+    ModelApplyConvection(lib);
+  }
   return code;
 }
 

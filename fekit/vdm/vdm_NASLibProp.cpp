@@ -358,6 +358,11 @@ int PropEPTRecord(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
       return PropEntries(rec, 14, [&](int p) {
         return vdm_NASFil_PropPWELD(d, rec.I(p), rec.I(p + 1), rec.R(p + 2));
       });
+    case 411:
+      // convection: PCONID, MID, FORM, EXPF
+      return PropEntries(rec, 4, [&](int p) {
+        return vdm_NASFil_PropPCONV(d, rec.I(p), rec.I(p + 1), rec.I(p + 2), rec.R(p + 3));
+      });
     case 236:
       return PropEntries(rec, 4,
                          [&](int p) { return vdm_NASFil_PropPHBDY(d, rec.I(p), rec.R(p + 1)); });

@@ -373,7 +373,8 @@ bool RevolutionEdge(const Elem& e)
 // another kind than heat transfer (the boundary faces of a flow mesh) or of a shape the
 // card has no type for. A face is written on all its grids (AREA3 ... AREA8), an edge of
 // revolution on its edge's; a convection property's CONV takes the ambient point the model
-// gives the surface (its second layer), and is left out, counted, where it gives none.
+// gives the surface (its second layer, or the reference point of a face held on its own
+// grids), and is left out, counted, where it gives none.
 bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
 {
   int pos[32] = {0}, k = 0;
@@ -428,10 +429,11 @@ bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
   for (int i = 0; i < k && i < 8; ++i) Print(f, "%8d", e.nodes[i]);
   std::fputc('\n', f);
   if (!e.prop) return true;
-  // (An ambient point is no grid of the face: a second layer repeating the face is none.)
-  if (ambient && k < e.n && e.nodes[k] > 0 &&
-      std::find(e.nodes, e.nodes + k, e.nodes[k]) == e.nodes + k) {
-    Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, e.nodes[k]);
+  // (An ambient point is no grid of the face: a second layer repeating the face is none.
+  // A face held on its own grids alone names its ambient point as its reference point.)
+  const int point = !ambient ? e.orient : k < e.n ? e.nodes[k] : 0;
+  if (point > 0 && std::find(e.nodes, e.nodes + k, point) == e.nodes + k) {
+    Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, point);
   } else if (p->noambient++ == 0) {
     p->noambientfirst = e.id;
   }

@@ -1162,10 +1162,9 @@ TEST(NASLibModelRealFiles, ModelTablesAsTheDeckLibraryMakesThem)
       // Of load set 10000 the file holds the FORCE card alone (its
       // MOMENT, FORCE1, FORCE2 and SLOAD cards are not written).
       {"static_elements", {65}, {}, {9}, {{2, {5}}}, {}, true, {10000}},
-      // No OUTPUT2 record of the property tables holds the convection
-      // property; the solver adds a grounding spring for the boundary
-      // temperature. Neither this file nor the next holds constraints.
-      {"time_thermal_elements", {}, {35}, {}, {}, {"CELAS2"}, false, {}},
+      // The solver adds a grounding spring for the boundary temperature.
+      // Neither this file nor the next holds constraints.
+      {"time_thermal_elements", {}, {}, {}, {}, {"CELAS2"}, false, {}},
       {"9zk6b5uuo", {}, {}, {}, {{1, {5}}}, {}, false, {}},
   };
   for (const Known& known : files) {

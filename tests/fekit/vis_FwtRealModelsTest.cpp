@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -1725,8 +1726,11 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         // damper, of the same coefficient.
         // (A face of absent midside nodes is written by its corners.)
         if (x.feature == 14 && output.type == 18) {
-          const std::set<int> ga = RtGridSet(a, it->second, nodeIds),
-                              gb = RtGridSet(b, e, RtWrittenIds(b, 1));
+          std::set<int> ga = RtGridSet(a, it->second, nodeIds);
+          const std::set<int> gb = RtGridSet(b, e, RtWrittenIds(b, 1));
+          // (A face held on its own grids names its ambient point as its reference point.)
+          const int ambient = RtElemAssoc(a, 30, it->second);
+          if (ambient > 0) ga.insert(nodeIds[size_t(ambient - 1)]);
           if (x.absent ? !std::includes(ga.begin(), ga.end(), gb.begin(), gb.end()) || gb.size() < 3
                        : ga != gb)
             fault("heat face on other grids", id);
@@ -2281,6 +2285,81 @@ TEST(FwtReadBack, SpringsDampersAndHeatFacesKeepTheirKind)
     EXPECT_NE(deck.find("*SURFACE SECTION"), std::string::npos) << deck;
     EXPECT_EQ(RtAbaqusUnsectioned(deck), std::make_pair(0, 0)) << deck;
   }
+}
+
+// The CHBDYG cards (each with its grid line) and CONV cards of a NASTRAN deck, in order.
+std::vector<std::string> RtHeatFaceCards(const std::string& text)
+{
+  std::vector<std::string> cards;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("CHBDYG", 0) == 0) {
+      std::string grids;
+      std::getline(in, grids);
+      cards.push_back(line + "|" + grids);
+    } else if (line.rfind("CONV", 0) == 0) {
+      cards.push_back(line);
+    }
+  }
+  return cards;
+}
+
+// A brick's six heat faces with convection read from an OUTPUT2 file are written to the
+// NASTRAN deck as the bulk-data file of the same model writes them: each face on its four
+// grids with a CONV naming the face, its convection property and its ambient point. A
+// convection entry whose property the file lacks is left out, counted, not given one.
+TEST(FwtReadBack, HeatFacesReadFromOutput2KeepTheirConvection)
+{
+  const std::string op2 = RtRealFile("nastran_op2/time_thermal_elements.op2");
+  const std::string bdf = RtRealFile("nastran_bdf/time_thermal_elements.bdf");
+  if (!std::filesystem::exists(op2) || !std::filesystem::exists(bdf))
+    GTEST_SKIP() << "no real data";
+  TempDir dir;
+  auto deckOf = [&](ModelFormat format, const std::string& path, const std::string& name,
+                    std::vector<std::string>* warnings) {
+    kittest::ErrorRecorder errors;
+    ModelFile in(format, path);
+    EXPECT_EQ(in.code, 0);
+    if (in.code != 0) return std::vector<std::string>{};
+    const std::string out = dir.File(name);
+    vis_ModelWrite(in.model, 18, out.c_str());
+    EXPECT_EQ(vis_ModelError(in.model), 0);
+    for (const kittest::Report& r : errors.All())
+      if (warnings && r.message.find("convection") != std::string::npos)
+        warnings->push_back(r.message);
+    return RtHeatFaceCards(TempDir::Read(out));
+  };
+  const std::vector<std::string> bulk = deckOf(ModelFormat::kNastran, bdf, "bulk.bdf", nullptr);
+  std::vector<std::string> warnings;
+  const std::vector<std::string> fromOp2 = deckOf(ModelFormat::kOutput2, op2, "op2.bdf", &warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  ASSERT_EQ(bulk.size(), 12u);
+  for (size_t k = 0; k < 6; ++k) {
+    char conv[80];
+    std::snprintf(conv, sizeof conv, "CONV    %8d      35                      99",
+                  int(10 * (k + 1)));
+    EXPECT_NE(bulk[2 * k].find("AREA4"), std::string::npos) << bulk[2 * k];
+    EXPECT_EQ(bulk[2 * k + 1], conv);
+  }
+  EXPECT_EQ(fromOp2, bulk);
+
+  // The first convection entry names a property the file does not define.
+  std::string bytes = TempDir::Read(op2);
+  const int32_t key[4] = {12701, 127, 408, 10};
+  const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(key), sizeof key));
+  ASSERT_NE(at, std::string::npos);
+  const int32_t unknown = 77;
+  std::memcpy(&bytes[at + sizeof key], &unknown, 4);
+  warnings.clear();
+  const std::vector<std::string> lacking =
+      deckOf(ModelFormat::kOutput2, dir.Write("lacking.op2", bytes), "lacking.bdf", &warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "1 convection entry(ies) name a heat face or convection property the "
+                          "file does not define and are left out, the first for element 10"});
+  std::vector<std::string> expected = bulk;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(lacking, expected);
 }
 
 }  // namespace
