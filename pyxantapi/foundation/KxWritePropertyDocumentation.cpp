@@ -172,7 +172,10 @@ bool KxWritePropertyDocumentation(const KxString& fileName, KxString* cause)
   out.Line("</HTML>");
   // Buffered lines fail only when they reach the disk, at the latest when it closes; a
   // page that lost a line never takes the place of the file there.
-  const bool written = out.Ok();
-  if (!file.Close() || !written) return failed();
-  return true;
+  if (!out.Ok()) {
+    failed();
+    file.Discard();
+    return false;
+  }
+  return file.Close() || failed();
 }
