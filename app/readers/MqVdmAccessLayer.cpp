@@ -408,18 +408,15 @@ void MqVdmAccessLayer::LoadModel()
 
 KxString MqVdmAccessLayer::UndrawnMidsideNotice(vis_Connect* connect, int numElements)
 {
-  // A quadratic element whose mid-side nodes are partly missing is drawn by its corners
-  // (MqVdmReader::GetElementTypeCode); the mid-side nodes it does give then lie in no
-  // element drawn, unless another element has them: said, with their ids, so that their
-  // values are not missed in silence.
+  // A quadratic element whose mid-side nodes are partly missing is drawn by its corners;
+  // the mid-side nodes it does give then lie in no element drawn, unless another element
+  // has them: said, with their ids, so that their values are not missed in silence.
   std::vector<int> elements, midsides;
   std::vector<int> list;
   for (int e = 1; e <= numElements; e++) {
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
-    if (shape < 1 || shape > 7 || maxi != 3 || maxj == 0 || (unsigned(maxj) & 0xFFFFu) != 0 ||
-        (shape >= 4 && maxk != 0))
-      continue;
+    if (!DrawnByCorners(shape, maxi, maxj, maxk)) continue;
     int count = 0, corners = 0;
     vis_ConnectElemNodeSize(connect, e, &count);
     vis_ShapeNumNode(shape, 2, 0, 0, &corners);

@@ -229,6 +229,14 @@ class MqVdmAccessLayer : public KxErrorBase {
   // True for a state of values in the nodes' own systems: node results linked to them, or
   // element-node results whose system is the node's.
   static bool InNodeSystems(vis_State* state);
+  // True for a quadratic element whose mid-side nodes are partly missing: it carries a mask
+  // of the missing ones in the upper half of its second order, lists its corners first and
+  // is drawn by its corners, as the linear element of its shape.
+  static bool DrawnByCorners(int shape, int maxi, int maxj, int maxk)
+  {
+    return shape >= 1 && shape <= 7 && maxi == 3 && maxj != 0 && (unsigned(maxj) & 0xFFFFu) == 0 &&
+           (shape < 4 || maxk == 0);
+  }
   // A notice naming the mid-side nodes that elements drawn by their corners give and no
   // element draws; empty when there are none.
   static KxString UndrawnMidsideNotice(vis_Connect* connect, int numElements);

@@ -1130,12 +1130,7 @@ const int kVdmTypeByShape[8][3] = {
 
 int MqVdmReader::GetElementTypeCode(int shape, int maxi, int maxj, int maxk)
 {
-  // A quadratic element whose midside nodes are partly missing carries a mask of the
-  // missing ones in the upper half of its second order, and lists its corners first: it
-  // is drawn by its corners, as the linear element of its shape.
-  const bool missingMidsides = shape >= 1 && shape <= 7 && maxi == 3 && maxj != 0 &&
-                               (unsigned(maxj) & 0xFFFFu) == 0 && (shape < 4 || maxk == 0);
-  if (missingMidsides) return kVdmTypeByShape[shape][1];
+  if (MqVdmAccessLayer::DrawnByCorners(shape, maxi, maxj, maxk)) return kVdmTypeByShape[shape][1];
   if (shape < 0 || shape > 7 || maxj != 0 || (shape >= 4 && maxk != 0)) return 21;
   if (maxi == 0) maxi = 2;
   if (maxi < 1 || maxi > 3) return 21;

@@ -1316,7 +1316,8 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
           ((t >= 95 && t <= 98) || t == 232 || t == 233 || (t >= 355 && t <= 358)))
         desc->complexformat = 0;
       previous = eid;
-      run.Offer(lib, t, eid, Ply{kind, per, plyword < width ? e[plyword] : 0}, take);
+      Ply ply{kind, per, plyword < width ? e[plyword] : 0};
+      run.Offer(lib, t, eid, ply, take);
     });
     run.End(lib, take);
     if (!ok) {

@@ -302,13 +302,15 @@ int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int 
 template <class Payload>
 class vdm_NASPlyRun {
  public:
+  // The payload is swapped in: the caller's object gets the one held before, whose
+  // storage a caller that fills the same object again reuses.
   template <class Take>
-  void Offer(vdm_NASLib* lib, int type, int id, Payload payload, Take take)
+  void Offer(vdm_NASLib* lib, int type, int id, Payload& payload, Take take)
   {
     if (m_held) Decide(lib, id, take);
     m_type = type;
     m_id = id;
-    m_payload = std::move(payload);
+    std::swap(m_payload, payload);
     m_held = true;
     ++m_entry;
   }

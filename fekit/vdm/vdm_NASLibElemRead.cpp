@@ -1266,6 +1266,7 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
     std::vector<float> src;
   };
   vdm_NASPlyRun<Held> run;
+  Held next;
   const auto take = [&](const Held& h, int id, long long, int why) {
     if (why) return;
     const int type = h.type, width = int(h.raw.size());
@@ -1298,10 +1299,11 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         // further plies of the element before.
         const int id = r.cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
         previous = id;
-        run.Offer(
-            lib, type, id,
-            Held{type, std::vector<int>(raw, raw + width), std::vector<float>(src, src + width)},
-            take);
+        // (next takes back the entry held before: its storage serves the entry after.)
+        next.type = type;
+        next.raw.assign(raw, raw + width);
+        next.src.assign(src, src + width);
+        run.Offer(lib, type, id, next, take);
       });
   run.End(lib, take);
   if (beyond)

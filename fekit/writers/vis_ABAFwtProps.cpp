@@ -665,6 +665,18 @@ void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
   }
 }
 
+// The unit part of r across a beam of unit axis x into n1; false where r lies along the
+// beam (or is none).
+bool AbaAcrossBeam(const double r[3], const double x[3], double n1[3])
+{
+  const double along = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
+  const double y[3] = {r[0] - along * x[0], r[1] - along * x[1], r[2] - along * x[2]};
+  const double length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+  if (!(length > 1e-9 * std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]))) return false;
+  for (int k = 0; k < 3; ++k) n1[k] = y[k] / length;
+  return true;
+}
+
 // The direction n1 of a beam's first section axis (unit, across the beam; its y axis) as
 // the model gives it: towards its orientation node (association 30), along its orientation
 // vector (element data 28), or by the axis rule of its element system; false when the model
@@ -672,15 +684,7 @@ void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
 bool AbaBeamAxis(vis_ABAFwt* p, vis_ElemDat* vectors, int e, const std::vector<int>& nodes,
                  const double a[3], const double x[3], std::vector<double>* values, double n1[3])
 {
-  auto across = [&](const double r[3]) {
-    // The part of r across the beam.
-    const double along = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
-    double y[3] = {r[0] - along * x[0], r[1] - along * x[1], r[2] - along * x[2]};
-    const double length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
-    if (!(length > 1e-9 * std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]))) return false;
-    for (int k = 0; k < 3; ++k) n1[k] = y[k] / length;
-    return true;
-  };
+  auto across = [&](const double r[3]) { return AbaAcrossBeam(r, x, n1); };
   const int orient = AbaElemAssocOf(p, 30, e);
   if (orient > 0 && orient <= p->numnp) {
     double o[3];
@@ -759,10 +763,7 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
     if (!AbaBeamAxis(p, normals, e, nodes, a, x, &v, n1)) {
       const bool alongZ = std::fabs(x[2]) >= 0.99999847691;
       const double r[3] = {alongZ ? 1.0 : 0.0, 0.0, alongZ ? 0.0 : -1.0};
-      const double along = r[0] * x[0] + r[2] * x[2];
-      double y[3] = {r[0] - along * x[0], -along * x[1], r[2] - along * x[2]};
-      const double ly = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
-      for (int k = 0; k < 3; ++k) n1[k] = ly == 0.0 ? 0.0 : y[k] / ly;
+      if (!AbaAcrossBeam(r, x, n1)) n1[0] = n1[1] = n1[2] = 0.0;
       madeUp.Add(AbaElemIdOf(p, e));
     }
     double n[3] = {x[1] * n1[2] - x[2] * n1[1], x[2] * n1[0] - x[0] * n1[2],
@@ -826,6 +827,14 @@ std::map<int, int> AbaPlaneProperties(vis_ABAFwt* p)
     if (shape == 2 || shape == 3) plane.emplace(AbaElemAssocOf(p, 2, e), planar);
   }
   return plane;
+}
+
+// An element set of the ids, eight a line.
+void AbaWriteElset(FILE* f, const std::string& name, const std::vector<int>& ids)
+{
+  Print(f, "*ELSET, ELSET=%s\n", name.c_str());
+  for (size_t k = 0; k < ids.size(); ++k)
+    Print(f, "%d%s", ids[k], k + 1 == ids.size() || k % 8 == 7 ? "\n" : ", ");
 }
 
 // Calls visit(e, pid, form, mid) for every element the deck writes that the model gives no
@@ -954,11 +963,10 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
     std::string name = elset;
     if (perPid[pid] > 1) {
       vis_fwt::Format(&name, "_MID%d_F%d", mid, form);
-      Print(f, "*ELSET, ELSET=%s\n", name.c_str());
-      const std::vector<int>& members = group.members;
-      for (size_t k = 0; k < members.size(); ++k)
-        Print(f, "%d%s", AbaElemIdOf(p, members[k]),
-              k + 1 == members.size() || k % 8 == 7 ? "\n" : ", ");
+      std::vector<int> ids;
+      ids.reserve(group.members.size());
+      for (int member : group.members) ids.push_back(AbaElemIdOf(p, member));
+      AbaWriteElset(f, name, ids);
     }
     const char* card = form == 3   ? "*SHELL SECTION"
                        : form == 4 ? "*MEMBRANE SECTION"
@@ -986,10 +994,9 @@ void AbaWriteSurfaceSections(vis_ABAFwt* p, FILE* f, int analysis)
   if (analysis != 1) return;
   std::map<int, std::vector<int>> faces;  // property id -> element ids
   for (int e = 1; e <= p->numel; ++e) {
+    if (AbaElemAssocOf(p, 0, e) != 14) continue;
     const int special = AbaElemAssocOf(p, 12, e);
-    if (AbaElemAssocOf(p, 0, e) != 14 || (special != 6 && special != 37) ||
-        !vis_ABAFwtElemWritten(p, e))
-      continue;
+    if ((special != 6 && special != 37) || !vis_ABAFwtElemWritten(p, e)) continue;
     faces[AbaElemAssocOf(p, 2, e)].push_back(AbaElemIdOf(p, e));
   }
   if (faces.empty()) return;
@@ -997,10 +1004,10 @@ void AbaWriteSurfaceSections(vis_ABAFwt* p, FILE* f, int analysis)
              f);
   vis_fwt::Neutral notice("surface section(s)", "for surface elements the model gives no section");
   for (const auto& [pid, ids] : faces) {
-    Print(f, "*ELSET, ELSET=SURF_PID%d\n", pid);
-    for (size_t k = 0; k < ids.size(); ++k)
-      Print(f, "%d%s", ids[k], k + 1 == ids.size() || k % 8 == 7 ? "\n" : ", ");
-    Print(f, "*SURFACE SECTION, ELSET=SURF_PID%d\n", pid);
+    std::string name;
+    vis_fwt::Format(&name, "SURF_PID%d", pid);
+    AbaWriteElset(f, name, ids);
+    Print(f, "*SURFACE SECTION, ELSET=%s\n", name.c_str());
     notice.Add(ids.front());
   }
   notice.Report("vis_ABAFwtWriteModel");

@@ -601,8 +601,10 @@ void WriteSection(FILE* f, vis_EProp* eprop, int secid, int form, SectionNotices
   // depth is their form's.
   std::vector<double> t = EPropDoubles(eprop, 7);
   // A laminate given by its plies alone: as thick as they are together.
-  if ((t.empty() || t[0] <= 0.0) && vis_nasfwt::ShellThickness(eprop) > 0.0)
-    t.assign(1, vis_nasfwt::ShellThickness(eprop));
+  if (t.empty() || t[0] <= 0.0) {
+    const double plies = vis_nasfwt::ShellThickness(eprop);
+    if (plies > 0.0) t.assign(1, plies);
+  }
   if (t.empty() || t[0] <= 0.0) {
     if (form == kShell || form == kPlaneStress) notices->thickness.Add(secid);
     t.assign(4, 1.0);

@@ -16,7 +16,6 @@
 #include "vis/vis_Shape.h"
 #include "vis_FwtContract.h"
 #include "vis_NASFwt_p.h"
-#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 
@@ -381,7 +380,10 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
       noCard("of a kind the deck has no card for"),
       scalars("scalar elements other than springs, bushes and dampers"),
       undirected("springs and dampers of no degrees of freedom (read with no behaviour)");
-  p->noambient = p->noambientfirst = 0;
+  vis_fwt::Said noAmbient(
+      "convection condition(s) left out, the model giving the heat-transfer face no ambient "
+      "point");
+  p->noambient = &noAmbient;
   for (int index = 1; index <= count; ++index) {
     Elem e;
     e.index = index;
@@ -443,12 +445,6 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   }
   for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected})
     l->Report("vis_NASFwtWriteModel");
-  if (p->noambient > 0) {
-    char message[256];
-    std::snprintf(message, sizeof message,
-                  "%d convection condition(s) left out, the model giving the heat-transfer "
-                  "face no ambient point: first id= %d",
-                  p->noambient, p->noambientfirst);
-    vsy_ErrorReport("vis_NASFwtWriteModel", SYS_ERROR_NONE, message);
-  }
+  noAmbient.Report("vis_NASFwtWriteModel");
+  p->noambient = nullptr;
 }

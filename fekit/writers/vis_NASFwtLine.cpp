@@ -434,8 +434,8 @@ bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
   const int point = !ambient ? e.orient : k < e.n ? e.nodes[k] : 0;
   if (point > 0 && std::find(e.nodes, e.nodes + k, point) == e.nodes + k) {
     Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, point);
-  } else if (p->noambient++ == 0) {
-    p->noambientfirst = e.id;
+  } else if (p->noambient) {
+    p->noambient->Add(e.id);
   }
   return true;
 }

@@ -49,8 +49,8 @@ struct vis_NASFwt {
   // The properties the element pass gave elements the model gives none; one write long.
   vis_nasfwt::Supply* supply;
   // The heat-transfer faces of a convection property whose CONV the element pass leaves
-  // out, the model giving them no ambient point: their count and the first id.
-  int noambient, noambientfirst;
+  // out, the model giving them no ambient point: the pass's tally of them (null outside it).
+  vis_fwt::Tally* noambient;
 };
 
 namespace vis_nasfwt {
