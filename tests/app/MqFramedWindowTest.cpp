@@ -41,12 +41,20 @@ void FramedSettle(int rounds = 8)
 }
 
 // Waits until a window manager has framed the shown window (at most a second and a half;
-// without a manager there is no frame) and has done with it.
+// without a manager there is no frame) and has done with it: until the frame has stood
+// still for ten rounds (at most five seconds more), since a window that fits itself to the
+// screen once framed moves again, later on a loaded machine.
 void FramedWait(QWidget* window)
 {
   for (int i = 0; i < 75 && window->frameGeometry().size() == window->geometry().size(); i++)
     QTest::qWait(20);
-  FramedSettle();
+  QRect last = window->frameGeometry();
+  for (int still = 0, i = 0; still < 10 && i < 250; i++) {
+    FramedSettle(1);
+    const QRect now = window->frameGeometry();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
 }
 
 std::string FramedRect(const QRect& r)
