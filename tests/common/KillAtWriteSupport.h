@@ -4,8 +4,9 @@
 // process changes a file (writes of every form, size changes, syncs, renames, removals,
 // changes of mode and owner), and is killed (SIGKILL, which nothing can catch) as it enters
 // its n-th such call, or as it comes back from it. Run once without a kill, the count says
-// how many places there are to kill it at. Where the system does not let a test trace its
-// child, Traced() is false and the test skips.
+// how many places there are to kill it at, and the trace in which order the calls came.
+// Where the system does not let a test trace its child, Traced() is false and the test
+// skips.
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace killtest {
 
@@ -23,10 +25,11 @@ namespace killtest {
 enum class KillAt { kEntry, kExit };
 
 struct KilledRun {
-  bool traced = false;  // the child could be traced
-  bool killed = false;  // killed at the call asked for
-  int exitStatus = -1;  // the child's status when it ended by itself
-  int calls = 0;        // file-changing calls the child entered
+  bool traced = false;      // the child could be traced
+  bool killed = false;      // killed at the call asked for
+  int exitStatus = -1;      // the child's status when it ended by itself
+  int calls = 0;            // file-changing calls the child entered
+  std::vector<long> trace;  // the numbers of those calls (SYS_write, SYS_fsync, ...), in order
 };
 
 // True for the calls that change a file or what stands at a name.
@@ -116,6 +119,7 @@ inline KilledRun RunKilledAt(int n, KillAt at, const std::function<void()>& body
     bool now = false;
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesAFile(long(info.entry.nr))) {
       ++run.calls;
+      run.trace.push_back(long(info.entry.nr));
       inCounted = true;
       now = run.calls == n && at == KillAt::kEntry;
     } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inCounted) {

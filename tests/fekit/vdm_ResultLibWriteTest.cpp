@@ -47,7 +47,8 @@ struct RlRow {
   const char* name;
   int type;
   const char* suffix;
-  int refusal;  // the code of its refusal of a model of rigid elements alone
+  int refusal;          // the code of its refusal of a model of rigid elements alone
+  const char* refused;  // what its close says of that refusal
   std::function<void*(vdm_DataFun*)> begin;
   std::function<void(void*)> end;
 };
@@ -55,14 +56,14 @@ struct RlRow {
 std::vector<RlRow> RlRows()
 {
   return {
-      {"Tecplot", 23, ".plt", SYS_ERROR_OPERATION,
+      {"Tecplot", 23, ".plt", SYS_ERROR_OPERATION, "the model was refused",
        [](vdm_DataFun* df) {
          vdm_TecplotLib* p = vdm_TecplotLibBegin();
          vdm_TecplotLibDataFun(p, df);
          return static_cast<void*>(p);
        },
        [](void* p) { vdm_TecplotLibEnd(static_cast<vdm_TecplotLib*>(p)); }},
-      {"CGNS", 26, ".cgns", SYS_ERROR_FILE,
+      {"CGNS", 26, ".cgns", SYS_ERROR_FILE, "no model was written",
        [](vdm_DataFun* df) {
          vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
          vdm_CGNSVLibDataFun(p, df);
@@ -70,6 +71,7 @@ std::vector<RlRow> RlRows()
        },
        [](void* p) { vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(p)); }},
       {"ANSYS result", VDM_ANSLIB_FILETYPE, ".rst", SYS_ERROR_OPERATION,
+       "the model was refused: no element is of an element type of the file",
        [](vdm_DataFun* df) {
          vdm_ANSLib* p = vdm_ANSLibBegin();
          vdm_ANSLibDataFun(p, df);
@@ -185,8 +187,15 @@ TEST(ResultLibWrite, ARefusedModelKeepsTheFileThereAndAWrittenOneReopens)
     // The library manager keeps no code of the refusal: the close fails with it.
     EXPECT_NE(refused.reports.find("WriteModel " + std::to_string(row.refusal)), std::string::npos)
         << refused.reports;
-    EXPECT_NE(refused.close, 0) << refused.reports;
-    EXPECT_NE(refused.reports.find("left as it was"), std::string::npos) << refused.reports;
+    // A refusal, not a failed write: the close gives its code and says why.
+    EXPECT_EQ(refused.close, SYS_ERROR_OPERATION) << refused.reports;
+    EXPECT_NE(refused.reports.find("Close " + std::to_string(SYS_ERROR_OPERATION) +
+                                   ": Nothing written, " + row.refused +
+                                   ": the file there is left as it was"),
+              std::string::npos)
+        << refused.reports;
+    EXPECT_EQ(refused.reports.find("write of the file failed"), std::string::npos)
+        << refused.reports;
     EXPECT_TRUE(TempDir::Read(path) == before) << "the file there was replaced";
     EXPECT_EQ(RlListing(folder), std::vector<std::string>{"model" + std::string(row.suffix)});
     EXPECT_EQ(RlElementsRead(row, path), 1);
