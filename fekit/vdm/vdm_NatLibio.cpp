@@ -938,6 +938,12 @@ const char* vdm_NatLibioWriteCause(vdm_NatLibio* p)
   return p->cause;
 }
 
+const char* vdm_NatLibioWriteFailure(vdm_NatLibio* p)
+{
+  if (!p->failed) return "";
+  return p->cause[0] ? p->cause : "a write failed";
+}
+
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p)
 {
   unsigned char b[28];
