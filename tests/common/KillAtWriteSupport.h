@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace killtest {
@@ -141,6 +143,47 @@ inline KilledRun RunKilledAt(int n, KillAt at, const std::function<void()>& body
   (void)body;
 #endif
   return run;
+}
+
+// What is wrong with the order of a traced write that puts a new file in the place of
+// another: "" when the last rename (the one that puts it there) comes after a sync that
+// follows the last write before it, and nothing is synced after the rename instead.
+inline std::string SyncedBeforeRename(const std::vector<long>& trace)
+{
+  const auto is = [](long nr, std::initializer_list<long> which) {
+    for (const long w : which)
+      if (w == nr) return true;
+    return false;
+  };
+  const std::initializer_list<long> renames = {
+#ifdef SYS_rename
+      SYS_rename,
+#endif
+      SYS_renameat,
+#ifdef SYS_renameat2
+      SYS_renameat2,
+#endif
+  };
+  const std::initializer_list<long> syncs = {SYS_fsync, SYS_fdatasync};
+  long renamed = -1, synced = -1, written = -1;
+  for (size_t k = 0; k < trace.size(); ++k)
+    if (is(trace[k], renames)) renamed = long(k);
+  if (renamed < 0) return "no rename";
+  for (long k = 0; k < renamed; ++k) {
+    if (is(trace[size_t(k)], syncs)) synced = k;
+    if (is(trace[size_t(k)], {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_sendfile
+#ifdef SYS_copy_file_range
+                              ,
+                              SYS_copy_file_range
+#endif
+                             }))
+      written = k;
+  }
+  if (written < 0) return "no write before the rename";
+  for (size_t k = size_t(renamed) + 1; k < trace.size(); ++k)
+    if (is(trace[k], syncs)) return "a sync after the rename";
+  if (synced < written) return "the new file is renamed without a sync after its last write";
+  return "";
 }
 
 }  // namespace killtest

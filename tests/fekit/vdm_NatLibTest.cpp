@@ -1040,36 +1040,7 @@ TEST(NatLib, ANewFileIsSyncedBeforeItTakesItsPlace)
     const killtest::KilledRun run = killtest::RunKilledAt(0, killtest::KillAt::kEntry, row.write);
     if (!run.traced) GTEST_SKIP() << "the test cannot trace a child process here";
     ASSERT_EQ(run.exitStatus, 0);
-    const auto is = [](long nr, std::initializer_list<long> which) {
-      return std::find(which.begin(), which.end(), nr) != which.end();
-    };
-    const std::initializer_list<long> renames = {
-#ifdef SYS_rename
-        SYS_rename,
-#endif
-        SYS_renameat,
-#ifdef SYS_renameat2
-        SYS_renameat2,
-#endif
-    };
-    // The last rename puts the new file in place; the last write before it is the file's,
-    // and a sync lies between the two.
-    const auto& trace = run.trace;
-    long renamed = -1, synced = -1, written = -1;
-    for (size_t k = 0; k < trace.size(); ++k)
-      if (is(trace[k], renames)) renamed = long(k);
-    ASSERT_GE(renamed, 0) << "no rename";
-    for (long k = 0; k < renamed; ++k) {
-      if (is(trace[size_t(k)], {SYS_fsync, SYS_fdatasync})) synced = k;
-      if (is(trace[size_t(k)],
-             {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_copy_file_range, SYS_sendfile}))
-        written = k;
-    }
-    EXPECT_GE(written, 0) << "no write before the rename";
-    EXPECT_GT(synced, written) << "the new file is renamed without a sync after its last write";
-    // Nothing is synced after the rename instead.
-    for (size_t k = size_t(renamed) + 1; k < trace.size(); ++k)
-      EXPECT_FALSE(is(trace[k], {SYS_fsync, SYS_fdatasync})) << "a sync after the rename";
+    EXPECT_EQ(killtest::SyncedBeforeRename(run.trace), "");
   }
 }
 
