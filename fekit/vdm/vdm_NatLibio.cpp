@@ -213,6 +213,16 @@ bool HoldLibrary(NatLib* p, const char* path)
   return p->lockfd >= 0;
 }
 
+// False, with the cause, when the library held is no longer the one at its name: a writer
+// that does not wait for updates put another there, which the new library would lose.
+bool StillHeld(NatLib* p)
+{
+  if (p->lockfd < 0 || vsy_replace::StillAt(p->lockfd, p->path)) return true;
+  std::snprintf(p->cause, sizeof p->cause, "%s",
+                "another writer replaced the library while this update ran");
+  return false;
+}
+
 void ReleaseLibrary(NatLib* p)
 {
   if (p->lockfd >= 0) close(p->lockfd);
@@ -854,11 +864,7 @@ void vdm_NatLibioClose(vdm_NatLibio* p)
     } else if (p->replace) {
       // A new file takes the place of the path only when every write went into it, and only
       // over the library it copied: one that another writer put there meanwhile is not lost.
-      if (!p->failed && p->lockfd >= 0 && !vsy_replace::StillAt(p->lockfd, p->path)) {
-        std::snprintf(p->cause, sizeof p->cause, "%s",
-                      "another writer replaced the library while this update ran");
-        p->failed = 1;
-      }
+      if (!p->failed && !StillHeld(p)) p->failed = 1;
       if (!p->failed && p->replace->Commit()) {
         p->cause[0] = '\0';
       } else {
@@ -905,9 +911,7 @@ void vdm_NatLibioPublish(vdm_NatLibio* p)
   // The new file takes the place of its path now; what is written from then on goes to a
   // copy of it, as in an update. It is held before it stands at the name, so that no other
   // update gets in between.
-  if (p->lockfd >= 0 && !vsy_replace::StillAt(p->lockfd, p->path)) {
-    std::snprintf(p->cause, sizeof p->cause, "%s",
-                  "another writer replaced the library while this update ran");
+  if (!StillHeld(p)) {
     p->failed = 1;
     return void(NatFail(p, SYS_ERROR_FILE));
   }

@@ -947,7 +947,8 @@ TEST(NatLib, AnUpdateKilledAtAnyWriteLeavesTheOldLibraryOrTheNew)
 
 // Processes updating one library at the same moment, each adding a dataset of its own:
 // every update told done is in the library afterwards, and one that is not says why; the
-// same updates one after another keep all.
+// same updates one after another keep all; and an update whose library another writer
+// replaced meanwhile fails rather than put the library it copied back.
 TEST(NatLib, UpdatesAtTheSameTimeLoseNoneToldDone)
 {
   TempDir dir;
@@ -1009,6 +1010,23 @@ TEST(NatLib, UpdatesAtTheSameTimeLoseNoneToldDone)
   NatOneDataset(path);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(NatAddDataset(path, "S" + std::to_string(k) + ".T"), "");
   EXPECT_EQ(NatNames(path), (std::vector<std::string>{"D2.T", "S0.T", "S1.T", "S2.T", "S3.T"}));
+
+  // A library written anew at the name while an update runs (a writer that does not wait)
+  // is not lost to the update: the update fails saying why.
+  ErrorRecorder errors;
+  NatLibrary m(3);
+  m.Open(path);
+  ASSERT_EQ(vdm_DataFunError(m.df), 0);
+  const std::vector<int> values(256, 5);
+  const int idst = m.Def("LATE.T", int64_t(values.size()), 1, int(values.size()), 1);
+  vdm_DataFunWriteDataset(m.df, idst, values.data());
+  ASSERT_EQ(NatOneDataset(path), 0);
+  vdm_DataFunClose(m.df);
+  EXPECT_EQ(vdm_DataFunError(m.df), 6);
+  EXPECT_NE(errors.Last().message.find(path + ": another writer replaced the library"),
+            std::string::npos)
+      << errors.Last().message;
+  EXPECT_EQ(NatNames(path), std::vector<std::string>{"D2.T"});
 }
 
 // Every writer that puts a new file in the place of another syncs it before the rename:
