@@ -88,10 +88,14 @@ namespace {
 // Removes the folder and what lies in it at the end of the program.
 struct PrivateTempFolder {
   std::string path;
+  int error = 0;  // why it could not be made
   PrivateTempFolder()
   {
     std::string templ = TempDir() + "pyxquarn-XXXXXX";
-    if (mkdtemp(&templ[0])) path = templ + "/";
+    if (mkdtemp(&templ[0]))
+      path = templ + "/";
+    else
+      error = errno;
   }
   ~PrivateTempFolder()
   {
@@ -100,12 +104,37 @@ struct PrivateTempFolder {
     std::filesystem::remove_all(path, ec);
   }
 };
+
+const PrivateTempFolder& ThePrivateTempFolder()
+{
+  static PrivateTempFolder folder;
+  return folder;
+}
 }  // namespace
 
 std::string PrivateTempDir()
 {
-  static PrivateTempFolder folder;
-  return folder.path;
+  return ThePrivateTempFolder().path;
+}
+
+std::string MakePrivateTempFile(const std::string& prefix, const std::string& suffix,
+                                std::string* why)
+{
+  const PrivateTempFolder& folder = ThePrivateTempFolder();
+  // Without the private folder, the folder it was to be made in is the one that refused.
+  std::string where = folder.path.empty() ? TempDir() : folder.path;
+  std::string made;
+  int error = folder.error;
+  if (!folder.path.empty()) {
+    made = MakeTempFile(folder.path, prefix, suffix);
+    error = errno;
+  }
+  if (made.empty() && why) {
+    while (where.size() > 1 && where.back() == '/') where.pop_back();
+    *why = "no temporary file can be made in " + where + ": " +
+           std::strerror(error != 0 ? error : EIO);
+  }
+  return made;
 }
 
 namespace {

@@ -25,6 +25,11 @@ std::string MakeTempFile(const std::string& dir, const std::string& prefix,
 // on first use and removed with everything in it when the program ends. "" when it cannot
 // be made.
 std::string PrivateTempDir();
+// A new file (as MakeTempFile makes it) in PrivateTempDir(): its path, or "" with why
+// naming the folder that could not take it and the cause ("no temporary file can be made
+// in /the/folder: No such file or directory").
+std::string MakePrivateTempFile(const std::string& prefix, const std::string& suffix,
+                                std::string* why);
 
 // Wildcard match with '*' and '?', case-insensitive by default as on the file system the
 // program was designed for.

@@ -173,6 +173,10 @@ class MqCMExport : public MqCommandModule {
   // The base of the files' names made ready: a folder gets its separator; false after
   // reporting a base that names a file or whose folder is not there (0 when ready).
   int PrepareUNVBase(const KxString& baseName, UNVFrame& frame);
+  // Why the first file of the last parts or results step could not be written ("Cannot
+  // write <file>: <cause>"); empty when every file was. The steps' closing errors and the
+  // whole export's end on it.
+  KxString m_sUNVCause;
 
   // The checks the three movie commands share; 0 when they pass, else the result.
   int CheckMovieParameters(const KxString& fileName, int width, int height, int repetition,

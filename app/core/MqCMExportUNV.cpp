@@ -474,6 +474,7 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
   if (const int failed = PrepareUNVFrame(frame)) return failed;
   if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
   NameUNVFiles(frame, visibleOnly);
+  m_sUNVCause = KxString();
   int visible = 0, exported = 0, unwritten = 0, elementless = 0;
   KxString writtenPaths, keptPaths;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
@@ -513,6 +514,7 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
     KxString why;
     if (!WriteUNVGeometry(fileName, part, i + 1, why)) {
       ReportError(u"Unable to write UNV export file (%s): %s", ~fileName, ~why);
+      if (m_sUNVCause.IsEmpty()) m_sUNVCause = why;
       unwritten++;
       continue;
     }
@@ -521,9 +523,10 @@ int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool 
     if (written) written->push_back(fileName);
   }
   RedrawActiveView();
+  // The closing error, the one a command file ends on, names why as the part's line does.
   if (unwritten > 0)
-    return ReportError(u"%d of %d visible parts could not be written to UNV files at %s", unwritten,
-                       visible, ~frame.base);
+    return ReportError(u"%d of %d visible parts could not be written to UNV files at %s: %s",
+                       unwritten, visible, ~frame.base, ~m_sUNVCause);
   if (exported == 0 && elementless == visible && visible > 0)
     return ReportError(
         u"None of the %d visible parts has an element a UNV file of this export "
@@ -553,6 +556,7 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly,
   if (const int failed = PrepareUNVFrame(frame)) return failed;
   if (const int failed = PrepareUNVBase(baseName, frame)) return failed;
   NameUNVFiles(frame, visibleOnly);
+  m_sUNVCause = KxString();
   int unwritten = 0, appended = 0, missing = 0, elementless = 0, datasets = 0;
   KxString appendedPaths;
   for (int i = 0; i < frame.frame->GetNumParts(); i++) {
@@ -580,6 +584,7 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly,
     int added = 0;
     if (!AppendUNVResults(fileName, frame, part, added, why)) {
       ReportError(u"Unable to write UNV export file (%s): %s", ~fileName, ~why);
+      if (m_sUNVCause.IsEmpty()) m_sUNVCause = why;
       unwritten++;
     } else if (added > 0) {
       appended++;
@@ -595,8 +600,9 @@ int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly,
         elementless, elementless == 1 ? u"" : u"s");
   // A part without its file is passed over; with no file at all nothing was exported.
   if (unwritten > 0 || (appended == 0 && missing > 0))
-    return ReportError(u"The results of %d parts could not be written to UNV files at %s",
-                       unwritten + missing, ~frame.base);
+    return ReportError(u"The results of %d parts could not be written to UNV files at %s%s%s",
+                       unwritten + missing, ~frame.base, m_sUNVCause.IsEmpty() ? u"" : u": ",
+                       ~m_sUNVCause);
   if (datasets == 0 && modelOnly) {
     ReportInfo(u"No result is shown on the parts written: their UNV files hold the model only");
     return 256;
@@ -620,7 +626,9 @@ int MqCMExport::ExportUNV(const KxString& baseName, bool visibleOnly, bool overw
   std::vector<KxString> written;
   int code = ExportUNVParts(baseName, visibleOnly, overwrite, &written);
   if (code == 256) code = ExportUNVResults(baseName, visibleOnly, &written, true);
-  if (code != 256) return ReportError(u"UNV export to %s failed", ~WrittenPath(baseName));
+  if (code != 256)
+    return ReportError(u"UNV export to %s failed%s%s", ~WrittenPath(baseName),
+                       m_sUNVCause.IsEmpty() ? u"" : u": ", ~m_sUNVCause);
   LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
   return ReportInfo(u"UNV Export done!");
 }

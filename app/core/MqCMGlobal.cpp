@@ -90,7 +90,10 @@ int MqCMGlobal::StopLogging()
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100204);
-  m_pHandler->CloseLogFile();
+  // A log that lost lines is no record of the session: the stop says so, and fails.
+  if (!m_pHandler->CloseLogFile())
+    return ReportError(u"Command file logging stopped, the log is incomplete: %s",
+                       ~m_pHandler->TakeLogLoss());
   return ReportInfo(u"Command file logging stopped.");
 }
 

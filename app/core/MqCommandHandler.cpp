@@ -124,9 +124,8 @@ void MqCommandHandler::FlushPendingLookAt()
       u"%f %f %f, %f %f %f, %f %f %f, %f", double(m_eye.x), double(m_eye.y), double(m_eye.z),
       double(m_reference.x), double(m_reference.y), double(m_reference.z), double(m_up.x),
       double(m_up.y), double(m_up.z), double(m_fPendingZoom));
-  m_pLogFile->WriteString(KxString::Formatted(u"%s %s\n", ~token, ~arguments));
-  m_pLogFile->Flush();
   m_bLookAtPending = false;
+  WriteLog(KxString::Formatted(u"%s %s\n", ~token, ~arguments));
 }
 
 void MqCommandHandler::LogReporterCommand(const KxString& text)
@@ -141,16 +140,14 @@ void MqCommandHandler::LogReporterCommand(const KxString& text)
     const KxString line = text.Mid(start, i - start);
     start = i + 1;
     if (line.IsEmpty() || HasControlCharacter(line)) continue;
-    m_pLogFile->WriteString(KxString::Formatted(u"reporter %s\n", ~line));
+    WriteLog(KxString::Formatted(u"reporter %s\n", ~line));
   }
-  m_pLogFile->Flush();
 }
 
 void MqCommandHandler::LogTransvalorCommand(const KxString& text)
 {
   if (!m_pLogFile || HasControlCharacter(text)) return;
-  m_pLogFile->WriteString(KxString::Formatted(u"transvalor %s\n", ~text));
-  m_pLogFile->Flush();
+  WriteLog(KxString::Formatted(u"transvalor %s\n", ~text));
 }
 
 void MqCommandHandler::RequestExit(int status)

@@ -160,11 +160,11 @@ bool MqMainWindow::StartCloudUpload(QString& server, QString& uploadId, QString&
   if (uploadId.isEmpty()) return false;
 
   // A file of its own in the program's private folder, made exclusively.
-  const std::string folder = platform::PrivateTempDir();
-  const std::string model =
-      folder.empty() ? std::string() : platform::MakeTempFile(folder, "pyx", ".kxfx");
+  std::string why;
+  const std::string model = platform::MakePrivateTempFile("pyx", ".kxfx", &why);
   if (model.empty()) {
-    MqCloudError(tr("Error exporting the active view to a KxFx file."));
+    MqCloudError(tr("Error exporting the active view to a KxFx file.") + QStringLiteral(": ") +
+                 QString::fromStdString(why));
     return false;
   }
   MqViewCase* viewCase = application->GetActiveViewCase();

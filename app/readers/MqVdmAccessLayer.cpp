@@ -1880,11 +1880,9 @@ bool MqVdmAccessLayer::DumpLibrary(const KxString& fileName, vdm_DataFun* table,
     // temporary file whose records are appended here, the file header once.
     std::vector<std::string> words = VdmPatternWords(patterns);
     if (words.empty()) words.push_back("*");
-    const std::string folder = platform::PrivateTempDir();
-    const std::string temporary = platform::MakeTempFile(folder, "dump");
-    if (temporary.empty())
-      failure = KxString::Formatted(u"no temporary file can be made in %s: %s",
-                                    ~VdmUtf8Text(folder), ~VdmUtf8Text(std::strerror(errno)));
+    std::string why;
+    const std::string temporary = platform::MakePrivateTempFile("dump", "", &why);
+    if (temporary.empty()) failure = VdmUtf8Text(why);
     for (size_t w = 0; failure.IsEmpty() && w < words.size(); ++w) {
       TakeKitErrorMessage(nullptr);
       vdm_LManExport(lman, words[w].c_str(), temporary.c_str());

@@ -369,10 +369,15 @@ void vdm_ANSLibClose(vdm_ANSLib* lib)
            ": the file there is left as it was: filename= " + vdm_ANSLibioPath(lib->io))
               .c_str());
     } else {
-      vdm_LibFrameFailText(f, "vdm_ANSLibClose", SYS_ERROR_OPERATION,
-                           "Nothing written, the model was refused or none was given: the "
-                           "file there is left as it was: filename= %s",
-                           vdm_ANSLibioPath(lib->io));
+      // A model refused is no failed write: the close gives the refusal's cause and code.
+      const char* refusal = vdm_ANSLib_Refusal(lib);
+      vdm_LibFrameFail(
+          f, "vdm_ANSLibClose", SYS_ERROR_OPERATION,
+          (std::string("Nothing written, ") +
+           (*refusal ? std::string("the model was refused: ") + refusal
+                     : std::string("no model was written")) +
+           ": the file there is left as it was: filename= " + vdm_ANSLibioPath(lib->io))
+              .c_str());
     }
   }
   AnsLibEndFile(lib);

@@ -294,6 +294,9 @@ void vdm_ANSLib_EndWriter(vdm_ANSLib* lib);
 int vdm_ANSLib_Written(vdm_ANSLib* lib);
 /* 1 when a write of the new file failed. */
 int vdm_ANSLib_WriteFailed(vdm_ANSLib* lib);
+/* Why the model was refused before anything of it was written ("no element is of an
+ * element type of the file"); "" when it was not. */
+const char* vdm_ANSLib_Refusal(vdm_ANSLib* lib);
 
 /* The headers and the model of the open file, then its datasets. */
 void vdm_ANSLib_OpenRST(vdm_ANSLib* lib);

@@ -44,8 +44,9 @@ constexpr int kDimension[8] = {0, 1, 2, 2, 3, 3, 3, 3};
 
 /* What the writer keeps between WriteModel and the WriteState calls. */
 struct vdm_ANSLibWriter {
-  int failed = 0;    /* a write failed: the file gets no further writes */
-  int modeldone = 0; /* the model is in the file whole */
+  int failed = 0;      /* a write failed: the file gets no further writes */
+  std::string refusal; /* why the model was refused, nothing of it written; "" when it was not */
+  int modeldone = 0;   /* the model is in the file whole */
   int numnode = 0, numelem = 0, numsets = 0;
   int32_t resptr = 0;
   int32_t reshdr[kResHdr] = {};
@@ -139,6 +140,7 @@ class AnsWriteStep {
     if (w_->failed) return false;
     const int64_t p = AnsWPos(lib_);
     if (p < 0 || p + words > INT32_MAX) {
+      if (w_->refusal.empty()) w_->refusal = "the file would be too large";
       vdm_LibFrameFail(&lib_->frame, fn_, SYS_ERROR_OPERATION, "File too large");
       return false;
     }
@@ -440,13 +442,13 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   }
   untyped.Report("vdm_ANSLibWriteModel");
   const int nw = int(w->written.size());
-  // A file of no element is one the reader refuses: nothing is written.
+  // A file of no element is one the reader refuses: nothing is written. A refusal, not a
+  // failed write: the close says why the model was refused.
   if (nw == 0) {
-    w->failed = 1;
+    w->refusal =
+        ne > 0 ? "no element is of an element type of the file" : "the model has no element";
     return vdm_LibFrameFail(&lib->frame, "vdm_ANSLibWriteModel", SYS_ERROR_OPERATION,
-                            ne > 0 ? "Nothing to write: no element is of an element type of "
-                                     "the file"
-                                   : "Nothing to write: the model has no element");
+                            ("Nothing to write: " + w->refusal).c_str());
   }
   AnsNumbers(cn, SYS_NODE, nn, std::vector<char>(size_t(nn) + 1, 1), &w->nodenum, "node");
   {
@@ -716,6 +718,11 @@ int vdm_ANSLib_Written(vdm_ANSLib* lib)
 int vdm_ANSLib_WriteFailed(vdm_ANSLib* lib)
 {
   return lib->writer && lib->writer->failed;
+}
+
+const char* vdm_ANSLib_Refusal(vdm_ANSLib* lib)
+{
+  return lib->writer ? lib->writer->refusal.c_str() : "";
 }
 
 void vdm_ANSLib_EndWriter(vdm_ANSLib* lib)

@@ -313,7 +313,14 @@ void vdm_CGNSVLibClose(vdm_CGNSVLib* p)
   // The new file takes the place of the one at the path only once the model went into it
   // and no write failed; otherwise the file there stays as it was, and the close says so.
   if (writing) {
-    if (!p->modelWritten || p->writeFailed) {
+    if (!p->writeCause.empty()) {
+      // A write the file's layer refused (the disk full) is a failed write, named.
+      p->replace.reset();
+      vdm_CGNSVLib_Fail(
+          p, "vdm_CGNSVLibClose", SYS_ERROR_FILE,
+          CgCloseText(("a write of the file failed (" + p->writeCause + ")").c_str(), p->path)
+              .c_str());
+    } else if (!p->modelWritten || p->writeFailed) {
       p->replace.reset();
       vdm_CGNSVLib_Fail(
           p, "vdm_CGNSVLibClose", SYS_ERROR_OPERATION,

@@ -1836,6 +1836,7 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
   if (p->frame.status == 2) {
     // The file is made beside the path and takes its place at the close, once whole.
     p->modelWritten = p->writeFailed = 0;
+    p->writeCause.clear();
     p->replace.reset(new (std::nothrow) vsy_replace::File);
     if (!p->replace || !p->replace->Open(p->path.c_str(), "wb")) {
       const std::string cause = p->replace ? p->replace->Cause() : "out of memory";

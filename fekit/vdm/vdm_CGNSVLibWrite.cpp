@@ -45,6 +45,7 @@ constexpr int kCgNodeSlice = 1024;
 void CgWriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
 {
   p->writeFailed = 1;
+  if (p->writeCause.empty()) p->writeCause = cg_get_error();
   vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, (message + "\nCGNS Error: " + cg_get_error()).c_str());
 }
 

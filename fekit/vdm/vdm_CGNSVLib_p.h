@@ -146,7 +146,8 @@ struct vdm_CGNSVLib {
   // the model went in and no write failed.
   std::unique_ptr<vsy_replace::File> replace;
   int modelWritten = 0, writeFailed = 0;
-  int64_t fileSize = 0;  // bytes of the file read, the bound of every count taken from it
+  std::string writeCause;  // what the file's layer said of the first write that failed
+  int64_t fileSize = 0;    // bytes of the file read, the bound of every count taken from it
   int ownsFile = 0;
   // Flow solutions (the main record's serve its pieces): solution name -> number over all
   // zones, and result dataset name -> its index in the directory.

@@ -8,6 +8,8 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_Replace_p.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,10 @@ struct vdm_NatLibio {
   int64_t had;
   int pending;
   int failed;
+  // The library updated (or published) is held against every other update of it for as
+  // long as this one runs: a second waits, and then reads the library this one left, so
+  // that no update renamed over the library loses another. -1 when none is held.
+  int lockfd;
   char cause[256];         /* why the last open or close of a write failed; "" when it did not */
   char path[PATH_MAX + 1]; /* of a file written */
 };
@@ -127,6 +133,8 @@ class ChainGuard {
 };
 
 constexpr int64_t kNatWindow = 64 * 1024;
+// How long an update waits for another one of its library to end, in seconds.
+constexpr int kNatHoldWait = 120;
 // Transfers of this size or more go to the file directly.
 constexpr int64_t kNatDirect = kNatWindow / 2;
 
@@ -193,6 +201,34 @@ FILE* OpenInPlace(NatLib* p, const char* path)
   return fp;
 }
 
+// The library at path held for this update (see lockfd); one held already stays held. False
+// with the cause when it cannot be.
+bool HoldLibrary(NatLib* p, const char* path)
+{
+  if (p->lockfd >= 0 && vsy_replace::StillAt(p->lockfd, path)) return true;
+  if (p->lockfd >= 0) close(p->lockfd);
+  std::string cause;
+  p->lockfd = vsy_replace::HoldFile(path, kNatHoldWait, &cause);
+  if (p->lockfd < 0) std::snprintf(p->cause, sizeof p->cause, "%s", cause.c_str());
+  return p->lockfd >= 0;
+}
+
+// False, with the cause, when the library held is no longer the one at its name: a writer
+// that does not wait for updates put another there, which the new library would lose.
+bool StillHeld(NatLib* p)
+{
+  if (p->lockfd < 0 || vsy_replace::StillAt(p->lockfd, p->path)) return true;
+  std::snprintf(p->cause, sizeof p->cause, "%s",
+                "another writer replaced the library while this update ran");
+  return false;
+}
+
+void ReleaseLibrary(NatLib* p)
+{
+  if (p->lockfd >= 0) close(p->lockfd);
+  p->lockfd = -1;
+}
+
 // The file at path opened to be updated: read where it stands, a new file made beside it
 // for the copy that the first write makes (a file that may not be replaced, or is no
 // regular file, is refused here). NULL with the error stored and the cause when it cannot
@@ -205,11 +241,17 @@ FILE* OpenForUpdate(NatLib* p, const char* path)
     std::snprintf(p->cause, sizeof p->cause, "%s", "out of memory");
   } else if (!p->replace->Open(path, "wb+")) {
     std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
-  } else if (!(fp = std::fopen(path, "rbe"))) {
+  } else if (!HoldLibrary(p, path)) {
+    p->replace->Abandon();
+  } else if (const int fd = fcntl(p->lockfd, F_DUPFD_CLOEXEC, 0);
+             fd < 0 || !(fp = fdopen(fd, "rb"))) {
+    // The library is read through the descriptor that holds it: what is read is the file held.
     std::snprintf(p->cause, sizeof p->cause, "%s", std::strerror(errno));
+    if (fd >= 0) close(fd);
     p->replace->Abandon();
   }
   if (!fp) {
+    ReleaseLibrary(p);
     delete p->replace;
     p->replace = nullptr;
     NatFail(p, SYS_ERROR_FILE);
@@ -697,6 +739,7 @@ vdm_NatLibio* vdm_NatLibioBegin(void)
   p->undo = nullptr;
   p->had = 0;
   p->pending = 0;
+  p->lockfd = -1;
   p->failed = 0;
   p->cause[0] = '\0';
   p->path[0] = '\0';
@@ -819,7 +862,9 @@ void vdm_NatLibioClose(vdm_NatLibio* p)
       delete p->replace;
       p->replace = nullptr;
     } else if (p->replace) {
-      // A new file takes the place of the path only when every write went into it.
+      // A new file takes the place of the path only when every write went into it, and only
+      // over the library it copied: one that another writer put there meanwhile is not lost.
+      if (!p->failed && !StillHeld(p)) p->failed = 1;
       if (!p->failed && p->replace->Commit()) {
         p->cause[0] = '\0';
       } else {
@@ -835,6 +880,8 @@ void vdm_NatLibioClose(vdm_NatLibio* p)
       p->ierr = SYS_ERROR_FILE;
     }
   }
+  // Held until the new library stands at its name: an update waiting reads that one.
+  ReleaseLibrary(p);
   delete p->undo;
   p->undo = nullptr;
   p->had = 0;
@@ -862,8 +909,20 @@ void vdm_NatLibioPublish(vdm_NatLibio* p)
   // Nothing written since the library was opened or last published.
   if (p->pending) return;
   // The new file takes the place of its path now; what is written from then on goes to a
-  // copy of it, as in an update.
+  // copy of it, as in an update. It is held before it stands at the name, so that no other
+  // update gets in between.
+  if (!StillHeld(p)) {
+    p->failed = 1;
+    return void(NatFail(p, SYS_ERROR_FILE));
+  }
+  const int next = open(p->replace->WorkPath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (next >= 0) flock(next, LOCK_EX | LOCK_NB);
   const bool placed = p->replace->Commit();
+  ReleaseLibrary(p);
+  if (placed)
+    p->lockfd = next;
+  else if (next >= 0)
+    close(next);
   if (!placed) std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
   delete p->replace;
   p->replace = nullptr;
@@ -881,6 +940,12 @@ void vdm_NatLibioPublish(vdm_NatLibio* p)
 const char* vdm_NatLibioWriteCause(vdm_NatLibio* p)
 {
   return p->cause;
+}
+
+const char* vdm_NatLibioWriteFailure(vdm_NatLibio* p)
+{
+  if (!p->failed) return "";
+  return p->cause[0] ? p->cause : "a write failed";
 }
 
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p)

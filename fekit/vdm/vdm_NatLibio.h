@@ -68,6 +68,9 @@ void vdm_NatLibioClose(vdm_NatLibio* p);
 /* Why the last open failed or the last close put the file back ("File too
  * large", "Permission denied", ...); "" when neither did. */
 const char* vdm_NatLibioWriteCause(vdm_NatLibio* p);
+/* Why a write of the open file fell short ("No space left on device"), before the close
+ * that puts the file back; "" while every write went into it. */
+const char* vdm_NatLibioWriteFailure(vdm_NatLibio* p);
 void vdm_NatLibioWriteHeader(vdm_NatLibio* p);
 /* Puts what was written into the file, and a new file in the place of its
  * path now (its writes go there in place from then on): a write that fails

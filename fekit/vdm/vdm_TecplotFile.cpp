@@ -1,5 +1,6 @@
 #include "vdm/vdm_TecplotFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@ constexpr int kTecTextMax = 256;
 struct vdm_TecplotFile {
   FILE* fp;
   vsy_replace::File* replace;  // the new file of a write, until it is put in place
-  char cause[256];             // why the last OpenWrite failed
+  char cause[256];             // why the last OpenWrite, or a write flushed, failed
   int ierr;
   int ascii;
   int swap;
@@ -453,7 +454,19 @@ void vdm_TecplotFileWriteString(vdm_TecplotFile* file, const char* text, int* er
 
 void vdm_TecplotFileFlush(vdm_TecplotFile* file, int* err)
 {
-  *err = !file->fp || std::fflush(file->fp) != 0 || std::ferror(file->fp) != 0;
+  if (!file->fp) {
+    *err = 1;
+    return;
+  }
+  errno = 0;
+  const bool flushed = std::fflush(file->fp) == 0;
+  const int error = errno;
+  *err = !flushed || std::ferror(file->fp) != 0;
+  // A write that fell short is named by what the disk says, for the close's report.
+  if (*err && !file->cause[0])
+    std::snprintf(file->cause, sizeof file->cause, "%s",
+                  !flushed && error ? std::strerror(error)
+                                    : vsy_replace::WriteCause(fileno(file->fp)).c_str());
 }
 
 }  // extern "C"

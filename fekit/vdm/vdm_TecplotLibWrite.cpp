@@ -22,6 +22,7 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_NatLibio.h"
 #include "vdm/vdm_TecplotFile.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vdm/vdm_TecplotLib_p.h"
@@ -236,6 +237,22 @@ struct TecExport {
   std::vector<int> localof;    // zone-local number of a node of the group being written
 
   bool Failed() const { return p->frame.ierr != 0; }
+  // A write of the scratch library that fell short (the folder's file system full): what
+  // was saved into it is not what reads back, and the close fails naming why.
+  bool ScratchFailed()
+  {
+    const char* why = w->df ? vdm_NatLibioWriteFailure(w->nat->io) : "";
+    if (!*why) return false;
+    const std::string text =
+        "filename= " + p->path + ": its scratch library beside it: " + w->scratch + ": " + why;
+    // The scratch library is closed first: what it says of itself comes before the close's
+    // failure, the last word of the write.
+    vdm_DataFunClose(w->df);
+    vdm_DataFunEnd(w->df);
+    w->df = nullptr;
+    if (!Failed()) Fail(SYS_ERROR_FILE, text.c_str());
+    return true;
+  }
   void Fail(int code, const char* message)
   {
     vdm_LibFrameFail(&p->frame, kTecClose, code, message);
@@ -770,8 +787,14 @@ void TecExport::Run()
 {
   Header();
   if (w->modelsaved && !w->groups.empty()) {
+    if (ScratchFailed()) return;
     vdm_LManLoadModel(w->lman, w->model);
-    if (int code = vdm_LManError(w->lman)) return Fail(code, "Load model");
+    // The model read back wrong because the scratch library lost a write is that write's
+    // failure, not a damaged file.
+    if (int code = vdm_LManError(w->lman)) {
+      if (!ScratchFailed()) Fail(code, "Load model");
+      return;
+    }
     void* obj = nullptr;
     vis_ModelGetObject(w->model, 2080, &obj);
     mesh = static_cast<vis_Connect*>(obj);
@@ -892,6 +915,8 @@ void vdm_TecplotLib_Export(vdm_TecplotLib* p)
   ex.p = p;
   ex.w = w;
   ex.Run();
+  // What the states read back from a scratch library that lost a write is not theirs.
+  ex.ScratchFailed();
   int err = 0;
   vdm_TecplotFileFlush(w->out, &err);
   w->werr |= err;
@@ -900,6 +925,8 @@ void vdm_TecplotLib_Export(vdm_TecplotLib* p)
     vdm_TecplotFileCommit(w->out, cause, int(sizeof cause), &err);
     w->werr |= err;
   }
+  if (w->werr && !cause[0])
+    std::snprintf(cause, sizeof cause, "%s", vdm_TecplotFileWriteCause(w->out));
   if (w->werr && !p->frame.ierr)
     vdm_LibFrameFail(&p->frame, tecwrite::kTecClose, SYS_ERROR_FILE,
                      ("filename= " + p->path + (cause[0] ? ": " : "") + cause).c_str());

@@ -1,11 +1,13 @@
 #include "vsy/vsy_Replace_p.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -316,6 +318,57 @@ int CreateScratch(const char* beside, std::string* path)
   const int fd = ReplaceCreateUnique(ReplaceFolderOf(beside), path, 0600);
   if (fd < 0) path->clear();
   return fd;
+}
+
+bool StillAt(int fd, const char* path)
+{
+  struct stat held {
+  }, named{};
+  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_ino == named.st_ino &&
+         held.st_dev == named.st_dev;
+}
+
+int HoldFile(const char* path, int wait, std::string* cause)
+{
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  long pause = 1000000;  // nanoseconds, doubled up to 20 ms
+  for (;;) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *cause = std::strerror(errno);
+      return -1;
+    }
+    bool held = false;
+    while (!held) {
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        held = true;
+        break;
+      }
+      if (errno == EINTR) continue;
+      // A file system without locks: the file is taken as it is, as before locks.
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return fd;
+      if (errno != EWOULDBLOCK) {
+        *cause = std::strerror(errno);
+        close(fd);
+        return -1;
+      }
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (now.tv_sec - start.tv_sec >= wait) {
+        *cause = "another process is updating it (waited " + std::to_string(wait) + " s)";
+        close(fd);
+        return -1;
+      }
+      const timespec nap{0, pause};
+      nanosleep(&nap, nullptr);
+      pause = std::min(pause * 2, 20000000L);
+    }
+    // The holder before may have put a new file in the place of the one waited for: that
+    // one is the file now.
+    if (StillAt(fd, path)) return fd;
+    close(fd);
+  }
 }
 
 int CommitAndFree(File** file, char* cause, int size)

@@ -97,6 +97,17 @@ class Append {
 // the name, or -1 with errno.
 int CreateScratch(const char* beside, std::string* path);
 
+// The file standing at path opened for reading and held against every other holder of it
+// (an exclusive lock on that file, which a second holder waits for, up to wait seconds):
+// the descriptor, which holds the file until it is closed, or -1 with cause saying why
+// ("No such file or directory", "another process is updating it"). A file put in the place
+// of the one waited for is the one taken. Where the file system has no locks the file is
+// opened and not held.
+int HoldFile(const char* path, int wait, std::string* cause);
+
+// True when the file at path is still the one fd holds open.
+bool StillAt(int fd, const char* path);
+
 // Commits the new file *file holds (a file of the writer's own, made with new) and frees
 // it, *file then NULL: 0 when it took the target's place, else SYS_ERROR_FILE with cause (of
 // size bytes) saying why; the same for no file at all.

@@ -275,6 +275,7 @@ bool KxCommandHandlerBase::OpenLogFile(const KxString& fileName, KxError* error)
 {
   delete m_pLogFile;
   m_pLogFile = nullptr;
+  m_sLogLoss = KxString();
   if (error) error->Clear();
   KxASCIIFile* file = NewFile(fileName, KxFile::CCS_UNICODE | KxFile::WRITE | KxFile::TEXT);
   if (!file) {
@@ -294,10 +295,41 @@ bool KxCommandHandlerBase::OpenLogFile(const KxString& fileName, KxError* error)
 bool KxCommandHandlerBase::CloseLogFile()
 {
   // A log whose last lines never reached the disk is reported.
-  const bool written = !m_pLogFile || m_pLogFile->Close();
+  if (m_pLogFile) {
+    const KxString name = m_pLogFile->GetFullPath();
+    errno = 0;
+    if (!m_pLogFile->Close() && m_sLogLoss.IsEmpty())
+      m_sLogLoss = name + u": " +
+                   (errno != 0 ? KxFromNativePath(std::strerror(errno))
+                               : KxString(u"its last lines could not be written"));
+    delete m_pLogFile;
+    m_pLogFile = nullptr;
+  }
+  return m_sLogLoss.IsEmpty();
+}
+
+KxString KxCommandHandlerBase::TakeLogLoss()
+{
+  const KxString loss = m_sLogLoss;
+  m_sLogLoss = KxString();
+  return loss;
+}
+
+void KxCommandHandlerBase::WriteLog(const KxString& text)
+{
+  if (!m_pLogFile) return;
+  errno = 0;
+  if (m_pLogFile->WriteString(text) && m_pLogFile->Flush()) return;
+  const int cause = errno;
+  const KxString name = m_pLogFile->GetFullPath();
+  m_sLogLoss = name + u": " +
+               (cause != 0 ? KxFromNativePath(std::strerror(cause)) : KxString(u"a write failed"));
+  // The log ends here: a line written after one that was lost would make a log that runs
+  // otherwise than the session did.
+  m_pLogFile->Discard();
   delete m_pLogFile;
   m_pLogFile = nullptr;
-  return written;
+  ReportError(u"Command logging stopped, the log is incomplete: %s", ~m_sLogLoss);
 }
 
 bool KxCommandHandlerBase::IsLogging()
@@ -309,8 +341,7 @@ void KxCommandHandlerBase::LogCommand(const KxString& arguments)
 {
   if (!m_pLogFile || m_iNestingLevel != 1) return;
   KxString token = GetCurrentCommandToken();
-  m_pLogFile->WriteString(KxString::Formatted(u"%s %s\n", ~token, ~arguments));
-  m_pLogFile->Flush();
+  WriteLog(KxString::Formatted(u"%s %s\n", ~token, ~arguments));
 }
 
 KxString KxCommandHandlerBase::GetLogFileName()

@@ -80,9 +80,15 @@ class KxCommandHandlerBase : public KxObject {
   // When the file cannot be opened no log is kept: IsLogging() stays false, the result
   // is false and `error`, when given, receives the file's error.
   virtual bool OpenLogFile(const KxString& fileName, KxError* error = nullptr);
+  // False when the log's last bytes could not be written at the close, or when a line
+  // was lost before (TakeLogLoss says which file and why).
   virtual bool CloseLogFile();
+  // Why the log lost lines ("<file>: No space left on device"), forgotten once taken; empty
+  // when every line logged reached the file. A new log starts whole.
+  KxString TakeLogLoss();
   virtual bool IsLogging();
-  // Writes "<token> <arguments>" as one line at nesting level 1 only, and flushes it.
+  // Writes "<token> <arguments>" as one line at nesting level 1 only, and flushes it (see
+  // WriteLog).
   virtual void LogCommand(const KxString& arguments);
   virtual KxString GetLogFileName();
   virtual int ExecuteParsedCommand(const KxString& line, KxCommandItem* item,
@@ -137,6 +143,10 @@ class KxCommandHandlerBase : public KxObject {
   // holds the caller until it ends, so a handler clears there what would otherwise wait
   // for the end of the file.
   virtual void BeforeCommandFileLine() {}
+  // Writes text into the log and flushes it. The first text that does not reach the file
+  // stops the log: the loss is reported as an error with its cause, and kept for the end
+  // of the log (TakeLogLoss), so that no later line is written after a gap.
+  void WriteLog(const KxString& text);
 
   KxPyxantAPIInstance* m_pInstance;
   int m_iCurrentCommandID = -1;
@@ -149,6 +159,7 @@ class KxCommandHandlerBase : public KxObject {
   int m_iMaxNestedRuns = kMaxNestedRuns;
 
  private:
+  KxString m_sLogLoss;
   int m_iFileNesting = 0;
   int m_iNestedRuns = 0;
   bool m_bRunLimitReached = false;

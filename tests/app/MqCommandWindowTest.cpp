@@ -4,6 +4,7 @@
 
 #include <QDockWidget>
 #include <QTest>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,78 @@ TEST_F(CommandWindowTest, AWriteThatCannotBeDoneKeepsWhatWasThereAndSaysWhy)
   EXPECT_FALSE(exported);
   EXPECT_NE(std::string::npos, Text().find("File too large")) << Text() << err;
   EXPECT_EQ(previous, apptest::ReadBytes(target));
+}
+
+// A log typed in the window onto a full disk or under the file-size limit: the first line
+// that does not reach the file is reported with why, the log stops there, and the nolog
+// after says the log is incomplete instead of a plain stop. With room, the same lines are
+// logged one each, and the nolog stops as always.
+TEST_F(CommandWindowTest, ALogThatLosesALineSaysWhyAndItsStopSaysItIsIncomplete)
+{
+  App()->GetUILink()->SetShowDialogs(false);
+  apptest::ScratchFolder folder;
+  const std::string model = folder.File("seven.kxf");
+  ASSERT_TRUE(apptest::WriteText(model, apptest::SevenStateTwoPartKxF()));
+  const std::string full = folder.File("full");
+  ASSERT_EQ(0, mkdir(full.c_str(), 0755));
+  kittest::SmallDisk disk(full);
+  const auto type = [&](const std::string& line) {
+    m_commands->SetInputLine(Kx(line));
+    QTest::keyClick(m_commands, Qt::Key_Return);
+  };
+  const struct {
+    const char* name;
+    std::string log;
+    rlim_t limit;       // the file-size limit while the commands run
+    const char* cause;  // why the log lost its lines; null when it has room
+  } cases[] = {
+      {"a full disk", full + "/new.log", RLIM_INFINITY, "No space left on device"},
+      {"the file-size limit", folder.File("lim.log"), 0, "File too large"},
+      {"room", folder.File("room.log"), RLIM_INFINITY, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.log.rfind(full, 0) == 0 && !disk.Mounted()) {
+      std::cout << "no file system of the test's own: the full disk is left out\n";
+      continue;
+    }
+    if (c.log.rfind(full, 0) == 0) disk.Fill();
+    m_commands->clear();
+    ::testing::internal::CaptureStderr();
+    {
+      std::unique_ptr<kittest::FileSizeLimit> limit;
+      if (c.limit != RLIM_INFINITY) limit = std::make_unique<kittest::FileSizeLimit>(c.limit);
+      type("log " + c.log);
+      type("project new");
+      type("database add " + model);
+      type("case activeselect");
+      type("nolog");
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string text = Text();
+    EXPECT_NE(std::string::npos, text.find("Started logging of commands to file: " + c.log))
+        << text;
+    EXPECT_FALSE(Handler()->IsLogging());
+    if (c.cause) {
+      const std::string loss = c.log + ": " + c.cause;
+      EXPECT_NE(std::string::npos,
+                text.find("Command logging stopped, the log is incomplete: " + loss))
+          << text << err;
+      EXPECT_NE(std::string::npos,
+                text.find("Command file logging stopped, the log is incomplete: " + loss))
+          << text << err;
+      EXPECT_EQ(std::string::npos, text.find("Command file logging stopped.")) << text;
+      // Nothing after the first lost line reached the file.
+      EXPECT_EQ(std::string::npos, apptest::ReadLog(c.log).find("database add")) << c.log;
+    } else {
+      EXPECT_NE(std::string::npos, text.find("Command file logging stopped.")) << text;
+      EXPECT_EQ(std::string::npos, text.find("incomplete")) << text;
+      EXPECT_EQ("project new \ndatabase add \"" + model + "\"\ncase activeselect \n",
+                apptest::ReadLog(c.log));
+    }
+    disk.Unfill();
+  }
+  App()->CloseProject();
 }
 
 TEST_F(CommandWindowTest, ThePanelsDockAroundTheViewports)

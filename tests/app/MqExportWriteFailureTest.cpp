@@ -339,9 +339,9 @@ class MqExportWriteFailure : public ::testing::Test {
       EXPECT_TRUE(previous.count(name) || others.count(name)) << "left behind: " << name;
     }
   }
-  // Each command failed, and the last of its reports (any, for one that reports each
-  // file) names its target and the cause, on the report's own lines rather than in the
-  // details beneath.
+  // Each command failed, and the last of its reports, the one a command file ends on,
+  // names its target and the cause, on the report's own lines rather than in the details
+  // beneath; one that reports each file names each file with the cause as well.
   void ExpectEveryCommandSaidWhy(const apptest::Outcome& run,
                                  const std::vector<WfCommand>& commands, const std::string& folder,
                                  const std::string& cause)
@@ -359,10 +359,16 @@ class MqExportWriteFailure : public ::testing::Test {
       const std::vector<std::string> reports = WfReports(found->said);
       ASSERT_FALSE(reports.empty()) << found->said;
       const std::string target = WfTarget(c, folder);
-      bool said = false;
-      for (size_t k = c.eachFile ? 0 : reports.size() - 1; k < reports.size(); k++)
-        said = said || (Has(reports[k], target) && Has(reports[k], cause));
-      EXPECT_TRUE(said) << "no report names " << target << " and " << cause << ":\n" << found->said;
+      EXPECT_TRUE(Has(reports.back(), target) && Has(reports.back(), cause))
+          << "the closing report does not name " << target << " and " << cause << ":\n"
+          << found->said;
+      // One that writes a file for each part says why of each, on that file's line.
+      for (const std::string& file : c.eachFile ? c.files : std::vector<std::string>{}) {
+        bool said = false;
+        for (const std::string& report : reports)
+          said = said || (Has(report, folder + "/" + file) && Has(report, cause));
+        EXPECT_TRUE(said) << "no report names " << file << " and " << cause << ":\n" << found->said;
+      }
     }
   }
   // Each file given a mode of its own and, as root, another user and group, which a

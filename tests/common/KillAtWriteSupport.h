@@ -4,8 +4,9 @@
 // process changes a file (writes of every form, size changes, syncs, renames, removals,
 // changes of mode and owner), and is killed (SIGKILL, which nothing can catch) as it enters
 // its n-th such call, or as it comes back from it. Run once without a kill, the count says
-// how many places there are to kill it at. Where the system does not let a test trace its
-// child, Traced() is false and the test skips.
+// how many places there are to kill it at, and the trace in which order the calls came.
+// Where the system does not let a test trace its child, Traced() is false and the test
+// skips.
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -15,6 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace killtest {
 
@@ -23,10 +27,11 @@ namespace killtest {
 enum class KillAt { kEntry, kExit };
 
 struct KilledRun {
-  bool traced = false;  // the child could be traced
-  bool killed = false;  // killed at the call asked for
-  int exitStatus = -1;  // the child's status when it ended by itself
-  int calls = 0;        // file-changing calls the child entered
+  bool traced = false;      // the child could be traced
+  bool killed = false;      // killed at the call asked for
+  int exitStatus = -1;      // the child's status when it ended by itself
+  int calls = 0;            // file-changing calls the child entered
+  std::vector<long> trace;  // the numbers of those calls (SYS_write, SYS_fsync, ...), in order
 };
 
 // True for the calls that change a file or what stands at a name.
@@ -116,6 +121,7 @@ inline KilledRun RunKilledAt(int n, KillAt at, const std::function<void()>& body
     bool now = false;
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesAFile(long(info.entry.nr))) {
       ++run.calls;
+      run.trace.push_back(long(info.entry.nr));
       inCounted = true;
       now = run.calls == n && at == KillAt::kEntry;
     } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inCounted) {
@@ -137,6 +143,47 @@ inline KilledRun RunKilledAt(int n, KillAt at, const std::function<void()>& body
   (void)body;
 #endif
   return run;
+}
+
+// What is wrong with the order of a traced write that puts a new file in the place of
+// another: "" when the last rename (the one that puts it there) comes after a sync that
+// follows the last write before it, and nothing is synced after the rename instead.
+inline std::string SyncedBeforeRename(const std::vector<long>& trace)
+{
+  const auto is = [](long nr, std::initializer_list<long> which) {
+    for (const long w : which)
+      if (w == nr) return true;
+    return false;
+  };
+  const std::initializer_list<long> renames = {
+#ifdef SYS_rename
+      SYS_rename,
+#endif
+      SYS_renameat,
+#ifdef SYS_renameat2
+      SYS_renameat2,
+#endif
+  };
+  const std::initializer_list<long> syncs = {SYS_fsync, SYS_fdatasync};
+  long renamed = -1, synced = -1, written = -1;
+  for (size_t k = 0; k < trace.size(); ++k)
+    if (is(trace[k], renames)) renamed = long(k);
+  if (renamed < 0) return "no rename";
+  for (long k = 0; k < renamed; ++k) {
+    if (is(trace[size_t(k)], syncs)) synced = k;
+    if (is(trace[size_t(k)], {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_sendfile
+#ifdef SYS_copy_file_range
+                              ,
+                              SYS_copy_file_range
+#endif
+                             }))
+      written = k;
+  }
+  if (written < 0) return "no write before the rename";
+  for (size_t k = size_t(renamed) + 1; k < trace.size(); ++k)
+    if (is(trace[k], syncs)) return "a sync after the rename";
+  if (synced < written) return "the new file is renamed without a sync after its last write";
+  return "";
 }
 
 }  // namespace killtest

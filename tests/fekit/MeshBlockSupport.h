@@ -14,6 +14,15 @@ inline int BlockNode(int n, int i, int j, int k)
   return 1 + i + (n + 1) * (j + (n + 1) * k);
 }
 
+// The eight corners of cell (i, j, k) of a block of n x n x n cells, in the hexahedron's
+// order.
+inline void BlockCellCorners(int n, int i, int j, int k, int h[8])
+{
+  const int d[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int c = 0; c < 8; ++c) h[c] = BlockNode(n, i + d[c][0], j + d[c][1], k + d[c][2]);
+}
+
 // n x n x n hexahedra of edge 1 with the corner at the origin, kernel built.
 inline void MakeBlock(vis_Connect* c, int n, bool kernel = true)
 {
@@ -29,14 +38,8 @@ inline void MakeBlock(vis_Connect* c, int n, bool kernel = true)
   for (int k = 0; k < n; ++k)
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
-        const int h[8] = {BlockNode(n, i, j, k),
-                          BlockNode(n, i + 1, j, k),
-                          BlockNode(n, i + 1, j + 1, k),
-                          BlockNode(n, i, j + 1, k),
-                          BlockNode(n, i, j, k + 1),
-                          BlockNode(n, i + 1, j, k + 1),
-                          BlockNode(n, i + 1, j + 1, k + 1),
-                          BlockNode(n, i, j + 1, k + 1)};
+        int h[8];
+        BlockCellCorners(n, i, j, k, h);
         vis_ConnectSetTopology(c, ++e, 7, 0, 0, 0);
         vis_ConnectSetElemNode(c, e, h);
       }

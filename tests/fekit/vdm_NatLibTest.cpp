@@ -13,9 +13,12 @@
 #include "vis/vis_Model.h"
 #include "vsy/vsy_MachInfo.h"
 #include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Replace_p.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -843,6 +848,55 @@ std::string NatUpdateState(const std::string& path)
   return count == 1 ? "old" : "new";
 }
 
+namespace {
+
+// A library of one dataset of 256 integers at path; the close's code.
+int NatOneDataset(const std::string& path)
+{
+  NatLibrary m(2);
+  m.Open(path);
+  std::vector<int> values(256);
+  for (size_t k = 0; k < values.size(); ++k) values[k] = int(k);
+  const int idst = m.Def("D2.T", 256, 1, 256, 1);
+  vdm_DataFunWriteDataset(m.df, idst, values.data());
+  vdm_DataFunClose(m.df);
+  return vdm_DataFunError(m.df);
+}
+
+// The library at path updated with one dataset of 51,200 integers named name: "" when the
+// close said it was done, else the code and what was reported.
+std::string NatAddDataset(const std::string& path, const std::string& name)
+{
+  ErrorRecorder errors;
+  NatLibrary m(3);
+  m.Open(path);
+  int code = vdm_DataFunError(m.df);
+  if (code == 0) {
+    const std::vector<int> values(51200, int(name.size()));
+    const int idst = m.Def(name.c_str(), int64_t(values.size()), 1, int(values.size()), 1);
+    vdm_DataFunWriteDataset(m.df, idst, values.data());
+    vdm_DataFunClose(m.df);
+    code = vdm_DataFunError(m.df);
+  }
+  std::string said = code == 0 ? "" : std::to_string(code) + ":";
+  for (const Report& r : errors.All()) said += " " + r.name + " " + r.message;
+  return code == 0 ? "" : said;
+}
+
+// The names of the datasets of the library at path.
+std::vector<std::string> NatNames(const std::string& path)
+{
+  NatLibrary m(1);
+  m.Open(path);
+  std::vector<std::string> names;
+  if (vdm_DataFunError(m.df) != 0) return names;
+  for (int k = 0, n = m.Count(); k < n; ++k) names.push_back(m.Name(k));
+  vdm_DataFunClose(m.df);
+  return names;
+}
+
+}  // namespace
+
 // An update of a library of one dataset that adds a second, killed at each of its calls
 // that change a file in turn, before the call and after it: whatever the point, the
 // library at its name opens with its one dataset as it was, or with both.
@@ -850,16 +904,7 @@ TEST(NatLib, AnUpdateKilledAtAnyWriteLeavesTheOldLibraryOrTheNew)
 {
   TempDir dir;
   const std::string path = dir.File("u.vdm");
-  {
-    NatLibrary m(2);
-    m.Open(path);
-    std::vector<int> values(256);
-    for (size_t k = 0; k < values.size(); ++k) values[k] = int(k);
-    const int idst = m.Def("D2.T", 256, 1, 256, 1);
-    vdm_DataFunWriteDataset(m.df, idst, values.data());
-    vdm_DataFunClose(m.df);
-    ASSERT_EQ(vdm_DataFunError(m.df), 0);
-  }
+  ASSERT_EQ(NatOneDataset(path), 0);
   ASSERT_EQ(NatUpdateState(path), "old");
   const std::string old = TempDir::Read(path);
   const auto update = [&] {
@@ -898,6 +943,123 @@ TEST(NatLib, AnUpdateKilledAtAnyWriteLeavesTheOldLibraryOrTheNew)
   // Killed before the library takes its new place, and after.
   EXPECT_GT(olds, 0);
   EXPECT_GT(news, 0);
+}
+
+// Processes updating one library at the same moment, each adding a dataset of its own:
+// every update told done is in the library afterwards, and one that is not says why; the
+// same updates one after another keep all; and an update whose library another writer
+// replaced meanwhile fails rather than put the library it copied back.
+TEST(NatLib, UpdatesAtTheSameTimeLoseNoneToldDone)
+{
+  TempDir dir;
+  const std::string path = dir.File("u.vdm");
+  for (const int processes : {2, 4})
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::to_string(processes) + " processes, round " + std::to_string(round));
+      ASSERT_EQ(NatOneDataset(path), 0);
+      ASSERT_EQ(NatNames(path).size(), 1u);
+      // The children wait on the start pipe and go together when it is closed.
+      int start[2];
+      ASSERT_EQ(pipe(start), 0);
+      std::vector<pid_t> children;
+      std::vector<int> answers;
+      std::fflush(nullptr);
+      for (int k = 0; k < processes; ++k) {
+        int answer[2];
+        ASSERT_EQ(pipe(answer), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          close(start[1]);
+          close(answer[0]);
+          char go;
+          (void)!read(start[0], &go, 1);
+          const std::string said = NatAddDataset(path, "P" + std::to_string(k) + ".T");
+          const bool sent = write(answer[1], said.data(), said.size()) == ssize_t(said.size());
+          _exit(sent ? 0 : 2);
+        }
+        close(answer[1]);
+        children.push_back(child);
+        answers.push_back(answer[0]);
+      }
+      close(start[0]);
+      close(start[1]);
+      std::vector<std::string> said(static_cast<size_t>(processes));
+      for (int k = 0; k < processes; ++k) {
+        char buf[512];
+        for (ssize_t n; (n = read(answers[size_t(k)], buf, sizeof buf)) > 0;)
+          said[size_t(k)].append(buf, size_t(n));
+        close(answers[size_t(k)]);
+        int status = 0;
+        ASSERT_EQ(waitpid(children[size_t(k)], &status, 0), children[size_t(k)]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      }
+      const std::vector<std::string> names = NatNames(path);
+      EXPECT_EQ(names.front(), "D2.T");
+      for (int k = 0; k < processes; ++k) {
+        const std::string name = "P" + std::to_string(k) + ".T";
+        const bool kept = std::find(names.begin(), names.end(), name) != names.end();
+        if (said[size_t(k)].empty())
+          EXPECT_TRUE(kept) << name << " was told done and is not in the library";
+        else
+          EXPECT_NE(said[size_t(k)].find(path + ": "), std::string::npos) << said[size_t(k)];
+      }
+      // Waiting for each other, the updates all get in.
+      EXPECT_EQ(names.size(), size_t(processes) + 1);
+    }
+  NatOneDataset(path);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(NatAddDataset(path, "S" + std::to_string(k) + ".T"), "");
+  EXPECT_EQ(NatNames(path), (std::vector<std::string>{"D2.T", "S0.T", "S1.T", "S2.T", "S3.T"}));
+
+  // A library written anew at the name while an update runs (a writer that does not wait)
+  // is not lost to the update: the update fails saying why.
+  ErrorRecorder errors;
+  NatLibrary m(3);
+  m.Open(path);
+  ASSERT_EQ(vdm_DataFunError(m.df), 0);
+  const std::vector<int> values(256, 5);
+  const int idst = m.Def("LATE.T", int64_t(values.size()), 1, int(values.size()), 1);
+  vdm_DataFunWriteDataset(m.df, idst, values.data());
+  ASSERT_EQ(NatOneDataset(path), 0);
+  vdm_DataFunClose(m.df);
+  EXPECT_EQ(vdm_DataFunError(m.df), 6);
+  EXPECT_NE(errors.Last().message.find(path + ": another writer replaced the library"),
+            std::string::npos)
+      << errors.Last().message;
+  EXPECT_EQ(NatNames(path), std::vector<std::string>{"D2.T"});
+}
+
+// Every writer that puts a new file in the place of another syncs it before the rename:
+// renamed first, a crash could leave an empty file where the old one stood. The writes,
+// syncs and renames of each are traced in the order they come.
+TEST(NatLib, ANewFileIsSyncedBeforeItTakesItsPlace)
+{
+  TempDir dir;
+  const std::string path = dir.File("s.vdm");
+  const struct {
+    const char* name;
+    std::function<void()> write;
+  } rows[] = {
+      {"the write beside a file",
+       [&] {
+         vsy_replace::File file;
+         FILE* out = file.Open(path.c_str(), "wb");
+         if (!out || std::fputs("the new file\n", out) < 0 || !file.Commit()) _exit(1);
+       }},
+      {"a native library written anew", [&] { NatOneDataset(path); }},
+      {"a native library updated",
+       [&] {
+         if (!NatAddDataset(path, "U.T").empty()) _exit(1);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    NatOneDataset(path);
+    const killtest::KilledRun run = killtest::RunKilledAt(0, killtest::KillAt::kEntry, row.write);
+    if (!run.traced) GTEST_SKIP() << "the test cannot trace a child process here";
+    ASSERT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(killtest::SyncedBeforeRename(run.trace), "");
+  }
 }
 
 TEST(NatLibMemory, NothingLeaksAlsoWhenAnAllocationFails)

@@ -24,6 +24,7 @@
 #include "TempDir.h"
 #include "LManTestSupport.h"
 #include "LibFrameTestSupport.h"
+#include "MeshBlockSupport.h"
 #include "vdm/vdm_ABALibio.h"
 #include "vdm/vdm_ANSLib.h"
 #include "vdm/vdm_CGNSVLib.h"
@@ -47,7 +48,8 @@ struct RlRow {
   const char* name;
   int type;
   const char* suffix;
-  int refusal;  // the code of its refusal of a model of rigid elements alone
+  int refusal;          // the code of its refusal of a model of rigid elements alone
+  const char* refused;  // what its close says of that refusal
   std::function<void*(vdm_DataFun*)> begin;
   std::function<void(void*)> end;
 };
@@ -55,14 +57,14 @@ struct RlRow {
 std::vector<RlRow> RlRows()
 {
   return {
-      {"Tecplot", 23, ".plt", SYS_ERROR_OPERATION,
+      {"Tecplot", 23, ".plt", SYS_ERROR_OPERATION, "the model was refused",
        [](vdm_DataFun* df) {
          vdm_TecplotLib* p = vdm_TecplotLibBegin();
          vdm_TecplotLibDataFun(p, df);
          return static_cast<void*>(p);
        },
        [](void* p) { vdm_TecplotLibEnd(static_cast<vdm_TecplotLib*>(p)); }},
-      {"CGNS", 26, ".cgns", SYS_ERROR_FILE,
+      {"CGNS", 26, ".cgns", SYS_ERROR_FILE, "no model was written",
        [](vdm_DataFun* df) {
          vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
          vdm_CGNSVLibDataFun(p, df);
@@ -70,6 +72,7 @@ std::vector<RlRow> RlRows()
        },
        [](void* p) { vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(p)); }},
       {"ANSYS result", VDM_ANSLIB_FILETYPE, ".rst", SYS_ERROR_OPERATION,
+       "the model was refused: no element is of an element type of the file",
        [](vdm_DataFun* df) {
          vdm_ANSLib* p = vdm_ANSLibBegin();
          vdm_ANSLibDataFun(p, df);
@@ -84,6 +87,7 @@ std::vector<RlRow> RlRows()
 struct RlWrite {
   int save = -1, close = -1;
   std::string reports;
+  std::string last;  // the last report, the one the write ended on
 };
 
 RlWrite RlWriteModel(const RlRow& row, vis_Model* model, const std::string& path)
@@ -103,8 +107,10 @@ RlWrite RlWriteModel(const RlRow& row, vis_Model* model, const std::string& path
     vdm_DataFunClose(df);
     out.close = vdm_DataFunError(df);
   }
-  for (const kittest::Report& r : errors.All())
-    out.reports += r.name + " " + std::to_string(r.code) + ": " + r.message + "\n";
+  for (const kittest::Report& r : errors.All()) {
+    out.last = r.name + " " + std::to_string(r.code) + ": " + r.message;
+    out.reports += out.last + "\n";
+  }
   vdm_LManEnd(lman);
   row.end(lib);
   vdm_DataFunEnd(df);
@@ -185,8 +191,15 @@ TEST(ResultLibWrite, ARefusedModelKeepsTheFileThereAndAWrittenOneReopens)
     // The library manager keeps no code of the refusal: the close fails with it.
     EXPECT_NE(refused.reports.find("WriteModel " + std::to_string(row.refusal)), std::string::npos)
         << refused.reports;
-    EXPECT_NE(refused.close, 0) << refused.reports;
-    EXPECT_NE(refused.reports.find("left as it was"), std::string::npos) << refused.reports;
+    // A refusal, not a failed write: the close gives its code and says why.
+    EXPECT_EQ(refused.close, SYS_ERROR_OPERATION) << refused.reports;
+    EXPECT_NE(refused.reports.find("Close " + std::to_string(SYS_ERROR_OPERATION) +
+                                   ": Nothing written, " + row.refused +
+                                   ": the file there is left as it was"),
+              std::string::npos)
+        << refused.reports;
+    EXPECT_EQ(refused.reports.find("write of the file failed"), std::string::npos)
+        << refused.reports;
     EXPECT_TRUE(TempDir::Read(path) == before) << "the file there was replaced";
     EXPECT_EQ(RlListing(folder), std::vector<std::string>{"model" + std::string(row.suffix)});
     EXPECT_EQ(RlElementsRead(row, path), 1);
@@ -276,6 +289,88 @@ TEST(ResultLibWrite, WhatIsNoRegularFileIsRefusedAndEveryNameIsWritten)
     EXPECT_EQ(w.save, SYS_ERROR_FILE) << w.reports;
     EXPECT_NE(w.reports.find("File name too long"), std::string::npos) << w.reports;
     EXPECT_TRUE(RlListing(names).empty());
+  }
+}
+
+namespace {
+
+// A block of n x n x n hexahedra: a model whose files (and the libraries' scratch files)
+// take some hundred kilobytes.
+std::string RlBlockDeck(int n)
+{
+  std::string deck = "BEGIN BULK\n";
+  for (int k = 0; k <= n; ++k)
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        deck += "GRID," + std::to_string(kittest::BlockNode(n, i, j, k)) + ",," +
+                std::to_string(i) + ".," + std::to_string(j) + ".," + std::to_string(k) + ".\n";
+  int id = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        int c[8];
+        kittest::BlockCellCorners(n, i, j, k, c);
+        deck += "CHEXA," + std::to_string(++id) + ",1";
+        for (int m = 0; m < 6; ++m) deck += "," + std::to_string(c[m]);
+        deck += ",+\n+," + std::to_string(c[6]) + "," + std::to_string(c[7]) + "\n";
+      }
+  return deck + "PSOLID,1,1\nMAT1,1,2.1e5,,0.3\nENDDATA\n";
+}
+
+}  // namespace
+
+// Each library writing a model of some hundred kilobytes onto a file system of the test's
+// own: through a link into it when it is full, and into it when a little room is left (the
+// library's scratch file there fails before the file does). The write fails with the code of
+// a failed write, its last report (the close's, or the open's where the disk refuses that)
+// names the file and the cause, and the file there stays byte for byte with nothing beside
+// it.
+TEST(ResultLibWrite, AFullOrNearlyFullDiskFailsTheCloseNamingTheCause)
+{
+  TempDir dir;
+  kittest::ModelFile brick(kittest::ModelFormat::kNastran, dir.Write("brick.bdf", kRlBrick));
+  kittest::ModelFile block(kittest::ModelFormat::kNastran, dir.Write("block.bdf", RlBlockDeck(16)));
+  ASSERT_EQ(brick.code, 0);
+  ASSERT_EQ(block.code, 0);
+  int at = 0;
+  for (const RlRow& row : RlRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string disk = dir.File("disk" + std::to_string(at));
+    const std::string links = dir.File("links" + std::to_string(at++));
+    ASSERT_TRUE(std::filesystem::create_directory(disk));
+    ASSERT_TRUE(std::filesystem::create_directory(links));
+    kittest::SmallDisk small(disk);
+    if (!small.Mounted()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    const std::string target = disk + "/t" + row.suffix;
+    ASSERT_EQ(RlWriteModel(row, brick.model, target).close, 0);
+    const std::string before = TempDir::Read(target);
+    const std::string link = links + "/t" + row.suffix;
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const struct {
+      const char* name;
+      std::string path;
+      long room;  // bytes left free on the disk
+    } targets[] = {{"a link into a full disk", link, 0},
+                   {"a disk with little room", target, 150 << 10}};
+    for (const auto& t : targets) {
+      SCOPED_TRACE(t.name);
+      small.Fill();
+      if (t.room > 0)
+        ASSERT_EQ(truncate((disk + "/fill").c_str(),
+                           off_t(std::filesystem::file_size(disk + "/fill")) - t.room),
+                  0);
+      const RlWrite w = RlWriteModel(row, block.model, t.path);
+      small.Unfill();
+      // The open when the disk refuses it at once, else the close.
+      EXPECT_EQ(w.close == -1 ? w.save : w.close, SYS_ERROR_FILE) << w.reports;
+      EXPECT_NE(w.last.find(" " + std::to_string(SYS_ERROR_FILE) + ": "), std::string::npos)
+          << w.reports;
+      EXPECT_NE(w.last.find("No space left on device"), std::string::npos) << w.reports;
+      EXPECT_NE(w.last.find(t.path), std::string::npos) << w.reports;
+      EXPECT_TRUE(TempDir::Read(target) == before) << "the file there was replaced";
+      EXPECT_EQ(RlListing(disk), std::vector<std::string>{"t" + std::string(row.suffix)});
+      EXPECT_EQ(RlListing(links), std::vector<std::string>{"t" + std::string(row.suffix)});
+    }
   }
 }
 

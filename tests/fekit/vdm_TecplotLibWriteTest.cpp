@@ -623,12 +623,14 @@ TEST(TecplotLibWrite, AFailedWriteIsReported)
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, previous);
   EXPECT_EQ(ierr, 6);
-  // The scratch library, which met the limit too, says so as it is given up.
+  // The close names the file and why: the scratch library met the limit first.
   const std::vector<kittest::Report>& all = errors.All();
-  EXPECT_NE(std::find(all.begin(), all.end(),
-                      kittest::Report{"vdm_TecplotLibClose", 6, "filename= " + path}),
-            all.end())
-      << errors.Last();
+  const auto close = std::find_if(all.begin(), all.end(), [&](const kittest::Report& r) {
+    return r.name == "vdm_TecplotLibClose" && r.code == 6 &&
+           r.message.rfind("filename= " + path + ": ", 0) == 0 &&
+           r.message.find("File too large") != std::string::npos;
+  });
+  EXPECT_NE(close, all.end()) << errors.Last();
   EXPECT_EQ(FilesIn(dir), std::set<std::string>{});
 }
 

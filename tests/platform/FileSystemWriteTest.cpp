@@ -1,5 +1,5 @@
 // Atomic replacement of files: the permissions and owner a new or replaced file ends up
-// with, and the process umask left alone while it happens.
+// with, the process umask left alone while it happens, and the sync before the rename.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/KillAtWriteSupport.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -220,3 +222,53 @@ TEST_F(AtomicWrite, RemovingWhatAFailedWriteLeftTouchesOnlyRegularFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// The program's ways to put a new file in the place of another, each onto an old file at
+// path; the child ends with 1 when one says it failed.
+struct SyncRow {
+  const char* name;
+  std::function<void(const std::string& path)> write;
+};
+
+}  // namespace
+
+// Every way of the program's own to replace a file syncs the new file before the rename,
+// not after it nor never: renamed first, a crash could leave an empty file where the old
+// one stood. The writes, syncs and renames are traced in the order they come.
+TEST_F(AtomicWrite, ANewFileIsSyncedBeforeItTakesItsPlace)
+{
+  const SyncRow rows[] = {
+      {"a whole file written at once",
+       [](const std::string& path) {
+         if (!platform::WriteFileAtomic(path, "the new file\n")) _exit(1);
+       }},
+      {"a replacement written by descriptor",
+       [](const std::string& path) {
+         platform::ReplacementFile file;
+         const std::string text = "the new file\n";
+         if (!file.Begin(path) || write(file.Descriptor(), text.data(), text.size()) < 0 ||
+             !file.Commit())
+           _exit(1);
+       }},
+      {"a replacement of a locked file",
+       [](const std::string& path) {
+         platform::ReplacementFile file;
+         const std::string text = "the new file\n";
+         if (!file.Begin(path, true) || !file.CopyTarget() ||
+             pwrite(file.Descriptor(), text.data(), text.size(), 0) < 0 || !file.Commit())
+           _exit(1);
+       }},
+  };
+  const std::string path = m_dir + "/f";
+  for (const SyncRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(platform::WriteFileAtomic(path, "the old file, a little longer\n"));
+    const killtest::KilledRun run =
+        killtest::RunKilledAt(0, killtest::KillAt::kEntry, [&] { row.write(path); });
+    if (!run.traced) GTEST_SKIP() << "the test cannot trace a child process here";
+    ASSERT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(killtest::SyncedBeforeRename(run.trace), "");
+  }
+}

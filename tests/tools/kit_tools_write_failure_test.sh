@@ -3,9 +3,9 @@
 # kit dump into --output (its table of contents, and its export, which goes through a
 # temporary file first) and kitmeshfile convert. Onto a good file that stands there, with the
 # disk full, under a file-size limit, on a read-only mount, onto a user's own file of mode
-# 0444, and with the temporary folder full or limited for the export: the status is not 0,
-# the cause is named, and the file is byte for byte as it was with its mode and owner and
-# nothing beside it. Onto a device node, a link to one and a named pipe: the same, and the
+# 0444, and with the temporary folder full, limited, missing or not writable for the export
+# (the folder then named): the status is not 0, the cause is named, and the file is byte for
+# byte as it was with its mode and owner and nothing beside it. Onto a device node, a link to one and a named pipe: the same, and the
 # device or the pipe is left as it is. As root onto a file of another owner (modes 0640 and
 # 4750): written, and the file keeps its owner, group and mode. The rows that need root (a
 # file system of the test's own, device nodes, another user) are left out without it.
@@ -83,6 +83,23 @@ for w in $writers; do
   refused "size limit" "$w" "$(place limited "$w")" "File too large" \
     bash -c 'ulimit -f 1 && exec "$@"' limit
 done
+
+# The temporary folder of the export missing, or one the user may not write to: the export
+# fails naming that folder and why, and the dump there stays. As root every folder is
+# writable: the export then runs as the nobody account, which owns the dump's folder.
+mkdir tmprows closed
+chmod 0555 closed
+refused "temporary folder missing" export "$(place tmprows export)" \
+  "no temporary file can be made in $dir/nosuch: No such file or directory" \
+  env TMPDIR="$dir/nosuch"
+as_user=()
+if [ "$root" = 1 ]; then
+  chown -R 65534:65534 tmprows
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+refused "temporary folder not writable" export "tmprows/was.export" \
+  "no temporary file can be made in $dir/closed: Permission denied" \
+  "${as_user[@]}" env TMPDIR="$dir/closed"
 
 if [ "$root" = 1 ]; then
   # small FOLDER SIZE: a file system of the test's own at FOLDER.
