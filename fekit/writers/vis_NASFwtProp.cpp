@@ -455,7 +455,19 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar,
   char t[16];
   switch (kind) {
     case 1:
-      if (planar == 2) {
+      if (CardOf(p, pid) == vis_nasfwt::kCardPlaneStrain) {
+        // The plane-strain cards' property: the thickness the model gives, blank (a unit
+        // thickness) where it gives none.
+        const double given = Real(prop, 7, 0, 0.0);
+        Print(f, "PPLANE  %8d%8d%8s\n", pid, mid,
+              given > 0.0 ? vis_NASFwtFormatReal8(given, t) : "");
+      } else if (CardOf(p, pid) == vis_nasfwt::kCardPlaneStress) {
+        // A plane-stress element's thickness, made up where the model gives none.
+        bool madeUp = false;
+        const double thickness = vis_nasfwt::PlaneThickness(prop, &madeUp);
+        if (madeUp) pass->thickness.Add(pid);
+        Print(f, "PPLANE  %8d%8d%8s\n", pid, mid, vis_NASFwtFormatReal8(thickness, t));
+      } else if (planar == 2) {
         // A plane-stress element's card is a shell's: the property's thickness is its T.
         bool madeUp = false;
         const double thickness = vis_nasfwt::PlaneThickness(prop, &madeUp);
