@@ -77,7 +77,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis);
 /* The thickness of shell element e (index) on property eprop at each of its nodes, in its
    node order: the element's own values where the model gives them, else its section's
    (a laminate's plies together). own is set when any of them differs from the section's,
-   so that the element needs nodal thicknesses. values is room the call may use. */
+   so that the element needs nodal thicknesses. */
 std::vector<double> vis_ABAFwtCornerThickness(vis_ABAFwt* p, int e, struct vis_EProp* eprop,
                                               bool* own);
 /* The materials as temperature tables, then the initial temperatures of

@@ -35,7 +35,6 @@ struct vis_NASFwt {
   int maxtempset;
   int soltype;
   int analtype;
-  int planar;
   int nodeflag;
   int elemflag;
   // Property id -> card code of the last element written with it (vis_nasfwt::kCard...).

@@ -1572,9 +1572,12 @@ std::pair<bool, bool> RtConvection(vis_Model* model, vis_Connect* c, int e)
 // the thickness counted in a notice, once a property), each heat-transfer face of a
 // convection property with its convection (or the convection counted as left out), each
 // element of absent midside nodes written by its corners counted in a notice; a universal or
-// neutral file's notice counting the materials and properties it does not write.
+// neutral file's notice counting the materials and properties it does not write. Through a
+// chain of writes an element may be counted by more than one of them: each one changed is
+// counted at least once.
 std::string RtShellsAndHeatFaults(vis_Model* source, vis_Model* back,
-                                  const std::vector<kittest::Report>& reports, int type)
+                                  const std::vector<kittest::Report>& reports, int type,
+                                  bool chain = false)
 {
   vis_Connect* a = nullptr;
   vis_Connect* b = nullptr;
@@ -1585,9 +1588,10 @@ std::string RtShellsAndHeatFaults(vis_Model* source, vis_Model* back,
     auto& f = faults[what];
     if (f.first++ == 0) f.second = id;
   };
-  const auto counted = [&](const std::string& what, int seen, int first, const char* notice) {
-    const int said = RtNoticed(reports, notice);
-    if (seen != said)
+  const auto counted = [&](const std::string& what, int seen, int first, const char* notice,
+                           const char* also = nullptr) {
+    const int said = RtNoticed(reports, notice) + (also ? RtNoticed(reports, also) : 0);
+    if (chain ? seen > said : seen != said)
       fault(what + " " + std::to_string(seen) + ", noticed " + std::to_string(said), first);
   };
   if (type == 14 || type == 20) {
@@ -1662,11 +1666,8 @@ std::string RtShellsAndHeatFaults(vis_Model* source, vis_Model* back,
     }
   }
   counted("shells of another thickness at a corner", otherThickness, firstThickness,
-          " shell(s) given another shell's thickness at a shared corner");
-  const int laminates = RtNoticed(reports, " laminated shell(s) of their own corner thicknesses");
-  if (laminates > 0)
-    faults.erase("shells of another thickness at a corner " + std::to_string(otherThickness) +
-                 ", noticed 0");
+          " shell(s) given another shell's thickness at a shared corner",
+          " laminated shell(s) of their own corner thicknesses");
   counted("plane-strain thicknesses lost", int(lostPlane.size()),
           lostPlane.empty() ? 0 : *lostPlane.begin(), " plane-strain thickness(es) left out");
   counted("convections lost", lostFilm, firstFilm, " convection condition(s) left out");
@@ -1717,7 +1718,7 @@ void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem
       ASSERT_EQ(last->code, 0);
       from = last->model;
     }
-    EXPECT_EQ(RtShellsAndHeatFaults(model, from, reports, chain.back().type), "");
+    EXPECT_EQ(RtShellsAndHeatFaults(model, from, reports, chain.back().type, true), "");
   }
 }
 
@@ -2042,7 +2043,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
 // written by the NASTRAN, Abaqus and ANSYS decks and through the chains of them, each read
 // back keeping what the model gives or saying what not (RtShellsAndHeatFaults): two
 // laminates sharing an edge (the first one's plies half as thick), shells of their own corner
-// thicknesses meeting at a node, plane-strain and plane-stress elements of a thickness, and a
+// thicknesses meeting at a node, a laminate of its own corner thicknesses, plane-strain and plane-stress elements of a thickness, and a
 // tetrahedron with a convected face, which the Abaqus deck writes on the face's three grids.
 TEST(FwtReadBack, SmallShellsPlanesAndFacesKeepWhatTheModelGives)
 {
@@ -2063,6 +2064,11 @@ TEST(FwtReadBack, SmallShellsPlanesAndFacesKeepWhatTheModelGives)
        "BEGIN BULK\n" + grids +
            "CQUAD4,1,4,1,2,3,4\n,,.1,.2,.3,.4\nCQUAD4,2,4,2,5,6,3\n,,.5,.5,.5,.5\n"
            "CTRIA3,3,4,4,3,6\nPSHELL,4,1,.25\nMAT1,1,2.1e5,,.3\nENDDATA\n"},
+      {"a laminate of its own corner thicknesses",
+       "BEGIN BULK\n" + grids +
+           "CQUAD4,1,1,1,2,3,4\n,,.8,.9,1.,1.1\nCQUAD4,2,1,2,5,6,3\n"
+           "PCOMP,1,,,,,,,,+\n+,8,.25,45.,,8,.25,-45.,,+\n+,8,.25,0.,,8,.25,90.\n"
+           "MAT8,8,135000.,8800.,.3,4470.,,,1.6-6\nENDDATA\n"},
       {"plane strain and plane stress",
        "BEGIN BULK\n" + grids +
            "CPLSTN4,1,7,1,2,3,4\nCPLSTS3,2,8,2,5,6\nPPLANE,7,1,.1\nPPLANE,8,1,.2\n"
