@@ -154,12 +154,13 @@ int AnsMeshProperty(vdm_ANSFil* lib)
 }
 
 // The meshing facet (routine 200) takes its shape from KEYOPT(1); false for
-// other routines and for KEYOPT(1) values outside 0..11.
+// other routines and for KEYOPT(1) values outside 0..11. keyopt is the type's record, whose
+// entry k is KEYOPT(k), as the catalogue takes it.
 bool AnsMeshFacet(const vdm_ANSFil*, int r, const int* keyopt, int* shape, int* maxi, int* m)
 {
   static const int kShape[12] = {1, 1, 1, 1, 2, 2, 3, 3, 4, 4, 7, 7};
   if (r != 200 || !keyopt) return false;
-  const int k1 = keyopt[0];
+  const int k1 = keyopt[1];
   if (k1 < 0 || k1 >= 12) return false;
   *shape = kShape[k1];
   *maxi = k1 == 1 || (k1 >= 2 && k1 % 2 == 1) ? 3 : 2;
@@ -785,10 +786,10 @@ void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered)
     return;
   }
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, count = 0, flag = 0;
-  vis_ANSElemTypeTopology(rec[0] + 1, &rec[1], lib->activeTshape, &shape, &maxi, &maxj, &maxk,
-                          &count, &flag);
+  vis_ANSElemTypeTopology(rec[0] + 1, rec, lib->activeTshape, &shape, &maxi, &maxj, &maxk, &count,
+                          &flag);
   // A facet lists as many nodes as the shape its KEYOPT(1) gives.
-  AnsMeshFacet(lib, rec[0] + 1, &rec[1], &shape, &maxi, &count);
+  AnsMeshFacet(lib, rec[0] + 1, rec, &shape, &maxi, &count);
   if (count <= 0) return;
   if (count > VDM_ANSFIL_MAXNODE) count = VDM_ANSFIL_MAXNODE;
   const int from = numbered ? 2 : 1;
@@ -797,8 +798,8 @@ void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered)
   // A beam in space may name the node that orients it after its own nodes.
   int listed = count;
   int feature = 0, planar = 0, field = 0;
-  vis_ANSElemTypeFeature(rec[0] + 1, &rec[1], &feature);
-  vis_ANSElemTypePlanar(rec[0] + 1, &rec[1], &planar);
+  vis_ANSElemTypeFeature(rec[0] + 1, rec, &feature);
+  vis_ANSElemTypePlanar(rec[0] + 1, rec, &planar);
   if (feature == 4 && planar == 0 && count + from < 10) {
     vdm_ANSCardFieldType(cards, from + count, &field);
     if (field == 1 && AnsMeshInt(lib, from + count) > 0) {
@@ -840,7 +841,8 @@ void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const i
   vis_Connect* c = lib->frame.connect;
   const int r = value + 1;
   const int* rec = AnsMeshTypeRecord(lib, lib->activeType, false);
-  const int* keyopt = rec ? &rec[1] : nullptr;
+  // Entry k of the record is KEYOPT(k), the catalogue's numbering.
+  const int* keyopt = rec;
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, m = 0, flag = 0;
   vis_ANSElemTypeTopology(r, keyopt, lib->activeTshape, &shape, &maxi, &maxj, &maxk, &m, &flag);
   if (n > VDM_ANSFIL_MAXNODE) n = VDM_ANSFIL_MAXNODE;
@@ -857,7 +859,7 @@ void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const i
   if (m > VDM_ANSFIL_MAXNODE) m = VDM_ANSFIL_MAXNODE;
   if (AnsMeshFacet(lib, r, keyopt, &shape, &maxi, &m)) {
     maxj = maxk = 0;
-    if (keyopt[0] <= 1 || (keyopt[0] <= 7 && !lib->has3DCoords)) planar = 2;
+    if (keyopt[1] <= 1 || (keyopt[1] <= 7 && !lib->has3DCoords)) planar = 2;
   }
   if (shape == 0) {
     int k = 0;

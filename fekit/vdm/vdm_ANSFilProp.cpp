@@ -29,7 +29,7 @@ struct AnsShellRow {
 constexpr AnsShellRow kShellRows[] = {
     {28, 0, 1, 1, 3}, {41, 0, 4, 1, 7},  {43, 0, 4, 1, 8},  {143, 0, 4, 1, 8}, {51, 0, 2, 1, 3},
     {61, 0, 2, 1, 3}, {57, 0, 4, 1, 0},  {63, 0, 4, 1, 19}, {91, 1, 4, 0, 6},  {99, 1, 1, 0, 6},
-    {93, 0, 4, 1, 6}, {150, 0, 4, 1, 6}, {181, 0, 4, 1, 6}, {163, 0, 4, 3, 0},
+    {93, 0, 4, 1, 6}, {150, 0, 4, 1, 6}, {181, 0, 4, 1, 6}, {281, 0, 4, 1, 6}, {163, 0, 4, 3, 0},
 };
 
 // Every layer material 0 of a layered shell section becomes material.
@@ -179,7 +179,7 @@ void vdm_ANSFilBuildProperties(vdm_ANSFil* lib)
     if (!rec) continue;
     const int r = rec[0] + 1;
     int t = 0;
-    vis_ANSElemTypeFeature(r, &rec[1], &t);
+    vis_ANSElemTypeFeature(r, rec, &t);
     if (t == 0) continue;
     data = nullptr;
     vsy_HashTableLookup(lib->elemProperties, id, &data);

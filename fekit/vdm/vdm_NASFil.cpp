@@ -410,7 +410,8 @@ int NasFilElemFlags(const vdm_NASFil* p)
   int f = 0x1 | 0x10 | 0x400;
   if (p->ersrecs) f |= 0x2;
   f |= p->elemdatflags & 0xC;
-  if (p->twodtype == 1 || p->twodtype == 3) f |= 0x20;
+  // The plane kind of plane-strain, plane-stress and axisymmetric elements.
+  if (p->twodtype != 0) f |= 0x20;
   if (p->haveendtopo) f |= 0x40;
   if (p->haveendcon) f |= 0x80;
   if (p->thickrecs) f |= 0x800 | 0x2000 | (p->haveoffset ? 0x10000 : 0);

@@ -242,6 +242,7 @@ void NasDoneSolidShells(vdm_NASFil* p)
     vis_ConnectSetElemAssoc(p->connect, kNasDoneMcFlag, e, 0);
     vis_ConnectSetElemAssoc(p->connect, kNasDoneMcid, e, 0);
     p->dimension = 2;
+    if (p->twodtype == 0) p->twodtype = 1;
   }
 }
 

@@ -590,7 +590,11 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       noKind("of a kind the deck has no element for"),
       polygons("polygons and polyhedra, which no element type of the deck takes");
   // Elements written by their corners alone: counted once they are written.
-  vis_fwt::Tally byCorners;
+  vis_fwt::AbsentMidsides byCorners;
+  // The convection of the heat-transfer faces: the deck writes no film of an ambient point.
+  vis_fwt::Said films(
+      "convection condition(s) left out, the deck writing no film condition of a heat-transfer "
+      "face's ambient point");
   vsy_IntHashClear(p->leftout);
   vsy_IntHashClear(p->pidwritten);
   // The properties of line elements that are all rods (association 12 of 1): their elements
@@ -655,17 +659,23 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (vis_fwt::ElemAssoc(c, 41, e)) releases = true;
     // Nodes of the data line, in the order written.
     int face[64];
-    bool shell = false;
-    if (kind == 14 && (in.etype == 6 || in.etype == 37) && analysis != 1) {
-      in.pid = -1;
+    bool shell = false, film = false;
+    // A heat-transfer face is written on the grids of its face alone: the model holds it as
+    // a solid whose second layer is its ambient point, which is no node of the face.
+    if (kind == 14 && (in.etype == 6 || in.etype == 37)) {
+      if (analysis != 1) in.pid = -1;
       int m = 0;
       vis_ShapeFaceNodes(shape, maxi, maxj, maxk, 0, &m, face);
       if (m > 0 && m <= 64) {
         for (int k = 0; k < m; ++k) ids[size_t(k)] = nodes[size_t(face[k])];
         n = m;
         shell = true;
-        boundary = true;
+        if (analysis != 1) boundary = true;
       }
+      auto* prop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, vis_fwt::ElemAssoc(c, 2, e)));
+      int pkind = 0;
+      if (prop) vis_EPropInq(prop, &pkind);
+      film = pkind == 14;
     }
     if (!shell) std::copy(nodes.begin(), nodes.begin() + n, ids.begin());
     vis_GridFunNodeIds(p->gridfun, p->nodeflag, n, ids.data(), ids.data());
@@ -711,13 +721,16 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       std::fputs("*ELEMENT, ", f);
       std::fputs(h.text.c_str(), f);
       last = h;
-      if (kind == 2 && thickness) {
-        values.assign(AbaElemDatSize(thickness, maxnode), 0.0);
-        vis_ElemDatDatadv(thickness, e, 1, values.data());
-        if (values[0] != 0.0) vsy_IntHashInsert(p->thickprops, in.pid, 1);
-      }
+    }
+    // A shell's section gives its thickness unless the element's own differs from it at a
+    // corner: only then are its property's thicknesses given by node.
+    if (kind == 2 && thickness && in.eprop) {
+      bool own = false;
+      vis_ABAFwtCornerThickness(p, e, in.eprop, &own);
+      if (own) vsy_IntHashInsert(p->thickprops, in.pid, 1);
     }
     if (cornersOnly) byCorners.Add(in.id);
+    if (film) films.Add(in.id);
     Print(f, "%d,", in.id);
     for (int k = 0; k < n; ++k) {
       if (k == n - 1) {
@@ -732,14 +745,8 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
   for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &noKind, &polygons})
     l->Report("vis_ABAFwtWriteModel");
-  if (byCorners.count > 0) {
-    char message[192];
-    std::snprintf(message, sizeof message,
-                  "%d element(s) with absent midside nodes written by their corners as linear "
-                  "elements: first id= %d",
-                  byCorners.count, byCorners.first);
-    vsy_ErrorReport("vis_ABAFwtWriteModel", SYS_ERROR_NONE, message);
-  }
+  films.Report("vis_ABAFwtWriteModel");
+  byCorners.Report("vis_ABAFwtWriteModel");
 
   if (releases) {
     std::fputs("**         End releases\n", f);

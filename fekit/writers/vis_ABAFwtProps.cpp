@@ -782,30 +782,49 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
   madeUp.Report("vis_ABAFwtWriteModel");
 }
 
+// The nodal thicknesses of the shells of the properties whose sections take them: each
+// element's own at its corners. A node holds one thickness, so that where shells of other
+// thicknesses meet at a node the elements of their own values are given theirs before those
+// of their section's, and every element given another thickness at a corner than its own is
+// counted.
 void AbaWriteNodalThickness(vis_ABAFwt* p, FILE* f)
 {
-  auto* thickness = static_cast<vis_ElemDat*>(abafwt::Lookup(p->elemdat, 2));
-  if (!thickness) return;
-  std::vector<double> t(size_t(p->numnp) + 1, 0.0);
-  int maxnode = 0;
-  vis_GridFunMaxElemNode(p->gridfun, &maxnode);
-  std::vector<double> values(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
+  struct Shell {
+    int e;
+    bool own;
+    std::vector<int> nodes;
+    std::vector<double> t;
+  };
+  std::vector<Shell> shells;
   for (int e = 1; e <= p->numel; ++e) {
     const int pid = AbaElemAssocOf(p, 2, e);
     auto* eprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, pid));
     int pkind = 0, listed = 0;
     if (eprop) vis_EPropInq(eprop, &pkind);
     vsy_IntHashLookup(p->thickprops, pid, &listed);
-    if (pkind != 2 || !listed) continue;
-    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
-    vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
-    const std::vector<int> nodes = AbaElemNodes(p, e);
-    std::fill(values.begin(), values.end(), 0.0);
-    vis_ElemDatDatadv(thickness, e, 1, values.data());
-    if (values[0] == 0.0) vis_EPropEvaldv(eprop, 7, shape, maxi, maxj, values.data());
-    for (size_t k = 0; k < nodes.size(); ++k)
-      if (nodes[k] >= 1 && nodes[k] <= p->numnp) t[size_t(nodes[k])] = values[k];
+    if (pkind != 2 || !listed || !vis_ABAFwtElemWritten(p, e)) continue;
+    Shell s{e, false, AbaElemNodes(p, e), {}};
+    s.t = vis_ABAFwtCornerThickness(p, e, eprop, &s.own);
+    shells.push_back(std::move(s));
   }
+  std::vector<double> t(size_t(p->numnp) + 1, 0.0);
+  for (bool own : {false, true})
+    for (const Shell& s : shells)
+      if (s.own == own)
+        for (size_t k = 0; k < s.nodes.size() && k < s.t.size(); ++k)
+          if (s.nodes[k] >= 1 && s.nodes[k] <= p->numnp && s.t[k] > 0.0)
+            t[size_t(s.nodes[k])] = s.t[k];
+  vis_fwt::Said other(
+      "shell(s) given another shell's thickness at a shared corner, a node holding one nodal "
+      "thickness (element ids)");
+  for (const Shell& s : shells)
+    for (size_t k = 0; k < s.nodes.size() && k < s.t.size(); ++k)
+      if (s.nodes[k] >= 1 && s.nodes[k] <= p->numnp && s.t[k] > 0.0 &&
+          std::fabs(t[size_t(s.nodes[k])] - s.t[k]) > 1e-6 * s.t[k]) {
+        other.Add(AbaElemIdOf(p, s.e));
+        break;
+      }
+  other.Report("vis_ABAFwtWriteModel");
   std::fputs("*NODAL THICKNESS\n", f);
   for (int i = 1; i <= p->numnp; ++i) {
     if (AbaNodeKind(p, i) == 2 || t[size_t(i)] == 0.0) continue;
@@ -813,6 +832,30 @@ void AbaWriteNodalThickness(vis_ABAFwt* p, FILE* f)
     vis_ABAFwtWriteValue(f, 1, t[size_t(i)], 1);
   }
 }
+
+}  // namespace
+
+std::vector<double> vis_ABAFwtCornerThickness(vis_ABAFwt* p, int e, vis_EProp* eprop, bool* own)
+{
+  *own = false;
+  const double section = vis_nasfwt::ShellThickness(eprop);
+  const std::vector<int> nodes = AbaElemNodes(p, e);
+  std::vector<double> t(nodes.size(), section);
+  auto* thickness = static_cast<vis_ElemDat*>(abafwt::Lookup(p->elemdat, 2));
+  if (!thickness || nodes.empty()) return t;
+  int maxnode = 0;
+  vis_GridFunMaxElemNode(p->gridfun, &maxnode);
+  std::vector<double> values(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
+  vis_ElemDatDatadv(thickness, e, 1, values.data());
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (values[k] == 0.0) continue;
+    t[k] = values[k];
+    if (std::fabs(values[k] - section) > 1e-6 * std::fabs(section)) *own = true;
+  }
+  return t;
+}
+
+namespace {
 
 // The plane kind (1 plane strain, 2 plane stress) of the plane continuum elements of each
 // property that has them.
@@ -935,6 +978,18 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
     }
   });
   if (groups.empty()) return;
+  // The shells' own thickness where the model gives every shell of a group one and the same
+  // at each corner (0 where it gives none or several): the section takes it.
+  std::map<Key, double> own;
+  AbaEachUnsectioned(p, analysis, [&](int e, int pid, int form, int mid) {
+    if (form != 3) return;
+    bool given = false;
+    const std::vector<double> t = vis_ABAFwtCornerThickness(p, e, nullptr, &given);
+    double one = t.empty() ? 0.0 : t[0];
+    for (double v : t) one = v == one ? one : 0.0;
+    const auto [at, fresh] = own.emplace(Key(pid, form, mid), one);
+    if (!fresh && at->second != one) at->second = 0.0;
+  });
   bool mixed = false;
   for (const auto& [pid, count] : perPid) mixed = mixed || count > 1;
   if (mixed) {
@@ -975,10 +1030,15 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
     Print(f, "%s, ELSET=%s, MATERIAL=MID%d%s\n", card, name.c_str(), mid,
           form == 5 ? ", SECTION=RECT" : "");
     // A beam section's direction line is the solver's default first axis.
-    if (form == 5)
+    const auto given = own.find(key);
+    if (form == 5) {
       std::fputs("1., 1.\n0., 0., -1.\n", f);
-    else if (form != 1)
+    } else if (given != own.end() && given->second > 0.0) {
+      std::fputs("** the shells' own thickness\n", f);
+      vis_ABAFwtWriteValue(f, 0, given->second, 2);
+    } else if (form != 1) {
       std::fputs("1.,\n", f);
+    }
     AbaUseMaterial(p, mid);
     notice.Add(AbaElemIdOf(p, group.first));
   }

@@ -74,6 +74,12 @@ void vis_ABAFwtCouplingSurface(vis_ABAFwt* p, int n, const int* nodes, char name
 /* Sections and orientations of the element properties, with the spring,
    mass, gap, normal and nodal-thickness blocks. */
 void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis);
+/* The thickness of shell element e (index) on property eprop at each of its nodes, in its
+   node order: the element's own values where the model gives them, else its section's
+   (a laminate's plies together). own is set when any of them differs from the section's,
+   so that the element needs nodal thicknesses. */
+std::vector<double> vis_ABAFwtCornerThickness(vis_ABAFwt* p, int e, struct vis_EProp* eprop,
+                                              bool* own);
 /* The materials as temperature tables, then the initial temperatures of
    their reference temperatures. */
 void vis_ABAFwtWriteMats(vis_ABAFwt* p, FILE* f, int analysis);

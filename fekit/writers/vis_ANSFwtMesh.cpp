@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,20 @@ struct ElemPass {
       "real constant set(s)",
       "a thickness of 1.0 for plane-stress elements whose property gives "
       "none"};
+  // The deck's plane-strain elements are of unit thickness: a thickness the model gives
+  // them has no place (counted once per property).
+  vis_fwt::Said strainThickness{
+      "plane-strain thickness(es) left out, the element type taking a unit thickness "
+      "(property ids)"};
+  std::set<int> strainProps;
+  // A surface element's convection has no card here: its property's film coefficient and
+  // its ambient point are not written.
+  vis_fwt::Said films{
+      "convection condition(s) left out, the deck writing no film of a surface element's "
+      "ambient point"};
+  vis_fwt::Said laminateThickness{
+      "laminated shell(s) of their own corner thicknesses written on their layered section, "
+      "the plies giving the thickness (element ids)"};
 };
 
 // Whether element e is a structural plane-stress element of a type whose real constant set
@@ -348,6 +363,12 @@ void WriteReals(ElemPass& w)
     if (feature == 1) {
       int shape = 0, maxi = 0, maxj = 0, maxk = 0;
       vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      if (w.etline[size_t(e)] != 0 && w.physics == 1 && (shape == 2 || shape == 3) &&
+          ElemAssoc(c, 25, e) == 1 && w.strainProps.insert(pid).second) {
+        double given = 0.0;
+        PropDoubles(prop, 7, 1, &given);
+        if (given > 0.0) w.strainThickness.Add(pid);
+      }
       if (w.etline[size_t(e)] == 0 ||
           !PlaneStressWithThickness(w.physics, feature, shape, ElemAssoc(c, 25, e)))
         continue;
@@ -368,7 +389,13 @@ void WriteReals(ElemPass& w)
         vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
         double t[4];
         const bool fromProperty = ShellThickness(w, e, shape, prop, t);
-        if (fromProperty && t[0] == t[1] && t[1] == t[2] && t[2] == t[3]) {
+        const bool uniform = t[0] == t[1] && t[1] == t[2] && t[2] == t[3];
+        // A laminate is its layered section, whose plies give its thickness: a thickness of
+        // the element's own beside them has no place.
+        const bool laminate = PropInt(prop, 89, 0) == 2 && PropInt(prop, 96, 0) > 0;
+        if (laminate && !(fromProperty && uniform))
+          w.laminateThickness.Add(vis_ansfwt::ElemId(p, e));
+        if (laminate || (fromProperty && uniform)) {
           w.section[size_t(e)] = pid;
           break;
         }
@@ -681,6 +708,11 @@ void WriteElements(ElemPass& w)
       list.push_back(id);
     }
     WriteNodeList(f, vis_ansfwt::ElemId(p, e), list.data(), int(list.size()));
+    if (feature == 14 && prop) {
+      int pkind = 0;
+      vis_EPropInq(prop, &pkind);
+      if (pkind == 14) w.films.Add(vis_ansfwt::ElemId(p, e));
+    }
   }
 }
 
@@ -789,7 +821,10 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
     l->Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");
+  w.strainThickness.Report("vis_ANSFwtWriteModel");
+  w.laminateThickness.Report("vis_ANSFwtWriteModel");
   WriteElements(w);
+  w.films.Report("vis_ANSFwtWriteModel");
   if (w.rigids) WriteRigids(w);
 }
 

@@ -742,6 +742,37 @@ void Said::Report(const char* entry) const
   vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
 }
 
+void AbsentMidsides::Report(const char* entry) const
+{
+  if (count == 0) return;
+  char message[192];
+  std::snprintf(message, sizeof message,
+                "%d element(s) with absent midside nodes written by their corners as linear "
+                "elements: first id= %d",
+                count, first);
+  vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+}
+
+void ReportNoMaterials(vis_Model* model, const char* entry, const char* why)
+{
+  for (const auto& [type, what] :
+       {std::make_pair(2310, "material(s)"), std::make_pair(2300, "element property(ies)")}) {
+    vsy_HashTable* table = nullptr;
+    vis_ModelGetHashTable(model, type, &table);
+    Tally ids;
+    int smallest = 0;
+    EachEntry<void>(table, [&](int key, void*) {
+      if (ids.count == 0 || key < smallest) smallest = key;
+      ids.Add(key);
+    });
+    if (ids.count == 0) continue;
+    char message[512];
+    std::snprintf(message, sizeof message, "%d %s not written, %s: first id= %d", ids.count, what,
+                  why, smallest);
+    vsy_ErrorReport(entry, SYS_ERROR_NONE, message);
+  }
+}
+
 void ByCorners::Report(const char* entry) const
 {
   if (count == 0) return;

@@ -256,6 +256,14 @@ struct ByCorners : Tally {
   void Report(const char* entry) const;
 };
 
+/* The elements a deck writes by their corners as the linear elements of their shapes, the
+   model giving them without some of their midside nodes: counted during the pass and
+   reported once at its end, with code 0, under the writer's entry, as "%d element(s) with
+   absent midside nodes written by their corners as linear elements: first id= %d". */
+struct AbsentMidsides : Tally {
+  void Report(const char* entry) const;
+};
+
 /* What a write left out or changed for one reason that no other notice names: counted
    during the pass and reported once at its end, with code 0, under the writer's entry,
    as "%d <what>: first id= %d". */
@@ -283,6 +291,13 @@ struct Neutral : Tally {
 constexpr const char* kMadeUpModulusReason =
     "1.0 for materials that give no modulus an elastic card holds (thermal, tabulated, user or "
     "hyperelastic materials)";
+
+/* The notice of a writer whose format holds the mesh and no material or property: the
+   model's materials (table 2310) and element properties (2300), each counted with the
+   smallest id, reported with code 0 under entry as "%d material(s) not written, <why>: first
+   id= %d" and "%d element property(ies) not written, <why>: first id= %d"; nothing for a
+   model that holds none. */
+void ReportNoMaterials(vis_Model* model, const char* entry, const char* why);
 
 /* The element sets a writer leaves out because the file holds none of their
    elements (a set naming no element would be refused by whoever reads the

@@ -102,12 +102,12 @@ void PropertyCardOf(const Elem& e, int* kind, int* card)
   const bool planar = e.shape == 2 || e.shape == 3;
   switch (e.feature) {
     case 1:
-      // A plane continuum is written with a shell card, an axisymmetric one with the card
-      // of its kind.
-      if (planar && e.planar != 3)
+      // A plane continuum of no plane kind is written with a shell card; a plane-strain,
+      // plane-stress or axisymmetric one with the card of its kind.
+      if (planar && e.planar != 1 && e.planar != 2 && e.planar != 3)
         *kind = 2;
       else if (planar || (e.shape >= 4 && e.shape <= 7))
-        *kind = 1;
+        *kind = 1, *card = planar && e.planar != 3 ? kCardPlaneStrain + e.planar - 1 : 0;
       break;
     case 2:
     case 3:
@@ -196,11 +196,20 @@ bool WriteContinuum(vis_NASFwt* p, FILE* f, Elem& e)
   if (e.maxi > 3) return false;
   if (e.shape == 2 || e.shape == 3) {
     const bool tri = e.shape == 2;
+    // A plane-strain or plane-stress element keeps its kind on the plane cards, whose
+    // PPLANE carries its thickness.
+    const bool plane = e.planar == 1 || e.planar == 2;
+    if (plane && p->cardtable)
+      vsy_IntHashInsert(p->cardtable, e.pid, vis_nasfwt::kCardPlaneStrain + e.planar - 1);
+    static const char* const kPlaneCards[2][2][2] = {
+        {{"CPLSTN4", "CPLSTN8"}, {"CPLSTN3", "CPLSTN6"}},
+        {{"CPLSTS4", "CPLSTS8"}, {"CPLSTS3", "CPLSTS6"}}};
     const char* name = e.planar == 3 ? (tri ? "CTRIAX" : "CQUADX")
+                       : plane       ? kPlaneCards[e.planar - 1][tri][quadratic]
                        : quadratic   ? (tri ? "CTRIA6" : "CQUAD8")
                                      : (tri ? "CTRIA3" : "CQUAD4");
     const int corners = tri ? 3 : 4;
-    WriteNodeCard(f, CardName(e.prop, e.shape, name), e, kInOrder,
+    WriteNodeCard(f, plane ? std::string(name) : CardName(e.prop, e.shape, name), e, kInOrder,
                   quadratic ? 2 * corners : corners);
   } else if (e.shape == 4) {
     static const int rows[10] = {1, 3, 6, 10, 2, 5, 4, 7, 8, 9};
@@ -224,7 +233,6 @@ bool WriteContinuum(vis_NASFwt* p, FILE* f, Elem& e)
   } else {
     return false;
   }
-  (void)p;
   return true;
 }
 
@@ -384,6 +392,8 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
       "convection condition(s) left out, the model giving the heat-transfer face no ambient "
       "point");
   p->noambient = &noAmbient;
+  vis_fwt::AbsentMidsides byCorners;
+  p->bycorners = &byCorners;
   for (int index = 1; index <= count; ++index) {
     Elem e;
     e.index = index;
@@ -446,5 +456,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected})
     l->Report("vis_NASFwtWriteModel");
   noAmbient.Report("vis_NASFwtWriteModel");
+  byCorners.Report("vis_NASFwtWriteModel");
   p->noambient = nullptr;
+  p->bycorners = nullptr;
 }

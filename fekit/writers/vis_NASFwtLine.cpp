@@ -399,6 +399,7 @@ bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
     if (!whole) {
       vis_ShapeNumCorner(e.shape, e.n, &k);
       vis_ShapeCornerNodes(e.shape, e.maxi, maxj, e.maxk, pos);
+      if (e.maxi == 3 && p->bycorners) p->bycorners->Add(e.id);
     }
     ambient = false;
   } else if (e.shape >= 4 && e.shape <= 7) {

@@ -434,16 +434,13 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
 
   p->maxelemid = 0;
-  p->planar = 0;
   // The property ids the elements give count as used, held by a table or not: a new id
   // goes above them all.
   int maxelempid = 0;
   for (int e = 1; e <= p->numelem; ++e) {
-    int id = 0, planar = 0, pid = 0;
+    int id = 0, pid = 0;
     vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &e, &id);
     if (id > p->maxelemid) p->maxelemid = id;
-    vis_GridFunElemAssoc(p->gridfun, 25, 1, &e, &planar);
-    if (planar != 0) p->planar = planar;
     vis_GridFunElemAssoc(p->gridfun, 2, 1, &e, &pid);
     if (pid > maxelempid) maxelempid = pid;
   }

@@ -426,8 +426,9 @@ bool WriteLaminate(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
   return true;
 }
 
-// planar: the planar kind a solid property is written for (2: plane stress, a shell card).
-void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar, PropPass* pass)
+// A solid property is written for the card of its elements: PPLANE for plane-strain and
+// plane-stress ones, else PSOLID.
+void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* pass)
 {
   MaterialUse* use = &pass->use;
   int kind = 0;
@@ -455,12 +456,18 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int planar,
   char t[16];
   switch (kind) {
     case 1:
-      if (planar == 2) {
-        // A plane-stress element's card is a shell's: the property's thickness is its T.
+      if (CardOf(p, pid) == vis_nasfwt::kCardPlaneStrain) {
+        // The plane-strain cards' property: the thickness the model gives, blank (a unit
+        // thickness) where it gives none.
+        const double given = Real(prop, 7, 0, 0.0);
+        Print(f, "PPLANE  %8d%8d%8s\n", pid, mid,
+              given > 0.0 ? vis_NASFwtFormatReal8(given, t) : "");
+      } else if (CardOf(p, pid) == vis_nasfwt::kCardPlaneStress) {
+        // A plane-stress element's thickness, made up where the model gives none.
         bool madeUp = false;
         const double thickness = vis_nasfwt::PlaneThickness(prop, &madeUp);
         if (madeUp) pass->thickness.Add(pid);
-        Print(f, "PSHELL  %8d%8d%8s\n", pid, mid, vis_NASFwtFormatReal8(thickness, t));
+        Print(f, "PPLANE  %8d%8d%8s\n", pid, mid, vis_NASFwtFormatReal8(thickness, t));
       } else {
         int cordm = Int(prop, 5, 0);
         if (cordm < 0) cordm = -1;
@@ -672,7 +679,7 @@ void WriteSuppliedProperties(vis_NASFwt* p, FILE* f, PropPass* pass)
     vis_EProp* prop = vis_nasfwt::NeutralProperty(card.kind, mid);
     // Without the card the deck would name what it lacks: the write fails.
     if (!prop) return vsy_record::report(&p->status, kPropMatEntry, SYS_ERROR_MEMORY, "");
-    WriteProperty(p, f, prop, card.id, 0, pass);
+    WriteProperty(p, f, prop, card.id, pass);
     vis_EPropEnd(prop);
     notice.Add(card.id);
   }
@@ -723,9 +730,8 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
   const bool supplied = p->supply && !p->supply->cards.empty();
   if (p->eprop || supplied) std::fputs("$          Element properties\n", f);
   if (p->eprop)
-    vis_nasfwt::EachInTable<vis_EProp>(p->eprop, [&](int pid, vis_EProp* prop) {
-      WriteProperty(p, f, prop, pid, p->planar, &pass);
-    });
+    vis_nasfwt::EachInTable<vis_EProp>(
+        p->eprop, [&](int pid, vis_EProp* prop) { WriteProperty(p, f, prop, pid, &pass); });
   if (supplied) WriteSuppliedProperties(p, f, &pass);
   std::vector<std::pair<int, int>> missing, unwritten;
   for (const auto& [mid, how] : pass.named)

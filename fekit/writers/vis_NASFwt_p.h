@@ -35,7 +35,6 @@ struct vis_NASFwt {
   int maxtempset;
   int soltype;
   int analtype;
-  int planar;
   int nodeflag;
   int elemflag;
   // Property id -> card code of the last element written with it (vis_nasfwt::kCard...).
@@ -51,6 +50,9 @@ struct vis_NASFwt {
   // The heat-transfer faces of a convection property whose CONV the element pass leaves
   // out, the model giving them no ambient point: the pass's tally of them (null outside it).
   vis_fwt::Tally* noambient;
+  // The heat-transfer faces the element pass writes by their corners, the model giving them
+  // without some of their midside nodes (null outside the pass).
+  vis_fwt::AbsentMidsides* bycorners;
 };
 
 namespace vis_nasfwt {
@@ -88,9 +90,11 @@ namespace vis_nasfwt {
 
 /* What the element pass knows of one element when it writes its card. */
 // The element cards a property is written for: its card follows the element's (PROD for a
-// rod, PTUBE for a tube, PBAR or PBEAM, PELAS, PBUSH, PDAMP, PVISC).
+// rod, PTUBE for a tube, PBAR or PBEAM, PELAS, PBUSH, PDAMP, PVISC, PPLANE for a plane-strain
+// or plane-stress continuum).
 constexpr int kCardRod = 1, kCardTube = 3, kCardBar = 5, kCardBeam = 6, kCardSpring = 8,
-              kCardBush = 59, kCardDamper = 20, kCardViscous = 93;
+              kCardBush = 59, kCardDamper = 20, kCardViscous = 93, kCardPlaneStrain = 980,
+              kCardPlaneStress = 981;
 
 /* The scalar card kind of a spring-kind element (kind 9) of special type `special` on
    property prop (NULL none): kCardSpring for a spring (special 0, or a spring of degrees of

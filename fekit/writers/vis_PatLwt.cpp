@@ -322,7 +322,9 @@ void vis_PatLwtWriteModel(vis_PatLwt* p, vis_Model* model, const char* path)
   if (p->csys) vis_patlwt::WriteFrames(p);
   vis_patlwt::WriteCasePackets(p, model);
   vis_patlwt::Header(f, 99, 0, 0, 1);
-  vis_fwt::Close(f, path, "vis_PatLwtWriteModel", &p->status);
+  if (vis_fwt::Close(f, path, "vis_PatLwtWriteModel", &p->status))
+    vis_fwt::ReportNoMaterials(model, "vis_PatLwtWriteModel",
+                               "the neutral file holding the mesh without them");
   p->file = nullptr;
 }
 

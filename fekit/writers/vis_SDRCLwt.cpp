@@ -507,7 +507,9 @@ void vis_SDRCLwtWriteModel(vis_SDRCLwt* p, vis_Model* model, const char* path)
   if (vsy_HashTable* lcases = table(2320)) vis_sdrclwt::Loads(p, f, lcases);
   if (vsy_HashTable* rcases = table(2330)) vis_sdrclwt::Restraints(p, f, rcases);
   if (vsy_HashTable* mcases = table(2550)) vis_sdrclwt::Constraints(p, f, mcases);
-  vis_fwt::Close(f, path, "vis_SDRCLwtWriteModel", &p->status);
+  if (vis_fwt::Close(f, path, "vis_SDRCLwtWriteModel", &p->status))
+    vis_fwt::ReportNoMaterials(model, "vis_SDRCLwtWriteModel",
+                               "the universal file holding the mesh without them");
   p->units = nullptr;
   p->coordsys = nullptr;
   p->connect = nullptr;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,6 +37,7 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_RProp.h"
@@ -1485,6 +1487,241 @@ std::pair<std::string, double> RtScalarKind(vis_Model* model, vis_Connect* c, in
   return {"spring", RtPropReal(model, pid, 47)};
 }
 
+// What a written model keeps of its shells, plane elements and heat faces.
+
+// The sum of the counts of a write's notices (code 0) that hold text: the number each begins
+// with.
+int RtNoticed(const std::vector<kittest::Report>& reports, const char* text)
+{
+  int n = 0;
+  for (const kittest::Report& r : reports)
+    if (r.code == 0 && r.message.find(text) != std::string::npos) n += std::atoi(r.message.c_str());
+  return n;
+}
+
+vis_EProp* RtPropOf(vis_Model* model, vis_Connect* c, int e)
+{
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  void* data = nullptr;
+  if (props) vsy_HashTableLookup(props, RtElemAssoc(c, 2, e), &data);
+  return static_cast<vis_EProp*>(data);
+}
+
+int RtPropKind(vis_EProp* prop)
+{
+  int kind = -1;
+  if (prop) vis_EPropInq(prop, &kind);
+  return kind;
+}
+
+// A shell's thickness at each of its corners, by the corner's node id: its own where the
+// model gives it, else its property's (a laminate's plies together); empty for an element
+// that is no shell, or one of no thickness.
+std::map<int, double> RtCornerThickness(vis_Model* model, vis_Connect* c, int e,
+                                        const std::vector<int>& nodeIds)
+{
+  std::map<int, double> out;
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  if (RtElemAssoc(c, 0, e) != 2 || (shape != 2 && shape != 3)) return out;
+  const double section = vis_nasfwt::ShellThickness(RtPropOf(model, c, e));
+  int n = 0, size = 0;
+  vis_ConnectElemNodeSize(c, e, &size);
+  std::vector<int> nodes(size_t(std::max(size, 1)) + 64, 0), pos(64, 0);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
+  std::vector<double> values(size_t(n + 1) * 18 + 64, 0.0);
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  void* data = nullptr;
+  if (elemdat) vsy_HashTableLookup(elemdat, 2, &data);
+  if (data) vis_ElemDatDatadv(static_cast<vis_ElemDat*>(data), e, 0, values.data());
+  for (int k = 0; k < (shape == 2 ? 3 : 4); ++k) {
+    const int at = pos[size_t(k)];
+    if (at < 0 || at >= n || nodes[size_t(at)] <= 0) continue;
+    const double t = values[size_t(at)] != 0.0 ? values[size_t(at)] : section;
+    if (t > 0.0) out[nodeIds[size_t(nodes[size_t(at)] - 1)]] = t;
+  }
+  return out;
+}
+
+// A heat-transfer face of a convection property, and whether it has its convection: an
+// ambient point (its reference point, or a second layer of nodes beyond its face's).
+std::pair<bool, bool> RtConvection(vis_Model* model, vis_Connect* c, int e)
+{
+  if (RtElemAssoc(c, 0, e) != 14 || RtPropKind(RtPropOf(model, c, e)) != 14) return {false, false};
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0, size = 0, m = 0;
+  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+  vis_ConnectElemNodeSize(c, e, &size);
+  std::vector<int> nodes(size_t(std::max(size, 1)) + 64, 0), face(64, 0);
+  vis_ConnectElemNode(c, e, &n, nodes.data());
+  if (shape >= 4 && shape <= 7) vis_ShapeFaceNodes(shape, maxi, maxj, maxk, 0, &m, face.data());
+  std::set<int> own;
+  for (int k = 0; k < m; ++k) own.insert(nodes[size_t(face[size_t(k)])]);
+  bool ambient = RtElemAssoc(c, 30, e) > 0;
+  for (int k = 0; k < n && m > 0; ++k)
+    ambient = ambient || (nodes[size_t(k)] > 0 && !own.count(nodes[size_t(k)]));
+  return {true, ambient};
+}
+
+// The faults, as text ("" none), of a model read back (back) against the model it was written
+// from (source), through writes whose notices are reports, element by element of the same id:
+// each shell its own thickness at each corner (or counted among the shells a notice says are
+// given another), each plane-strain or plane-stress element of its kind and its thickness (or
+// the thickness counted in a notice, once a property), each heat-transfer face of a
+// convection property with its convection (or the convection counted as left out), each
+// element of absent midside nodes written by its corners counted in a notice; a universal or
+// neutral file's notice counting the materials and properties it does not write. Through a
+// chain of writes an element may be counted by more than one of them: each one changed is
+// counted at least once.
+std::string RtShellsAndHeatFaults(vis_Model* source, vis_Model* back,
+                                  const std::vector<kittest::Report>& reports, int type,
+                                  bool chain = false)
+{
+  vis_Connect* a = nullptr;
+  vis_Connect* b = nullptr;
+  vis_ModelGetObject(source, 2080, reinterpret_cast<void**>(&a));
+  vis_ModelGetObject(back, 2080, reinterpret_cast<void**>(&b));
+  std::map<std::string, std::pair<int, int>> faults;
+  const auto fault = [&faults](const std::string& what, int id) {
+    auto& f = faults[what];
+    if (f.first++ == 0) f.second = id;
+  };
+  const auto counted = [&](const std::string& what, int seen, int first, const char* notice,
+                           const char* also = nullptr) {
+    const int said = RtNoticed(reports, notice) + (also ? RtNoticed(reports, also) : 0);
+    if (chain ? seen > said : seen != said)
+      fault(what + " " + std::to_string(seen) + ", noticed " + std::to_string(said), first);
+  };
+  if (type == 14 || type == 20) {
+    for (const auto& [table, notice] :
+         {std::make_pair(2310, " material(s) not written"),
+          std::make_pair(2300, " element property(ies) not written")}) {
+      vsy_HashTable* t = nullptr;
+      vis_ModelGetHashTable(source, table, &t);
+      const int given = t ? vis_fwt::Count(t) : 0;
+      counted(std::string(notice + 1) + ":", given, 0, notice);
+    }
+    std::string text;
+    for (const auto& [what, f] : faults)
+      text +=
+          what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) + "); ";
+    return text;
+  }
+  const std::vector<int> ida = RtWrittenIds(a, 1), idb = RtWrittenIds(b, 1);
+  std::map<int, int> byId;
+  int ea = 0, eb = 0;
+  vis_ConnectNumber(a, 4, &ea);
+  vis_ConnectNumber(b, 4, &eb);
+  const std::vector<int> elemA = RtWrittenIds(a, 4), elemB = RtWrittenIds(b, 4);
+  for (int e = 1; e <= eb; ++e) byId.emplace(elemB[size_t(e - 1)], e);
+  const auto near = [](double u, double v) { return std::fabs(u - v) <= 1e-4 * std::fabs(u); };
+  int otherThickness = 0, firstThickness = 0, corners = 0, firstCorners = 0, lostFilm = 0,
+      firstFilm = 0;
+  std::set<int> lostPlane;
+  for (int e = 1; e <= ea; ++e) {
+    const int id = elemA[size_t(e - 1)];
+    const auto found = byId.find(id);
+    const std::pair<bool, bool> conv = RtConvection(source, a, e);
+    if (found == byId.end()) continue;
+    const int f = found->second;
+    const RtElem x = RtElemOf(a, e), y = RtElemOf(b, f);
+    if (conv.first && !RtConvection(back, b, f).second && lostFilm++ == 0) firstFilm = id;
+    if (x.absent && x.maxi == 3 && y.maxi == 2 && corners++ == 0) firstCorners = id;
+    if (x.shape != y.shape) continue;
+    const std::map<int, double> ta = RtCornerThickness(source, a, e, ida),
+                                tb = RtCornerThickness(back, b, f, idb);
+    bool same = ta.size() == tb.size() || tb.empty();
+    for (const auto& [node, t] : ta) {
+      const auto at = tb.find(node);
+      same = same && (tb.empty() || (at != tb.end() && near(t, at->second)));
+    }
+    if (!ta.empty() && (tb.empty() ? y.feature == 2 : !same) && otherThickness++ == 0)
+      firstThickness = id;
+    // A laminate the writers keep by ply stays one of as many plies.
+    vsy_HashTable* mprops = nullptr;
+    vis_ModelGetHashTable(source, 2310, &mprops);
+    const size_t plies = vis_nasfwt::LaminatePlies(RtPropOf(source, a, e), mprops).size();
+    int kept = 0, flag = 0;
+    vis_EProp* q = RtPropOf(back, b, f);
+    if (q) vis_EPropValueFlag(q, 96, &flag);
+    if (q && flag == 1) vis_EPropValueInteger(q, 96, &kept);
+    if (plies > 0 && size_t(kept) != plies) fault("laminate not of its plies", id);
+    const int planar = RtElemAssoc(a, 25, e);
+    if (x.feature == 1 && (x.shape == 2 || x.shape == 3) && (planar == 1 || planar == 2)) {
+      const char* kind = planar == 1 ? "plane strain" : "plane stress";
+      if (y.feature != 1 || RtElemAssoc(b, 25, f) != planar) {
+        fault(std::string(kind) + " as another kind", id);
+      } else {
+        const double given = RtPropReal(source, RtElemAssoc(a, 2, e), 7);
+        const double kept = RtPropReal(back, RtElemAssoc(b, 2, f), 7);
+        if (given > 0 && !near(given, kept)) {
+          if (planar == 1)
+            lostPlane.insert(RtElemAssoc(a, 2, e));
+          else
+            fault("plane-stress thickness", id);
+        }
+      }
+    }
+  }
+  counted("shells of another thickness at a corner", otherThickness, firstThickness,
+          " shell(s) given another shell's thickness at a shared corner",
+          " laminated shell(s) of their own corner thicknesses");
+  counted("plane-strain thicknesses lost", int(lostPlane.size()),
+          lostPlane.empty() ? 0 : *lostPlane.begin(), " plane-strain thickness(es) left out");
+  counted("convections lost", lostFilm, firstFilm, " convection condition(s) left out");
+  counted("written by their corners", corners, firstCorners,
+          " element(s) with absent midside nodes written by their corners");
+  std::string text;
+  for (const auto& [what, f] : faults)
+    text +=
+        what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) + "); ";
+  return text;
+}
+
+// The chains of writers a model of an input's format goes through, each written file read
+// back and written by the next: NASTRAN -> Abaqus -> ANSYS, Abaqus -> NASTRAN -> Abaqus and
+// Abaqus -> ANSYS -> Abaqus. The model read at the end of each keeps what the source gives
+// of its shells, plane elements and heat faces, or the notices of the writes say what not.
+void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem)
+{
+  struct Step {
+    int type;
+    ModelFormat format;
+    const char* ext;
+  };
+  const Step nastran{18, ModelFormat::kNastran, "bdf"}, abaqus{13, ModelFormat::kAbaqus, "inp"},
+      ansys{22, ModelFormat::kAnsys, "cdb"};
+  std::vector<std::vector<Step>> chains;
+  if (format == ModelFormat::kNastran) chains.push_back({abaqus, ansys});
+  if (format == ModelFormat::kAbaqus || format == ModelFormat::kAbaqusResult) {
+    chains.push_back({nastran, abaqus});
+    chains.push_back({ansys, abaqus});
+  }
+  for (const std::vector<Step>& chain : chains) {
+    std::string name = stem;
+    for (const Step& s : chain) name += "_" + std::to_string(s.type);
+    SCOPED_TRACE("chain " + name);
+    std::vector<kittest::Report> reports;
+    std::unique_ptr<ModelFile> last;
+    vis_Model* from = model;
+    int k = 0;
+    for (const Step& s : chain) {
+      const std::string out = name + "_" + std::to_string(k++) + "." + s.ext;
+      kittest::ErrorRecorder errors;
+      vis_ModelWrite(from, s.type, out.c_str());
+      ASSERT_EQ(vis_ModelError(from), 0);
+      reports.insert(reports.end(), errors.All().begin(), errors.All().end());
+      errors.Clear();
+      last = std::make_unique<ModelFile>(s.format, out);
+      ASSERT_EQ(last->code, 0);
+      from = last->model;
+    }
+    EXPECT_EQ(RtShellsAndHeatFaults(model, from, reports, chain.back().type, true), "");
+  }
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -1596,6 +1833,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (original.back().family == 1) dim = std::max(dim, original.back().shape >= 4 ? 3 : 2);
     }
     RtCheckDynaDeck(in.model, dir.File("rt" + std::to_string(&input - inputs) + ".k"));
+    RtCheckChains(input.format, in.model, dir.File("rc" + std::to_string(&input - inputs)));
     for (const RtOutput& output : outputs) {
       if (!input.sample && !output.every) continue;
       SCOPED_TRACE(output.type);
@@ -1643,6 +1881,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
           noticed += std::atoi(r.message.c_str());
       }
       const bool madeUp = RtMadeUp(errors.All());
+      const std::vector<kittest::Report> written = errors.All();
       const std::string deckText =
           output.type == 13 && wcode == 0 ? TempDir::Read(out) : std::string();
       errors.Clear();
@@ -1678,6 +1917,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       }
       ModelFile back(output.format, out);
       ASSERT_EQ(back.code, 0) << (errors.All().empty() ? "" : errors.All().back().message);
+      if (output.type != 21)
+        EXPECT_EQ(RtShellsAndHeatFaults(in.model, back.model, written, output.type), "");
       vis_Connect* b = back.Connect();
       int eb = 0;
       vis_ConnectNumber(b, 4, &eb);
@@ -1796,6 +2037,78 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(propertyValues, 0);
+}
+
+// Small models of the shells, plane elements and heat faces the real ones have too few of,
+// written by the NASTRAN, Abaqus and ANSYS decks and through the chains of them, each read
+// back keeping what the model gives or saying what not (RtShellsAndHeatFaults): two
+// laminates sharing an edge (the first one's plies half as thick), shells of their own corner
+// thicknesses meeting at a node, a laminate of its own corner thicknesses, plane-strain and plane-stress elements of a thickness, and a
+// tetrahedron with a convected face, which the Abaqus deck writes on the face's three grids.
+TEST(FwtReadBack, SmallShellsPlanesAndFacesKeepWhatTheModelGives)
+{
+  const std::string grids =
+      "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+      "GRID,5,,2.,0.,0.\nGRID,6,,2.,1.,0.\n";
+  const struct {
+    const char* name;
+    std::string deck;
+  } cases[] = {
+      {"two laminates sharing an edge",
+       "BEGIN BULK\n" + grids +
+           "CQUAD4,1,1,1,2,3,4\nCQUAD4,2,2,2,5,6,3\n"
+           "PCOMP,1,,,,,,,,+\n+,8,.25,45.,,8,.25,-45.,,+\n+,8,.25,0.,,8,.25,90.\n"
+           "PCOMP,2,,,,,,,,+\n+,8,.5,45.,,8,.5,-45.,,+\n+,8,.5,0.,,8,.5,90.\n"
+           "MAT8,8,135000.,8800.,.3,4470.,,,1.6-6\nENDDATA\n"},
+      {"shells of their own corner thicknesses",
+       "BEGIN BULK\n" + grids +
+           "CQUAD4,1,4,1,2,3,4\n,,.1,.2,.3,.4\nCQUAD4,2,4,2,5,6,3\n,,.5,.5,.5,.5\n"
+           "CTRIA3,3,4,4,3,6\nPSHELL,4,1,.25\nMAT1,1,2.1e5,,.3\nENDDATA\n"},
+      {"a laminate of its own corner thicknesses",
+       "BEGIN BULK\n" + grids +
+           "CQUAD4,1,1,1,2,3,4\n,,.8,.9,1.,1.1\nCQUAD4,2,1,2,5,6,3\n"
+           "PCOMP,1,,,,,,,,+\n+,8,.25,45.,,8,.25,-45.,,+\n+,8,.25,0.,,8,.25,90.\n"
+           "MAT8,8,135000.,8800.,.3,4470.,,,1.6-6\nENDDATA\n"},
+      {"plane strain and plane stress",
+       "BEGIN BULK\n" + grids +
+           "CPLSTN4,1,7,1,2,3,4\nCPLSTS3,2,8,2,5,6\nPPLANE,7,1,.1\nPPLANE,8,1,.2\n"
+           "MAT1,1,2.1e5,,.3\nENDDATA\n"},
+      {"tetrahedron with a convected face",
+       "SOL 153\nCEND\nBEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\n"
+       "GRID,4,,0.,0.,1.\nGRID,99,,9.,9.,9.\nCTETRA,1,1,1,2,3,4\nPSOLID,1,15\nMAT4,15,1.0\n"
+       "CHBDYE,10,1,1\nCONV,10,35,,,99\nPCONV,35,15,0,0.0\nENDDATA\n"},
+  };
+  const std::tuple<int, ModelFormat, const char*> writers[] = {{18, ModelFormat::kNastran, "bdf"},
+                                                               {13, ModelFormat::kAbaqus, "inp"},
+                                                               {22, ModelFormat::kAnsys, "cdb"}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = dir.File(std::to_string(&c - cases));
+    ModelFile in(ModelFormat::kNastran, dir.Write(std::to_string(&c - cases) + ".bdf", c.deck));
+    ASSERT_EQ(in.code, 0);
+    RtCheckChains(ModelFormat::kNastran, in.model, stem + "c");
+    for (const auto& [type, format, ext] : writers) {
+      SCOPED_TRACE(type);
+      const std::string out = stem + "." + std::to_string(type) + "." + ext;
+      kittest::ErrorRecorder errors;
+      vis_ModelWrite(in.model, type, out.c_str());
+      ASSERT_EQ(vis_ModelError(in.model), 0);
+      const std::vector<kittest::Report> reports = errors.All();
+      errors.Clear();
+      ModelFile back(format, out);
+      ASSERT_EQ(back.code, 0);
+      EXPECT_EQ(RtShellsAndHeatFaults(in.model, back.model, reports, type), "");
+      // The face of the tetrahedron lies on its three grids in the Abaqus deck.
+      if (type == 13 && std::string(c.name).find("tetrahedron") != std::string::npos) {
+        vis_Connect* b = back.Connect();
+        const int e = RtElemIndex(b, 10);
+        ASSERT_GT(e, 0);
+        EXPECT_EQ(RtGridSet(b, e, RtWrittenIds(b, 1)), (std::set<int>{1, 2, 3}));
+        EXPECT_EQ(RtNoticed(reports, " convection condition(s) left out"), 1);
+      }
+    }
+  }
 }
 
 // The pressures on an element's faces, summed over every load case of a model.

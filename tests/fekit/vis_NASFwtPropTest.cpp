@@ -67,7 +67,7 @@ TEST(NASFwtProp, PropertyCards)
          vis_ConnectSetElemAssoc(d.c, 25, 1, 2);
          vis_EPropSetValuei(d.Prop(1, 1), 0, 10);
        },
-       {"PSHELL         1      10      1."}},
+       {"PPLANE         1      10      1."}},
       {"solid of a plane-stress model, its thickness given",
        false,
        [](PropDeck& d) {
@@ -77,7 +77,7 @@ TEST(NASFwtProp, PropertyCards)
          vis_EPropSetValuei(p, 0, 10);
          vis_EPropSetValued(p, 7, 0.1);
        },
-       {"PSHELL         1      10      .1"}},
+       {"PPLANE         1      10      .1"}},
       {"shell with material and thickness only",
        false,
        [](PropDeck& d) {
@@ -425,7 +425,7 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
 {
   // Elements of every kind whose card names a property, with property id 0 or 7 that no
   // table holds, beside a shell of property 9 that the model holds (material 4). The
-  // plane-stress element makes the model's solid properties shells, not the added one.
+  // plane-stress element keeps its kind on a plane card of its own, of a thickness made up.
   Mesh m(8, 10);
   const std::vector<int> quad = {1, 2, 3, 4}, hexa = {1, 2, 3, 4, 5, 6, 7, 8};
   m.Elem(1, 3, 0, 0, quad, 2, 0, 1);
@@ -456,13 +456,13 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
   // of 7 get ids above every property id of the model.
   EXPECT_EQ(PidsByElement(deck), (std::map<std::string, int>{{"CQUAD4 1", 10},
                                                              {"CHEXA 2", 11},
-                                                             {"CQUAD4 3", 10},
+                                                             {"CPLSTS4 3", 12},
                                                              {"CBAR 4", 7},
-                                                             {"CBEAM 5", 12},
-                                                             {"CROD 6", 13},
-                                                             {"CELAS1 7", 14},
-                                                             {"CBUSH 8", 15},
-                                                             {"CGAP 9", 16},
+                                                             {"CBEAM 5", 13},
+                                                             {"CROD 6", 14},
+                                                             {"CELAS1 7", 15},
+                                                             {"CBUSH 8", 16},
+                                                             {"CGAP 9", 17},
                                                              {"CTRIA3 10", 9}}));
   const std::vector<std::string> props = Block(deck, "$          Element properties");
   EXPECT_EQ(CardHeads(props),
@@ -471,13 +471,13 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
                 "$ made up (no value of the model: unit sections, a shell 1.0 thick, the elements'",
                 "$ material or a neutral one) for elements the model gives no property",
                 "PSHELL        10       5      1.       5     1.        5.8333333     0. ",
-                "PSOLID        11       5",
+                "PSOLID        11       5", "PPLANE        12       5      1.",
                 "PBAR           7       5     1.      1.      1.      1.      0. ",
-                "PBEAM         12       5     1.      1.      1.      0.      1.      0. ",
-                "PROD          13       5     1.      1.              0. ",
-                "PELAS         14     0.      0.      0. ",
-                "PBUSH         15   K         0.      0.      0.      0.      0.      0. ",
-                "PGAP          16     0.      0.      0.      0.      0.      0.      0. "}));
+                "PBEAM         13       5     1.      1.      1.      0.      1.      0. ",
+                "PROD          14       5     1.      1.              0. ",
+                "PELAS         15     0.      0.      0. ",
+                "PBUSH         16   K         0.      0.      0.      0.      0.      0. ",
+                "PGAP          17     0.      0.      0.      0.      0.      0.      0. "}));
   EXPECT_EQ(CardHeads(Block(deck, "$          Material properties")),
             (std::vector<std::string>{
                 "MAT1*                  4 2.00000000E+005                 0.00000000E+000",
@@ -487,11 +487,14 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
   EXPECT_EQ(errors.All(),
             (std::vector<kittest::Report>{
                 {"vis_NASFwtWriteModel", 0,
-                 "8 property card(s) made up with neutral values, for elements the model gives "
+                 "9 property card(s) made up with neutral values, for elements the model gives "
                  "no property: first id= 10"},
                 {"vis_NASFwtWriteModel", 0,
                  "1 material card(s) made up with neutral values, for properties naming a "
-                 "material the model does not hold, or none: first id= 5"}}));
+                 "material the model does not hold, or none: first id= 5"},
+                {"vis_NASFwtWriteModel", 0,
+                 "1 shell thickness(es) made up with neutral values, 1.0 for plane-stress "
+                 "elements whose property gives no thickness: first id= 12"}}));
 }
 
 TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
