@@ -865,7 +865,16 @@ TEST(NASFilRead, TruncatedCopies)
       std::string(kNasReadHead) + NasReadGrids() +
           "$HMNAME COMP                   1\"Block\"\nCHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
           "$UGSPE  NODSRF         3       0\nCGAP,11,40,8,1\nCGAP,12,40,8,2\n"
-          "CGAP,13,40,8,3\nPGAP,40,0.,1.e6\n"};
+          "CGAP,13,40,8,3\nPGAP,40,0.,1.e6\n",
+      // beam stations with their stress-output words, part superelement sections in each
+      // form (a large-field section cut between a card and its continuation among them)
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CBEAM,1,1,1,2,0.,1.,0.\nMAT1,1,7.+10,,.3\nPBEAML,1,1,,TUBE\n"
+          ",1.,.5,0.,YES,.5,1.,.5,0.\n,NO,1.,1.,.5,0.\nCROD,2,2,3,4\nPROD,2,1,.1\n"
+          "BEGIN SUPER     111\nGRID    11              0.      0.      0.\n"
+          "GRID*   12                              0.              0.\n*       1.\n"
+          "CROD    11      2       11      12\nbegin bulk super = 2\nGRID,21,,0.,0.,0.\n"
+          "CROD,21,2,21,11\nBEGIN SUPER=3\nCROD,31,2,1,12\nENDDATA\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {

@@ -1046,6 +1046,37 @@ int GeomElemId(vis_Connect* c, int e)
   return id;
 }
 
+using GeomLaterTables = std::vector<std::pair<std::string, std::vector<int64_t>>>;
+
+std::vector<int64_t> GeomTetRecord(const std::vector<int>& ids)
+{
+  std::vector<int64_t> r = {5508, 55, 217};
+  for (int id : ids) r.insert(r.end(), {id, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0});
+  return r;
+}
+
+std::vector<int64_t> GeomFourGrids()
+{
+  return GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}});
+}
+
+// Four grids and tetrahedron 7, a result table, then the tables given, another result table.
+Op2Image GeomTwiceFixture(const GeomLaterTables& later)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  img.Block("GEOM1   ", {GeomFourGrids()});
+  img.Block("GEOM2   ", {GeomTetRecord({7})});
+  img.Block("OUGV1   ", {{1, 2, 3}});
+  for (const auto& [name, record] : later) img.Block(name, {record});
+  img.Block("OUGV1   ", {{1, 2, 3}});
+  img.EndOfData();
+  return img;
+}
+
+const GeomLaterTables kGeomLaterDesign = {{"GEOM1   ", GeomFourGrids()},
+                                          {"GEOM2   ", GeomTetRecord({7, 8, 9})}};
+
 // A file that writes its model tables again after results (an optimisation reports each
 // design): the model is read once, from the first copy, so the connectivity its datasets
 // were declared from stays as it was. A copy that differs, or a model table met first after
@@ -1053,40 +1084,26 @@ int GeomElemId(vis_Connect* c, int e)
 // then reads within its declared length.
 TEST(NASLibGeom, ModelTablesAfterResultsAreNotReadAgain)
 {
-  const auto grids =
-      GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}});
-  const auto tets = [](std::vector<int> ids) {
-    std::vector<int64_t> r = {5508, 55, 217};
-    for (int id : ids) r.insert(r.end(), {id, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0});
-    return r;
-  };
   const struct {
     const char* what;
-    std::vector<std::pair<std::string, std::vector<int64_t>>> later;  // after the results
-    const char* warning;                                              // empty: none
+    GeomLaterTables later;  // after the results
+    const char* warning;    // empty: none
   } cases[] = {
-      {"the same model again", {{"GEOM1   ", grids}, {"GEOM2   ", tets({7})}}, ""},
-      {"a later design's elements",
-       {{"GEOM1   ", grids}, {"GEOM2   ", tets({7, 8, 9})}},
+      {"the same model again",
+       {{"GEOM1   ", GeomFourGrids()}, {"GEOM2   ", GeomTetRecord({7})}},
+       ""},
+      {"a later design's elements", kGeomLaterDesign,
        "Model table GEOM2 is written again at byte "},
       {"a model table first met after the results",
-       {{"GEOM4   ", {{5561, 76, 215, 1, 2, -1}}}},
+       {{"GEOM4   ", {5561, 76, 215, 1, 2, -1}}},
        "Model table GEOM4 at byte "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Op2Image img(4, false);
-    img.Label("NX2019.2", "2019   2   0");
-    img.Block("GEOM1   ", {grids});
-    img.Block("GEOM2   ", {tets({7})});
-    img.Block("OUGV1   ", {{1, 2, 3}});
-    for (const auto& [name, record] : c.later) img.Block(name, {record});
-    img.Block("OUGV1   ", {{1, 2, 3}});
-    img.EndOfData();
     ErrorRecorder rec;
     int error = 0;
-    vdm_NASLib* lib = GeomOpen(dir.Write("twice.op2", img.Bytes()), &error);
+    vdm_NASLib* lib = GeomOpen(dir.Write("twice.op2", GeomTwiceFixture(c.later).Bytes()), &error);
     ASSERT_EQ(error, 0) << rec.Last();
     vis_Connect* conn = vdm_NASLibModel(lib);
     int numnode = 0, numelem = 0;
@@ -1275,7 +1292,8 @@ TEST(NASLibGeom, TruncatedCopies)
         << GeomDataFixture(8, true).Bytes();
   }
   for (int ws : {4, 8})
-    for (const Op2Image& image : {GeomFixture(ws, ws == 8), GeomDataFixture(ws, ws == 4)})
+    for (const Op2Image& image : {GeomFixture(ws, ws == 8), GeomDataFixture(ws, ws == 4),
+                                  GeomTwiceFixture(ws == 4 ? kGeomLaterDesign : GeomLaterTables{})})
       for (size_t len : image.CutLengths()) {
         const std::string& bytes = image.Bytes();
         SCOPED_TRACE(len);
