@@ -247,6 +247,10 @@ struct NasReadPass {
   // and file) and how many
   std::string unknownname;
   int unknowns = 0;
+  // cards of points of no kind the reader knows (generated, boundary and axisymmetric grid
+  // points): the first and how many, said when the deck is left without a model
+  std::string unknowngridname;
+  int unknowngrids = 0;
   NasReadNodeRun nodes;
   NasReadShapeMemo shapes;
   // whether a deck out of order may be read again with its lines joined to their cards,
@@ -1113,6 +1117,14 @@ bool NasReadDropsElement(const std::string& name)
 void NasReadNoteUnknown(NasReadPass& s)
 {
   const std::string name = s.name;
+  for (const char* points : {"GRIDB", "GRIDF", "GRIDG", "GRIDS", "RINGAX", "RINGFL", "POINTAX"})
+    if (name == points && s.unknowngrids++ == 0) {
+      char path[VDM_NASFIL_PATH];
+      vdm_NASFilioCardPath(s.p->reader, path);
+      s.unknowngridname = name +
+                          ", line= " + std::to_string(vdm_NASFilioFieldLine(s.p->reader, 0)) +
+                          ", filename= " + (path[0] ? path : s.p->filename);
+    }
   if (!NasReadDropsElement(name)) return;
   if (s.unknowns++ == 0) {
     char path[VDM_NASFIL_PATH];
@@ -1428,6 +1440,9 @@ bool NasReadBetweenPasses(NasReadPass& s)
     // a whole deck of grids is not empty: what it holds and what of it is not read
     if (!cut && p->frame.numnode > 0)
       message = std::to_string(p->frame.numnode) + " grid(s) and no element this program draws";
+    if (!cut && s.unknowngrids)
+      message += "; grid point cards of a kind the reader does not read: " + s.unknowngridname +
+                 " (" + std::to_string(s.unknowngrids) + " such cards)";
     if (!cut && s.unknowns)
       message += "; element cards of a kind the reader does not read: " + s.unknownname + " (" +
                  std::to_string(s.unknowns) + " such cards)";

@@ -290,9 +290,14 @@ int NASPassBlock(vdm_NASLib* lib)
 
 // The model step: the model was adopted from the caller, or the geometry
 // must hold nodes and elements. A file that ends between two blocks without its
-// end-of-data mark (`end` 3) may be cut there: a refusal says where it ends.
-int NASModelGate(vdm_NASLib* lib, int end = 0)
+// end-of-data mark (`end` 3) may be cut there: a refusal says where it ends. A file whose
+// model lies in an external superelement database (extdb) says that it is not read.
+int NASModelGate(vdm_NASLib* lib, int end = 0, bool extdb = false)
 {
+  if (extdb && lib->frame.numnode <= 0)
+    return vdm_NASLibModelGate(
+        lib, kScanName, 0,
+        ": the file holds an external superelement database (EXTDB), which is not read");
   if (end != 3) return vdm_NASLibModelGate(lib, kScanName, 0);
   int64_t size = 0;
   vdm_NASLibioEnded(lib->io, &size);
@@ -704,6 +709,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
   }
   int pass = 1;
   std::vector<NASModelCopy> copies;
+  bool extdb = false;
   lib->firstresult = -1;
   lib->deferred = 0;
   if (lib->startpos > 0) vdm_NASLibioSeek(lib->io, lib->startpos);
@@ -727,7 +733,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     if (end) {
       if (pass == 1 && !lib->modeldone) {
-        if (!NASModelGate(lib, end)) return;
+        if (!NASModelGate(lib, end, extdb)) return;
         if (!NASEnterResults(lib)) return;
       }
       if (pass == 1 && lib->deferred) {
@@ -743,6 +749,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       return;
     }
     std::memcpy(lib->blockname, name, 9);
+    if (std::memcmp(name, "EXTDB   ", 8) == 0) extdb = true;
     vdm_LibFrameSetText(&lib->frame, name);
     if (vdm_NASLibCheckInterrupt(lib)) return;
     const NASBlockRow* row = NASBlockLookup(name, lib->flavour);

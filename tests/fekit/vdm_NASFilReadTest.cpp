@@ -283,6 +283,15 @@ TEST(NASFilRead, RefusedDecks)
       // a whole deck of grids is not empty
       {"a whole deck of grids", head + grids + "ENDDATA\n", SYS_ERROR_OPERATION,
        "8 grid(s) and no element this program draws"},
+      // points and elements of kinds the reader does not read, named
+      {"generated grids and elements",
+       head + "GRIDG,1,0,456,2,-1,-2,-3,0\nCGEN,HEXA8,11,10,1\nENDDATA\n", SYS_ERROR_OPERATION,
+       "No nodes or elements defined; grid point cards of a kind the reader does not read: "
+       "GRIDG, line= 5, filename= /"},
+      {"conical shell rings", head + "RINGAX,1,,1.,0.\nRINGAX,2,,1.,1.\nCCONEAX,1,1,1,2\nENDDATA\n",
+       SYS_ERROR_OPERATION,
+       "No nodes or elements defined; grid point cards of a kind the reader does not read: "
+       "RINGAX, line= 5, filename= /"},
       {"an element on a missing grid", head + grids + "CROD,7,1,1,2\nCROD,12,1,1,99\n",
        SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},
       {"a repeat count of two billion", head + grids + "CROD,1,1,1,2\n=(2000000000)\n",

@@ -1077,6 +1077,40 @@ Op2Image GeomTwiceFixture(const GeomLaterTables& later)
 const GeomLaterTables kGeomLaterDesign = {{"GEOM1   ", GeomFourGrids()},
                                           {"GEOM2   ", GeomTetRecord({7, 8, 9})}};
 
+// A file without a model the program draws is refused saying what it holds: grids alone,
+// an external superelement database, or results alone ("No nodes or elements defined").
+TEST(NASLibGeom, FilesWithoutADrawnModelSayWhatTheyHold)
+{
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<int64_t>>> blocks;
+    const char* refusal;
+  } cases[] = {
+      {"grids alone",
+       {{"GEOM1   ", GeomFourGrids()}},
+       "4 grid(s) and no element this program draws"},
+      {"an external superelement database",
+       {{"EXTDB   ", {1, 2, 3}}},
+       "No nodes or elements defined: the file holds an external superelement database (EXTDB), "
+       "which is not read"},
+      {"results alone", {{"OUGV1   ", {1, 2, 3}}}, "No nodes or elements defined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    for (const auto& [name, record] : c.blocks) img.Block(name, {record});
+    img.EndOfData();
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("none.op2", img.Bytes()), &error);
+    EXPECT_EQ(error, SYS_ERROR_OPERATION);
+    EXPECT_EQ(rec.Last().message, c.refusal);
+    vdm_NASLibEnd(lib);
+  }
+}
+
 // A file that writes its model tables again after results (an optimisation reports each
 // design): the model is read once, from the first copy, so the connectivity its datasets
 // were declared from stays as it was. A copy that differs, or a model table met first after

@@ -300,26 +300,26 @@ TEST(FileForms, SuiteModelsOpenOrSayWhatTheyHold)
   const std::string suite = realfiles::Suite("nastran") + "models/";
   const struct {
     const char* file;
-    int elements;        // -1: refused
-    const char* said;    // what the run says (both roads)
-    const char* dumped;  // what kxdbdump says where the program's words differ, else null
+    int elements;      // -1: refused
+    const char* said;  // what both roads say
   } cases[] = {
-      {"aero/cpmopt.op2", 23, "Model table EPT is written again at byte 24268", nullptr},
-      {"superelements/se_test_static/se_test_n11_static_10_cases.op2", 10, "", nullptr},
+      {"aero/cpmopt.op2", 23, "Model table EPT is written again at byte 24268"},
+      {"superelements/se_test_static/se_test_n11_static_10_cases.op2", 10, ""},
       {"superelements/se_test_static/se_test_n11_static_10_cases.bdf", 10,
-       "Part superelement sections read as parts of the one model, BEGIN SUPER 111, line= 16",
-       nullptr},
+       "Part superelement sections read as parts of the one model, BEGIN SUPER 111, line= 16"},
       {"superelements/cqrsee101b2.bdf", 11,
        "Part superelement sections read as parts of the one model, BEGIN BULK SUPER = 1, "
-       "line= 45",
-       nullptr},
-      {"aero/fmondsp.dat", 112, "", nullptr},
-      {"other/v10111.op2", -1, "10 grid(s) and no element this program draws", nullptr},
+       "line= 45"},
+      {"aero/fmondsp.dat", 112, ""},
+      {"other/v10111.op2", -1, "10 grid(s) and no element this program draws"},
       {"other/v10111.bdf", -1,
-       "element cards of a kind the reader does not read: CCONEAX, line= 25", nullptr},
+       "element cards of a kind the reader does not read: CCONEAX, line= 25"},
+      {"other/extse04c_cnv2_0.op2", -1,
+       "the file holds an external superelement database (EXTDB), which is not read"},
+      {"other/gpst17.bdf", -1,
+       "grid point cards of a kind the reader does not read: GRIDG, line= 51"},
       {"plate/plate_formatted.op2", -1,
-       "a NASTRAN OUTPUT2 file in the formatted (text) form, which nothing here reads",
-       "Unable to auto-detect interface type"},
+       "a NASTRAN OUTPUT2 file in the formatted (text) form, which nothing here reads"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -334,7 +334,7 @@ TEST(FileForms, SuiteModelsOpenOrSayWhatTheyHold)
                     folder.File("model.kxf") + ", 1, asc\n");
     const std::string said = run.out + run.err;
     EXPECT_TRUE(apptest::Has(said, c.said)) << said;
-    EXPECT_TRUE(apptest::Has(dumpSaid, c.dumped ? c.dumped : c.said)) << dumpSaid;
+    EXPECT_TRUE(apptest::Has(dumpSaid, c.said)) << dumpSaid;
     if (c.elements < 0) {
       EXPECT_EQ(run.status, 1) << said;
       EXPECT_EQ(dumped.status, 1) << dumpSaid;
