@@ -210,6 +210,12 @@ std::string UnshownKind(const std::string& name, const std::string& head, int64_
   // The time-history file in its ASCII coded form: text under the same name.
   const bool text = UnshownIsText(head);
   if (text && UnshownTimeHistoryName(name)) return kTimeHistory;
+  // A NASTRAN OUTPUT2 file in its formatted form opens with the character set it is written
+  // in: an X, then the digits and letters.
+  if (text && !head.empty() && head[0] == 'X' &&
+      UnshownLine(head, 0).find("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+    return "a NASTRAN OUTPUT2 file in the formatted (text) form, which nothing here reads (the "
+           "program reads OUTPUT2 files in the binary form)";
   // Text Tecplot files: comments, then the title, variables and zones.
   for (const std::string& k : keys) {
     if (k.empty() || k[0] == '#') continue;

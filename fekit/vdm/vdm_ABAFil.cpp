@@ -574,7 +574,7 @@ void AbaFilReadModelDataset(vdm_ABAFil* p, int idst, void* data)
     objects.tcurve = p->tcurves;
     objects.cpair = p->cpairs;
     int handled = 0;
-    vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);
+    vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, lrec, &handled);
     return;
   }
   if (kind == 1012 && type == 1) {

@@ -1840,7 +1840,7 @@ extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int
   objects.nodesets = p->nodesets;
   objects.gprop = p->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, lrec, &handled);
   if (handled) return;
   if (kind == 1012 && type == 1 && lrec >= 14) {
     int* w = static_cast<int*>(data);

@@ -1218,7 +1218,7 @@ void vdm_ANSFilReadDataset(vdm_ANSFil* lib, int idst, void* data)
   objects.units = lib->units;
   int handled = 0;
   if (kind != 1012 && kind != 1013 && kind != 1050)
-    vdm_ReadModelDataset(&objects, kind, id1, lib->doublePrecision ? 1 : 0, data, &handled);
+    vdm_ReadModelDataset(&objects, kind, id1, lib->doublePrecision ? 1 : 0, data, lrec, &handled);
   if (handled) return;
   if (kind == 1012 && type == 1 && lrec >= 14) {
     int* w = static_cast<int*>(data);

@@ -1626,7 +1626,7 @@ void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* col
   if (vdm_ReadParamsDataset(&params, kind, lrec, data)) return;
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
-  vdm_ReadModelDataset(&objects, kind, id1, lib->dblcoords ? 1 : 0, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, lib->dblcoords ? 1 : 0, data, lrec, &handled);
   if (!handled) vdm_DatasetDataInit(data, lrec, type, lib->frame.mode1 && kind < 0);
 }
 

@@ -418,14 +418,14 @@ void vdm_CGNSVLibReadDataset(vdm_CGNSVLib* p, int idst, void* values)
   vdm_DatasetGetPtr(ds, &sources);
   if (sources) return vdm_CGNSVLib_ReadResult(q, ds, values);
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, q->doublePrecision != 0, values, &handled);
+  int64_t lrec = 0;
+  vdm_DatasetGetLRec(ds, &lrec);
+  vdm_ReadModelDataset(&objects, kind, id1, q->doublePrecision != 0, values, lrec, &handled);
   if (handled) return;
   const vdm_ModelParams params{q->frame.numnode, q->frame.numelem, q->dimension, q->nodeDof,
                                q->physics,       q->solutionType,  q->plane2D,   q->nonlinear,
                                p->frame.open,    q->baseName,      "CGNS",       q->versionText,
                                nullptr,          nullptr};
-  int64_t lrec = 0;
-  vdm_DatasetGetLRec(ds, &lrec);
   if (!vdm_ReadParamsDataset(&params, kind, lrec, values))
     vdm_LibFrameClearData(&p->frame, idst, values);
 }

@@ -3296,7 +3296,9 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
   objects.connect = c->frame.connect;
   objects.gprop = c->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, (c->frame.flags & 0x10u) != 0, data, &handled);
+  int64_t lrec = 0;
+  vdm_DatasetGetLRec(ds, &lrec);
+  vdm_ReadModelDataset(&objects, kind, id1, (c->frame.flags & 0x10u) != 0, data, lrec, &handled);
   if (handled) return;
   if (kind == 5105) {
     int64_t lrec = 0;
@@ -3318,8 +3320,6 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
   } else {
     vdm_LibFrameClearData(&p->frame, idst, data);
   }
-  int64_t lrec = 0;
-  vdm_DatasetGetLRec(ds, &lrec);
   if (loc && !D3ReadState(c, loc, static_cast<float*>(data), lrec, type))
     vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dataset");
 }

@@ -868,7 +868,7 @@ void vdm_FEMAPLibReadDataset(vdm_FEMAPLib* p, int idst, void* data)
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->dbl, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->dbl, data, lrec, &handled);
   if (!handled) vdm_DatasetDataInit(data, lrec, type, 0);
 }
 

@@ -691,7 +691,7 @@ void vdm_FLUENTLib_ReadOwnDataset(vdm_FLUENTLib* p, int idst, void* data)
     objects.gprop = s->gprop;
     objects.units = s->units;
     int handled = 0;
-    vdm_ReadModelDataset(&objects, kind, id1, (p->frame.flags & 0x10u) != 0, data, &handled);
+    vdm_ReadModelDataset(&objects, kind, id1, (p->frame.flags & 0x10u) != 0, data, lrec, &handled);
     if (handled) return;
     if (kind == 1012 && type == 1) {
       int* v = static_cast<int*>(data);

@@ -638,7 +638,7 @@ void vdm_MarcLibReadDataset(vdm_MarcLib* p, int idst, void* data)
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, (part->frame.flags & 0x10u) != 0, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, (part->frame.flags & 0x10u) != 0, data, lrec, &handled);
   if (handled) return;
   vdm_DatasetDataInit(data, lrec, type, 0);
   vdm_MarcLib_ReadResult(part, ds, kind, lrec, data);

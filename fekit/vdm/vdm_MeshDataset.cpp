@@ -10,8 +10,10 @@
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Shape.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -230,6 +232,70 @@ int systemVectorLevel(vis_Connect* c, int numelem)
   return level;
 }
 
+// The values a fill of a mesh dataset kind writes from the connectivity as it is now; 0 for
+// a kind the fill leaves alone.
+int64_t connectValues(vis_Connect* c, int kind, int nn, int ne)
+{
+  for (const AssocKind& k : kElemKinds)
+    if (k.kind == kind) return ne;
+  for (const AssocKind& k : kNodeKinds)
+    if (k.kind == kind) return nn;
+  switch (kind) {
+    case 1002:
+    case 1003:
+    case 1030:
+    case 1036:
+    case 1037:
+    case 1041:
+      return ne;
+    case 1008:
+      return 2 * int64_t(ne);
+    case 1038:
+      return 3 * int64_t(ne);
+    case 1020:
+      return 3 * int64_t(nn);
+    case 1004: {
+      int64_t L = 0;
+      vis_ConnectLngElemNode(c, &L);
+      return L;
+    }
+    case 1012:
+    case 1013:
+      return 200;
+    case 1076:
+    case 1077: {
+      int64_t n = 0;
+      walkGeometry(c, kind == 1076 ? SYS_EDGE : SYS_FACE, ne, [&](int, int, int) { n += 3; });
+      return n;
+    }
+    case 1080:
+    case 1081: {
+      int p = 0;
+      vis_ConnectNumPartName(c, &p);
+      return (kind == 1080 ? 1 : 20) * int64_t(p);
+    }
+    case 1088:
+    case 1089: {
+      int k = 0;
+      vis_ConnectNumPartIJK(c, &k);
+      return (kind == 1088 ? 1 : 3) * int64_t(k);
+    }
+    case 1082:
+    case 1083:
+    case 1085:
+    case 1086: {
+      const bool faces = kind == 1085 || kind == 1086;
+      const bool index = kind == 1083 || kind == 1086;
+      int64_t n = 0;
+      walkVectors(c, faces ? SYS_FACE : SYS_EDGE, ne,
+                  [&](int, int, int, int nodes) { n += index ? 2 : 3 * int64_t(nodes); });
+      return n;
+    }
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -417,10 +483,21 @@ void vdm_LibraryDefConnect(vis_Connect* c, vdm_Library* lib, int nf, int ef)
 }
 
 void vdm_ReadConnectDataset(vis_Connect* c, int kind, int dbl, int* ints, float* floats,
-                            double* doubles)
+                            double* doubles, int64_t lrec)
 {
   int nn = 0, ne = 0;
   meshCounts(c, &nn, &ne);
+  // A connectivity that grew after its datasets were declared would write past the block
+  // sized from the declaration: the read is refused instead.
+  if (const int64_t need = connectValues(c, kind, nn, ne); need > lrec) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The mesh holds %lld values of dataset kind %d where %lld were declared: it "
+                  "changed after its datasets were declared",
+                  static_cast<long long>(need), kind, static_cast<long long>(lrec));
+    vsy_ErrorReport("vdm_ReadConnectDataset", SYS_ERROR_OPERATION, text);
+    return;
+  }
   for (const AssocKind& k : kElemKinds)
     if (k.kind == kind) {
       vis_ConnectElemAssocArray(c, k.type, ints);

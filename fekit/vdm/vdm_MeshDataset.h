@@ -43,10 +43,12 @@ void vdm_LibraryDefNodeAssoc(vdm_Library* library, int numnode, int type, int ki
 void vdm_LibraryDefElemAssoc(vdm_Library* library, int numelem, int type, int kind);
 void vdm_LibraryDefPartName(vis_Connect* connect, vdm_Library* library);
 /* The values of one mesh dataset kind; ints, floats and doubles are views of
- * one caller block as long as the declared record length. An unknown kind
- * leaves the block as it is. */
+ * one caller block of lrec values (the declared record length). An unknown kind
+ * leaves the block as it is. A connectivity that now holds more values of the
+ * kind than lrec (it changed after the declaration) leaves the block as it is
+ * and reports SYS_ERROR_OPERATION: nothing is written past the block. */
 void vdm_ReadConnectDataset(vis_Connect* connect, int kind, int dbl, int* ints, float* floats,
-                            double* doubles);
+                            double* doubles, int64_t lrec);
 /* The element data object stored under key in a table of vis_ElemDat, its
  * values one entity after another; nothing when key is absent. */
 void vdm_GatherElemDat(vsy_HashTable* elemdats, int key, int dbl, float* floats, double* doubles);

@@ -109,7 +109,7 @@ int vdm_ReadParamsDataset(const vdm_ModelParams* params, int kind, int64_t lrec,
 }
 
 void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, void* buffer,
-                          int* handled)
+                          int64_t lrec, int* handled)
 {
   *handled = 0;
   if (!o) return;
@@ -132,7 +132,7 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
         break;
       case kReadMesh:
         if (!o->connect) return;
-        vdm_ReadConnectDataset(o->connect, kind, dbl, ints, floats, doubles);
+        vdm_ReadConnectDataset(o->connect, kind, dbl, ints, floats, doubles, lrec);
         break;
       case kReadSets:
         if (!o->elemsets) return;

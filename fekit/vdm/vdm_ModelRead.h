@@ -43,9 +43,11 @@ typedef struct vdm_ModelObjects {
 } vdm_ModelObjects;
 
 /* id is the first id behind the name's entity suffix (0 when none); dbl
- * asks the coordinate-system and node-coordinate fills for doubles. */
+ * asks the coordinate-system and node-coordinate fills for doubles; lrec is
+ * the dataset's declared length, the values buffer holds: the mesh fills
+ * write no more (vdm_ReadConnectDataset). */
 void vdm_ReadModelDataset(const vdm_ModelObjects* objects, int kind, int id, int dbl, void* buffer,
-                          int* handled);
+                          int64_t lrec, int* handled);
 /* "UNITS.TYPE.T" (1103: base and conversion codes of the quantities 1, 2,
  * 3, 4, 6 and 7) and "UNITS.T" (1104: the factors of quantities 1 to 7);
  * another kind leaves buffer and handled 0. */

@@ -98,7 +98,7 @@ int SaveMesh(vdm_DataFun* df, vis_Connect* connect, int dbl, const char* caller)
     vdm_ModelBuffer b;
     vdm_ModelBufferInit(&b);
     vdm_ModelBufferView(&b, bytes.data(), lrec, type);
-    vdm_ReadConnectDataset(connect, kind, dbl, b.ints, b.floats, b.doubles);
+    vdm_ReadConnectDataset(connect, kind, dbl, b.ints, b.floats, b.doubles, lrec);
     int idst = -1;
     vdm_DataFunDefDataset(df, name, lrec, nrow, ncol, type, &idst);
     if (idst < 0) continue;

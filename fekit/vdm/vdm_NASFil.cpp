@@ -801,7 +801,7 @@ void vdm_NASFil_ReadModelDataset(vdm_NASFil* p, int idst, void* data)
   if (p->casesdone) objects.lcase = p->lcases;
   objects.gprop = p->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords ? 1 : 0, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords ? 1 : 0, data, lrec, &handled);
   if (handled) return;
   if (kind == 1012 && type == 1 && lrec >= 14) {
     int* w = static_cast<int*>(data);

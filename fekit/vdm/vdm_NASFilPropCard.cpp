@@ -246,8 +246,22 @@ void vdm_NASFil_ssPBEAML(vdm_NASFil* p)
 {
   const NasPropCard c = NasPropOf(p);
   const int last = c.N() - 1 < kNasPropBeamLast ? c.N() - 1 : kNasPropBeamLast;
+  // Each station after end A leads with its stress-output word SO (YES, YESA or NO), then
+  // X/XB, its dimensions and NSM: the word is no number. Another text there is read as the
+  // number the field would have to be, which refuses it.
+  int stype = -1, ints[2] = {}, count = 0;
+  double none[40] = {}, sizes[20], nsm = 0.0, angle = 0.0, points[8];
+  vdm_NASFil_BeamSection(none, NasPropWord(c.T(3)).c_str(), 0, &stype, sizes, &nsm, &angle, ints,
+                         &count, points);
   std::vector<double> dims(size_t(last >= 8 ? last - 7 : 0) + 20, 0.0);
-  for (int f = 8; f <= last; ++f) dims[size_t(f - 8)] = c.R(f);
+  for (int f = 8; f <= last; ++f) {
+    const int station = count > 0 && f >= 8 + count ? (f - 8 - count) % (count + 2) : -1;
+    if (station == 0) {
+      const std::string so = NasPropWord(c.T(f));
+      if (so.empty() || so == "YES" || so == "YESA" || so == "NO") continue;
+    }
+    dims[size_t(f - 8)] = c.R(f);
+  }
   NasPropSection(p, c, 1, dims.data());
 }
 

@@ -29,6 +29,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -246,11 +247,20 @@ struct NasReadPass {
   // and file) and how many
   std::string unknownname;
   int unknowns = 0;
+  // cards of points of no kind the reader knows (generated, boundary and axisymmetric grid
+  // points): the first and how many, said when the deck is left without a model
+  std::string unknowngridname;
+  int unknowngrids = 0;
   NasReadNodeRun nodes;
   NasReadShapeMemo shapes;
   // whether a deck out of order may be read again with its lines joined to their cards,
   // and whether it is to be
   bool mayjoin = true, again = false;
+  // the part superelement sections (BEGIN SUPER = n), read as parts of the one model: the
+  // first section met (its line as written, line and file) and how many
+  char beginline[VDM_NASFILIO_LINE] = {};
+  std::string supername;
+  int supers = 0;
 };
 
 bool NasReadSameFile(const vdm_NASFilioPlace& a, const vdm_NASFilioPlace& b)
@@ -899,6 +909,12 @@ bool NasReadFieldsUnread(NasReadPass& s, const NasReadCard** card)
   return !c || c->first == NasReadFirst::None;
 }
 
+// The BEGIN line of the bulk data, with or without the words after it.
+bool NasReadBegin(const char* line)
+{
+  return NasReadStarts(line, "BEGIN") && (line[5] == '\0' || line[5] == ' ' || line[5] == '\t');
+}
+
 enum class NasReadTurn { Next, End };
 
 // Reads one control line or one card; End at the end of input.
@@ -925,6 +941,8 @@ NasReadTurn NasReadNext(NasReadPass& s, bool* handle)
   }
   // (a card's line is asked only whether it starts a statement)
   vdm_NASFilioGetLineStart(r, s.line);
+  // a BEGIN line's words reach past the start the statement tests look at
+  if (NasReadBegin(s.line)) vdm_NASFilioGetLine(r, s.beginline);
   vdm_NASFilioGetDepth(r, &s.carddepth);
   const NasReadCard* named = nullptr;
   const bool unread = NasReadFieldsUnread(s, &named);
@@ -968,14 +986,44 @@ void NasReadInclude(NasReadPass& s)
   vdm_NASFilioReadLine(NasReadReader(s));
 }
 
-// The BEGIN line of the bulk data, with or without the words after it.
-bool NasReadBegin(const char* line)
+// The place of the line the reader stands on (the first of the card just read), for a
+// refusal or a warning: ", line= N, filename= F".
+std::string NasReadAt(NasReadPass& s, int line, const char* path)
 {
-  return NasReadStarts(line, "BEGIN") && (line[5] == '\0' || line[5] == ' ' || line[5] == '\t');
+  return ", line= " + std::to_string(line) + ", filename= " + (path[0] ? path : s.p->filename);
+}
+
+// A BEGIN line that opens a part superelement section: the word SUPER after BEGIN (BEGIN
+// SUPER = n, BEGIN SUPER n, BEGIN BULK SUPER = n), in either case.
+bool NasReadSuperBegin(const char* line)
+{
+  for (const char* c = line + 5; *c; ++c)
+    if (std::toupper(static_cast<unsigned char>(c[0])) == 'S' && std::strlen(c) >= 5) {
+      char word[6] = {};
+      for (int k = 0; k < 5; ++k) word[k] = char(std::toupper(static_cast<unsigned char>(c[k])));
+      if (std::strcmp(word, "SUPER") == 0) return true;
+    }
+  return false;
+}
+
+// The BEGIN line as the deck writes it, its blanks run together.
+std::string NasReadBeginWords(const char* line)
+{
+  std::string words;
+  for (const char* c = line; *c; ++c) {
+    const bool blank = *c == ' ' || *c == '\t';
+    if (blank && (words.empty() || words.back() == ' ')) continue;
+    words += blank ? ' ' : *c;
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
 }
 
 // CEND starts the case control, BEGIN the bulk data (its first line read
-// ahead); true when the line was one of them.
+// ahead); true when the line was one of them. A BEGIN among the bulk data's cards was read as
+// a card, which read the line after it ahead already. A part superelement section's cards
+// (BEGIN SUPER = n) join the model: their grids and elements are shown beside the main
+// bulk data's, as the solver's results give them, and the deck says so.
 bool NasReadSectionLine(NasReadPass& s)
 {
   if (NasReadStarts(s.line, "CEND")) {
@@ -983,7 +1031,16 @@ bool NasReadSectionLine(NasReadPass& s)
     return true;
   }
   if (!NasReadBegin(s.line)) return false;
+  const bool inbulk = s.section == 2;
+  const char* words = inbulk ? s.beginline : s.line;
   s.section = 2;
+  if (NasReadSuperBegin(words) && s.pass == 1 && s.supers++ == 0) {
+    char path[VDM_NASFIL_PATH];
+    vdm_NASFilioCardPath(s.p->reader, path);
+    const int line = inbulk ? vdm_NASFilioFieldLine(s.p->reader, 0) : 0;
+    s.supername = NasReadBeginWords(words) + (line > 0 ? NasReadAt(s, line, path) : std::string());
+  }
+  if (inbulk) return true;
   vdm_NASFilioClearFields(NasReadReader(s));
   vdm_NASFilioReadLine(NasReadReader(s));
   return true;
@@ -1060,6 +1117,14 @@ bool NasReadDropsElement(const std::string& name)
 void NasReadNoteUnknown(NasReadPass& s)
 {
   const std::string name = s.name;
+  for (const char* points : {"GRIDB", "GRIDF", "GRIDG", "GRIDS", "RINGAX", "RINGFL", "POINTAX"})
+    if (name == points && s.unknowngrids++ == 0) {
+      char path[VDM_NASFIL_PATH];
+      vdm_NASFilioCardPath(s.p->reader, path);
+      s.unknowngridname = name +
+                          ", line= " + std::to_string(vdm_NASFilioFieldLine(s.p->reader, 0)) +
+                          ", filename= " + (path[0] ? path : s.p->filename);
+    }
   if (!NasReadDropsElement(name)) return;
   if (s.unknowns++ == 0) {
     char path[VDM_NASFIL_PATH];
@@ -1067,13 +1132,6 @@ void NasReadNoteUnknown(NasReadPass& s)
     s.unknownname = name + ", line= " + std::to_string(vdm_NASFilioFieldLine(s.p->reader, 0)) +
                     ", filename= " + (path[0] ? path : s.p->filename);
   }
-}
-
-// The place of the line the reader stands on (the first of the card just read), for a
-// refusal or a warning: ", line= N, filename= F".
-std::string NasReadAt(NasReadPass& s, int line, const char* path)
-{
-  return ", line= " + std::to_string(line) + ", filename= " + (path[0] ? path : s.p->filename);
 }
 
 // A continuation line that no card takes (it begins the bulk data or an included file, or
@@ -1369,15 +1427,26 @@ std::string NasReadUnresolved(vdm_NASFil* p)
   return message;
 }
 
-bool NasReadBetweenPasses(vdm_NASFil* p)
+bool NasReadBetweenPasses(NasReadPass& s)
 {
+  vdm_NASFil* p = s.p;
   // boundary surfaces and welds on other elements come in the second pass
   if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0 && p->numweld == 0)) {
     // a deck cut between cards holds no ENDDATA: where it ends is the likelier cause
     std::string message = "No nodes or elements defined";
     vdm_DeckTail tail;
     std::string ends;
-    if (vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailNastranEnded(tail))
+    const bool cut = vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailNastranEnded(tail);
+    // a whole deck of grids is not empty: what it holds and what of it is not read
+    if (!cut && p->frame.numnode > 0)
+      message = std::to_string(p->frame.numnode) + " grid(s) and no element this program draws";
+    if (!cut && s.unknowngrids)
+      message += "; grid point cards of a kind the reader does not read: " + s.unknowngridname +
+                 " (" + std::to_string(s.unknowngrids) + " such cards)";
+    if (!cut && s.unknowns)
+      message += "; element cards of a kind the reader does not read: " + s.unknownname + " (" +
+                 std::to_string(s.unknowns) + " such cards)";
+    if (cut)
       message += "; the file ends at line " + std::to_string(vdm_DeckTailLastLine(tail)) +
                  " without ENDDATA";
     // a whole deck whose mesh lies in an included file: that file may be the one cut
@@ -1492,7 +1561,7 @@ void NasReadBulk(vdm_NASFil* p, bool mayjoin)
     vdm_NASFilioClearFields(p->reader);
     return NasReadBulk(p, false);
   }
-  if (!NasReadBetweenPasses(s.p)) return;
+  if (!NasReadBetweenPasses(s)) return;
   vdm_NASFilioRewind(p->reader);
   vdm_NASFilioClearFields(p->reader);
   s.section = s.bulkonly ? 2 : 0;
@@ -1512,6 +1581,11 @@ void NasReadBulk(vdm_NASFil* p, bool mayjoin)
         "vdm_NASFilOpen", SYS_ERROR_NONE,
         ("Text beyond column " + std::to_string(column) + " passed over" + NasReadAt(s, line, path))
             .c_str());
+  if (s.supers)
+    vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE,
+                    ("Part superelement sections read as parts of the one model, " + s.supername +
+                     " (" + std::to_string(s.supers) + " such section(s))")
+                        .c_str());
   if (s.unknowns)
     vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE,
                     ("Card of no kind the reader knows passed over, " + s.unknownname + " (" +

@@ -895,7 +895,11 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
       entry = length ? length : 6;
     else if (type >= 8 && type <= 10 && code != 453 && code != 457)
       entry = length ? length : (precision == 2 ? 22 : 13);
-    if (code == 453 && e->status == 0) {
+    // Code 453 under the key 427 holds the connection entries of part superelements (pairs
+    // of grids the superelements share, which their ids already join): they are passed over,
+    // never taken for boundary lists.
+    if (code == 453 && header[0] != 453) entry = 0;
+    if (code == 453 && header[0] == 453 && e->status == 0) {
       // superelement boundary lists: an id, then (word, node id) pairs to
       // a pair led by -1
       vdm_NASLibRecord rec;

@@ -290,7 +290,7 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
     }
     int handled = 0;
     if (kind != 1012 && kind != 1013)
-      vdm_ReadModelDataset(&objects, kind, id1, lib->doubleprec, data, &handled);
+      vdm_ReadModelDataset(&objects, kind, id1, lib->doubleprec, data, lrec, &handled);
     if (handled) return;
   }
   // Result tables of negative class have undefined values where an entity

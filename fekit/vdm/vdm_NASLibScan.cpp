@@ -290,9 +290,14 @@ int NASPassBlock(vdm_NASLib* lib)
 
 // The model step: the model was adopted from the caller, or the geometry
 // must hold nodes and elements. A file that ends between two blocks without its
-// end-of-data mark (`end` 3) may be cut there: a refusal says where it ends.
-int NASModelGate(vdm_NASLib* lib, int end = 0)
+// end-of-data mark (`end` 3) may be cut there: a refusal says where it ends. A file whose
+// model lies in an external superelement database (extdb) says that it is not read.
+int NASModelGate(vdm_NASLib* lib, int end = 0, bool extdb = false)
 {
+  if (extdb && lib->frame.numnode <= 0)
+    return vdm_NASLibModelGate(
+        lib, kScanName, 0,
+        ": the file holds an external superelement database (EXTDB), which is not read");
   if (end != 3) return vdm_NASLibModelGate(lib, kScanName, 0);
   int64_t size = 0;
   vdm_NASLibioEnded(lib->io, &size);
@@ -350,7 +355,12 @@ int vdm_NASLibModelGate(vdm_NASLib* lib, const char* fn, int checksystems, const
     vis_IdTranSetId(lib->elemidtran2, 1, 1);
   }
   if (lib->frame.numnode <= 0 || lib->frame.numelem <= 0) {
-    const std::string text = std::string("No nodes or elements defined") + (place ? place : "");
+    // A model of grids alone is not empty: the refusal says what it holds.
+    const std::string held =
+        lib->frame.numnode > 0
+            ? std::to_string(lib->frame.numnode) + " grid(s) and no element this program draws"
+            : std::string("No nodes or elements defined");
+    const std::string text = held + (place ? place : "");
     vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_OPERATION, text.c_str());
     return 0;
   }
@@ -538,6 +548,14 @@ NASModelReader NASModelReaderOf(const char* name8)
   return nullptr;
 }
 
+// The readers of the tables that make the model (grids, systems, elements, properties,
+// materials, loads): those a file may hold once only.
+bool NASIsModelTable(NASModelReader reader)
+{
+  return reader != NASReadCASECC && reader != NASReadPVT && reader != NASReadHISADD &&
+         reader != NASReadDESCYC;
+}
+
 // The superelement geometry blocks, whose repetition starts the next
 // superelement.
 bool NASIsSuperGeometry(const char* name8)
@@ -548,6 +566,78 @@ bool NASIsSuperGeometry(const char* name8)
   for (const char* n : names)
     if (std::memcmp(n, name8, 8) == 0) return true;
   return false;
+}
+
+// The words of the rest of the current block folded into one digest (64-bit FNV-1a over
+// each record's integers and reals). false on a read error.
+bool NASBlockDigest(vdm_NASLib* lib, uint64_t* digest)
+{
+  uint64_t h = 1469598103934665603ull;
+  auto fold = [&h](uint64_t v) {
+    for (int b = 0; b < 8; ++b, v >>= 8) h = (h ^ (v & 0xffu)) * 1099511628211ull;
+  };
+  vdm_NASLibRecord rec;
+  for (;;) {
+    const int got = vdm_NASLibReadRecord(lib, &rec, 0);
+    if (got < 0) return false;
+    if (got == 0) break;
+    fold(uint64_t(rec.w.size()));
+    for (int w : rec.w) fold(uint64_t(uint32_t(w)));
+    for (double r : rec.r) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &r, sizeof bits);
+      fold(bits);
+    }
+    if (rec.last) break;
+  }
+  *digest = h;
+  return true;
+}
+
+// A model table met before in this model, by its block name, and where its block starts.
+struct NASModelCopy {
+  char name[9];
+  int64_t blockpos;
+};
+
+// A model table that comes after the model was complete (an optimisation writes its model
+// again for each design it reports): the model is read once, for the connectivity and the
+// datasets declared from it must stay as they were. A copy of a table read before is compared
+// with the first; one that differs (a later design's), or a table met for the first time
+// there, is said, naming the table. 0 on a read failure.
+int NASPassLateTable(vdm_NASLib* lib, const NASModelCopy* first, const char* name8,
+                     int64_t blockpos)
+{
+  char text[256];
+  if (!first) {
+    if (!NASSkipBlock(lib)) return 0;
+    std::snprintf(text, sizeof text,
+                  "Model table %.*s at byte %lld comes after the model the results are shown on "
+                  "and is not read",
+                  NASNameLength(name8), name8, static_cast<long long>(blockpos));
+    vsy_ErrorReport(kScanName, SYS_ERROR_NONE, text);
+    return 1;
+  }
+  uint64_t later = 0, earlier = 0;
+  if (!NASBlockDigest(lib, &later)) return 0;
+  int64_t after = 0;
+  vdm_NASLibioTell(lib->io, &after);
+  vdm_NASLibioSeek(lib->io, first->blockpos);
+  char name[9];
+  int trailer[7], recno = 0, header[4], end = 0;
+  vdm_NASLibioReadHeader(lib->io, name, trailer, &recno, header, &end);
+  const bool read = end == 0 && NASBlockDigest(lib, &earlier);
+  vdm_NASLibioSeek(lib->io, after);
+  if (!read || vdm_NASLibioError(lib->io)) return 0;
+  if (later != earlier) {
+    std::snprintf(text, sizeof text,
+                  "Model table %.*s is written again at byte %lld with other values than at byte "
+                  "%lld (a later design's model): the model is shown as the first copy gives it",
+                  NASNameLength(first->name), first->name, static_cast<long long>(blockpos),
+                  static_cast<long long>(first->blockpos));
+    vsy_ErrorReport(kScanName, SYS_ERROR_NONE, text);
+  }
+  return 1;
 }
 
 void NASBlankText(char* text, int n)
@@ -618,6 +708,8 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     vis_GPropError(lib->gprop);
   }
   int pass = 1;
+  std::vector<NASModelCopy> copies;
+  bool extdb = false;
   lib->firstresult = -1;
   lib->deferred = 0;
   if (lib->startpos > 0) vdm_NASLibioSeek(lib->io, lib->startpos);
@@ -641,7 +733,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     if (end) {
       if (pass == 1 && !lib->modeldone) {
-        if (!NASModelGate(lib, end)) return;
+        if (!NASModelGate(lib, end, extdb)) return;
         if (!NASEnterResults(lib)) return;
       }
       if (pass == 1 && lib->deferred) {
@@ -657,6 +749,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       return;
     }
     std::memcpy(lib->blockname, name, 9);
+    if (std::memcmp(name, "EXTDB   ", 8) == 0) extdb = true;
     vdm_LibFrameSetText(&lib->frame, name);
     if (vdm_NASLibCheckInterrupt(lib)) return;
     const NASBlockRow* row = NASBlockLookup(name, lib->flavour);
@@ -682,6 +775,30 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     }
     const NASFamily family = row ? row->family : kFamSkip;
     if (const NASModelReader reader = NASModelReaderOf(name); reader && pass == 1) {
+      // Once the model is complete its datasets are declared from it: a model table after
+      // that is not read into it. Tables that repeat before then (a part superelement's model
+      // beside the residual's) all join the model. The superelement tables repeat for each
+      // superelement, which the branch above takes; case control and parameters are read as
+      // often as they come.
+      if (!NASIsSuperGeometry(name) && NASIsModelTable(reader)) {
+        const NASModelCopy* first = nullptr;
+        for (const NASModelCopy& copy : copies)
+          if (std::memcmp(copy.name, name, 8) == 0) first = &copy;
+        if (lib->modeldone) {
+          if (!NASPassLateTable(lib, first, name, blockpos)) {
+            const int code = vdm_NASLibioError(lib->io);
+            NASScanReadFail(lib, code ? code : SYS_ERROR_FORMAT, "IO error");
+            return;
+          }
+          continue;
+        }
+        if (!first) {
+          NASModelCopy copy{};
+          std::memcpy(copy.name, name, 9);
+          copy.blockpos = blockpos;
+          copies.push_back(copy);
+        }
+      }
       if (std::memcmp(name, "GEOM1EXA", 8) == 0) lib->gridsource = 0;
       int error = 0;
       lib->errmsg[0] = 0;

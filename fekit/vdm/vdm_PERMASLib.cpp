@@ -380,7 +380,7 @@ void vdm_PERMASLibReadDataset(vdm_PERMASLib* p, int idst, void* data)
   objects.eprop = p->eprop;
   objects.gprop = p->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->dbl, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->dbl, data, lrec, &handled);
   if (!handled) vdm_LibFrameClearData(&p->frame, idst, data);
 }
 

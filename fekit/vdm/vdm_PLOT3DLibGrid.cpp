@@ -438,5 +438,5 @@ void vdm_PLOT3DLib_ReadGridDataset(vdm_PLOT3DLib* p, int idst, void* data)
   objects.entsets = p->sets;
   objects.gprop = p->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, (p->frame.flags & 0x10u) != 0, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, (p->frame.flags & 0x10u) != 0, data, lrec, &handled);
 }

@@ -601,5 +601,5 @@ void vdm_PatLib_ReadModelDataset(vdm_PatLib* p, int idst, void* data)
   objects.mcase = p->mcase;
   objects.gprop = p->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->dbl, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->dbl, data, lrec, &handled);
 }

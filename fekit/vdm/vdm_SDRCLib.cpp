@@ -591,7 +591,7 @@ void vdm_SDRCLibReadDataset(vdm_SDRCLib* p, int idst, void* data)
   objects.gprop = p->gprop;
   objects.units = p->units;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->doublePrecision != 0, data, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->doublePrecision != 0, data, lrec, &handled);
   if (!handled) vdm_LibFrameClearData(&p->frame, idst, data);
 }
 

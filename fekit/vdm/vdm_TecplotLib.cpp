@@ -314,7 +314,7 @@ void vdm_TecplotLibReadDataset(vdm_TecplotLib* p, int idst, void* values)
   objects.connect = p->owncmesh ? p->connect : nullptr;
   objects.gprop = p->gprop;
   int handled = 0;
-  vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords, values, &handled);
+  vdm_ReadModelDataset(&objects, kind, id1, p->dblcoords, values, lrec, &handled);
   if (handled) return;
   const vdm_ModelParams params{
       p->frame.numnode, p->frame.numelem, p->dimension, 0,       5,       0,      0, 0,

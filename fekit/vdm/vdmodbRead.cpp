@@ -69,7 +69,7 @@ void OdbRdIntParams(vdm_ABALib* p, int64_t lrec, void* data)
   // The mesh's own words first, where the record holds all of them.
   if (lrec >= 200)
     vdm_ReadConnectDataset(p->connect, kOdbRdIntParams, 0, static_cast<int*>(data), nullptr,
-                           nullptr);
+                           nullptr, lrec);
   vdm_ModelParams params{};
   params.numnode = o.numnp;
   params.numelem = o.numel;
@@ -404,7 +404,7 @@ void vdm_odbReadDataset(vdm_ABALib* p, int idst, int ncols, const int* cols, voi
     objects.sprop = o.stepprops;
     objects.gprop = p->gprop;
     int handled = 0;
-    vdm_ReadModelDataset(&objects, r.kind, r.id1, p->dblprec, data, &handled);
+    vdm_ReadModelDataset(&objects, r.kind, r.id1, p->dblprec, data, r.lrec, &handled);
     if (handled) return;
   }
   if (vdm_odbReadHistory(p, r.ds, ncols, cols, data, offsets)) return;

@@ -54,7 +54,7 @@ inline void FillDeclared(KitTestLibrary* lib, const vdm_ModelObjects& objects, i
     vsy_DataTypeSize(type, &size);
     KitBytes bytes(size_t(lrec) * size_t(size));
     int handled = 0;
-    vdm_ReadModelDataset(&objects, kind, id1, 1, bytes.data(), &handled);
+    vdm_ReadModelDataset(&objects, kind, id1, 1, bytes.data(), lrec, &handled);
     EXPECT_EQ(handled, 1) << name;
     lib->values[size_t(i)].swap(bytes);
   }

@@ -57,7 +57,7 @@ inline bool KitModelFill(void* obj, int idst, void* data)
     return true;
   }
   if (kind >= 1002 && kind <= 1089 && m->connect) {
-    vdm_ReadConnectDataset(m->connect, kind, m->dbl, b.ints, b.floats, b.doubles);
+    vdm_ReadConnectDataset(m->connect, kind, m->dbl, b.ints, b.floats, b.doubles, lrec);
     return true;
   }
   return false;

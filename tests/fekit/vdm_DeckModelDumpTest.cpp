@@ -230,7 +230,7 @@ const std::map<std::string, uint64_t>& DeckDumpExpected()
       {"fuzz_nastran_bdf/loads.bdf", 0x99848e15abafc561ull},
       {"fuzz_nastran_bdf/open_model.bdf", 0x2f755f56e59ca44dull},
       {"fuzz_nastran_bdf/properties_materials.bdf", 0xfffbb1d02f0a8a22ull},
-      {"fuzz_nastran_bdf/replication.bdf", 0x6cea71a71ee6da44ull},
+      {"fuzz_nastran_bdf/replication.bdf", 0xdd52dd06f927c093ull},
       {"fuzz_nastran_bdf/restart_loop.bdf", 0xc188c0d8bb231850ull},
       {"fuzz_nastran_bdf/rigid_contact.bdf", 0xe7c33fd23f28b408ull},
       {"fuzz_nastran_bdf/surface_parts.bdf", 0x5d59f2e743690155ull},

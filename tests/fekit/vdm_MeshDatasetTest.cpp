@@ -540,16 +540,16 @@ TEST_F(MeshDatasets, PackedTopologyServesWhenNoOrdersAreStored)
   // topology words, node lists and coordinates.
   vis_Connect* mesh = kittest::MixedMesh();
   std::vector<int> topo(4), lists(22), starts(4), sizes(4);
-  vdm_ReadConnectDataset(mesh, 1030, 0, topo.data(), nullptr, nullptr);
-  vdm_ReadConnectDataset(mesh, 1004, 0, lists.data(), nullptr, nullptr);
-  vdm_ReadConnectDataset(mesh, 1002, 0, starts.data(), nullptr, nullptr);
-  vdm_ReadConnectDataset(mesh, 1003, 0, sizes.data(), nullptr, nullptr);
+  vdm_ReadConnectDataset(mesh, 1030, 0, topo.data(), nullptr, nullptr, 4);
+  vdm_ReadConnectDataset(mesh, 1004, 0, lists.data(), nullptr, nullptr, 22);
+  vdm_ReadConnectDataset(mesh, 1002, 0, starts.data(), nullptr, nullptr, 4);
+  vdm_ReadConnectDataset(mesh, 1003, 0, sizes.data(), nullptr, nullptr, 4);
   EXPECT_EQ(topo,
             (std::vector<int>{7 << 28, (3 << 28) | (3 << 16), 2 << 28, (1 << 28) | (3 << 16)}));
   EXPECT_EQ(starts, (std::vector<int>{1, 9, 17, 20}));
   EXPECT_EQ(sizes, (std::vector<int>{8, 8, 3, 3}));
   std::vector<double> xyz(57);
-  vdm_ReadConnectDataset(mesh, 1020, 1, nullptr, nullptr, xyz.data());
+  vdm_ReadConnectDataset(mesh, 1020, 1, nullptr, nullptr, xyz.data(), 57);
   lib->numnode = 19;
   lib->numelem = 4;
   kittest::KitLibPut(df, "X.N", 3, 19, 4, xyz);
@@ -572,6 +572,49 @@ TEST_F(MeshDatasets, PackedTopologyServesWhenNoOrdersAreStored)
   ASSERT_EQ(Load(), 0);
   vis_ConnectTopology(loaded, 2, &shape, &maxi, &maxj, &maxk);
   EXPECT_EQ(maxi, 3);
+  vis_ConnectEnd(mesh);
+}
+
+TEST_F(MeshDatasets, AFillNeverWritesPastTheDeclaredLength)
+{
+  // A connectivity that grew after its datasets were declared: each fill given a block one
+  // value shorter than the mesh now holds refuses and leaves the block as it was; given the
+  // whole length it fills it.
+  vis_Connect* mesh = kittest::MixedMesh();
+  struct Case {
+    int kind, dbl;
+    int64_t values;
+  } const cases[] = {
+      {1010, 0, 4},   // an element association (material ids)
+      {1009, 0, 4},   // element user ids
+      {1022, 0, 19},  // node user ids
+      {1004, 0, 22},  // node lists
+      {1003, 0, 4},   // node counts
+      {1008, 0, 8},   // type names
+      {1038, 0, 12},  // orders
+      {1020, 1, 57},  // coordinates
+      {1085, 1, 21},  // face normals
+      {1077, 0, 3},   // face geometry
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<double> block(size_t(c.values) + 4, -3.0);
+    const std::vector<double> before = block;
+    auto* ints = reinterpret_cast<int*>(block.data());
+    auto* doubles = block.data();
+    kittest::ErrorRecorder errors;
+    vdm_ReadConnectDataset(mesh, c.kind, c.dbl, ints, nullptr, doubles, c.values - 1);
+    EXPECT_EQ(std::memcmp(block.data(), before.data(), block.size() * sizeof(double)), 0);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last().code, SYS_ERROR_OPERATION);
+    EXPECT_NE(errors.Last().message.find("changed after its datasets were declared"),
+              std::string::npos)
+        << errors.Last();
+    errors.Clear();
+    vdm_ReadConnectDataset(mesh, c.kind, c.dbl, ints, nullptr, doubles, c.values);
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_NE(std::memcmp(block.data(), before.data(), block.size() * sizeof(double)), 0);
+  }
   vis_ConnectEnd(mesh);
 }
 

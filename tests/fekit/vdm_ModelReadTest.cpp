@@ -67,7 +67,7 @@ TEST(vdm_ModelRead, UnitsDatasetsHoldCodesAndFactors)
   objs.units = units;
   std::vector<int> codes(12, -9);
   int handled = -1;
-  vdm_ReadModelDataset(&objs, 1103, 0, 0, codes.data(), &handled);
+  vdm_ReadModelDataset(&objs, 1103, 0, 0, codes.data(), int64_t(codes.size()), &handled);
   EXPECT_EQ(handled, 1);
   std::vector<int> expect;
   for (int q : {1, 2, 3, 4, 6, 7}) {
@@ -82,7 +82,7 @@ TEST(vdm_ModelRead, UnitsDatasetsHoldCodesAndFactors)
   EXPECT_EQ(codes[1], 3);
 
   std::vector<double> factors(7, -9);
-  vdm_ReadModelDataset(&objs, 1104, 0, 0, factors.data(), &handled);
+  vdm_ReadModelDataset(&objs, 1104, 0, 0, factors.data(), int64_t(factors.size()), &handled);
   EXPECT_EQ(handled, 1);
   for (int q = 1; q <= 7; ++q) {
     double f = 0;
@@ -112,7 +112,7 @@ TEST(vdm_ModelRead, KindsWithoutAnObjectLeaveTheBufferAlone)
   for (const Case& c : cases) {
     std::vector<int> buf(12, -9);
     int handled = -1;
-    vdm_ReadModelDataset(&objs, c.kind, 3, 0, buf.data(), &handled);
+    vdm_ReadModelDataset(&objs, c.kind, 3, 0, buf.data(), int64_t(buf.size()), &handled);
     EXPECT_EQ(handled, c.handled) << c.kind;
     EXPECT_EQ(buf[0], c.first) << c.kind;
   }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +280,18 @@ TEST(NASFilRead, RefusedDecks)
        "No nodes or elements defined; the file ends at line 5 without ENDDATA"},
       {"grids without elements", head + grids, SYS_ERROR_OPERATION,
        "No nodes or elements defined; the file ends at line 12 without ENDDATA"},
+      // a whole deck of grids is not empty
+      {"a whole deck of grids", head + grids + "ENDDATA\n", SYS_ERROR_OPERATION,
+       "8 grid(s) and no element this program draws"},
+      // points and elements of kinds the reader does not read, named
+      {"generated grids and elements",
+       head + "GRIDG,1,0,456,2,-1,-2,-3,0\nCGEN,HEXA8,11,10,1\nENDDATA\n", SYS_ERROR_OPERATION,
+       "No nodes or elements defined; grid point cards of a kind the reader does not read: "
+       "GRIDG, line= 5, filename= /"},
+      {"conical shell rings", head + "RINGAX,1,,1.,0.\nRINGAX,2,,1.,1.\nCCONEAX,1,1,1,2\nENDDATA\n",
+       SYS_ERROR_OPERATION,
+       "No nodes or elements defined; grid point cards of a kind the reader does not read: "
+       "RINGAX, line= 5, filename= /"},
       {"an element on a missing grid", head + grids + "CROD,7,1,1,2\nCROD,12,1,1,99\n",
        SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},
       {"a repeat count of two billion", head + grids + "CROD,1,1,1,2\n=(2000000000)\n",
@@ -486,6 +499,129 @@ TEST(NASFilRead, ElementCardsOfNoKnownKindWarnWithTheirFirstLine)
       elements = -1;
     }
     if (c.elements == 2) EXPECT_EQ(elements, -1) << "no element of five nodes";
+  }
+}
+
+// Part superelement sections (BEGIN SUPER = n and its forms) are read as parts of the one
+// model, every card and continuation of them, the first card after the BEGIN line as well:
+// the deck opens with a warning naming the first section.
+TEST(NASFilRead, PartSuperelementSectionsJoinTheModel)
+{
+  const std::string main =
+      "SOL 101\nCEND\nBEGIN BULK\n"
+      "GRID    1               0.      0.      0.\nGRID    2               1.      0.      0.\n"
+      "CROD    1       1       1       2\nPROD    1       1       .1\n"
+      "MAT1    1       7.+10           .3\n";
+  const std::string small =
+      "GRID    11              0.      0.      0.\nGRID    12              0.      0.      1.\n"
+      "CROD    11      1       11      12\n";
+  const std::string large =
+      "GRID*   21                              0.              0.\n*       0.\n"
+      "GRID*   22                              0.              0.\n*       1.\n"
+      "CROD    21      1       21      22\n";
+  const struct {
+    const char* what;
+    std::string sections;  // from line 9
+    const char* first;     // the first section's BEGIN line as the warning gives it
+    int sectioncount;
+    std::vector<int> grids, elements;
+  } cases[] = {
+      {"small field",
+       "BEGIN SUPER     111\n" + small,
+       "BEGIN SUPER 111",
+       1,
+       {1, 2, 11, 12},
+       {1, 11}},
+      {"large field",
+       "BEGIN SUPER     111\n" + large,
+       "BEGIN SUPER 111",
+       1,
+       {1, 2, 21, 22},
+       {1, 21}},
+      {"with an equals sign",
+       "BEGIN SUPER = 111\n" + small,
+       "BEGIN SUPER = 111",
+       1,
+       {1, 2, 11, 12},
+       {1, 11}},
+      {"in the bulk's words, lower case",
+       "begin bulk super = 1\n" + large,
+       "BEGIN BULK SUPER = 1",
+       1,
+       {1, 2, 21, 22},
+       {1, 21}},
+      {"several sections, a continuation among them",
+       "BEGIN SUPER     111\n" + small + "BEGIN BULK SUPER = 2\n" + large +
+           "CROD    22      1       21      12\n+\nBEGIN SUPER=3\nCROD    31      1       1       "
+           "22\n",
+       "BEGIN SUPER 111",
+       3,
+       {1, 2, 11, 12, 21, 22},
+       {1, 11, 21, 22, 31}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NasDeck f;
+    ASSERT_EQ(f.Open(main + c.sections + "ENDDATA\n"), 0)
+        << (f.reports.empty() ? "" : f.reports.back().message);
+    int nodes = 0, elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 1, &nodes);
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    std::vector<int> grids, elems;
+    for (int k = 1; k <= nodes; ++k) {
+      int id = 0;
+      vis_ConnectNodeAssoc(f.p->connect, VIS_USERID, 1, &k, &id);
+      grids.push_back(id);
+    }
+    for (int k = 1; k <= elements; ++k) {
+      int id = 0;
+      vis_ConnectElemAssoc(f.p->connect, VIS_USERID, 1, &k, &id);
+      elems.push_back(id);
+    }
+    std::sort(grids.begin(), grids.end());
+    std::sort(elems.begin(), elems.end());
+    EXPECT_EQ(grids, c.grids);
+    EXPECT_EQ(elems, c.elements);
+    const std::string warning = std::string(
+                                    "Part superelement sections read as parts of the "
+                                    "one model, ") +
+                                c.first + ", line= 9, filename= " + f.dir.Path() + "/deck.bdf (" +
+                                std::to_string(c.sectioncount) + " such section(s))";
+    EXPECT_TRUE(f.Reported(warning)) << (f.reports.empty() ? "" : f.reports.back().message);
+  }
+}
+
+// The stress-output field SO of each PBEAML station after end A is a word (YES, YESA, NO or
+// blank), read as such; any other text there, or a word among the dimensions, is refused.
+TEST(NASFilRead, BeamStationStressOutputIsAWord)
+{
+  const std::string head =
+      "SOL 101\nCEND\nBEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+      "CBEAM,1,1,1,2,0.,1.,0.\nMAT1,1,7.+10,,.3\nPBEAML,1,1,,TUBE\n";
+  const struct {
+    const char* what;
+    const char* stations;  // line 9 on
+    int code;
+    const char* refusal;
+  } cases[] = {
+      {"YES", ",1.,.5,0.,YES,1.,1.,.5\n,0.\n", 0, ""},
+      {"YESA", ",1.,.5,0.,YESA,1.,1.,.5\n,0.\n", 0, ""},
+      {"NO", ",1.,.5,0.,NO,1.,1.,.5\n,0.\n", 0, ""},
+      {"blank", ",1.,.5,0.,,1.,1.,.5\n,0.\n", 0, ""},
+      {"two stations", ",1.,.5,0.,YES,.5,1.,.5,0.\n,NO,1.,1.,.5,0.\n", 0, ""},
+      {"another word", ",1.,.5,0.,MAYBE,1.,1.,.5\n,0.\n", SYS_ERROR_FORMAT,
+       "Not a number, PBEAML= MAYBE, line= 9, field= 12"},
+      {"a word among the dimensions", ",1.,.5,0.,YES,X,1.,.5\n,0.\n", SYS_ERROR_FORMAT,
+       "Not a number, PBEAML= X, line= 9, field= 13"},
+      {"a word at end A", ",1.,YES,0.,YES,1.,1.,.5\n,0.\n", SYS_ERROR_FORMAT,
+       "Not a number, PBEAML= YES, line= 9, field= 10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NasDeck f;
+    EXPECT_EQ(f.Open(head + c.stations + "ENDDATA\n") != 0, c.code != 0)
+        << (f.reports.empty() ? "" : f.reports.back().message);
+    if (c.code) EXPECT_TRUE(f.ReportedStart(c.refusal)) << f.reports.back().message;
   }
 }
 
@@ -738,7 +874,16 @@ TEST(NASFilRead, TruncatedCopies)
       std::string(kNasReadHead) + NasReadGrids() +
           "$HMNAME COMP                   1\"Block\"\nCHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
           "$UGSPE  NODSRF         3       0\nCGAP,11,40,8,1\nCGAP,12,40,8,2\n"
-          "CGAP,13,40,8,3\nPGAP,40,0.,1.e6\n"};
+          "CGAP,13,40,8,3\nPGAP,40,0.,1.e6\n",
+      // beam stations with their stress-output words, part superelement sections in each
+      // form (a large-field section cut between a card and its continuation among them)
+      std::string(kNasReadHead) + NasReadGrids() +
+          "CBEAM,1,1,1,2,0.,1.,0.\nMAT1,1,7.+10,,.3\nPBEAML,1,1,,TUBE\n"
+          ",1.,.5,0.,YES,.5,1.,.5,0.\n,NO,1.,1.,.5,0.\nCROD,2,2,3,4\nPROD,2,1,.1\n"
+          "BEGIN SUPER     111\nGRID    11              0.      0.      0.\n"
+          "GRID*   12                              0.              0.\n*       1.\n"
+          "CROD    11      2       11      12\nbegin bulk super = 2\nGRID,21,,0.,0.,0.\n"
+          "CROD,21,2,21,11\nBEGIN SUPER=3\nCROD,31,2,1,12\nENDDATA\n"};
   for (const char* file :
        {"bar1.dat", "cshear.bdf", "static_elements.bdf", "9zk6b5uuo.bdf", "sdr11se_s2dclg.bdf",
         "time_thermal_elements.bdf", "bar_static_large.bdf", "cquad4_pcomp.bdf"}) {

@@ -691,7 +691,7 @@ TEST(NASLibGeom, ElementRecordKinds)
       vdm_NASLibEnd(lib);
     }
   }
-  // A block of record types no row knows makes no element.
+  // A block of record types no row knows makes no element: the file holds a grid alone.
   TempDir dir;
   Op2Image img(4, false);
   img.Label("NX2019.2");
@@ -701,7 +701,8 @@ TEST(NASLibGeom, ElementRecordKinds)
   ErrorRecorder rec;
   int error = 0;
   vdm_NASLib* lib = GeomOpen(dir.Write("n.op2", img.Bytes()), &error);
-  EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vdm_NASLib_OpenOUTPUT2", 8, "1 grid(s) and no element this program draws"}));
   vdm_NASLibEnd(lib);
 }
 
@@ -1045,6 +1046,152 @@ int GeomElemId(vis_Connect* c, int e)
   return id;
 }
 
+using GeomLaterTables = std::vector<std::pair<std::string, std::vector<int64_t>>>;
+
+std::vector<int64_t> GeomTetRecord(const std::vector<int>& ids)
+{
+  std::vector<int64_t> r = {5508, 55, 217};
+  for (int id : ids) r.insert(r.end(), {id, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0});
+  return r;
+}
+
+std::vector<int64_t> GeomFourGrids()
+{
+  return GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}});
+}
+
+// Four grids and tetrahedron 7, a result table, then the tables given, another result table.
+Op2Image GeomTwiceFixture(const GeomLaterTables& later)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  img.Block("GEOM1   ", {GeomFourGrids()});
+  img.Block("GEOM2   ", {GeomTetRecord({7})});
+  img.Block("OUGV1   ", {{1, 2, 3}});
+  for (const auto& [name, record] : later) img.Block(name, {record});
+  img.Block("OUGV1   ", {{1, 2, 3}});
+  img.EndOfData();
+  return img;
+}
+
+const GeomLaterTables kGeomLaterDesign = {{"GEOM1   ", GeomFourGrids()},
+                                          {"GEOM2   ", GeomTetRecord({7, 8, 9})}};
+
+// A file without a model the program draws is refused saying what it holds: grids alone,
+// an external superelement database, or results alone ("No nodes or elements defined").
+TEST(NASLibGeom, FilesWithoutADrawnModelSayWhatTheyHold)
+{
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<int64_t>>> blocks;
+    const char* refusal;
+  } cases[] = {
+      {"grids alone",
+       {{"GEOM1   ", GeomFourGrids()}},
+       "4 grid(s) and no element this program draws"},
+      {"an external superelement database",
+       {{"EXTDB   ", {1, 2, 3}}},
+       "No nodes or elements defined: the file holds an external superelement database (EXTDB), "
+       "which is not read"},
+      {"results alone", {{"OUGV1   ", {1, 2, 3}}}, "No nodes or elements defined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    for (const auto& [name, record] : c.blocks) img.Block(name, {record});
+    img.EndOfData();
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("none.op2", img.Bytes()), &error);
+    EXPECT_EQ(error, SYS_ERROR_OPERATION);
+    EXPECT_EQ(rec.Last().message, c.refusal);
+    vdm_NASLibEnd(lib);
+  }
+}
+
+// A file that writes its model tables again after results (an optimisation reports each
+// design): the model is read once, from the first copy, so the connectivity its datasets
+// were declared from stays as it was. A copy that differs, or a model table met first after
+// results, is said by name; an equal copy is passed over without a word. Every mesh dataset
+// then reads within its declared length.
+TEST(NASLibGeom, ModelTablesAfterResultsAreNotReadAgain)
+{
+  const struct {
+    const char* what;
+    GeomLaterTables later;  // after the results
+    const char* warning;    // empty: none
+  } cases[] = {
+      {"the same model again",
+       {{"GEOM1   ", GeomFourGrids()}, {"GEOM2   ", GeomTetRecord({7})}},
+       ""},
+      {"a later design's elements", kGeomLaterDesign,
+       "Model table GEOM2 is written again at byte "},
+      {"a model table first met after the results",
+       {{"GEOM4   ", {5561, 76, 215, 1, 2, -1}}},
+       "Model table GEOM4 at byte "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("twice.op2", GeomTwiceFixture(c.later).Bytes()), &error);
+    ASSERT_EQ(error, 0) << rec.Last();
+    vis_Connect* conn = vdm_NASLibModel(lib);
+    int numnode = 0, numelem = 0;
+    vis_ConnectNumber(conn, SYS_NODE, &numnode);
+    vis_ConnectNumber(conn, SYS_ELEM, &numelem);
+    EXPECT_EQ(numnode, 4);
+    EXPECT_EQ(numelem, 1);
+    bool warned = false;
+    for (const auto& r : rec.All())
+      if (c.warning[0] && r.message.rfind(c.warning, 0) == 0) warned = true;
+    EXPECT_EQ(warned, c.warning[0] != '\0') << rec.Last();
+    if (!c.warning[0]) EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+    // every mesh dataset reads whole within the length it was declared with
+    int num = 0;
+    vdm_NASLibGetNumDatasets(lib, &num);
+    for (int d = 0; d < num; ++d) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_NASLibInqDataset(lib, d, name, &lrec, &nrow, &ncol, &type);
+      if (lrec <= 0 || lrec > 100000 || !std::strstr(name, ".E")) continue;
+      std::vector<double> block(size_t(lrec) + 8, 0.0);
+      rec.Clear();
+      vdm_NASLibReadDataset(lib, d, block.data());
+      EXPECT_EQ(rec.Count(), 0u) << name << " " << rec.Last();
+    }
+    vdm_NASLibEnd(lib);
+  }
+}
+
+// The connection entries of part superelements (code 453 under the key 427) pair grids
+// the superelements share: they are passed over, never taken for boundary lists of
+// nodes (whose words they would make node 0 of).
+TEST(NASLibGeom, SuperelementConnectionEntriesArePassedOver)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  img.Block("GEOM1   ",
+            {GeomGridRecord({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 0, 1}}}),
+             {427, 4, 453, 111, 0, 0, 1, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, -1, -1}});
+  img.Block("GEOM2   ", {{5508, 55, 217, 7, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0}});
+  img.Block("OUGV1   ", {{1, 2, 3}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("seconct.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0) << rec.Last();
+  int numelem = 0;
+  vis_ConnectNumber(vdm_NASLibModel(lib), SYS_ELEM, &numelem);
+  EXPECT_EQ(numelem, 1);
+  vdm_NASLibEnd(lib);
+}
+
 // The superelement boundary lists of the geometry become point-cloud
 // elements after the others, in ascending superelement id, each with its
 // superelement property; a superelement of grid points only is one element.
@@ -1179,7 +1326,8 @@ TEST(NASLibGeom, TruncatedCopies)
         << GeomDataFixture(8, true).Bytes();
   }
   for (int ws : {4, 8})
-    for (const Op2Image& image : {GeomFixture(ws, ws == 8), GeomDataFixture(ws, ws == 4)})
+    for (const Op2Image& image : {GeomFixture(ws, ws == 8), GeomDataFixture(ws, ws == 4),
+                                  GeomTwiceFixture(ws == 4 ? kGeomLaterDesign : GeomLaterTables{})})
       for (size_t len : image.CutLengths()) {
         const std::string& bytes = image.Bytes();
         SCOPED_TRACE(len);

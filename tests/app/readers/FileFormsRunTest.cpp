@@ -291,6 +291,65 @@ TEST(FileFormsRun, FilesOfEachFormOpenAlikeOnBothRoads)
   }
 }
 
+// Files of the public NASTRAN test suite that crashed or were refused with a cause they
+// do not have, on both roads: a model written twice, part superelements in an OUTPUT2 file
+// and in decks, beam stations with their stress-output words; files of grids without an
+// element drawn, and the formatted OUTPUT2 form, refused saying what they hold.
+TEST(FileForms, SuiteModelsOpenOrSayWhatTheyHold)
+{
+  const std::string suite = realfiles::Suite("nastran") + "models/";
+  const struct {
+    const char* file;
+    int elements;      // -1: refused
+    const char* said;  // what both roads say
+  } cases[] = {
+      {"aero/cpmopt.op2", 23, "Model table EPT is written again at byte 24268"},
+      {"superelements/se_test_static/se_test_n11_static_10_cases.op2", 10, ""},
+      {"superelements/se_test_static/se_test_n11_static_10_cases.bdf", 10,
+       "Part superelement sections read as parts of the one model, BEGIN SUPER 111, line= 16"},
+      {"superelements/cqrsee101b2.bdf", 11,
+       "Part superelement sections read as parts of the one model, BEGIN BULK SUPER = 1, "
+       "line= 45"},
+      {"aero/fmondsp.dat", 112, ""},
+      {"other/v10111.op2", -1, "10 grid(s) and no element this program draws"},
+      {"other/v10111.bdf", -1,
+       "element cards of a kind the reader does not read: CCONEAX, line= 25"},
+      {"other/extse04c_cnv2_0.op2", -1,
+       "the file holds an external superelement database (EXTDB), which is not read"},
+      {"other/gpst17.bdf", -1,
+       "grid point cards of a kind the reader does not read: GRIDG, line= 51"},
+      {"plate/plate_formatted.op2", -1,
+       "a NASTRAN OUTPUT2 file in the formatted (text) form, which nothing here reads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = suite + c.file;
+    if (!realfiles::Exists(path)) continue;
+    ScratchFolder folder;
+    const apptest::Outcome dumped = FormsDump({QString::fromStdString(path)});
+    const std::string dumpSaid = dumped.out + dumped.err;
+    const apptest::Outcome run = apptest::RunCommandFile(
+        folder, "project new\ndatabase add " + path + "\ncase database " +
+                    std::filesystem::path(path).filename().string() + "\nexport datamodelkxf " +
+                    folder.File("model.kxf") + ", 1, asc\n");
+    const std::string said = run.out + run.err;
+    EXPECT_TRUE(apptest::Has(said, c.said)) << said;
+    EXPECT_TRUE(apptest::Has(dumpSaid, c.said)) << dumpSaid;
+    if (c.elements < 0) {
+      EXPECT_EQ(run.status, 1) << said;
+      EXPECT_EQ(dumped.status, 1) << dumpSaid;
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << said;
+    EXPECT_EQ(dumped.status, 0) << dumpSaid;
+    const std::vector<std::string> parts = FormsParts(dumped.out);
+    EXPECT_EQ(FormsElements(parts), c.elements) << dumpSaid;
+    if (run.status == 0)
+      EXPECT_EQ(FormsParts(FormsDump({QString::fromStdString(folder.File("model.kxf"))}).out),
+                parts);
+  }
+}
+
 // The Fortran records of an OUTPUT2 file of 4-byte little-endian words: the byte where
 // each one's data starts and its length.
 std::vector<std::pair<size_t, size_t>> FormsRecords(const std::string& bytes)

@@ -217,6 +217,12 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
   const std::string nastranH5 = folder.File("model.h5");
   ASSERT_TRUE(apptest::WriteText(
       nastranH5, hdf5Head + std::string(200, '\0') + "NASTRAN" + std::string(200, '\0')));
+  // An OUTPUT2 file in the formatted form: its character set line, then coded records.
+  const std::string formatted = folder.File("plate_formatted.op2");
+  ASSERT_TRUE(apptest::WriteText(
+      formatted,
+      "X 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ$/+-()'=.*\"#%&,;:<>?@![]^_\\     02008"
+      "0\r\n 62^626N6C^66^GNASTGRAN GFORTG TAPGE IDG CODGE\r\n"));
   const std::string fluentData = folder.File("flow.dat.h5");
   ASSERT_TRUE(apptest::WriteText(fluentData, hdf5Head + std::string(400, '\0')));
   // A d3plot family of an older solver, whose dimension word is 3.
@@ -259,6 +265,9 @@ TEST_F(OpenRefusalTest, EachRefusalIsOneLineWithItsCause)
        "a Radioss time-history file, which nothing here reads (the program reads the run's "
        "animation files)"},
       {nastranH5, 0, "a NASTRAN HDF5 result file, which nothing here reads"},
+      {formatted, 0,
+       "a NASTRAN OUTPUT2 file in the formatted (text) form, which nothing here reads (the "
+       "program reads OUTPUT2 files in the binary form)"},
       {h5, 0, "a Fluent case file in the HDF5 form, which nothing here reads"},
       {fluentData, 0, "a Fluent data file in the HDF5 form, which nothing here reads"},
       {d3plot, 0,

@@ -14,6 +14,14 @@ inline std::string Folder(const std::string& format)
   return format.empty() ? base : base + format + "/";
 }
 
+// The models of a public test suite kept in its own folder tree ($PX_SUITE_DATA, else the
+// shared folder of the machine), so that every INCLUDE of its decks resolves.
+inline std::string Suite(const std::string& suite)
+{
+  const char* env = std::getenv("PX_SUITE_DATA");
+  return std::string(env ? env : "/work/shared/data/suites") + "/" + suite + "/";
+}
+
 inline bool Exists(const std::string& path)
 {
   std::FILE* f = std::fopen(path.c_str(), "rb");
