@@ -194,6 +194,10 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
                    ModelOnOff(polygonModel), ModelOnOff(startAnimation), ModelOnOff(visibleOnly),
                    ModelOnOff(previewImage), previewWidth, previewHeight,
                    ModelOnOff(firstOrderNodesOnly), ModelOnOff(allSets));
+  // The file holds every result that could be read; those that could not are named.
+  if (!exporter->GetWarning().IsEmpty())
+    return ReportWarning(u"Current view exported to KxF file: %s\n%s", ~WrittenPath(fileName),
+                         ~exporter->GetWarning());
   return ReportInfo(u"Current view exported to KxF file: %s Time : %3.3f", ~WrittenPath(fileName),
                     double(timer.GetElapsedSeconds()));
 }

@@ -664,6 +664,29 @@ VdmResultSectionSet* MqVdmReader::FindResultSectionSet(int linkDataset) const
   return nullptr;
 }
 
+int MqVdmReader::SectionIDAt(const VdmResultInfo& info, int sectionID) const
+{
+  // A result is offered the section layers of the first state that gives it; a later
+  // state may link its values to another section dataset (a damage table whose plies
+  // differ by step), whose layers carry other IDs: the layer asked for is the one of that
+  // state's set of the same kind at the same place (or of the same number).
+  const VdmResultSectionSet* own = FindResultSectionSet(info.iSectionLink);
+  if (sectionID < 0 || !own || own->FindSectionLayer(sectionID)) return sectionID;
+  const VdmResultSectionInfo* asked = nullptr;
+  for (const VdmResultSectionSet* set : m_apResultSectionSets)
+    if (set != own && (asked = set->FindSectionLayer(sectionID)) != nullptr) break;
+  if (!asked) return sectionID;
+  for (int i = 0; i < own->apSectionLayers.GetSize(); i++) {
+    const VdmResultSectionInfo* layer = own->apSectionLayers[i];
+    if (!layer || layer->iKind != asked->iKind || layer->bByNumber != asked->bByNumber) continue;
+    const bool same = asked->bByNumber ? layer->GetLayerValue(layer->iLayer) ==
+                                             asked->GetLayerValue(asked->iLayer)
+                                       : layer->iLayer == asked->iLayer;
+    if (same) return layer->iID;
+  }
+  return sectionID;
+}
+
 bool MqVdmReader::BuildResultSectionsInfo(VdmResultInfo& info)
 {
   const char* where = "MqVdmReader::BuildResultSectionsInfo()";
@@ -1469,6 +1492,7 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
     return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
   VdmResultSectionSet* set =
       spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
+  const int sectionID = SectionIDAt(*info, spec.m_iSectionID);
   const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
   const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
   // A caller that takes one component of each item gets a block of that component alone.
@@ -1487,8 +1511,8 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
   if (storage) values.AttachBorrowed(storage.get(), int(count));
   const bool read = derived
                         ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
-                        : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr,
-                                                   nullptr, false, false, component, components);
+                        : m_accessLayer.ReadResult(sectionID, *info, set, values, nullptr, nullptr,
+                                                   false, false, component, components);
   if (!read) return LayerFail(where, info->sContent + u" cannot be read");
   auto block = std::make_unique<KxFRResultBlock>();
   if (count > 0) {
@@ -1535,8 +1559,8 @@ bool MqVdmReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementD
       spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
   KxFloatArray values;
   KxIntArray offsets;
-  if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr, &offsets, false,
-                                false))
+  if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values, nullptr,
+                                &offsets, false, false))
     return LayerFail(where, info->sContent + u" cannot be read");
   const int n = m_iNumNodes;
   float* vectors = VdmNewBlock<float>(3LL * n);
@@ -1616,8 +1640,8 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
       for (const auto& entry : codes) entities[k++] = entry.first;
       KxFloatArray values;
       KxIntArray offsets;
-      if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, &entities, &offsets,
-                                    true, derived))
+      if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values,
+                                    &entities, &offsets, true, derived))
         return LayerFail(where, info->sContent + u" cannot be read");
       k = 0;
       for (const auto& entry : codes) {
