@@ -193,8 +193,8 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
   }
 }
 
-// "Result refused (kind): what was asked of which result and state: the innermost cause",
-// then the whole chain: the first line alone says which result could not be read, and why.
+// "Result refused (kind): what was asked of which result and state: each cause", then the
+// whole chain: the first line alone says which result could not be read, and why.
 KxString RefusalText(const KxResultRefusal& refusal)
 {
   return KxString(u"Result refused (") + refusal.m_sKind + u"): " + refusal.m_error.GetSummary() +

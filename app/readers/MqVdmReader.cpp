@@ -664,6 +664,21 @@ VdmResultSectionSet* MqVdmReader::FindResultSectionSet(int linkDataset) const
   return nullptr;
 }
 
+KxString MqVdmReader::UnreadableText(const VdmResultInfo& info)
+{
+  // A solver's table is named in capitals and digits, a letter first (OUGV1, OES1X1);
+  // other files give their source otherwise (a dataset number, a quantity's name).
+  KxString source;
+  if (!m_accessLayer.GetAttributeString(info.sDatasetName, u"DataSource", source))
+    source = KxString();
+  const KxString table = source.Trimmed();
+  bool named = table.GetLength() > 0 && table[0] >= u'A' && table[0] <= u'Z';
+  for (int k = 0; named && k < table.GetLength(); k++)
+    named = (table[k] >= u'A' && table[k] <= u'Z') || (table[k] >= u'0' && table[k] <= u'9');
+  return named ? info.sContent + u" of table " + table + u" cannot be read"
+               : info.sContent + u" cannot be read";
+}
+
 int MqVdmReader::SectionIDAt(const VdmResultInfo& info, int sectionID) const
 {
   // A result is offered the section layers of the first state that gives it; a later
@@ -1513,7 +1528,7 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
                         ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
                         : m_accessLayer.ReadResult(sectionID, *info, set, values, nullptr, nullptr,
                                                    false, false, component, components);
-  if (!read) return LayerFail(where, info->sContent + u" cannot be read");
+  if (!read) return LayerFail(where, UnreadableText(*info));
   auto block = std::make_unique<KxFRResultBlock>();
   if (count > 0) {
     const bool inPlace = values.GetData() == storage.get();
@@ -1561,7 +1576,7 @@ bool MqVdmReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementD
   KxIntArray offsets;
   if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values, nullptr,
                                 &offsets, false, false))
-    return LayerFail(where, info->sContent + u" cannot be read");
+    return LayerFail(where, UnreadableText(*info));
   const int n = m_iNumNodes;
   float* vectors = VdmNewBlock<float>(3LL * n);
   if (n > 0 && !vectors) return false;
@@ -1642,7 +1657,7 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
       KxIntArray offsets;
       if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values,
                                     &entities, &offsets, true, derived))
-        return LayerFail(where, info->sContent + u" cannot be read");
+        return LayerFail(where, UnreadableText(*info));
       k = 0;
       for (const auto& entry : codes) {
         const int start = k < offsets.GetCount() ? offsets[k] : values.GetCount();

@@ -180,6 +180,9 @@ class MqVdmReader : public KxFEMReader {
  protected:
   // A failed read of the access layer, with the layer's record (when it has one) as cause.
   bool LayerFail(const char* function, const KxString& message);
+  // "<result> cannot be read", with the solver table it came from where the file names
+  // one ("of table OUGV1"): the refusal of a value read says which result and table.
+  KxString UnreadableText(const VdmResultInfo& info);
   MqVdmAccessLayer m_accessLayer;
   int m_iNumNodes = 0;
   int m_iNumElements = 0;

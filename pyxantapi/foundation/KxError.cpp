@@ -187,11 +187,9 @@ KxString KxError::GetText(bool withLocation, int depth) const
 
 KxString KxError::GetSummary() const
 {
-  const KxError* root = nullptr;
-  for (const KxError* e = m_cause; e; e = e->m_cause)
-    if (!e->m_message.IsBlank()) root = e;
   KxString line = m_message.IsBlank() ? GetErrorCodeText(m_code) : m_message;
-  if (root) line += u": " + root->m_message;
+  for (const KxError* e = m_cause; e; e = e->m_cause)
+    if (!e->m_message.IsBlank()) line += u": " + e->m_message;
   return line;
 }
 

@@ -31,6 +31,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxIntPairArray.h"
 #include "KxError.h"
 #include "KxFExport.h"
 #include "MqReaderRegistration.h"
@@ -388,12 +389,14 @@ TEST(ListedResults, AnUnreadableUnvResultIsRefusedByNameAndPlaceOnBothRoads)
   EXPECT_EQ(size_t(refusals), wholeRead[states[9]].read.size());
 
   // The program: the mode's state refused with the result and the place, the mode before
-  // it shown and exported.
+  // it shown and exported; the whole data model exported with every result it can read,
+  // the tenth mode's named.
   const std::string lines2 = "suppresserrordialog on\ncommandfilestoponerror off\n" +
                              apptest::ShowInNewProject("damaged.uff") +
                              "result state \"Frequency (1, 10) 25.76430\"\n"
                              "result state \"Frequency (1, 9) 19.72080\"\n"
-                             "export kxf mode9.kxf, asc\n";
+                             "export kxf mode9.kxf, asc\n"
+                             "export datamodelkxf modes.kxf, 1, asc\n";
   const apptest::Outcome run = apptest::RunCommandFile(folder, lines2);
   const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
   ASSERT_EQ(failed.size(), 1u) << run.out << run.err;
@@ -402,4 +405,17 @@ TEST(ListedResults, AnUnreadableUnvResultIsRefusedByNameAndPlaceOnBothRoads)
        {"\"Displacement", "in state 1009", "DATASET 2414= -2.19A92E-10", "line= 9823"})
     EXPECT_NE(failed[0].said.find(part), std::string::npos) << part << "\n" << failed[0].said;
   EXPECT_TRUE(realfiles::Exists(folder.File("mode9.kxf"))) << run.out << run.err;
+  const std::string said = run.out + run.err;
+  const size_t model = said.find("exported with state skip-by = 1");
+  ASSERT_NE(model, std::string::npos) << said;
+  for (const char* part : {"cannot be read", "in state 1009", "line= 9823"})
+    EXPECT_NE(said.find(part, model), std::string::npos) << part << "\n" << said;
+  const std::string modes = folder.File("modes.kxf");
+  const std::vector<int> copyStates = StateIDs(RunDump(modes).out);
+  ASSERT_GE(copyStates.size(), 9u);
+  const Dump copy = RunDump(modes, copyStates);
+  EXPECT_EQ(copy.status, 0) << copy.out.substr(0, 3000);
+  std::map<int, StateResults> copied = ResultsRead(copy.out);
+  for (int s = 0; s < 9; s++)
+    EXPECT_EQ(copied[copyStates[s]].read.size(), wholeRead[states[s]].read.size()) << states[s];
 }
