@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/readers/EveryResultLoad.h"
 #include "FuzzFile.h"
 #include "FuzzKit.h"
 #include "KxDataFEMModel.h"
@@ -16,8 +17,6 @@
 #include "KxDataResults.h"
 #include "KxDataState.h"
 #include "KxDatabase.h"
-#include "KxDatabaseMetaData.h"
-#include "KxIntPairArray.h"
 #include "MqReaderRegistration.h"
 #include "MqVdmLibraryBindings.h"
 
@@ -45,22 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr)) return 0;
   KxDatabase* database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
   if (!database) return 0;
-  const KxDatabaseMetaData& meta = *database->GetMetaData();
-  KxIntPairArray scalars, vectors;
-  KxIntArray displacements;
-  meta.GetScalarResultSections(scalars);
-  meta.GetVectorResultSections(vectors);
-  meta.GetDisplacementResultIDs(displacements);
-  KxIntArray states;
-  for (int s = 0; s < meta.m_apStateInfo.GetSize() && states.GetCount() < 4; s++)
-    if (!meta.m_apStateInfo.GetAt(s)->m_bGroup) states.Add(meta.m_apStateInfo.GetAt(s)->m_iID);
   std::vector<KxResultRefusal> refused;
-  KxStateLoadSpec spec;
-  spec.m_paScalarKeys = &scalars;
-  spec.m_paVectorKeys = &vectors;
-  spec.m_paiDisplacementIDs = &displacements;
-  spec.m_pRefused = &refused;
-  database->AddStates(states, &spec, false, nullptr);
+  const testload::EveryResult every(*database->GetMetaData(), 4, &refused);
+  database->AddStates(every.states, &every.spec, false, nullptr);
   for (const KxResultRefusal& refusal : refused) {
     fuzz::Require(!refusal.m_sKind.IsEmpty() &&
                   refusal.m_error.GetSummary().Contains(KxString(u" in state ")));

@@ -36,6 +36,7 @@
 #include "KxFExport.h"
 #include "MqReaderRegistration.h"
 #include "MqVdmLibraryBindings.h"
+#include "EveryResultLoad.h"
 #include "RealFiles.h"
 #include "../AppRunSupport.h"
 #include "common/SanitizerStatus.h"
@@ -297,26 +298,16 @@ TEST(ListedResults, ARandomResponseStateLoadsAndExportsEveryResultItLists)
   KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(path), nullptr);
   ASSERT_NE(database, nullptr) << apptest::Utf8(manager.GetErrorRecord()->GetText());
   const KxDatabaseMetaData& meta = *database->GetMetaData();
-  KxIntPairArray scalars, vectors;
-  KxIntArray displacements;
-  meta.GetScalarResultSections(scalars);
-  meta.GetVectorResultSections(vectors);
-  meta.GetDisplacementResultIDs(displacements);
-  std::vector<int> states;
-  for (int s = 0; s < meta.m_apStateInfo.GetSize(); s++)
-    if (!meta.m_apStateInfo.GetAt(s)->m_bGroup)
-      states.push_back(meta.m_apStateInfo.GetAt(s)->m_iID);
-  ASSERT_GE(states.size(), 3u);  // the static subcase, then the random subcase's tables
+  const testload::EveryResult every(meta, 100);
+  // The static subcase, then the random subcase's tables.
+  ASSERT_GE(every.states.GetCount(), 3);
   std::set<int> shown;
-  for (int state : states) {
+  for (int k = 0; k < every.states.GetCount(); k++) {
+    const int state = every.states[k];
     SCOPED_TRACE(testing::Message() << "state " << state);
     KxIntArray ids;
     ids.Add(state);
-    KxStateLoadSpec spec;
-    spec.m_paScalarKeys = &scalars;
-    spec.m_paVectorKeys = &vectors;
-    spec.m_paiDisplacementIDs = &displacements;
-    ASSERT_TRUE(database->AddStates(ids, &spec, false, nullptr))
+    ASSERT_TRUE(database->AddStates(ids, &every.spec, false, nullptr))
         << apptest::Utf8(database->GetErrorRecord()->GetText());
     const KxDataState* loaded = database->GetState(state);
     ASSERT_NE(loaded, nullptr);
