@@ -193,57 +193,12 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
   }
 }
 
-void RemoveAllStates(KxDatabase& database)
+// "Result refused (kind): what was asked of which result and state: each cause", then the
+// whole chain: the first line alone says which result could not be read, and why.
+KxString RefusalText(const KxResultRefusal& refusal)
 {
-  while (database.GetNumStates() > 0) database.RemoveState(database.GetNumStates() - 1);
-}
-
-// Keeps of keys those that load alone; each one that does not is printed with the reason.
-int KeyAt(const KxIntArray& keys, int k)
-{
-  return keys[k];
-}
-KxIntCoord2D KeyAt(const KxIntPairArray& keys, int k)
-{
-  return keys.Get(k);
-}
-
-template <class Array>
-void KeepLoadable(KxDatabase& database, const KxIntArray& ids, Array& keys,
-                  const Array* KxStateLoadSpec::*field, const char16_t* kind)
-{
-  Array kept;
-  for (int k = 0; k < keys.GetCount(); k++) {
-    Array one;
-    one.Add(KeyAt(keys, k));
-    KxStateLoadSpec alone;
-    alone.*field = &one;
-    const bool loaded = database.AddStates(ids, &alone, false, nullptr);
-    RemoveAllStates(database);
-    if (loaded) {
-      kept.Add(KeyAt(keys, k));
-      continue;
-    }
-    const KxError* error = database.GetErrorRecord();
-    Print(KxString(u"Result refused (") + kind + u"): " +
-          (error ? error->GetText(false, -1) : KxString(u"Unknown error")));
-    database.ClearError();
-  }
-  keys = kept;
-}
-
-void DropUnreadableResults(KxDatabase& database, const KxIntArray& ids, KxIntPairArray& scalars,
-                           KxIntPairArray& vectors, KxIntArray& displacements,
-                           KxIntArray& transformations, KxIntArray& visibility)
-{
-  RemoveAllStates(database);
-  KeepLoadable(database, ids, scalars, &KxStateLoadSpec::m_paScalarKeys, u"scalar");
-  KeepLoadable(database, ids, vectors, &KxStateLoadSpec::m_paVectorKeys, u"vector");
-  KeepLoadable(database, ids, displacements, &KxStateLoadSpec::m_paiDisplacementIDs,
-               u"displacement");
-  KeepLoadable(database, ids, transformations, &KxStateLoadSpec::m_paiTransformationIDs,
-               u"transformation");
-  KeepLoadable(database, ids, visibility, &KxStateLoadSpec::m_paiVisibilityIDs, u"visibility");
+  return KxString(u"Result refused (") + refusal.m_sKind + u"): " + refusal.m_error.GetSummary() +
+         u"\n" + refusal.m_error.GetText(false, -1);
 }
 
 KxString Utf8Argument(const char* text)
@@ -393,16 +348,13 @@ int main(int argc, char** argv)
   spec.m_paiDisplacementIDs = &displacements;
   spec.m_paiTransformationIDs = &transformations;
   spec.m_paiVisibilityIDs = &visibility;
-  bool refused = false;
-  if (!database->AddStates(ids, &spec, false, nullptr)) {
-    // A result the file cannot give is refused on its own, with its reason; the others
-    // are read and shown as they are.
-    refused = true;
-    database->ClearError();
-    DropUnreadableResults(*database, ids, scalars, vectors, displacements, transformations,
-                          visibility);
-    if (!database->AddStates(ids, &spec, false, nullptr)) return Fail(*database);
-  }
+  // A result the file cannot give at a state is refused on its own, with its reason; the
+  // others, and the same result at the other states, are read and shown as they are.
+  std::vector<KxResultRefusal> refusals;
+  spec.m_pRefused = &refusals;
+  if (!database->AddStates(ids, &spec, false, nullptr)) return Fail(*database);
+  for (const KxResultRefusal& refusal : refusals) Print(RefusalText(refusal));
+  const bool refused = !refusals.empty();
   for (int i = 0; i < database->GetNumStates(); i++)
     if (const KxDataState* state = database->GetStateAt(i)) PrintState(*database, *state);
   // Recorded but not fatal: displacement and transformation IDs the metadata lacks.

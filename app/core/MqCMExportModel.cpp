@@ -82,6 +82,11 @@ int MqCMExport::ExportDataModelKxF(const KxString& fileName, int skipBy, bool bi
   }
   const char16_t* word = binary ? u"bin" : u"asc";
   LogCommandFormat(u"\"%s\", %d, %s", ~fileName, skipBy, word);
+  // The file holds every result that could be read; those that could not are named.
+  if (!exporter.GetWarning().IsEmpty())
+    return ReportWarning(u"Database %s exported with state skip-by = %d to %s file: %s\n%s",
+                         ~database->GetName(), skipBy, binary ? u"binary" : u"ASCII",
+                         ~WrittenPath(fileName), ~exporter.GetWarning());
   return ReportInfo(u"Database %s exported with state skip-by = %d to %s file: %s",
                     ~database->GetName(), skipBy, binary ? u"binary" : u"ASCII",
                     ~WrittenPath(fileName));
@@ -194,6 +199,10 @@ int MqCMExport::ExportKxF(const KxString& fileName, int format, bool compress, b
                    ModelOnOff(polygonModel), ModelOnOff(startAnimation), ModelOnOff(visibleOnly),
                    ModelOnOff(previewImage), previewWidth, previewHeight,
                    ModelOnOff(firstOrderNodesOnly), ModelOnOff(allSets));
+  // The file holds every result that could be read; those that could not are named.
+  if (!exporter->GetWarning().IsEmpty())
+    return ReportWarning(u"Current view exported to KxF file: %s\n%s", ~WrittenPath(fileName),
+                         ~exporter->GetWarning());
   return ReportInfo(u"Current view exported to KxF file: %s Time : %3.3f", ~WrittenPath(fileName),
                     double(timer.GetElapsedSeconds()));
 }

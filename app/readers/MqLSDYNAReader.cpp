@@ -158,7 +158,7 @@ bool MqLSDYNAReader::GetVisibility(const KxFRResultSpec& spec, KxFRVisibilityDat
     return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_NO_DATA, u"");
   KxFloatArray values;
   if (!m_accessLayer.ReadArrayDataset(info->sDatasetName, values))
-    return LayerFail(function, info->sContent + u" cannot be read");
+    return LayerFail(function, UnreadableText(*info));
   auto block = std::make_unique<KxFRVisibilityBlock>();
   const int count = values.GetCount();
   if (!block->Allocate(count))

@@ -664,6 +664,44 @@ VdmResultSectionSet* MqVdmReader::FindResultSectionSet(int linkDataset) const
   return nullptr;
 }
 
+KxString MqVdmReader::UnreadableText(const VdmResultInfo& info)
+{
+  // A solver's table is named in capitals and digits, a letter first (OUGV1, OES1X1);
+  // other files give their source otherwise (a dataset number, a quantity's name).
+  KxString source;
+  if (!m_accessLayer.GetAttributeString(info.sDatasetName, u"DataSource", source))
+    source = KxString();
+  const KxString table = source.Trimmed();
+  bool named = table.GetLength() > 0 && table[0] >= u'A' && table[0] <= u'Z';
+  for (int k = 0; named && k < table.GetLength(); k++)
+    named = (table[k] >= u'A' && table[k] <= u'Z') || (table[k] >= u'0' && table[k] <= u'9');
+  return named ? info.sContent + u" of table " + table + u" cannot be read"
+               : info.sContent + u" cannot be read";
+}
+
+int MqVdmReader::SectionIDAt(const VdmResultInfo& info, int sectionID) const
+{
+  // A result is offered the section layers of the first state that gives it; a later
+  // state may link its values to another section dataset (a damage table whose plies
+  // differ by step), whose layers carry other IDs: the layer asked for is the one of that
+  // state's set of the same kind at the same place (or of the same number).
+  const VdmResultSectionSet* own = FindResultSectionSet(info.iSectionLink);
+  if (sectionID < 0 || !own || own->FindSectionLayer(sectionID)) return sectionID;
+  const VdmResultSectionInfo* asked = nullptr;
+  for (const VdmResultSectionSet* set : m_apResultSectionSets)
+    if (set != own && (asked = set->FindSectionLayer(sectionID)) != nullptr) break;
+  if (!asked) return sectionID;
+  for (int i = 0; i < own->apSectionLayers.GetSize(); i++) {
+    const VdmResultSectionInfo* layer = own->apSectionLayers[i];
+    if (!layer || layer->iKind != asked->iKind || layer->bByNumber != asked->bByNumber) continue;
+    const bool same = asked->bByNumber ? layer->GetLayerValue(layer->iLayer) ==
+                                             asked->GetLayerValue(asked->iLayer)
+                                       : layer->iLayer == asked->iLayer;
+    if (same) return layer->iID;
+  }
+  return sectionID;
+}
+
 bool MqVdmReader::BuildResultSectionsInfo(VdmResultInfo& info)
 {
   const char* where = "MqVdmReader::BuildResultSectionsInfo()";
@@ -1469,6 +1507,7 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
     return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
   VdmResultSectionSet* set =
       spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
+  const int sectionID = SectionIDAt(*info, spec.m_iSectionID);
   const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
   const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
   // A caller that takes one component of each item gets a block of that component alone.
@@ -1487,9 +1526,9 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
   if (storage) values.AttachBorrowed(storage.get(), int(count));
   const bool read = derived
                         ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
-                        : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr,
-                                                   nullptr, false, false, component, components);
-  if (!read) return LayerFail(where, info->sContent + u" cannot be read");
+                        : m_accessLayer.ReadResult(sectionID, *info, set, values, nullptr, nullptr,
+                                                   false, false, component, components);
+  if (!read) return LayerFail(where, UnreadableText(*info));
   auto block = std::make_unique<KxFRResultBlock>();
   if (count > 0) {
     const bool inPlace = values.GetData() == storage.get();
@@ -1535,9 +1574,9 @@ bool MqVdmReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementD
       spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
   KxFloatArray values;
   KxIntArray offsets;
-  if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr, &offsets, false,
-                                false))
-    return LayerFail(where, info->sContent + u" cannot be read");
+  if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values, nullptr,
+                                &offsets, false, false))
+    return LayerFail(where, UnreadableText(*info));
   const int n = m_iNumNodes;
   float* vectors = VdmNewBlock<float>(3LL * n);
   if (n > 0 && !vectors) return false;
@@ -1616,9 +1655,9 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
       for (const auto& entry : codes) entities[k++] = entry.first;
       KxFloatArray values;
       KxIntArray offsets;
-      if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, &entities, &offsets,
-                                    true, derived))
-        return LayerFail(where, info->sContent + u" cannot be read");
+      if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values,
+                                    &entities, &offsets, true, derived))
+        return LayerFail(where, UnreadableText(*info));
       k = 0;
       for (const auto& entry : codes) {
         const int start = k < offsets.GetCount() ? offsets[k] : values.GetCount();

@@ -165,6 +165,9 @@ class MqVdmReader : public KxFEMReader {
   bool FillResultSectionSet(VdmResultSectionSet& set, const KxIntArray& sections,
                             const KxIntArray& layers);
   VdmResultSectionSet* FindResultSectionSet(int linkDataset) const;
+  // The ID in the result's own section set of the layer asked for by `sectionID`, which
+  // may name a layer of another state's set; `sectionID` itself when there is none.
+  int SectionIDAt(const VdmResultInfo& info, int sectionID) const;
   int GetNumResultSectionSets() const { return int(m_apResultSectionSets.size()); }
   // The values of one section layer from values read with all positions; layers an element
   // does not have are undefined. A missing set or section layer, or values shorter than
@@ -177,6 +180,9 @@ class MqVdmReader : public KxFEMReader {
  protected:
   // A failed read of the access layer, with the layer's record (when it has one) as cause.
   bool LayerFail(const char* function, const KxString& message);
+  // "<result> cannot be read", with the solver table it came from where the file names
+  // one ("of table OUGV1"): the refusal of a value read says which result and table.
+  KxString UnreadableText(const VdmResultInfo& info);
   MqVdmAccessLayer m_accessLayer;
   int m_iNumNodes = 0;
   int m_iNumElements = 0;

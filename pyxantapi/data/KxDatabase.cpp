@@ -310,6 +310,12 @@ bool ListsModel(const KxIntArray& modelIDs, int modelID)
   return modelIDs.GetCount() == 0 || modelIDs.Find(modelID) >= 0;
 }
 
+// A state without a list of its own holds every result; one with a list, those it lists.
+bool StateLists(const KxIntArray* listed, int resultID)
+{
+  return !listed || listed->Find(resultID) >= 0;
+}
+
 }  // namespace kxdatabase
 
 bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState& state,
@@ -384,6 +390,7 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
   const int step = numItems > 0 ? (100 - base) / numItems : 0;
 
   // Results. Every kind is checked against the metadata first.
+  const KxDataStateInfo& listedAt = info;
   KxDataFEMGeometry* modelGeometry = model->GetGeometry();
   auto request = [&](int id, int section) {
     KxFEMResultSpec r;
@@ -394,9 +401,24 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     r.SetResultSectionID(section);
     return r;
   };
+  // The text of a result that cannot be read: what was asked, the result by its name (and
+  // its section's) and the state, so that the refusal says which result of the state it is.
+  auto failureOf = [&](const char16_t* what, const KxDataResultInfoINPArray& infos, int id,
+                       int section) {
+    const KxDataResultInfo* result = infos.GetByID(id);
+    KxString text =
+        KxString::Formatted(u"%s \"%s\" (ID %d", what, result ? ~result->m_sName : u"", id);
+    if (section >= 0) {
+      const KxDataResultSectionInfo* layer = m_pMetaData->m_apResultSectionInfo.GetByID(section);
+      text += layer ? KxString::Formatted(u", section %d \"%s\"", section, ~layer->m_sName)
+                    : KxString::Formatted(u", section %d", section);
+    }
+    return text + KxString::Formatted(u") in state %d", stateID);
+  };
   // Creates the result, reads it within one progress step and hands it to keep, which
   // stores it in the model; the model holds the only reference afterwards.
-  auto load = [&](auto* result, auto read, const KxString& failure, auto keep) {
+  auto load = [&](const char16_t* kind, auto* result, auto read, const KxString& failure,
+                  auto keep) {
     if (!result) return SetAllocError(KX_LOC("KxDatabase::AddState"));
     KxRefCountClass::AddRef(result);
     bool done;
@@ -406,36 +428,52 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     }
     if (!done) {
       KxRefCountClass::Release(result);
-      return SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure);
+      if (!spec.m_pRefused)
+        return SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure);
+      KxErrorBase refusal;
+      refusal.SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure);
+      if (const KxError* record = refusal.GetErrorRecord())
+        spec.m_pRefused->push_back({KxString(kind), *record});
+      return true;
     }
     const int kept = keep(result);  // 1 stored, 0 refused with an error, -1 no room
     KxRefCountClass::Release(result);
+    if (kept == 0 && spec.m_pRefused && HasError()) {
+      spec.m_pRefused->push_back({KxString(kind), *GetErrorRecord()});
+      ClearError();
+      return true;
+    }
     return kept > 0 || (kept < 0 && SetAllocError(KX_LOC("KxDatabase::AddState")));
   };
   // The metadata checks of a keyed result; 1 load, 0 skip, -1 fail.
-  auto check = [&](const KxDataResultInfoINPArray& infos, const KxIntCoord2D& key, int code,
-                   const char16_t* missing) {
+  // A result the state's own list leaves out is not in that state (a frequency response
+  // gives one subcase in real and imaginary parts, the next in magnitude and phase): it is
+  // passed over as a result of another model is, never asked of the interface.
+  auto check = [&](const KxDataResultInfoINPArray& infos, const KxIntArray* listed,
+                   const KxIntCoord2D& key, int code, const char16_t* missing) {
     const KxDataResultInfo* info = infos.GetByID(key.first);
     if (!info) {
       SetError(KX_LOC("KxDatabase::AddState"), code, missing, key.first, stateID);
       return -1;
     }
     if (!CheckResultSection(*info, key.second, code)) return -1;
-    return ListsModel(info->m_aiModelIDs, modelID) ? 1 : 0;
+    return ListsModel(info->m_aiModelIDs, modelID) && StateLists(listed, key.first) ? 1 : 0;
   };
   const bool averages = m_pInterface->GetComputeNodeAverage();
   for (int k = 0; spec.m_paScalarKeys && k < spec.m_paScalarKeys->GetCount(); k++) {
     const KxIntCoord2D key = spec.m_paScalarKeys->Get(k);
     if (key.first < 0) continue;
-    const int verdict = check(m_pMetaData->m_apScalarInfo, key, KX_ERR_NO_SCALAR_RESULT,
-                              u"Could not find scalar result with ID: %d in state ID: %d");
+    const int verdict =
+        check(m_pMetaData->m_apScalarInfo, listedAt.GetScalarResultIDs(), key,
+              KX_ERR_NO_SCALAR_RESULT, u"Could not find scalar result with ID: %d in state ID: %d");
     if (verdict < 0) return false;
     if (verdict == 0 || (model->GetScalarResult(key) && !force)) continue;
     const KxFEMResultSpec r = request(key.first, key.second);
     if (!load(
-            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataScalarResult,
+            u"scalar", KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataScalarResult,
             [&](KxDataScalarResult* x) { return m_pInterface->GetScalar(r, x, progress); },
-            KxString(u"Error getting scalar result"),
+            failureOf(u"Error getting scalar result", m_pMetaData->m_apScalarInfo, key.first,
+                      key.second),
             [&](KxDataScalarResult* x) {
               Detail(u"Scalar result loaded from current interface. ID: %d, %d", key.first,
                      key.second);
@@ -450,15 +488,17 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
   for (int k = 0; spec.m_paVectorKeys && k < spec.m_paVectorKeys->GetCount(); k++) {
     const KxIntCoord2D key = spec.m_paVectorKeys->Get(k);
     if (key.first < 0) continue;
-    const int verdict = check(m_pMetaData->m_apVectorInfo, key, KX_ERR_NO_VECTOR_RESULT,
-                              u"Could not find vector result with ID: %d in state ID: %d");
+    const int verdict =
+        check(m_pMetaData->m_apVectorInfo, listedAt.GetVectorResultIDs(), key,
+              KX_ERR_NO_VECTOR_RESULT, u"Could not find vector result with ID: %d in state ID: %d");
     if (verdict < 0) return false;
     if (verdict == 0 || (model->GetVectorResult(key) && !force)) continue;
     const KxFEMResultSpec r = request(key.first, key.second);
     if (!load(
-            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVectorResult,
+            u"vector", KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVectorResult,
             [&](KxDataVectorResult* x) { return m_pInterface->GetVector(r, x, progress); },
-            KxString(u"Error getting vector result"),
+            failureOf(u"Error getting vector result", m_pMetaData->m_apVectorInfo, key.first,
+                      key.second),
             [&](KxDataVectorResult* x) {
               Detail(u"Vector result loaded from current interface. ID: %d, %d", key.first,
                      key.second);
@@ -480,13 +520,17 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
                u"Could not find displacement result with ID: %d in state ID: %d", id, stateID);
       continue;
     }
-    if (!ListsModel(info->m_aiModelIDs, modelID) || (model->GetDisplacements(id) && !force))
+    if (!ListsModel(info->m_aiModelIDs, modelID) ||
+        !StateLists(listedAt.GetDisplacementResultIDs(), id) ||
+        (model->GetDisplacements(id) && !force))
       continue;
     const KxFEMResultSpec r = request(id, -1);
     if (!load(
+            u"displacement",
             KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataDisplacements,
             [&](KxDataDisplacements* x) { return m_pInterface->GetDisplacement(r, x, progress); },
-            KxString(u"Error getting displacement result"),
+            failureOf(u"Error getting displacement result", m_pMetaData->m_apDisplacementInfo, id,
+                      -1),
             [&](KxDataDisplacements* x) {
               Detail(u"Displacements loaded from current interface. ID: %d", id);
               if (HasUndefinedPositions(*x)) {
@@ -516,6 +560,7 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
       continue;
     const KxFEMResultSpec r = request(id, -1);
     if (!load(
+            u"transformation",
             KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataTransformations,
             [&](KxDataTransformations* x) {
               return m_pInterface->GetTransformations(r, x, progress);
@@ -534,6 +579,7 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     if (id < 0 || (model->GetVisibilityResult(id) && !force)) continue;
     const KxFEMResultSpec r = request(id, -1);
     if (!load(
+            u"visibility",
             KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVisibilityResult,
             [&](KxDataVisibilityResult* x) { return m_pInterface->GetVisibility(r, x, progress); },
             KxString::Formatted(u"Error reading visibility result from state with ID: %d.",
@@ -548,15 +594,17 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
   for (int k = 0; spec.m_paElementKeys && k < spec.m_paElementKeys->GetCount(); k++) {
     const KxIntCoord2D key = spec.m_paElementKeys->Get(k);
     if (key.first < 0) continue;
-    const int verdict = check(m_pMetaData->m_apElementResultInfo, key, KX_ERR_NO_ELEMENT_RESULT,
+    const int verdict = check(m_pMetaData->m_apElementResultInfo, listedAt.GetElementResultIDs(),
+                              key, KX_ERR_NO_ELEMENT_RESULT,
                               u"Could not find element result with ID: %d in state ID: %d");
     if (verdict < 0) return false;
     if (verdict == 0 || (model->GetElementResult(key) && !force)) continue;
     const KxFEMResultSpec r = request(key.first, key.second);
     if (!load(
-            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult,
+            u"element", KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult,
             [&](KxDataElementResult* x) { return m_pInterface->GetElementResult(r, x, progress); },
-            KxString(u"Error getting element result"),
+            failureOf(u"Error getting element result", m_pMetaData->m_apElementResultInfo,
+                      key.first, key.second),
             [&](KxDataElementResult* x) {
               Detail(u"Element result loaded from current interface. ID: %d, %d", key.first,
                      key.second);

@@ -31,6 +31,14 @@ class KxIntPairArray;
 class KxPartItem;
 class KxProgress;
 
+// A result AddState could not read: its kind ("scalar", "vector", "displacement",
+// "transformation", "visibility", "element") and the refusal, which names the result and
+// the state and holds the interface's error as its cause.
+struct KxResultRefusal {
+  KxString m_sKind;
+  KxError m_error;
+};
+
 // What AddState loads for each model of a state. Null lists load nothing of their kind
 // (null model IDs: every model of the metadata); entries with a negative ID are skipped.
 // The record owns nothing: the caller keeps the lists alive for the call.
@@ -44,6 +52,10 @@ struct KxStateLoadSpec {
   const KxIntArray* m_paiVisibilityIDs = nullptr;
   int m_iGeometryOption = 0;  // copied into every geometry request
   const KxIntArray* m_paiGeometrySetIDs = nullptr;
+  // Null: a result that cannot be read fails the load. Otherwise its refusal (naming the
+  // result and the state, the interface's error as cause) is appended here and the load
+  // goes on with the next result: one unreadable result keeps none of the others out.
+  std::vector<KxResultRefusal>* m_pRefused = nullptr;
 };
 
 class KxDataFEMGeometryPtrArray : public KxAEX<KxDataFEMGeometry*, KxAND<KxDataFEMGeometry*>,

@@ -185,6 +185,14 @@ KxString KxError::GetText(bool withLocation, int depth) const
   return text;
 }
 
+KxString KxError::GetSummary() const
+{
+  KxString line = m_message.IsBlank() ? GetErrorCodeText(m_code) : m_message;
+  for (const KxError* e = m_cause; e; e = e->m_cause)
+    if (!e->m_message.IsBlank()) line += u": " + e->m_message;
+  return line;
+}
+
 void KxError::GetRootText(KxError* error, KxString& text, bool withLocation)
 {
   if (!error) {

@@ -64,6 +64,10 @@ class KxError {
   KxString GetText(bool withLocation = false, int depth = -1) const;
   // The text of the innermost error of the chain, without causes; empty for null.
   static void GetRootText(KxError* error, KxString& text, bool withLocation = false);
+  // One line: this error's message (its code's text when it has none), then the message of
+  // each cause that has one, each after ": ": what was asked, of what, down to the place a
+  // reader found the fault.
+  KxString GetSummary() const;
   static KxString GetErrorCodeText(int code);
 
   static void SetUserErrorTextHandler(KxUserErrorTextHandler* handler);

@@ -681,7 +681,9 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   if (!database) return SetError(KX_LOC(kxfexp_Export), KX_ERR_ILLEGAL_PARAMS, u"No database");
   if (m_sFileName.IsBlank()) return SetError(KX_LOC(kxfexp_Export), KX_ERR_NO_FILENAME, u"");
   // The states written: the loaded ones, or those of the list (loaded first with every
-  // result they have), in the list's order.
+  // result they have that can be read), in the list's order.
+  m_sWarning = KxString();
+  std::vector<KxResultRefusal> refused;
   std::vector<const KxDataState*> states;
   if (m_bLimitToStates) {
     if (m_aStateIDs.GetCount() == 0)
@@ -699,6 +701,7 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
     spec.m_paScalarKeys = &scalars;
     spec.m_paVectorKeys = &vectors;
     spec.m_paiDisplacementIDs = &displacements;
+    spec.m_pRefused = &refused;
     if (!database->AddStates(m_aStateIDs, &spec, false, progress))
       return SetErrorFrom(KX_LOC(kxfexp_Export), *database, KX_ERR_NO_DATA, u"");
     for (int i = 0; i < m_aStateIDs.GetCount(); i++)
@@ -777,6 +780,14 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
       PushError(KX_LOC(kxfexp_Export), KX_ERR_FILE_WRITE, u"%s", ~cause.GetMessage());
   } else if (!parser.CloseFile())
     ok = SetErrorFrom(KX_LOC(kxfexp_Export), parser, KX_ERR_FILE_WRITE, u"");
+  if (ok && !refused.empty()) {
+    m_sWarning = KxString::Formatted(
+        u"%d result(s) of the states written cannot be read and "
+        u"are not in %s:",
+        int(refused.size()), ~m_sFileName);
+    for (const KxResultRefusal& refusal : refused)
+      m_sWarning += u"\n" + refusal.m_error.GetSummary();
+  }
   KxProgressSetPercent(progress, 100);
   return ok;
 }

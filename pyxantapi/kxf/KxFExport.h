@@ -57,6 +57,10 @@ class KxFExExporter : public KxObject, public KxErrorBase {
     m_bDrawnDisplacementOnly = only;
   }
 
+  // After an export that succeeded: empty, or the results of the states written that could
+  // not be read, each named with its cause (the file holds every other result).
+  const KxString& GetWarning() const { return m_sWarning; }
+
   // The database of the view's current frame set, limited to the states its frames show.
   // False (1004) without a view or database, else as ExportDatabase.
   bool Export(KxView* view, KxProgress* progress);
@@ -81,6 +85,7 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   int m_iDrawnDisplacementID = -1;
   bool m_bDrawnDisplacementOnly = false;
   KxString m_sDescription;
+  KxString m_sWarning;
 };
 
 class KxFExport : public KxFExExporter {

@@ -158,5 +158,8 @@ void KxGKxFExportDialog::SlotExport()
   } else if (!writer->Export(m_pView, busy.GetProgress())) {
     QMessageBox::critical(this, QStringLiteral("KxF Export"),
                           QStringLiteral("Error exporting to KxF file"));
+  } else if (!writer->GetWarning().IsEmpty()) {
+    // Written without the results that could not be read: they are named.
+    QMessageBox::warning(this, QStringLiteral("KxF Export"), KxQToQString(writer->GetWarning()));
   }
 }

@@ -1,7 +1,7 @@
 // A real CGNS file whose one array the library cannot read: the chunk count of zone 3's
 // density is raised, so the library reads the other zones and fails that one. The result
 // is refused with what failed and the file, where it was once shown as zeros everywhere;
-// the file's other results still read and draw.
+// the file's other results still read, draw and export.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -79,7 +79,8 @@ TEST(CgnsDamagedRead, AnArrayTheLibraryCannotReadIsRefusedNotZeros)
                             apptest::ShowInNewProject("damaged.cgns") +
                             "result fringes \"Density\"\n"
                             "result fringes \"Stagnation Energy Density\"\n"
-                            "export image save damaged.png, png, 800, 600\n";
+                            "export image save damaged.png, png, 800, 600\n"
+                            "export kxf copy.kxf, asc\n";
   const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const std::vector<apptest::FailedLine> failed = apptest::FailedLines(run.err);
@@ -93,4 +94,17 @@ TEST(CgnsDamagedRead, AnArrayTheLibraryCannotReadIsRefusedNotZeros)
   const QRect box = apptest::BoxOtherThan(picture, background, QRect(150, 100, 500, 400));
   ASSERT_GT(box.width(), 150);
   EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 80, 490, box), 4);
+
+  // The export of the state writes every result it can read and names the density with
+  // its cause; the copy holds the others and no density.
+  const std::string said = run.out + run.err;
+  for (const char* part : {"exported to KxF file", "\"Density\"", "zone= 3"})
+    EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+  QProcess copy;
+  copy.start(QString::fromStdString(kxdbdump), {QString::fromStdString(folder.File("copy.kxf"))});
+  ASSERT_TRUE(copy.waitForFinished(120000));
+  const std::string copied = copy.readAllStandardOutput().toStdString();
+  EXPECT_EQ(copy.exitCode(), 0) << copied;
+  EXPECT_EQ(CountOf(copied, "m_sName:        Density\n"), 0) << copied;
+  EXPECT_GT(CountOf(copied, "Stagnation Energy Density"), 0) << copied;
 }
