@@ -140,7 +140,7 @@ void BM_DeclareAndFill(benchmark::State& state)
   vis_ConnectLngElemNode(source, &total);
   std::vector<int> lists(static_cast<size_t>(total));
   const auto t0 = std::chrono::steady_clock::now();
-  vdm_ReadConnectDataset(source, 1004, 0, lists.data(), nullptr, nullptr);
+  vdm_ReadConnectDataset(source, 1004, 0, lists.data(), nullptr, nullptr, total);
   g_sec.nodelists = Since(t0);
   benchmark::DoNotOptimize(lists.data());
   vis_ConnectEnd(source);
