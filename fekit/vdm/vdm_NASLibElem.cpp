@@ -1784,6 +1784,7 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
       vdm_DatasetAddAttInteger(ds, "NodeDof", 2, s.nodedof);
     else if (s.valuetype && !NASElemNoStep(s))
       vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
+    if (!NASElemNoStep(s)) vdm_NASLibSetBucklingAtt(s.desc.approach, id.words, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
     vdm_DatasetSetDataSource(ds, source);
@@ -1829,6 +1830,7 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     std::memcpy(&bits, &id.reals[s.valueword], sizeof bits);
     step = vdm_NASLibTimeStepId(lib, bits);
   }
+  step = vdm_NASLibSeparateStep(lib, approach, subcase, step);
   // The random summary of this part; a summary selecting components drops
   // the rotor speed.
   s.summary = NASSummary{};
