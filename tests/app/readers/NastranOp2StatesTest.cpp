@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -171,10 +173,7 @@ std::vector<int64_t> StepIdent(int approach, int table, int subcase, int mode, d
   else
     id.F(value).I(0);
   id.F(0).I(0).I(1).I(8);
-  while (id.w.size() < 50) id.I(0);
-  std::string title = "BUCKLING BESIDE LOAD STEPS";
-  title.resize(384, ' ');
-  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  kittest::Op2IdentTitle(id, "BUCKLING BESIDE LOAD STEPS");
   return id.w;
 }
 
@@ -222,6 +221,10 @@ std::string BucklingBesideStepsFile()
 
 TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSteps)
 {
+  // With PX_OP2_STATE_SEEDS naming a folder, the fixture is written there as a fuzz seed.
+  if (const char* seeds = std::getenv("PX_OP2_STATE_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_buckling_steps4", std::ios::binary)
+        << BucklingBesideStepsFile();
   kittest::TempDir dir;
   ExpectOwnStates(dir.Write("steps.op2", BucklingBesideStepsFile()),
                   {"Buckling Mode 1 (1, 1) Eigenvalue 2.50000", "Load Factor (1, 2) 0.50000",
