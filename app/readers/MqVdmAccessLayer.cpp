@@ -939,6 +939,14 @@ bool MqVdmAttributes::GetFloat(const char* name, float* value) const
   return true;
 }
 
+bool MqVdmAttributes::GetInt(const char* name, int* value) const
+{
+  const Entry* e = Find(name);
+  if (!e || e->type != 1) return false;
+  if (value) std::memcpy(value, e->value.data(), sizeof *value);
+  return true;
+}
+
 bool MqVdmAccessLayer::ReadAttributes(const KxString& dataset, MqVdmAttributes& attributes)
 {
   attributes = MqVdmAttributes();

@@ -67,6 +67,8 @@ struct MqVdmAttributes {
   // As the layer's GetAttributeString and GetAttributeFloat answer.
   bool GetString(const char* name, KxString& value) const;
   bool GetFloat(const char* name, float* value) const;
+  // The first value of an integer attribute.
+  bool GetInt(const char* name, int* value) const;
 };
 
 // User ids of a model's nodes or elements to their 1-based indices; the first index of

@@ -331,6 +331,7 @@ bool MqVdmReader::BuildResultInfo()
     info->ieStrainType = StrainTypeOf(name, attributes);
     info->ieRefType = ReferenceTypeOf(attributes);
     info->fRefValue = ReferenceValueOf(attributes, info->ieRefType);
+    if (!attributes.GetInt("BucklingMode", &info->iBucklingMode)) info->iBucklingMode = 0;
     info->sUnit = UnitNameOfRoot(attributes.root);
     if (coordinates) {
       info->sContent = u"Displacement";
@@ -1083,6 +1084,15 @@ bool MqVdmReader::GetStateInfos(KxFRList<KxFRState>& states)
       group->m_sName = GetLoadCaseHeading() + u" " + KxString(cases[c]);
       states.Add(group);
     }
+  // Load cases that hold load steps beside buckling modes: there the modes are named as
+  // such, elsewhere a buckling mode is named by its eigenvalue as a load factor.
+  std::set<int> stepsBesideModes;
+  for (int k = 0; k < GetNumStateKeys(); k++) {
+    const VdmStateKey* key = GetStateKey(k);
+    const VdmResultInfo* first = FindResultInfoByState(key->iStateID);
+    if (first && first->ieRefType == 3 && first->iBucklingMode == 0)
+      stepsBesideModes.insert(key->iLoadCase);
+  }
   for (int k = 0; k < GetNumStateKeys(); k++) {
     const VdmStateKey* key = GetStateKey(k);
     auto* state = new KxFRState;
@@ -1105,7 +1115,11 @@ bool MqVdmReader::GetStateInfos(KxFRList<KxFRState>& states)
         state->m_sName = u"Frequency " + step + u" " + value;
         break;
       case 3:
-        state->m_sName = u"Load Factor " + step + u" " + value;
+        if (first->iBucklingMode > 0 && stepsBesideModes.count(key->iLoadCase))
+          state->m_sName = KxString::Formatted("Buckling Mode %d ", first->iBucklingMode) + step +
+                           u" Eigenvalue " + value;
+        else
+          state->m_sName = u"Load Factor " + step + u" " + value;
         break;
       default:
         state->m_sName = u"Occurrence " + step;

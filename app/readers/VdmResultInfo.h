@@ -35,6 +35,7 @@ class VdmResultInfo {
   int ieStrainType = -99;   // strain tensors: 2 engineering, 1 other
   int ieRefType = -99;      // 1 time, 2 frequency, 3 load factor, -99 none
   float fRefValue = -1.0f;  // the state's time, frequency or load factor
+  int iBucklingMode = 0;    // the number of a buckling mode, 0 for other results
   int iResultID = -1;       // result group (the data model's result ID)
   int iStateID = -1;        // state key the dataset belongs to
   int iSectionLink = -1;    // index of the "Link.Section" dataset

@@ -200,6 +200,7 @@ void vdm_NASLibReset(vdm_NASLib* lib)
   lib->deferred = 0;
   lib->timecase = -1;
   lib->timesteps.clear();
+  lib->stepkinds.clear();
   lib->lastapproach = lib->lastsubcase = 0;
   lib->energyown = lib->heatforce = lib->thermalmat = 0;
   lib->elemlevel = lib->type363 = lib->numrod = 0;

@@ -156,6 +156,13 @@ struct vdm_NASLib : vdm_FileLibraryClass {
    * and load tables, and those values' bit patterns in order. */
   int timecase = -1;
   std::vector<unsigned int> timesteps;
+  /* Subcases whose records give buckling modes beside nonlinear load steps: the
+   * kind met first (1 modes, 2 load steps), the highest step id of that kind
+   * and, once the other kind came, the offset its step ids take (-1 before). */
+  struct StepKinds {
+    int first = 0, top = 0, offset = -1;
+  };
+  std::map<int, StepKinds> stepkinds;
   /* The grid scans' identification state: the rotor-speed qualifier of the
    * last record that named a rotor speed (rotorflag set), the
    * response-analysis kind of the table being scanned, the calls of the
@@ -529,10 +536,20 @@ void vdm_NASLibGetTitles(const vdm_NASLib* lib, const int* ident, char title[129
  * as integers (ident) or reals. */
 void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int valueword,
                            vdm_Dataset* ds);
+/* A buckling mode's number (approach 8, word 5 of the identification record) as
+ * "BucklingMode": the program tells the modes of a nonlinear subcase from its load
+ * steps by it. Other approaches add nothing. */
+void vdm_NASLibSetBucklingAtt(int approach, const int* ident, vdm_Dataset* ds);
 /* The step id of a time or load value of the current subcase (its single
  * bit pattern): the number of the distinct value, a new value taking the
  * next; a value of 0 met after other values gives 0. */
 int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits);
+/* The step id of a record of a subcase that may hold buckling modes (approach 8)
+ * beside nonlinear load steps (approach 10): the kind met first in the subcase
+ * keeps its ids, the other's follow after the first kind's highest id, so that a
+ * mode and a load step never share a state. Other approaches, and step 0, keep
+ * step. */
+int vdm_NASLibSeparateStep(vdm_NASLib* lib, int approach, int subcase, int step);
 /* The approach table's columns: the word of the step id, the step
  * attribute type and the word of the step value (approach 0's outside
  * 0..15). */

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -568,42 +569,112 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
   }
 }
 
+// Whether the model holds an element of the kind an energy part names: its card, or its card
+// without the leading C (BAR for CBAR). cards holds the model's cards once made.
+bool NASElemModelHasKind(vdm_NASLib* lib, const char* kind, std::set<std::string>* cards)
+{
+  if (cards->empty()) {
+    for (int e = 1; e <= lib->frame.numelem; ++e) {
+      int row = -1;
+      vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &e, &row);
+      const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
+      if (!card || !card->card) continue;
+      std::string text(card->card, strnlen(card->card, 8));
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      cards->insert(text);
+    }
+    cards->insert("");
+  }
+  return !kind[0] || cards->count(kind) || cards->count(std::string("C") + kind);
+}
+
 // Every part of an energy table, before anything is declared: its entries name each an
 // element and give its energy, percent and density, so their words per entry hold when the
 // data record is a whole number of entries each naming an element of the model (or the
-// table's totals, whose first word is 1000000000). 1 when every part fits, kElemBadLength
-// (tEntryFault says why) when one does not, 0 on a read error. Parts of another
-// superelement are checked against their data records alone.
-int NASElemCheckEnergy(vdm_NASLib* lib)
+// table's totals, whose first word is 1000000000). A part none of whose entries names an
+// element of the model is of a kind the model does not build (general elements, direct
+// matrix input): it is passed over whole, and named in a notice with the ids or names its
+// entries give. 1 when every part fits, kElemBadLength (tEntryFault says why) when one does
+// not, 0 on a read error. Parts of another superelement are checked against their data
+// records alone.
+int NASElemCheckEnergy(vdm_NASLib* lib, const char* name8)
 {
   NASIdent id;
+  std::set<std::string> cards;
+  // The parts passed over: the kind each names, and its entries' ids or names.
+  std::string unbuilt;
+  const auto notice = [&]() {
+    if (unbuilt.empty()) return;
+    char text[480];
+    std::snprintf(text, sizeof text,
+                  "Table %.*s: %s: no such elements are drawn, their energies are not shown",
+                  vdm_NASLibNameLength(name8), name8, unbuilt.c_str());
+    vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+  };
   for (;;) {
     const int r = NASElemNextIdent(lib, &id);
     if (r < 0) return 0;
-    if (r == 0) return 1;
+    if (r == 0) {
+      notice();
+      return 1;
+    }
     NASEntryFault& f = tEntryFault;
     int found = 1;
     const bool own = vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found;
-    int64_t entry = 0;
+    int64_t entry = 0, held = 0, unheld = 0;
+    NASEntryFault first = f;
+    std::vector<std::string> names;
     const int ok = NASElemWalk(lib, id.words[2], id.words[9], [&](int, const int* w, const float*) {
       ++entry;
-      if (!own || f.found || w[0] == 1000000000) return;
+      if (!own || w[0] == 1000000000) return;
       int index = 0;
       vis_IdTranIndex(lib->elemidtran2, w[0] / 10, &index);
+      if (index > 0 && index <= lib->frame.numelem) {
+        ++held;
+      } else if (!first.found) {
+        first.found = true;
+        first.width = id.words[9];
+        first.unheld = entry;
+        first.elemid = w[0] / 10;
+      }
+      // What an entry of an element of no drawn kind names: its id, or the matrix name
+      // that fills its first two words (blank in a matrix part's total).
       if (index > 0 && index <= lib->frame.numelem) return;
-      f.found = true;
-      f.width = id.words[9];
-      f.unheld = entry;
-      f.elemid = w[0] / 10;
+      char chars[9] = "";
+      vdm_NASLibWordChars(lib, w[0], chars);
+      vdm_NASLibWordChars(lib, w[1], chars + 4);
+      bool text = true;
+      for (int k = 0; k < 8; ++k) text = text && chars[k] >= ' ' && chars[k] <= '~';
+      for (int k = 7; k >= 0 && chars[k] == ' '; --k) chars[k] = 0;
+      if (text && !chars[0]) return;
+      if (unheld++ < 8) names.push_back(text ? std::string(chars) : std::to_string(w[0] / 10));
     });
-    // Energy parts name no element type: their words say what is wrong.
-    if (ok == kElemBadLength || f.found) {
+    if (!ok) return 0;
+    char kind[9] = "";
+    vdm_NASLibWordChars(lib, id.words[5], kind);
+    vdm_NASLibWordChars(lib, id.words[6], kind + 4);
+    for (int k = 7; k >= 0 && (kind[k] == ' ' || kind[k] == 0); --k) kind[k] = 0;
+    for (char& c : kind)
+      if (c && (c < ' ' || c > '~')) c = '?';
+    // Entries of ids the model does not hold in a part of a kind it draws: the words per
+    // entry are not the part's own, and the first such entry says so.
+    const bool stray = first.found && (held > 0 || NASElemModelHasKind(lib, kind, &cards));
+    if (stray) f = first;
+    if (stray || ok == kElemBadLength) {
       f.found = true;
       f.type = 0;
       return kElemBadLength;
     }
-    if (!ok) return 0;
-    if (ok == 2) return 1;
+    if (first.found) {
+      std::string part = kind[0] ? kind : "elements";
+      for (size_t k = 0; k < names.size(); ++k) part += (k ? ", " : " ") + names[k];
+      if (unheld > int64_t(names.size())) part += ", ...";
+      if (unbuilt.size() < 300) unbuilt += (unbuilt.empty() ? "" : "; ") + part;
+    }
+    if (ok == 2) {
+      notice();
+      return 1;
+    }
   }
 }
 
@@ -1784,6 +1855,7 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
       vdm_DatasetAddAttInteger(ds, "NodeDof", 2, s.nodedof);
     else if (s.valuetype && !NASElemNoStep(s))
       vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
+    if (!NASElemNoStep(s)) vdm_NASLibSetBucklingAtt(s.desc.approach, id.words, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
     vdm_DatasetSetStrainType(ds, straintype);
     vdm_DatasetSetDataSource(ds, source);
@@ -1829,6 +1901,7 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     std::memcpy(&bits, &id.reals[s.valueword], sizeof bits);
     step = vdm_NASLibTimeStepId(lib, bits);
   }
+  step = vdm_NASLibSeparateStep(lib, approach, subcase, step);
   // The random summary of this part; a summary selecting components drops
   // the rotor speed.
   s.summary = NASSummary{};
@@ -2049,7 +2122,7 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // data records before any is declared.
   if (ok == 1 && lib->frame.numelem > 0 && s.desc.tableclass != 0 &&
       (scankind == 1 || scankind == 3 || scankind == 4 || scankind == 5 || scankind == 7)) {
-    ok = scankind == 1 && s.desc.tableclass == -2 ? NASElemCheckEnergy(lib)
+    ok = scankind == 1 && s.desc.tableclass == -2 ? NASElemCheckEnergy(lib, name)
          : scankind == 1
              ? 1
              : NASElemCheckParts(lib, scankind != 5, scankind == 7, s.desc.thermal == 1);

@@ -1012,8 +1012,7 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
       // an unknown kind would leave its elements out without a word.
       int64_t at = 0;
       vdm_NASLibioTell(lib->io, &at);
-      int name = int(strnlen(lib->blockname, 8));
-      while (name > 0 && lib->blockname[name - 1] == ' ') --name;
+      const int name = vdm_NASLibNameLength(lib->blockname);
       char text[120];
       std::snprintf(text, sizeof text,
                     "File damaged before byte %lld inside block %.*s: a record of elements "
@@ -1072,8 +1071,12 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
       }
       status = got == 0 || rec.last ? 2 : 1;
       std::vector<int> list;
-      for (int p = 0, next = 0; p < rec.Size() && !failed; p = next) {
-        if (!vdm_NASLibRigidNodes(rec, r->code, p, &list, &next)) break;
+      for (int p = 0, next = 0, entry = 1; p < rec.Size() && !failed; p = next, ++entry) {
+        const char* why = nullptr;
+        if (!vdm_NASLibRigidNodes(rec, r->code, p, &list, &next, &why)) {
+          vdm_NASLibWarnRigid(lib, r->code, entry, rec.I(p), why);
+          break;
+        }
         if (list.empty() || int(list.size()) > kGeomMaxEntry) continue;
         if (!GeomDefElem(lib, row, rec.I(p), 0, 0, 0, int(list.size()), 0, 0, list.data()))
           failed = true;

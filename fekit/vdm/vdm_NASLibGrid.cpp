@@ -330,6 +330,11 @@ void vdm_NASLibSetStepAtts(int type, const int* ident, const float* reals, int v
   }
 }
 
+void vdm_NASLibSetBucklingAtt(int approach, const int* ident, vdm_Dataset* ds)
+{
+  if (approach == 8 && ident[4] > 0) vdm_DatasetAddAttInteger(ds, "BucklingMode", 1, &ident[4]);
+}
+
 void vdm_NASLibMakeNameUnique(vdm_NASLib* lib, vdm_Dataset* ds, int* number)
 {
   *number = 0;
@@ -539,6 +544,20 @@ int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits)
   if (bits == 0 && !lib->timesteps.empty()) return 0;
   lib->timesteps.push_back(bits);
   return int(lib->timesteps.size());
+}
+
+int vdm_NASLibSeparateStep(vdm_NASLib* lib, int approach, int subcase, int step)
+{
+  if ((approach != 8 && approach != 10) || step <= 0) return step;
+  const int kind = approach == 8 ? 1 : 2;
+  vdm_NASLib::StepKinds& k = lib->stepkinds[subcase];
+  if (!k.first) k.first = kind;
+  if (k.first == kind) {
+    if (k.offset < 0 && step > k.top) k.top = step;
+    return step;
+  }
+  if (k.offset < 0) k.offset = k.top;
+  return step + k.offset;
 }
 
 void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
@@ -858,6 +877,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       // The envelope tables hold one state: step 1, their values unnumbered.
       const bool maxtable = NASNameIs(name, "OUGV1MX");
       int step = maxtable ? 1 : NASStepId(lib, approach, ident, reals, running);
+      if (!maxtable) step = vdm_NASLibSeparateStep(lib, approach, subcase, step);
       // A summary of one component and the distributed attachment modes
       // are no steps.
       const bool nostep = (summary && nselected == 1) || lib->rakind == 7;
@@ -951,6 +971,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
             vdm_DatasetAddAttInteger(ds, "NodeDof", 2, nodedof);
           else
             vdm_NASLibSetStepAtts(atttype, ident, reals, kApproaches[approach].valueword, ds);
+          if (!nostep) vdm_NASLibSetBucklingAtt(approach, ident, ds);
           // The real or magnitude part names the other one.
           vdm_NASLibSetDatasetAtts(ds, title, subtitle, label, partcplx, part == 0 && cplx ? 1 : 0,
                                    0, name);

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -329,8 +330,9 @@ void ModelAxis(vdm_NASLib* lib, const vdm_NASLibRecord& rec)
 // The node user ids of one rigid element starting at word p of the record,
 // and the word after it; false when the record ended inside it.
 bool ModelRigidNodes(const vdm_NASLibRecord& rec, int code, const vdm_NASElemRow& row, int p,
-                     std::vector<int>* nodes, int* next)
+                     std::vector<int>* nodes, int* next, const char** why)
 {
+  if (why) *why = "the record ends inside the entry";
   const int n = rec.Size();
   nodes->clear();
   switch (code) {
@@ -382,23 +384,12 @@ bool ModelRigidNodes(const vdm_NASLibRecord& rec, int code, const vdm_NASElemRow
     }
     case 187:     // RBE3: reference node and components, weight groups, -3 ends
     case 6663: {  // the same written in the connectivity block, a word later
-      const int ref = code == 187 ? 1 : 2;
-      if (p + ref + 1 >= n) return false;
-      nodes->push_back(rec.I(p + ref));
-      int q = p + ref + 2;
-      for (; q < n; ++q) {
-        const int v = rec.I(q);
-        if (v == -3) break;
-        if (v == -1) {
-          q += 2;  // the group's weight and components
-        } else if (v == -2) {
-          while (q + 1 < n && rec.I(q + 1) != -3) ++q;
-        } else {
-          nodes->push_back(v);
-        }
-      }
-      *next = q + 1;
-      return q < n;
+      vdm_NASLibRBE3 entry;
+      if (!vdm_NASLibReadRBE3(rec, p, code == 187 ? 1 : 2, &entry, next, why)) return false;
+      nodes->push_back(entry.refgrid);
+      for (const vdm_NASLibRBE3::Group& g : entry.groups)
+        nodes->insert(nodes->end(), g.grids.begin(), g.grids.end());
+      return true;
     }
     case 6664: {  // CRBE1: (node, components) pairs; -3 starts the dependent ones
       int q = p + 1;
@@ -424,12 +415,109 @@ bool ModelRigidNodes(const vdm_NASLibRecord& rec, int code, const vdm_NASElemRow
 }  // namespace
 
 bool vdm_NASLibRigidNodes(const vdm_NASLibRecord& rec, int code, int p, std::vector<int>* nodes,
-                          int* next)
+                          int* next, const char** why)
 {
   int row = -1;
   for (int k = 0; k < VDM_NASELEMTABLE_ROWS && row < 0; ++k)
     if (vdm_NASElemTable[k].code == code) row = k;
-  return row >= 0 && ModelRigidNodes(rec, code, vdm_NASElemTable[row], p, nodes, next);
+  return row >= 0 && ModelRigidNodes(rec, code, vdm_NASElemTable[row], p, nodes, next, why);
+}
+
+namespace {
+
+// A component code: digits 1 to 6 (0 for none).
+bool ModelComponents(int code)
+{
+  if (code < 0 || code > 654321) return false;
+  for (; code > 0; code /= 10)
+    if (code % 10 > 6) return false;
+  return true;
+}
+
+}  // namespace
+
+bool vdm_NASLibReadRBE3(const vdm_NASLibRecord& rec, int p, int refword, vdm_NASLibRBE3* out,
+                        int* next, const char** why)
+{
+  const int n = rec.Size();
+  *out = vdm_NASLibRBE3{};
+  auto fail = [&](const char* text) {
+    *why = text;
+    return false;
+  };
+  if (p + refword + 1 >= n) return fail("the record ends inside the entry");
+  out->eid = rec.I(p);
+  out->refgrid = rec.I(p + refword);
+  out->refcomponents = rec.I(p + refword + 1);
+  if (out->eid < 1) return fail("its element id is no id");
+  if (out->refgrid < 1) return fail("its reference grid is no grid id");
+  if (!ModelComponents(out->refcomponents)) return fail("its reference components are no code");
+  int q = p + refword + 2;
+  for (;;) {
+    if (q >= n) return fail("the record ends before the -3 that ends the entry");
+    const int v = rec.I(q);
+    if (v == -3) break;
+    if (v == -1) {  // the end of a group before another, or a mark before the first
+      ++q;
+      continue;
+    }
+    if (v == -2) {  // the UM section: (grid, components) pairs up to -3
+      for (++q; q < n && rec.I(q) != -3; q += 2) {
+        if (q + 1 >= n) return fail("the record ends inside the UM section");
+        if (rec.I(q) < 1 || !ModelComponents(rec.I(q + 1)))
+          return fail("its UM section holds a pair that is no grid and components");
+        out->um.push_back(rec.I(q));
+        out->um.push_back(rec.I(q + 1));
+      }
+      if (q >= n) return fail("the record ends before the -3 that ends the entry");
+      break;
+    }
+    // A weight group: its weight (a real, never a grid), its components and its grids.
+    vdm_NASLibRBE3::Group g;
+    g.weight = rec.R(q);
+    if (!(std::fabs(g.weight) >= 1e-30 && std::fabs(g.weight) <= 1e30))
+      return fail("a word where a weight belongs is no weight");
+    if (q + 1 >= n) return fail("the record ends inside a weight group");
+    g.components = rec.I(q + 1);
+    if (!ModelComponents(g.components)) return fail("a weight group's components are no code");
+    for (q += 2; q < n && rec.I(q) > 0; ++q) g.grids.push_back(rec.I(q));
+    if (q >= n) return fail("the record ends inside a weight group");
+    const int end = rec.I(q);
+    if (end != -1 && end != -2 && end != -3)
+      return fail("a weight group holds a word that is no grid id");
+    if (g.grids.empty()) return fail("a weight group has no grid");
+    out->groups.push_back(std::move(g));
+  }
+  if (out->groups.empty()) return fail("it has no weight group");
+  *next = q + 1;
+  return true;
+}
+
+int vdm_NASLibNameLength(const char* name8)
+{
+  int name = int(strnlen(name8, 8));
+  while (name > 0 && name8[name - 1] == ' ') --name;
+  return name;
+}
+
+void vdm_NASLibWarnRigid(const vdm_NASLib* lib, int code, int entry, int eid, const char* why)
+{
+  const char* kind = "rigid element";
+  char name[9] = "";
+  for (int k = 0; k < VDM_NASELEMTABLE_ROWS; ++k)
+    if (vdm_NASElemTable[k].code == code && vdm_NASElemTable[k].card) {
+      std::snprintf(name, sizeof name, "%s", vdm_NASElemTable[k].card);
+      for (int c = 7; c >= 0 && (name[c] == ' ' || name[c] == 0); --c) name[c] = 0;
+      kind = name;
+      break;
+    }
+  const int block = vdm_NASLibNameLength(lib->blockname);
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "Block %.*s: the %s record (type %d) cannot be read from its entry %d (element "
+                "%d) on, as %s: the entry and those after it in the record are passed over",
+                block, lib->blockname, kind, code, entry, eid, why);
+  vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
 }
 
 namespace {
@@ -450,14 +538,23 @@ void ModelRigid(vdm_NASLib* lib, const vdm_NASLibRecord& rec, int* failed)
   const int n = rec.Size();
   for (int p = 0, count = 0; p < n; ++count) {
     if (count > 0 && shifts) {
-      // A trailing word of the previous record (an NX expansion
-      // coefficient) stands where the next element id should be.
-      const int first = rec.I(p);
-      if (first < 1 || (!nx && first > kModelMaxId) || (nx && lib->omachpr)) ++p;
+      // Trailing words of the previous entry (an expansion coefficient, and
+      // in later solver forms a reference temperature after it) stand where
+      // the next element id should be.
+      for (int extra = 0; extra < 2 && p < n; ++extra) {
+        const int first = rec.I(p);
+        if (!(first < 1 || (!nx && first > kModelMaxId) || (nx && lib->omachpr && extra == 0)))
+          break;
+        ++p;
+      }
       if (p >= n) break;
     }
     int next = n;
-    if (!ModelRigidNodes(rec, rec.type, r, p, &nodes, &next)) break;
+    const char* why = nullptr;
+    if (!ModelRigidNodes(rec, rec.type, r, p, &nodes, &next, &why)) {
+      vdm_NASLibWarnRigid(lib, rec.type, count + 1, rec.I(p), why);
+      break;
+    }
     const int eid = rec.I(p);
     p = next;
     if (lib->geom4done || nodes.empty()) continue;

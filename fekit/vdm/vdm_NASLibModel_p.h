@@ -94,10 +94,39 @@ bool vdm_NASLibDefElemRun(vdm_NASLib* lib, int row, int count, const int* eids, 
                           vdm_NASLibKindRun* run);
 
 // The node user ids of the rigid element of record type code at word p of
-// the record, and the word after it; false when the record ended inside it
+// the record, and the word after it; false when the record ended inside it,
+// its words make no such element (why, when given, then says what is wrong)
 // or the type is none of the rigid ones.
 bool vdm_NASLibRigidNodes(const vdm_NASLibRecord& rec, int code, int p, std::vector<int>* nodes,
-                          int* next);
+                          int* next, const char** why = nullptr);
+
+// An RBE3 entry: its element, reference grid and components, its weight groups
+// (each a weight, a component code and its grids) and the (grid, components)
+// pairs of its UM section.
+struct vdm_NASLibRBE3 {
+  struct Group {
+    double weight = 0.0;
+    int components = 0;
+    std::vector<int> grids;
+  };
+  int eid = 0, refgrid = 0, refcomponents = 0;
+  std::vector<Group> groups;
+  std::vector<int> um;
+};
+// The RBE3 entry at word p of a record: eid, reference grid and components
+// (refword 1; the connectivity block's form holds a word more before the
+// reference grid, refword 2), then the weight groups, each its weight (a
+// real), its components and its grids ended by -1, then optionally -2 and the
+// UM pairs, and -3. next is the word after the -3. false, with why, when the
+// record ends inside the entry or a word is none the entry can hold there.
+bool vdm_NASLibReadRBE3(const vdm_NASLibRecord& rec, int p, int refword, vdm_NASLibRBE3* out,
+                        int* next, const char** why);
+// The length of a blank-padded block name without its blanks.
+int vdm_NASLibNameLength(const char* name8);
+// Warns that the rigid element record of type code in the current block could
+// not be read from its entry-th entry (1-based, of element eid) on, for why:
+// that entry and the record's later ones are passed over.
+void vdm_NASLibWarnRigid(const vdm_NASLib* lib, int code, int entry, int eid, const char* why);
 
 // The property dictionary and its value dictionary, made on first use.
 // false when memory ran out.

@@ -281,6 +281,16 @@ struct Op2Words {
   }
 };
 
+// The rest of an identification record after its first words: zeros up to word
+// 50, then the title, subtitle and label words (384 characters of title, blank
+// padded).
+inline void Op2IdentTitle(Op2Words& id, std::string title)
+{
+  while (id.w.size() < 50) id.I(0);
+  title.resize(384, ' ');
+  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+}
+
 // The one-tetrahedron model of many fixtures: grids 1 to 4 at the origin
 // and the unit points on the axes (GEOM1), and CTETRA 10 of property 1 over
 // them (GEOM2).

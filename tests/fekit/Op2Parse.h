@@ -102,7 +102,10 @@ inline Op2File Parse(const std::string& path)
     if (key() != 3) throw std::runtime_error("label");
     out.date = rec();
     key(), rec(), key(), rec();
-    if (key() != -1 || key() != 0) throw std::runtime_error("label end");
+    // A version record may follow the label.
+    int next = key();
+    if (next == 3) rec(), next = key();
+    if (next != -1 || key() != 0) throw std::runtime_error("label end");
     for (;;) {
       const int k = key();
       if (k == 0) {

@@ -531,3 +531,219 @@ TEST(NASLibElemRealFiles, StrainEnergySharesAddUpToTheWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// One part of an energy table: the kind its IDENT record names (words 6 and 7), its
+// words per entry and its entries' words.
+struct EnergyPart {
+  const char* kind;
+  int width;
+  std::vector<std::pair<bool, double>> words;  // (real, value)
+};
+
+// The entries of an element's energy, percentage and density; the part's total.
+std::vector<std::pair<bool, double>> EnergyEntries(const std::vector<int>& eids)
+{
+  std::vector<std::pair<bool, double>> w;
+  for (int eid : eids)
+    for (std::pair<bool, double> v : {std::make_pair(false, 10.0 * eid + 1),
+                                      {true, 1.5 * eid},
+                                      {true, eid / 10.0},
+                                      {true, 0.25 * eid}})
+      w.push_back(v);
+  for (std::pair<bool, double> v :
+       {std::make_pair(false, 1e9), {true, 4.0}, {true, 100.0}, {true, 0.0}})
+    w.push_back(v);
+  return w;
+}
+
+// The tetrahedra 10 and 11 of ElemFixture with an energy table of the parts given.
+Op2Image EnergyFixture(bool swap, const std::vector<EnergyPart>& parts)
+{
+  Op2Image img(4, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words grids{{4501, 45, 1}, 4};
+  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  kittest::Op2Words tets{{5508, 55, 217}, 4};
+  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tets.w});
+  std::vector<std::vector<int64_t>> records;
+  for (const EnergyPart& p : parts) {
+    std::vector<int64_t> ident = ElemIdent(4, 1, 0, p.width);
+    ident[1] = 18;
+    std::string kind = p.kind;
+    kind.resize(8, ' ');
+    // The characters as the file stores them: a swapped image turns every word.
+    for (int k = 0; k < 2; ++k) {
+      char four[4];
+      std::memcpy(four, kind.data() + 4 * k, 4);
+      if (swap) std::swap(four[0], four[3]), std::swap(four[1], four[2]);
+      kittest::Op2Words text{{}, 4};
+      ident[size_t(5 + k)] = text.T(four).w[0];
+    }
+    records.push_back(ident);
+    kittest::Op2Words data{{}, 4};
+    for (const auto& [real, v] : p.words) {
+      if (real)
+        data.F(v);
+      else
+        data.I(int64_t(v));
+    }
+    records.push_back(data.w);
+  }
+  img.Block("ONRGY1  ", records);
+  img.EndOfData();
+  return img;
+}
+
+// An energy table's parts of every kind the reader meets: parts of the drawn elements; a
+// part of general elements (GENEL) before them, as a solver writes it; a part of direct
+// matrix input (DMIG, five words an entry, its name where an element id stands); a part of
+// an undrawn kind last. Every drawn element shows the file's energy, percentage and
+// density, the undrawn parts are named in a notice that reads as no damage. A part whose
+// entries do not fit its words per entry, or that names an element the model lacks among
+// those it has, is passed over with the table and warned of, as before.
+TEST(NASLibElem, EnergyTablesWithPartsOfElementsTheModelDoesNotDraw)
+{
+  for (bool swap : {false, true}) {
+    // The matrix part: "MATK" (in the file's character order) and its energy, percentage and
+    // density; its total, of a blank name.
+    const double matk = swap ? 1296127051.0 : 1263812941.0, blank = 538976288.0;
+    const std::vector<std::pair<bool, double>> dmig = {
+        {false, matk},  {false, blank}, {true, 0.5}, {true, 0.0013}, {false, -1},
+        {false, blank}, {false, blank}, {true, 0.5}, {true, 0.0013}, {false, -1}};
+    const EnergyPart tetra10{"TETRA", 4, EnergyEntries({10})};
+    const EnergyPart tetra11{"TETRA", 4, EnergyEntries({11})};
+    const EnergyPart both{"TETRA", 4, EnergyEntries({10, 11})};
+    const EnergyPart genel{"GENEL", 4, EnergyEntries({101, 1001})};
+    // With PX_OP2_ELEM_SEEDS naming a folder, a table of every kind of part is written there
+    // as a fuzz seed.
+    if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
+      std::ofstream(std::string(seeds) + "/seed_energy_parts4" + (swap ? "_swapped" : ""),
+                    std::ios::binary)
+          << EnergyFixture(swap, {genel, both, {"DMIG", 5, dmig}}).Bytes();
+    const struct {
+      const char* name;
+      std::vector<EnergyPart> parts;
+      const char* notice;  // a part of the notice of undrawn kinds, or null
+      const char* fault;   // a part of the warning of a table passed over, or null
+    } cases[] = {
+        {"every part of a drawn kind", {tetra10, tetra11}, nullptr, nullptr},
+        {"general elements first",
+         {genel, both},
+         "Table ONRGY1: GENEL 101, 1001: no such elements",
+         nullptr},
+        {"a matrix part",
+         {both, {"DMIG", 5, dmig}},
+         "Table ONRGY1: DMIG MATK: no such elements",
+         nullptr},
+        {"an undrawn kind last",
+         {tetra10, tetra11, {"BUSH", 4, EnergyEntries({7})}},
+         "BUSH 7: no such",
+         nullptr},
+        {"entries that do not fit their words per entry",
+         {{"TETRA", 8, EnergyEntries({10, 11})}},
+         nullptr,
+         "gives 8 words per entry, and its data record ends inside an entry"},
+        {"an element the model lacks among those it has",
+         {{"TETRA", 4, EnergyEntries({10, 11, 12})}},
+         nullptr,
+         "entry 3 read so names element 12, which the model does not hold"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (swap ? " swapped" : ""));
+      TempDir dir;
+      const std::string path = dir.Write("n.op2", EnergyFixture(swap, c.parts).Bytes());
+      kittest::ErrorRecorder errors;
+      ElemLib owner = ElemOpen(path);
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0) << errors.Last();
+      bool noticed = false, faulted = false;
+      for (const kittest::Report& r : errors.All()) {
+        noticed = noticed || (c.notice && r.message.find(c.notice) != std::string::npos);
+        faulted = faulted || r.message.find("passed over") != std::string::npos;
+        if (c.fault && r.message.find("passed over") != std::string::npos)
+          EXPECT_NE(r.message.find(c.fault), std::string::npos) << r.message;
+        EXPECT_EQ(r.code, 0) << r.message;
+      }
+      EXPECT_EQ(noticed, c.notice != nullptr);
+      EXPECT_EQ(faulted, c.fault != nullptr);
+      auto ds = kittest::Op2DatasetIndex(lib);
+      if (c.fault) {
+        EXPECT_FALSE(ds.count("SE.E:1:1"));
+        continue;
+      }
+      ASSERT_TRUE(ds.count("SE.E:1:1"));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["SE.E:1:1"]), (std::vector<float>{15, 16.5f}));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["SE_PERCENT.E:1:1"]),
+                (std::vector<float>{1, 1.1f}));
+      EXPECT_EQ(kittest::Op2ReadDataset(lib, ds["SE_DENSITY.E:1:1"]),
+                (std::vector<float>{2.5f, 2.75f}));
+    }
+  }
+}
+
+// A solver's run whose energy table holds parts of general elements and direct matrix input
+// beside its bars, rods and conrods: every drawn element's energy, percentage and density;
+// a copy whose bar part gives 3 words per entry is warned of, naming the table.
+TEST(NASLibElemRealFiles, EnergiesBesidePartsOfElementsTheModelDoesNotDraw)
+{
+  const std::string path = ElemRealDir() + "/nastran_op2/ab4.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+  {
+    kittest::ErrorRecorder errors;
+    ElemLib owner = ElemOpen(path);
+    vdm_NASLib* lib = owner.get();
+    ASSERT_EQ(vdm_NASLibError(lib), 0);
+    bool noticed = false;
+    for (const kittest::Report& r : errors.All()) {
+      EXPECT_EQ(r.message.find("passed over"), std::string::npos) << r.message;
+      noticed = noticed || r.message ==
+                               "Table ONRGY1: GENEL 101, 1001; DMIG MATK: no such "
+                               "elements are drawn, their energies are not shown";
+    }
+    EXPECT_TRUE(noticed);
+    auto ds = kittest::Op2DatasetIndex(lib);
+    ASSERT_TRUE(ds.count("SE.E:1:1"));
+    const std::vector<float> energy = kittest::Op2ReadDataset(lib, ds["SE.E:1:1"]);
+    const std::vector<float> percent = kittest::Op2ReadDataset(lib, ds["SE_PERCENT.E:1:1"]);
+    const std::vector<float> density = kittest::Op2ReadDataset(lib, ds["SE_DENSITY.E:1:1"]);
+    int shown = 0;
+    for (float v : energy) shown += v != 0;
+    EXPECT_EQ(shown, 26);
+    const struct {
+      int eid;
+      float energy, percent, density;
+    } values[] = {
+        {62, 112.9915f, 0.2898f, 0.0178f}, {48, 9307.68f, 0, 0}, {1, 56.2777f, 0.1444f, 0.0392f}};
+    for (const auto& v : values) {
+      int index = 0;
+      vis_ConnectElemIndex(vdm_NASLibModel(lib), v.eid, &index);
+      ASSERT_GT(index, 0) << v.eid;
+      EXPECT_NEAR(energy[size_t(index - 1)], v.energy, 0.01) << v.eid;
+      if (v.percent) EXPECT_NEAR(percent[size_t(index - 1)], v.percent, 1e-4) << v.eid;
+      if (v.density) EXPECT_NEAR(density[size_t(index - 1)], v.density, 1e-4) << v.eid;
+    }
+  }
+  std::string bytes = kittest::TempDir::Read(path);
+  ASSERT_GT(bytes.size(), 22052u);
+  int32_t width = 0;
+  std::memcpy(&width, &bytes[22048], 4);
+  ASSERT_EQ(width, 4);
+  width = 3;
+  std::memcpy(&bytes[22048], &width, 4);
+  TempDir dir;
+  kittest::ErrorRecorder errors;
+  ElemLib owner = ElemOpen(dir.Write("ab4.op2", bytes));
+  ASSERT_EQ(vdm_NASLibError(owner.get()), 0);
+  bool warned = false;
+  for (const kittest::Report& r : errors.All())
+    warned = warned || (r.message.find("Table ONRGY1: the IDENT record") != std::string::npos &&
+                        r.message.find("passed over") != std::string::npos);
+  EXPECT_TRUE(warned) << errors.Last();
+}
+
+}  // namespace

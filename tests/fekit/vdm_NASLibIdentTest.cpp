@@ -33,10 +33,7 @@ std::vector<int64_t> IdentRecord(int ws, int tablecode, int type, int subcase, i
 {
   Op2Words id{{}, ws};
   id.I(10 * approach + 1).I(tablecode).I(type).I(subcase).I(1).F(0.5).I(0).I(0).I(1).I(width);
-  while (id.w.size() < 50) id.I(0);
-  std::string title = "ROTOR TEST";
-  title.resize(384, ' ');
-  for (size_t k = 0; k < 96; ++k) id.T(title.data() + 4 * k);
+  kittest::Op2IdentTitle(id, "ROTOR TEST");
   return id.w;
 }
 

@@ -6,6 +6,7 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_NASFil.h"
+#include "vdm/vdm_NASLibModel_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -915,6 +916,260 @@ TEST(NASLibModel, FileKindsRefusalsAndOverrunningRecords)
       vdm_NASLibEnd(lib);
     }
   }
+}
+
+// Rigid element records of GEOM4 as solvers write them, one table: RBE3 entries of one
+// weight group, of several (each its weight, components and grids up to -1), with a UM
+// section (-2 ... -3), two in one record; RBE2 entries of the older form (one word after
+// the -1 of each) and of the newer (two). Every element gets its grids, never a weight or a
+// component code; an entry whose words make none is warned of, naming the record and the
+// entry, and the file opens with the elements before it.
+TEST(NASLibModel, RigidElementRecordsOfEachSolverForm)
+{
+  using Fill = std::function<void(ModelWords&)>;
+  struct Case {
+    const char* name;
+    std::vector<int64_t> key;
+    Fill fill;
+    std::map<int, std::vector<int>> lists;
+    const char* warned;  // what the warning names; null when none is given
+  };
+  const Fill oneGroup = [](ModelWords& r) {
+    r.I(301).I(5).I(123456).F(1.0).I(123).I(1).I(2).I(3).I(-1).I(-3);
+  };
+  // The entry of a solver's run, its grids renumbered: five weight groups, 2.0 and 1.0.
+  const Fill fiveGroups = [](ModelWords& r) {
+    r.I(302).I(5).I(123456).F(2.0).I(123).I(1).I(-1).F(2.0).I(12).I(2).I(-1).F(1.0).I(12).I(3);
+    r.I(-1).F(1.0).I(1).I(4).I(-1).F(2.0).I(2).I(4).I(-1).F(1.0).I(3).I(2).I(3).I(4).I(-1).I(-3);
+  };
+  const std::vector<int> fiveLists = {5, 1, 2, 3, 4, 4, 2, 3, 4};
+  const std::vector<Case> cases = {
+      {"RBE3 of one weight group", {7101, 71, 187}, oneGroup, {{301, {5, 1, 2, 3}}}, nullptr},
+      {"RBE3 of five weight groups", {7101, 71, 187}, fiveGroups, {{302, fiveLists}}, nullptr},
+      {"RBE3 with a UM section",
+       {7101, 71, 187},
+       [](ModelWords& r) {
+         r.I(303).I(6).I(123).F(0.001).I(123).I(1).I(2).I(3).I(-1).I(-2).I(1).I(123).I(-3);
+       },
+       {{303, {6, 1, 2, 3}}},
+       nullptr},
+      {"RBE3 with an empty UM section",
+       {7101, 71, 187},
+       [](ModelWords& r) {
+         r.I(304).I(6).I(123456).F(1.0).I(123).I(1).I(2).I(3).I(4).I(-1).I(-2).I(-3);
+       },
+       {{304, {6, 1, 2, 3, 4}}},
+       nullptr},
+      {"two RBE3 in one record, several groups then one",
+       {7101, 71, 187},
+       [&](ModelWords& r) {
+         fiveGroups(r);
+         oneGroup(r);
+       },
+       {{302, fiveLists}, {301, {5, 1, 2, 3}}},
+       nullptr},
+      {"RBE2 of the older form",
+       {6901, 69, 295},
+       [](ModelWords& r) {
+         r.I(401).I(1).I(123456).I(2).I(3).I(-1).F(0.0).I(402).I(4).I(123).I(5).I(6).I(-1).F(
+             1.5e-5);
+       },
+       {{401, {1, 2, 3}}, {402, {4, 5, 6}}},
+       nullptr},
+      {"RBE2 of the newer form, a reference temperature after its coefficient",
+       {6901, 69, 295},
+       [](ModelWords& r) {
+         r.I(401).I(1).I(123456).I(2).I(3).I(-1).F(0.0).F(0.0);
+         r.I(402).I(4).I(123).I(5).I(6).I(-1).F(1.5e-5).F(20.0);
+       },
+       {{401, {1, 2, 3}}, {402, {4, 5, 6}}},
+       nullptr},
+      {"RBE3 whose record ends before its -3",
+       {7101, 71, 187},
+       [&](ModelWords& r) {
+         oneGroup(r);
+         r.I(305).I(5).I(123).F(1.0).I(123).I(1).I(2).I(-1);
+       },
+       {{301, {5, 1, 2, 3}}, {305, {}}},
+       "the RBE3 record (type 187) cannot be read from its entry 2 (element 305)"},
+      {"RBE3 whose group lacks its weight",
+       {7101, 71, 187},
+       [](ModelWords& r) { r.I(306).I(5).I(123).I(123).I(1).I(2).I(-1).I(-3); },
+       {{306, {}}},
+       "entry 1 (element 306) on, as a word where a weight belongs is no weight"},
+      {"RBE3 with a word in a group that is no grid",
+       {7101, 71, 187},
+       [](ModelWords& r) { r.I(307).I(5).I(123).F(1.0).I(123).I(1).I(0).I(2).I(-1).I(-3); },
+       {{307, {}}},
+       "a weight group holds a word that is no grid id"},
+  };
+  for (int ws : {4, 8}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << ws);
+      TempDir dir;
+      const std::string path = dir.Write(
+          "r.op2", ModelBase(ws, ws == 8, "MSC     ", [&](Op2Image& img, int w, bool swap) {
+                     ModelWords r{c.key, w, swap};
+                     c.fill(r);
+                     img.Block("GEOM4   ", {r.w});
+                   }).Bytes());
+      // With PX_OP2_MODEL_SEEDS naming a folder, the files of 4-byte words are written there
+      // as fuzz seeds.
+      if (const char* seeds = std::getenv("PX_OP2_MODEL_SEEDS"); seeds && ws == 4)
+        std::ofstream(std::string(seeds) + "/seed_rigid" + std::to_string(&c - cases.data()),
+                      std::ios::binary)
+            << TempDir::Read(path);
+      ErrorRecorder errors;
+      int error = 0;
+      vdm_NASLib* lib = ModelOpen(path, &error);
+      EXPECT_EQ(error, 0);
+      for (const auto& [eid, nodes] : c.lists) EXPECT_EQ(ModelElemNodes(lib, eid), nodes) << eid;
+      std::vector<std::string> warned;
+      for (const auto& report : errors.All())
+        if (report.message.find("cannot be read from its entry") != std::string::npos)
+          warned.push_back(report.message);
+      if (!c.warned) {
+        EXPECT_TRUE(warned.empty()) << warned.front();
+      } else {
+        ASSERT_EQ(warned.size(), 1u);
+        EXPECT_NE(warned[0].find(c.warned), std::string::npos) << warned[0];
+        EXPECT_NE(warned[0].find("Block GEOM4"), std::string::npos) << warned[0];
+      }
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+// An RBE3 entry group by group: each weight a real, its components and grids; the UM
+// pairs after -2; the word after -3 where the next entry starts.
+TEST(NASLibModel, RBE3EntriesReadGroupByGroup)
+{
+  // The words of a record of 4-byte words: integers, and reals where F is given.
+  struct Word {
+    bool real;
+    double v;
+  };
+  auto record = [](const std::vector<Word>& words) {
+    vdm_NASLibRecord rec;
+    rec.type = 187;
+    for (const Word& w : words) {
+      int32_t bits = int32_t(w.v);
+      float f = float(w.v);
+      if (w.real) std::memcpy(&bits, &f, 4);
+      std::memcpy(&f, &bits, 4);
+      rec.w.push_back(bits);
+      rec.r.push_back(double(f));
+    }
+    return rec;
+  };
+  auto I = [](int v) { return Word{false, double(v)}; };
+  auto F = [](double v) { return Word{true, v}; };
+  // The entry of the solver's run and the one-group entry with a UM section after it.
+  const vdm_NASLibRecord rec = record(
+      {I(10601), I(10605), I(123456), F(2.0),   I(123),   I(10601), I(-1),    F(2.0),   I(12),
+       I(10602), I(-1),    F(1.0),    I(12),    I(10603), I(-1),    F(1.0),   I(1),     I(10604),
+       I(-1),    F(2.0),   I(2),      I(10604), I(-1),    F(1.0),   I(3),     I(10602), I(10603),
+       I(10604), I(-1),    I(-3),     I(10611), I(10614), I(123),   F(0.001), I(123),   I(10611),
+       I(10612), I(10613), I(-1),     I(-2),    I(10611), I(123),   I(-3)});
+  vdm_NASLibRBE3 first, second;
+  int next = 0, end = 0;
+  const char* why = nullptr;
+  ASSERT_TRUE(vdm_NASLibReadRBE3(rec, 0, 1, &first, &next, &why)) << why;
+  EXPECT_EQ(next, 30);
+  EXPECT_EQ(first.eid, 10601);
+  EXPECT_EQ(first.refgrid, 10605);
+  EXPECT_EQ(first.refcomponents, 123456);
+  std::vector<double> weights;
+  std::vector<int> components;
+  std::vector<std::vector<int>> grids;
+  for (const auto& g : first.groups) {
+    weights.push_back(g.weight);
+    components.push_back(g.components);
+    grids.push_back(g.grids);
+  }
+  EXPECT_EQ(weights, (std::vector<double>{2, 2, 1, 1, 2, 1}));
+  EXPECT_EQ(components, (std::vector<int>{123, 12, 12, 1, 2, 3}));
+  EXPECT_EQ(grids, (std::vector<std::vector<int>>{
+                       {10601}, {10602}, {10603}, {10604}, {10604}, {10602, 10603, 10604}}));
+  EXPECT_TRUE(first.um.empty());
+  ASSERT_TRUE(vdm_NASLibReadRBE3(rec, next, 1, &second, &end, &why)) << why;
+  EXPECT_EQ(end, rec.Size());
+  EXPECT_EQ(second.eid, 10611);
+  ASSERT_EQ(second.groups.size(), 1u);
+  EXPECT_FLOAT_EQ(float(second.groups[0].weight), 0.001f);
+  EXPECT_EQ(second.groups[0].grids, (std::vector<int>{10611, 10612, 10613}));
+  EXPECT_EQ(second.um, (std::vector<int>{10611, 123}));
+  // The connectivity block's form holds a word more before the reference grid.
+  const vdm_NASLibRecord wide =
+      record({I(20), I(0), I(7), I(123), F(0.5), I(123), I(8), I(9), I(-1), I(-3)});
+  vdm_NASLibRBE3 crbe3;
+  ASSERT_TRUE(vdm_NASLibReadRBE3(wide, 0, 2, &crbe3, &end, &why)) << why;
+  EXPECT_EQ(crbe3.refgrid, 7);
+  ASSERT_EQ(crbe3.groups.size(), 1u);
+  EXPECT_EQ(crbe3.groups[0].grids, (std::vector<int>{8, 9}));
+}
+
+// Solvers' runs with rigid elements of the forms above: an RBE3 of five weight groups
+// (every grid where the deck of the same run places it), and one model written by two
+// solver versions, the older RBE2 form and the newer, which give the same model.
+TEST(NASLibModelRealFiles, RigidElementsOfEachSolverForm)
+{
+  const std::string op2 = ModelRealDir() + "/nastran_op2/dbxdra2.op2";
+  const std::string deck = ModelRealDir() + "/nastran_bdf/dbxdra2.bdf";
+  if (!std::filesystem::exists(op2) || !std::filesystem::exists(deck))
+    GTEST_SKIP() << "real files not present";
+  {
+    ErrorRecorder errors;
+    int error = 0;
+    vdm_NASLib* lib = ModelOpen(op2, &error);
+    ASSERT_EQ(error, 0) << errors.Last();
+    EXPECT_EQ(ModelElemNodes(lib, 10601),
+              (std::vector<int>{10605, 10601, 10602, 10603, 10604, 10604, 10602, 10603, 10604}));
+    EXPECT_EQ(ModelElemNodes(lib, 10611), (std::vector<int>{10614, 10611, 10612, 10613}));
+    vdm_NASFil* fil = vdm_NASFilBegin();
+    vdm_NASFilOpen(fil, 0, deck.c_str(), 18);
+    ASSERT_EQ(vdm_NASFilError(fil), 0);
+    int decknodes = 0, nodes = 0;
+    vis_ConnectNumber(fil->connect, SYS_NODE, &decknodes);
+    vis_ConnectNumber(vdm_NASLibModel(lib), SYS_NODE, &nodes);
+    EXPECT_GE(nodes, decknodes);
+    for (int i = 1; i <= decknodes; ++i) {
+      int id = 0, index = 0;
+      vis_ConnectNodeAssoc(fil->connect, VIS_USERID, 1, &i, &id);
+      vis_ConnectNodeIndex(vdm_NASLibModel(lib), id, &index);
+      ASSERT_GT(index, 0) << "grid " << id;
+      double want[3], got[3];
+      vis_ConnectCoordsdv(fil->connect, 1, &i, want);
+      vis_ConnectCoordsdv(vdm_NASLibModel(lib), 1, &index, got);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(got[k], want[k], 1e-4 * (1 + std::fabs(want[k]))) << "grid " << id;
+    }
+    vdm_NASFilEnd(fil);
+    vdm_NASLibEnd(lib);
+  }
+  const std::string suite = ModelRealDir() + "/../suites/nastran/models/bugs/msc_RBE_tests/";
+  if (!std::filesystem::exists(suite)) GTEST_SKIP() << "suite files not present";
+  std::vector<std::vector<int>> models;
+  for (const char* file : {"rigid_rbe2--v2020.op2", "rigid_rbe2--v2021.1.op2"}) {
+    SCOPED_TRACE(file);
+    ErrorRecorder errors;
+    int error = 0;
+    vdm_NASLib* lib = ModelOpen(suite + file, &error);
+    ASSERT_EQ(error, 0) << errors.Last();
+    vis_Connect* c = vdm_NASLibModel(lib);
+    int numnode = 0, numelem = 0;
+    vis_ConnectNumber(c, SYS_NODE, &numnode);
+    vis_ConnectNumber(c, SYS_ELEM, &numelem);
+    std::vector<int> model = {numnode, numelem};
+    for (int eid : {132, 133}) {
+      const std::vector<int> rbe2 = ModelElemNodes(lib, eid);
+      EXPECT_GT(rbe2.size(), 2u) << eid;
+      model.insert(model.end(), rbe2.begin(), rbe2.end());
+    }
+    models.push_back(model);
+    vdm_NASLibEnd(lib);
+  }
+  EXPECT_EQ(models[0], models[1]);
 }
 
 // Every declared dataset read, in a buffer of doubles (the model tables

@@ -207,6 +207,8 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
     for (bool binary : {true, false}) {
       SCOPED_TRACE(binary ? "binary" : "text");
       const std::string copy = folder.File(std::string("copy") + (binary ? ".kxf" : "_text.kxf"));
+      // The copy of the model before is gone: a refused export must leave no file of its own.
+      fs::remove(copy);
       KxFExport exporter;
       exporter.SetFileName(KxString(copy.c_str()));
       exporter.SetBinary(binary);

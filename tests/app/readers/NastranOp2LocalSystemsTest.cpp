@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "KxFRRecords.h"
 #include "KxFTextValues.h"
+#include "MqNastranReader.h"
+#include "MqVdmLibraryBindings.h"
 #include "RealFiles.h"
 #include "../AppRunSupport.h"
 
@@ -122,4 +125,31 @@ TEST(NastranOp2LocalSystems, MidsideGridsOfShellsDrawnByTheirCornersAreNamed)
     EXPECT_TRUE(apptest::Has(said, "(elements 60, 61)")) << said;
     EXPECT_TRUE(apptest::Has(said, "(nodes 62, 63, 64, 65)")) << said;
   }
+}
+
+// A solver's complex-mode run whose RBE3 has five weight groups, beside rigid elements of
+// other kinds: the program opens it, without a word of damage, with its three complex modes.
+TEST(NastranOp2LocalSystems, ARigidElementOfSeveralWeightGroupsOpensWithItsModes)
+{
+  const std::string op2 = realfiles::Folder("nastran_op2") + "dbxdra2.op2";
+  if (!realfiles::Exists(op2)) GTEST_SKIP() << "no real file " << op2;
+  apptest::ScratchFolder folder;
+  const std::string commands = "suppresserrordialog on\nproject new\ndatabase add \"" + op2 +
+                               "\"\ncase activeselect\ncase database dbxdra2.op2\n";
+  const apptest::Outcome run = apptest::RunCommandFile(folder, commands);
+  const std::string said = run.out + run.err;
+  EXPECT_EQ(0, run.status) << said;
+  EXPECT_FALSE(apptest::Has(said, "cannot be read")) << said;
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  MqNastranReader reader;
+  KxStringArray names;
+  names.Add(apptest::Kx(op2));
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  KxFRList<KxFRState> states;
+  ASSERT_TRUE(reader.GetStateInfos(states));
+  std::vector<std::string> modes;
+  for (int s = 0; s < states.GetSize(); s++)
+    if (!states[s]->m_bGroup) modes.push_back(apptest::Utf8(states[s]->m_sName));
+  EXPECT_EQ(modes, (std::vector<std::string>{"Frequency (1, 1) 0.02274", "Frequency (1, 2) 0.02274",
+                                             "Frequency (1, 3) 0.08762"}));
 }

@@ -1,0 +1,249 @@
+// The states the program lists for an OUTPUT2 file of a nonlinear subcase that also holds
+// buckling modes: every load step and every mode is a state of its own, named as what it
+// is, and each shows the file's own displacements (a mode's eigenvector), constraint forces
+// and applied loads (a mode has none) and element values of that step or mode alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../AppTestSupport.h"
+#include "KxFRRecords.h"
+#include "MqNastranReader.h"
+#include "MqVdmLibraryBindings.h"
+#include "RealFiles.h"
+#include "VdmResultInfo.h"
+#include "fekit/Op2Fixture.h"
+#include "fekit/Op2Parse.h"
+#include "fekit/TempDir.h"
+
+namespace {
+
+using kittest::Op2Image;
+using kittest::Op2Words;
+
+// A step or mode of a subcase: 'S' a load step named by its load factor, 'M' a buckling
+// mode named by its number.
+using StepKey = std::tuple<int, char, double>;
+// Node values by table kind ("D", "R", "XF") and grid: the six components.
+using NodeTables = std::map<std::string, std::map<int, std::vector<float>>>;
+
+// The file's own grid point tables of each step and mode, read record by record.
+std::map<StepKey, NodeTables> FileSteps(const std::string& path)
+{
+  std::map<StepKey, NodeTables> steps;
+  const kittest::op2::Op2File file = kittest::op2::Parse(path);
+  EXPECT_EQ(file.error, "") << path;
+  for (const kittest::op2::Block& block : file.blocks) {
+    if (block.name.compare(0, 4, "OUGV") != 0 && block.name.compare(0, 3, "OQG") != 0 &&
+        block.name.compare(0, 3, "OPG") != 0)
+      continue;
+    for (size_t r = 0; r + 1 < block.records.size(); r += 2) {
+      const kittest::op2::Words& ident = block.records[r];
+      const kittest::op2::Words& data = block.records[r + 1];
+      if (ident.size() != 146 || ident[9] != 8) continue;
+      const int approach = ident[0] / 10, table = ident[1] % 1000, subcase = ident[3];
+      const char* kind = table == 1 || table == 7 ? "D" : table == 3 ? "R" : table == 2 ? "XF" : "";
+      if (!*kind || (approach != 8 && approach != 10)) continue;
+      const StepKey key = approach == 8 ? StepKey{subcase, 'M', ident[4]}
+                                        : StepKey{subcase, 'S', kittest::op2::Real(ident[4])};
+      for (size_t e = 0; e + 8 <= data.size(); e += 8) {
+        std::vector<float> six;
+        for (size_t k = 2; k < 8; ++k) six.push_back(kittest::op2::Real(data[e + k]));
+        steps[key][kind][data[e] / 10] = six;
+      }
+    }
+  }
+  return steps;
+}
+
+struct ShownState {
+  std::string name;
+  StepKey key;
+  NodeTables nodes;
+  std::set<std::pair<float, int>> references;  // (value, mode) of every dataset of the state
+};
+
+// The states the program lists, each with its node tables as the kit's datasets give them
+// (the file's components) and the reference of every dataset it gathers.
+std::vector<ShownState> ShownStates(const std::string& path)
+{
+  std::vector<ShownState> shown;
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  MqNastranReader reader;
+  KxStringArray names;
+  names.Add(apptest::Kx(path));
+  EXPECT_TRUE(reader.Init(names, nullptr)) << path;
+  KxFRList<KxFRState> states;
+  EXPECT_TRUE(reader.GetStateInfos(states));
+  MqVdmAccessLayer& layer = reader.GetAccessLayer();
+  KxIntArray ids;
+  EXPECT_TRUE(layer.ReadArrayDataset(u"NID.N", ids));
+  for (int s = 0; s < states.GetSize(); s++) {
+    const KxFRState& state = *states[s];
+    if (state.m_bGroup) continue;
+    ShownState one;
+    one.name = apptest::Utf8(state.m_sName);
+    int subcase = 0, step = 0, mode = 0;
+    float value = 0;
+    if (std::sscanf(one.name.c_str(), "Buckling Mode %d (%d, %d) Eigenvalue %f", &mode, &subcase,
+                    &step, &value) == 4)
+      one.key = StepKey{subcase, 'M', mode};
+    else if (std::sscanf(one.name.c_str(), "Load Factor (%d, %d) %f", &subcase, &step, &value) == 3)
+      one.key = StepKey{subcase, 'S', value};
+    else
+      ADD_FAILURE() << "a state named neither as a load step nor as a mode: " << one.name;
+    for (int i = 0; i < reader.GetNumResultInfos(); i++) {
+      const VdmResultInfo* info = reader.GetResultInfo(i);
+      if (!info || info->iStateID != state.m_iID) continue;
+      one.references.insert({info->fRefValue, info->iBucklingMode});
+      const std::string dataset = apptest::Utf8(info->sDatasetName);
+      const std::string root = dataset.substr(0, dataset.find(".N:"));
+      if (root != "D" && root != "R" && root != "XF") continue;
+      KxFloatArray values;
+      EXPECT_TRUE(layer.ReadArrayDataset(info->sDatasetName, values)) << dataset;
+      EXPECT_TRUE(one.nodes[root].empty()) << one.name << ": two " << root << " tables";
+      for (int n = 0; n < ids.GetCount() && 6 * n + 5 < values.GetCount(); n++)
+        one.nodes[root][ids[n]] =
+            std::vector<float>(values.GetData() + 6 * n, values.GetData() + 6 * n + 6);
+    }
+    shown.push_back(one);
+  }
+  return shown;
+}
+
+// Load factors to the five decimals of a state's name.
+StepKey Rounded(StepKey key)
+{
+  if (std::get<1>(key) == 'S') std::get<2>(key) = std::round(std::get<2>(key) * 1e5) / 1e5;
+  return key;
+}
+
+// Every step and mode of the file is one state, with exactly the file's node tables of it
+// and datasets of its own reference only; the state names in order are `names`.
+void ExpectOwnStates(const std::string& path, const std::vector<std::string>& names)
+{
+  std::map<StepKey, NodeTables> file;
+  for (const auto& [key, tables] : FileSteps(path)) file[Rounded(key)] = tables;
+  const std::vector<ShownState> shown = ShownStates(path);
+  std::vector<std::string> shownNames;
+  std::set<StepKey> seen;
+  for (const ShownState& state : shown) {
+    SCOPED_TRACE(state.name);
+    shownNames.push_back(state.name);
+    const StepKey key = Rounded(state.key);
+    EXPECT_TRUE(seen.insert(key).second) << "a second state of the same step or mode";
+    const auto own = file.find(key);
+    ASSERT_NE(own, file.end()) << "a state of no step or mode of the file";
+    EXPECT_EQ(state.references.size(), 1u) << "datasets of several steps or modes";
+    std::set<std::string> kinds, fileKinds;
+    for (const auto& [kind, values] : state.nodes) kinds.insert(kind);
+    for (const auto& [kind, values] : own->second) fileKinds.insert(kind);
+    EXPECT_EQ(kinds, fileKinds);
+    for (const auto& [kind, grids] : own->second) {
+      const auto tables = state.nodes.find(kind);
+      if (tables == state.nodes.end()) continue;
+      for (const auto& [grid, six] : grids) {
+        const auto got = tables->second.find(grid);
+        ASSERT_NE(got, tables->second.end()) << kind << " of grid " << grid;
+        EXPECT_EQ(got->second, six) << kind << " of grid " << grid;
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), file.size()) << "steps or modes of the file without a state";
+  EXPECT_EQ(shownNames, names);
+}
+
+// An identification record of 146 words: approach 10 (a load step at load factor `value`)
+// or 8 (mode `mode` of eigenvalue `value`), table code `table`, entries of eight words.
+std::vector<int64_t> StepIdent(int approach, int table, int subcase, int mode, double value)
+{
+  Op2Words id{{}, 4};
+  id.I(approach * 10 + 1).I(table).I(0).I(subcase);
+  if (approach == 8)
+    id.I(mode).F(value);
+  else
+    id.F(value).I(0);
+  id.F(0).I(0).I(1).I(8);
+  kittest::Op2IdentTitle(id, "BUCKLING BESIDE LOAD STEPS");
+  return id.w;
+}
+
+// Grid n's value k of a table: distinct for every table, step, mode, grid and component.
+std::vector<int64_t> StepValues(double base)
+{
+  Op2Words e{{}, 4};
+  for (int n = 1; n <= 4; ++n) {
+    e.I(10 * n + 1).I(1);
+    for (int k = 1; k <= 6; ++k) e.F(base + 10 * n + k);
+  }
+  return e.w;
+}
+
+// The one-tetrahedron model with one subcase of two load steps (load factors 0.5 and 1)
+// and one buckling mode (eigenvalue 2.5), the mode first in every table as the solver
+// writes it: eigenvector and constraint forces of the mode, displacements, constraint
+// forces and applied loads of the steps.
+std::string BucklingBesideStepsFile()
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, 4);
+  const struct {
+    const char* name;
+    int table;  // of the steps; the mode's eigenvector has 7
+    bool mode;
+  } blocks[] = {{"OUGV1   ", 1, true}, {"OQG1    ", 3, true}, {"OPG1    ", 2, false}};
+  double base = 100;
+  for (const auto& b : blocks) {
+    std::vector<std::vector<int64_t>> records;
+    if (b.mode) {
+      records.push_back(StepIdent(8, b.table == 1 ? 7 : b.table, 1, 1, 2.5));
+      records.push_back(StepValues(base += 100));
+    }
+    for (double factor : {0.5, 1.0}) {
+      records.push_back(StepIdent(10, b.table, 1, 0, factor));
+      records.push_back(StepValues(base += 100));
+    }
+    img.Block(b.name, records);
+  }
+  img.EndOfData();
+  return img.Bytes();
+}
+
+TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSteps)
+{
+  // With PX_OP2_STATE_SEEDS naming a folder, the fixture is written there as a fuzz seed.
+  if (const char* seeds = std::getenv("PX_OP2_STATE_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_buckling_steps4", std::ios::binary)
+        << BucklingBesideStepsFile();
+  kittest::TempDir dir;
+  ExpectOwnStates(dir.Write("steps.op2", BucklingBesideStepsFile()),
+                  {"Buckling Mode 1 (1, 1) Eigenvalue 2.50000", "Load Factor (1, 2) 0.50000",
+                   "Load Factor (1, 3) 1.00000"});
+  // The solver's run: subcase 2 of five load steps and two modes, subcase 4 of ten and two.
+  const std::string real = realfiles::Folder("nastran_op2") + "sbuckl2a.op2";
+  if (!realfiles::Exists(real)) GTEST_SKIP() << "no real file " << real;
+  std::vector<std::string> names = {"Load Factor (1, 1) 1.00000",
+                                    "Buckling Mode 1 (2, 1) Eigenvalue 2.06066",
+                                    "Buckling Mode 2 (2, 2) Eigenvalue 3.12672"};
+  for (int k = 0; k < 5; k++)
+    names.push_back("Load Factor (2, " + std::to_string(k + 3) + ") " +
+                    std::to_string(1.2 + 0.2 * k).substr(0, 7));
+  names.push_back("Buckling Mode 1 (4, 1) Eigenvalue 0.86697");
+  names.push_back("Buckling Mode 2 (4, 2) Eigenvalue 3.47278");
+  for (int k = 0; k < 10; k++)
+    names.push_back("Load Factor (4, " + std::to_string(k + 3) + ") " +
+                    std::to_string(2.1 + 0.1 * k).substr(0, 7));
+  ExpectOwnStates(real, names);
+}
+
+}  // namespace
