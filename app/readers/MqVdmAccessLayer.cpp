@@ -465,19 +465,34 @@ KxString MqVdmAccessLayer::UndrawnMidsideNotice(vis_Connect* connect, int numEle
 KxString MqVdmAccessLayer::IdListText(vis_Connect* connect, const std::vector<int>& indices,
                                       int type)
 {
-  KxString text;
-  const size_t shown = std::min<size_t>(indices.size(), 8);
-  for (size_t i = 0; i < shown; i++) {
-    int index = indices[i], id = index;
+  std::vector<int> ids(std::min<size_t>(indices.size(), 8));
+  for (size_t i = 0; i < ids.size(); i++) {
+    int index = indices[i];
+    ids[i] = index;
     if (type == 1)
-      vis_ConnectNodeAssoc(connect, VIS_USERID, 1, &index, &id);
+      vis_ConnectNodeAssoc(connect, VIS_USERID, 1, &index, &ids[i]);
     else
-      vis_ConnectElemAssoc(connect, VIS_USERID, 1, &index, &id);
-    text += KxString::Formatted(i ? u", %d" : u"%d", id);
+      vis_ConnectElemAssoc(connect, VIS_USERID, 1, &index, &ids[i]);
   }
-  if (indices.size() > shown)
-    text += KxString::Formatted(u" and %d more", int(indices.size() - shown));
+  // The ones past the eighth are only counted.
+  ids.resize(indices.size(), 0);
+  return IdListText(ids);
+}
+
+KxString MqVdmAccessLayer::IdListText(const std::vector<int>& ids)
+{
+  KxString text;
+  const size_t shown = std::min<size_t>(ids.size(), 8);
+  for (size_t i = 0; i < shown; i++) text += KxString::Formatted(i ? u", %d" : u"%d", ids[i]);
+  if (ids.size() > shown) text += KxString::Formatted(u" and %d more", int(ids.size() - shown));
   return text;
+}
+
+KxString MqVdmAccessLayer::UnusedNodeText(const std::vector<int>& ids)
+{
+  if (ids.empty()) return KxString();
+  return KxString::Formatted(u"%d node(s) no drawn element uses, their values not shown (nodes %s)",
+                             int(ids.size()), ~IdListText(ids));
 }
 
 bool MqVdmAccessLayer::Append(int readerId, KxString path)

@@ -244,6 +244,10 @@ class MqVdmAccessLayer : public KxErrorBase {
   // The user ids of the first eight of the 1-based node (type 1) or element (type 4)
   // indices, ", " between them and " and N more" after them.
   static KxString IdListText(vis_Connect* connect, const std::vector<int>& indices, int type);
+  static KxString IdListText(const std::vector<int>& ids);
+  // The notice of nodes (their user ids) that no drawn element uses and a result gives
+  // values for; empty for none. Every reader that drops such nodes says it in these words.
+  static KxString UnusedNodeText(const std::vector<int>& ids);
   // A new node state (the caller's) averaged from an element state.
   vis_State* MapStateToNodes(vis_Connect* connect, vis_State* state);
   // Always true.

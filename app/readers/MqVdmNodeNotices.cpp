@@ -157,12 +157,14 @@ KxString MqVdmAccessLayer::UnusedNodeNotice(vis_Connect* connect, int numNodes, 
     // for.
     ClearError();
   }
-  std::vector<int> named;
-  for (size_t k = 0; k < unused.size(); k++)
-    if (carries[k]) named.push_back(unused[k]);
-  if (named.empty()) return KxString();
-  return KxString::Formatted(u"%d node(s) no drawn element uses, their values not shown (nodes %s)",
-                             int(named.size()), ~IdListText(connect, named, 1));
+  std::vector<int> ids;
+  for (size_t k = 0; k < unused.size(); k++) {
+    if (!carries[k]) continue;
+    int index = unused[k], id = index;
+    vis_ConnectNodeAssoc(connect, VIS_USERID, 1, &index, &id);
+    ids.push_back(id);
+  }
+  return UnusedNodeText(ids);
 }
 
 void MqVdmAccessLayer::EndOwnNodeSystems()

@@ -90,11 +90,12 @@ struct FormsProgramRoad {
   std::vector<std::string> parts;
 };
 
-FormsProgramRoad FormsOpenInProgram(const ScratchFolder& folder, const std::string& name)
+FormsProgramRoad FormsOpenInProgram(const ScratchFolder& folder, const std::string& name,
+                                    const std::string& before = "")
 {
   FormsProgramRoad road;
   road.run = apptest::RunCommandFile(
-      folder, "project new\ndatabase add " + name + "\ncase database " + name +
+      folder, before + "project new\ndatabase add " + name + "\ncase database " + name +
                   "\nexport datamodelkxf " + folder.File("model.kxf") + ", 1, asc\n");
   road.said = FormsSaid(folder, road.run.out + road.run.err);
   if (road.run.status == 0)
@@ -493,7 +494,8 @@ bool FormsRenamedSystemCopy(const std::string& from, const std::string& to)
 
 // Nodes no drawn element uses but a result gives values for are named on both roads, in
 // one notice, whatever the reader: the GENEL and DMIG grids of an OUTPUT2 file, the node of
-// a universal file outside its elements and a free node of a d3plot database; the unused
+// a universal file outside its elements and a free node of a d3plot database (read by the
+// kit's library, and by the direct reader, which the program alone offers); the unused
 // grids of a deck, without values, need no word. Grids whose output system the file lacks
 // are named with it, their vectors said to be the file's components.
 TEST(FileFormsRun, NodesNoElementUsesAndMissingOutputSystemsAreNamedOnBothRoads)
@@ -504,6 +506,7 @@ TEST(FileFormsRun, NodesNoElementUsesAndMissingOutputSystemsAreNamedOnBothRoads)
     std::string real;  // a shared file copied in, or empty for a fixture
     std::vector<std::string> said;
     bool renamedSystem;
+    const char* before = "";  // commands before the file is added; set: the program only
   } cases[] = {
       {"ab4.op2",
        realfiles::Folder("nastran_op2") + "ab4.op2",
@@ -514,6 +517,7 @@ TEST(FileFormsRun, NodesNoElementUsesAndMissingOutputSystemsAreNamedOnBothRoads)
        {"1" + unused + " (nodes 5)"},
        false},
       {"d3plot", "", {"1" + unused + " (nodes 7)"}, false},
+      {"d3plot", "", {"1" + unused + " (nodes 7)"}, false, "internal lsdyna legacy on\n"},
       {"ab4.dat", realfiles::Folder("nastran_bdf") + "ab4.dat", {}, false},
       {"ab4_9.op2",
        realfiles::Folder("nastran_op2") + "ab4.op2",
@@ -536,11 +540,16 @@ TEST(FileFormsRun, NodesNoElementUsesAndMissingOutputSystemsAreNamedOnBothRoads)
       else
         ASSERT_TRUE(std::filesystem::copy_file(c.real, path));
     }
-    const apptest::Outcome dumped = FormsDump({QString::fromStdString(path)});
-    EXPECT_EQ(0, dumped.status) << dumped.err;
-    const FormsProgramRoad program = FormsOpenInProgram(folder, c.name);
+    std::vector<std::string> roads;
+    if (!*c.before) {
+      const apptest::Outcome dumped = FormsDump({QString::fromStdString(path)});
+      EXPECT_EQ(0, dumped.status) << dumped.err;
+      roads.push_back(dumped.out + dumped.err);
+    }
+    const FormsProgramRoad program = FormsOpenInProgram(folder, c.name, c.before);
     EXPECT_EQ(0, program.run.status) << program.said;
-    for (const std::string& said : {dumped.out + dumped.err, program.said}) {
+    roads.push_back(program.said);
+    for (const std::string& said : roads) {
       for (const std::string& words : c.said)
         EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
       if (c.said.empty()) EXPECT_EQ(said.find(unused), std::string::npos) << said;
