@@ -1,11 +1,14 @@
 #include "MqDynaReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxFRRecords.h"
 #include "MqDynaAccess_p.h"
+#include "MqVdmAccessLayer.h"
 
 MqDynaReader::MqDynaReader() {}
 
@@ -37,6 +40,7 @@ bool MqDynaReader::Init(const KxStringArray& fileNames, KxProgress*)
 {
   Close();
   m_pAccess.reset(new (std::nothrow) MqDynaAccess);
+  m_bUnusedNodesSaid = false;
   if (!m_pAccess) return SetAllocError(DynaWhere("MqDynaReader::Init", 163));
   const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
   if (m_pAccess->Init(path)) {
@@ -107,6 +111,23 @@ bool MqDynaReader::GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryData& d
   if (!m_pAccess->GetGeometryData(spec.m_iStateID, nodes.get(), elements.get()))
     return SetErrorFrom(DynaWhere(function, 269), *m_pAccess,
                         "Cannot read the geometry of state %d", spec.m_iStateID);
+  // Every node gives its values in every state; those no element uses lie in no part and
+  // are named, once.
+  if (!m_bUnusedNodesSaid && m_pAccess->GetNumStates() > 0) {
+    m_bUnusedNodesSaid = true;
+    const int numNodes = nodes->GetNumNodes();
+    std::vector<char> used(size_t(std::max(numNodes, 0)), 0);
+    for (int k = 0; k < elements->m_iConnectivityLength; k++) {
+      const int at = elements->GetConnectivityAt(k);
+      if (at >= 0 && at < numNodes) used[size_t(at)] = 1;
+    }
+    std::vector<int> ids;
+    const int* userIds = nodes->GetIDs();
+    for (int n = 0; n < numNodes; n++)
+      if (!used[size_t(n)]) ids.push_back(userIds ? userIds[n] : n + 1);
+    const KxString text = MqVdmAccessLayer::UnusedNodeText(ids);
+    if (!text.IsEmpty()) ReportInfo(text);
+  }
   if (!data.AddNodeGroup(nodes.get())) return SetAllocError(DynaWhere(function, 269));
   nodes.release();
   // A geometry of nodes alone has no element group.

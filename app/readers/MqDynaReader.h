@@ -294,6 +294,7 @@ class MqDynaReader : public MqFEMReader {
 
  private:
   std::unique_ptr<MqDynaAccess> m_pAccess;
+  bool m_bUnusedNodesSaid = false;  // the nodes no element uses, named at the first geometry
 };
 
 #endif

@@ -199,6 +199,7 @@ void MqVdmAccessLayer::EndModel()
   if (m_pElemSystemIds) vis_IdTranEnd(m_pElemSystemIds);
   if (m_pNodeSystemIds) vis_IdTranEnd(m_pNodeSystemIds);
   m_pElemSystemIds = m_pNodeSystemIds = nullptr;
+  EndOwnNodeSystems();
   m_pNodeCoordSystems = m_pElemCoordSystems = m_pElemDataTable = nullptr;
   m_partNames.clear();
 }
@@ -303,6 +304,7 @@ bool MqVdmAccessLayer::Open(int libraryType, KxString path)
   if (!dataFun || !m_pModel)
     return SetError(KX_LOC("MqVdmAccessLayer::Open()"), KX_ERR_FILE_OPEN, u"");
   m_bCaseDirectory = libraryType == 40;
+  m_iLibraryType = libraryType;
   m_sPath = path;
   KxString working = path;
   if (m_bCaseDirectory) {
@@ -392,6 +394,7 @@ void MqVdmAccessLayer::LoadModel()
   };
   m_pElemSystemIds = systemIds(numElements, true);
   m_pNodeSystemIds = systemIds(numNodes, false);
+  SettleNodeSystems(connect, numNodes);
   // User ids: the first index of an id counts. A model without them keeps the maps
   // empty and records nothing.
   auto idMap = [this](const char16_t* name, int count, MqVdmIdIndex& map) {
@@ -404,6 +407,8 @@ void MqVdmAccessLayer::LoadModel()
   idMap(u"NID.N", numNodes, m_nodeIdToIndex);
   const KxString undrawn = UndrawnMidsideNotice(connect, numElements);
   if (!undrawn.IsEmpty()) m_openWarnings.push_back(undrawn);
+  const KxString unused = UnusedNodeNotice(connect, numNodes, numElements);
+  if (!unused.IsEmpty()) m_openWarnings.push_back(unused);
 }
 
 KxString MqVdmAccessLayer::UndrawnMidsideNotice(vis_Connect* connect, int numElements)
@@ -445,21 +450,6 @@ KxString MqVdmAccessLayer::UndrawnMidsideNotice(vis_Connect* connect, int numEle
       if (it != midsides.end() && *it == list[size_t(k)]) drawn[size_t(it - midsides.begin())] = 1;
     }
   }
-  auto idList = [connect](const std::vector<int>& indices, int type) {
-    KxString text;
-    const size_t shown = std::min<size_t>(indices.size(), 8);
-    for (size_t i = 0; i < shown; i++) {
-      int index = indices[i], id = index;
-      if (type == 1)
-        vis_ConnectNodeAssoc(connect, VIS_USERID, 1, &index, &id);
-      else
-        vis_ConnectElemAssoc(connect, VIS_USERID, 1, &index, &id);
-      text += KxString::Formatted(i ? u", %d" : u"%d", id);
-    }
-    if (indices.size() > shown)
-      text += KxString::Formatted(u" and %d more", int(indices.size() - shown));
-    return text;
-  };
   std::vector<int> left;
   for (size_t i = 0; i < midsides.size(); i++)
     if (!drawn[i]) left.push_back(midsides[i]);
@@ -468,7 +458,41 @@ KxString MqVdmAccessLayer::UndrawnMidsideNotice(vis_Connect* connect, int numEle
       u"%d element(s) lacking a mid-side node are drawn by their corners "
       u"(elements %s): the %d mid-side node(s) they give lie in no part, "
       u"their values not shown (nodes %s)",
-      int(elements.size()), ~idList(elements, 4), int(left.size()), ~idList(left, 1));
+      int(elements.size()), ~IdListText(connect, elements, 4), int(left.size()),
+      ~IdListText(connect, left, 1));
+}
+
+KxString MqVdmAccessLayer::IdListText(vis_Connect* connect, const std::vector<int>& indices,
+                                      int type)
+{
+  std::vector<int> ids(std::min<size_t>(indices.size(), 8));
+  for (size_t i = 0; i < ids.size(); i++) {
+    int index = indices[i];
+    ids[i] = index;
+    if (type == 1)
+      vis_ConnectNodeAssoc(connect, VIS_USERID, 1, &index, &ids[i]);
+    else
+      vis_ConnectElemAssoc(connect, VIS_USERID, 1, &index, &ids[i]);
+  }
+  // The ones past the eighth are only counted.
+  ids.resize(indices.size(), 0);
+  return IdListText(ids);
+}
+
+KxString MqVdmAccessLayer::IdListText(const std::vector<int>& ids)
+{
+  KxString text;
+  const size_t shown = std::min<size_t>(ids.size(), 8);
+  for (size_t i = 0; i < shown; i++) text += KxString::Formatted(i ? u", %d" : u"%d", ids[i]);
+  if (ids.size() > shown) text += KxString::Formatted(u" and %d more", int(ids.size() - shown));
+  return text;
+}
+
+KxString MqVdmAccessLayer::UnusedNodeText(const std::vector<int>& ids)
+{
+  if (ids.empty()) return KxString();
+  return KxString::Formatted(u"%d node(s) no drawn element uses, their values not shown (nodes %s)",
+                             int(ids.size()), ~IdListText(ids));
 }
 
 bool MqVdmAccessLayer::Append(int readerId, KxString path)

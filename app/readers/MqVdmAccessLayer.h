@@ -34,6 +34,7 @@ struct vdm_Dataset;
 struct vdm_Library;
 struct vdm_LMan;
 struct vis_Connect;
+struct vis_CoordSys;
 struct vis_GridFun;
 struct vis_IdTran;
 struct vis_Model;
@@ -242,6 +243,13 @@ class MqVdmAccessLayer : public KxErrorBase {
   // A notice naming the mid-side nodes that elements drawn by their corners give and no
   // element draws; empty when there are none.
   static KxString UndrawnMidsideNotice(vis_Connect* connect, int numElements);
+  // The user ids of the first eight of the 1-based node (type 1) or element (type 4)
+  // indices, ", " between them and " and N more" after them.
+  static KxString IdListText(vis_Connect* connect, const std::vector<int>& indices, int type);
+  static KxString IdListText(const std::vector<int>& ids);
+  // The notice of nodes (their user ids) that no drawn element uses and a result gives
+  // values for; empty for none. Every reader that drops such nodes says it in these words.
+  static KxString UnusedNodeText(const std::vector<int>& ids);
   // A new node state (the caller's) averaged from an element state.
   vis_State* MapStateToNodes(vis_Connect* connect, vis_State* state);
   // Always true.
@@ -289,6 +297,19 @@ class MqVdmAccessLayer : public KxErrorBase {
 
  private:
   void LoadModel();
+  // True when the library holds a result dataset on the nodes.
+  bool HasNodeResults();
+  // A notice naming the nodes no element uses that a node result of the file gives values
+  // for (the first state of each result is asked); empty when there are none.
+  KxString UnusedNodeNotice(vis_Connect* connect, int numNodes, int numElements);
+  // The nodes' output systems as the vectors are turned by them: a node whose system the
+  // file lacks (or which does not resolve) keeps the file's components, and a node on the
+  // axis of its cylindrical or spherical system is turned at the angle the solver takes
+  // there where that can be known (else it too keeps the file's components). Each kind of
+  // node is said in a notice; m_pNodeCoordSystems becomes the layer's own table when a node
+  // needs a system of its own.
+  void SettleNodeSystems(vis_Connect* connect, int numNodes);
+  void EndOwnNodeSystems();
   vis_Connect* GetConnect();
   // The 1-based kit index of position i of the ids; 0 when there is none.
   int KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds, int entityType) const;
@@ -308,6 +329,11 @@ class MqVdmAccessLayer : public KxErrorBase {
   vis_RProp* m_pResultRequest = nullptr;
   vsy_HashTable* m_pNodeCoordSystems = nullptr;
   vis_IdTran* m_pNodeSystemIds = nullptr;
+  // The model's systems and, past its largest id, the layer's own (rectangular, at the
+  // angle of a node on an axis); null while no node needs one. Only those are owned.
+  vsy_HashTable* m_pOwnNodeSystems = nullptr;
+  std::vector<vis_CoordSys*> m_ownNodeSystems;
+  int m_iLibraryType = 0;
   vsy_HashTable* m_pElemCoordSystems = nullptr;
   vsy_HashTable* m_pElemDataTable = nullptr;
   vis_IdTran* m_pElemSystemIds = nullptr;

@@ -14,12 +14,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/D3plotFixtureWriter.h"
 #include "../AppKxFFixture.h"
 #include "../AppRunSupport.h"
 #include "MqNASFilReader.h"
@@ -88,11 +90,12 @@ struct FormsProgramRoad {
   std::vector<std::string> parts;
 };
 
-FormsProgramRoad FormsOpenInProgram(const ScratchFolder& folder, const std::string& name)
+FormsProgramRoad FormsOpenInProgram(const ScratchFolder& folder, const std::string& name,
+                                    const std::string& before = "")
 {
   FormsProgramRoad road;
   road.run = apptest::RunCommandFile(
-      folder, "project new\ndatabase add " + name + "\ncase database " + name +
+      folder, before + "project new\ndatabase add " + name + "\ncase database " + name +
                   "\nexport datamodelkxf " + folder.File("model.kxf") + ", 1, asc\n");
   road.said = FormsSaid(folder, road.run.out + road.run.err);
   if (road.run.status == 0)
@@ -506,3 +509,109 @@ TEST(FileFormsRun, Output2TableNamesWrittenRightJustifiedReadByTheirLetters)
 }
 
 }  // namespace
+
+namespace {
+
+// A d3plot plate of two quads by one whose six nodes are used and a seventh, apart, that
+// no element uses; every node has its temperature and displacement in each state.
+void FormsFreeNodeD3plot(const ScratchFolder& folder)
+{
+  d3fixture::Model m;
+  for (int j = 0; j <= 1; j++)
+    for (int i = 0; i <= 2; i++) {
+      m.coordinates.insert(m.coordinates.end(), {float(i), float(j), 0.0f});
+      m.numnp++;
+    }
+  m.coordinates.insert(m.coordinates.end(), {5.0f, 5.0f, 0.0f});
+  m.numnp++;
+  for (int i = 0; i < 2; i++) m.shells.push_back({i + 1, i + 2, i + 5, i + 4, 1});
+  m.ndim = 4;
+  m.it = 1;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  for (float t : {0.0f, 0.1f}) d3fixture::Append(words, d3fixture::State(m, t));
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
+}
+
+// A copy of ab4.op2 whose one rectangular system (GEOM1 record 2101/21/8) is renamed 2 to 9:
+// the grids located or giving their results in system 2 find none.
+bool FormsRenamedSystemCopy(const std::string& from, const std::string& to)
+{
+  std::ifstream in(from, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int32_t word = 0;
+  if (bytes.size() < 352) return false;
+  std::memcpy(&word, &bytes[348], 4);
+  if (word != 2) return false;
+  word = 9;
+  std::memcpy(&bytes[348], &word, 4);
+  std::ofstream out(to, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+}  // namespace
+
+// Nodes no drawn element uses but a result gives values for are named on both roads, in
+// one notice, whatever the reader: the GENEL and DMIG grids of an OUTPUT2 file, the node of
+// a universal file outside its elements and a free node of a d3plot database (read by the
+// kit's library, and by the direct reader, which the program alone offers); the unused
+// grids of a deck, without values, need no word. Grids whose output system the file lacks
+// are named with it, their vectors said to be the file's components.
+TEST(FileFormsRun, NodesNoElementUsesAndMissingOutputSystemsAreNamedOnBothRoads)
+{
+  const std::string unused = " node(s) no drawn element uses, their values not shown";
+  const struct {
+    const char* name;
+    std::string real;  // a shared file copied in, or empty for a fixture
+    std::vector<std::string> said;
+    bool renamedSystem;
+    const char* before = "";  // commands before the file is added; set: the program only
+  } cases[] = {
+      {"ab4.op2",
+       realfiles::Folder("nastran_op2") + "ab4.op2",
+       {"6" + unused + " (nodes 101, 102, 1001, 1002, 10000, 10001)"},
+       false},
+      {"heat_engine_housing.uff",
+       realfiles::Folder("ideas_unv") + "heat_engine_housing.uff",
+       {"1" + unused + " (nodes 5)"},
+       false},
+      {"d3plot", "", {"1" + unused + " (nodes 7)"}, false},
+      {"d3plot", "", {"1" + unused + " (nodes 7)"}, false, "internal lsdyna legacy on\n"},
+      {"ab4.dat", realfiles::Folder("nastran_bdf") + "ab4.dat", {}, false},
+      {"ab4_9.op2",
+       realfiles::Folder("nastran_op2") + "ab4.op2",
+       {"Grid 3 gives its results in coordinate system 2, which the file does not define or "
+        "which does not resolve: 6 grid(s) so have their vectors shown in the file's "
+        "components, not turned to basic (grids 3, 4, 6, ",
+        "6" + unused},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string path = folder.File(c.name);
+    if (c.real.empty()) {
+      FormsFreeNodeD3plot(folder);
+    } else {
+      if (!realfiles::Exists(c.real)) GTEST_SKIP() << "no real file " << c.real;
+      if (c.renamedSystem)
+        ASSERT_TRUE(FormsRenamedSystemCopy(c.real, path));
+      else
+        ASSERT_TRUE(std::filesystem::copy_file(c.real, path));
+    }
+    std::vector<std::string> roads;
+    if (!*c.before) {
+      const apptest::Outcome dumped = FormsDump({QString::fromStdString(path)});
+      EXPECT_EQ(0, dumped.status) << dumped.err;
+      roads.push_back(dumped.out + dumped.err);
+    }
+    const FormsProgramRoad program = FormsOpenInProgram(folder, c.name, c.before);
+    EXPECT_EQ(0, program.run.status) << program.said;
+    roads.push_back(program.said);
+    for (const std::string& said : roads) {
+      for (const std::string& words : c.said)
+        EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
+      if (c.said.empty()) EXPECT_EQ(said.find(unused), std::string::npos) << said;
+    }
+  }
+}

@@ -3,6 +3,7 @@
 // library links the node systems, and the access layer turns the vectors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -261,6 +262,176 @@ TEST(NastranOp2OutputSystems, EveryNodeVectorOfGridsInLocalSystemsReachesBasicAx
           }
         }
       }
+      layer.Close();
+    }
+    binding->end(library);
+  }
+}
+
+namespace {
+
+// A grid of the axis models: its basic place, its output system and its displacement in it.
+struct AxisGrid {
+  int id;
+  float x[3];
+  int cd;
+  float u[3];
+};
+
+// A cylindrical system given by its three points (origin, a point on its axis, a point in
+// its x-z plane) in basic.
+struct AxisSystem {
+  int cid;
+  float a[3], b[3], c[3];
+};
+
+// One tetrahedron of the first four grids (any more lie apart), the systems and a static
+// displacement of every grid in its output system.
+std::string AxisFile(const std::vector<AxisSystem>& systems, const std::vector<AxisGrid>& grids)
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  std::vector<std::vector<int64_t>> geom1;
+  if (!systems.empty()) {
+    Op2Words c{{2001, 20, 9}, 4};
+    for (const AxisSystem& s : systems) {
+      c.I(s.cid).I(2).I(2).I(0);
+      for (const float* p : {s.a, s.b, s.c})
+        for (int k = 0; k < 3; k++) c.F(p[k]);
+    }
+    geom1.push_back(c.w);
+  }
+  Op2Words g{{4501, 45, 1}, 4};
+  for (const AxisGrid& grid : grids)
+    g.I(grid.id).I(0).F(grid.x[0]).F(grid.x[1]).F(grid.x[2]).I(grid.cd).I(0).I(0);
+  geom1.push_back(g.w);
+  img.Block("GEOM1   ", geom1);
+  Op2Words tet{{5508, 55, 217}, 4};
+  tet.I(10).I(1);
+  for (int k = 0; k < 4; k++) tet.I(grids[size_t(k)].id);
+  for (int k = 0; k < 6; k++) tet.I(0);
+  img.Block("GEOM2   ", {tet.w});
+  Op2Words e{{}, 4};
+  for (const AxisGrid& grid : grids) {
+    e.I(10 * grid.id + 1).I(1).F(grid.u[0]).F(grid.u[1]).F(grid.u[2]);
+    for (int k = 0; k < 3; k++) e.F(0);
+  }
+  img.Block("OUGV1   ", {CdIdent(), e.w});
+  img.EndOfData();
+  return img.Bytes();
+}
+
+std::string Said(const MqVdmAccessLayer& layer)
+{
+  std::string text;
+  for (KxString w : layer.GetOpenWarnings()) {
+    const char* narrow = w.ShortChar();
+    text += std::string(narrow ? narrow : "") + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+// Grids whose output system leaves their vectors' directions open are said, each kind with
+// its grids, and turned only where the solver's turn is known: a grid exactly on the axis of
+// a cylindrical system through (1, 2, 3) and (0, 0, 1), where the solver turned by the angle
+// the round-off of its place gave, keeps the file's components (never a turn at an angle of
+// the program's choosing); one on the basic z axis of a system whose axes are basic keeps
+// the plain turn, the solver's there; and a grid whose system is missing keeps the file's
+// components while the grids after it are turned still.
+TEST(NastranOp2OutputSystems, GridsOnAnAxisOrInAMissingSystemAreSaidAndTurnedAsTheSolverDid)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(10);
+  ASSERT_NE(binding, nullptr);
+  const AxisSystem leaning = {12, {1, 2, 3}, {0, 0, 1}, {0, 1, 0}};
+  const AxisSystem upright = {5, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  const float u7[3] = {0.001774f, -0.000648f, -0.000246f};
+  const struct {
+    const char* name;
+    std::vector<AxisSystem> systems;
+    std::vector<AxisGrid> grids;
+    int grid;  // the grid whose vector is checked
+    std::array<double, 3> basic;
+    std::vector<std::string> said;  // none when empty
+  } cases[] = {
+      {"on the axis of a leaning system",
+       {leaning},
+       {{6, {0, 1, 0}, 12, {0, 0, 0}},
+        {7, {0, 0, 1}, 12, {u7[0], u7[1], u7[2]}},
+        {8, {1, 0, 0}, 12, {0, 0, 0}},
+        {9, {0, 0, 0}, 0, {0, 0, 0}}},
+       7,
+       {u7[0], u7[1], u7[2]},
+       {"Grid 7 lies on the axis of its cylindrical output system 12",
+        "1 grid(s) so have their vectors shown in the file's components, not turned to basic "
+        "(grids 7)"}},
+      {"on the basic z axis",
+       {upright},
+       {{1, {0, 0, 0}, 0, {0, 0, 0}},
+        {2, {1, 0, 0}, 0, {0, 0, 0}},
+        {3, {0, 1, 0}, 0, {0, 0, 0}},
+        {4, {0, 0, 2}, 5, {1, 2, 3}}},
+       4,
+       {1, 2, 3},
+       {"Grid 4 lies on the axis of its cylindrical output system 5",
+        "0 degrees for the first (grids 4)"}},
+      {"a missing system before a known one",
+       {upright},
+       {{1, {0, 0, 0}, 0, {0, 0, 0}},
+        {2, {1, 0, 0}, 13, {1, 2, 3}},
+        {3, {0, 1, 0}, 5, {1, 2, 3}},
+        {4, {0, 0, 1}, 0, {0, 0, 0}}},
+       3,
+       {-2, 1, 3},
+       {"Grid 2 gives its results in coordinate system 13, which the file does not define",
+        "1 grid(s) so have their vectors shown in the file's components, not turned to basic "
+        "(grids 2)"}},
+      {"every system missing",
+       {},
+       {{1, {0, 0, 0}, 7, {1, 2, 3}},
+        {2, {1, 0, 0}, 7, {1, 2, 3}},
+        {3, {0, 1, 0}, 7, {1, 2, 3}},
+        {4, {0, 0, 1}, 8, {1, 2, 3}}},
+       2,
+       {1, 2, 3},
+       {"Grid 1 gives its results in coordinate system 7", "4 grid(s) so", "(grids 1, 2, 3, 4)"}},
+      {"off the axis, no word",
+       {upright},
+       {{1, {0, 0, 0}, 0, {0, 0, 0}},
+        {2, {1, 0, 0}, 0, {0, 0, 0}},
+        {3, {0, 1, 0}, 5, {1, 2, 3}},
+        {4, {0, 0, 1}, 0, {0, 0, 0}}},
+       3,
+       {-2, 1, 3},
+       {}},
+  };
+  kittest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("axis.op2", AxisFile(c.systems, c.grids));
+    void* library = binding->create();
+    ASSERT_NE(library, nullptr);
+    {
+      MqVdmAccessLayer layer;
+      binding->bind(library, layer.GetDataFun());
+      ASSERT_TRUE(layer.Open(10, KxString(path.c_str())));
+      const std::string said = Said(layer);
+      if (c.said.empty()) EXPECT_EQ(said.find(" grid(s) so "), std::string::npos) << said;
+      for (const std::string& words : c.said)
+        EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
+      KxFloatArray values;
+      ASSERT_TRUE(
+          layer.ReadResult(-1, CdInfo("D.N:1:1"), nullptr, values, nullptr, nullptr, false, false));
+      const int per = values.GetCount() / int(c.grids.size());
+      ASSERT_TRUE(per == 3 || per == 6) << values.GetCount();
+      size_t at = 0;
+      while (c.grids[at].id != c.grid) at++;
+      for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(values[per * int(at) + k], c.basic[size_t(k)],
+                    2e-4 * (std::fabs(c.basic[size_t(k)]) + 1e-3))
+            << "component " << k;
       layer.Close();
     }
     binding->end(library);
