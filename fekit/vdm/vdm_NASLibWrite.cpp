@@ -366,6 +366,14 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
       w[10 + k] = RealWord(std::fabs(v) <= 1e-37 ? 0.0 : v);
     }
   }
+  // A shell's material angle in its THETA word, within a turn: a word of 512 or more names a
+  // material system.
+  double theta = 0.0;
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  const int thetaWord = key[0] == 2958 ? 6 : key[0] == 5959 ? 5 : key[0] == 4701 ? 14 : 8;
+  if (corners > 0 && type != 1 && vis_nasfwt::ShellMaterialAngle(c, elemdat, e, &theta))
+    w[thetaWord] = RealWord(std::fmod(theta, 360.0));
   return true;
 }
 

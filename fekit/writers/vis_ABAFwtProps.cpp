@@ -107,6 +107,38 @@ int AbaElemAssocOf(vis_ABAFwt* p, int type, int index)
   return value;
 }
 
+// The material angle of each shell property's elements: the first shell's, how many of
+// its shells give another (whose angle one orientation of the property cannot carry) and
+// the first of them.
+struct AbaShellAngle {
+  double angle = 0.0;
+  bool given = false;  // some shell of the property has an angle
+  int differ = 0, firstDiffer = 0;
+};
+
+std::map<int, AbaShellAngle> AbaShellAngles(vis_ABAFwt* p)
+{
+  std::map<int, AbaShellAngle> out;
+  if (!p->connect) return out;
+  std::map<int, bool> seen;
+  for (int e = 1; e <= p->numel; ++e) {
+    const int feature = AbaElemAssocOf(p, 0, e);
+    if (feature != 2 && feature != 3) continue;
+    double theta = 0.0;
+    vis_nasfwt::ShellMaterialAngle(p->connect, p->elemdat, e, &theta);
+    const int pid = AbaElemAssocOf(p, 2, e);
+    AbaShellAngle& a = out[pid];
+    if (!seen[pid]) {
+      seen[pid] = true;
+      a.angle = theta;
+    } else if (theta != a.angle && a.differ++ == 0) {
+      a.firstDiffer = AbaElemIdOf(p, e);
+    }
+    a.given = a.given || theta != 0.0;
+  }
+  return out;
+}
+
 int AbaNodeKind(vis_ABAFwt* p, int index)
 {
   int kind = 0;
@@ -1030,6 +1062,10 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Neutral madeThickness("section thickness(es)",
                                  "1.0 for plane-stress elements whose property gives no thickness");
   vis_fwt::Neutral beamModulus("beam section modulus(es)", vis_fwt::kMadeUpModulusReason);
+  const std::map<int, AbaShellAngle> shellAngles = AbaShellAngles(p);
+  vis_fwt::Said anglesLeftOut(
+      "shell material angle(s) left out, the section's orientation taking its first shell's "
+      "angle (element ids)");
   vis_fwt::Said trussTorsion(
       "rod torsion constant(s) left out, rods written as trusses carrying axial force alone "
       "(property ids)");
@@ -1064,7 +1100,24 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
         break;
       case 2:
       case 3: {
-        vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients);
+        // Shells of a material angle, or measured from their first edge: that edge turned by
+        // the angle about their normal, an orientation of the property's own.
+        std::string shellOrient = orient;
+        bool oriented = AbaOrientNamed(p, mcsys);
+        const auto angles = shellAngles.find(pid);
+        if (angles != shellAngles.end() && (angles->second.given || mcsys == -26)) {
+          shellOrient = abafwt::DeckName(("ANGLE-PID" + std::to_string(pid)).c_str());
+          oriented = true;
+          Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n2, 3\n3, ",
+                shellOrient.c_str());
+          vis_ABAFwtWriteValue(f, 0, angles->second.angle, 1);
+          for (int k = 0; k < angles->second.differ; ++k)
+            anglesLeftOut.Add(angles->second.firstDiffer);
+        } else if (mcsys < 0 && mcsys != -9) {
+          oriented = false;  // (an element rule no orientation of the deck names)
+        } else {
+          vis_ABAFwtWriteOrient(p, f, mcsys, shellOrient, &orients);
+        }
         int listed = 0;
         vsy_IntHashLookup(p->thickprops, pid, &listed);
         vis_ABAFwtElsetName(p, pid, elset);
@@ -1075,7 +1128,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
             kind == 2 ? vis_nasfwt::LaminatePlies(e, p->mprops) : std::vector<vis_nasfwt::Ply>{};
         if (!layers.empty()) {
           Print(f, "*SHELL SECTION, ELSET=%s, COMPOSITE", elset);
-          if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
+          if (oriented) Print(f, ", ORIENTATION=%s", shellOrient.c_str());
           if (listed) nodalThickness = true;
           std::fputs(listed ? ", NODAL THICKNESS\n" : "\n", f);
           for (const vis_nasfwt::Ply& ply : layers) {
@@ -1094,7 +1147,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
                         : "*MEMBRANE SECTION, ELSET=%s, MATERIAL=MID%d",
               elset, shellMid);
         AbaUseMaterial(p, shellMid);
-        if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
+        if (oriented) Print(f, ", ORIENTATION=%s", shellOrient.c_str());
         double thickness = 0.0;
         if (listed) {
           std::fputs(", NODAL THICKNESS\n", f);
@@ -1233,6 +1286,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   madeThickness.Report("vis_ABAFwtWriteModel");
   beamModulus.Report("vis_ABAFwtWriteModel");
   trussTorsion.Report("vis_ABAFwtWriteModel");
+  anglesLeftOut.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f, analysis);

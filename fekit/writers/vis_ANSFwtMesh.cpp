@@ -146,6 +146,9 @@ struct ElemPass {
   vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
+  vis_fwt::Said anglesLeftOut{
+      "shell material angle(s) left out, the deck writing no element system for them "
+      "(element ids)"};
   vis_fwt::Neutral madeThickness{
       "real constant set(s)",
       "a thickness of 1.0 for plane-stress elements whose property gives "
@@ -604,6 +607,9 @@ void WriteElements(ElemPass& w)
     }
     const int line = w.etline[size_t(e)];
     if (line == 0) continue;
+    double theta = 0.0;
+    if (vis_nasfwt::ShellMaterialAngle(c, p->elemdats, e, &theta))
+      w.anglesLeftOut.Add(vis_ansfwt::ElemId(p, e));
 
     const int nkit = n;
     // Absent midside nodes (marked in the high bits of maxj) take their places again,
@@ -790,6 +796,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");
   WriteElements(w);
+  w.anglesLeftOut.Report("vis_ANSFwtWriteModel");
   if (w.rigids) WriteRigids(w);
 }
 

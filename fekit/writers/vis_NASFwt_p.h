@@ -204,6 +204,12 @@ std::vector<int> PropInts(vis_EProp* prop, int type);
    definition; empty when the table holds no such code. */
 std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int nnode);
 
+/* The material angle (degrees, from the first edge about the normal) of shell element
+   `index`: the angle a shell card gives it (THETA, or its material system projected), as the
+   readers leave it: element system code -26 (association 13) and the angle first of the
+   material system data (29). False, with 0, when the element has none. */
+bool ShellMaterialAngle(vis_Connect* c, vsy_HashTable* elemdat, int index, double* angle);
+
 /* The cards of the line, spring, rigid, mass and heat-transfer kinds (4 to
    14); false when the element is of none of them, or a boundary surface that
    no heat-transfer card takes. */
