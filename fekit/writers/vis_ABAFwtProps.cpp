@@ -697,18 +697,6 @@ void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
   }
 }
 
-// The unit part of r across a beam of unit axis x into n1; false where r lies along the
-// beam (or is none).
-bool AbaAcrossBeam(const double r[3], const double x[3], double n1[3])
-{
-  const double along = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
-  const double y[3] = {r[0] - along * x[0], r[1] - along * x[1], r[2] - along * x[2]};
-  const double length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
-  if (!(length > 1e-9 * std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]))) return false;
-  for (int k = 0; k < 3; ++k) n1[k] = y[k] / length;
-  return true;
-}
-
 // The direction n1 of a beam's first section axis (unit, across the beam; its y axis) as
 // the model gives it: towards its orientation node (association 30), along its orientation
 // vector (element data 28), or by the axis rule of its element system; false when the model
@@ -716,7 +704,7 @@ bool AbaAcrossBeam(const double r[3], const double x[3], double n1[3])
 bool AbaBeamAxis(vis_ABAFwt* p, vis_ElemDat* vectors, int e, const std::vector<int>& nodes,
                  const double a[3], const double x[3], std::vector<double>* values, double n1[3])
 {
-  auto across = [&](const double r[3]) { return AbaAcrossBeam(r, x, n1); };
+  auto across = [&](const double r[3]) { return vis_nasfwt::AcrossBeam(r, x, n1); };
   const int orient = AbaElemAssocOf(p, 30, e);
   if (orient > 0 && orient <= p->numnp) {
     double o[3];
@@ -759,9 +747,7 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
   int maxnode = 0;
   vis_GridFunMaxElemNode(p->gridfun, &maxnode);
   std::vector<double> v(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
-  vis_fwt::Neutral madeUp("beam orientation(s)",
-                          "n1 (0, 0, -1), or (1, 0, 0) for beams along z, for beams the model "
-                          "gives no orientation");
+  vis_fwt::Neutral madeUp(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   bool first = true;
   for (int e = 1; e <= p->numel; ++e) {
     if (!vis_ABAFwtElemWritten(p, e)) continue;
@@ -793,9 +779,7 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
     clean(x);
     double n1[3];
     if (!AbaBeamAxis(p, normals, e, nodes, a, x, &v, n1)) {
-      const bool alongZ = std::fabs(x[2]) >= 0.99999847691;
-      const double r[3] = {alongZ ? 1.0 : 0.0, 0.0, alongZ ? 0.0 : -1.0};
-      if (!AbaAcrossBeam(r, x, n1)) n1[0] = n1[1] = n1[2] = 0.0;
+      vis_nasfwt::MadeUpBeamAxis(x, n1);
       madeUp.Add(AbaElemIdOf(p, e));
     }
     double n[3] = {x[1] * n1[2] - x[2] * n1[1], x[2] * n1[0] - x[0] * n1[2],

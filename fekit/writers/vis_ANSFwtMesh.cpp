@@ -146,6 +146,7 @@ struct ElemPass {
   vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
+  vis_fwt::Neutral madeAxes{vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason};
   vis_fwt::Said anglesLeftOut{
       "shell material angle(s) left out, the deck writing no element system for them "
       "(element ids)"};
@@ -676,9 +677,14 @@ void WriteElements(ElemPass& w)
     // A beam's orientation node: the one the model gives it, else one at the end of its y
     // axis from its first node (one written there already, else a new one).
     const int orient = feature == 4 ? ElemAssoc(c, 30, e) : 0;
+    // (A beam the model gives no orientation: one at the end of the axis every writer makes
+    // up.)
+    const bool madeUp = feature == 4 && vis_nasfwt::MadeUpOrientationPoint(c, p->elemdats, e, x);
+    if (madeUp) w.madeAxes.Add(vis_ansfwt::ElemId(p, e));
     if (orient > 0 && orient <= p->numnodes && NodeWritten(c, orient)) {
       list.push_back(vis_ansfwt::NodeId(p, orient));
-    } else if (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x)) {
+    } else if (madeUp ||
+               (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x))) {
       int id = places.At(x);
       if (id == 0 || std::find(list.begin(), list.end(), id) != list.end()) {
         id = ++p->maxnodeid;
@@ -796,6 +802,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");
   WriteElements(w);
+  w.madeAxes.Report("vis_ANSFwtWriteModel");
   w.anglesLeftOut.Report("vis_ANSFwtWriteModel");
   if (w.rigids) WriteRigids(w);
 }

@@ -421,6 +421,8 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
       "convection condition(s) left out, the model giving the heat-transfer face no ambient "
       "point");
   p->noambient = &noAmbient;
+  vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
+  p->madeaxes = &madeAxes;
   for (int index = 1; index <= count; ++index) {
     Elem e;
     e.index = index;
@@ -483,5 +485,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected})
     l->Report("vis_NASFwtWriteModel");
   noAmbient.Report("vis_NASFwtWriteModel");
+  madeAxes.Report("vis_NASFwtWriteModel");
   p->noambient = nullptr;
+  p->madeaxes = nullptr;
 }
