@@ -15,6 +15,7 @@
 #include "DynaDeckCrossRef.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
+#include "NasDeckCrossRef.h"
 #include "TempDir.h"
 #include "WrittenModelCheck.h"
 #include "vis/vis_Connect.h"
@@ -63,6 +64,17 @@ std::vector<double> AxPropValues(vis_EProp* p, int type)
   return v;
 }
 
+// The writers whose files the kit reads back, and their readers.
+struct AxWriter {
+  int type;
+  ModelFormat format;
+  const char* ext;
+};
+constexpr AxWriter kAxWriters[] = {{18, ModelFormat::kNastran, "bdf"},
+                                   {10, ModelFormat::kOutput2, "op2"},
+                                   {13, ModelFormat::kAbaqus, "inp"},
+                                   {22, ModelFormat::kAnsys, "ans"}};
+
 // A line element's area: its property's own, else the one its circle or tube section gives
 // (radius, wall: a wall of the radius or none is a solid circle).
 double AxLineArea(vis_EProp* p)
@@ -101,6 +113,21 @@ int AxNoticed(const std::vector<std::string>& notices, const std::string& what)
   return n;
 }
 
+// The file a writer wrote at out, read back: every beam of `want` has its axis within a
+// degree.
+void AxExpectAxes(ModelFormat format, const std::string& out,
+                  const std::map<int, std::vector<double>>& want)
+{
+  ModelFile back(format, out);
+  ASSERT_EQ(back.code, 0);
+  const std::map<int, std::vector<double>> axes = AxBeamAxes(back);
+  for (const auto& [id, axis] : want) {
+    const auto found = axes.find(id);
+    ASSERT_NE(found, axes.end()) << "beam " << id;
+    EXPECT_LT(kittest::AxisDegrees(found->second, axis), 1.0) << "beam " << id;
+  }
+}
+
 // The beams of a model read from an ANSYS deck point, from their first node, across the beam
 // as the deck's orientation node does, in the NASTRAN deck (G0 the orientation node, never a
 // grid at GA), the OUTPUT2 export and the Abaqus deck of that model: every beam within a
@@ -127,25 +154,13 @@ TEST(FwtAxesReadBack, BeamsOfAnAnsysDeckKeepTheAxisOfTheirOrientationNode)
     EXPECT_LT(kittest::AxisDegrees(axis, axis), 1.0) << "beam " << id << " of no axis";
   }
   ASSERT_EQ(oriented, 9);
-  const struct {
-    int type;
-    ModelFormat format;
-    const char* ext;
-  } writers[] = {{18, ModelFormat::kNastran, "bdf"},
-                 {10, ModelFormat::kOutput2, "op2"},
-                 {13, ModelFormat::kAbaqus, "inp"}};
-  for (const auto& w : writers) {
+  for (const AxWriter& w : {kAxWriters[0], kAxWriters[1], kAxWriters[2]}) {
     SCOPED_TRACE(w.type);
     const std::string out = dir.File(std::string("again.") + w.ext);
     ASSERT_EQ(kittest::WriteModelAs(deck.model, w.type, out), 0);
-    ModelFile back(w.format, out);
-    ASSERT_EQ(back.code, 0);
-    const std::map<int, std::vector<double>> axes = AxBeamAxes(back);
-    for (const auto& [id, axis] : given) {
-      const auto found = axes.find(id);
-      ASSERT_NE(found, axes.end()) << "beam " << id;
-      EXPECT_LT(kittest::AxisDegrees(found->second, axis), 1.0) << "beam " << id;
-    }
+    // (No G0 on its beam's line, every grid it names defined.)
+    if (w.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(TempDir::Read(out)), "");
+    AxExpectAxes(w.format, out, given);
   }
 }
 
@@ -308,6 +323,130 @@ TEST(FwtAxesReadBack, ShellMaterialAnglesAreWrittenOrCounted)
       std::vector<std::string> notices;
       ASSERT_EQ(kittest::WriteModelAs(in.model, 22, dir.File("angles.ans"), &notices), 0);
       EXPECT_EQ(AxNoticed(notices, "shell material angle(s) left out"), s.angled);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The beam along x oriented by the node on its element line (n1 along (0, .707, .707)),
+// its section's direction line (0, 0, -1) given or left out.
+constexpr const char* kAxOrientedBeam =
+    "*NODE\n"
+    "1, 0., 0., 0.\n"
+    "2, 10., 0., 0.\n"
+    "3, 0., 5., 5.\n"
+    "*ELEMENT, TYPE=B31, ELSET=B\n"
+    "1, 1, 2, 3\n"
+    "*BEAM SECTION, ELSET=B, MATERIAL=M, SECTION=RECT\n"
+    "1., 2.\n"
+    "%s"
+    "*MATERIAL, NAME=M\n"
+    "*ELASTIC\n"
+    "2.1E5, .3\n";
+
+// The bars of no orientation, along z (up and down) and along x.
+constexpr const char* kAxBars =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,0.,0.,3.\nGRID,3,,4.,0.,0.\nGRID,4,,0.,0.,-2.\n"
+    "CBAR,1,1,1,2\nCBAR,2,1,1,3\nCBAR,3,1,1,4\n"
+    "PBAR,1,1,1.,2.,3.,4.\nMAT1,1,2.1e5,,.3\n"
+    "ENDDATA\n";
+
+// The unit axis from node a to node b of a model.
+std::vector<double> AxAlong(vis_Connect* c, int e)
+{
+  int n = 0, nodes[32];
+  vis_ConnectElemNode(c, e, &n, nodes);
+  double x[6] = {0, 0, 0, 0, 0, 0};
+  if (n >= 2) vis_ConnectCoordsdv(c, 2, nodes, x);
+  std::vector<double> d = {x[3] - x[0], x[4] - x[1], x[5] - x[2]};
+  const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  for (double& v : d) v = l > 0 ? v / l : 0.0;
+  return d;
+}
+
+// The orientation node given on an Abaqus beam line orients the beam in every writer: the
+// NASTRAN deck (G0), the OUTPUT2 export, the Abaqus deck, the ANSYS deck and the keyword
+// deck (its third node) give it the axis that node defines, within a degree, before the
+// section's direction line, and none says it makes one up. A beam section without its
+// optional direction line keeps its section and material. Beams the model gives no
+// orientation get one made-up axis, the same in every writer ((0, 0, -1) across the beam,
+// (1, 0, 0) for a beam along z), each writer counting them in its notice.
+TEST(FwtAxesReadBack, EveryWriterGivesABeamTheAxisTheModelGivesOrOneMadeUpSaid)
+{
+  TempDir dir;
+  char oriented[1024], bare[1024];
+  std::snprintf(oriented, sizeof oriented, kAxOrientedBeam, "0., 0., -1.\n");
+  std::snprintf(bare, sizeof bare, kAxOrientedBeam, "");
+  const struct {
+    const char* name;
+    ModelFormat format;
+    std::string path;
+    int madeUp;  // beams whose axis every writer makes up
+  } cases[] = {
+      {"orientation node and direction line", ModelFormat::kAbaqus,
+       dir.Write("oriented.inp", oriented), 0},
+      {"orientation node, no direction line", ModelFormat::kAbaqus, dir.Write("bare.inp", bare), 0},
+      {"bars of no orientation", ModelFormat::kNastran, dir.Write("bars.bdf", kAxBars), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFile in(c.format, c.path);
+    ASSERT_EQ(in.code, 0);
+    vis_Connect* a = in.Connect();
+    // The axis the model gives each beam, or the one made up.
+    std::map<int, std::vector<double>> want;
+    int n = 0;
+    vis_ConnectNumber(a, 4, &n);
+    for (int e = 1; e <= n; ++e) {
+      const int id = kittest::AxisAssoc(a, 10, e);
+      if (c.madeUp == 0) {
+        want[id] = kittest::BeamAxis(in.model, a, e);
+        continue;
+      }
+      const std::vector<double> x = AxAlong(a, e);
+      const bool alongZ = std::fabs(x[2]) > 0.999;
+      const std::vector<double> r = {alongZ ? 1.0 : 0.0, 0.0, alongZ ? 0.0 : -1.0};
+      const double dot = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
+      want[id] = {r[0] - dot * x[0], r[1] - dot * x[1], r[2] - dot * x[2]};
+    }
+    ASSERT_EQ(want.size(), c.madeUp == 0 ? 1u : 3u);
+    if (c.madeUp == 0) {
+      EXPECT_LT(kittest::AxisDegrees(want[1], {0, 0.7071, 0.7071}), 1.0);
+      // The section and its material, read with or without the direction line.
+      vis_EProp* p = AxProp(in.model, a, 1);
+      const std::vector<double> dims = AxPropValues(p, 82);
+      ASSERT_GE(dims.size(), 2u);
+      EXPECT_EQ(dims[0], 1.0);
+      EXPECT_EQ(dims[1], 2.0);
+    }
+    for (const AxWriter& w : kAxWriters) {
+      SCOPED_TRACE(w.type);
+      const std::string out = dir.File(std::string("axes.") + w.ext);
+      std::vector<std::string> notices;
+      ASSERT_EQ(kittest::WriteModelAs(in.model, w.type, out, &notices), 0);
+      EXPECT_EQ(AxNoticed(notices, "beam orientation(s) made up"), c.madeUp);
+      EXPECT_EQ(AxNoticed(notices,
+                          "made up with neutral values, for elements the model gives "
+                          "no property"),
+                0);
+      AxExpectAxes(w.format, out, want);
+    }
+    // The keyword deck: the beam's third node the model's orientation node, or one made up.
+    std::vector<std::string> notices;
+    const std::string k = dir.File("axes.k");
+    ASSERT_EQ(kittest::WriteModelAs(in.model, 25, k, &notices), 0);
+    EXPECT_EQ(AxNoticed(notices, "beam orientation(s) made up"), c.madeUp);
+    const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(k));
+    EXPECT_EQ(deck.Faults(), "");
+    for (const auto& [id, axis] : want) {
+      const auto elem = deck.elems.find(id);
+      ASSERT_NE(elem, deck.elems.end()) << id;
+      ASSERT_EQ(elem->second.nodes.size(), 3u) << id;
+      if (c.madeUp == 0) EXPECT_EQ(elem->second.nodes[2], 3);
     }
   }
 }
