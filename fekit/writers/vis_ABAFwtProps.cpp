@@ -68,7 +68,8 @@ void AbaEachOrdered(vsy_HashTable* table, Visit visit)
 // the model lacks is still named.
 bool AbaOrientNamed(vis_ABAFwt* p, int id)
 {
-  if (id <= 0) return id < 0;
+  // Of the element rules, the first edge (-9) alone is an orientation the deck defines.
+  if (id <= 0) return id == -9;
   auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
   int type = 1;
   if (cs) vis_CoordSysInq(cs, &type);
@@ -237,11 +238,11 @@ std::string vis_ABAFwtOrientName(int id, const char* prefix)
 bool vis_ABAFwtWriteOrient(vis_ABAFwt* p, FILE* f, int id, const std::string& name,
                            std::set<std::string>* registry)
 {
-  if (id == 0 || registry->count(name)) return false;
+  if (id == 0 || registry->count(name) || !AbaOrientNamed(p, id)) return false;
   if (id < 0) {
     registry->insert(name);
     Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n", name.c_str());
-    if (id == -9) std::fputs("2, 3\n3, 0.\n", f);
+    std::fputs("2, 3\n3, 0.\n", f);
     return true;
   }
   auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
@@ -586,6 +587,9 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
   // The rotational coefficients of viscous dampers an axial dashpot has no place for.
   vis_fwt::Said rotational(
       "viscous damper rotational coefficient(s) left out, an axial dashpot taking none");
+  vis_fwt::Said unoriented(
+      "spring and mass orientation(s) left out, of an element rule no orientation of the deck "
+      "takes (element ids)");
   for (int e = 1; e <= p->numel; ++e) {
     const int kind = AbaElemAssocOf(p, 0, e);
     if ((kind != 9 && kind != 13) || !vis_ABAFwtElemWritten(p, e)) continue;
@@ -615,6 +619,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       if (!AbaPropSet(eprop, 49) || !AbaPropSet(eprop, 50)) continue;
       if (!sets.insert(name).second) continue;
       const bool damper = card == vis_nasfwt::kCardDamper;
+      if (csys < 0 && !AbaOrientNamed(p, csys)) unoriented.Add(AbaElemIdOf(p, e));
       Print(f, damper ? "*DASHPOT, ELSET=%s" : "*SPRING, ELSET=%s", name.c_str());
       const std::string orient = vis_ABAFwtOrientName(csys, "CID");
       if (AbaOrientNamed(p, csys))
@@ -638,6 +643,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       name.clear();
       vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
       if (!sets.insert(name).second) continue;
+      if (csys < 0 && !AbaOrientNamed(p, csys)) unoriented.Add(AbaElemIdOf(p, e));
       Print(f, "*ROTARY INERTIA, ELSET=%s", name.c_str());
       const std::string orient = vis_ABAFwtOrientName(csys, "CID");
       if (AbaOrientNamed(p, csys))
@@ -653,6 +659,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
     }
   }
   rotational.Report("vis_ABAFwtWriteModel");
+  unoriented.Report("vis_ABAFwtWriteModel");
 }
 
 void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
@@ -1097,8 +1104,6 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
           vis_ABAFwtWriteValue(f, 0, angles->second.angle, 1);
           for (int k = 0; k < angles->second.differ; ++k)
             anglesLeftOut.Add(angles->second.firstDiffer);
-        } else if (mcsys < 0 && mcsys != -9) {
-          oriented = false;  // (an element rule no orientation of the deck names)
         } else {
           vis_ABAFwtWriteOrient(p, f, mcsys, shellOrient, &orients);
         }
