@@ -728,9 +728,7 @@ bool AbaBeamAxis(vis_ABAFwt* p, vis_ElemDat* vectors, int e, const std::vector<i
     if (across(values->data())) return true;
   }
   // A rule of its own system: the element's axes at its centre.
-  static const int kRules[] = {-1, -3, -5, -9, -14, -17, -27};
-  if (std::find(std::begin(kRules), std::end(kRules), code) == std::end(kRules) || nodes.size() < 2)
-    return false;
+  if (!vis_nasfwt::BeamAxisRule(code) || nodes.size() < 2) return false;
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
   vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
   std::vector<double> xyz(3 * nodes.size(), 0.0);

@@ -533,10 +533,16 @@ void MadeUpBeamAxis(const double x[3], double n1[3])
   if (!AcrossBeam(r, x, n1)) n1[0] = n1[1] = n1[2] = 0.0;
 }
 
+bool BeamAxisRule(int code)
+{
+  static const int kRules[] = {-1, -3, -5, -9, -14, -17, -27};
+  return std::find(std::begin(kRules), std::end(kRules), code) != std::end(kRules);
+}
+
 bool BeamGivenNoAxis(int csys, int orient, const double vector[3], const double x1[3],
                      const double x2[3])
 {
-  if (orient > 0 || !(csys == 0 || csys == -2 || csys == -4)) return false;
+  if (orient > 0 || csys > 0 || BeamAxisRule(csys)) return false;
   double x[3] = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
   const double length = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
   if (!(length > 0)) return false;

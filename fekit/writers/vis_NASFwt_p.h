@@ -222,9 +222,14 @@ void MadeUpBeamAxis(const double x[3], double n1[3]);
    beam (or is none). */
 bool AcrossBeam(const double r[3], const double x[3], double n1[3]);
 
+/* Whether element system code `code` is a rule that gives a line element its axes by its
+   own geometry (-1, -3, -5, -9, -14, -17, -27): every other code needs a node, a vector or a
+   system to give any. */
+bool BeamAxisRule(int code);
+
 /* Whether the model gives a beam from x1 to x2 no orientation: no orientation node, no
-   system of its own (csys positive) or rule of its element system, and no vector across it
-   (system codes 0, -2 and -4 with none). */
+   system of its own (csys positive), no vector across it and no rule of its element system
+   (BeamAxisRule). */
 bool BeamGivenNoAxis(int csys, int orient, const double vector[3], const double x1[3],
                      const double x2[3]);
 
