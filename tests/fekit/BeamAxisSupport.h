@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -37,7 +38,8 @@ inline vis_ElemDat* AxisElemData(vis_Model* model, int code)
 
 // The first section axis of beam element e (unit, across the beam from its first node) by
 // the kit's own axis rules of the element's system: towards its orientation node (code -2),
-// along its vector, or its code's rule; zero when the model gives it none.
+// along its vector, or its code's rule; zero when the model gives it none (a code of no rule
+// and no vector).
 inline std::vector<double> BeamAxis(vis_Model* model, vis_Connect* c, int e)
 {
   int n = 0, nodes[32];
@@ -58,8 +60,10 @@ inline std::vector<double> BeamAxis(vis_Model* model, vis_Connect* c, int e)
     code = -2;
   } else if (exist) {
     vis_ElemDatDatadv(data, e, 0, values.data());
-  } else if (code == 0 || code == -2 || code == -4) {
-    return {0, 0, 0};
+  } else {
+    // Only these rules give a line element axes by its own geometry.
+    static const int kRules[] = {-1, -3, -5, -9, -14, -17, -27};
+    if (std::find(std::begin(kRules), std::end(kRules), code) == std::end(kRules)) return {0, 0, 0};
   }
   double m[9];
   vis_ElemSysLineDirCosdv(maxi, code, values.data(), 0.0, xyz.data(), 0.0, m);

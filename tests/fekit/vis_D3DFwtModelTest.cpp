@@ -931,7 +931,8 @@ TEST(D3DFwtModel, RealFamiliesWrittenAsDecksAndReadBack)
     ASSERT_EQ(vis_ModelError(m.model), 0);
     DeckCards deck = ReadDeckCards(TempDir::Read(path));
     EXPECT_EQ(deck.faults, std::vector<std::string>());
-    ASSERT_EQ(deck.nodeIds.size(), fam.nodes);
+    // (and a node on the axis made up for each beam, the model giving them none)
+    ASSERT_EQ(deck.nodeIds.size(), fam.nodes + fam.beams);
     // Cards of no other element keyword.
     const std::map<std::string, size_t> classes = {{"*ELEMENT_SHELL", fam.shells},
                                                    {"*ELEMENT_BEAM", fam.beams}};
@@ -940,11 +941,11 @@ TEST(D3DFwtModel, RealFamiliesWrittenAsDecksAndReadBack)
     EXPECT_EQ(deck.cards["*ELEMENT_SHELL"], int(fam.shells));
     EXPECT_EQ(deck.cards["*ELEMENT_BEAM"], int(fam.beams));
     const std::set<int> ids(deck.nodeIds.begin(), deck.nodeIds.end());
-    EXPECT_EQ(ids.size(), fam.nodes);
+    EXPECT_EQ(ids.size(), fam.nodes + fam.beams);
     std::set<int> eids;
     for (const auto& [keyword, cards] : deck.elems)
       for (const std::vector<int>& card : cards) {
-        ASSERT_EQ(card.size(), keyword == "*ELEMENT_SHELL" ? 6u : 4u) << keyword;
+        ASSERT_EQ(card.size(), keyword == "*ELEMENT_SHELL" ? 6u : 5u) << keyword;
         eids.insert(card[0]);
         for (size_t k = 2; k < card.size(); ++k) EXPECT_EQ(ids.count(card[k]), 1u) << card[k];
       }

@@ -1155,7 +1155,12 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
     if (format == ModelFormat::kOutput2)
       RtCompareGets(model, a, match, back.model, b, e, madeUp, true,
                     [&](const std::string& what) { fault(what, id); });
+    // (A beam the model gives no axis has the one every writer makes up, which the axes'
+    // comparison checks.)
+    const std::vector<double> axis =
+        x.feature == 4 ? kittest::BeamAxis(model, a, match) : std::vector<double>{0, 0, 0};
     if (format == ModelFormat::kOutput2 && x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
+        kittest::AxisDegrees(axis, axis) < 1.0 &&
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
   }
@@ -1490,10 +1495,9 @@ std::pair<std::string, double> RtScalarKind(vis_Model* model, vis_Connect* c, in
 // OUTPUT2 export and read back, against the model's: each shell's angle kept by the NASTRAN
 // deck and the OUTPUT2 export, counted as left out by the ANSYS deck (the Abaqus deck: every
 // orientation defined with its data line, each angle a section's one cannot carry counted);
-// with beams, each beam the model gives an axis within a degree of it. What differs, counted
-// per kind.
+// each beam the model gives an axis within a degree of it. What differs, counted per kind.
 void RtCompareAxes(vis_Model* model, int type, const std::string& out, ModelFormat format,
-                   bool beams, const std::vector<std::string>& notices,
+                   const std::vector<std::string>& notices,
                    const std::function<void(const std::string&, int)>& fault)
 {
   vis_Connect* a = nullptr;
@@ -1531,8 +1535,8 @@ void RtCompareAxes(vis_Model* model, int type, const std::string& out, ModelForm
         !kittest::SameAngle(kittest::ShellAngle(back.model, b, e),
                             kittest::ShellAngle(model, a, it->second)))
       fault("shell material angle", id);
-    if (!beams || kittest::AxisAssoc(a, 0, it->second) != 4 ||
-        kittest::AxisAssoc(a, 12, it->second) == 1 || kittest::AxisAssoc(b, 0, e) != 4)
+    if (kittest::AxisAssoc(a, 0, it->second) != 4 || kittest::AxisAssoc(a, 12, it->second) == 1 ||
+        kittest::AxisAssoc(b, 0, e) != 4)
       continue;
     const std::vector<double> given = kittest::BeamAxis(model, a, it->second);
     if (kittest::AxisDegrees(given, given) > 1.0) continue;  // none given
@@ -1713,11 +1717,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (wcode == 0 &&
           (output.type == 18 || output.type == 13 || output.type == 22 || output.type == 10)) {
         std::map<std::string, std::pair<int, int>> axisFaults;
-        // (The beams of the solver decks and their result files.)
-        const bool beams =
-            input.format == ModelFormat::kNastran || input.format == ModelFormat::kOutput2 ||
-            input.format == ModelFormat::kAbaqus || input.format == ModelFormat::kAnsys;
-        RtCompareAxes(in.model, output.type, out, output.format, beams, noticeTexts,
+        RtCompareAxes(in.model, output.type, out, output.format, noticeTexts,
                       [&](const std::string& what, int id) {
                         auto& f = axisFaults[what];
                         if (f.first++ == 0) f.second = id;
