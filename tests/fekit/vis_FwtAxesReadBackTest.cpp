@@ -372,10 +372,10 @@ std::vector<double> AxAlong(vis_Connect* c, int e)
 // NASTRAN deck (G0), the OUTPUT2 export, the Abaqus deck, the ANSYS deck and the keyword
 // deck (its third node) give it the axis that node defines, within a degree, before the
 // section's direction line, and none says it makes one up; so do the Abaqus deck written from
-// the NASTRAN deck read back and the NASTRAN deck from the ANSYS deck. A beam section without its
-// optional direction line keeps its section and material. Beams the model gives no
-// orientation get one made-up axis, the same in every writer ((0, 0, -1) across the beam,
-// (1, 0, 0) for a beam along z), each writer counting them in its notice.
+// the NASTRAN deck read back, and the Abaqus and NASTRAN decks from the ANSYS deck. A beam
+// section without its optional direction line keeps its section and material. Beams the
+// model gives no orientation get one made-up axis, the same in every writer ((0, 0, -1)
+// across the beam, (1, 0, 0) for a beam along z), each writer counting them in its notice.
 TEST(FwtAxesReadBack, EveryWriterGivesABeamTheAxisTheModelGivesOrOneMadeUpSaid)
 {
   TempDir dir;
@@ -435,15 +435,17 @@ TEST(FwtAxesReadBack, EveryWriterGivesABeamTheAxisTheModelGivesOrOneMadeUpSaid)
                           "no property"),
                 0);
       AxExpectAxes(w.format, out, want);
-      // Through that deck to the Abaqus deck, and through the ANSYS deck to the NASTRAN deck:
-      // the same axes.
+      // Through the NASTRAN or the ANSYS deck on to the Abaqus deck and the NASTRAN deck: the
+      // same axes.
       if (w.type != 18 && w.type != 22) continue;
       ModelFile middle(w.format, out);
       ASSERT_EQ(middle.code, 0);
-      const AxWriter& next = w.type == 18 ? kAxWriters[2] : kAxWriters[0];
-      const std::string again = dir.File(std::string("again.") + next.ext);
-      ASSERT_EQ(kittest::WriteModelAs(middle.model, next.type, again), 0);
-      AxExpectAxes(next.format, again, want);
+      for (const AxWriter& next : {kAxWriters[2], kAxWriters[0]}) {
+        if (next.type == w.type) continue;
+        const std::string again = dir.File(std::string("again.") + next.ext);
+        ASSERT_EQ(kittest::WriteModelAs(middle.model, next.type, again), 0);
+        AxExpectAxes(next.format, again, want);
+      }
     }
     // The keyword deck: the beam's third node the model's orientation node, or one made up.
     std::vector<std::string> notices;
