@@ -380,6 +380,7 @@ void AbaFilResetCounts(vdm_ABAFil* p)
   p->analysis = 1;
   p->procedure = p->nonlinear = p->twodtype = p->quadratic = 0;
   p->has_thickness = p->has_elemsys = p->has_elemattr13 = p->has_matsys = p->has_release = 0;
+  p->has_orientnode = 0;
   p->numcsys = p->numelset = p->numnset = p->numsurfset = p->numusertype = 0;
   p->numasurf = 0;
   p->nummprop = p->numeprop = p->numtcurve = p->hasdensity = 0;
@@ -474,6 +475,7 @@ void AbaFilDefDatasets(vdm_ABAFil* p)
   if (p->twodtype) elemflags |= 0x20;
   if (p->has_thickness) elemflags |= 0x800;
   if (p->has_release) elemflags |= 0x40000;
+  if (p->has_orientnode) elemflags |= 0x1000;
   vdm_LibraryDefConnect(p->connect, p->library, nodeflags, elemflags);
   if (p->numelset > 0) {
     if (!p->keepinternal) AbaFilDropInternal(p->elsets, p->elset_names);

@@ -190,6 +190,7 @@ struct vdm_ABAFil {
   int analysis, procedure, nonlinear;
   int twodtype, quadratic;
   int has_thickness, has_elemsys, has_elemattr13, has_matsys, has_release;
+  int has_orientnode; /* a beam line names the node that orients it (association 30) */
   int numcsys;
   vsy_HashTable* csys;
   vsy_HashTable* elemstates; /* vis_ElemDat under keys 28 and 29 */

@@ -153,6 +153,14 @@ void AbaElemDefine(vdm_ABAFil* p, int id, int convert, int typeindex, const char
   if (count) std::memcpy(list, nodes, sizeof(int) * count);
   std::fill(list + count, list + size, 0);
   vdm_ABAFilSetElement(p, id, convert, typeindex, typeword, list, set != nullptr, set);
+  // A beam in space may name after its own nodes the node that orients it: the direction
+  // of its first section axis, before any the section gives.
+  if (row->elemclass == 4 && row->plane == 0 && n >= 2 && count == n + 1 && nodes[n] > 0) {
+    const int index = vdm_ABAFilIdIndex(p->elemmap, id);
+    if (index <= 0) return;
+    vis_ConnectSetElemAssoc(p->connect, 30, index, nodes[n]);
+    p->has_orientnode = 1;
+  }
 }
 
 // Whether base + i a0 + j a1 + k a2 stays in 1 .. INT32_MAX over the block

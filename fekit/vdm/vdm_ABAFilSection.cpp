@@ -998,7 +998,7 @@ void vdm_ABAFil_BeamSection(vdm_ABAFil* p)
   AbaBeamData d;
   AbaBeamReadLines(p, s.profile, false, false, &d);
   if (d.refused) return;
-  if (d.lines < (s.profile == 23 ? 1 : 2)) return vdm_ABAFil_LogDataLine(p);
+  if (d.lines < 1) return vdm_ABAFil_LogDataLine(p);  // (the direction line may be left out)
   // The named material may serve solids and shells too: POISSON is kept
   // with the property and given to a copy of the material once every
   // material keyword has been read.

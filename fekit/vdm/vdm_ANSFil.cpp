@@ -461,16 +461,8 @@ void AnsFilBetweenPasses(vdm_ANSFil* lib)
     f->ierr = vdm_ReportUndefinedConnection(lib->elementIds, badelem, badnode, kAnsFilReadFn);
     return;
   }
-  // The orientation nodes of beams are named by number as their nodes are: the model holds
-  // their indices. A number no node has orients nothing (the element's default axes).
-  if (lib->hasElemAttr30)
-    for (int e = 1; e <= lib->elementCount; ++e) {
-      int orient = 0, index = 0;
-      vis_ConnectElemAssoc(f->connect, 30, 1, &e, &orient);
-      if (orient <= 0) continue;
-      vis_IdTranIndex(lib->nodeIds, orient, &index);
-      vis_ConnectSetElemAssoc(f->connect, 30, e, index > 0 ? index : 0);
-    }
+  // (The conversion turns the beams' orientation nodes, named by number as their nodes are,
+  // into indices with them, once: a number no node has orients nothing.)
   // Systems without a number are numbered after the numbered ones.
   int maxid = 0;
   vsy_HashTableMaxKey(lib->csysByNumber, &maxid);

@@ -155,10 +155,11 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
 // (G0, flag 2) or its orientation vector in the displacement system of its first node
 // (flag 1), and its end offsets in the displacement systems of its ends. Without them
 // the element could not be oriented by whoever reads the file. ends: the indices of its
-// end nodes, NULL when they are not both known (the words stay 0).
-void BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, int w[22])
+// end nodes, NULL when they are not both known (the words stay 0). True when the
+// orientation is the one made up for a beam the model gives none.
+bool BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, int w[22])
 {
-  if (!ends || ends[0] <= 0 || ends[1] <= 0) return;
+  if (!ends || ends[0] <= 0 || ends[1] <= 0) return false;
   vsy_HashTable* systems = nullptr;
   vsy_HashTable* elemdat = nullptr;
   vis_ModelGetHashTable(model, 2100, &systems);
@@ -170,6 +171,7 @@ void BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, i
   vis_ConnectElemNodeSize(c, e, &nn);
   double x[2][3] = {};
   vis_ConnectCoordsdv(c, 2, ends, &x[0][0]);
+  bool madeUp = false;
   if (orient > 0) {
     vis_ConnectNodeAssoc(c, VIS_USERID, 1, &orient, &w[6]);
     w[9] = 2;
@@ -179,12 +181,23 @@ void BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, i
     for (size_t k = 0; k < 3 && k < given.size(); ++k) vector[k] = given[k];
     int err = 0;
     vis_NASFwtOrientVectorIn(systems, csys, disp[0], x[0], x[1], vector, v, &err);
-    if (err) return;
+    if (err) return false;
+    // A beam the model gives no orientation: the axis every writer makes up.
+    if (vis_nasfwt::BeamGivenNoAxis(csys, orient, vector, x[0], x[1])) {
+      double along[3] = {x[1][0] - x[0][0], x[1][1] - x[0][1], x[1][2] - x[0][2]}, n1[3];
+      const double length =
+          std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]);
+      for (double& k : along) k /= length;
+      vis_nasfwt::MadeUpBeamAxis(along, n1);
+      vis_NASFwtToSystemIn(systems, disp[0], x[0], n1, v, &err);
+      if (err) return false;
+      madeUp = true;
+    }
     for (int k = 0; k < 3; ++k) w[6 + k] = RealWord(v[k]);
     w[9] = 1;
   }
   const std::vector<double> offsets = vis_nasfwt::ElemValues(elemdat, 37, e, nn);
-  if (offsets.size() < 6) return;
+  if (offsets.size() < 6) return madeUp;
   for (int end = 0; end < 2; ++end) {
     double at[3] = {0, 0, 0};
     int err = 0;
@@ -192,6 +205,7 @@ void BeamOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, i
     if (err) continue;
     for (int k = 0; k < 3; ++k) w[12 + 3 * end + k] = RealWord(at[k]);
   }
+  return madeUp;
 }
 
 // Whether rod element e was read from a CTUBE card (its card name, associations 31, 32).
@@ -234,7 +248,7 @@ namespace {
 // entry's words are not made.
 bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::vector<int>& nodes,
                int key[3], int w[22], int* nwords, const Supplied* supplied = nullptr,
-               bool keyOnly = false)
+               bool keyOnly = false, bool* madeAxis = nullptr)
 {
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, nn = 0;
   vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
@@ -353,7 +367,9 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   const int lines = shape == 1 ? 2 : shape == 0 ? 1 : full;
   const int count = std::min({lines, room, full});
   for (int k = 0; k < count; ++k) w[first + k] = ordered[size_t(k)];
-  if (key[0] == 5408) BeamOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w);
+  if (key[0] == 5408 && BeamOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w) &&
+      madeAxis)
+    *madeAxis = true;
   if (thick) {
     std::vector<double> t(size_t(nn), 1.0);
     if (type == 2) vis_ModelElemThickness(model, e, t.data());
@@ -366,6 +382,14 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
       w[10 + k] = RealWord(std::fabs(v) <= 1e-37 ? 0.0 : v);
     }
   }
+  // A shell's material angle in its THETA word, within a turn: a word of 512 or more names a
+  // material system.
+  double theta = 0.0;
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  const int thetaWord = key[0] == 2958 ? 6 : key[0] == 5959 ? 5 : key[0] == 4701 ? 14 : 8;
+  if (corners > 0 && type != 1 && vis_nasfwt::ShellMaterialAngle(c, elemdat, e, &theta))
+    w[thetaWord] = RealWord(std::fmod(theta, 360.0));
   return true;
 }
 
@@ -395,9 +419,12 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   // plot element, one of a higher order) is left out and counted; one of no kind is no
   // element of the model's mesh.
   vis_fwt::LeftOut left("of a kind the file has no entry for");
+  vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
-    if (ElemEntry(lib, model, c, e, nodes, key, w, &n, &supplied)) {
+    bool made = false;
+    if (ElemEntry(lib, model, c, e, nodes, key, w, &n, &supplied, false, &made)) {
+      if (made) madeAxes.Add(w[0]);
       run.Entry(key, n, w);
       continue;
     }
@@ -409,6 +436,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   run.Close();
   ModelBlockEnd(io);
   left.Report("vdm_NASLibWriteModel");
+  madeAxes.Report("vdm_NASLibWriteModel");
 }
 
 }  // namespace

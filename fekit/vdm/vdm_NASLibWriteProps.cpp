@@ -171,18 +171,13 @@ bool SectionFromDimensions(int shape, const double* s, SectionValues* v)
   constexpr double pi = 3.14159265358979323846;
   std::vector<SectionRect> rects;
   switch (shape) {
-    case 5: {  // solid circle: radius
-      const double r = s[0];
-      if (!(r > 0)) return false;
-      v->a = pi * r * r;
-      v->i1 = v->i2 = pi * r * r * r * r / 4.0;
-      v->i12 = 0;
-      v->j = 2.0 * v->i1;
-      return true;
-    }
+    case 5:    // circle: radius, and the wall of a tube card after it (a solid rod's wall is
+               // its radius, or none)
     case 6: {  // tube: outer radius, wall
-      const double ro = s[0], ri = s[0] - s[1];
-      if (!(ro > 0) || !(s[1] > 0) || ri < 0) return false;
+      const double ro = s[0];
+      const bool wall = shape == 6 || (s[1] > 0 && s[1] < ro);
+      const double ri = wall ? s[0] - s[1] : 0.0;
+      if (!(ro > 0) || (shape == 6 && !(s[1] > 0)) || ri < 0) return false;
       v->a = pi * (ro * ro - ri * ri);
       v->i1 = v->i2 = pi * (ro * ro * ro * ro - ri * ri * ri * ri) / 4.0;
       v->i12 = 0;

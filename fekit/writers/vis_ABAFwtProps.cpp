@@ -68,7 +68,8 @@ void AbaEachOrdered(vsy_HashTable* table, Visit visit)
 // the model lacks is still named.
 bool AbaOrientNamed(vis_ABAFwt* p, int id)
 {
-  if (id <= 0) return id < 0;
+  // Of the element rules, the first edge (-9) alone is an orientation the deck defines.
+  if (id <= 0) return id == -9;
   auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
   int type = 1;
   if (cs) vis_CoordSysInq(cs, &type);
@@ -105,6 +106,38 @@ int AbaElemAssocOf(vis_ABAFwt* p, int type, int index)
   int value = 0;
   vis_GridFunElemAssoc(p->gridfun, type, 1, &index, &value);
   return value;
+}
+
+// The material angle of each shell property's elements: the first shell's, how many of
+// its shells give another (whose angle one orientation of the property cannot carry) and
+// the first of them.
+struct AbaShellAngle {
+  double angle = 0.0;
+  bool given = false;  // some shell of the property has an angle
+  int differ = 0, firstDiffer = 0;
+};
+
+std::map<int, AbaShellAngle> AbaShellAngles(vis_ABAFwt* p)
+{
+  std::map<int, AbaShellAngle> out;
+  if (!p->connect) return out;
+  std::map<int, bool> seen;
+  for (int e = 1; e <= p->numel; ++e) {
+    const int feature = AbaElemAssocOf(p, 0, e);
+    if (feature != 2 && feature != 3) continue;
+    double theta = 0.0;
+    vis_nasfwt::ShellMaterialAngle(p->connect, p->elemdat, e, &theta);
+    const int pid = AbaElemAssocOf(p, 2, e);
+    AbaShellAngle& a = out[pid];
+    if (!seen[pid]) {
+      seen[pid] = true;
+      a.angle = theta;
+    } else if (theta != a.angle && a.differ++ == 0) {
+      a.firstDiffer = AbaElemIdOf(p, e);
+    }
+    a.given = a.given || theta != 0.0;
+  }
+  return out;
 }
 
 int AbaNodeKind(vis_ABAFwt* p, int index)
@@ -205,11 +238,11 @@ std::string vis_ABAFwtOrientName(int id, const char* prefix)
 bool vis_ABAFwtWriteOrient(vis_ABAFwt* p, FILE* f, int id, const std::string& name,
                            std::set<std::string>* registry)
 {
-  if (id == 0 || registry->count(name)) return false;
+  if (id == 0 || registry->count(name) || !AbaOrientNamed(p, id)) return false;
   if (id < 0) {
     registry->insert(name);
     Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n", name.c_str());
-    if (id == -9) std::fputs("2, 3\n3, 0.\n", f);
+    std::fputs("2, 3\n3, 0.\n", f);
     return true;
   }
   auto* cs = static_cast<vis_CoordSys*>(abafwt::Lookup(p->coordsys, id));
@@ -554,6 +587,9 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
   // The rotational coefficients of viscous dampers an axial dashpot has no place for.
   vis_fwt::Said rotational(
       "viscous damper rotational coefficient(s) left out, an axial dashpot taking none");
+  vis_fwt::Said unoriented(
+      "spring and mass orientation(s) left out, of an element rule no orientation of the deck "
+      "takes (element ids)");
   for (int e = 1; e <= p->numel; ++e) {
     const int kind = AbaElemAssocOf(p, 0, e);
     if ((kind != 9 && kind != 13) || !vis_ABAFwtElemWritten(p, e)) continue;
@@ -583,6 +619,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       if (!AbaPropSet(eprop, 49) || !AbaPropSet(eprop, 50)) continue;
       if (!sets.insert(name).second) continue;
       const bool damper = card == vis_nasfwt::kCardDamper;
+      if (csys < 0 && !AbaOrientNamed(p, csys)) unoriented.Add(AbaElemIdOf(p, e));
       Print(f, damper ? "*DASHPOT, ELSET=%s" : "*SPRING, ELSET=%s", name.c_str());
       const std::string orient = vis_ABAFwtOrientName(csys, "CID");
       if (AbaOrientNamed(p, csys))
@@ -606,6 +643,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       name.clear();
       vis_fwt::Format(&name, "PID%d_CID%d", pid, csys);
       if (!sets.insert(name).second) continue;
+      if (csys < 0 && !AbaOrientNamed(p, csys)) unoriented.Add(AbaElemIdOf(p, e));
       Print(f, "*ROTARY INERTIA, ELSET=%s", name.c_str());
       const std::string orient = vis_ABAFwtOrientName(csys, "CID");
       if (AbaOrientNamed(p, csys))
@@ -621,6 +659,7 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
     }
   }
   rotational.Report("vis_ABAFwtWriteModel");
+  unoriented.Report("vis_ABAFwtWriteModel");
 }
 
 void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
@@ -665,18 +704,6 @@ void AbaWriteGaps(vis_ABAFwt* p, FILE* f)
   }
 }
 
-// The unit part of r across a beam of unit axis x into n1; false where r lies along the
-// beam (or is none).
-bool AbaAcrossBeam(const double r[3], const double x[3], double n1[3])
-{
-  const double along = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
-  const double y[3] = {r[0] - along * x[0], r[1] - along * x[1], r[2] - along * x[2]};
-  const double length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
-  if (!(length > 1e-9 * std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]))) return false;
-  for (int k = 0; k < 3; ++k) n1[k] = y[k] / length;
-  return true;
-}
-
 // The direction n1 of a beam's first section axis (unit, across the beam; its y axis) as
 // the model gives it: towards its orientation node (association 30), along its orientation
 // vector (element data 28), or by the axis rule of its element system; false when the model
@@ -684,7 +711,7 @@ bool AbaAcrossBeam(const double r[3], const double x[3], double n1[3])
 bool AbaBeamAxis(vis_ABAFwt* p, vis_ElemDat* vectors, int e, const std::vector<int>& nodes,
                  const double a[3], const double x[3], std::vector<double>* values, double n1[3])
 {
-  auto across = [&](const double r[3]) { return AbaAcrossBeam(r, x, n1); };
+  auto across = [&](const double r[3]) { return vis_nasfwt::AcrossBeam(r, x, n1); };
   const int orient = AbaElemAssocOf(p, 30, e);
   if (orient > 0 && orient <= p->numnp) {
     double o[3];
@@ -701,9 +728,7 @@ bool AbaBeamAxis(vis_ABAFwt* p, vis_ElemDat* vectors, int e, const std::vector<i
     if (across(values->data())) return true;
   }
   // A rule of its own system: the element's axes at its centre.
-  static const int kRules[] = {-1, -3, -5, -9, -14, -17, -27};
-  if (std::find(std::begin(kRules), std::end(kRules), code) == std::end(kRules) || nodes.size() < 2)
-    return false;
+  if (!vis_nasfwt::BeamAxisRule(code) || nodes.size() < 2) return false;
   int shape = 0, maxi = 0, maxj = 0, maxk = 0;
   vis_GridFunTopology(p->gridfun, e, &shape, &maxi, &maxj, &maxk);
   std::vector<double> xyz(3 * nodes.size(), 0.0);
@@ -727,9 +752,7 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
   int maxnode = 0;
   vis_GridFunMaxElemNode(p->gridfun, &maxnode);
   std::vector<double> v(size_t(std::max(maxnode, 1) + 1) * 18, 0.0);
-  vis_fwt::Neutral madeUp("beam orientation(s)",
-                          "n1 (0, 0, -1), or (1, 0, 0) for beams along z, for beams the model "
-                          "gives no orientation");
+  vis_fwt::Neutral madeUp(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   bool first = true;
   for (int e = 1; e <= p->numel; ++e) {
     if (!vis_ABAFwtElemWritten(p, e)) continue;
@@ -761,9 +784,7 @@ void AbaWriteNormals(vis_ABAFwt* p, FILE* f, int analysis)
     clean(x);
     double n1[3];
     if (!AbaBeamAxis(p, normals, e, nodes, a, x, &v, n1)) {
-      const bool alongZ = std::fabs(x[2]) >= 0.99999847691;
-      const double r[3] = {alongZ ? 1.0 : 0.0, 0.0, alongZ ? 0.0 : -1.0};
-      if (!AbaAcrossBeam(r, x, n1)) n1[0] = n1[1] = n1[2] = 0.0;
+      vis_nasfwt::MadeUpBeamAxis(x, n1);
       madeUp.Add(AbaElemIdOf(p, e));
     }
     double n[3] = {x[1] * n1[2] - x[2] * n1[1], x[2] * n1[0] - x[0] * n1[2],
@@ -1090,6 +1111,10 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Neutral madeThickness("section thickness(es)",
                                  "1.0 for plane-stress elements whose property gives no thickness");
   vis_fwt::Neutral beamModulus("beam section modulus(es)", vis_fwt::kMadeUpModulusReason);
+  const std::map<int, AbaShellAngle> shellAngles = AbaShellAngles(p);
+  vis_fwt::Said anglesLeftOut(
+      "shell material angle(s) left out, the section's orientation taking its first shell's "
+      "angle (element ids)");
   vis_fwt::Said trussTorsion(
       "rod torsion constant(s) left out, rods written as trusses carrying axial force alone "
       "(property ids)");
@@ -1124,7 +1149,22 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
         break;
       case 2:
       case 3: {
-        vis_ABAFwtWriteOrient(p, f, mcsys, orient, &orients);
+        // Shells of a material angle, or measured from their first edge: that edge turned by
+        // the angle about their normal, an orientation of the property's own.
+        std::string shellOrient = orient;
+        bool oriented = AbaOrientNamed(p, mcsys);
+        const auto angles = shellAngles.find(pid);
+        if (angles != shellAngles.end() && (angles->second.given || mcsys == -26)) {
+          shellOrient = abafwt::DeckName(("ANGLE-PID" + std::to_string(pid)).c_str());
+          oriented = true;
+          Print(f, "*ORIENTATION, NAME=%s, DEFINITION=OFFSET TO NODES\n2, 3\n3, ",
+                shellOrient.c_str());
+          vis_ABAFwtWriteValue(f, 0, angles->second.angle, 1);
+          for (int k = 0; k < angles->second.differ; ++k)
+            anglesLeftOut.Add(angles->second.firstDiffer);
+        } else {
+          vis_ABAFwtWriteOrient(p, f, mcsys, shellOrient, &orients);
+        }
         int listed = 0;
         vsy_IntHashLookup(p->thickprops, pid, &listed);
         vis_ABAFwtElsetName(p, pid, elset);
@@ -1135,7 +1175,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
             kind == 2 ? vis_nasfwt::LaminatePlies(e, p->mprops) : std::vector<vis_nasfwt::Ply>{};
         if (!layers.empty()) {
           Print(f, "*SHELL SECTION, ELSET=%s, COMPOSITE", elset);
-          if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
+          if (oriented) Print(f, ", ORIENTATION=%s", shellOrient.c_str());
           if (listed) nodalThickness = true;
           std::fputs(listed ? ", NODAL THICKNESS\n" : "\n", f);
           for (const vis_nasfwt::Ply& ply : layers) {
@@ -1154,7 +1194,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
                         : "*MEMBRANE SECTION, ELSET=%s, MATERIAL=MID%d",
               elset, shellMid);
         AbaUseMaterial(p, shellMid);
-        if (AbaOrientNamed(p, mcsys)) Print(f, ", ORIENTATION=%s", orient.c_str());
+        if (oriented) Print(f, ", ORIENTATION=%s", shellOrient.c_str());
         double thickness = 0.0;
         if (listed) {
           std::fputs(", NODAL THICKNESS\n", f);
@@ -1293,6 +1333,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   madeThickness.Report("vis_ABAFwtWriteModel");
   beamModulus.Report("vis_ABAFwtWriteModel");
   trussTorsion.Report("vis_ABAFwtWriteModel");
+  anglesLeftOut.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);
   AbaWriteNormals(p, f, analysis);

@@ -147,6 +147,10 @@ struct ElemPass {
   vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
+  vis_fwt::Neutral madeAxes{vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason};
+  vis_fwt::Said anglesLeftOut{
+      "shell material angle(s) left out, the deck writing no element system for them "
+      "(element ids)"};
   vis_fwt::Neutral madeThickness{
       "real constant set(s)",
       "a thickness of 1.0 for plane-stress elements whose property gives "
@@ -631,6 +635,9 @@ void WriteElements(ElemPass& w)
     }
     const int line = w.etline[size_t(e)];
     if (line == 0) continue;
+    double theta = 0.0;
+    if (vis_nasfwt::ShellMaterialAngle(c, p->elemdats, e, &theta))
+      w.anglesLeftOut.Add(vis_ansfwt::ElemId(p, e));
 
     const int nkit = n;
     // Absent midside nodes (marked in the high bits of maxj) take their places again,
@@ -697,9 +704,14 @@ void WriteElements(ElemPass& w)
     // A beam's orientation node: the one the model gives it, else one at the end of its y
     // axis from its first node (one written there already, else a new one).
     const int orient = feature == 4 ? ElemAssoc(c, 30, e) : 0;
+    // (A beam the model gives no orientation: one at the end of the axis every writer makes
+    // up.)
+    const bool madeUp = feature == 4 && vis_nasfwt::MadeUpOrientationPoint(c, p->elemdats, e, x);
+    if (madeUp) w.madeAxes.Add(vis_ansfwt::ElemId(p, e));
     if (orient > 0 && orient <= p->numnodes && NodeWritten(c, orient)) {
       list.push_back(vis_ansfwt::NodeId(p, orient));
-    } else if (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x)) {
+    } else if (madeUp ||
+               (feature == 4 && OrientationNode(w, e, shape, maxi, kit.data(), nkit, x))) {
       int id = places.At(x);
       if (id == 0 || std::find(list.begin(), list.end(), id) != list.end()) {
         id = ++p->maxnodeid;
@@ -825,6 +837,8 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   w.laminateThickness.Report("vis_ANSFwtWriteModel");
   WriteElements(w);
   w.films.Report("vis_ANSFwtWriteModel");
+  w.madeAxes.Report("vis_ANSFwtWriteModel");
+  w.anglesLeftOut.Report("vis_ANSFwtWriteModel");
   if (w.rigids) WriteRigids(w);
 }
 

@@ -155,9 +155,11 @@ bool WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
   }
   const char* name = nullptr;
   std::vector<int> order;
+  // A tube card's circle of a wall thinner than its radius is a tube.
+  const bool tube = code == 6 || (code == 5 && d[1] > 0.0 && d[1] < d[0]);
   switch (code) {
     case 5:
-      name = "CSOLID", order = {0};
+      name = tube ? "CTUBE" : "CSOLID", order = {0};
       break;
     case 8:
       name = "RECT", order = {0, 1};
@@ -195,7 +197,7 @@ bool WriteBeam(vis_ANSFwt* p, FILE* f, int pid, vis_EProp* prop)
   if (!name) return false;
   Print(f, "SECTYPE,%d,BEAM,%s\n", pid, name);
   std::vector<double> values;
-  if (code == 6) {
+  if (tube) {
     // The tube is given by its outer radius and wall: the inner radius comes first.
     values = {d[0] - d[1], d[0]};
   } else {

@@ -314,6 +314,18 @@ struct ElemWork {
   std::vector<double> xyz, data;
 };
 
+// A node of the deck's own at point, on a keyword line of its own; its id.
+int NewNode(vis_D3DFwt* p, const double point[3])
+{
+  const int id = ++p->maxnode;
+  std::string card = "*NODE\n";
+  vis_fwt::Format(&card, "%8d", id);
+  Reals(&card, point, 3, 16);
+  card.push_back('\n');
+  Put(p->file, card);
+  return id;
+}
+
 // The orientation node of beam e: its first node moved along the element's local y axis.
 // Returns the new node's id.
 int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int shape, int maxi, ElemWork* w)
@@ -329,13 +341,7 @@ int OrientationNode(vis_D3DFwt* p, vis_ElemDat* orient, int e, int shape, int ma
   double m[9];
   vis_ElemSysLineDirCosdv(maxi, code, w->data.data(), 0.0, w->xyz.data(), centre[0], m);
   const double point[3] = {w->xyz[0] + m[3], w->xyz[1] + m[4], w->xyz[2] + m[5]};
-  const int id = ++p->maxnode;
-  std::string card = "*NODE\n";
-  vis_fwt::Format(&card, "%8d", id);
-  Reals(&card, point, 3, 16);
-  card.push_back('\n');
-  Put(p->file, card);
-  return id;
+  return NewNode(p, point);
 }
 
 // Values per entity of element data, enough for any system code's definition.
@@ -395,12 +401,14 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       noCard("of a kind the deck has no card for (springs, gaps, plot and surface elements)"),
       offPlane("plane elements off the plane z = 0, where the deck's plane elements lie"),
       rigid("rigid and constraint elements, which the deck writer does not write");
+  vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   vis_fwt::ByCorners byCorners(
       "the deck writer having a quadratic card for ten-node tetrahedra alone");
   vis_fwt::LeftOut* const leftOut[] = {nullptr, &polygons, &noCard, &offPlane, &rigid, nullptr};
   const char* current = nullptr;
-  int numelems = 0;
+  int numelems = 0, numnodes = 0;
   vis_ConnectNumber(p->connect, 4, &numelems);
+  vis_ConnectNumber(p->connect, 1, &numnodes);
   for (int e = 1; e <= numelems; ++e) {
     int eid = 0;
     vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &e, &eid);
@@ -447,7 +455,20 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       if (!Lookup(mprops, mid)) mid = 0;
     }
     const int part = k.form == kMass ? 0 : parts->Of(pid, k.form, mid);
-    if (k.form == kBeam && orient) {
+    // A beam's third node orients it: the node the model gives it, else a new one along its
+    // orientation data.
+    const int node = k.form == kBeam ? vis_fwt::ElemAssoc(p->connect, 30, e) : 0;
+    double point[3];
+    if (node > 0 && node <= numnodes) {
+      vis_GridFunNodeIds(p->gridfun, p->nodeflag, 1, &node, &w.ids[size_t(ncorners)]);
+      ++ncorners;
+    } else if (k.form == kBeam &&
+               vis_nasfwt::MadeUpOrientationPoint(p->connect, p->elemdat, e, point)) {
+      // A beam the model gives no orientation: a node on the axis every writer makes up.
+      w.ids[size_t(ncorners++)] = NewNode(p, point);
+      madeAxes.Add(eid);
+      current = nullptr;
+    } else if (k.form == kBeam && orient) {
       w.list.n = n;
       w.ids[size_t(ncorners)] = OrientationNode(p, orient, e, shape, given, &w);
       ++ncorners;
@@ -501,6 +522,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
   }
   for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &offPlane, &rigid}) l->Report(kEntry);
   byCorners.Report(kEntry);
+  madeAxes.Report(kEntry);
 }
 
 // The material a part names: its property's own, or the one neutral material made up for

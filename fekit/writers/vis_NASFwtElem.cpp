@@ -94,6 +94,19 @@ std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int 
   return values;
 }
 
+bool ShellMaterialAngle(vis_Connect* c, vsy_HashTable* elemdat, int index, double* angle)
+{
+  *angle = 0.0;
+  int code = 0, kind = 0;
+  vis_ConnectElemAssoc(c, 13, 1, &index, &code);
+  vis_ConnectElemAssoc(c, 0, 1, &index, &kind);
+  if (code != -26 || (kind != 2 && kind != 3)) return false;
+  const std::vector<double> v = ElemValues(elemdat, 29, index, 1);
+  if (v.empty() || !std::isfinite(v[0])) return false;
+  *angle = v[0];
+  return v[0] != 0.0;
+}
+
 // The kind of property element e's card names (0: none) and a code of the card within the
 // kind, which the line and spring kinds share among cards of different properties.
 void PropertyCardOf(const Elem& e, int* kind, int* card)
@@ -259,40 +272,64 @@ std::vector<double> ShellThicknesses(vis_NASFwt* p, const Elem& e, int corners)
 
 // False when no card takes the element (a shell line, such as an axisymmetric one, an
 // order beyond quadratic).
+// The THETA field of a shell card: the element's material angle, blank for none.
+void WriteTheta(FILE* f, double theta)
+{
+  if (theta != 0.0)
+    vis_NASFwtWriteReal8(f, 0, theta, 0);
+  else
+    Print(f, "%8s", "");
+}
+
 bool WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
 {
   if (e.maxi > 3) return false;
   const bool quadratic = e.maxi == 3;
+  double theta = 0.0;
+  vis_nasfwt::ShellMaterialAngle(p->connect, p->elemdat, e.index, &theta);
   if (e.shape == 2) {
     const std::vector<double> t = ShellThicknesses(p, e, 3);
     if (!quadratic) {
       const std::string name = CardName(e.prop, 2, "CTRIA3");
-      Print(f, "%-8s%8d%8d%8d%8d%8d%8s\n", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
-            e.nodes[2], "");
+      Print(f, "%-8s%8d%8d%8d%8d%8d", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
+            e.nodes[2]);
+      WriteTheta(f, theta);
+      std::fputc('\n', f);
+      if (!t.empty()) vis_NASFwtWriteReals8(f, 3, 3, t.data(), 1);
     } else {
       static const int rows[6] = {1, 3, 6, 2, 5, 4};
       const int* order = (e.maxj & 0xffff) == 0 ? kInOrder : rows;
       WriteNodeCard(f, CardName(e.prop, 2, "CTRIA6"), e, order, 6);
+      // The continuation: THETA, ZOFFS, the corner thicknesses.
+      if (theta != 0.0 || !t.empty()) {
+        std::fputs("        ", f);
+        WriteTheta(f, theta);
+        if (!t.empty())
+          vis_NASFwtWriteReals8(f, 1, 3, t.data(), 1);
+        else
+          std::fputc('\n', f);
+      }
     }
-    if (!t.empty()) vis_NASFwtWriteReals8(f, 3, 3, t.data(), 1);
   } else if (e.shape == 3) {
     const std::vector<double> t = ShellThicknesses(p, e, 4);
     if (!quadratic) {
       const std::string name = CardName(e.prop, 3, "CQUAD4");
-      Print(f, "%-8s%8d%8d%8d%8d%8d%8d%8s\n", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
-            e.nodes[2], e.nodes[3], "");
+      Print(f, "%-8s%8d%8d%8d%8d%8d%8d", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
+            e.nodes[2], e.nodes[3]);
+      WriteTheta(f, theta);
+      std::fputc('\n', f);
       if (!t.empty()) vis_NASFwtWriteReals8(f, 3, 4, t.data(), 1);
     } else {
       const std::string name = CardName(e.prop, 3, "CQUAD8");
       Print(f, "%-8s%8d%8d%8d%8d%8d%8d%8d%8d\n", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
             e.nodes[2], e.nodes[3], e.nodes[4], e.nodes[5]);
       Print(f, "        %8d%8d", e.nodes[6], e.nodes[7]);
-      if (!t.empty()) {
+      if (!t.empty())
         vis_NASFwtWriteReals8(f, 0, 4, t.data(), 0);
-        Print(f, "%8s\n", "");
-      } else {
-        Print(f, "%40s\n", "");
-      }
+      else
+        Print(f, "%32s", "");
+      WriteTheta(f, theta);
+      std::fputc('\n', f);
     }
   } else {
     return false;
@@ -394,6 +431,8 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   p->noambient = &noAmbient;
   vis_fwt::AbsentMidsides byCorners;
   p->bycorners = &byCorners;
+  vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
+  p->madeaxes = &madeAxes;
   for (int index = 1; index <= count; ++index) {
     Elem e;
     e.index = index;
@@ -457,6 +496,8 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     l->Report("vis_NASFwtWriteModel");
   noAmbient.Report("vis_NASFwtWriteModel");
   byCorners.Report("vis_NASFwtWriteModel");
+  madeAxes.Report("vis_NASFwtWriteModel");
   p->noambient = nullptr;
   p->bycorners = nullptr;
+  p->madeaxes = nullptr;
 }

@@ -127,6 +127,17 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
   if (e.n != 2) return;
   double x1[3], x2[3], v[3];
   if (!Orientation(p, e, x1, x2, v)) return;
+  // A beam the model gives no orientation: the axis every writer makes up, said.
+  if (vis_nasfwt::BeamGivenNoAxis(e.csys, e.orient, e.vector, x1, x2)) {
+    double x[3] = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]}, n1[3];
+    const double length = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    for (double& c : x) c /= length;
+    vis_nasfwt::MadeUpBeamAxis(x, n1);
+    int err = 0;
+    vis_NASFwtToSystem(p, e.disp, x1, n1, v, &err);
+    if (err) return;
+    if (p->madeaxes) p->madeaxes->Add(e.id);
+  }
   int releases = 0;
   vis_ConnectElemAssoc(p->connect, 41, 1, &e.index, &releases);
   double w[6] = {0, 0, 0, 0, 0, 0};
@@ -504,6 +515,69 @@ void vis_NASFwtOrientVectorIn(vsy_HashTable* coordsys, int csys, int disp, const
 }
 
 namespace vis_nasfwt {
+
+bool AcrossBeam(const double r[3], const double x[3], double n1[3])
+{
+  const double along = r[0] * x[0] + r[1] * x[1] + r[2] * x[2];
+  const double y[3] = {r[0] - along * x[0], r[1] - along * x[1], r[2] - along * x[2]};
+  const double length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+  if (!(length > 1e-9 * std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]))) return false;
+  for (int k = 0; k < 3; ++k) n1[k] = y[k] / length;
+  return true;
+}
+
+void MadeUpBeamAxis(const double x[3], double n1[3])
+{
+  // Within a tenth of a degree of z the default would leave the section axes undefined.
+  const bool alongZ = std::fabs(x[2]) >= 0.99999847691;
+  const double r[3] = {alongZ ? 1.0 : 0.0, 0.0, alongZ ? 0.0 : -1.0};
+  if (!AcrossBeam(r, x, n1)) n1[0] = n1[1] = n1[2] = 0.0;
+}
+
+bool BeamAxisRule(int code)
+{
+  static const int kRules[] = {-1, -3, -5, -9, -14, -17, -27};
+  return std::find(std::begin(kRules), std::end(kRules), code) != std::end(kRules);
+}
+
+bool BeamGivenNoAxis(int csys, int orient, const double vector[3], const double x1[3],
+                     const double x2[3])
+{
+  if (orient > 0 || csys > 0 || BeamAxisRule(csys)) return false;
+  double x[3] = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
+  const double length = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  if (!(length > 0)) return false;
+  for (double& c : x) c /= length;
+  double n1[3];
+  return !AcrossBeam(vector, x, n1);
+}
+
+bool MadeUpOrientationPoint(vis_Connect* c, vsy_HashTable* elemdat, int index, double point[3])
+{
+  int feature = 0, special = 0, planar = 0, csys = 0, orient = 0, n = 0, size = 0;
+  vis_ConnectElemAssoc(c, 0, 1, &index, &feature);
+  vis_ConnectElemAssoc(c, 12, 1, &index, &special);
+  vis_ConnectElemAssoc(c, 25, 1, &index, &planar);
+  if (feature != 4 || special == 1 || planar != 0) return false;
+  vis_ConnectElemAssoc(c, 4, 1, &index, &csys);
+  vis_ConnectElemAssoc(c, 30, 1, &index, &orient);
+  vis_ConnectElemNodeSize(c, index, &size);
+  std::vector<int> nodes(size_t(std::max(size, 2)), 0);
+  vis_ConnectElemNode(c, index, &n, nodes.data());
+  if (n < 2 || nodes[0] <= 0 || nodes[1] <= 0) return false;
+  double x[6];
+  vis_ConnectCoordsdv(c, 2, nodes.data(), x);
+  double vector[3] = {0, 0, 0};
+  const std::vector<double> given = ElemValues(elemdat, 28, index, n);
+  for (size_t k = 0; k < 3 && k < given.size(); ++k) vector[k] = given[k];
+  if (!BeamGivenNoAxis(csys, orient, vector, x, x + 3)) return false;
+  double along[3] = {x[3] - x[0], x[4] - x[1], x[5] - x[2]}, n1[3];
+  const double length = std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]);
+  for (double& k : along) k /= length;
+  MadeUpBeamAxis(along, n1);
+  for (int k = 0; k < 3; ++k) point[k] = x[k] + n1[k];
+  return true;
+}
 
 bool DofsGiven(vis_EProp* prop)
 {

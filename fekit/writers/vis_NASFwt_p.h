@@ -53,6 +53,9 @@ struct vis_NASFwt {
   // The heat-transfer faces the element pass writes by their corners, the model giving them
   // without some of their midside nodes (null outside the pass).
   vis_fwt::AbsentMidsides* bycorners;
+  // The beams the model gives no orientation, written on the made-up axis: the pass's tally
+  // of them (null outside it).
+  vis_fwt::Tally* madeaxes;
 };
 
 namespace vis_nasfwt {
@@ -207,6 +210,42 @@ std::vector<int> PropInts(vis_EProp* prop, int type);
    entity values, or those of each of its nnode nodes), sized from the data's
    definition; empty when the table holds no such code. */
 std::vector<double> ElemValues(vsy_HashTable* elemdat, int code, int index, int nnode);
+
+/* The material angle (degrees, from the first edge about the normal) of shell element
+   `index`: the angle a shell card gives it (THETA, or its material system projected), as the
+   readers leave it: element system code -26 (association 13) and the angle first of the
+   material system data (29). False, with 0, when the element has none. */
+bool ShellMaterialAngle(vis_Connect* c, vsy_HashTable* elemdat, int index, double* angle);
+
+/* The first section axis every writer makes up for a beam the model gives no orientation:
+   the part across the beam of (0, 0, -1), or of (1, 0, 0) for a beam along z (where the
+   first lies along it). x: the beam's unit axis; n1 unit, 0 where x is none. */
+void MadeUpBeamAxis(const double x[3], double n1[3]);
+
+/* The unit part of r across a beam of unit axis x into n1; false where r lies along the
+   beam (or is none). */
+bool AcrossBeam(const double r[3], const double x[3], double n1[3]);
+
+/* Whether element system code `code` is a rule that gives a line element its axes by its
+   own geometry (-1, -3, -5, -9, -14, -17, -27): every other code needs a node, a vector or a
+   system to give any. */
+bool BeamAxisRule(int code);
+
+/* Whether the model gives a beam from x1 to x2 no orientation: no orientation node, no
+   system of its own (csys positive), no vector across it and no rule of its element system
+   (BeamAxisRule). */
+bool BeamGivenNoAxis(int csys, int orient, const double vector[3], const double x1[3],
+                     const double x2[3]);
+
+/* The point that orients beam element `index` (kit indices) by the axis every writer makes
+   up, its first node moved a unit across it, when the model gives it no orientation
+   (a beam, not a rod, in space); false otherwise. elemdat: the model's element data (2540). */
+bool MadeUpOrientationPoint(vis_Connect* c, vsy_HashTable* elemdat, int index, double point[3]);
+
+/* The notice of the beam orientations a writer makes up. */
+constexpr const char* kMadeUpBeamAxisCards = "beam orientation(s)";
+constexpr const char* kMadeUpBeamAxisReason =
+    "n1 (0, 0, -1), or (1, 0, 0) for beams along z, for beams the model gives no orientation";
 
 /* The cards of the line, spring, rigid, mass and heat-transfer kinds (4 to
    14); false when the element is of none of them, or a boundary surface that

@@ -46,6 +46,7 @@ struct DynaDeck {
   std::map<int, std::pair<int, int>> parts;  // part id -> (section id, material id)
   std::map<int, std::string> sections;       // section id -> its keyword
   std::map<int, double> thickness;           // shell section id -> its first thickness
+  std::map<int, double> beamArea;            // beam section id -> its area
   std::set<int> materials;
   std::map<int, std::vector<double>> elastic;  // material id -> density, modulus, ratio
   std::map<int, std::vector<double>> curves;   // curve id -> its ordinates, in order
@@ -218,6 +219,10 @@ inline DynaDeck DynaParse(const std::string& text)
       if (ok && card == 2 && keyword == "*SECTION_SHELL")
         ok = DynaFields(line, {10, 10, 10, 10, 10, 10}, &v);
       if (ok && card == 2 && keyword == "*SECTION_SHELL") d.thickness[pendingSection] = v[0];
+      if (ok && card == 2 && keyword == "*SECTION_BEAM") {
+        ok = line.size() >= 10 && DynaFields(line.substr(0, 10), {10}, &v);
+        if (ok) d.beamArea[pendingSection] = v[0];
+      }
       if (ok && card == 1) {
         pendingSection = id;
         if (!d.sections.emplace(id, keyword).second)

@@ -90,8 +90,11 @@ inline std::string NasCrossRefFaults(const std::string& text)
 {
   const std::vector<NasCard> cards = NasCards(text);
   std::set<int> grids, props, mats;
+  std::map<int, std::vector<double>> basic;  // the grids given in the basic system
   for (const NasCard& c : cards) {
     if (c.name == "GRID") grids.insert(NasInt(c, 2));
+    if (c.name == "GRID" && NasInt(c, 3) == 0)
+      basic[NasInt(c, 2)] = {NasReal(c, 4), NasReal(c, 5), NasReal(c, 6)};
     if (c.name == "SPOINT") {
       // SPOINT ids, or a range "a THRU b".
       for (size_t k = 0; k < c.fields.size(); ++k) {
@@ -145,6 +148,25 @@ inline std::string NasCrossRefFaults(const std::string& text)
         const int g = NasInt(c, field);
         if (g > 0 && !grids.count(g))
           fault("grid", "grid=" + std::to_string(g) + " not found, which is required by " + who);
+      }
+      // A bar's or beam's orientation node G0 (an integer field 6 and no vector) lies off
+      // the line through GA and GB: one on it orients nothing.
+      const bool line = c.name == "CBAR" || c.name == "CBEAM";
+      const int g0 = line && (c.fields.size() < 6 || c.fields[5].empty()) ? NasInt(c, 6) : 0;
+      const auto a = basic.find(NasInt(c, 4)), b = basic.find(NasInt(c, 5)), o = basic.find(g0);
+      if (g0 > 0 && a != basic.end() && b != basic.end() && o != basic.end()) {
+        double d[3], r[3];
+        for (int k = 0; k < 3; ++k) {
+          d[k] = b->second[size_t(k)] - a->second[size_t(k)];
+          r[k] = o->second[size_t(k)] - a->second[size_t(k)];
+        }
+        const double x[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2],
+                             d[0] * r[1] - d[1] * r[0]};
+        const double across = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+        const double scale =
+            (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * (r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        if (!(across > 1e-12 * scale))
+          fault("g0", "G0=" + std::to_string(g0) + " on the line of GA and GB of " + who);
       }
       if (c.name == "CONROD" && !mats.count(NasInt(c, 5)))
         fault("mid",

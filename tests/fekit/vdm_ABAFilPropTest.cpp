@@ -695,8 +695,10 @@ TEST(AbaFilSection, BeamSectionsStoreProfilesConstantsAndDirections)
        "none", "none", "-7"},
       {"set not found", "*Beam Section, elset=NONE, material=M, section=RECT\n1, 2\n0,1,0\n",
        "none", "none", "none", "-7"},
-      {"one line", "*Beam Section, elset=BEAM, material=M, section=RECT\n1, 2\n", "none", "none",
-       "none", "-8"},
+      // The direction line is optional: n1 then (0, 0, -1).
+      {"no direction line", "*Beam Section, elset=BEAM, material=M, section=RECT\n1, 2\n",
+       "class 4 id 1 'BEAMSECTION ELSET_BEAM' 0=2 81=8 82=1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+       "0 0 -1 system -4", "type 0 1=1 2=0", ""},
       {"general",
        "*Beam General Section, elset=BEAM, section=GENERAL\n1, 2, 0, 3, 4, 0, 5\n"
        "0, 0, -1\n200000, 80000, 1.2e-5\n",

@@ -857,10 +857,11 @@ TEST(vis_ANSFwt, RealSetsAndSectionNumbers)
                                 "R,15,3.", "R,16,3.,3.,3.,1.,2.,3."}));
   const std::vector<std::string> elements = Section(lines, "C***       Elements");
   const std::vector<std::string> expected = {
-      "TYPE,1",   "MAT,1",        "SECNUM,5",  "REAL,0",       "EN,1,1,2,3,4", "REAL,12",
-      "SECNUM,0", "EN,2,1,2,3,4", "REAL,13",   "EN,3,1,2,3,3", "TYPE,2",       "REAL,14",
-      "EN,4,5,6", "TYPE,3",       "REAL,15",   "EN,5,9",       "TYPE,4",       "REAL,16",
-      "EN,6,10",  "TYPE,5",       "SECNUM,11", "REAL,0",       "EN,7,11,12"};
+      "TYPE,1", "MAT,1", "SECNUM,5", "REAL,0", "EN,1,1,2,3,4", "REAL,12", "SECNUM,0",
+      "EN,2,1,2,3,4", "REAL,13", "EN,3,1,2,3,3", "TYPE,2", "REAL,14", "EN,4,5,6", "TYPE,3",
+      "REAL,15", "EN,5,9", "TYPE,4", "REAL,16", "EN,6,10", "TYPE,5", "SECNUM,11", "REAL,0",
+      // (the beam of no orientation on the axis made up: (0, 0, -1) across it)
+      "N,13,1.100000000E+001,0.000000000E+000,-1.000000000E+000", "EN,7,11,12,13"};
   EXPECT_EQ(elements, expected);
   EXPECT_EQ(Section(lines, "C***       Element Types"),
             (std::vector<std::string>{"ET,1,SHELL181", "ET,2,CONTAC52,0,0,1", "ET,3,MASS21,0,0,2",
@@ -1437,10 +1438,11 @@ MeshView ViewOf(vis_Connect* c)
   return v;
 }
 
-// Coordinates agree to the nine decimals of the node lines.
-void ExpectSameMesh(const MeshView& a, const MeshView& b)
+// Coordinates agree to the nine decimals of the node lines; b holds `added` nodes more (the
+// orientation nodes a deck adds for beams).
+void ExpectSameMesh(const MeshView& a, const MeshView& b, size_t added = 0)
 {
-  ASSERT_EQ(a.nodes.size(), b.nodes.size());
+  ASSERT_EQ(a.nodes.size() + added, b.nodes.size());
   for (const auto& [id, x] : a.nodes) {
     auto it = b.nodes.find(id);
     ASSERT_NE(it, b.nodes.end()) << id;
@@ -1596,9 +1598,10 @@ TEST(vis_ANSFwt, ReadBackThroughTheInputLibrary)
 
   AnsFilDriven d;
   ASSERT_EQ(d.Open(path), 0);
-  EXPECT_EQ(d.Count(1), 10);
+  // (and the node of the axis made up for the beam of no orientation)
+  EXPECT_EQ(d.Count(1), 11);
   EXPECT_EQ(d.Count(4), 5);
-  ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()));
+  ExpectSameMesh(ViewOf(m.c), ViewOf(d.Mesh()), 1);
   // The title comes back whole (upper-cased) from the first field of /TITLE: its dollar
   // sign, written as a blank, does not cut it into two commands.
   EXPECT_STREQ(d.lib->title, "READ BACK");

@@ -46,6 +46,11 @@
 
 namespace {
 
+// The notice of the axis the deck makes up for the beam of a case that gives it none.
+constexpr const char* kMadeUpAxisNotice =
+    "1 beam orientation(s) made up with neutral values, n1 (0, 0, -1), or (1, 0, 0) for beams "
+    "along z, for beams the model gives no orientation: first id= 1";
+
 using kittest::ErrorRecorder;
 using kittest::Lines;
 using kittest::TempDir;
@@ -265,6 +270,8 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
                 "does not write: first id= 100",
                 "1 element(s) written by their corners, the deck writer having a quadratic card "
                 "for ten-node tetrahedra alone: first id= 120",
+                "1 beam orientation(s) made up with neutral values, n1 (0, 0, -1), or (1, 0, 0) "
+                "for beams along z, for beams the model gives no orientation: first id= 80",
                 "1 part(s) made up with neutral values, for elements the model gives no "
                 "property: first id= 3",
                 "1 material card(s) made up with neutral values, for parts naming a material the "
@@ -306,8 +313,12 @@ TEST(D3DFwtModel, WholeDeckInItsColumns)
       "      50       2     101     102     103     103",
       "      60       2     101     102     103     104",
       "      70       2     101     102     103     104",
+      // (the beam of no orientation: a node on the axis made up, (1, 0, 0) across a beam
+      // along z)
+      "*NODE",
+      "     112  1.99999999995    .49999999995 -9.9999999992E-6",
       "*ELEMENT_BEAM",
-      "      80       3     101     102",
+      "      80       3     101     102     112",
       "*ELEMENT_MASS",
       "      90     108            2.5 ",
       "*ELEMENT_SHELL",
@@ -486,8 +497,9 @@ TEST(D3DFwtModel, RepeatedNodeIdsFallBackToIndices)
   };
   EXPECT_TRUE(has("       3             1.              1.              0. "));
   EXPECT_TRUE(has("      55       1       1       2       3       3"));
-  // The beam of the shell's property id gets a part of its own: a part has one section.
-  EXPECT_TRUE(has("      66       2       3       1"));
+  // The beam of the shell's property id gets a part of its own: a part has one section (and
+  // a node on the axis made up, the model giving it no orientation).
+  EXPECT_TRUE(has("      66       2       3       1       4"));
   EXPECT_TRUE(
       has("         3         0         0         1         0         0         0         0"));
   EXPECT_TRUE(has("         1     -1.5        0.          1         2         3         3"));
@@ -548,7 +560,8 @@ TEST(D3DFwtModel, FailuresAndTheCodesCallersTakeOver)
                 "$ LS-DYNA input deck", "*KEYWORD", "$***       Nodes", "*NODE",
                 "       1             0.              0.              0. ",
                 "       2             1.              0.              0. ", "$***       Elements",
-                "*ELEMENT_BEAM", "       1       1       1       2"}));
+                // (a node on the axis made up for the beam of no orientation)
+                "*NODE", "       3             0.              0.             -1. "}));
   EXPECT_EQ(kittest::DynaParse(TempDir::Read(path)).Faults(), "");
   vis_ModelWrite(d.model, 25, dir.File("m.k").c_str());
   EXPECT_EQ(vis_ModelError(d.model), 0);
@@ -808,8 +821,11 @@ TEST(D3DFwtModel, EveryKindACardHoldsWithItsSection)
                                 : t.shape >= 4                   ? "*SECTION_SOLID"
                                                                  : sectionShell;
     EXPECT_TRUE(kittest::HasLine(lines, section)) << deck;
-    EXPECT_EQ(DeckMessages(errors),
-              *t.notice ? std::vector<std::string>{t.notice} : std::vector<std::string>{});
+    // A beam the case gives no orientation is written on the axis made up, said first.
+    std::vector<std::string> notices;
+    if (t.feature == 4 && t.planar >= 0) notices.push_back(kMadeUpAxisNotice);
+    if (*t.notice) notices.push_back(t.notice);
+    EXPECT_EQ(DeckMessages(errors), notices);
   }
 }
 
@@ -851,7 +867,8 @@ TEST(D3DFwtModel, SectionsGivenByDimensionsCarryTheirValues)
     for (int k = 0; k < count; ++k)
       EXPECT_NEAR(std::stod(values.substr(size_t(10 * k), 10)), expected[k], 1e-5 * expected[k])
           << values;
-    EXPECT_EQ(DeckMessages(errors), std::vector<std::string>{});
+    EXPECT_EQ(DeckMessages(errors), feature == 4 ? std::vector<std::string>{kMadeUpAxisNotice}
+                                                 : std::vector<std::string>{});
   }
 }
 
@@ -914,7 +931,8 @@ TEST(D3DFwtModel, RealFamiliesWrittenAsDecksAndReadBack)
     ASSERT_EQ(vis_ModelError(m.model), 0);
     DeckCards deck = ReadDeckCards(TempDir::Read(path));
     EXPECT_EQ(deck.faults, std::vector<std::string>());
-    ASSERT_EQ(deck.nodeIds.size(), fam.nodes);
+    // (and a node on the axis made up for each beam, the model giving them none)
+    ASSERT_EQ(deck.nodeIds.size(), fam.nodes + fam.beams);
     // Cards of no other element keyword.
     const std::map<std::string, size_t> classes = {{"*ELEMENT_SHELL", fam.shells},
                                                    {"*ELEMENT_BEAM", fam.beams}};
@@ -923,11 +941,11 @@ TEST(D3DFwtModel, RealFamiliesWrittenAsDecksAndReadBack)
     EXPECT_EQ(deck.cards["*ELEMENT_SHELL"], int(fam.shells));
     EXPECT_EQ(deck.cards["*ELEMENT_BEAM"], int(fam.beams));
     const std::set<int> ids(deck.nodeIds.begin(), deck.nodeIds.end());
-    EXPECT_EQ(ids.size(), fam.nodes);
+    EXPECT_EQ(ids.size(), fam.nodes + fam.beams);
     std::set<int> eids;
     for (const auto& [keyword, cards] : deck.elems)
       for (const std::vector<int>& card : cards) {
-        ASSERT_EQ(card.size(), keyword == "*ELEMENT_SHELL" ? 6u : 4u) << keyword;
+        ASSERT_EQ(card.size(), keyword == "*ELEMENT_SHELL" ? 6u : 5u) << keyword;
         eids.insert(card[0]);
         for (size_t k = 2; k < card.size(); ++k) EXPECT_EQ(ids.count(card[k]), 1u) << card[k];
       }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BeamAxisSupport.h"
 #include "DynaDeckCrossRef.h"
 #include "InputDeckCrossRef.h"
 #include "KitTestSupport.h"
@@ -156,44 +157,14 @@ std::vector<LyPly> LyPlies(const ModelFile& back, int id)
   return plies;
 }
 
-// The first section axis of beam element e (unit, across the beam from its first node) by
-// the kit's own axis rules of the element's system: towards its orientation node (code -2),
-// along its vector, or its code's rule; zero when the model gives it none.
 std::vector<double> LyBeamAxis(vis_Model* model, vis_Connect* c, int e)
 {
-  int n = 0, nodes[32];
-  vis_ConnectElemNode(c, e, &n, nodes);
-  if (n < 2) return {0, 0, 0};
-  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
-  vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-  std::vector<double> xyz(size_t(3 * n), 0.0);
-  vis_ConnectCoordsdv(c, n, nodes, xyz.data());
-  int code = LyAssoc(c, 4, e);
-  std::vector<double> values(64 * 3, 0.0);
-  const int orient = LyAssoc(c, 30, e);
-  auto* data = static_cast<vis_ElemDat*>(LyLookup(model, 2540, 28));
-  int exist = 0;
-  if (data) vis_ElemDatExist(data, e, 0, &exist);
-  if (orient > 0) {
-    vis_ConnectCoordsdv(c, 1, &orient, values.data());
-    code = -2;
-  } else if (exist) {
-    vis_ElemDatDatadv(data, e, 0, values.data());
-  } else if (code == 0 || code == -2 || code == -4) {
-    return {0, 0, 0};
-  }
-  double m[9];
-  vis_ElemSysLineDirCosdv(maxi, code, values.data(), 0.0, xyz.data(), 0.0, m);
-  return {m[3], m[4], m[5]};
+  return kittest::BeamAxis(model, c, e);
 }
 
 double LyDegrees(const std::vector<double>& a, const std::vector<double>& b)
 {
-  const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-  const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-  if (!(la > 0.5) || !(lb > 0.5)) return 180.0;
-  return std::acos(std::max(-1.0, std::min(1.0, dot / (la * lb)))) * 180.0 / kLyPi;
+  return kittest::AxisDegrees(a, b);
 }
 
 // The first section axis of every beam of a model, by element id.

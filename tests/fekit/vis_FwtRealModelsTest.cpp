@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "BeamAxisSupport.h"
 #include "DynaDeckCrossRef.h"
 #include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
@@ -1156,7 +1157,12 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
     if (format == ModelFormat::kOutput2)
       RtCompareGets(model, a, match, back.model, b, e, madeUp, true,
                     [&](const std::string& what) { fault(what, id); });
+    // (A beam the model gives no axis has the one every writer makes up, which the axes'
+    // comparison checks.)
+    const std::vector<double> axis =
+        x.feature == 4 ? kittest::BeamAxis(model, a, match) : std::vector<double>{0, 0, 0};
     if (format == ModelFormat::kOutput2 && x.feature == 4 && RtElemAssoc(a, 12, match) != 1 &&
+        kittest::AxisDegrees(axis, axis) < 1.0 &&
         RtOrientText(RtOrientOf(model, a, match)) != RtOrientText(RtOrientOf(back.model, b, e)))
       fault("orientation", id);
   }
@@ -1722,6 +1728,60 @@ void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem
   }
 }
 
+// The shells' material angles and the beams' axes of a model written by a deck or the
+// OUTPUT2 export and read back, against the model's: each shell's angle kept by the NASTRAN
+// deck and the OUTPUT2 export, counted as left out by the ANSYS deck (the Abaqus deck: every
+// orientation defined with its data line, each angle a section's one cannot carry counted);
+// each beam the model gives an axis within a degree of it. What differs, counted per kind.
+void RtCompareAxes(vis_Model* model, int type, const std::string& out, ModelFormat format,
+                   const std::vector<std::string>& notices,
+                   const std::function<void(const std::string&, int)>& fault)
+{
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  int n = 0, angled = 0;
+  vis_ConnectNumber(a, 4, &n);
+  std::map<int, int> byId;
+  for (int e = 1; e <= n; ++e) {
+    byId[kittest::AxisAssoc(a, 10, e)] = e;
+    if (kittest::ShellAngle(model, a, e) != 0.0) ++angled;
+  }
+  int noticed = 0;
+  for (const std::string& s : notices)
+    if (s.find("shell material angle(s) left out") != std::string::npos)
+      noticed += std::atoi(s.c_str());
+  if (type == 22 && noticed != angled)
+    fault("shell angles " + std::to_string(angled) + ", noticed " + std::to_string(noticed), 0);
+  if ((type == 18 || type == 10) && noticed != 0) fault("shell angles noticed", 0);
+  if (type == 13) {
+    const std::string text = TempDir::Read(out);
+    if (!kittest::AbaqusOrientationFaults(text).empty())
+      fault("orientations: " + kittest::AbaqusOrientationFaults(text), 0);
+    if (noticed > angled) fault("shell angles noticed beyond those given", 0);
+  }
+  ModelFile back(format, out);
+  if (back.code != 0) return;
+  vis_Connect* b = back.Connect();
+  int m = 0;
+  vis_ConnectNumber(b, 4, &m);
+  for (int e = 1; e <= m; ++e) {
+    const int id = kittest::AxisAssoc(b, 10, e);
+    const auto it = byId.find(id);
+    if (it == byId.end()) continue;
+    if ((type == 18 || type == 10) &&
+        !kittest::SameAngle(kittest::ShellAngle(back.model, b, e),
+                            kittest::ShellAngle(model, a, it->second)))
+      fault("shell material angle", id);
+    if (kittest::AxisAssoc(a, 0, it->second) != 4 || kittest::AxisAssoc(a, 12, it->second) == 1 ||
+        kittest::AxisAssoc(b, 0, e) != 4)
+      continue;
+    const std::vector<double> given = kittest::BeamAxis(model, a, it->second);
+    if (kittest::AxisDegrees(given, given) > 1.0) continue;  // none given
+    if (kittest::AxisDegrees(kittest::BeamAxis(back.model, b, e), given) > 1.0)
+      fault("beam axis turned", id);
+  }
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -1882,6 +1942,9 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       }
       const bool madeUp = RtMadeUp(errors.All());
       const std::vector<kittest::Report> written = errors.All();
+      std::vector<std::string> noticeTexts;
+      for (const kittest::Report& r : errors.All())
+        if (r.code == 0) noticeTexts.push_back(r.message);
       const std::string deckText =
           output.type == 13 && wcode == 0 ? TempDir::Read(out) : std::string();
       errors.Clear();
@@ -1889,6 +1952,20 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         // No cells: the case writer refuses the model, naming it.
         EXPECT_EQ(wcode, SYS_ERROR_OPERATION);
         continue;
+      }
+      if (wcode == 0 &&
+          (output.type == 18 || output.type == 13 || output.type == 22 || output.type == 10)) {
+        std::map<std::string, std::pair<int, int>> axisFaults;
+        RtCompareAxes(in.model, output.type, out, output.format, noticeTexts,
+                      [&](const std::string& what, int id) {
+                        auto& f = axisFaults[what];
+                        if (f.first++ == 0) f.second = id;
+                      });
+        std::string text;
+        for (const auto& [what, f] : axisFaults)
+          text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
+                  "); ";
+        EXPECT_EQ(text, "") << "axes and angles";
       }
       if (output.type == 10 || output.type == 16) {
         RtCompareById(in.model, out, output.format, wcode, noticed, renumbered, madeUp);

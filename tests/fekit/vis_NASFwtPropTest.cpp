@@ -487,6 +487,9 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
   EXPECT_EQ(errors.All(),
             (std::vector<kittest::Report>{
                 {"vis_NASFwtWriteModel", 0,
+                 "2 beam orientation(s) made up with neutral values, n1 (0, 0, -1), or (1, 0, 0) "
+                 "for beams along z, for beams the model gives no orientation: first id= 4"},
+                {"vis_NASFwtWriteModel", 0,
                  "9 property card(s) made up with neutral values, for elements the model gives "
                  "no property: first id= 10"},
                 {"vis_NASFwtWriteModel", 0,
@@ -531,7 +534,7 @@ TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
                  "naming a material the model does not hold, or none: first id= 3"}}));
 
   // A deck whose properties and materials the model holds is written as it was: nothing
-  // added, nothing said.
+  // added, nothing said but the axis made up for its beam of no orientation.
   PropDeck held(true);
   vis_EPropSetValuei(held.Prop(1, 4), 0, 7);
   vis_MPropSetValued(held.Material(7, 0), 1, 1.0);
@@ -539,7 +542,11 @@ TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
   const std::string whole = held.Write();
   EXPECT_EQ(kittest::NasCrossRefFaults(whole), "");
   EXPECT_EQ(whole.find("$ written"), std::string::npos);
-  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+  EXPECT_EQ(errors.All(), (std::vector<kittest::Report>{
+                              {"vis_NASFwtWriteModel", 0,
+                               "1 beam orientation(s) made up with neutral values, n1 (0, 0, -1), "
+                               "or (1, 0, 0) for beams along z, for beams the model gives no "
+                               "orientation: first id= 1"}}));
 }
 
 TEST(NASFwtProp, AnAddedCardThatCannotBeMadeLeavesNoDeck)
