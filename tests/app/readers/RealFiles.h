@@ -1,6 +1,7 @@
 #pragma once
 // The folder of solver-written files that the readers' tests read in place
-// ($PX_REAL_DATA, else the shared folder of the machine), and whether one is there.
+// ($PX_REAL_DATA, else the shared folder of the machine), the public test suites, and
+// whether a file is there.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,14 @@ inline std::string Folder(const std::string& format)
   const char* env = std::getenv("PX_REAL_DATA");
   const std::string base = std::string(env ? env : "/work/shared/data/real") + "/";
   return format.empty() ? base : base + format + "/";
+}
+
+// The folder of a public solver test suite ($PX_SUITE_DATA, else the shared folder of the
+// machine), kept in its own folder tree.
+inline std::string Suite(const std::string& solver)
+{
+  const char* env = std::getenv("PX_SUITE_DATA");
+  return std::string(env ? env : "/work/shared/data/suites") + "/" + solver + "/";
 }
 
 inline bool Exists(const std::string& path)
