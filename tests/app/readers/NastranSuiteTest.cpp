@@ -44,7 +44,10 @@ struct SuiteRow {
   std::string cause;                        // where it is refused: a part of the cause
 };
 
-std::string SuiteTable() { return std::string(PX_SOURCE_DIR) + "/tests/data/suites/nastran.tsv"; }
+std::string SuiteTable()
+{
+  return std::string(PX_SOURCE_DIR) + "/tests/data/suites/nastran.tsv";
+}
 
 // The rows, in the table's order: "file<TAB>opens<TAB>parts<TAB>elements<TAB>states" or
 // "file<TAB>refused<TAB>cause" ("piece" for "refused" where the file is a deck piece).
@@ -92,9 +95,9 @@ SuiteDump SuiteRunDump(const std::string& file, const QStringList& states)
   dump.setWorkingDirectory(QString::fromStdString(fs::path(file).parent_path().string()));
   QStringList arguments{QString::fromStdString(file)};
   arguments += states;
-  dump.start(
-      QString::fromStdString((fs::read_symlink("/proc/self/exe").parent_path() / "kxdbdump").string()),
-      arguments);
+  dump.start(QString::fromStdString(
+                 (fs::read_symlink("/proc/self/exe").parent_path() / "kxdbdump").string()),
+             arguments);
   SuiteDump outcome;
   if (!dump.waitForFinished(600000)) return outcome;
   outcome.status = dump.exitStatus() == QProcess::NormalExit ? dump.exitCode() : -1;
@@ -118,12 +121,12 @@ SuiteDump SuiteRunDump(const std::string& file, const QStringList& states)
       outcome.parts++;
       const size_t at = line.find(" elements");
       const size_t from = at == std::string::npos ? at : line.rfind(' ', at - 1);
-      if (from != std::string::npos) outcome.elements += std::stoi(line.substr(from + 1, at - from - 1));
+      if (from != std::string::npos)
+        outcome.elements += std::stoi(line.substr(from + 1, at - from - 1));
     }
     if (outcome.status != 0 && causes < 10 && line != "File open error" &&
-        line != "Error initing reader object" &&
-        line.find_first_not_of('-') != std::string::npos && line.rfind("INFO:", 0) != 0 &&
-        outcome.cause.find(line) == std::string::npos)
+        line != "Error initing reader object" && line.find_first_not_of('-') != std::string::npos &&
+        line.rfind("INFO:", 0) != 0 && outcome.cause.find(line) == std::string::npos)
       outcome.cause += (causes++ == 0 ? "" : "\n") + line;
   }
   return outcome;
@@ -145,7 +148,10 @@ std::string SuiteError(const KxErrorBase& source)
 }
 
 // A row is named by its file in the test's output.
-void PrintTo(const SuiteRow& row, std::ostream* os) { *os << row.file; }
+void PrintTo(const SuiteRow& row, std::ostream* os)
+{
+  *os << row.file;
+}
 
 class NastranSuite : public ::testing::TestWithParam<SuiteRow> {};
 
@@ -197,7 +203,8 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
       kitrows::KitFile kit;
       std::string why;
       EXPECT_TRUE(kitrows::ReadKitFile(10, path, &kit, &why)) << why;
-      for (const std::string& fault : kitrows::CheckDatabase(*database, kit)) ADD_FAILURE() << fault;
+      for (const std::string& fault : kitrows::CheckDatabase(*database, kit))
+        ADD_FAILURE() << fault;
     }
   } else {
     EXPECT_EQ(database, nullptr);
