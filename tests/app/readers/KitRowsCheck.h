@@ -304,6 +304,7 @@ struct ElementValues {
   double shear = 0;                // the largest shear bound
   double scale = 0;
   std::vector<std::tuple<size_t, int, int>> positions;
+  mutable bool marked = false;  // its positions are among those shown
 };
 
 // Whether v is one of the candidates, or for a tensor component (`component` 1 normal, 2
@@ -366,11 +367,16 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
   std::vector<ElementValues>& table = cache[key];
   table.resize(
       kit.indexById.empty() ? 0 : size_t(kit.datasets.empty() ? 0 : kit.datasets[0].runs.size()));
+  // The datasets of the contents and the state, picked once: a file of many states holds
+  // thousands, and every element would otherwise walk them all.
+  std::vector<size_t> picked;
+  for (size_t d = 0; d < kit.datasets.size(); d++)
+    if ((contents.empty() || kit.datasets[d].contents == contents) && ofState[d])
+      picked.push_back(d);
   for (size_t index = 0; index < table.size(); index++) {
     ElementValues& own = table[index];
-    for (size_t d = 0; d < kit.datasets.size(); d++) {
+    for (size_t d : picked) {
       const KitDataset& set = kit.datasets[d];
-      if ((!contents.empty() && set.contents != contents) || !ofState[d]) continue;
       const auto& runs = set.runs[index];
       const bool atPosition = section >= 0 && set.plainPositions;
       for (size_t k = 0; k < runs.size(); k++) {
@@ -479,6 +485,7 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   std::set<std::tuple<size_t, int, int>> shown;
   ValuesCache cache;
   const ElementValues none;
+  std::map<const KxIntArray*, std::vector<int>> indexOfIds;
   for (int s = 0; s < database.GetNumStates(); s++) {
     const KxDataState* state = database.GetStateAt(s);
     if (!state) continue;
@@ -513,6 +520,16 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
           const KxDataFEMElements* elements = femPart->GetElements();
           const KxIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
           if (!ids) continue;
+          // The kit's index of each element, looked up once for a part's ids, which every
+          // result of every state shares.
+          std::vector<int>& kitIndex = indexOfIds[ids];
+          if (kitIndex.size() != size_t(ids->GetCount())) {
+            kitIndex.assign(size_t(ids->GetCount()), -1);
+            for (int i = 0; i < ids->GetCount(); i++) {
+              const auto found = kit.indexById.find((*ids)[i]);
+              if (found != kit.indexById.end()) kitIndex[size_t(i)] = found->second;
+            }
+          }
           for (int i = 0; i < elements->GetNumElements() && i < ids->GetCount(); i++) {
             int first = i, last = i + 1;
             if (mapping == 3) {
@@ -521,11 +538,9 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
                                                         : elements->GetConnectivity().GetCount();
             }
             const int id = (*ids)[i];
-            const auto index = kit.indexById.find(id);
+            const int index = kitIndex[size_t(i)];
             const ElementValues& own =
-                index == kit.indexById.end() || size_t(index->second) >= table.size()
-                    ? none
-                    : table[size_t(index->second)];
+                index < 0 || size_t(index) >= table.size() ? none : table[size_t(index)];
             bool anyDefined = false;
             for (int v = first; v < last; v++) {
               const float value = part->GetValue(v);
@@ -540,8 +555,10 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
                       std::to_string(state->GetID()) + " element " + std::to_string(id) + ": " +
                       std::to_string(value) + wrong);
             }
-            if (anyDefined)
+            if (anyDefined && !own.marked) {
               for (const auto& position : own.positions) shown.insert(position);
+              own.marked = true;
+            }
           }
         }
       }

@@ -1,6 +1,7 @@
 #pragma once
 // The folder of solver-written files that the readers' tests read in place
-// ($PX_REAL_DATA, else the shared folder of the machine), and whether one is there.
+// ($PX_REAL_DATA, else the shared folder of the machine), the public test suites, and
+// whether a file is there.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
