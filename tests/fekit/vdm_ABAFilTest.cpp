@@ -1418,7 +1418,7 @@ TEST(AbaFilOpen, ALastLineOfBlanksOrDataWithoutItsLineEndIsWarnedOf)
       EXPECT_TRUE(messages.empty()) << messages[0];
       continue;
     }
-    ASSERT_EQ(messages.size(), 1u) << messages[0];
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0], c.said + ", filename= " + path);
   }
 }
@@ -1477,7 +1477,7 @@ TEST(AbaFilReal, AnElementBlockGivenTwiceIsWarnedOfAndListedOnce)
       EXPECT_TRUE(messages.empty()) << messages[0];
       continue;
     }
-    ASSERT_EQ(messages.size(), 1u) << messages[0];
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0], "Element 1 is given again at line 20, filename= " + deck +
                                ": the later card is kept and its sets list it once (elements "
                                "given again: 1)");
