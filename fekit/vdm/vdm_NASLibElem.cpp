@@ -1274,23 +1274,24 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
     const int width = w[9];
     int previous = 0;
     const int ok = NASElemWalk(lib, type, width, [&](int t, const int* e, const float*) {
+      // Continuation entries (-1) of the tables that name elements plainly belong to the
+      // element before.
+      const int eid = cls == -8 || cls == -32 || cls == -39 || cls == -46 ? e[0] / 10
+                      : e[0] == -1                                        ? previous
+                                                                          : e[0];
       if (ignored) {
         // only checked: the ids and ply numbers of the entries
-        const int eid = cls == -8 || cls == -32 || cls == -39 || cls == -46 ? e[0] / 10
-                        : e[0] == -1                                        ? previous
-                                                                            : e[0];
         previous = eid;
         Ply ply{0, 1, plyword < width ? e[plyword] : 0};
         run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, ply.ply), ply, take);
         return;
       }
-      int kind = 0, per = 1, eid = 0;
+      int kind = 0, per = 1;
       const auto fromword14 = [&] {
         per = w[14] > 0 ? w[14] : 1;
         kind = w[14] == 1 ? 1 : w[14] == 2 ? 2 : 3;
       };
       if (cls == -8) {
-        eid = e[0] / 10;
         if (nx && (t == 269 || t == 270 || (t >= 304 && t <= 307))) {
           if (w[13] != 0 || t >= 304)
             *layered2 = true;
@@ -1304,7 +1305,6 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
           elemply = true;
         }
       } else if (cls == -32) {
-        eid = e[0] / 10;
         if (w[13] != 0)
           *layered2 = true;
         else
@@ -1322,18 +1322,14 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
             }
         desc->complexformat = 0;
       } else if (cls == -39) {
-        eid = e[0] / 10;
         lib->elemlevel = 1;
         if (nx && (t == 269 || t == 270)) {
           if (w[13] != 0) *layered2 = true;
           fromword14();
         }
       } else if (cls == -46) {
-        eid = e[0] / 10;
         if (nx && (t == 267 || t == 268 || (t >= 355 && t <= 358))) *layered2 = true;
       } else {
-        // Continuation entries (-1) belong to the element before.
-        eid = e[0] == -1 ? previous : e[0];
         lib->elemlevel = 1;
       }
       if (nx && lib->version < 10.0f &&
