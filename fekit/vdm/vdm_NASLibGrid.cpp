@@ -701,7 +701,8 @@ class NASGridFaults {
   void Part(const int* ident, int64_t at, int numnode)
   {
     EndPart();
-    m_ident = ident;
+    // the state now: the record is read over by the next part's
+    vdm_NASLibPartState(ident, m_state, sizeof m_state);
     m_at = at;
     // a stamp a part: no clearing between parts
     if (m_seen.size() != size_t(numnode) + 1) m_seen.assign(size_t(numnode) + 1, 0);
@@ -742,7 +743,7 @@ class NASGridFaults {
     f.grid = grid;
     f.again = again;
     f.at = m_at;
-    vdm_NASLibPartState(m_ident, f.state, sizeof f.state);
+    std::memcpy(f.state, m_state, sizeof f.state);
   }
   // The entry held, its next one's grid known (or none after it).
   void Decide(bool hasnext, int next)
@@ -801,7 +802,7 @@ class NASGridFaults {
   }
   const char* m_name;
   bool m_told;
-  const int* m_ident = nullptr;
+  char m_state[64] = "";
   int64_t m_at = 0;
   long long m_known = 0, m_unknown = 0;
   Fault m_fault, m_pending, m_pendingstep;

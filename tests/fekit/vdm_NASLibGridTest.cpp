@@ -1283,6 +1283,12 @@ TEST(NASLibGridRealFiles, AnEntryNamingAGridTheModelLacksOrAGridTwiceIsNamed)
        "Table OUGV1: entry 20 of the part of subcase 1 whose IDENT record is at byte 20740 "
        "names grid 9999, which the model does not hold: the entry is passed over",
        20},
+      // the part's last entry: its grid in step with the grids before it, the only one
+      // the model lacks
+      {&real, "D.N:1:1", 22732, 1023, 99993,
+       "Table OUGV1: entry 42 of the part of subcase 1 whose IDENT record is at byte 20740 "
+       "names grid 9999, which the model does not hold: the entry is passed over",
+       102},
       {&real, "R.N:1:1", 16932, 23, 13,
        "Table OQG1: entry 2 of the part of subcase 1 whose IDENT record is at byte 16220 gives "
        "grid 1 again: the later entry is passed over",
