@@ -551,8 +551,18 @@ void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
 
 void vdm_NASLibPartState(const int* ident, char* text, size_t size)
 {
-  if (ident[0] / 10 == 2)
+  // the step value of the analyses that give one in word 5
+  float value = 0;
+  std::memcpy(&value, &ident[4], sizeof value);
+  const int approach = ident[0] / 10;
+  const char* step = approach == 5    ? "frequency"
+                     : approach == 6  ? "time"
+                     : approach == 10 ? "load factor"
+                                      : nullptr;
+  if (approach == 2)
     std::snprintf(text, size, "subcase %d, mode %d", ident[3], ident[4]);
+  else if (step)
+    std::snprintf(text, size, "subcase %d, %s %g", ident[3], step, double(value));
   else
     std::snprintf(text, size, "subcase %d", ident[3]);
 }
@@ -640,13 +650,21 @@ struct NASGridPass {
 // checked): entries read out of step name grid 0. A
 // record that does not fit is named in a warning with where its IDENT record lies (the
 // byte at), and its results are passed over.
+// Whether a table's first entries are checked for grid 0 as displacement-type entries
+// (NASGridWidthFits).
+bool NASGridFirstIdsChecked(const int* ident, const NASGridKind& kind, int nkinds, bool plainid)
+{
+  const int sortcode = ident[1] / 1000;
+  return nkinds == 1 && kind.info == kGridInfoKind && kind.count == 6 && !plainid &&
+         (sortcode == 0 || sortcode == 1);
+}
+
 bool NASGridWidthFits(const char* name, const int* ident, const NASGridKind& kind, int nkinds,
                       bool plainid, int width, int64_t words, const int* firstids, int nfirst,
                       int64_t at)
 {
   const int sortcode = ident[1] / 1000;
-  const bool disp = nkinds == 1 && kind.info == kGridInfoKind && kind.count == 6 && !plainid &&
-                    (sortcode == 0 || sortcode == 1);
+  const bool disp = NASGridFirstIdsChecked(ident, kind, nkinds, plainid);
   const int needed = disp ? (sortcode == 0 ? 8 : 14) : 0;
   const bool whole = width >= 1 && (words < 0 || words % width == 0);
   int unnamed = -1;
@@ -698,9 +716,11 @@ class NASGridFaults {
     EndPart();
     Warn();
   }
-  void Part(const int* ident, int64_t at, int numnode)
+  // firstchecked: grid 0 in the first two entries is the words-per-entry check's.
+  void Part(const int* ident, int64_t at, int numnode, bool firstchecked)
   {
     EndPart();
+    m_firstchecked = firstchecked;
     // the state now: the record is read over by the next part's
     vdm_NASLibPartState(ident, m_state, sizeof m_state);
     m_at = at;
@@ -753,8 +773,7 @@ class NASGridFaults {
     const int prev = m_prev;
     m_prev = h.grid;
     m_hasprev = true;
-    // grid 0 of the first entries is the words-per-entry check's
-    if (h.index > 0 || (h.grid <= 0 && h.entry <= 2)) return;
+    if (h.index > 0 || (m_firstchecked && h.grid <= 0 && h.entry <= 2)) return;
     ++m_unknown;
     const bool sides = (!before || !hasnext || prev < next) && (before || hasnext);
     const bool outofstep = sides && ((before && h.grid <= prev) || (hasnext && h.grid >= next));
@@ -808,7 +827,7 @@ class NASGridFaults {
   Fault m_fault, m_pending, m_pendingstep;
   Held m_held;
   int m_prev = 0;
-  bool m_hasprev = false, m_repeated = false;
+  bool m_hasprev = false, m_repeated = false, m_firstchecked = false;
   unsigned m_stamp = 0;
   std::vector<unsigned> m_seen;
 };
@@ -922,7 +941,8 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       const bool typed = nkinds == 1 && kinds[0].info == kGridInfoKind && width >= 2;
       // Every entry's grid is checked: one the model lacks or one given before in the
       // part is passed over by the nodal reader, and named here.
-      faults.Part(ident, tablepos, lib->frame.numnode);
+      faults.Part(ident, tablepos, lib->frame.numnode,
+                  NASGridFirstIdsChecked(ident, kinds[0], nkinds, plainids));
       int words[64];
       for (int64_t entry = 1;; ++entry) {
         vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);

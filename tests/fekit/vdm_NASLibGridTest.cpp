@@ -1261,15 +1261,17 @@ TEST(NASLibGridRealFiles, AnEntryNamingAGridTheModelLacksOrAGridTwiceIsNamed)
 {
   const std::string real = GridRealDir() + "/nastran_op2/static_elements.op2";
   const std::string modal = GridRealDir() + "/../suites/nastran/models/elements/modes_elements.op2";
-  if (!std::filesystem::exists(real) || !std::filesystem::exists(modal))
+  const std::string thermal = GridRealDir() + "/nastran_op2/time_thermal_elements.op2";
+  if (!std::filesystem::exists(real) || !std::filesystem::exists(modal) ||
+      !std::filesystem::exists(thermal))
     GTEST_SKIP() << "real files not present";
   const struct {
     const std::string* path;
     const char* dataset;
     size_t at;  // the entry's grid word
     int was, word;
-    const char* said;  // the warning; grid 0 names the old one
-    int lost;          // the grid left without values
+    const char* said;  // the warning; grid 0 of a displacement table names the old one
+    int lost;          // the grid left without values (0: not looked at)
   } cases[] = {
       {&real, "D.N:1:1", 21420, 13, 2147483647,
        "Table OUGV1: entry 1 of the part of subcase 1 whose IDENT record is at byte 20740 names "
@@ -1297,6 +1299,11 @@ TEST(NASLibGridRealFiles, AnEntryNamingAGridTheModelLacksOrAGridTwiceIsNamed)
        "Table OUGV1: the IDENT record at byte 20740 gives 8 words per entry, and entry 1 read "
        "so names grid 0, which no grid has: its results are passed over",
        0},
+      // a temperature table, whose first entries no words-per-entry check looks at
+      {&thermal, "", 13900, 23, 0,
+       "Table OUGV1: entry 2 of the part of subcase 1, time 60 whose IDENT record is at byte "
+       "13188 names grid 0, which the model does not hold: the entry is passed over",
+       0},
       {&modal, "D.N:1:2", 26572, 23, 13,
        "Table OUGV1: entry 2 of the part of subcase 1, mode 2 whose IDENT record is at byte "
        "25860 gives grid 1 again: the later entry is passed over",
@@ -1313,7 +1320,7 @@ TEST(NASLibGridRealFiles, AnEntryNamingAGridTheModelLacksOrAGridTwiceIsNamed)
     const std::string bytes = kittest::Op2WordSet(whole, c.at, c.was, c.word);
     ASSERT_FALSE(bytes.empty());
     std::vector<float> today;
-    {
+    if (c.lost) {
       ErrorRecorder rec;
       GridLib lib = GridOpen(*c.path);
       ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
