@@ -10,9 +10,11 @@ folder per format) is copied with damage: cut at every record or block boundary 
 bytes either side (the length words of binary files written as Fortran records, the block
 and keyword lines of text files, packet headers, record marks; else the pages of a paged
 file), cut at evenly spaced offsets, with a size or count word changed, with a run of zero
-bytes, and with one digit of a table changed to a letter. Each copy lies in a folder of its
-own beside links to the rest of its folder (a family, a deck and its include file), and is
-opened through `kxdbdump FILE` and through `PyxQuarn -c` with "database add" and "case
+bytes, with one digit of a table changed to a letter, and with the id word of an entry of a
+node-result or ply table changed (another grid's or element's, none, one the file lacks).
+Each copy lies in a folder of its own beside links to the rest of its folder (a family, a
+deck and its include file), and is opened through `kxdbdump FILE` (with every state of a
+file that holds more than one) and through `PyxQuarn -c` with "database add" and "case
 database", each within the time limit. A file that changes what another file of its folder
 shows (a later member of a family, an included deck) is opened through that file too, and
 also left out.
@@ -133,9 +135,59 @@ def word_records(data, endian="<"):
 
 
 class TablePlaces(tuple):
-    """The four lists of table_places, and `gapless`: the number tables numbered without
-    gaps, as (offset, entries), where no free number below the highest can be given."""
+    """The four lists of table_places, `gapless`: the number tables numbered without
+    gaps, as (offset, entries), where no free number below the highest can be given, and
+    `entries`: the id words of result entries (entry_places)."""
     gapless = ()
+    entries = ()
+
+    def all(self):
+        """Every place, of the four lists and the entries."""
+        return [p for kind in self for p in kind] + list(self.entries)
+
+
+# The element types of the layered shells whose entries list their plies.
+PLY_TYPES = (95, 96, 97, 98, 232, 233)
+
+
+def entry_places(data, tables):
+    """The id words of the entries of OUTPUT2 node-result and ply tables: each data record
+    after an identification record (146 words) of a grid table (element type 0, 8 or 14
+    words an entry) or of a layered shell's ply table, its entries' first words an id
+    times 10 plus a device code. A few entries of each are given 0, the id of the entry
+    before it of another grid or element (a grid twice, a ply between another element's
+    plies), the first entry's id (an element whose plies ended) and an id no entry holds
+    (a grid or element the model lacks), as (offset, word format, old value, new values)."""
+    out = []
+    ident = None
+    for payload, length, endian in tables:
+        count = length // 4
+        if count == 146:
+            ident = struct.unpack_from(endian + "146i", data, payload)
+            continue
+        if ident is None or count < 2:
+            continue
+        width, etype = ident[9], ident[2]
+        node = etype == 0 and width in (8, 14)
+        if not (node or etype in PLY_TYPES) or width < 2 or count % width or count < 2 * width:
+            ident = None
+            continue
+        fmt = endian + "i"
+        ids = [struct.unpack_from(fmt, data, payload + 4 * width * k)[0]
+               for k in range(count // width)]
+        ident = None
+        if any(i < 10 for i in ids):
+            continue
+        free = (max(ids) // 10 + 1) * 10 + ids[0] % 10
+        for k in spread(range(1, len(ids)), 3):
+            other = next((i for i in reversed(ids[:k]) if i != ids[k]), None)
+            news = {0, free}
+            if other is not None:
+                news.add(other)
+            if not node and ids[0] != ids[k]:
+                news.add(ids[0])
+            out.append((payload + 4 * width * k, fmt, ids[k], sorted(news - {ids[k]})))
+    return out
 
 
 def table_places(data):
@@ -202,6 +254,7 @@ def table_places(data):
                                 sorted(({0, words[k - 1]} | free) - {v})))
     places = TablePlaces((positions, numbers, heads, keys))
     places.gapless = tuple(gapless)
+    places.entries = tuple(entry_places(data, tables))
     return places
 
 
@@ -426,7 +479,7 @@ def in_values(data, case, tables=None):
         return True
     at = int(case.args[0])
     if tables is None:
-        tables = {p[0] for places in table_places(data) for p in places}
+        tables = {p[0] for p in table_places(data).all()}
     if at in tables:
         return False
     return all(at not in (r[0], r[1] + r[2]) for r in fortran_records(data))
@@ -501,8 +554,9 @@ def damages(name, data, limits, tables=None):
                 for new in sorted({value + 1, value - 1, 0, 2 ** 31 - 1} - {value}):
                     out.append(("int32le", [at, new]))
         kinds = tables if tables is not None else table_places(data)
-        for at, fmt, old, news in [p for places in kinds
-                                   for p in spread(places, -(-limits.tables // len(kinds)))]:
+        share = -(-limits.tables // len(kinds))
+        for at, fmt, old, news in [p for places in kinds for p in spread(places, share)] + \
+                spread(list(getattr(kinds, "entries", ())), share):
             kind = "int32" + ("le" if fmt[0] == "<" else "be")
             for value in news:
                 out.append((kind, [at, value]))
@@ -674,11 +728,21 @@ def command_file(entry):
             "case database %s\n" % (name, name))
 
 
-def road_commands(build, entry, roads):
+# A state of the dump's metadata that is no group: the states kxdbdump is asked to read.
+DUMP_STATE = re.compile(r"^>>KxDataStateInfo\n\s*m_iID:\s*(-?\d+)\n\s*m_iParentID:\s*-?\d+\n"
+                        r"\s*m_bGroup:\s*0$", re.M)
+
+
+def dump_states(out):
+    """The ids of the states a dump's metadata lists (group states left out)."""
+    return DUMP_STATE.findall(out)
+
+
+def road_commands(build, entry, roads, states=()):
     name = os.path.basename(entry)
     commands = {}
     if "kxdbdump" in roads:
-        commands["kxdbdump"] = [os.path.join(build, "kxdbdump"), name]
+        commands["kxdbdump"] = [os.path.join(build, "kxdbdump"), name] + list(states)
     if "pyxquarn" in roads:
         commands["pyxquarn"] = [os.path.join(build, "PyxQuarn"), "-c", ".run/open.jxc"]
     return commands
@@ -689,14 +753,25 @@ def normalise(text, folder):
     return text
 
 
-def open_folder(build, entry, folder, roads, timeout):
+def open_folder(build, entry, folder, roads, timeout, states=None):
+    """The runs of each road on the entry. kxdbdump reads every state of `states` (the
+    whole file's, when it holds more than one; None: the states the file lists, every one
+    when there are more than one); a copy that lists other states than those is read in
+    the states it lists."""
     env = program_env(folder)
     with open(os.path.join(folder, ".run", "open.jxc"), "w") as f:
         f.write(command_file(entry))
     runs = {}
-    for road, command in road_commands(build, entry, roads).items():
+    for road, command in road_commands(build, entry, roads, states or ()).items():
         r = run(command, folder, timeout, env)
         r.out, r.err = normalise(r.out, folder), normalise(r.err, folder)
+        if road == "kxdbdump" and dump_opened(r):
+            listed = dump_states(r.out)
+            wanted = listed if len(listed) > 1 else []
+            if (states is None and wanted) or (states and listed != list(states)):
+                again = road_commands(build, entry, [road], wanted)[road]
+                r = run(again, folder, timeout, env)
+                r.out, r.err = normalise(r.out, folder), normalise(r.err, folder)
         runs[road] = r
     return runs
 
@@ -861,6 +936,7 @@ class Sweep:
         self.roads = args.roads
         self.scratch = tempfile.mkdtemp(prefix="damage_sweep.")
         self.wholes = {}
+        self.states = {}
         self.places = {}
         self.offsets = {}
         self.lock = threading.Lock()
@@ -877,8 +953,10 @@ class Sweep:
         prepare_folder(self.data_root, Case(entry, entry, "", []), folder, hide=hide)
         runs = open_folder(self.build, entry, folder, self.roads, self.args.timeout * 4)
         shutil.rmtree(folder, ignore_errors=True)
+        states = dump_states(runs["kxdbdump"].out) if "kxdbdump" in runs else []
         with self.lock:
             self.wholes[key] = runs
+            self.states[key] = states if len(states) > 1 else []
         return runs
 
     def entries_of(self, member, files):
@@ -943,7 +1021,7 @@ class Sweep:
         places = self.table_places(member)
         with self.lock:
             if member not in self.offsets:
-                self.offsets[member] = {p[0] for kind in places for p in kind}
+                self.offsets[member] = {p[0] for p in places.all()}
             return self.offsets[member]
 
     def source(self, member):
@@ -963,7 +1041,9 @@ class Sweep:
         try:
             prepare_folder(self.data_root, case, folder, data,
                            hide=os.path.basename(case.member) if missing else None)
-            runs = open_folder(self.build, case.entry, folder, self.roads, self.args.timeout)
+            self.whole(case.entry)
+            runs = open_folder(self.build, case.entry, folder, self.roads, self.args.timeout,
+                               self.states[(case.entry, None)])
         finally:
             if not self.args.keep:
                 shutil.rmtree(folder, ignore_errors=True)

@@ -381,12 +381,14 @@ void AbaWarnCut(vdm_ABAFil* p, const AbaWalkState& w)
   vdm_DeckTail tail;
   const bool read = vdm_DeckTailRead(p->filename, &tail) != 0;
   const std::string keyword = read ? vdm_DeckTailAbaqusKeywordCut(tail) : std::string();
-  const std::string last = std::to_string(read ? vdm_DeckTailLastLine(tail) : 0);
+  // The count reads the whole deck once more: only a message that names the line pays it.
+  const auto lastLine = [&] { return std::to_string(read ? vdm_DeckTailLastLine(tail) : 0); };
   if (w.open.empty() && keyword.empty()) {
     // a last line of blanks or data without its line end: the copy stopped inside a line,
     // though the lines before it read as a whole deck
     const std::string unended = read ? vdm_DeckTailAbaqusUnended(tail) : std::string();
     if (unended.empty()) return;
+    const std::string last = lastLine();
     const std::string message =
         "The deck ends at line " + last + (unended.rfind("inside", 0) == 0 ? " " : ", ") + unended +
         ": the last line " + last +
@@ -394,7 +396,7 @@ void AbaWarnCut(vdm_ABAFil* p, const AbaWalkState& w)
     vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
     return;
   }
-  std::string message = "The deck ends at line " + last;
+  std::string message = "The deck ends at line " + lastLine();
   if (read && !tail.ended) message += " (a line without its line end)";
   if (!keyword.empty()) message += " inside the keyword line " + keyword + ", a keyword cut short";
   for (size_t k = w.open.size(); k-- > 0;)

@@ -1073,6 +1073,14 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
       const std::string cut =
           vdm_DeckTailAnsysCut(tail, kAnsFilMeshCommands, std::size(kAnsFilMeshCommands));
       if (!cut.empty()) vdm_LibFrameFail(f, kAnsFilReadFn, SYS_ERROR_FORMAT, cut.c_str());
+      // A last line that reads as a whole command may still be one cut short.
+      else if (const std::string unended = vdm_DeckTailAnsysUnended(tail); !unended.empty()) {
+        const std::string last = std::to_string(vdm_DeckTailLastLine(tail));
+        const std::string message =
+            "The deck ends at line " + last + " " + unended + ": the last line " + last +
+            " has no line end: the deck may be cut short, filename= " + path;
+        vsy_ErrorReport(kAnsFilOpenFn, SYS_ERROR_NONE, message.c_str());
+      }
     }
   }
   f->numnode = lib->nodeCount;

@@ -419,10 +419,13 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
   const std::string& last = tail.lines.back();
   if (AbaTailComment(last)) return std::string();
   const std::string t = vdm_DeckTailTrim(last);
-  const std::string at = "The file ends at line " + std::to_string(vdm_DeckTailLastLine(tail));
+  // the count reads the whole file: only a cut found pays it
+  const auto at = [&] {
+    return "The file ends at line " + std::to_string(vdm_DeckTailLastLine(tail));
+  };
   if (AbaTailKeyword(last)) {
     if (t.back() == ',' || t.back() == '=')
-      return at + " inside the keyword line " + AbaTailKeywordName(last);
+      return at() + " inside the keyword line " + AbaTailKeywordName(last);
     return std::string();
   }
   const std::string block = vdm_DeckTailAbaqusBlock(tail);
@@ -442,7 +445,7 @@ std::string vdm_DeckTailAbaqusCut(const vdm_DeckTail& tail)
       cut = true;
   }
   if (!cut) return std::string();
-  return at + " inside the data of " + block;
+  return at() + " inside the data of " + block;
 }
 
 namespace {
@@ -516,10 +519,17 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* pa
   if (tail.ended || tail.lines.empty()) return std::string();
   const std::string& last = tail.lines.back();
   if (AnsTailComment(last)) return std::string();
-  long long lines = 0, bytes = 0;
-  if (!DeckTailCount(tail.path.c_str(), &lines, &bytes)) return std::string();
-  const std::string at =
-      "The file ends at line " + std::to_string(lines) + " (byte " + std::to_string(bytes) + ")";
+  // the count reads the whole file: only a cut found pays it
+  long long lines = -1, bytes = 0;
+  const auto count = [&] {
+    if (lines < 0 && !DeckTailCount(tail.path.c_str(), &lines, &bytes)) lines = bytes = 0;
+    return lines;
+  };
+  const auto at = [&] {
+    count();
+    return "The file ends at line " + std::to_string(lines) + " (byte " + std::to_string(bytes) +
+           ")";
+  };
   const std::string t = vdm_DeckTailTrim(last);
   if (AnsTailCommand(last)) {
     const std::string name = AnsTailName(last);
@@ -531,7 +541,7 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* pa
     for (size_t k = 0; k < passedCount; ++k) begins = begins || AnsTailStarts(name, passedOver[k]);
     for (const char* block : kAnsTailBlocks)
       if (name == block || (!known && name.size() >= 2 && AnsTailStarts(name, block)))
-        return at + " inside the command " + name + ", before the block it begins";
+        return at() + " inside the command " + name + ", before the block it begins";
     // the fields a command of these names cannot go without
     static const struct {
       const char* name;
@@ -547,12 +557,12 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* pa
     // a longer one ("EGEN")
     const bool alone = t.find(',') == std::string::npos;
     if (begins && name.size() < 4 && (!known || (short_of && alone)))
-      return at + " inside a command line (\"" + name + "\")";
-    if (short_of) return at + " inside the command " + name + ", short of its fields";
+      return at() + " inside a command line (\"" + name + "\")";
+    if (short_of) return at() + " inside the command " + name + ", short of its fields";
     return std::string();
   }
   if (t[0] == '(') {
-    if (t.back() != ')') return at + " inside the format line of a block";
+    if (t.back() != ')') return at() + " inside the format line of a block";
     return std::string();
   }
   // a data line: inside the block of the nearest format line above it, its columns
@@ -570,8 +580,17 @@ std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* pa
       if (end > last.size()) break;
     }
     if (end < last.size()) return std::string();
-    return at + " inside a data line of the block whose format is given at line " +
-           std::to_string(lines - static_cast<long long>(tail.lines.size() - 1 - k));
+    return at() + " inside a data line of the block whose format is given at line " +
+           std::to_string(count() - static_cast<long long>(tail.lines.size() - 1 - k));
   }
   return std::string();
+}
+
+std::string vdm_DeckTailAnsysUnended(const vdm_DeckTail& tail)
+{
+  if (tail.ended || tail.lines.empty()) return std::string();
+  const std::string& last = tail.lines.back();
+  if (AnsTailComment(last)) return std::string();
+  if (AnsTailCommand(last)) return "inside the command " + AnsTailName(last);
+  return "inside a data line";
 }

@@ -77,4 +77,10 @@ std::string vdm_DeckTailAbaqusUnended(const vdm_DeckTail& tail);
  * of its format's columns; empty when the deck may end there. */
 std::string vdm_DeckTailAnsysCut(const vdm_DeckTail& tail, const char* const* passedOver = nullptr,
                                  size_t passedCount = 0);
+/* ANSYS decks: where a last line without its line end is, when it is a command
+ * ("inside the command MP") or a data line ("inside a data line"); empty for a
+ * line end, a comment line or a line of blanks. Every deck a tool writes ends
+ * its lines, so such an end is a cut, though the line may read as a whole
+ * command ("MP,EX,1,30" of "MP,EX,1,30E6"): a warning's, not a refusal's. */
+std::string vdm_DeckTailAnsysUnended(const vdm_DeckTail& tail);
 #endif

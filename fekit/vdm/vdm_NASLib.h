@@ -560,6 +560,10 @@ void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
  * 0 is answered: the record's results are passed over, not read under
  * another analysis. */
 int vdm_NASLibApproachKnown(const char* name8, int64_t pos, int firstword);
+/* The state of a table's part for a message, from its identification record's first five
+ * words: "subcase S", "subcase S, mode M" for real modes, or with the step's frequency,
+ * time or load factor ("subcase S, time 0.5") for the analyses that give one. */
+void vdm_NASLibPartState(const int* ident, char* text, size_t size);
 /* The values of such a dataset into data (lrec floats) by node index;
  * entries of nodes the model lacks are skipped. */
 void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data);

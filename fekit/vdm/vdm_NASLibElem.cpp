@@ -1224,15 +1224,18 @@ int NASPlySections(vdm_NASLib* lib, vsy_CVect* codes, int n, const int* elems, N
 // the first one, named in a warning with the table, its part and its place in it, and how
 // many there are.
 struct NASPlyFault {
-  int64_t identat = -1;  // the part read now: where its IDENT record lies
-  int64_t at = -1;       // the first such entry's part
+  int64_t identat = -1;        // the part read now: where its IDENT record lies
+  const int* ident = nullptr;  // and the record, for its state
+  int64_t at = -1;             // the first such entry's part
   long long entry = 0, count = 0;
-  int elemid = 0, before = 0, why = 0;
-  int lastid = 0;  // the element the entry before named
-  void Note(int id, long long n, int cause)
+  int elemid = 0, ply = 0, why = 0;
+  char state[64] = "";
+  void Note(int id, long long n, int cause, int plyno)
   {
     if (count++ == 0) {
+      ply = plyno;
       at = identat;
+      if (ident) vdm_NASLibPartState(ident, state, sizeof state);
       entry = n;
       elemid = id;
       why = cause;
@@ -1249,16 +1252,21 @@ struct NASPlyFault {
     else if (why == 2)
       std::snprintf(cause, sizeof cause, "names element %d, which is not of the table's type",
                     elemid);
+    else if (why == 4)
+      std::snprintf(cause, sizeof cause, "gives element %d its ply %d again", elemid, ply);
+    else if (why == 5)
+      std::snprintf(cause, sizeof cause,
+                    "names element %d, whose plies ended before it in the part", elemid);
     else
       std::snprintf(cause, sizeof cause, "names element %d between plies of another element",
                     elemid);
     char more[48] = "";
     if (count > 1) std::snprintf(more, sizeof more, " (%lld such entries)", count);
-    char text[320];
+    char text[360];
     std::snprintf(text, sizeof text,
-                  "Table %.*s: entry %lld of the part whose IDENT record is at byte %lld %s: the "
-                  "entry is passed over%s",
-                  n, name8, entry, static_cast<long long>(at), cause, more);
+                  "Table %.*s: entry %lld of the part of %s whose IDENT record is at byte %lld "
+                  "%s: the entry is passed over%s",
+                  n, name8, entry, state, static_cast<long long>(at), cause, more);
     vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
   }
 };
@@ -1296,10 +1304,15 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
   };
   vdm_NASPlyRun<Ply> run;
   NASPlyFault fault;
-  const auto take = [&](const Ply& p, int eid, long long entry, int why) {
-    if (why) return fault.Note(eid, entry, why);
+  // The parts of the first state lay the plies out; those of the others are checked as
+  // theirs are, their entries read later in the places the first state's give.
+  bool layout = true;
+  const auto take = [&](const Ply& p, int eid, long long entry, int why, int owner) {
+    if (why) fault.Note(eid, entry, why, p.ply);
+    // an entry passed over keeps its place among its element's plies
+    if (!layout || owner <= 0) return;
     int index = 0;
-    vis_IdTranIndex(lib->elemidtran2, eid, &index);
+    vis_IdTranIndex(lib->elemidtran2, owner, &index);
     if (index < 1 || index > numel) return;
     if (!seen[size_t(index)]) {
       seen[size_t(index)] = 1;
@@ -1327,17 +1340,29 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
     if (first) std::memcpy(key, partkey, sizeof key);
     const bool ignored = !first && std::memcmp(key, partkey, sizeof key) != 0;
     first = false;
+    layout = !ignored;
+    fault.ident = w;
     const int width = w[9];
     int previous = 0;
     const int ok = NASElemWalk(lib, type, width, [&](int t, const int* e, const float*) {
-      if (ignored) return;
-      int kind = 0, per = 1, eid = 0;
+      // Continuation entries (-1) of the tables that name elements plainly belong to the
+      // element before.
+      const int eid = cls == -8 || cls == -32 || cls == -39 || cls == -46 ? e[0] / 10
+                      : e[0] == -1                                        ? previous
+                                                                          : e[0];
+      if (ignored) {
+        // only checked: the ids and ply numbers of the entries
+        previous = eid;
+        Ply ply{0, 1, plyword < width ? e[plyword] : 0};
+        run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, ply.ply), ply, take);
+        return;
+      }
+      int kind = 0, per = 1;
       const auto fromword14 = [&] {
         per = w[14] > 0 ? w[14] : 1;
         kind = w[14] == 1 ? 1 : w[14] == 2 ? 2 : 3;
       };
       if (cls == -8) {
-        eid = e[0] / 10;
         if (nx && (t == 269 || t == 270 || (t >= 304 && t <= 307))) {
           if (w[13] != 0 || t >= 304)
             *layered2 = true;
@@ -1351,7 +1376,6 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
           elemply = true;
         }
       } else if (cls == -32) {
-        eid = e[0] / 10;
         if (w[13] != 0)
           *layered2 = true;
         else
@@ -1369,18 +1393,14 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
             }
         desc->complexformat = 0;
       } else if (cls == -39) {
-        eid = e[0] / 10;
         lib->elemlevel = 1;
         if (nx && (t == 269 || t == 270)) {
           if (w[13] != 0) *layered2 = true;
           fromword14();
         }
       } else if (cls == -46) {
-        eid = e[0] / 10;
         if (nx && (t == 267 || t == 268 || (t >= 355 && t <= 358))) *layered2 = true;
       } else {
-        // Continuation entries (-1) belong to the element before.
-        eid = e[0] == -1 ? previous : e[0];
         lib->elemlevel = 1;
       }
       if (nx && lib->version < 10.0f &&
@@ -1388,7 +1408,7 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
         desc->complexformat = 0;
       previous = eid;
       Ply ply{kind, per, plyword < width ? e[plyword] : 0};
-      run.Offer(lib, t, eid, ply, take);
+      run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, ply.ply), ply, take);
     });
     run.End(lib, take);
     if (!ok) {

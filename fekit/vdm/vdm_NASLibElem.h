@@ -291,25 +291,41 @@ int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int 
 #ifdef __cplusplus
 }
 
+#include <unordered_set>
 #include <utility>
+
+/* The ply number the checks of a ply table's entries compare (vdm_NASPlyRun), from its
+ * ply word: a composite shell's ply stresses and strains (class -8) number each element's
+ * plies; 0 for the other tables. */
+inline int vdm_NASPlyNumber(int cls, int ply)
+{
+  return cls == -8 ? ply : 0;
+}
 
 /* The entries of one part of a ply table, each held back until the next is known, so that
  * an entry naming another element between two of one element's plies is told from the
- * first ply of the next element: take(payload, id, entry, why) gets each entry once the one
- * after it is offered (End for the part's last), entry counted from 1 in the part, why as
- * vdm_NASLib_PlyEntryFault gives it. The prescan and the reads of a table pass the same
- * entries over, so the plies they keep are the same. */
+ * first ply of the next element: take(payload, id, entry, why, owner) gets each entry once
+ * the one after it is offered (End for the part's last), entry counted from 1 in the part,
+ * why as vdm_NASLib_PlyEntryFault gives it, or 4 a ply number the element was given before
+ * in the part, 5 an element whose plies ended before in the part (given a ply number
+ * above 0 only). owner is the element whose ply the entry stands in place of: its id for
+ * an entry to read; for one passed over, the element around it (3 and below: the element
+ * whose plies lie on both sides of it) or after it (4, 5: the element whose first ply it
+ * would be), or 0 when neither is known. The prescan and the reads of a table pass the
+ * same entries over and keep the same place for each, so the plies they keep are the
+ * same. */
 template <class Payload>
 class vdm_NASPlyRun {
  public:
   // The payload is swapped in: the caller's object gets the one held before, whose
   // storage a caller that fills the same object again reuses.
   template <class Take>
-  void Offer(vdm_NASLib* lib, int type, int id, Payload& payload, Take take)
+  void Offer(vdm_NASLib* lib, int type, int id, int ply, Payload& payload, Take take)
   {
     if (m_held) Decide(lib, id, take);
     m_type = type;
     m_id = id;
+    m_ply = ply;
     std::swap(m_payload, payload);
     m_held = true;
     ++m_entry;
@@ -320,20 +336,40 @@ class vdm_NASPlyRun {
     if (m_held) Decide(lib, 0, take);
     m_held = false;
     m_before = 0;
+    m_run = 0;
     m_entry = 0;
+    m_ended.clear();
+    m_plies.clear();
   }
 
  private:
   template <class Take>
   void Decide(vdm_NASLib* lib, int after, Take take)
   {
-    const int why = vdm_NASLib_PlyEntryFault(lib, m_type, m_before, m_id, after);
-    take(m_payload, m_id, m_entry, why);
+    int why = vdm_NASLib_PlyEntryFault(lib, m_type, m_before, m_id, after);
+    if (!why && m_ply > 0) {
+      if (m_id != m_run && m_ended.count(m_id))
+        why = 5;
+      else if (!m_plies.insert((static_cast<long long>(m_id) << 32) | unsigned(m_ply)).second)
+        why = 4;
+    }
+    int owner = m_id;
+    if (why >= 4)
+      owner = after > 0 && after != m_id ? after : 0;
+    else if (why)
+      owner = m_before > 0 && m_before == after ? m_before : 0;
+    if (!why && m_id != m_run) {
+      if (m_run) m_ended.insert(m_run);
+      m_run = m_id;
+    }
+    take(m_payload, m_id, m_entry, why, owner);
     m_before = m_id;
   }
   bool m_held = false;
-  int m_type = 0, m_id = 0, m_before = 0;
+  int m_type = 0, m_id = 0, m_ply = 0, m_before = 0, m_run = 0;
   long long m_entry = 0;
+  std::unordered_set<int> m_ended;
+  std::unordered_set<long long> m_plies;
   Payload m_payload{};
 };
 #endif

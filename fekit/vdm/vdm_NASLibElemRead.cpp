@@ -1267,22 +1267,23 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   };
   vdm_NASPlyRun<Held> run;
   Held next;
-  const auto take = [&](const Held& h, int id, long long, int why) {
-    if (why) return;
+  const auto take = [&](const Held& h, int, long long, int why, int owner) {
     const int type = h.type, width = int(h.raw.size());
     const int* raw = h.raw.data();
     const float* src = h.src.data();
     int index = 0;
-    vis_IdTranIndex(lib->elemidtran2, id, &index);
+    if (owner > 0) vis_IdTranIndex(lib->elemidtran2, owner, &index);
     if (index <= 0 || index > lib->frame.numelem) return;
     const int per = places.PerVisit(index);
     const int visit = visits[size_t(index)] + 1;
     // A ply the element's sections have no room for is dropped.
     if (int64_t(visit) * per > places.Sections(index)) {
-      beyond = true;
+      beyond = beyond || !why;
       return;
     }
     visits[size_t(index)] = visit;
+    // an entry passed over keeps its ply's place, without values
+    if (why) return;
     const int nodes = places.perelement ? 1 : places.Nodes(index);
     const int64_t first = places.Start(index);
     if (nodes <= 0 || first < 0 || first + int64_t(visit) * per * r.count * nodes > lrec) return;
@@ -1299,11 +1300,12 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         // further plies of the element before.
         const int id = r.cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
         previous = id;
+        const int ply = vdm_NASPlyNumber(r.cls, width > 1 ? raw[1] : 0);
         // (next takes back the entry held before: its storage serves the entry after.)
         next.type = type;
         next.raw.assign(raw, raw + width);
         next.src.assign(src, src + width);
-        run.Offer(lib, type, id, next, take);
+        run.Offer(lib, type, id, ply, next, take);
       });
   run.End(lib, take);
   if (beyond)

@@ -568,6 +568,24 @@ void vdm_NASLibApproach(int approach, int* idword, int* atttype, int* valueword)
   *valueword = a.valueword;
 }
 
+void vdm_NASLibPartState(const int* ident, char* text, size_t size)
+{
+  // the step value of the analyses that give one in word 5
+  float value = 0;
+  std::memcpy(&value, &ident[4], sizeof value);
+  const int approach = ident[0] / 10;
+  const char* step = approach == 5    ? "frequency"
+                     : approach == 6  ? "time"
+                     : approach == 10 ? "load factor"
+                                      : nullptr;
+  if (approach == 2)
+    std::snprintf(text, size, "subcase %d, mode %d", ident[3], ident[4]);
+  else if (step)
+    std::snprintf(text, size, "subcase %d, %s %g", ident[3], step, double(value));
+  else
+    std::snprintf(text, size, "subcase %d", ident[3]);
+}
+
 int vdm_NASLibApproachKnown(const char* name8, int64_t pos, int firstword)
 {
   const int approach = firstword / 10;
@@ -651,13 +669,21 @@ struct NASGridPass {
 // checked): entries read out of step name grid 0. A
 // record that does not fit is named in a warning with where its IDENT record lies (the
 // byte at), and its results are passed over.
+// Whether a table's first entries are checked for grid 0 as displacement-type entries
+// (NASGridWidthFits).
+bool NASGridFirstIdsChecked(const int* ident, const NASGridKind& kind, int nkinds, bool plainid)
+{
+  const int sortcode = ident[1] / 1000;
+  return nkinds == 1 && kind.info == kGridInfoKind && kind.count == 6 && !plainid &&
+         (sortcode == 0 || sortcode == 1);
+}
+
 bool NASGridWidthFits(const char* name, const int* ident, const NASGridKind& kind, int nkinds,
                       bool plainid, int width, int64_t words, const int* firstids, int nfirst,
                       int64_t at)
 {
   const int sortcode = ident[1] / 1000;
-  const bool disp = nkinds == 1 && kind.info == kGridInfoKind && kind.count == 6 && !plainid &&
-                    (sortcode == 0 || sortcode == 1);
+  const bool disp = NASGridFirstIdsChecked(ident, kind, nkinds, plainid);
   const int needed = disp ? (sortcode == 0 ? 8 : 14) : 0;
   const bool whole = width >= 1 && (words < 0 || words % width == 0);
   int unnamed = -1;
@@ -691,12 +717,147 @@ bool NASGridWidthFits(const char* name, const int* ident, const NASGridKind& kin
   return false;
 }
 
+// The entries of a sort-1 grid table's parts that name a grid the model lacks or a grid
+// given before in the same part (the nodal reader keeps the first entry of a grid and
+// passes over the others): the first one, named in one warning for the table with its
+// part's state and place, and how many there are. A whole file may list grids the model
+// does not hold (another superelement's, a model written in part), in the order of their
+// ids as every part's grids come; a damaged id is one such a part does not hold in its
+// place: out of step with the ids on both sides of it, or the only grid of the part the
+// model lacks.
+class NASGridFaults {
+ public:
+  NASGridFaults(const char* name, bool told) : m_name(name), m_told(told) {}
+  NASGridFaults(const NASGridFaults&) = delete;
+  NASGridFaults& operator=(const NASGridFaults&) = delete;
+  ~NASGridFaults()
+  {
+    EndPart();
+    Warn();
+  }
+  // firstchecked: grid 0 in the first two entries is the words-per-entry check's.
+  void Part(const int* ident, int64_t at, int numnode, bool firstchecked)
+  {
+    EndPart();
+    m_firstchecked = firstchecked;
+    // the state now: the record is read over by the next part's
+    vdm_NASLibPartState(ident, m_state, sizeof m_state);
+    m_at = at;
+    // a stamp a part: no clearing between parts
+    if (m_seen.size() != size_t(numnode) + 1) m_seen.assign(size_t(numnode) + 1, 0);
+    if (++m_stamp == 0) {
+      std::fill(m_seen.begin(), m_seen.end(), 0);
+      m_stamp = 1;
+    }
+  }
+  // One entry naming grid (index 0: none of the model's).
+  void Entry(int64_t entry, int grid, int index)
+  {
+    m_repeated = index > 0 && m_seen[size_t(index)] == m_stamp;
+    if (index > 0) m_seen[size_t(index)] = m_stamp;
+    if (m_held.entry) Decide(true, grid);
+    m_held = {entry, grid, index};
+    if (index > 0 && !m_repeated) ++m_known;
+    if (m_repeated) Note(m_fault, entry, grid, true);
+  }
+  // Whether the entry just given names a grid given before in its part.
+  bool Repeated() const { return m_repeated; }
+
+ private:
+  struct Held {
+    int64_t entry = 0;
+    int grid = 0, index = 0;
+  };
+  struct Fault {
+    int64_t at = 0, entry = 0;
+    long long count = 0;
+    int grid = 0;
+    bool again = false;
+    char state[64] = "";
+  };
+  void Note(Fault& f, int64_t entry, int grid, bool again)
+  {
+    if (f.count++ > 0) return;
+    f.entry = entry;
+    f.grid = grid;
+    f.again = again;
+    f.at = m_at;
+    std::memcpy(f.state, m_state, sizeof f.state);
+  }
+  // The entry held, its next one's grid known (or none after it).
+  void Decide(bool hasnext, int next)
+  {
+    const Held h = m_held;
+    const bool before = m_hasprev;
+    const int prev = m_prev;
+    m_prev = h.grid;
+    m_hasprev = true;
+    if (h.index > 0 || (m_firstchecked && h.grid <= 0 && h.entry <= 2)) return;
+    ++m_unknown;
+    const bool sides = (!before || !hasnext || prev < next) && (before || hasnext);
+    const bool outofstep = sides && ((before && h.grid <= prev) || (hasnext && h.grid >= next));
+    if (outofstep) Note(m_pendingstep, h.entry, h.grid, false);
+    Note(m_pending, h.entry, h.grid, false);
+  }
+  void EndPart()
+  {
+    if (m_held.entry) Decide(false, 0);
+    if (m_known > 0 && m_unknown > 0 && (m_pendingstep.count > 0 || m_unknown == 1)) {
+      if (m_fault.count == 0) {
+        m_fault = m_pendingstep.count ? m_pendingstep : m_pending;
+        m_fault.count = 0;
+      }
+      m_fault.count += m_unknown;
+    }
+    m_known = m_unknown = 0;
+    m_pending = m_pendingstep = Fault();
+    m_held = Held();
+    m_hasprev = false;
+  }
+  void Warn() const
+  {
+    if (!m_fault.count || !m_told) return;
+    const Fault& f = m_fault;
+    int n = int(strnlen(m_name, 8));
+    while (n > 0 && m_name[n - 1] == ' ') --n;
+    char cause[96];
+    if (f.again)
+      std::snprintf(cause, sizeof cause, "gives grid %d again: the later entry is passed over",
+                    f.grid);
+    else
+      std::snprintf(cause, sizeof cause,
+                    "names grid %d, which the model does not hold: the entry is passed over",
+                    f.grid);
+    char more[48] = "";
+    if (f.count > 1) std::snprintf(more, sizeof more, " (%lld such entries)", f.count);
+    char text[360];
+    std::snprintf(
+        text, sizeof text,
+        "Table %.*s: entry %lld of the part of %s whose IDENT record is at byte %lld %s%s", n,
+        m_name, static_cast<long long>(f.entry), f.state, static_cast<long long>(f.at), cause,
+        more);
+    vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+  }
+  const char* m_name;
+  bool m_told;
+  char m_state[64] = "";
+  int64_t m_at = 0;
+  long long m_known = 0, m_unknown = 0;
+  Fault m_fault, m_pending, m_pendingstep;
+  Held m_held;
+  int m_prev = 0;
+  bool m_hasprev = false, m_repeated = false, m_firstchecked = false;
+  unsigned m_stamp = 0;
+  std::vector<unsigned> m_seen;
+};
+
 // The records of a sort-1 grid table from where the reader stands, scanned
 // into lib's directory up to the end of the block (null) or up to a record
 // that another superelement's library owns: that library is answered, the
 // reader back at the record.
 vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* pass, int* error)
 {
+  NASGridFaults faults(name, pass->pass == 0);
   int ident[kIdentWords];
   int lastsubcase = -1, lastrow = -1, running = 0;
   const int infokind =
@@ -791,29 +952,35 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
     // The data record's physical records are noted: their words tell whether it holds a
     // whole number of entries.
     if (nkinds > 0) vdm_NASLibioTrackRecords(lib->io, 1);
-    if ((lib->flag04 || acoustic) && nkinds > 0 && width >= 1 && width <= 64) {
+    if (nkinds > 0 && width >= 1 && width <= 64) {
       const bool plainid = plainids || kinds[0].info == -33 || kinds[0].info == -59;
+      const bool collect = lib->flag04 || acoustic;
       // Displacement-type entries: the point type tells the grids the
       // dataset takes, as the nodal reader tells them.
       const bool typed = nkinds == 1 && kinds[0].info == kGridInfoKind && width >= 2;
+      // Every entry's grid is checked: one the model lacks or one given before in the
+      // part is passed over by the nodal reader, and named here.
+      faults.Part(ident, tablepos, lib->frame.numnode,
+                  NASGridFirstIdsChecked(ident, kinds[0], nkinds, plainids));
       int words[64];
-      for (;;) {
+      for (int64_t entry = 1;; ++entry) {
         vdm_NASLibioRead(lib->io, words, width, 0, &count, &status, &err);
         if (err) break;
         if (count == width && nfirst < 2) firstids[nfirst++] = words[0];
         int index = 0;
-        if (count == width)
-          vis_IdTranIndex(lib->nodeidtran, plainid ? words[0] : words[0] / 10, &index);
-        if (index > 0 && countpoints && words[1] == 2) ++pass->points;
-        if (index > 0 && typed && !NASGridPointKept(lib, kinds[0].row, words[1])) index = 0;
-        if (index > 0) ids.push_back(index);
+        if (count == width) {
+          const int grid = plainid ? words[0] : words[0] / 10;
+          vis_IdTranIndex(lib->nodeidtran, grid, &index);
+          if (index < 1 || index > lib->frame.numnode) index = 0;
+          faults.Entry(entry, grid, index);
+        }
+        if (index > 0 && collect && !faults.Repeated()) {
+          if (countpoints && words[1] == 2) ++pass->points;
+          if (typed && !NASGridPointKept(lib, kinds[0].row, words[1])) index = 0;
+          if (index > 0) ids.push_back(index);
+        }
         if (status != 0) break;
       }
-    } else if (nkinds > 0 && width >= 1 && width <= 64) {
-      // The first two entries' ids, the rest passed over.
-      int words[128];
-      vdm_NASLibioRead(lib->io, words, 2 * width, 1, &count, &status, &err);
-      for (int k = 0; k < 2 && (k + 1) * width <= count; ++k) firstids[nfirst++] = words[k * width];
     } else {
       vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
     }
@@ -1063,14 +1230,20 @@ int NASGridEntryId(const NASGridLayout& g, const int* words)
 
 // One entry, its words in hand (words[] and, from word `at` on, the
 // reader's view): its values put where its grid's values go. sequence
-// counts the model's grids met over an id set. Inline: the walk calls it
-// for every entry.
+// counts the model's grids met over an id set. given, when there, marks
+// the grids met: a grid's later entries are passed over, as the scan of the
+// table warned, so that no grid takes another's values. Inline: the walk
+// calls it for every entry.
 [[gnu::always_inline]] inline void NASGridTakeEntry(vdm_NASLib* lib, const NASGridLayout& g,
                                                     const int* words, int at, int64_t* sequence,
-                                                    float* data)
+                                                    float* data, std::vector<char>* given = nullptr)
 {
   int index = 0;
   vis_IdTranIndex(lib->nodeidtran, NASGridEntryId(g, words), &index);
+  if (given && index > 0 && size_t(index) < given->size()) {
+    if ((*given)[size_t(index)]) return;
+    (*given)[size_t(index)] = 1;
+  }
   // Structural grids and acoustic points of a model with acoustic
   // elements go to their own datasets.
   if (g.kind == kGridInfoKind && !NASGridPointKept(lib, g.row, words[1])) index = 0;
@@ -1290,6 +1463,7 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   NASGridLearner learned;
   int words[64];
   int64_t sequence = 0;
+  std::vector<char> given(size_t(lib->frame.numnode) + 1, 0);
   for (;;) {
     vdm_NASLibioRead(lib->io, words, g.width, 0, &n, &status, &err);
     if (err) return;
@@ -1298,7 +1472,7 @@ void vdm_NASLibReadGridTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
       return;
     }
     if (learn) learned.Entry(NASGridEntryId(g, words));
-    NASGridTakeEntry(lib, g, words, 0, &sequence, data);
+    NASGridTakeEntry(lib, g, words, 0, &sequence, data, &given);
     if (status != 0) {
       if (learn) NASGridKeepIndex(lib, position, g, learned);
       return;

@@ -320,6 +320,19 @@ inline std::map<std::string, int> Op2DatasetIndex(vdm_NASLib* lib)
   return out;
 }
 
+// A damaged copy of a real file's bytes: the 4-byte word at `at`, which must read `was`
+// (else the copy is empty: the file is not the one the case was made for), set to `word`.
+inline std::string Op2WordSet(const std::string& bytes, size_t at, int was, int word)
+{
+  int old = 0;
+  if (at + 4 > bytes.size()) return std::string();
+  std::memcpy(&old, &bytes[at], 4);
+  if (old != was) return std::string();
+  std::string copy = bytes;
+  std::memcpy(&copy[at], &word, 4);
+  return copy;
+}
+
 // One dataset read whole into a buffer of its storage type's size; the
 // first lrec 4-byte values come back (the values themselves for integer,
 // float and text datasets).

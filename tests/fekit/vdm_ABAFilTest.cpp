@@ -1418,8 +1418,65 @@ TEST(AbaFilOpen, ALastLineOfBlanksOrDataWithoutItsLineEndIsWarnedOf)
       EXPECT_TRUE(messages.empty()) << messages[0];
       continue;
     }
-    ASSERT_EQ(messages.size(), 1u) << messages[0];
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0], c.said + ", filename= " + path);
+  }
+}
+
+// The bytes this process has read through the system so far (0 when the count is not
+// kept, as on a system without it).
+long long AbaBytesRead()
+{
+  std::FILE* f = std::fopen("/proc/self/io", "r");
+  if (!f) return 0;
+  long long bytes = 0;
+  char line[128];
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "rchar: %lld", &bytes) == 1) break;
+  std::fclose(f);
+  return bytes;
+}
+
+// The checks of a deck's last line counted the deck's lines, a whole read more, on every
+// open of a deck, and on every one whose last line has no line end, warned of or not: the
+// lines are counted only for a message that names the last one. A deck of many lines is
+// read as many times as the reader needs, once more only when its last line is warned of.
+TEST(AbaFilRead, AWholeDeckIsReadNoMoreThanItsPassesNeed)
+{
+  if (AbaBytesRead() == 0) GTEST_SKIP() << "no count of the bytes read";
+  std::string whole = "*HEADING\nread count\n*NODE\n";
+  for (int n = 1; n <= 40000; ++n)
+    whole += std::to_string(n) + ", " + std::to_string(n % 200) + ".0, " + std::to_string(n / 200) +
+             ".0, 0.0\n";
+  whole += "*ELEMENT, TYPE=S4, ELSET=E\n";
+  for (int e = 1; e <= 39000; ++e)
+    if (e % 200 != 0)
+      whole += std::to_string(e) + ", " + std::to_string(e) + ", " + std::to_string(e + 1) + ", " +
+               std::to_string(e + 201) + ", " + std::to_string(e + 200) + "\n";
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::string text;
+    bool warned;
+  } cases[] = {
+      {"whole", whole + "*STEP\n*STATIC\n*END STEP\n", false},
+      {"its last data line without its line end", whole.substr(0, whole.size() - 1), true},
+  };
+  // The reads of the file a deck of this kind needs (the reader's later passes go over
+  // the text it holds), and the part of one that the buffering and the reads of its end
+  // may add.
+  constexpr double kPasses = 1.0, kSlack = 0.5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Write("count.inp", c.text);
+    ErrorRecorder errors;
+    AbaDeck d;
+    const long long before = AbaBytesRead();
+    ASSERT_EQ(d.Open(path), 0) << errors.Last();
+    const double passes = double(AbaBytesRead() - before) / double(c.text.size());
+    EXPECT_EQ(errors.Count(), c.warned ? 1u : 0u) << errors.Last();
+    EXPECT_LT(passes, kPasses + (c.warned ? 1 : 0) + kSlack);
+    EXPECT_GT(passes, kPasses - kSlack);
   }
 }
 
@@ -1477,7 +1534,7 @@ TEST(AbaFilReal, AnElementBlockGivenTwiceIsWarnedOfAndListedOnce)
       EXPECT_TRUE(messages.empty()) << messages[0];
       continue;
     }
-    ASSERT_EQ(messages.size(), 1u) << messages[0];
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0], "Element 1 is given again at line 20, filename= " + deck +
                                ": the later card is kept and its sets list it once (elements "
                                "given again: 1)");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -268,7 +269,8 @@ TEST(AnsFilComponents, ABlockCountItsLinesContradictIsRefused)
 // A deck cut inside its last line (no line end after it) opened as if it ended on the
 // line before, the component blocks after the cut gone without a word: each cut is
 // refused naming the line and the byte the file ends at. A deck whose last line is whole
-// without its line end opens with every component. The first block without its format
+// without its line end opens with every component, warning that the deck may be cut
+// there. The first block without its format
 // line (its item line after the header, or the next block's header) opened with the
 // second alone: refused naming the block and the line.
 TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
@@ -333,8 +335,19 @@ TEST(AnsFilComponents, ADeckCutInsideItsLastLineIsRefusedNamingTheLineAndByte)
     ErrorRecorder rec;
     AnsFilDriven d;
     if (!c.message) {
-      ASSERT_EQ(d.Open(deck.Write(c.text)), 0) << rec.Last();
-      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      const std::string path = deck.Write(c.text);
+      ASSERT_EQ(d.Open(path), 0) << rec.Last();
+      std::vector<Report> want;
+      if (c.text.back() != '\n') {
+        const std::string last = std::to_string(std::count(c.text.begin(), c.text.end(), '\n') + 1);
+        const bool command = c.text.compare(c.text.rfind('\n') + 1, 6, "FINISH") == 0;
+        want.push_back({"vdm_ANSFilOpen", 0,
+                        "The deck ends at line " + last +
+                            (command ? " inside the command FINISH" : " inside a data line") +
+                            ": the last line " + last +
+                            " has no line end: the deck may be cut short, filename= " + path});
+      }
+      EXPECT_EQ(rec.All(), want);
       EXPECT_EQ(AnsSetsComponents(d, false), both);
       continue;
     }

@@ -421,7 +421,8 @@ TEST(AnsFilDecks, MeshCommandsPassedOverAreToldOncePerOpen)
 // A deck cut inside the name of a mesh command it passes over opened with no word (the
 // warning lost with the cut): a name shorter than four characters that begins one is
 // refused as a cut naming the line and the byte, four characters or more of one are told
-// of as the command is. A deck whose last command is whole without its line end warns.
+// of as the command is, and a last line without its line end as a line the deck may have
+// been cut in.
 TEST(AnsFilDecks, ADeckCutInsideTheNameOfAPassedOverCommandSaysSo)
 {
   const std::string head =
@@ -447,9 +448,16 @@ TEST(AnsFilDecks, ADeckCutInsideTheNameOfAPassedOverCommandSaysSo)
     SCOPED_TRACE(c.last);
     AnsFilDriven d;
     ErrorRecorder rec;
-    EXPECT_EQ(d.Open(deck.Write(head + c.last)), c.code) << rec.Last();
-    ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last().message, c.message);
+    const std::string path = deck.Write(head + c.last);
+    EXPECT_EQ(d.Open(path), c.code) << rec.Last();
+    std::vector<std::string> want = {c.message};
+    if (c.code == 0 && c.last.back() != '\n')
+      want.push_back(
+          "The deck ends at line 9 inside the command " + c.last.substr(0, c.last.find(',')) +
+          ": the last line 9 has no line end: the deck may be cut short, filename= " + path);
+    std::vector<std::string> got;
+    for (const Report& r : rec.All()) got.push_back(r.message);
+    EXPECT_EQ(got, want);
     if (c.code == 0) EXPECT_EQ(d.lib->elementCount, 1);
   }
 }
@@ -846,6 +854,89 @@ TEST(AnsFilOpen, TruncatedCopiesGiveAnErrorOrASmallerModel)
         for (const std::string& name : names) AnsFilRead<char>(d, name);
       }
     }
+  }
+}
+
+// A deck cut inside its last command line read the line as far as it went, without a
+// word (MP,EX,1,30 of MP,EX,1,30E6; a lone M taken for a command): a cut anywhere but at
+// a line end is refused naming the line, or opens warning that its last line has no line
+// end; a cut at a line end opens as the whole shorter deck, with no word (or is refused
+// when it holds no mesh yet). Real decks end every line and open without that word.
+TEST(AnsFilOpen, ADeckCutInsideItsLastCommandLineIsToldOf)
+{
+  const std::string deck =
+      "/PREP7\nET,1,LINK180\nR,1,1\nN,1\nN,2,,4\nN,3,,7\nE,1,2\nE,2,3\nMP,EX,1,30E6\n"
+      "MP,PRXY,1,0.3\nF,2,FY,-500\nFINISH\n";
+  const std::string mpdata =
+      "MPTEMP,R5.0, 1, 1,  0.00000000    ,\r\n"
+      "MPDATA,R5.0, 1,EX  ,       1, 1, 7.000000000E+10,\r\n"
+      "MPTEMP,R5.0, 1, 1,  0.00000000    ,\r\n"
+      "MPDATA,R5.0, 1,NUXY,       1, 1, 0.350000000    ,\r\n";
+  const std::string real = testfiles::ReadBytes(AnsFilRealDir() + "all_solid_cells.cdb");
+  struct Cut {
+    std::string text;
+    bool opens;  // with the warning, when the text ends inside a line
+  };
+  std::vector<Cut> cuts;
+  for (size_t at = 0; at < deck.size(); at = deck.find('\n', at) + 1) {
+    const bool mesh = at >= deck.find("E,2,3");
+    cuts.push_back({deck.substr(0, at), mesh && at > 0});  // at a line end
+    cuts.push_back({deck.substr(0, at + 1), mesh});        // after a command's first letter
+  }
+  // inside the last number of each line after the mesh
+  for (const char* end : {"MP,EX,1,30", "MP,PRXY,1,0.", "F,2,FY,-50", "FINISH"})
+    cuts.push_back({deck.substr(0, deck.find(end) + std::strlen(end)), true});
+  if (!real.empty()) {
+    const std::string added = real + mpdata;
+    cuts.push_back({added, true});
+    cuts.push_back({added.substr(0, real.size() + 1), true});
+    const std::string number = "7.000000000E+1";
+    cuts.push_back({added.substr(0, added.find(number) + number.size()), true});
+  }
+  AnsFilDeck files;
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.text.substr(c.text.size() > 40 ? c.text.size() - 40 : 0));
+    const std::string path = files.Write(c.text);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    const int code = d.Open(path);
+    const long long lines = std::count(c.text.begin(), c.text.end(), '\n');
+    const bool ended = c.text.empty() || c.text.back() == '\n';
+    if (!c.opens) {
+      EXPECT_NE(code, 0);
+      continue;
+    }
+    if (code != 0) {
+      // a refusal names the line the deck ends at
+      EXPECT_FALSE(ended);
+      EXPECT_NE(rec.Last().message.find("line " + std::to_string(lines + 1)), std::string::npos)
+          << rec.Last().message;
+      continue;
+    }
+    std::vector<std::string> said;
+    for (const Report& r : rec.All()) said.push_back(r.message);
+    if (ended) {
+      EXPECT_TRUE(said.empty()) << said.front();
+      continue;
+    }
+    const std::string last = std::to_string(lines + 1);
+    const std::string tail = c.text.substr(c.text.rfind('\n') + 1);
+    const std::string name = tail.substr(0, tail.find(','));
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "The deck ends at line " + last + " inside the command " + name +
+                        ": the last line " + last +
+                        " has no line end: the deck may be cut short, filename= " + path}));
+  }
+  // The real decks, whole, say nothing of their ends.
+  for (const char* name : {"TetBeam.cdb", "all_solid_cells.cdb", "mixed_missing_midside.cdb",
+                           "vm273.dat", "workbench_193.cdb"}) {
+    const std::string text = testfiles::ReadBytes(AnsFilRealDir() + name);
+    if (text.empty()) continue;
+    SCOPED_TRACE(name);
+    ErrorRecorder rec;
+    AnsFilDriven d;
+    d.Open(files.Write(text));
+    for (const Report& r : rec.All()) EXPECT_EQ(r.message.find("line end"), std::string::npos);
   }
 }
 

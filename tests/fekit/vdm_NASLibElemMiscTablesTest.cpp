@@ -586,15 +586,17 @@ int TabElemIndex(vdm_NASLib* lib, int id)
   return 0;
 }
 
-// The ply stresses of every element of an open (its user id: each ply's six values), from
-// the sections of the first ply table.
-std::map<int, std::vector<float>> TabPlyStresses(vdm_NASLib* lib)
+// The ply values of every element of an open (its user id: each ply's six values), from
+// the sections of the first ply table: the stresses of the first state, or the dataset
+// named.
+std::map<int, std::vector<float>> TabPlyStresses(vdm_NASLib* lib,
+                                                 const char* dataset = "S.[PLY].E:1:1")
 {
   auto ds = kittest::Op2DatasetIndex(lib);
   std::map<int, std::vector<float>> out;
-  if (!ds.count("ELEM.SECT.E:1") || !ds.count("S.[PLY].E:1:1")) return out;
+  if (!ds.count("ELEM.SECT.E:1") || !ds.count(dataset)) return out;
   const std::vector<int> sect = TabReadInts(lib, ds["ELEM.SECT.E:1"]);
-  const std::vector<float> ply = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
+  const std::vector<float> ply = kittest::Op2ReadDataset(lib, ds[dataset]);
   vis_Connect* model = vdm_NASLibModel(lib);
   size_t at = 0;
   for (size_t e = 0; e < sect.size(); ++e) {
@@ -609,18 +611,19 @@ std::map<int, std::vector<float>> TabPlyStresses(vdm_NASLib* lib)
   return out;
 }
 
-// An entry of the composite shells' ply table naming element 0, an element the model
-// lacks, another composite shell between two of element 16's plies or a bar: a warning
-// names the table and the entry, the entry is passed over, and every other element keeps
-// the plies the file gives it; element 16 keeps its other three.
+// Entries of the composite shells' ply tables (element types 95 and 97, 11 words an entry)
+// of the real static run damaged in their element word: element 0, one the model lacks,
+// another composite shell between two of element 16's plies or a bar (the last round's),
+// a second ply 1 for element 16 (entry 5, element 17's first ply, renamed to 16), element
+// 16 again after its plies ended (entry 10, element 23's first ply) and element 18 again
+// ten entries after its plies (entry 14 of the type 97 table, element 21's first ply). A
+// warning names the table, the state and the entry; the entry is passed over keeping its
+// place, without values, and every other ply is the file's.
 TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
 {
   const std::string path = TabRealDir() + "/nastran_op2/static_elements.op2";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
   const std::string whole = TempDir::Read(path);
-  int word = 0;
-  std::memcpy(&word, &whole[23724], 4);
-  ASSERT_EQ(word, 160);
   std::map<int, std::vector<float>> today;
   {
     ErrorRecorder rec;
@@ -631,41 +634,122 @@ TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
   }
   ASSERT_EQ(today.at(16).size(), 4u * 6);
   ASSERT_EQ(today.at(17).size(), 5u * 6);
+  ASSERT_EQ(today.at(21).size(), 5u * 6);
   const struct {
-    int word;
-    const char* cause;
+    size_t at;
+    int was, word;
+    const char* said;  // after "Table OES1C: entry "
+    int element, ply;  // the ply left without values: its element and place from 0
   } cases[] = {
-      {0, "names element 0, which the model does not hold"},
-      {2147483647, "names element 214748364, which the model does not hold"},
-      {170, "names element 17 between plies of another element"},
-      {130, "names element 13, which is not of the table's type"},
+      {23724, 160, 0,
+       "2 of the part of subcase 1 whose IDENT record is at byte 23000 names element 0, which "
+       "the model does not hold",
+       16, 1},
+      {23724, 160, 2147483647,
+       "2 of the part of subcase 1 whose IDENT record is at byte 23000 names element "
+       "214748364, which the model does not hold",
+       16, 1},
+      {23724, 160, 170,
+       "2 of the part of subcase 1 whose IDENT record is at byte 23000 names element 17 "
+       "between plies of another element",
+       16, 1},
+      {23724, 160, 130,
+       "2 of the part of subcase 1 whose IDENT record is at byte 23000 names element 13, "
+       "which is not of the table's type",
+       16, 1},
+      {23856, 170, 160,
+       "5 of the part of subcase 1 whose IDENT record is at byte 23000 gives element 16 its "
+       "ply 1 again",
+       17, 0},
+      {24076, 230, 160,
+       "10 of the part of subcase 1 whose IDENT record is at byte 23000 names element 16, "
+       "whose plies ended before it in the part",
+       23, 0},
+      {26392, 210, 180,
+       "14 of the part of subcase 1 whose IDENT record is at byte 25140 names element 18, "
+       "whose plies ended before it in the part",
+       21, 0},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    std::string bytes = whole;
-    std::memcpy(&bytes[23724], &c.word, 4);
+    SCOPED_TRACE(c.said);
+    const std::string bytes = kittest::Op2WordSet(whole, c.at, c.was, c.word);
+    ASSERT_FALSE(bytes.empty());
     ErrorRecorder rec;
     TabLib lib = TabOpen(dir.Write("damaged.op2", bytes));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-    const std::vector<kittest::Report>& all = rec.All();
-    const kittest::Report said{"vdm_NASLib_OpenOUTPUT2", 0,
-                               std::string("Table OES1C: entry 2 of the part whose IDENT record is "
-                                           "at byte 23000 ") +
-                                   c.cause + ": the entry is passed over"};
-    EXPECT_NE(std::find(all.begin(), all.end(), said), all.end()) << rec.Last();
-    std::map<int, std::vector<float>> got = TabPlyStresses(lib.get());
-    ASSERT_EQ(got.size(), today.size());
-    for (const auto& [id, values] : today) {
-      SCOPED_TRACE(id);
-      if (id != 16) {
-        EXPECT_EQ(got[id], values);
-        continue;
-      }
-      // the plies 1, 3 and 4 of element 16
-      std::vector<float> kept(values.begin(), values.begin() + 6);
-      kept.insert(kept.end(), values.begin() + 12, values.end());
-      EXPECT_EQ(got[id], kept);
+    EXPECT_THAT(rec.All(),
+                testing::Contains(kittest::Report{
+                    "vdm_NASLib_OpenOUTPUT2", 0,
+                    std::string("Table OES1C: entry ") + c.said + ": the entry is passed over"}));
+    std::map<int, std::vector<float>> want = today;
+    std::fill_n(want[c.element].begin() + 6 * c.ply, 6, 0.0f);
+    EXPECT_EQ(TabPlyStresses(lib.get()), want);
+  }
+}
+
+// The composite shells of a modal run give a ply stress and a ply strain table a mode
+// (element 16's plies 1-4, 17's 1-5, 23's 1-4). The check of the first mode's table ran
+// alone and laid every mode's plies out: damage in a later mode was read without a word,
+// the element's later plies moved up one, and damage in the first lost the whole later
+// modes' plies. Each table of each mode is checked: a warning names the table, the state
+// and the entry, that entry's ply has no values, and every other ply of every mode is
+// the file's.
+TEST(NASLibPlies, ADamagedEntryOfAnyModesTableIsNamedAndTheOtherModesRead)
+{
+  const std::string path = TabRealDir() + "/../suites/nastran/models/elements/modes_elements.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "suite files not present";
+  const std::string whole = TempDir::Read(path);
+  const char* const stress[] = {"S.[PLY].E:1:1", "S.[PLY].E:1:2", "S.[PLY].E:1:3"};
+  const char* const strain[] = {"E.[PLY].E:1:1", "E.[PLY].E:1:2", "E.[PLY].E:1:3"};
+  std::vector<std::map<int, std::vector<float>>> today;
+  {
+    ErrorRecorder rec;
+    TabLib lib = TabOpen(path);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+    for (const char* n : stress) today.push_back(TabPlyStresses(lib.get(), n));
+    for (const char* n : strain) today.push_back(TabPlyStresses(lib.get(), n));
+  }
+  for (const auto& mode : today) ASSERT_EQ(mode.at(16).size(), 4u * 6);
+  const struct {
+    const char* table;
+    int mode;       // 1 to 3
+    size_t at;      // entry 2's element word
+    int64_t ident;  // where the reader finds the part
+    int word;
+    const char* cause;
+  } cases[] = {
+      {"OES1C", 1, 30884, 30160, 0, "names element 0, which the model does not hold"},
+      {"OES1C", 2, 35384, 34660, 0, "names element 0, which the model does not hold"},
+      {"OES1C", 2, 35384, 34660, 170, "names element 17 between plies of another element"},
+      {"OES1C", 2, 35384, 34660, 2147483647,
+       "names element 214748364, which the model does not hold"},
+      {"OES1C", 3, 39884, 39160, 170, "names element 17 between plies of another element"},
+      {"OSTR1C", 2, 49104, 48380, 0, "names element 0, which the model does not hold"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.table << " mode " << c.mode << " word " << c.word);
+    const std::string bytes = kittest::Op2WordSet(whole, c.at, 160, c.word);
+    ASSERT_FALSE(bytes.empty());
+    ErrorRecorder rec;
+    TabLib lib = TabOpen(dir.Write("damaged.op2", bytes));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    const kittest::Report said{
+        "vdm_NASLib_OpenOUTPUT2", 0,
+        std::string("Table ") + c.table + ": entry 2 of the part of subcase 1, mode " +
+            std::to_string(c.mode) + " whose IDENT record is at byte " + std::to_string(c.ident) +
+            " " + c.cause + ": the entry is passed over"};
+    EXPECT_THAT(rec.All(), testing::Contains(said));
+    const size_t damaged = size_t(c.mode - 1) + (std::string(c.table) == "OSTR1C" ? 3 : 0);
+    for (size_t k = 0; k < today.size(); ++k) {
+      SCOPED_TRACE(k < 3 ? stress[k] : strain[k - 3]);
+      ErrorRecorder reads;
+      std::map<int, std::vector<float>> want = today[k];
+      if (k == damaged) std::fill_n(want[16].begin() + 6, 6, 0.0f);
+      EXPECT_EQ(TabPlyStresses(lib.get(), k < 3 ? stress[k] : strain[k - 3]), want);
+      EXPECT_EQ(reads.Count(), 0u) << reads.Last();
     }
   }
 }

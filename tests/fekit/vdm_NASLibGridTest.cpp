@@ -1251,6 +1251,97 @@ TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
   }
 }
 
+// Node-result entries (8 words an entry, the grid word 10 x id + 3) damaged in their grid
+// word: a grid the model lacks, out of step with the grids around it, or a grid given
+// twice in one part were taken without a word (a grid's values lost, or another grid's
+// given in its place). A warning names the table, the state and the entry; the grid the
+// table then does not give has no values, every other grid's are the file's. Grid 0 in
+// the first entries is the words-per-entry check's, as before.
+TEST(NASLibGridRealFiles, AnEntryNamingAGridTheModelLacksOrAGridTwiceIsNamed)
+{
+  const std::string real = GridRealDir() + "/nastran_op2/static_elements.op2";
+  const std::string modal = GridRealDir() + "/../suites/nastran/models/elements/modes_elements.op2";
+  const std::string thermal = GridRealDir() + "/nastran_op2/time_thermal_elements.op2";
+  if (!std::filesystem::exists(real) || !std::filesystem::exists(modal) ||
+      !std::filesystem::exists(thermal))
+    GTEST_SKIP() << "real files not present";
+  const struct {
+    const std::string* path;
+    const char* dataset;
+    size_t at;  // the entry's grid word
+    int was, word;
+    const char* said;  // the warning; grid 0 of a displacement table names the old one
+    int lost;          // the grid left without values (0: not looked at)
+  } cases[] = {
+      {&real, "D.N:1:1", 21420, 13, 2147483647,
+       "Table OUGV1: entry 1 of the part of subcase 1 whose IDENT record is at byte 20740 names "
+       "grid 214748364, which the model does not hold: the entry is passed over",
+       1},
+      {&real, "D.N:1:1", 21452, 23, 13,
+       "Table OUGV1: entry 2 of the part of subcase 1 whose IDENT record is at byte 20740 gives "
+       "grid 1 again: the later entry is passed over",
+       2},
+      {&real, "D.N:1:1", 22028, 203, 99993,
+       "Table OUGV1: entry 20 of the part of subcase 1 whose IDENT record is at byte 20740 "
+       "names grid 9999, which the model does not hold: the entry is passed over",
+       20},
+      // the part's last entry: its grid in step with the grids before it, the only one
+      // the model lacks
+      {&real, "D.N:1:1", 22732, 1023, 99993,
+       "Table OUGV1: entry 42 of the part of subcase 1 whose IDENT record is at byte 20740 "
+       "names grid 9999, which the model does not hold: the entry is passed over",
+       102},
+      {&real, "R.N:1:1", 16932, 23, 13,
+       "Table OQG1: entry 2 of the part of subcase 1 whose IDENT record is at byte 16220 gives "
+       "grid 1 again: the later entry is passed over",
+       2},
+      {&real, "D.N:1:1", 21420, 13, 0,
+       "Table OUGV1: the IDENT record at byte 20740 gives 8 words per entry, and entry 1 read "
+       "so names grid 0, which no grid has: its results are passed over",
+       0},
+      // a temperature table, whose first entries no words-per-entry check looks at
+      {&thermal, "", 13900, 23, 0,
+       "Table OUGV1: entry 2 of the part of subcase 1, time 60 whose IDENT record is at byte "
+       "13188 names grid 0, which the model does not hold: the entry is passed over",
+       0},
+      {&modal, "D.N:1:2", 26572, 23, 13,
+       "Table OUGV1: entry 2 of the part of subcase 1, mode 2 whose IDENT record is at byte "
+       "25860 gives grid 1 again: the later entry is passed over",
+       2},
+      {&modal, "D.N:1:2", 26540, 13, 99993,
+       "Table OUGV1: entry 1 of the part of subcase 1, mode 2 whose IDENT record is at byte "
+       "25860 names grid 9999, which the model does not hold: the entry is passed over",
+       1},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::string whole = TempDir::Read(*c.path);
+    const std::string bytes = kittest::Op2WordSet(whole, c.at, c.was, c.word);
+    ASSERT_FALSE(bytes.empty());
+    std::vector<float> today;
+    if (c.lost) {
+      ErrorRecorder rec;
+      GridLib lib = GridOpen(*c.path);
+      ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      today = kittest::Op2ReadDataset(lib.get(), kittest::Op2DatasetIndex(lib.get())[c.dataset]);
+    }
+    ErrorRecorder rec;
+    GridLib lib = GridOpen(dir.Write("damaged.op2", bytes));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    EXPECT_THAT(rec.All(), testing::Contains(kittest::Report{"vdm_NASLib_OpenOUTPUT2", 0, c.said}));
+    if (!c.lost) continue;
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    ASSERT_TRUE(ds.count(c.dataset));
+    std::vector<float> want = today;
+    const int n = GridIndex(lib.get(), c.lost);
+    ASSERT_GT(n, 0);
+    std::fill_n(want.begin() + 6 * (n - 1), 6, 0.0f);
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[c.dataset]), want);
+  }
+}
+
 }  // namespace
 
 namespace {

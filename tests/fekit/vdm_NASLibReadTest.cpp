@@ -522,7 +522,8 @@ TEST(NASLibColumns, ColumnsOfAFewGridsEqualTheWalkAndTheWholeRead)
 
 // Once the table is known, a column read touches no other entry: an entry
 // of another grid changed in the file to carry grid 1's id is met by a
-// whole read (which then gives grid 1 its values), not by the column read.
+// whole read (which keeps grid 1's own values and gives grid 100 none, the
+// later entry of grid 1 passed over), not by the column read.
 TEST(NASLibColumns, ColumnReadOfAKnownTableReadsNoOtherEntry)
 {
   kittest::TempDir dir;
@@ -546,6 +547,7 @@ TEST(NASLibColumns, ColumnReadOfAKnownTableReadsNoOtherEntry)
     const std::vector<int> cols = {6000, 1};
     const SpreadRead before = SpreadColumns(lib, idst, cols);
     ASSERT_EQ(before.offs, (std::vector<int64_t>{6, 0, 12}));
+    const std::vector<float> unchanged = kittest::Op2ReadDataset(lib, idst);
     {
       std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
       f.seekp(std::streamoff(at));
@@ -555,7 +557,17 @@ TEST(NASLibColumns, ColumnReadOfAKnownTableReadsNoOtherEntry)
     EXPECT_EQ(after.offs, before.offs);
     EXPECT_EQ(after.values, before.values);
     const std::vector<float> whole = kittest::Op2ReadDataset(lib, idst);
-    EXPECT_EQ(whole[0], 100001.0f);
+    ASSERT_EQ(whole.size(), unchanged.size());
+    EXPECT_EQ(whole[0], unchanged[0]);
+    EXPECT_NE(whole, unchanged);
+    // grid 100's values, and only those, are gone
+    const auto gone = std::find(unchanged.begin(), unchanged.end(), 100001.0f) - unchanged.begin();
+    ASSERT_LT(size_t(gone), unchanged.size());
+    for (size_t k = 0; k < whole.size(); ++k) {
+      if (whole[k] == unchanged[k]) continue;
+      EXPECT_EQ(whole[k], 0.0f) << k;
+      EXPECT_TRUE(k >= size_t(gone) && k < size_t(gone) + 6) << k;
+    }
     vdm_NASLibClose(lib);
     vdm_NASLibEnd(lib);
   }

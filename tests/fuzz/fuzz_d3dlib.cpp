@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -38,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!fuzz::WriteScratch(base, data + 3, cut1 - 3)) return 0;
   if (!fuzz::WriteScratch(base + "01", data + cut1, cut2 - cut1)) return 0;
   for (const char* name : {"d3plot02", "swforc", "ncforc"}) std::remove((folder + name).c_str());
-  for (const char* name : side ? std::initializer_list<const char*>{"swforc", "ncforc"}
-                               : std::initializer_list<const char*>{"d3plot02"})
-    if (!fuzz::WriteScratch(folder + name, data + cut2, size - cut2)) return 0;
+  // Named arrays: a list built inside a conditional ends with that full expression.
+  static const char* const sideFiles[] = {"swforc", "ncforc", nullptr};
+  static const char* const nextFiles[] = {"d3plot02", nullptr};
+  for (const char* const* name = side ? sideFiles : nextFiles; *name; ++name)
+    if (!fuzz::WriteScratch(folder + *name, data + cut2, size - cut2)) return 0;
   vdm_D3DLib* lib = vdm_D3DLibBegin();
   if (!lib) return 0;
   vdm_D3DLibSetFlags(lib, settings & 1 ? 0x10 : 0);

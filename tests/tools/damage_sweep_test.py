@@ -22,6 +22,19 @@ import tempfile
 KXDBDUMP = r'''#!/usr/bin/env python3
 import os, re, signal, sys, time
 name = sys.argv[1]
+if name.endswith(".st"):
+    # States, a "state N VALUE" line each: the metadata lists them all, the dump shows the
+    # states asked for (the first when none is).
+    lines = re.findall(r"^state (\d+) (\S+)$", open(name).read(), re.M)
+    print('Database 1 "%s"' % name)
+    for n, _ in lines:
+        print(">>KxDataStateInfo\n  m_iID:          %d\n  m_iParentID:    1\n"
+              "  m_bGroup:       0" % (999 + int(n)))
+    asked = sys.argv[2:] or ["1000"]
+    for n, v in lines:
+        if str(999 + int(n)) in asked:
+            print("State %d\n      Scalar (1, 1) mapping 1: %s" % (999 + int(n), v))
+    sys.exit(0)
 if name.endswith(".inp"):
     # A planted deck reader that never says a word: every line it holds is a row.
     rows = open(name, "rb").read().decode("latin-1").splitlines()
@@ -166,6 +179,72 @@ def binary_cases(source, build, root):
         if not shown or shown.group(1) != expected:
             failures.append("%s: expected %s, got %s\n%s" % (
                 damage, expected, shown.group(1) if shown else "nothing", run.stdout))
+    return failures
+
+
+def state_cases(source, build, root):
+    """A file of two states: a copy whose second state shows other values without a word
+    is silent (the dump of the first state alone showed it the same), one whose first state
+    does so too, and a copy that lists fewer states is read in those it lists."""
+    failures = []
+    data = os.path.join(root, "data", "states")
+    os.makedirs(data)
+    model = "state 1 11\nstate 2 22\n"
+    write(os.path.join(data, "model.st"), model)
+    command = [sys.executable, os.path.join(source, "tools", "damage_sweep.py"),
+               "--build", build, "--data", os.path.join(root, "data"), "--formats", "states",
+               "--timeout", "3", "-j", "4", "--roads", "kxdbdump"]
+    cases = {
+        "splice %d 2 33" % model.index("22"): "silent",
+        "splice %d 2 33" % model.index("11"): "silent",
+        "splice %d 1 x" % model.index("2 22"): "silent",
+    }
+    arguments = []
+    for damage in cases:
+        arguments += ["--case", "states/model.st " + damage]
+    run = subprocess.run(command + arguments, capture_output=True, text=True)
+    for damage, expected in cases.items():
+        shown = re.search(r"^states/model.st %s: (\w+)" % re.escape(damage), run.stdout, re.M)
+        if not shown or shown.group(1) != expected:
+            failures.append("%s: expected %s, got %s\n%s" % (
+                damage, expected, shown.group(1) if shown else "nothing",
+                run.stdout + run.stderr))
+    return failures
+
+
+def entry_cases(source):
+    """The id words of the entries of a node-result table (element type 0, 8 words an
+    entry) and of a ply table (type 95, 11 words an entry) after their identification
+    records are table places: an entry given 0, the entry before's grid or element, an id
+    no entry holds, and for a ply the first entry's element (whose plies ended)."""
+    damage_sweep = load_sweep(source)
+    failures = []
+
+    def ident(etype, width):
+        words = [0] * 146
+        words[0], words[2], words[9] = 11, etype, width
+        return struct.pack("<146i", *words)
+
+    def entries(ids, width):
+        return b"".join(struct.pack("<i", i) + b"\0" * (4 * width - 4) for i in ids)
+
+    data = records(struct.pack("<i", 7), ident(0, 8), entries([13, 23, 33, 43], 8),
+                   ident(95, 11), entries([160, 160, 170, 170, 230, 230], 11))
+    places = {at: (old, news) for at, _, old, news in damage_sweep.table_places(data).entries}
+    nodes = 12 + 8 + 584 + 4
+    plies = nodes + 4 * 32 + 8 + 584 + 8
+    want = {
+        nodes + 32: (23, [0, 13, 53]),
+        nodes + 64: (33, [0, 23, 53]),
+        nodes + 96: (43, [0, 33, 53]),
+        plies + 44: (160, [0, 240]),
+        plies + 44 * 2: (170, [0, 160, 240]),
+        plies + 44 * 4: (230, [0, 160, 170, 240]),
+    }
+    for at, expected in want.items():
+        if places.get(at) != expected:
+            failures.append("entry id word at byte %d: expected %s, got %s (places %s)" % (
+                at, expected, places.get(at), places))
     return failures
 
 
@@ -431,6 +510,8 @@ def main():
         failures += deck_cases(command, root)
         failures += binary_cases(source, build, root)
         failures += number_cases(source, build, root)
+        failures += state_cases(source, build, root)
+        failures += entry_cases(source)
         failures += clean_ends(source, root)
     for failure in failures:
         print("FAIL: " + failure)
