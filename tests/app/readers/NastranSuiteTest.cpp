@@ -132,13 +132,15 @@ SuiteDump SuiteRunDump(const std::string& file, const QStringList& states)
   return outcome;
 }
 
-// The causes a valid file is never refused with: faults the file does not have.
+// The causes a valid file is never refused with: faults the file does not have, or no
+// word of what it holds.
 bool SuiteFalseCause(const std::string& cause)
 {
-  for (const char* words : {"Undefined element connection", "Not a number",
-                            "Continuation line that no card takes", "Unable to auto-detect"})
+  for (const char* words :
+       {"Undefined element connection", "Not a number", "Continuation line that no card takes"})
     if (cause.find(words) != std::string::npos) return true;
-  return false;
+  const std::string generic = "Unable to auto-detect interface type";
+  return cause.empty() || cause == generic;
 }
 
 std::string SuiteError(const KxErrorBase& source)
