@@ -512,9 +512,9 @@ void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* col
  * first visit and the same place at later visits. */
 int64_t vdm_NASLibSelectPlace(vdm_NASLib* lib, int column, int64_t natural, int64_t size);
 
-/* The complex form of a table: sort codes 0 and 2 make the format code 0,
- * sort codes 1 and 3 keep 3 and make any other 2; cplx is 0 for format
- * codes 0 and 1, 1 for 2 and 2 for 3. */
+/* The complex form of a table (vdm_NASLibElemComplexFormat): cplx 0 real,
+ * 1 real and imaginary, 2 magnitude and phase; the format code becomes 0, 2
+ * or 3 to match. */
 void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx);
 /* A grid point result table of sort 1 at its first identification record,
  * read to the end of its block: one node dataset over all nodes per record
@@ -685,10 +685,11 @@ void vdm_NASLibAddCompIds(const int own[2], const char* name, int* ncomp, int* c
  * of the user-set restraint slot of response kind 5 (slot 3) or 6 (slot 4);
  * 0 and 0 when there is none. */
 void vdm_NASLibNodeDofByIndex(const vdm_NASLib* lib, int kind, int n, int* node, int* dof);
-/* NX files: a non-blank four-character text at word of the identification
- * record sets rotorflag and the qualifier "Synchronous" (text "SYNC") or
- * "RotorSpeed=%e,TEXT" (the real of the word before); a blank text clears
- * them. */
+/* NX files, records of complex modes (approach 9) and frequency responses
+ * (approach 5): four letters, digits or blanks, not all blank, at word of the
+ * identification record set rotorflag and the qualifier "Synchronous" (text
+ * "SYNC") or "RotorSpeed=%e,TEXT" (the real of the word before, zero or a
+ * normal number). Any other record clears them. */
 void vdm_NASLibSetRotorQual(vdm_NASLib* lib, int word, const int* ident, const float* reals);
 /* Appends "BoltSequence=%d" to the qualifier (NX 13.0 and later, sequence
  * not 0). */

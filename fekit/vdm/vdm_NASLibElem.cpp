@@ -1777,7 +1777,14 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
   const vdm_NASElemKind& kind = vdm_NASElemResultTable[row.kind];
   const int k = row.kind;
   const int vm = s.desc.vonmiseskind;
-  int cplx = s.desc.complexformat;
+  // A complex table's parts each give their own form: one subcase's in
+  // real and imaginary parts, another's in magnitudes and phases.
+  int partform = s.desc.complexformat;
+  if (partform) {
+    const int own = vdm_NASLibElemComplexFormat(id.words[1] / 1000, id.words[8]);
+    if (own) partform = own;
+  }
+  int cplx = partform;
   // Source rows of a force balance: with flag100000 a complex row is one
   // dataset of value pairs.
   const bool paired = layout == 2 && cplx && lib->flag100000;
@@ -1852,7 +1859,7 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
       vdm_DatasetAddAttString(ds, "Link.Section", kElemSectName);
     }
     vdm_NASDataLocSet(loc, uint64_t(pos), s.desc.tableclass, sectioned ? -4 : 0, s.desc.curvature,
-                      row.extract, row.nval, part || paired ? partcplx : s.desc.complexformat);
+                      row.extract, row.nval, part || paired ? partcplx : partform);
     vdm_NASDataLocSetOpt1(loc, s.desc.randomkind);
     vdm_NASDataLocSetOpt2(loc, vm);
     vdm_NASDataLocSetOpt3(loc, layout == 0 ? 1 : 0);

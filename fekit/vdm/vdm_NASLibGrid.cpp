@@ -9,6 +9,7 @@
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibElem.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_DblVec.h"
@@ -145,6 +146,20 @@ int NASGridAnalysis(const char* name, const int* ident)
 bool NASGridFluidFlag(const vdm_NASLib* lib, const int* ident)
 {
   return lib->flavour == 7 && lib->version >= 12.0f && ident[13] > 0;
+}
+
+// The statistic of a random-response table of sort code 1, 3, 4 or 6, for
+// vdm_NASLibAddStatComp: codes 5 to 9 give CRM, PSD, ATO, RMS, NOZ (the
+// codes the solver's CRM2 and NO1 tables carry, as the element tables read
+// them); 0 for other tables.
+int NASGridStatistic(const int* ident)
+{
+  static const int kStatistic[5] = {4, 1, 2, 3, 5};
+  const int sortcode = ident[1] / 1000;
+  const int statcode = (ident[1] / 100) % 10;
+  const bool random = sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6;
+  if (!random || statcode < 5 || statcode > 9) return 0;
+  return kStatistic[statcode - 5];
 }
 
 int NASGridKinds(const vdm_NASLib* lib, const char* name, const int* ident, int defaultinfo,
@@ -628,11 +643,11 @@ extern "C" {
 
 void vdm_NASLibComplexType(int sortcode, int* formatcode, int* cplx)
 {
-  if (sortcode == 0 || sortcode == 2)
-    *formatcode = 0;
-  else if (*formatcode != 3)
-    *formatcode = 2;
-  *cplx = *formatcode == 2 ? 1 : *formatcode == 3 ? 2 : 0;
+  // Grid tables take their complex form by the element tables' rule: the
+  // random-response tables (sort codes 4 to 6) are real unless their format
+  // code says otherwise.
+  *cplx = vdm_NASLibElemComplexFormat(sortcode, *formatcode);
+  *formatcode = *cplx == 1 ? 2 : *cplx == 2 ? 3 : 0;
 }
 
 }  // extern "C"
@@ -1059,13 +1074,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       const int sortcode = ident[1] / 1000;
       int format = ident[8], cplx = 0;
       vdm_NASLibComplexType(sortcode, &format, &cplx);
-      // The statistic of random-response tables of sort codes 1, 3, 4, 6:
-      // codes 5 to 9 give NOZ, PSD, ATO, RMS, CRM.
-      const int statcode = (ident[1] / 100) % 10;
-      const int statistic = (sortcode == 1 || sortcode == 3 || sortcode == 4 || sortcode == 6) &&
-                                    statcode >= 5 && statcode <= 9
-                                ? (statcode == 5 ? 5 : statcode - 5)
-                                : 0;
+      const int statistic = NASGridStatistic(ident);
       char title[129], subtitle[129], label[129];
       vdm_NASLibGetTitles(lib, ident, title, subtitle, label);
       const bool rotorword = std::strncmp(name, "OQG", 3) == 0 || std::strncmp(name, "OQM", 3) == 0;
@@ -1492,6 +1501,7 @@ constexpr int kHistEntryWords = 64;
 // record with their values.
 struct NASHistRun {
   int row = 0, subcase = 0, nvalues = 0, cplx = 0, approach = 0, nsteps = 0;
+  int statistic = 0;  // of a random-response table (NASGridStatistic)
   int valuetype = 0;  // of the step-value list, 0 for none
   bool plain = false;
   int64_t position = 0;
@@ -1552,8 +1562,9 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
     vsy_ErrorReport("vdm_NASLibScanGridTable2", SYS_ERROR_MEMORY, "Allocation");
     return false;
   }
-  int root = 0, comps[3], ncomp = 0;
+  int root = 0, comps[16], ncomp = 0;
   NASGridNames(run.row, &root, comps, &ncomp);
+  vdm_NASLibAddStatComp(run.statistic, &ncomp, comps);
   int id1 = run.subcase, id2 = 0;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
   const int cidlink = lib->nodesys && (run.nvalues == 3 || run.nvalues == 6);
@@ -1683,7 +1694,8 @@ vdm_NASLib* NASScanHistRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
     // A record of another kind, subcase, complex form or step count ends
     // the run: a history keeps the steps of its first record.
     if (!accepted || run.records == 0 || row != run.row || ident[3] != run.subcase ||
-        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues || plain != run.plain) {
+        cplx != run.cplx || nsteps != run.nsteps || nvalues != run.nvalues || plain != run.plain ||
+        NASGridStatistic(ident) != run.statistic) {
       if (!close()) return nullptr;
       if (!accepted) continue;
       run.row = row;
@@ -1691,6 +1703,7 @@ vdm_NASLib* NASScanHistRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       run.nvalues = nvalues;
       run.plain = plain;
       run.cplx = cplx;
+      run.statistic = NASGridStatistic(ident);
       run.approach = approach;
       run.nsteps = nsteps;
       run.position = position;

@@ -16,6 +16,7 @@
 #include "vis/vis_SProp.h"
 #include "vsy/vsy_List.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,26 +159,41 @@ void vdm_NASLibNodeDofByIndex(const vdm_NASLib* lib, int kind, int n, int* node,
 
 void vdm_NASLibSetRotorQual(vdm_NASLib* lib, int word, const int* ident, const float* reals)
 {
+  lib->rotorflag = 0;
+  lib->rotorqual[0] = 0;
   if (lib->flavour != 7 || word < 1 || word > 49) return;
+  // The solver names a rotor speed only in the complex modes computed at
+  // each speed and in the frequency responses of a spinning rotor; the same
+  // words of other tables hold integers or values of their own.
+  const int approach = ident[0] / 10;
+  if (approach != 5 && approach != 9) return;
   char text[5] = {};
   vdm_NASLibWordChars(lib, ident[word], text);
+  // The speed's unit or "SYNC" is a word of letters, digits and blanks, not
+  // all blank. A word holding an integer (1, -1) or zeros is none.
   bool blank = true;
   for (int k = 0; k < 4; ++k) {
-    if (text[k] == 0) text[k] = ' ';
-    blank = blank && text[k] == ' ';
-    if (text[k] < 32 || text[k] > 126) text[k] = ' ';
+    const char c = text[k];
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum && c != ' ') return;
+    blank = blank && c == ' ';
   }
-  lib->rotorflag = blank ? 0 : 1;
-  lib->rotorqual[0] = 0;
   if (blank) return;
   int end = 4;
   while (end > 0 && text[end - 1] == ' ') --end;
   text[end] = 0;
-  if (std::strcmp(text, "SYNC") == 0)
+  if (std::strcmp(text, "SYNC") == 0) {
+    lib->rotorflag = 1;
     std::snprintf(lib->rotorqual, sizeof lib->rotorqual, "Synchronous");
-  else
-    std::snprintf(lib->rotorqual, sizeof lib->rotorqual, "RotorSpeed=%e,%s",
-                  double(reals[word - 1]), text);
+    return;
+  }
+  // The speed before the unit is a real: zero or a normal number; the bits
+  // of an integer read as a real are a denormal, no speed.
+  const float speed = reals[word - 1];
+  const int kind = std::fpclassify(speed);
+  if (kind != FP_ZERO && kind != FP_NORMAL) return;
+  lib->rotorflag = 1;
+  std::snprintf(lib->rotorqual, sizeof lib->rotorqual, "RotorSpeed=%e,%s", double(speed), text);
 }
 
 void vdm_NASLibSetBoltQual(const vdm_NASLib* lib, int sequence, char* qualifier, size_t size)

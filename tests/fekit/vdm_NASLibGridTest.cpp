@@ -303,6 +303,13 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
       // A random power spectral density (sort code 4, statistic code 6);
       // displacement-type entries hold the point type at word 1.
       {"OUGPSD1 ", 4601, 0, false, 0, {{"D.[PSD].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      // The other statistic codes, as the solver's table names give them:
+      // 5 cumulative RMS (CRM2), 7 autocorrelation, 8 RMS, 9 crossings (NO1);
+      // the tables are real.
+      {"OUGCRM1 ", 4501, 0, false, 0, {{"D.[CRM].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"OUGATO1 ", 4701, 0, false, 0, {{"D.[ATO].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"OUGRMS1 ", 4801, 0, false, 0, {{"D.[RMS].N:1:1", {102, 103, 104, 105, 106, 107}}}},
+      {"OUGNO1  ", 4901, 0, false, 0, {{"D.[NOZ].N:1:1", {102, 103, 104, 105, 106, 107}}}},
       {"RMSOUGS ", 1, 0, false, 0, {{"D.[RMS].N:1:1", {102, 103, 104, 105, 106, 107}}}},
       {"OUGOPDS ", 1, 0, false, 0, {{"D.[DYNAMIC].N:1:1", {102, 103, 104, 105, 106, 107}}}},
       {"OGPKE1  ", 1, 0, false, 0, {{"KE.N:1:1", {102, 103, 104, 105, 106, 107}}}},
@@ -335,6 +342,8 @@ TEST(NASLibGrid, ClassificationRowsReadTheirWords)
     auto ds = kittest::Op2DatasetIndex(lib.get());
     std::string all;
     for (const auto& [name, i] : ds) all += name + " ";
+    // Random-response tables (sort codes 4 to 6) of format code 1 are real.
+    if (c.tableword >= 4000) EXPECT_EQ(all.find(".I."), std::string::npos) << all;
     for (const auto& [name, want] : c.expect) {
       ASSERT_TRUE(ds.count(name)) << name << " in " << all;
       const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[name]);
@@ -449,6 +458,26 @@ int GridRealBits(float f)
   return v;
 }
 
+// A one-table file of block whose identification record is id with words
+// set: name must be among its datasets and hold entry 1's first value
+// (102). The dataset names, joined by blanks.
+std::string GridWordNames(const char* block, std::vector<int64_t> id,
+                          const std::vector<std::pair<int, int>>& words, const char* name)
+{
+  for (const auto& [word, value] : words) id[size_t(word)] = value;
+  TempDir dir;
+  GridLib lib = GridOpen(dir.Write("q.op2", KindImage(block, id, false, 0)));
+  EXPECT_EQ(vdm_NASLibError(lib.get()), 0);
+  auto ds = kittest::Op2DatasetIndex(lib.get());
+  std::string all;
+  for (const auto& [n, i] : ds) all += n + " ";
+  if (!ds.count(name))
+    ADD_FAILURE() << name << " not among " << all;
+  else
+    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[name])[0], 102.0f);
+  return all;
+}
+
 // The qualifiers and components a record's own words add to the name:
 // the harmonic of a cyclic analysis, the bolt preload sequence, and the
 // maximum or root mean square of an envelope table.
@@ -465,26 +494,82 @@ TEST(NASLibGrid, RecordWordsQualifyTheNames)
       {"OUGV1   ", {{27, 4}}, "D.[BoltSequence=4].N:1:1"},
       {"OUGV1MX ", {{3, 1}}, "D.[MAXIMUM].N:1:1"},
       {"OUGV1MX ", {{3, 2}}, "D.[RMS].N:2:1"},
-      // Rotor speeds: the constraint forces' text at word 12, the others'
-      // at word 24 with the speed before it.
-      {"OQG1    ", {{12, GridChars("SYNC")}}, "D.[Synchronous].N:1:1"},
-      {"OUGV1   ",
-       {{23, GridRealBits(100.0f)}, {24, GridChars("ABCD")}},
-       "D.[RotorSpeed=1.000000e+02,ABCD].N:1:1"},
-      {"OUGV1   ", {{24, GridChars("    ")}}, "D.N:1:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<int64_t> id = GridIdent(4, 1, 1, 1, 0, 0.0, 1, 16);
-    for (const auto& [word, value] : c.words) id[size_t(word)] = value;
-    TempDir dir;
-    GridLib lib = GridOpen(dir.Write("q.op2", KindImage(c.block, id, false, 0)));
-    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-    auto ds = kittest::Op2DatasetIndex(lib.get());
-    std::string all;
-    for (const auto& [name, i] : ds) all += name + " ";
-    ASSERT_TRUE(ds.count(c.name)) << all;
-    EXPECT_EQ(kittest::Op2ReadDataset(lib.get(), ds[c.name])[0], 102.0f);
+    GridWordNames(c.block, GridIdent(4, 1, 1, 1, 0, 0.0, 1, 16), c.words, c.name);
+  }
+}
+
+// The rotor speed the complex modes of each speed and the frequency
+// responses of a spinning rotor carry: the unit (or "SYNC") at word 24, the
+// speed a real at word 23; the constraint forces' at words 12 and 11. The
+// same words of other tables, or holding integers, zeros or no text, name
+// no rotor.
+TEST(NASLibGrid, RotorSpeedOnlyWhereTheRecordGivesOne)
+{
+  struct Case {
+    const char* what;
+    const char* block;
+    int approach;
+    std::vector<std::pair<int, int>> words;
+    const char* name;
+  };
+  const int rpm = GridChars("RPM ");
+  const Case cases[] = {
+      {"complex modes at a speed",
+       "BOUGV1  ",
+       9,
+       {{23, GridRealBits(1500.0f)}, {24, rpm}},
+       "D.[RotorSpeed=1.500000e+03,RPM].N:1:1"},
+      {"the first speed, zero",
+       "BOUGV1  ",
+       9,
+       {{23, 0}, {24, rpm}},
+       "D.[RotorSpeed=0.000000e+00,RPM].N:1:1"},
+      {"synchronous modes", "BOUGV1  ", 9, {{24, GridChars("SYNC")}}, "D.[Synchronous].N:1:1"},
+      {"frequency response at a speed",
+       "OUGV1   ",
+       5,
+       {{23, GridRealBits(3000.0f)}, {24, GridChars("HZ  ")}},
+       "D.[RotorSpeed=3.000000e+03,HZ].N:1:1"},
+      {"constraint forces, words 11 and 12",
+       "OQG1    ",
+       9,
+       {{11, GridRealBits(250.0f)}, {12, rpm}},
+       "D.[RotorSpeed=2.500000e+02,RPM].N:1:1"},
+      // An integer before a word of -1 (a ply table's words), of 1, of 3.
+      {"integer words", "OUGV1   ", 9, {{23, 1}, {24, -1}}, "D.N:1:1"},
+      {"a word of 1 after zero", "OUGV1   ", 5, {{23, 0}, {24, 1}}, "D.N:1:1"},
+      {"a word of 3", "OUGV1   ", 5, {{24, 3}}, "D.N:1:1"},
+      {"zero words", "OUGV1   ", 9, {}, "D.N:1:1"},
+      {"blank text", "OUGV1   ", 9, {{24, GridChars("    ")}}, "D.N:1:1"},
+      {"text with an unprintable character",
+       "OUGV1   ",
+       9,
+       {{23, GridRealBits(1500.0f)}, {24, GridChars("RP\x01M")}},
+       "D.N:1:1"},
+      {"text holding a comma",
+       "OUGV1   ",
+       9,
+       {{23, GridRealBits(1500.0f)}, {24, GridChars("R,PM")}},
+       "D.N:1:1"},
+      // The bits of an integer read as a real are no speed.
+      {"a denormal speed", "OUGV1   ", 9, {{23, 7}, {24, rpm}}, "D.N:1:1"},
+      {"statics name no rotor", "OUGV1   ", 1, {{23, GridRealBits(1500.0f)}, {24, rpm}}, "D.N:1:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string all =
+        GridWordNames(c.block,
+                      c.approach == 1 ? GridIdent(4, 1, 1, 1, 0, 0.0, 1, 16)
+                                      : GridIdent(4, c.approach, 1001, 1, 1, 10.0, 2, 16),
+                      c.words, c.name);
+    // A record of no rotor qualifies none of the names.
+    if (!std::strchr(c.name, '[')) {
+      EXPECT_EQ(all.find("RotorSpeed"), std::string::npos) << all;
+      EXPECT_EQ(all.find("Synchronous"), std::string::npos) << all;
+    }
   }
 }
 
@@ -1196,6 +1281,97 @@ TEST(NASLibGridRealFiles, ResultDatasetsByTheCatalogue)
       EXPECT_EQ(v.size(), per * size_t(e.nodes)) << name;
     }
   }
+}
+
+// Solver-written files name their results as their tables give them: no
+// rotor speed where none was run (a ply table's integer words 23 and 24, a
+// force table's zero and -1), real random-response tables real only, a
+// subcase given in magnitudes and phases named so with its values, and each
+// value the file's.
+TEST(NASLibGridRealFiles, ResultNamesAreTheTables)
+{
+  struct Value {
+    const char* dataset;
+    const char* complex;        // the Complex attribute, "" for none
+    std::vector<float> values;  // the first ones; empty: not checked
+  };
+  struct Expect {
+    const char* file;
+    std::vector<Value> present;
+    std::vector<const char*> absent;
+  };
+  const std::string suite = GridRealDir() + "/../suites/nastran/models/";
+  const Expect expects[] = {
+      // Modes of a ply model: element 32's first ply, mode 1.
+      {"other/dmg401ns.op2",
+       {{"S.[PLY].EL:3:1", "", {-17496.27f, 150362.56f, -84843.74f, -264.7061f, -14509.91f}},
+        {"E.[PLY].EL:1:1", "", {}}},
+       {}},
+      // The RMS accelerations of grids 1 and 3 (OUGRMS1), the PSD of
+      // grid 1's (OUGPSD2) at its first frequency, the zero crossings
+      // (OUGNO1).
+      {"cbush_psd_bug/pn_mwe_s-sol_111.op2",
+       {{"A.[RMS].N:3:1",
+         "",
+         {1.5504467e-16f, 5.5682607f, 1.0318616e-13f, 0.0f, 3.6545116e-13f, 0.00129475f,
+          6.870931e-13f, 6.545373f}},
+        {"HIST.A.[PSD].N:3", "", {0.0f, 0.01f, 3.297859e-37f, 0.0f, 5.779194e-36f, 3.0908123e-12f}},
+        {"A.[NOZ].N:3:1", "", {}},
+        {"SFM.E:1:1", "", {}},
+        {"SFM.[RMS].E:3:1", "", {}}},
+       {"A.[RMS].I.N:3:1", "A.[CRM].N:3:1", "A.[NOZ].I.N:3:1"}},
+      // Subcase 1 in real and imaginary parts, subcase 2 in magnitudes and
+      // phases: a bar's end stress is its axial stress 1.19934 at 358.091
+      // degrees plus its bending stress 1.38219 at 178.091.
+      {"other/api3.op2",
+       {{"S.EL:1:2", "Real", {}},
+        {"S.I.EL:1:2", "Imaginary", {}},
+        {"D.N:2:2", "Magnitude", {}},
+        {"S.[AXIAL].E:2:2", "Magnitude", {1.19934f, 0.799561f}},
+        {"S.[AXIAL].I.E:2:2", "Phase", {358.091f, 178.091f}},
+        {"S.EL:2:2", "Magnitude", {2.92708f, 0, 0, 0, 0, 0, 0.182846f}},
+        {"S.I.EL:2:2", "Phase", {-1.90897f, 0, 0, 0, 0, 0, 178.091f}},
+        {"SFM.EL:2:2", "Magnitude", {}}},
+       {}},
+  };
+  bool any = false;
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.file);
+    const std::string path = suite + e.file;
+    if (!std::filesystem::exists(path)) continue;
+    any = true;
+    GridLib lib = GridOpen(path);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    for (const auto& [name, i] : ds) {
+      EXPECT_EQ(name.find("RotorSpeed"), std::string::npos) << name;
+      EXPECT_EQ(name.find("Synchronous"), std::string::npos) << name;
+    }
+    for (const Value& v : e.present) {
+      SCOPED_TRACE(v.dataset);
+      if (!ds.count(v.dataset)) {
+        ADD_FAILURE() << "no such dataset";
+        continue;
+      }
+      EXPECT_EQ(kittest::Op2AttText(lib.get(), ds[v.dataset], "Complex"), v.complex);
+      const std::vector<float> got = kittest::Op2ReadDataset(lib.get(), ds[v.dataset]);
+      ASSERT_GE(got.size(), v.values.size());
+      for (size_t k = 0; k < v.values.size(); ++k)
+        EXPECT_NEAR(got[k], v.values[k], 1e-5f * (1.0f + std::fabs(v.values[k]))) << k;
+    }
+    for (const char* name : e.absent) EXPECT_EQ(ds.count(name), 0u) << name;
+  }
+  const std::string real = GridRealDir() + "/nastran_op2/dbxdra2.op2";
+  if (std::filesystem::exists(real)) {
+    any = true;
+    GridLib lib = GridOpen(real);
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    EXPECT_TRUE(ds.count("S.E:1:1"));
+    EXPECT_EQ(kittest::Op2AttText(lib.get(), ds["S.E:1:1"], "Complex"), "Real");
+    for (const auto& [name, i] : ds) EXPECT_EQ(name.find("RotorSpeed"), std::string::npos) << name;
+  }
+  if (!any) GTEST_SKIP() << "suite files not present";
 }
 
 // The static file's constraints show in its values: grids 22 to 25 are

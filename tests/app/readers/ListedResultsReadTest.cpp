@@ -205,11 +205,13 @@ TEST(ListedResults, EverySuiteOutput2ResultListedAtAStateReadsThere)
        {{1003, "YY Root Mean Square Stress [E]", 14032.3},
         {1003, "YY Power Spectral Density Stress [E]", 62233.2}}},
       {"other/sdbush01.op2", 4, 390, {{1003, "XX Root Mean Square Stress [E]", 28424}}},
+      // Its random tables are real: their results have no imaginary part;
+      // OUGNO1 gives the zero crossings.
       {"cbush_psd_bug/pn_mwe_s-sol_111.op2",
        9,
-       192,
-       {{1008, "Y Root Mean Square Acceleration(Real)", 6.54537},
-        {1008, "X CRMS Acceleration(Real)", 798.272}}},
+       176,
+       {{1008, "Y Root Mean Square Acceleration", 6.54537},
+        {1008, "X Number of Zero Crossings Acceleration", 798.272}}},
   };
   int ran = 0;
   // Each file on its own: one that fails stops none of the others.
