@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -238,6 +239,42 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
               skipped.empty() ? "" : "; not opened:", skipped.c_str(),
               refused.empty() ? "" : "; export refused:", refused.c_str());
   EXPECT_EQ(opened - openedReal, static_cast<int>(fixtures));
+}
+
+// The value check takes a strain's shear shown in another system as of its own kind: one
+// whose shears are engineering strains shows twice the tensor's (a shell strain of a
+// sloping plate turned to basic axes), a tensor strain the tensor's; each is refused at
+// twice what it may be.
+TEST(KxFRoundTrip, AStrainShearInAnotherSystemIsCheckedAsItsOwnKind)
+{
+  const double pi = 3.14159265358979323846, angle = pi / 6;
+  // diag(-0.005, 0.0005, 0) turned by 30 degrees about y: the tensor's zx.
+  const double tensor = 0.005 * std::sin(angle) * std::cos(angle);
+  for (bool engineering : {true, false}) {
+    SCOPED_TRACE(engineering ? "engineering" : "tensor");
+    kitrows::KitFile kit;
+    kit.indexById[1] = 0;
+    kitrows::KitDataset set;
+    set.contents = "Strain";
+    set.rows = 6;
+    set.strain = true;
+    set.engineering = engineering;
+    set.runs = {{{-0.005f, 0.0005f, 0.0f, 0.0f, 0.0f, 0.0f}}};
+    set.numbers = {{1}};
+    kit.datasets.push_back(set);
+    kitrows::ValuesCache cache;
+    const std::vector<bool> ofState = {true};
+    const std::vector<kitrows::ElementValues>& table =
+        kitrows::ValuesOf(kit, "Strain", -1, 1, 1, ofState, cache);
+    ASSERT_EQ(table.size(), 1u);
+    const double shown = engineering ? 2 * tensor : tensor;
+    EXPECT_TRUE(kitrows::Matches(shown, table[0], 2));
+    EXPECT_TRUE(kitrows::Matches(-shown, table[0], 2));
+    EXPECT_FALSE(kitrows::Matches(2 * shown, table[0], 2));
+    // Its normal components stay within the principal values.
+    EXPECT_TRUE(kitrows::Matches(-0.005 * std::cos(angle) * std::cos(angle), table[0], 1));
+    EXPECT_FALSE(kitrows::Matches(-0.006, table[0], 1));
+  }
 }
 
 // A node vector that the file leaves undefined at a node cannot be written: the copy's
