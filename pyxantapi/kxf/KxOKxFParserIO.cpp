@@ -260,9 +260,11 @@ int KxFParser::SetFilePos(long long position)
   }
   // The text buffer holds the file's bytes up to the stream's position: a block whose
   // text it holds is read from there, not read again from the file. A text file read
-  // block after block would otherwise read the whole buffer again for each block.
+  // block after block would otherwise read the whole buffer again for each block. A file
+  // cut since the buffer was filled is read again, so that the cut shows.
   long long streamPos = 0;
-  if (m_iTextEnd > 0 && KxFile::GetStreamPosition(m_file.GetFileHandle(), &streamPos)) {
+  if (m_iTextEnd > 0 && KxFile::GetStreamPosition(m_file.GetFileHandle(), &streamPos) &&
+      KxFile::GetStreamLength(m_file.GetFileHandle()) >= streamPos) {
     const long long start = streamPos - static_cast<long long>(m_iTextEnd);
     if (position >= start && position <= streamPos) {
       m_iTextPos = static_cast<size_t>(position - start);

@@ -28,6 +28,7 @@
 #include "KxOKxFxInterface.h"
 #include "MqReaderRegistration.h"
 #include "KitRowsCheck.h"
+#include "KxFRoundTripCheck.h"
 #include "RealFiles.h"
 #include "common/SanitizerStatus.h"
 
@@ -153,6 +154,9 @@ void PrintTo(const SuiteRow& row, std::ostream* os)
   *os << row.file;
 }
 
+// The states a file's KxF copy holds at most.
+constexpr int kSuiteCopyStates = 20;
+
 class NastranSuite : public ::testing::TestWithParam<SuiteRow> {};
 
 TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
@@ -205,6 +209,21 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
       EXPECT_TRUE(kitrows::ReadKitFile(10, path, &kit, &why)) << why;
       for (const std::string& fault : kitrows::CheckDatabase(*database, kit))
         ADD_FAILURE() << fault;
+      // Written as binary and as text KxF, each copy reads back with the same states,
+      // parts and result names. A file of many states is written with its first ones: a
+      // copy holds a block for each result, part and state, so one of 290 states runs
+      // to gigabytes, and every state is written and read by the same code.
+      KxDatabase* written = database;
+      if (ids.GetCount() > kSuiteCopyStates) {
+        written = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
+        ASSERT_NE(written, nullptr) << SuiteError(manager);
+        EXPECT_TRUE(kxfroundtrip::LoadStates(*written, kSuiteCopyStates)) << SuiteError(*written);
+      }
+      kxfcopy::Summary before;
+      EXPECT_TRUE(kxfcopy::Load(*written, &before, true)) << SuiteError(*written);
+      apptest::ScratchFolder folder;
+      kxfcopy::ExportAndReadBack(manager, *written, before, folder.File("copy"));
+      if (written != database) manager.DeleteDatabase(written->GetID());
     }
   } else {
     EXPECT_EQ(database, nullptr);
