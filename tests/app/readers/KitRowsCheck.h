@@ -505,6 +505,8 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   std::set<std::tuple<size_t, int, int>> shown;
   ValuesCache cache;
   std::map<const KxIntArray*, std::vector<std::vector<int>>> indexOfIds;
+  // The datasets of the states loaded: those of a state not loaded are shown nowhere.
+  std::vector<bool> ofLoaded(kit.datasets.size(), false);
   for (int s = 0; s < database.GetNumStates(); s++) {
     const KxDataState* state = database.GetStateAt(s);
     if (!state) continue;
@@ -514,6 +516,7 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         stateInfo = meta.m_apStateInfo.GetAt(i);
     const std::vector<bool> ofState =
         DatasetsOfState(kit, stateInfo ? apptest::Utf8(stateInfo->GetName()) : std::string());
+    for (size_t d = 0; d < ofState.size(); d++) ofLoaded[d] = ofLoaded[d] || ofState[d];
     for (int m = 0; state && m < state->GetNumModels(); m++) {
       const KxDataFEMModel* model = state->GetModelAt(m);
       const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
@@ -596,10 +599,14 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
       }
     }
   }
-  // Every section position of every element the file gives rows is shown on it.
+  // Every section position of every element the file gives rows is shown on it; with
+  // some states loaded, of the datasets of those states.
+  KxIntArray stateIds;
+  meta.GetStateIDs(stateIds);
+  if (database.GetNumStates() >= stateIds.GetCount()) ofLoaded.assign(kit.datasets.size(), true);
   for (size_t d = 0; d < kit.datasets.size(); d++) {
     const KitDataset& set = kit.datasets[d];
-    if (!set.plainPositions) continue;
+    if (!set.plainPositions || !ofLoaded[d]) continue;
     for (const auto& [id, index] : kit.indexById)
       for (size_t k = 0; k < set.runs[size_t(index)].size(); k++)
         if (!shown.count({d, index, int(k)}))

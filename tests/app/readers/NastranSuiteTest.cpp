@@ -154,8 +154,29 @@ void PrintTo(const SuiteRow& row, std::ostream* os)
   *os << row.file;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PX_SUITE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PX_SUITE_SANITIZED 1
+#endif
+#endif
+#ifdef PX_SUITE_SANITIZED
+// The checked build runs every file on both roads, through the data manager with its first
+// states and every result of each, and writes its copy, under the sanitizers; kxdbdump's
+// every-state pass and the later states, which run the same code again, run in the
+// optimised build: the checked build is ten times slower, and the suite's share of CI time
+// stays bounded.
+constexpr bool kSuiteEveryStateDump = false;
+constexpr int kSuiteLoadedStates = 4;
+constexpr int kSuiteCopyStates = 2;
+#else
+constexpr bool kSuiteEveryStateDump = true;
+// The states the data manager loads, every result of each (-1: all).
+constexpr int kSuiteLoadedStates = -1;
 // The states a file's KxF copy holds at most.
 constexpr int kSuiteCopyStates = 20;
+#endif
 
 class NastranSuite : public ::testing::TestWithParam<SuiteRow> {};
 
@@ -181,7 +202,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
   }
 
   // Every state it lists, each with every result the file lists for it.
-  if (row.opens && first.states.size() > 1) {
+  if (kSuiteEveryStateDump && row.opens && first.states.size() > 1) {
     QStringList states;
     for (const std::string& id : first.states) states << QString::fromStdString(id);
     const SuiteDump every = SuiteRunDump(path, states);
@@ -203,7 +224,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
     // An OUTPUT2 file's every state loaded with every result it lists, each element value
     // shown the file's own, as the kit reads its rows raw.
     if (fs::path(path).extension() == ".op2") {
-      EXPECT_TRUE(kxfroundtrip::LoadStates(*database, -1)) << SuiteError(*database);
+      EXPECT_TRUE(kxfroundtrip::LoadStates(*database, kSuiteLoadedStates)) << SuiteError(*database);
       kitrows::KitFile kit;
       std::string why;
       EXPECT_TRUE(kitrows::ReadKitFile(10, path, &kit, &why)) << why;
