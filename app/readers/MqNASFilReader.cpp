@@ -21,10 +21,16 @@ namespace {
 constexpr int kMqNASFilReaderLibraryType = 18;
 
 // Whether a card name is one of a GRID, an element, a property or a material: the element
-// table's cards and the property cards its rows name, the materials MATn and MATTn.
+// table's cards and the property cards its rows name, the materials MATn and MATTn; or one
+// of the aerodynamic model's panels, bodies and splines, which a deck's piece may hold
+// alone (the reader then says what the piece holds).
 bool IsBulkDataCardName(const std::string& name)
 {
   if (name == "GRID" || name == "CPYRA") return true;
+  for (const char* stem : {"CAERO", "PAERO", "SPLINE"})
+    if (name.size() == std::strlen(stem) + 1 && name.compare(0, std::strlen(stem), stem) == 0 &&
+        name.back() >= '1' && name.back() <= '7')
+      return true;
   for (const char* stem : {"MAT", "MATT"})
     if (name.size() > std::strlen(stem) && name.compare(0, std::strlen(stem), stem) == 0 &&
         name.find_first_not_of("0123456789", std::strlen(stem)) == std::string::npos)

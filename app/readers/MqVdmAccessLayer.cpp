@@ -1179,6 +1179,13 @@ bool MqVdmAccessLayer::LoadState(KxString datasetName)
   return true;
 }
 
+bool MqVdmAccessLayer::LoadedDataStatus(int n, const int* indices, int* status) const
+{
+  if (!m_pState || n < 1 || !indices || !status) return false;
+  vis_StateDataStat(m_pState, n, indices, status);
+  return true;
+}
+
 void MqVdmAccessLayer::LoadSystemState(vis_RProp* request)
 {
   LoadRotationAngles(m_pLMan, m_pSystemState, request);

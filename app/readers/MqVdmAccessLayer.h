@@ -218,6 +218,9 @@ class MqVdmAccessLayer : public KxErrorBase {
                   KxFloatArray& values, const KxIntArray* entityIds, KxIntArray* offsets,
                   bool idsAreUserIds, bool mapToNodes, int component = -1, int stride = 0);
   bool LoadState(KxString datasetName);
+  // For the state LoadState loaded last, 1 for each of the `n` entities (1-based kit
+  // indices) that holds data, 0 for one without; false when no state is loaded.
+  bool LoadedDataStatus(int n, const int* indices, int* status) const;
   void LoadSystemState(vis_RProp* request);
   // The rotation-angle dataset the request names ("Link.RotAng") into target, through
   // the given manager; nothing when the request names none or the library lacks it.

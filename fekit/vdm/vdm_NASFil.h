@@ -492,7 +492,10 @@ void vdm_NASFil_ssCWELD(vdm_NASFil* p, int pass);
 int vdm_NASFil_DofMask(int code);
 /* 1 for a THRU range of at most VDM_NASFIL_MAXTHRU ids that does not run
  * backwards; else 0 after reporting "<card> range skipped, a THRU b, line= N,
- * filename= F", N the line of the current card's data field that holds a. */
+ * filename= F", N the line of the current card's data field that holds a. The
+ * report refuses the deck, except for a SET1: a set's members make no value of
+ * the model, so its range is a warning and the set goes without them (decks
+ * written for other aeroelastic programs list negative ids there). */
 int vdm_NASFil_ThruRange(vdm_NASFil* p, const char* card, int field, int first, int last);
 
 /* Single-point constraints of grid gid (looked up in nodeids) for the dofs

@@ -90,7 +90,8 @@ int vdm_NASFil_ThruRange(vdm_NASFil* p, const char* card, int field, int first, 
   vsy_CFormatString(msg, sizeof msg, "%s range skipped, %d THRU %d, line= %d, filename= %s", card,
                     first, last, vdm_NASFilioFieldLine(p->reader, field),
                     path[0] ? path : p->filename);
-  vsy_ErrorReport(kNasConsFn, SYS_ERROR_VALUE, msg);
+  vsy_ErrorReport(kNasConsFn, std::strcmp(card, "SET1") == 0 ? SYS_ERROR_NONE : SYS_ERROR_VALUE,
+                  msg);
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "vsy/vsy_HashTable.h"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -251,6 +252,10 @@ struct NasReadPass {
   // points): the first and how many, said when the deck is left without a model
   std::string unknowngridname;
   int unknowngrids = 0;
+  // the aerodynamic model's cards seen in any section (a piece of a deck may hold them
+  // alone, without the bulk data's start): the first few names
+  std::string aeronames;
+  int aeronamecount = 0;
   NasReadNodeRun nodes;
   NasReadShapeMemo shapes;
   // whether a deck out of order may be read again with its lines joined to their cards,
@@ -1169,6 +1174,25 @@ bool NasReadStrayRefused(NasReadPass& s)
 }
 
 // Pass 1: the geometry.
+// Notes a line that starts a card of the aerodynamic model (panels, splines, their
+// properties and lists, flutter and trim data), for a refusal of a deck without grids.
+void NasReadNoteAero(NasReadPass& s)
+{
+  std::string name;
+  for (const char* c = s.line; *c && name.size() < 8; ++c) {
+    const char u = char(std::toupper(static_cast<unsigned char>(*c)));
+    if ((u < 'A' || u > 'Z') && (u < '0' || u > '9')) break;
+    name += u;
+  }
+  bool aero = false;
+  for (const char* stem : {"CAERO", "PAERO", "SPLINE", "AE", "FLFACT", "FLUTTER", "MKAERO"})
+    aero = aero || (name.size() > 2 && name.rfind(stem, 0) == 0);
+  if (!aero || s.aeronamecount >= 5 ||
+      (", " + s.aeronames + ",").find(", " + name + ",") != std::string::npos)
+    return;
+  s.aeronames += (s.aeronamecount++ ? ", " : "") + name;
+}
+
 bool NasReadFirstPass(NasReadPass& s)
 {
   vdm_NASFil* p = s.p;
@@ -1194,6 +1218,7 @@ bool NasReadFirstPass(NasReadPass& s)
     if (s.section == 2 && handle) NasReadIncludeBookkeeping(s, false);
     if (NasReadRepeatRefused(s)) return false;
     if (!handle) continue;
+    NasReadNoteAero(s);
     // what is not an element card sees every element read before it, and what is no GRID
     // card every grid (element cards name grids by their ids alone)
     const bool element = s.section == 2 && NasReadElementCard(s);
@@ -1434,6 +1459,10 @@ bool NasReadBetweenPasses(NasReadPass& s)
   if (p->frame.numnode == 0 || (p->frame.numelem == 0 && p->numchbdy == 0 && p->numweld == 0)) {
     // a deck cut between cards holds no ENDDATA: where it ends is the likelier cause
     std::string message = "No nodes or elements defined";
+    // a piece of a deck with the aerodynamic model alone: its structure is elsewhere
+    if (p->frame.numnode == 0 && p->frame.numelem == 0 && !s.aeronames.empty())
+      message += ": the file holds aerodynamic cards (" + s.aeronames +
+                 ") and no grid, a piece of a deck whose structure stands in another file";
     vdm_DeckTail tail;
     std::string ends;
     const bool cut = vdm_DeckTailRead(p->filename, &tail) && !vdm_DeckTailNastranEnded(tail);

@@ -1,6 +1,7 @@
 // Node, indexed face set and element blocks.
 #include "KxOKxFBlocksGeometry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -697,8 +698,10 @@ bool KxFIndexedFaceSetBlock::ReadBlock()
   if (!p.IsASCII()) {
     if (!SkipHeader()) return false;
     if (!section.Start(m_iDataSize)) return TakeParserError("KxFIndexedFaceSetBlock::ReadBlock()");
-    const long long words =
-        static_cast<long long>(m_iNumConnects) + (m_bWithID ? m_iNumPolygons : 0);
+    // Every polygon takes one word of the connections at least: its count is checked
+    // against the section too, before its offsets are allocated.
+    const long long words = std::max<long long>(
+        static_cast<long long>(m_iNumConnects) + (m_bWithID ? m_iNumPolygons : 0), m_iNumPolygons);
     if (!CheckRowBytes(words, 1, "KxFIndexedFaceSetBlock::ReadBlock()")) return false;
   }
   m_aConnectivity.Free();

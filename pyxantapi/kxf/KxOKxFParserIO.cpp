@@ -254,8 +254,24 @@ long long KxFParser::AddListedIDs(long long count)
 int KxFParser::SetFilePos(long long position)
 {
   if (!m_bBinary) m_bPushBack = false;
+  if (!m_file.IsOpen()) {
+    m_iTextPos = m_iTextEnd = 0;
+    return -1;
+  }
+  // The text buffer holds the file's bytes up to the stream's position: a block whose
+  // text it holds is read from there, not read again from the file. A text file read
+  // block after block would otherwise read the whole buffer again for each block. A file
+  // cut since the buffer was filled is read again, so that the cut shows.
+  long long streamPos = 0;
+  if (m_iTextEnd > 0 && KxFile::GetStreamPosition(m_file.GetFileHandle(), &streamPos) &&
+      KxFile::GetStreamLength(m_file.GetFileHandle()) >= streamPos) {
+    const long long start = streamPos - static_cast<long long>(m_iTextEnd);
+    if (position >= start && position <= streamPos) {
+      m_iTextPos = static_cast<size_t>(position - start);
+      return 0;
+    }
+  }
   m_iTextPos = m_iTextEnd = 0;
-  if (!m_file.IsOpen()) return -1;
   return KxFile::SetStreamPosition(m_file.GetFileHandle(), position) ? 0 : -1;
 }
 

@@ -292,6 +292,23 @@ TEST(NASFilRead, RefusedDecks)
        SYS_ERROR_OPERATION,
        "No nodes or elements defined; grid point cards of a kind the reader does not read: "
        "RINGAX, line= 5, filename= /"},
+      // a piece of a deck that INCLUDEs it beside the structure: the aerodynamic model
+      // alone, with or without the bulk data's start, is named as what the file holds
+      {"a piece of aerodynamic cards alone",
+       "$ wing\nCORD2R,2,0,0.,0.,0.,0.,0.,-1.\n,-1.,0.,-1.\nAERO,2,1.,4.,1.225,1\n"
+       "CAERO1,601,701,2,20,10,,,1\n,-2.,0.,0.,5.7,-1.11,12.7,0.,2.5\nPAERO1,701\n"
+       "CAERO1,901,701,3,7,4,,,1\n,-2.,0.,0.,3.5,-1.5,5.,0.,2.\n",
+       SYS_ERROR_OPERATION,
+       "No nodes or elements defined: the file holds aerodynamic cards (AERO, CAERO1, PAERO1) "
+       "and no grid, a piece of a deck whose structure stands in another file; the file ends "
+       "at line 9 without ENDDATA"},
+      {"bulk data of splines alone",
+       head + "SPLINE2      801     601     601     800    1001              1.       0\n"
+              "              0.      0.\nENDDATA\n",
+       SYS_ERROR_OPERATION,
+       "No nodes or elements defined: the file holds aerodynamic cards (SPLINE2) and no grid, a "
+       "piece of a deck whose structure stands in another file"},
+
       {"an element on a missing grid", head + grids + "CROD,7,1,1,2\nCROD,12,1,1,99\n",
        SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},
       {"a repeat count of two billion", head + grids + "CROD,1,1,1,2\n=(2000000000)\n",
@@ -342,6 +359,31 @@ TEST(NASFilRead, RefusedDecks)
     int n = -1;
     vdm_NASFilGetNumDatasets(f.p, &n);
     EXPECT_EQ(n, 0) << c.what;
+  }
+}
+
+// A SET1 whose range runs backwards (decks written for other aeroelastic programs list
+// negative ids there) leaves the set without them: the set makes no value of the model, so
+// the deck opens with its mesh and the open says what it skipped.
+TEST(NASFilRead, ASetRangeThatRunsBackwardsWarns)
+{
+  for (const char* set : {"SET1,500170,-3021,THRU,-30174\n", "SET1,7,9,THRU,2\n"}) {
+    SCOPED_TRACE(set);
+    NasDeck f;
+    ASSERT_EQ(
+        f.Open(std::string(kNasReadHead) + NasReadGrids() + "CROD,1,1,1,2\n" + set + "ENDDATA\n"),
+        0);
+    bool warned = false;
+    for (const NasReadReport& r : f.reports)
+      warned =
+          warned || (r.code == SYS_ERROR_NONE && r.message.rfind("SET1 range skipped, ", 0) == 0 &&
+                     r.message.find(", line= 14, filename= /") != std::string::npos);
+    EXPECT_TRUE(warned);
+    int nodes = 0, elements = 0;
+    vdm_NASFilGetNumEntities(f.p, 1, &nodes);
+    vdm_NASFilGetNumEntities(f.p, 4, &elements);
+    EXPECT_EQ(nodes, 8);
+    EXPECT_EQ(elements, 1);
   }
 }
 

@@ -133,7 +133,8 @@ std::string FormsAbaqusDeck(const char* lastType)
 }
 
 // The lines that make a text file a NASTRAN deck without its BEGIN BULK line: a GRID, an
-// element, property or material card in small, large, free or tabbed field with an id.
+// element, property or material card in small, large, free or tabbed field with an id, or
+// an aerodynamic panel, its property or a spline (a deck's piece that holds them alone).
 TEST(FileFormsRun, BulkDataCardsMakeADeckInEveryFieldForm)
 {
   const struct {
@@ -152,6 +153,11 @@ TEST(FileFormsRun, BulkDataCardsMakeADeckInEveryFieldForm)
       {"PCOMP   3", true},
       {"MAT1    1       2.1+5           .3", true},
       {"MAT8,4,1.5+5", true},
+      {"CAERO1,601,701,2,20,10, , ,1,+CAERO10", true},
+      {"PAERO1,701", true},
+      {"SPLINE2      801     601     601     800    1001              1.       0", true},
+      {"CAERO8,1,2", false},
+      {"SPLINES 1", false},
       {"GRID", false},
       {"GRID    ", false},
       {"GRID    0               0.", false},

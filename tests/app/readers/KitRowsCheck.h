@@ -52,8 +52,10 @@ struct KitDataset {
 };
 
 struct KitFile {
-  std::map<int, int> indexById;  // element ID -> kit index (from 0)
-  int firstId1 = INT_MAX;        // the lowest load case of a dataset's name
+  // element ID -> kit index (from 0); elements of different kinds may share an ID (a
+  // solid and the heat faces on it)
+  std::multimap<int, int> indexById;
+  int firstId1 = INT_MAX;  // the lowest load case of a dataset's name
   std::vector<KitDataset> datasets;
 };
 
@@ -201,7 +203,7 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
   const bool withSystems = nodeSystems.Read(layer);
   KxIntArray elementNodes;
   if (withSystems) layer.ReadArrayDataset(u"ELEM.NODE.EL", elementNodes);
-  for (int i = 0; i < ids.GetCount(); i++) file->indexById[ids[i]] = i;
+  for (int i = 0; i < ids.GetCount(); i++) file->indexById.emplace(ids[i], i);
   const int numElements = ids.GetCount();
   for (int d = 0; d < layer.GetNumDatasets(); d++) {
     const KxString name = layer.GetDatasetName(d);
@@ -253,6 +255,15 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
         listed += nodes;
       }
     }
+    // The elements the kit says hold data: the library's dataset gives every element a
+    // run, the one of an element without values (a mass among bars) a run of zeros.
+    std::vector<int> status(static_cast<size_t>(numElements), 1);
+    if (numElements > 0 && layer.LoadState(name)) {
+      std::vector<int> indices(static_cast<size_t>(numElements));
+      for (int e = 0; e < numElements; e++) indices[size_t(e)] = e + 1;
+      if (!layer.LoadedDataStatus(numElements, indices.data(), status.data()))
+        status.assign(size_t(numElements), 1);
+    }
     set.runs.resize(size_t(numElements));
     set.numbers.resize(size_t(numElements));
     long long at = 0, layerAt = 0;
@@ -266,6 +277,7 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
       const int nodes = kind == 3 ? (e < sizes.GetCount() ? sizes[e] : 0) : 1;
       const long long width = static_cast<long long>(nodes) * set.rows;
       for (int k = 0; k < count && at + width <= values.GetCount(); k++, at += width) {
+        if (!status[size_t(e)]) continue;
         set.runs[size_t(e)].emplace_back(values.GetData() + at, values.GetData() + at + width);
         set.numbers[size_t(e)].push_back(
             layerAt + k < layers.GetCount() ? layers[int(layerAt + k)] & 0xFFFFFF : k + 1);
@@ -308,14 +320,21 @@ struct ElementValues {
   mutable bool marked = false;  // its positions are among those shown
 };
 
+constexpr double kUnderflow = 1.2e-19;
+
 // Whether v is one of the candidates, or for a tensor component (`component` 1 normal, 2
-// shear) within a row's bounds.
+// shear, 3 a strain's shear) within a row's bounds.
 inline bool Matches(double v, const ElementValues& own, int component)
 {
-  const double tolerance = 1e-4 * std::max(std::fabs(v), own.scale) + 1e-30;
+  // Below the square root of the smallest normal float, an invariant the program works
+  // out in floats is made of squares that underflow: such values are zero to it.
+  const double tolerance = 1e-4 * std::max(std::fabs(v), own.scale) + kUnderflow;
   const auto at = std::lower_bound(own.candidates.begin(), own.candidates.end(), v - tolerance);
   if (at != own.candidates.end() && *at <= v + tolerance) return true;
   if (component == 2) return std::fabs(v) <= own.shear + tolerance;
+  // A strain's shear in another system, shown as an engineering shear, is twice the
+  // tensor's: up to the difference of the extreme principal values.
+  if (component == 3) return std::fabs(v) <= 2.0 * own.shear + tolerance;
   if (component != 1) return false;
   // The bounds whose low ends lie below v: one of them reaches up to v.
   const auto end = std::upper_bound(own.bounds.begin(), own.bounds.end(), v + tolerance,
@@ -324,7 +343,8 @@ inline bool Matches(double v, const ElementValues& own, int component)
          own.highest[size_t(end - own.bounds.begin()) - 1] >= v - tolerance;
 }
 
-// 1 for a normal component of a tensor result ("XX Stress"), 2 for a shear component.
+// 1 for a normal component of a tensor result ("XX Stress"), 2 for a shear component (3
+// for a strain's, which may be shown as an engineering shear).
 inline int ComponentOf(const std::string& name)
 {
   for (const char* normal : {"XX ", "YY ", "ZZ "})
@@ -488,8 +508,9 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   // Sections shown defined: (dataset, element, position).
   std::set<std::tuple<size_t, int, int>> shown;
   ValuesCache cache;
-  const ElementValues none;
-  std::map<const KxIntArray*, std::vector<int>> indexOfIds;
+  std::map<const KxIntArray*, std::vector<std::vector<int>>> indexOfIds;
+  // The datasets of the states loaded: those of a state not loaded are shown nowhere.
+  std::vector<bool> ofLoaded(kit.datasets.size(), false);
   for (int s = 0; s < database.GetNumStates(); s++) {
     const KxDataState* state = database.GetStateAt(s);
     if (!state) continue;
@@ -499,6 +520,7 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         stateInfo = meta.m_apStateInfo.GetAt(i);
     const std::vector<bool> ofState =
         DatasetsOfState(kit, stateInfo ? apptest::Utf8(stateInfo->GetName()) : std::string());
+    for (size_t d = 0; d < ofState.size(); d++) ofLoaded[d] = ofLoaded[d] || ofState[d];
     for (int m = 0; state && m < state->GetNumModels(); m++) {
       const KxDataFEMModel* model = state->GetModelAt(m);
       const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
@@ -512,8 +534,9 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         // A strain's principal values are the tensor's own, exactly; its other values in
         // another system lie within its bounds.
         int component = ComponentOf(name);
-        if (component == 0 && IsStrain(kit, match) && name.find("Principal") == std::string::npos)
-          component = 1;
+        const bool strain = IsStrain(kit, match);
+        if (component == 0 && strain && name.find("Principal") == std::string::npos) component = 1;
+        if (component == 2 && strain) component = 3;
         const std::vector<ElementValues>& table = ValuesOf(
             kit, match, section, LayerNumberOf(meta, section), state->GetID(), ofState, cache);
         for (int p = 0; p < geometry->GetNumParts() && p < result->GetNumPartResults(); p++) {
@@ -526,12 +549,13 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
           if (!ids) continue;
           // The kit's index of each element, looked up once for a part's ids, which every
           // result of every state shares.
-          std::vector<int>& kitIndex = indexOfIds[ids];
+          std::vector<std::vector<int>>& kitIndex = indexOfIds[ids];
           if (kitIndex.size() != size_t(ids->GetCount())) {
-            kitIndex.assign(size_t(ids->GetCount()), -1);
+            kitIndex.assign(size_t(ids->GetCount()), {});
             for (int i = 0; i < ids->GetCount(); i++) {
-              const auto found = kit.indexById.find((*ids)[i]);
-              if (found != kit.indexById.end()) kitIndex[size_t(i)] = found->second;
+              const auto range = kit.indexById.equal_range((*ids)[i]);
+              for (auto at = range.first; at != range.second; ++at)
+                kitIndex[size_t(i)].push_back(at->second);
             }
           }
           for (int i = 0; i < elements->GetNumElements() && i < ids->GetCount(); i++) {
@@ -542,24 +566,35 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
                                                         : elements->GetConnectivity().GetCount();
             }
             const int id = (*ids)[i];
-            const int index = kitIndex[size_t(i)];
-            const ElementValues& own =
-                index < 0 || size_t(index) >= table.size() ? none : table[size_t(index)];
+            // The file's elements of this ID (one, unless kinds share IDs): the values
+            // are one element's.
+            std::vector<const ElementValues*> owns;
+            for (int index : kitIndex[size_t(i)])
+              if (size_t(index) < table.size() && table[size_t(index)].any)
+                owns.push_back(&table[size_t(index)]);
+            std::vector<bool> fits(owns.size(), true);
             bool anyDefined = false;
             for (int v = first; v < last; v++) {
               const float value = part->GetValue(v);
               if (value == KX_FLOAT_UNDEFINED) continue;
               anyDefined = true;
-              const char* wrong = !own.any ? " where the file gives no value"
-                                  : !Matches(value, own, component)
-                                      ? " is none of the element's own values"
-                                      : nullptr;
+              bool matched = false;
+              for (size_t o = 0; o < owns.size(); o++) {
+                const bool fit = Matches(value, *owns[o], component);
+                fits[o] = fits[o] && fit;
+                matched = matched || fit;
+              }
+              const char* wrong = owns.empty() ? " where the file gives no value"
+                                  : !matched   ? " is none of the element's own values"
+                                               : nullptr;
               if (wrong)
                 fault("\"" + name + "\" section " + std::to_string(section) + " state " +
                       std::to_string(state->GetID()) + " element " + std::to_string(id) + ": " +
                       std::to_string(value) + wrong);
             }
-            if (anyDefined && !own.marked) {
+            for (size_t o = 0; anyDefined && o < owns.size(); o++) {
+              const ElementValues& own = *owns[o];
+              if (!fits[o] || own.marked) continue;
               for (const auto& position : own.positions) shown.insert(position);
               own.marked = true;
             }
@@ -568,10 +603,14 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
       }
     }
   }
-  // Every section position of every element the file gives rows is shown on it.
+  // Every section position of every element the file gives rows is shown on it; with
+  // some states loaded, of the datasets of those states.
+  KxIntArray stateIds;
+  meta.GetStateIDs(stateIds);
+  if (database.GetNumStates() >= stateIds.GetCount()) ofLoaded.assign(kit.datasets.size(), true);
   for (size_t d = 0; d < kit.datasets.size(); d++) {
     const KitDataset& set = kit.datasets[d];
-    if (!set.plainPositions) continue;
+    if (!set.plainPositions || !ofLoaded[d]) continue;
     for (const auto& [id, index] : kit.indexById)
       for (size_t k = 0; k < set.runs[size_t(index)].size(); k++)
         if (!shown.count({d, index, int(k)}))

@@ -32,6 +32,7 @@
 #include "MqReaderRegistration.h"
 #include "FileBytes.h"
 #include "KitRowsCheck.h"
+#include "KxFRoundTripCheck.h"
 #include "RadiossFixtureWriter.h"
 
 namespace {
@@ -40,73 +41,7 @@ namespace fs = std::filesystem;
 
 using apptest::Utf8;
 
-// What must survive the copy, as text lines so that a difference shows itself.
-struct RoundTripSummary {
-  int states = 0;
-  std::vector<std::string> parts;  // "name: e elements, p polygons" of the first state
-  std::vector<std::string> scalars, vectors;
-};
-
-// The names of the results the models hold, by their metadata entries, each once: the
-// models of a state share their results' names.
-template <class Count, class At>
-std::vector<std::string> RoundTripNames(const KxDataResultInfoINPArray& infos, Count count, At at,
-                                        const std::vector<const KxDataFEMModel*>& models)
-{
-  std::vector<std::string> names;
-  for (const KxDataFEMModel* model : models)
-    for (int r = 0; r < count(*model); r++) {
-      const auto* result = at(*model, r);
-      const KxDataResultInfo* info = result ? infos.GetByID(result->GetResultID().first) : nullptr;
-      names.push_back(info ? Utf8(info->m_sName) : std::string("?"));
-    }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
-// Loads every state; false when that fails.
-bool RoundTripLoad(KxDatabase& database, RoundTripSummary* summary)
-{
-  if (!kxfroundtrip::LoadStates(database, -1)) return false;
-  const KxDatabaseMetaData& meta = *database.GetMetaData();
-  // The displacements a view loads when it shows the first state: a copy whose node
-  // vectors serve as its displacements must have them defined.
-  KxIntPairArray pairs;
-  meta.GetDisplacementResultSections(pairs);
-  KxIntArray displacements, first;
-  for (int i = 0; i < pairs.GetCount(); i++) displacements.AddUnique(pairs.first[i]);
-  KxIntArray states;
-  meta.GetStateIDs(states);
-  if (states.GetCount() > 0 && displacements.GetCount() > 0) {
-    KxStateLoadSpec spec;
-    spec.m_paiDisplacementIDs = &displacements;
-    first.Add(states[0]);
-    if (!database.AddStates(first, &spec, true, nullptr)) return false;
-  }
-  summary->states = database.GetNumStates();
-  const std::vector<const KxDataFEMModel*> models = kxfroundtrip::WrittenModels(database);
-  summary->scalars = RoundTripNames(
-      meta.m_apScalarInfo, [](const KxDataFEMModel& m) { return m.GetNumScalarResults(); },
-      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, models);
-  summary->vectors = RoundTripNames(
-      meta.m_apVectorInfo, [](const KxDataFEMModel& m) { return m.GetNumVectorResults(); },
-      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, models);
-  // The parts of every model, which the copy holds in one geometry, in their order.
-  for (const KxDataFEMModel* model : models) {
-    const KxDataFEMGeometry* geometry = model->GetGeometry();
-    for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
-      const KxDataFEMPart* part = geometry->GetPart(p);
-      if (!part) continue;
-      const KxDataFEMPartInfo* info =
-          meta.FindFEMPartInfo(KxIntCoord2D(geometry->GetID(), part->GetID()));
-      summary->parts.push_back((info ? Utf8(info->m_sName) : std::string("?")) + ": " +
-                               std::to_string(part->GetNumElements()) + " elements, " +
-                               std::to_string(part->GetNumPolygons()) + " polygons");
-    }
-  }
-  return true;
-}
+using kxfcopy::Summary;
 
 // The kit library a real file's element values are checked against, by its folder; 0 for
 // a file whose values are not checked here.
@@ -118,12 +53,6 @@ int RoundTripKitLibrary(const std::string& input)
   if (folder == "ansys_rst") return 16;
   if (above == "lsdyna_d3plot") return 7;
   return 0;
-}
-
-std::string RoundTripError(const KxErrorBase& source)
-{
-  const KxError* error = source.GetErrorRecord();
-  return error ? Utf8(error->GetText(false, -1)) : std::string("no error recorded");
 }
 
 // The suite's fixture models and every file of the shared real-file folders.
@@ -187,11 +116,11 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
     KxDatabase* source = manager.OpenDatabase(0, KxString(input.c_str()), nullptr);
     MqLSDYNAReader::SetUseLegacyReader(lsdynaBefore);
     MqMARCReader::SetUseLegacyReader(marcBefore);
-    RoundTripSummary before;
-    if (!source || !RoundTripLoad(*source, &before)) {
+    Summary before;
+    if (!source || !kxfcopy::Load(*source, &before)) {
       // Every fixture opens; a real file the readers do not take is listed.
-      EXPECT_FALSE(isFixture) << RoundTripError(source ? static_cast<KxErrorBase&>(*source)
-                                                       : static_cast<KxErrorBase&>(manager));
+      EXPECT_FALSE(isFixture) << kxfcopy::ErrorText(source ? static_cast<KxErrorBase&>(*source)
+                                                           : static_cast<KxErrorBase&>(manager));
       skipped += "\n  " + input;
       if (source) manager.DeleteDatabase(source->GetID());
       continue;
@@ -205,33 +134,8 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
       EXPECT_TRUE(kitrows::ReadKitFile(library, input, &kit, &why)) << why;
       for (const std::string& fault : kitrows::CheckDatabase(*source, kit)) ADD_FAILURE() << fault;
     }
-    for (bool binary : {true, false}) {
-      SCOPED_TRACE(binary ? "binary" : "text");
-      const std::string copy = folder.File(std::string("copy") + (binary ? ".kxf" : "_text.kxf"));
-      // The copy of the model before is gone: a refused export must leave no file of its own.
-      fs::remove(copy);
-      KxFExport exporter;
-      exporter.SetFileName(KxString(copy.c_str()));
-      exporter.SetBinary(binary);
-      if (!exporter.ExportDatabase(source, nullptr)) {
-        // The one refusal an export may give: elements of a type no KxF group holds (the
-        // export then says so and writes no file).
-        const std::string error = RoundTripError(exporter);
-        EXPECT_NE(error.find("a type that a KxF file cannot hold"), std::string::npos) << error;
-        EXPECT_FALSE(fs::exists(copy));
-        refused += "\n  " + input;
-        break;
-      }
-      KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
-      ASSERT_NE(again, nullptr) << RoundTripError(manager);
-      RoundTripSummary after;
-      EXPECT_TRUE(RoundTripLoad(*again, &after)) << RoundTripError(*again);
-      EXPECT_EQ(before.states, after.states);
-      EXPECT_EQ(before.parts, after.parts);
-      EXPECT_EQ(before.scalars, after.scalars);
-      EXPECT_EQ(before.vectors, after.vectors);
-      manager.DeleteDatabase(again->GetID());
-    }
+    if (!kxfcopy::ExportAndReadBack(manager, *source, before, folder.File("copy")))
+      refused += "\n  " + input;
     manager.DeleteDatabase(source->GetID());
   }
   std::printf("KxF round trip: %d of %zu models opened (%d of %d real files)%s%s%s%s\n", opened,
@@ -297,26 +201,26 @@ TEST(KxFRoundTrip, AnUndefinedNodeVectorIsRefusedWithItsReason)
     const std::string bytes = radfixture::Write(file);
     ASSERT_TRUE(testfiles::WriteBytes(run, bytes.data(), bytes.size()));
     KxDatabase* source = manager.OpenDatabase(0, KxString(run.c_str()), nullptr);
-    ASSERT_NE(source, nullptr) << RoundTripError(manager);
-    ASSERT_TRUE(kxfroundtrip::LoadStates(*source, -1)) << RoundTripError(*source);
+    ASSERT_NE(source, nullptr) << kxfcopy::ErrorText(manager);
+    ASSERT_TRUE(kxfroundtrip::LoadStates(*source, -1)) << kxfcopy::ErrorText(*source);
     const std::string copy = folder.File(undefined ? "gap.kxf" : "full.kxf");
     KxFExport exporter;
     exporter.SetFileName(KxString(copy.c_str()));
     exporter.SetBinary(false);
     if (undefined) {
       EXPECT_FALSE(exporter.ExportDatabase(source, nullptr));
-      const std::string error = RoundTripError(exporter);
+      const std::string error = kxfcopy::ErrorText(exporter);
       EXPECT_NE(
           error.find("Vector result \"Contact Forces\" of state 0 is undefined at node ID 104"),
           std::string::npos)
           << error;
       EXPECT_FALSE(fs::exists(copy));
     } else {
-      ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << RoundTripError(exporter);
+      ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << kxfcopy::ErrorText(exporter);
       KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
-      ASSERT_NE(again, nullptr) << RoundTripError(manager);
-      RoundTripSummary after;
-      EXPECT_TRUE(RoundTripLoad(*again, &after)) << RoundTripError(*again);
+      ASSERT_NE(again, nullptr) << kxfcopy::ErrorText(manager);
+      Summary after;
+      EXPECT_TRUE(kxfcopy::Load(*again, &after)) << kxfcopy::ErrorText(*again);
       EXPECT_EQ(after.vectors.size(), size_t(4));
       manager.DeleteDatabase(again->GetID());
     }

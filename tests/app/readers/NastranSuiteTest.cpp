@@ -28,6 +28,7 @@
 #include "KxOKxFxInterface.h"
 #include "MqReaderRegistration.h"
 #include "KitRowsCheck.h"
+#include "KxFRoundTripCheck.h"
 #include "RealFiles.h"
 #include "common/SanitizerStatus.h"
 
@@ -155,6 +156,30 @@ void PrintTo(const SuiteRow& row, std::ostream* os)
   *os << row.file;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PX_SUITE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PX_SUITE_SANITIZED 1
+#endif
+#endif
+#ifdef PX_SUITE_SANITIZED
+// The checked build runs every file on both roads, through the data manager with its first
+// states and every result of each, and writes its copy, under the sanitizers; kxdbdump's
+// every-state pass and the later states, which run the same code again, run in the
+// optimised build: the checked build is ten times slower, and the suite's share of CI time
+// stays bounded.
+constexpr bool kSuiteEveryStateDump = false;
+constexpr int kSuiteLoadedStates = 4;
+constexpr int kSuiteCopyStates = 2;
+#else
+constexpr bool kSuiteEveryStateDump = true;
+// The states the data manager loads, every result of each (-1: all).
+constexpr int kSuiteLoadedStates = -1;
+// The states a file's KxF copy holds at most.
+constexpr int kSuiteCopyStates = 20;
+#endif
+
 class NastranSuite : public ::testing::TestWithParam<SuiteRow> {};
 
 TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
@@ -179,7 +204,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
   }
 
   // Every state it lists, each with every result the file lists for it.
-  if (row.opens && first.states.size() > 1) {
+  if (kSuiteEveryStateDump && row.opens && first.states.size() > 1) {
     QStringList states;
     for (const std::string& id : first.states) states << QString::fromStdString(id);
     const SuiteDump every = SuiteRunDump(path, states);
@@ -201,12 +226,27 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
     // An OUTPUT2 file's every state loaded with every result it lists, each element value
     // shown the file's own, as the kit reads its rows raw.
     if (fs::path(path).extension() == ".op2") {
-      EXPECT_TRUE(kxfroundtrip::LoadStates(*database, -1)) << SuiteError(*database);
+      EXPECT_TRUE(kxfroundtrip::LoadStates(*database, kSuiteLoadedStates)) << SuiteError(*database);
       kitrows::KitFile kit;
       std::string why;
       EXPECT_TRUE(kitrows::ReadKitFile(10, path, &kit, &why)) << why;
       for (const std::string& fault : kitrows::CheckDatabase(*database, kit))
         ADD_FAILURE() << fault;
+      // Written as binary and as text KxF, each copy reads back with the same states,
+      // parts and result names. A file of many states is written with its first ones: a
+      // copy holds a block for each result, part and state, so one of 290 states runs
+      // to gigabytes, and every state is written and read by the same code.
+      KxDatabase* written = database;
+      if (ids.GetCount() > kSuiteCopyStates) {
+        written = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
+        ASSERT_NE(written, nullptr) << SuiteError(manager);
+        EXPECT_TRUE(kxfroundtrip::LoadStates(*written, kSuiteCopyStates)) << SuiteError(*written);
+      }
+      kxfcopy::Summary before;
+      EXPECT_TRUE(kxfcopy::Load(*written, &before, true)) << SuiteError(*written);
+      apptest::ScratchFolder folder;
+      kxfcopy::ExportAndReadBack(manager, *written, before, folder.File("copy"));
+      if (written != database) manager.DeleteDatabase(written->GetID());
     }
   } else {
     EXPECT_EQ(database, nullptr);

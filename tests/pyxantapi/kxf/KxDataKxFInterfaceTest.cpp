@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -536,4 +537,63 @@ TEST(KxDataKxFInterfaceOpen, DanglingReferencesAreRefusedAtOpen)
     EXPECT_EQ(*c.error == 0, o.opened) << ErrorText(o.kxf);
     if (*c.error) EXPECT_NE(ErrorText(o.kxf).find(c.error), std::string::npos) << ErrorText(o.kxf);
   }
+}
+
+namespace {
+
+// The bytes the process has read from files so far; -1 where the kernel does not say.
+long long kxfdi_BytesRead()
+{
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+}  // namespace
+
+// Reading a state's results costs about that state's bytes, in both forms: a text file of
+// many states, each with its own small result block, is not read again from the block to
+// the end of the buffer for each one (it was: a file of 290 states took minutes).
+TEST(KxDataKxFInterfaceResults, EveryStateReadsAboutItsOwnBytes)
+{
+  constexpr int kStates = 1500;
+  std::string text =
+      "*KxF-1.00\n*NODES 1\n0 0 0\n1 0 0\n1 1 0\n*INDEXEDFACESET 2\n%NODES #1\n1 2 -3\n";
+  std::string steps = "*PYXANTGEOMETRY 1\n%STEP 1\n2\n*PYXANTSCALAR 1\n";
+  for (int s = 1; s <= kStates; s++) {
+    text += "*RESULTS " + std::to_string(s + 2) + "\n%PER_NODE #1\n" + std::to_string(s) + "\n" +
+            std::to_string(2 * s) + "\n" + std::to_string(3 * s) + "\n";
+    steps += "%STEP " + std::to_string(s) + "\n" + std::to_string(s + 2) + "\n";
+  }
+  TempFolder dir;
+  const std::string path = dir.File("states.kxf");
+  ASSERT_TRUE(WriteBytes(path, text + steps));
+  const long long size = static_cast<long long>((text + steps).size());
+  Opened o(path);
+  ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  ASSERT_TRUE(o.kxf.GetGeometry(kxfdi_FirstGeometry(), geometry.get(), nullptr))
+      << ErrorText(o.kxf);
+  const long long before = kxfdi_BytesRead();
+  if (before < 0) GTEST_SKIP() << "the kernel counts no bytes read here";
+  KxFEMResultSpec spec;
+  spec.SetGeometry(geometry.get());
+  spec.SetResultID(1);
+  spec.SetResultSectionID(-1);
+  for (int s = 1; s <= kStates; s++) {
+    SCOPED_TRACE(s);
+    spec.SetStateID(s);
+    KxRefPtr<KxDataScalarResult> scalar(new KxDataScalarResult);
+    ASSERT_TRUE(o.kxf.GetScalar(spec, scalar.get(), nullptr)) << ErrorText(o.kxf);
+    const KxFloatArray* values =
+        scalar->GetPartResult(0) ? scalar->GetPartResult(0)->GetValues() : nullptr;
+    ASSERT_TRUE(values && values->GetCount() == 3);
+    EXPECT_EQ((*values)[2], float(3 * s));
+  }
+  // Each state's block read once, with the buffer read around it: the whole file a few
+  // times at most, never the rest of the file for each state.
+  EXPECT_LT(kxfdi_BytesRead() - before, 4 * size + (1 << 22)) << size << " bytes in the file";
 }
