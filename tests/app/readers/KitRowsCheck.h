@@ -410,12 +410,9 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
             // Its invariants are those of the tensor, of half the shears; its components
             // are the file's.
             const float tensor[6] = {r[0], r[1], r[2], 0.5f * r[3], 0.5f * r[4], 0.5f * r[5]};
-            const size_t from = own.candidates.size(), bound = own.bounds.size();
+            const size_t from = own.candidates.size();
             RowCandidates(tensor, 6, own.candidates, own.bounds);
             std::copy(r, r + 6, own.candidates.begin() + std::ptrdiff_t(from));
-            // Its shears shown in another system are engineering ones as well, twice the
-            // tensor's: up to the whole difference of its extreme principal values.
-            for (size_t b = bound; b < own.bounds.size(); b++) own.bounds[b].shear *= 2.0;
           } else {
             RowCandidates(r, set.rows, own.candidates, own.bounds);
           }

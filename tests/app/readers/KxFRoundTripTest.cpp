@@ -145,19 +145,20 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
   EXPECT_EQ(opened - openedReal, static_cast<int>(fixtures));
 }
 
-// The value check takes a strain's shear shown in another system as of its own kind: one
-// whose shears are engineering strains shows twice the tensor's (a shell strain of a
-// sloping plate turned to basic axes), a tensor strain the tensor's; each is refused at
-// twice what it may be.
-TEST(KxFRoundTrip, AStrainShearInAnotherSystemIsCheckedAsItsOwnKind)
+// The value check takes a strain's shear shown in another system as an engineering shear,
+// whether the file's shears are engineering or tensor ones (a shell strain of a sloping
+// plate turned to basic axes): up to the whole difference of the extreme principal values,
+// and no further.
+TEST(KxFRoundTrip, AStrainShearInAnotherSystemIsCheckedAsAnEngineeringShear)
 {
   const double pi = 3.14159265358979323846, angle = pi / 6;
-  // diag(-0.005, 0.0005, 0) turned by 30 degrees about y: the tensor's zx.
-  const double tensor = 0.005 * std::sin(angle) * std::cos(angle);
+  // diag(-0.005, 0.0005, 0) turned by 30 degrees about y: its engineering zx.
+  const double shown = 2 * 0.005 * std::sin(angle) * std::cos(angle);
+  const int component = 3;  // a strain's shear component, as the check names it
   for (bool engineering : {true, false}) {
     SCOPED_TRACE(engineering ? "engineering" : "tensor");
     kitrows::KitFile kit;
-    kit.indexById[1] = 0;
+    kit.indexById.emplace(1, 0);
     kitrows::KitDataset set;
     set.contents = "Strain";
     set.rows = 6;
@@ -171,10 +172,9 @@ TEST(KxFRoundTrip, AStrainShearInAnotherSystemIsCheckedAsItsOwnKind)
     const std::vector<kitrows::ElementValues>& table =
         kitrows::ValuesOf(kit, "Strain", -1, 1, 1, ofState, cache);
     ASSERT_EQ(table.size(), 1u);
-    const double shown = engineering ? 2 * tensor : tensor;
-    EXPECT_TRUE(kitrows::Matches(shown, table[0], 2));
-    EXPECT_TRUE(kitrows::Matches(-shown, table[0], 2));
-    EXPECT_FALSE(kitrows::Matches(2 * shown, table[0], 2));
+    EXPECT_TRUE(kitrows::Matches(shown, table[0], component));
+    EXPECT_TRUE(kitrows::Matches(-0.0055, table[0], component));
+    EXPECT_FALSE(kitrows::Matches(2 * 0.0055, table[0], component));
     // Its normal components stay within the principal values.
     EXPECT_TRUE(kitrows::Matches(-0.005 * std::cos(angle) * std::cos(angle), table[0], 1));
     EXPECT_FALSE(kitrows::Matches(-0.006, table[0], 1));
