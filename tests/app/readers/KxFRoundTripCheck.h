@@ -73,12 +73,19 @@ inline bool Load(KxDatabase& database, Summary* summary, bool loaded = false)
   }
   summary->states = database.GetNumStates();
   const std::vector<const KxDataFEMModel*> models = kxfroundtrip::WrittenModels(database);
+  // The results of every loaded state together: a KxF file holds one list of results for
+  // all its states, so a file whose states hold different results is compared by them all.
+  std::vector<const KxDataFEMModel*> everyState;
+  for (int s = 0; s < database.GetNumStates(); s++)
+    for (int m = 0; database.GetStateAt(s) && m < database.GetStateAt(s)->GetNumModels(); m++)
+      if (database.GetStateAt(s)->GetModelAt(m))
+        everyState.push_back(database.GetStateAt(s)->GetModelAt(m));
   summary->scalars = Names(
       meta.m_apScalarInfo, [](const KxDataFEMModel& m) { return m.GetNumScalarResults(); },
-      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, models);
+      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, everyState);
   summary->vectors = Names(
       meta.m_apVectorInfo, [](const KxDataFEMModel& m) { return m.GetNumVectorResults(); },
-      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, models);
+      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, everyState);
   // The parts of every model, which the copy holds in one geometry, in their order.
   for (const KxDataFEMModel* model : models) {
     const KxDataFEMGeometry* geometry = model->GetGeometry();
