@@ -11,6 +11,7 @@
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_Dictionary.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

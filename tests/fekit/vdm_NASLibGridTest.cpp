@@ -9,6 +9,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
