@@ -417,8 +417,9 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
   };
   // Creates the result, reads it within one progress step and hands it to keep, which
   // stores it in the model; the model holds the only reference afterwards.
-  auto load = [&](const char16_t* kind, auto* result, auto read, const KxString& failure,
-                  auto keep) {
+  // The failure's text is made only for a result that fails: every result of every state
+  // passes here.
+  auto load = [&](const char16_t* kind, auto* result, auto read, auto failure, auto keep) {
     if (!result) return SetAllocError(KX_LOC("KxDatabase::AddState"));
     KxRefCountClass::AddRef(result);
     bool done;
@@ -429,9 +430,9 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     if (!done) {
       KxRefCountClass::Release(result);
       if (!spec.m_pRefused)
-        return SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure);
+        return SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure());
       KxErrorBase refusal;
-      refusal.SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure);
+      refusal.SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure());
       if (const KxError* record = refusal.GetErrorRecord())
         spec.m_pRefused->push_back({KxString(kind), *record});
       return true;
@@ -472,8 +473,10 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     if (!load(
             u"scalar", KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataScalarResult,
             [&](KxDataScalarResult* x) { return m_pInterface->GetScalar(r, x, progress); },
-            failureOf(u"Error getting scalar result", m_pMetaData->m_apScalarInfo, key.first,
-                      key.second),
+            [&] {
+              return failureOf(u"Error getting scalar result", m_pMetaData->m_apScalarInfo,
+                               key.first, key.second);
+            },
             [&](KxDataScalarResult* x) {
               Detail(u"Scalar result loaded from current interface. ID: %d, %d", key.first,
                      key.second);
@@ -497,8 +500,10 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     if (!load(
             u"vector", KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVectorResult,
             [&](KxDataVectorResult* x) { return m_pInterface->GetVector(r, x, progress); },
-            failureOf(u"Error getting vector result", m_pMetaData->m_apVectorInfo, key.first,
-                      key.second),
+            [&] {
+              return failureOf(u"Error getting vector result", m_pMetaData->m_apVectorInfo,
+                               key.first, key.second);
+            },
             [&](KxDataVectorResult* x) {
               Detail(u"Vector result loaded from current interface. ID: %d, %d", key.first,
                      key.second);
@@ -529,8 +534,10 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
             u"displacement",
             KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataDisplacements,
             [&](KxDataDisplacements* x) { return m_pInterface->GetDisplacement(r, x, progress); },
-            failureOf(u"Error getting displacement result", m_pMetaData->m_apDisplacementInfo, id,
-                      -1),
+            [&] {
+              return failureOf(u"Error getting displacement result",
+                               m_pMetaData->m_apDisplacementInfo, id, -1);
+            },
             [&](KxDataDisplacements* x) {
               Detail(u"Displacements loaded from current interface. ID: %d", id);
               if (HasUndefinedPositions(*x)) {
@@ -565,7 +572,10 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
             [&](KxDataTransformations* x) {
               return m_pInterface->GetTransformations(r, x, progress);
             },
-            KxString::Formatted(u"Error reading transformations from state with ID: %d.", stateID),
+            [&] {
+              return KxString::Formatted(u"Error reading transformations from state with ID: %d.",
+                                         stateID);
+            },
             [&](KxDataTransformations* x) {
               model->RemoveTransformations(x->GetID());
               if (model->AddTransformations(x) < 0) return -1;
@@ -582,8 +592,10 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
             u"visibility",
             KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVisibilityResult,
             [&](KxDataVisibilityResult* x) { return m_pInterface->GetVisibility(r, x, progress); },
-            KxString::Formatted(u"Error reading visibility result from state with ID: %d.",
-                                stateID),
+            [&] {
+              return KxString::Formatted(u"Error reading visibility result from state with ID: %d.",
+                                         stateID);
+            },
             [&](KxDataVisibilityResult* x) {
               Detail(u"Visibility Result loaded from current interface. ID: %d.", id);
               model->RemoveVisibilityResult(x->GetID());
@@ -603,8 +615,10 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
     if (!load(
             u"element", KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult,
             [&](KxDataElementResult* x) { return m_pInterface->GetElementResult(r, x, progress); },
-            failureOf(u"Error getting element result", m_pMetaData->m_apElementResultInfo,
-                      key.first, key.second),
+            [&] {
+              return failureOf(u"Error getting element result", m_pMetaData->m_apElementResultInfo,
+                               key.first, key.second);
+            },
             [&](KxDataElementResult* x) {
               Detail(u"Element result loaded from current interface. ID: %d, %d", key.first,
                      key.second);
