@@ -118,12 +118,25 @@ void MqPreferencesDialog_base::KeepOnScreen()
   const QSize fitted = FittedToScreen(size());
   if (fitted != size()) resize(fitted);
   const QRect room = place->availableGeometry();
-  QRect outer = frameGeometry();
+  // Until the manager has framed the dialog, the frame it will add is allowed for: a
+  // title bar above, a border of half the allowance's width around. The dialog is placed
+  // by where its frame will stand, whatever order the manager's framing and its placing
+  // reach the program in.
+  const QRect frame = frameGeometry();
+  const bool framed = frame.size() != geometry().size();
+  const QSize allowance = FrameAllowance();
+  const int border = allowance.width() / 2;
+  const QRect expected =
+      framed ? frame : geometry().adjusted(-border, border - allowance.height(), border, border);
+  QRect outer = expected;
   if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
   if (outer.right() > room.right()) outer.moveRight(room.right());
   if (outer.top() < room.top()) outer.moveTop(room.top());
   if (outer.left() < room.left()) outer.moveLeft(room.left());
-  if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
+  // move() places the frame's corner where the window is framed, the window's own corner
+  // where it is not yet.
+  if (outer.topLeft() != expected.topLeft())
+    move(framed ? outer.topLeft() : outer.topLeft() + (geometry().topLeft() - expected.topLeft()));
 }
 
 void MqPreferencesDialog_base::showEvent(QShowEvent* event)
