@@ -57,6 +57,14 @@ struct KitFile {
   std::multimap<int, int> indexById;
   int firstId1 = INT_MAX;  // the lowest load case of a dataset's name
   std::vector<KitDataset> datasets;
+  // contents -> its datasets, in file order: a file of many states holds thousands of
+  // datasets, and a lookup by contents for every result of every state would walk them all
+  std::map<std::string, std::vector<size_t>> datasetsOf;
+  void Add(KitDataset set)
+  {
+    datasetsOf[set.contents].push_back(datasets.size());
+    datasets.push_back(std::move(set));
+  }
 };
 
 // A tensor's component in another system lies within its extreme principal values (a
@@ -285,7 +293,7 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
       if (set.sectioned) layerAt += count;
     }
     set.plainPositions = plain;
-    file->datasets.push_back(std::move(set));
+    file->Add(std::move(set));
   }
   return true;
 }
@@ -358,16 +366,17 @@ inline int ComponentOf(const std::string& name)
 inline std::string LongestContents(const KitFile& kit, const std::string& name)
 {
   std::string longest;
-  for (const KitDataset& set : kit.datasets)
-    if (EndsWith(name, set.contents) && set.contents.size() > longest.size())
-      longest = set.contents;
+  for (const auto& [contents, sets] : kit.datasetsOf)
+    if (EndsWith(name, contents) && contents.size() > longest.size()) longest = contents;
   return longest;
 }
 
 inline bool IsStrain(const KitFile& kit, const std::string& contents)
 {
-  for (const KitDataset& set : kit.datasets)
-    if (set.contents == contents && set.strain) return true;
+  const auto found = kit.datasetsOf.find(contents);
+  if (found == kit.datasetsOf.end()) return false;
+  for (size_t d : found->second)
+    if (kit.datasets[d].strain) return true;
   return false;
 }
 
@@ -391,9 +400,13 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
   // The datasets of the contents and the state, picked once: a file of many states holds
   // thousands, and every element would otherwise walk them all.
   std::vector<size_t> picked;
-  for (size_t d = 0; d < kit.datasets.size(); d++)
-    if ((contents.empty() || kit.datasets[d].contents == contents) && ofState[d])
-      picked.push_back(d);
+  if (contents.empty()) {
+    for (size_t d = 0; d < kit.datasets.size(); d++)
+      if (ofState[d]) picked.push_back(d);
+  } else if (const auto found = kit.datasetsOf.find(contents); found != kit.datasetsOf.end()) {
+    for (size_t d : found->second)
+      if (ofState[d]) picked.push_back(d);
+  }
   for (size_t index = 0; index < table.size(); index++) {
     ElementValues& own = table[index];
     for (size_t d : picked) {
@@ -505,6 +518,8 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   // Sections shown defined: (dataset, element, position).
   std::set<std::tuple<size_t, int, int>> shown;
   ValuesCache cache;
+  // name -> (the longest contents it ends with, whether those are strains)
+  std::map<std::string, std::pair<std::string, bool>> contentsOf;
   std::map<const KxIntArray*, std::vector<std::vector<int>>> indexOfIds;
   // The datasets of the states loaded: those of a state not loaded are shown nowhere.
   std::vector<bool> ofLoaded(kit.datasets.size(), false);
@@ -526,12 +541,17 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         const KxDataResultInfo* info = meta.m_apScalarInfo.GetByID(result->GetResultID().first);
         const int section = result->GetResultID().second;
         const std::string name = PlainName(info ? apptest::Utf8(info->m_sName) : "?");
-        // The datasets of the longest contents the name ends with.
-        const std::string match = LongestContents(kit, name);
+        // The datasets of the longest contents the name ends with, looked up once a name.
+        auto named = contentsOf.find(name);
+        if (named == contentsOf.end()) {
+          const std::string longest = LongestContents(kit, name);
+          named = contentsOf.emplace(name, std::make_pair(longest, IsStrain(kit, longest))).first;
+        }
+        const std::string& match = named->second.first;
         // A strain's principal values are the tensor's own, exactly; its other values in
         // another system lie within its bounds.
         int component = ComponentOf(name);
-        const bool strain = IsStrain(kit, match);
+        const bool strain = named->second.second;
         if (component == 0 && strain && name.find("Principal") == std::string::npos) component = 1;
         if (component == 2 && strain) component = 3;
         const std::vector<ElementValues>& table = ValuesOf(

@@ -166,7 +166,7 @@ TEST(KxFRoundTrip, AStrainShearInAnotherSystemIsCheckedAsAnEngineeringShear)
     set.engineering = engineering;
     set.runs = {{{-0.005f, 0.0005f, 0.0f, 0.0f, 0.0f, 0.0f}}};
     set.numbers = {{1}};
-    kit.datasets.push_back(set);
+    kit.Add(set);
     kitrows::ValuesCache cache;
     const std::vector<bool> ofState = {true};
     const std::vector<kitrows::ElementValues>& table =

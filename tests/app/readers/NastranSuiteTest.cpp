@@ -171,15 +171,18 @@ void PrintTo(const SuiteRow& row, std::ostream* os)
 #endif
 #ifdef PX_SUITE_SANITIZED
 // The checked build runs every file on both roads, through the data manager with its first
-// states and every result of each, and writes its copy, under the sanitizers; kxdbdump's
-// every-state pass and the later states, which run the same code again, run in the
+// two states and every result of each, and writes its copy of them, under the sanitizers;
+// kxdbdump's state pass and the later states, which run the same code again, run in the
 // optimised build: the checked build is ten times slower, and the suite's share of CI time
 // stays bounded.
-constexpr bool kSuiteEveryStateDump = false;
-constexpr int kSuiteLoadedStates = 4;
+constexpr int kSuiteDumpedStates = 0;
+constexpr int kSuiteLoadedStates = 2;
 constexpr int kSuiteCopyStates = 2;
 #else
-constexpr bool kSuiteEveryStateDump = true;
+// The states kxdbdump is asked for at once, spread over the file's list from its first to
+// its last: it prints every value of every state, hundreds of megabytes for a file of
+// hundreds of states, while the data manager below reads every state with the same layer.
+constexpr int kSuiteDumpedStates = 24;
 // The states the data manager loads, every result of each (-1: all).
 constexpr int kSuiteLoadedStates = -1;
 // The states a file's KxF copy holds at most.
@@ -209,10 +212,12 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
     if (!row.piece) EXPECT_FALSE(SuiteFalseCause(first.cause)) << first.cause;
   }
 
-  // Every state it lists, each with every result the file lists for it.
-  if (kSuiteEveryStateDump && row.opens && first.states.size() > 1) {
+  // The states it lists, each with every result the file lists for it.
+  if (kSuiteDumpedStates > 1 && row.opens && first.states.size() > 1) {
     QStringList states;
-    for (const std::string& id : first.states) states << QString::fromStdString(id);
+    const size_t count = first.states.size(), asked = std::min(count, size_t(kSuiteDumpedStates));
+    for (size_t k = 0; k < asked; k++)
+      states << QString::fromStdString(first.states[k * (count - 1) / (asked - 1)]);
     const SuiteDump every = SuiteRunDump(path, states);
     EXPECT_EQ(every.status, 0) << every.cause;
     for (size_t i = 0; i < every.refusals.size() && i < 5; i++) ADD_FAILURE() << every.refusals[i];
@@ -244,7 +249,8 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
       // copy holds a block for each result, part and state, so one of 290 states runs
       // to gigabytes, and every state is written and read by the same code.
       KxDatabase* written = database;
-      if (ids.GetCount() > kSuiteCopyStates) {
+      const bool moreLoaded = kSuiteLoadedStates < 0 || kSuiteLoadedStates > kSuiteCopyStates;
+      if (moreLoaded && ids.GetCount() > kSuiteCopyStates) {
         written = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
         ASSERT_NE(written, nullptr) << SuiteError(manager);
         EXPECT_TRUE(kxfroundtrip::LoadStates(*written, kSuiteCopyStates)) << SuiteError(*written);
