@@ -249,13 +249,7 @@ Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tets{{5508, 55, 217}, ws};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
+  kittest::Op2TwoTetrahedra(img, ws);
   kittest::Op2Words e10{{}, ws}, e11{{}, ws}, e10b{{}, ws}, strain{{}, ws};
   // Element 10's corners in reverse order: values go by grid id.
   ElemEntry(&e10, 1, 10, {4, 3, 2, 1});
@@ -563,13 +557,7 @@ Op2Image EnergyFixture(bool swap, const std::vector<EnergyPart>& parts)
 {
   Op2Image img(4, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tets{{5508, 55, 217}, 4};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
+  kittest::Op2TwoTetrahedra(img, 4);
   std::vector<std::vector<int64_t>> records;
   for (const EnergyPart& p : parts) {
     std::vector<int64_t> ident = ElemIdent(4, 1, 0, p.width);
