@@ -652,6 +652,20 @@ TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
        "2 of the part of subcase 1 whose IDENT record is at byte 23000 names element 13, "
        "which is not of the table's type",
        16, 1},
+      // At the boundary of two elements' plies: element 16's last ply (its ply 4), element
+      // 17's first (ply 1), whose place the ply numbers tell.
+      {23812, 160, 0,
+       "4 of the part of subcase 1 whose IDENT record is at byte 23000 names element 0, which "
+       "the model does not hold",
+       16, 3},
+      {23856, 170, 0,
+       "5 of the part of subcase 1 whose IDENT record is at byte 23000 names element 0, which "
+       "the model does not hold",
+       17, 0},
+      {23856, 170, 99990,
+       "5 of the part of subcase 1 whose IDENT record is at byte 23000 names element 9999, "
+       "which the model does not hold",
+       17, 0},
       {23856, 170, 160,
        "5 of the part of subcase 1 whose IDENT record is at byte 23000 gives element 16 its "
        "ply 1 again",
