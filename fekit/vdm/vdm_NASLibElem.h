@@ -291,8 +291,15 @@ int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int 
 #ifdef __cplusplus
 }
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+/* The element indices of the model's elements by id, the heat boundary surfaces' into
+ * surfaces and every other element's into others, as the heat flux entries name them (the
+ * later element of a kind takes an id its kind repeats). */
+void vdm_NASLibHeatElemIds(vdm_NASLib* lib, std::unordered_map<int, int>* surfaces,
+                           std::unordered_map<int, int>* others);
 
 /* The ply number the checks of a ply table's entries compare (vdm_NASPlyRun), from its
  * ply word: a composite shell's ply stresses and strains (class -8) number each element's

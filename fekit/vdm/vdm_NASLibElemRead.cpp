@@ -489,18 +489,8 @@ bool NASHeatValues(vdm_NASLib* lib, int index, int type, const int* raw, const f
 // later element of a kind takes an id its kind repeats). 0 for none.
 int NASHeatElemIndex(vdm_NASLib* lib, int type, int id)
 {
-  if (lib->heatsurfaceids.empty() && lib->heatelemids.empty()) {
-    vis_Connect* c = lib->frame.connect;
-    for (int e = 1; e <= lib->frame.numelem; ++e) {
-      int eid = 0, row = -1;
-      vis_IdTranGetId(lib->elemidtran, e, &eid);
-      if (eid == 0) continue;
-      vis_ConnectElemAssoc(c, 8, 1, &e, &row);
-      const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-      const bool surface = r && r->kittype == 14 && r->special == 37;
-      (surface ? lib->heatsurfaceids : lib->heatelemids)[eid] = e;
-    }
-  }
+  if (lib->heatsurfaceids.empty() && lib->heatelemids.empty())
+    vdm_NASLibHeatElemIds(lib, &lib->heatsurfaceids, &lib->heatelemids);
   const auto& ids = type >= 107 && type <= 109 ? lib->heatsurfaceids : lib->heatelemids;
   const auto found = ids.find(id);
   return found == ids.end() ? 0 : found->second;
@@ -595,6 +585,21 @@ bool NASReadAcoustic(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* 
 }
 
 }  // namespace
+
+void vdm_NASLibHeatElemIds(vdm_NASLib* lib, std::unordered_map<int, int>* surfaces,
+                           std::unordered_map<int, int>* others)
+{
+  vis_Connect* c = lib->frame.connect;
+  for (int e = 1; e <= lib->frame.numelem; ++e) {
+    int eid = 0, row = -1;
+    vis_IdTranGetId(lib->elemidtran, e, &eid);
+    if (eid == 0) continue;
+    vis_ConnectElemAssoc(c, 8, 1, &e, &row);
+    const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+    const bool surface = r && r->kittype == 14 && r->special == 37;
+    (*(surface ? surfaces : others))[eid] = e;
+  }
+}
 
 extern "C" {
 

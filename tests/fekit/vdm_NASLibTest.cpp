@@ -475,6 +475,38 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OES1C: the IDENT record at byte 23000 gives element type 0, which no element has: "
        "the table is passed over",
        -1},
+      // The element type of a heat flux part (a solid's, a boundary surface's, in the first
+      // and a later step) and of a nonlinear stress part (a quadrilateral's in the first and
+      // a later load step, a triangle's) zeroed or one off: these tables were passed over
+      // the check, and the damaged parts' values lost without a word.
+      {"time_thermal_elements.op2", 0, 23200, 0, 1, 0,
+       "Table OEF1X: the IDENT record at byte 23152 gives element type 0, and its first entry "
+       "names element 1, a CHEXA, which is not of that type: the table is passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 23200, 66, 1, 0,
+       "Table OEF1X: the IDENT record at byte 23152 gives element type 66, and its first entry "
+       "names element 1, a CHEXA, which is not of that type: the table is passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 22312, 106, 1, 0,
+       "Table OEF1X: the IDENT record at byte 22264 gives element type 106, and its first "
+       "entry names element 10, a CHBDYE, which is not of that type: the table is passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 35304, 0, 1, 0,
+       "Table OEF1X: the IDENT record at byte 35256 gives element type 0, and its first entry "
+       "names element 10, a CHBDYE, which is not of that type: the table is passed over",
+       -1},
+      {"sbuckl2a.op2", 0, 41656, 91, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 41608 gives element type 91, and its first "
+       "entry names element 11, a CQUAD4, which is not of that type: the table is passed over",
+       -1},
+      {"sbuckl2a.op2", 0, 47640, 0, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 47592 gives element type 0, and its first "
+       "entry names element 11, a CQUAD4, which is not of that type: the table is passed over",
+       -1},
+      {"sbuckl2a.op2", 0, 49836, 87, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 49788 gives element type 87, and its first "
+       "entry names element 10, a CTRIA3, which is not of that type: the table is passed over",
+       -1},
       // A table of plies under the type of elements without plies (a beam's, a plain
       // shell's, a rod's).
       {"static_elements.op2", 0, 23048, 94, 1, 0,
