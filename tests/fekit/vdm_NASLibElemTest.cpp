@@ -837,3 +837,41 @@ TEST(NASLibElem, HeatFluxAndNonlinearTablesOfADamagedElementTypeAreNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// The strain-energy table of a frequency run: a table of complex sort whose format code
+// says its values are real, five words an entry (the element, its energy, a word of zero,
+// its percentage of the total and its density). The reader declared each row's real and
+// imaginary parts, the imaginary a copy of the real, and read the percentage from the zero
+// word and the density from the percentage. Each row is one real result of the file's
+// values.
+TEST(NASLibElemRealFiles, EnergiesOfAFrequencyRunAreTheRealOnesTheFileGives)
+{
+  const std::string path = ElemRealDir() + "/../suites/nastran/models/random/rms_tri_oesrmx1.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "suite files not present";
+  kittest::ErrorRecorder errors;
+  ElemLib owner = ElemOpen(path);
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0) << errors.Last();
+  std::map<std::string, std::vector<float>> energies;
+  for (const auto& [name, index] : kittest::Op2DatasetIndex(lib))
+    if (name.rfind("SE.", 0) == 0 || name.rfind("SE_", 0) == 0)
+      energies[name] = kittest::Op2ReadDataset(lib, index);
+  std::vector<std::string> names;
+  for (const auto& [name, v] : energies) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"SE.E:1:1", "SE.E:1:2", "SE_DENSITY.E:1:1",
+                                      "SE_DENSITY.E:1:2", "SE_PERCENT.E:1:1", "SE_PERCENT.E:1:2"}));
+  // Element 1 (the first of the bars) at 20 Hz: the entry's words 1, 3 and 4.
+  int index = 0;
+  vis_ConnectElemIndex(vdm_NASLibModel(lib), 1, &index);
+  ASSERT_GT(index, 0);
+  const size_t at = size_t(index - 1);
+  ASSERT_GT(energies["SE.E:1:1"].size(), at);
+  EXPECT_NEAR(energies["SE.E:1:1"][at], 1.96299e-05f, 1e-10);
+  EXPECT_NEAR(energies["SE_PERCENT.E:1:1"][at], 73.2725f, 1e-3);
+  EXPECT_NEAR(energies["SE_DENSITY.E:1:1"][at], 0.00135847f, 1e-7);
+}
+
+}  // namespace
