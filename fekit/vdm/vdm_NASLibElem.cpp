@@ -139,6 +139,8 @@ struct NASEntryFault {
   int64_t unheld = 0;
   // An element type of 0 or below, which no element has.
   bool notype = false;
+  // The state of the part whose IDENT record lies there.
+  char state[64] = "";
   // A table of plies under the type of elements without plies.
   bool noplies = false;
 };
@@ -155,6 +157,10 @@ int NASElemReadIdent(vdm_NASLib* lib, NASIdent* id)
   if (status == 2) return 0;
   vdm_NASLibioGetFloats(lib->io, 0, count < kElemIdentWords ? count : kElemIdentWords, id->reals);
   id->valid = count == kElemIdentWords;
+  if (!tEntryFault.found) {
+    tEntryFault.state[0] = 0;
+    if (id->valid) vdm_NASLibPartState(id->words, tEntryFault.state, sizeof tEntryFault.state);
+  }
   return 1;
 }
 
@@ -246,51 +252,49 @@ void NASWarnEntryFault(const char* name8)
   // Energy tables name no element type.
   char oftype[40] = "";
   if (f.type) std::snprintf(oftype, sizeof oftype, " of element type %d", f.type);
-  char text[320];
+  // The table, where the part's IDENT record lies and the part's state.
+  char head[160];
+  std::snprintf(head, sizeof head, "Table %.*s: the IDENT record at byte %lld (%s)", n, name8,
+                static_cast<long long>(f.identat), f.state[0] ? f.state : "no state read");
+  char text[400];
   if (!f.found)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives entries of a length its element "
-                  "type does not have: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat));
+                  "%s gives entries of a length its element type does not have: the table is "
+                  "passed over",
+                  head);
   else if (f.notype)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives element type %d, which no "
-                  "element has: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.type);
+                  "%s gives element type %d, which no element has: the table is passed over", head,
+                  f.type);
   else if (f.noplies)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives element type %d, whose elements "
-                  "have no plies: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.type);
+                  "%s gives element type %d, whose elements have no plies: the table is passed "
+                  "over",
+                  head, f.type);
   else if (f.unheld)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, and entry "
-                  "%lld read so names element %d, which the model does not hold: the table is "
-                  "passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width,
-                  static_cast<long long>(f.unheld), f.elemid);
+                  "%s gives %d words per entry, and entry %lld read so names element %d, which "
+                  "the model does not hold: the table is passed over",
+                  head, f.width, static_cast<long long>(f.unheld), f.elemid);
   else if (f.elemid)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives element type %d, and its first "
-                  "entry names element %d, a %s, which is not of that type: the table is passed "
-                  "over",
-                  n, name8, static_cast<long long>(f.identat), f.type, f.elemid, f.card);
+                  "%s gives element type %d, and its first entry names element %d, a %s, which "
+                  "is not of that type: the table is passed over",
+                  head, f.type, f.elemid, f.card);
   else if (f.expected)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
-                  "type %d, whose entries have %d: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, f.type, f.expected);
+                  "%s gives %d words per entry of element type %d, whose entries have %d: the "
+                  "table is passed over",
+                  head, f.width, f.type, f.expected);
   else if (f.words < 0)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry%s, which no "
-                  "entry has: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, oftype);
+                  "%s gives %d words per entry%s, which no entry has: the table is passed over",
+                  head, f.width, oftype);
   else
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry%s, and its "
-                  "data record ends inside an entry after %lld words: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, oftype,
-                  static_cast<long long>(f.words));
+                  "%s gives %d words per entry%s, and its data record ends inside an entry after "
+                  "%lld words: the table is passed over",
+                  head, f.width, oftype, static_cast<long long>(f.words));
   vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
 }
 

@@ -786,6 +786,12 @@ Op2Image HeatNonlinearFixture(int ws, bool swap, const std::array<int, 4>& types
 TEST(NASLibElem, HeatFluxAndNonlinearTablesOfADamagedElementTypeAreNamed)
 {
   const std::array<int, 4> whole = {39, 39, 85, 85};
+  // With PX_OP2_ELEM_SEEDS naming a folder, the whole fixture is written there as a fuzz seed.
+  if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
+    for (int ws : {4, 8})
+      std::ofstream(std::string(seeds) + "/seed_heat_nonlinear" + std::to_string(ws),
+                    std::ios::binary)
+          << HeatNonlinearFixture(ws, false, whole).Bytes();
   const struct {
     int part;  // 0, 1 heat fluxes of subcase 1, 2; 2, 3 nonlinear stresses
     int type;
@@ -820,12 +826,14 @@ TEST(NASLibElem, HeatFluxAndNonlinearTablesOfADamagedElementTypeAreNamed)
         std::map<std::string, std::vector<float>> read;
         open(types, &damaged, &read);
         const std::string table = c.part < 2 ? "OEF1X" : "OESNLXR";
+        // the table, the part's state and the type it gives
+        const std::string state = c.part % 2 ? "(subcase 2) gives" : "(subcase 1) gives";
         bool named = false;
         for (const std::string& m : damaged)
-          named = named ||
-                  (m.rfind("Table " + table + ": the IDENT record at byte ", 0) == 0 &&
-                   m.find("gives element type " + std::to_string(c.type)) != std::string::npos &&
-                   m.find("the table is passed over") != std::string::npos);
+          named = named || (m.rfind("Table " + table + ": the IDENT record at byte ", 0) == 0 &&
+                            m.find(state + " element type " + std::to_string(c.type) + ",") !=
+                                std::string::npos &&
+                            m.find("the table is passed over") != std::string::npos);
         EXPECT_TRUE(named) << (damaged.empty() ? "no word" : damaged.front());
         // The other table's every value, as the whole file gives them.
         const char other = c.part < 2 ? 'S' : 'H';
