@@ -32,6 +32,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -138,6 +139,8 @@ struct NASEntryFault {
   int64_t unheld = 0;
   // An element type of 0 or below, which no element has.
   bool notype = false;
+  // The state of the part whose IDENT record lies there.
+  char state[64] = "";
   // A table of plies under the type of elements without plies.
   bool noplies = false;
 };
@@ -154,6 +157,10 @@ int NASElemReadIdent(vdm_NASLib* lib, NASIdent* id)
   if (status == 2) return 0;
   vdm_NASLibioGetFloats(lib->io, 0, count < kElemIdentWords ? count : kElemIdentWords, id->reals);
   id->valid = count == kElemIdentWords;
+  if (!tEntryFault.found) {
+    tEntryFault.state[0] = 0;
+    if (id->valid) vdm_NASLibPartState(id->words, tEntryFault.state, sizeof tEntryFault.state);
+  }
   return 1;
 }
 
@@ -245,51 +252,49 @@ void NASWarnEntryFault(const char* name8)
   // Energy tables name no element type.
   char oftype[40] = "";
   if (f.type) std::snprintf(oftype, sizeof oftype, " of element type %d", f.type);
-  char text[320];
+  // The table, where the part's IDENT record lies and the part's state.
+  char head[160];
+  std::snprintf(head, sizeof head, "Table %.*s: the IDENT record at byte %lld (%s)", n, name8,
+                static_cast<long long>(f.identat), f.state[0] ? f.state : "no state read");
+  char text[400];
   if (!f.found)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives entries of a length its element "
-                  "type does not have: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat));
+                  "%s gives entries of a length its element type does not have: the table is "
+                  "passed over",
+                  head);
   else if (f.notype)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives element type %d, which no "
-                  "element has: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.type);
+                  "%s gives element type %d, which no element has: the table is passed over", head,
+                  f.type);
   else if (f.noplies)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives element type %d, whose elements "
-                  "have no plies: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.type);
+                  "%s gives element type %d, whose elements have no plies: the table is passed "
+                  "over",
+                  head, f.type);
   else if (f.unheld)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry, and entry "
-                  "%lld read so names element %d, which the model does not hold: the table is "
-                  "passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width,
-                  static_cast<long long>(f.unheld), f.elemid);
+                  "%s gives %d words per entry, and entry %lld read so names element %d, which "
+                  "the model does not hold: the table is passed over",
+                  head, f.width, static_cast<long long>(f.unheld), f.elemid);
   else if (f.elemid)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives element type %d, and its first "
-                  "entry names element %d, a %s, which is not of that type: the table is passed "
-                  "over",
-                  n, name8, static_cast<long long>(f.identat), f.type, f.elemid, f.card);
+                  "%s gives element type %d, and its first entry names element %d, a %s, which "
+                  "is not of that type: the table is passed over",
+                  head, f.type, f.elemid, f.card);
   else if (f.expected)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry of element "
-                  "type %d, whose entries have %d: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, f.type, f.expected);
+                  "%s gives %d words per entry of element type %d, whose entries have %d: the "
+                  "table is passed over",
+                  head, f.width, f.type, f.expected);
   else if (f.words < 0)
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry%s, which no "
-                  "entry has: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, oftype);
+                  "%s gives %d words per entry%s, which no entry has: the table is passed over",
+                  head, f.width, oftype);
   else
     std::snprintf(text, sizeof text,
-                  "Table %.*s: the IDENT record at byte %lld gives %d words per entry%s, and its "
-                  "data record ends inside an entry after %lld words: the table is passed over",
-                  n, name8, static_cast<long long>(f.identat), f.width, oftype,
-                  static_cast<long long>(f.words));
+                  "%s gives %d words per entry%s, and its data record ends inside an entry after "
+                  "%lld words: the table is passed over",
+                  head, f.width, oftype, static_cast<long long>(f.words));
   vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
 }
 
@@ -365,6 +370,7 @@ int NASElemTypeShape(int type)
     case 94:
     case 100:
     case 102:
+    case 224:
       return 0;
     default:
       return -1;
@@ -387,11 +393,12 @@ bool NASElemPlyType(int type)
   }
 }
 
-// Whether an element type the shape check does not know is one off a type whose entries
-// a table of stresses, strains or forces gives for elements of a card (shells, solids,
-// bars, beams, rods, shear panels, each with its linear, nonlinear and composite types):
-// a word of the table's head one off its value, which would read the entries in another
-// type's layout. Types further off are other solvers' own and are left to the reader.
+// Whether an element type that is none of a card's own is one off a type whose entries a
+// table of stresses, strains or forces gives for elements of the card (shells, solids,
+// bars, beams, rods, shear panels, gaps, springs, each with its linear, nonlinear and
+// composite types; the heat boundary surfaces): a word of the table's head one off its
+// value, which would read the entries in another type's layout. Types further off are
+// other solvers' own and are left to the reader.
 bool NASElemTypeOffCard(int type, const char* card)
 {
   struct CardTypes {
@@ -399,16 +406,34 @@ bool NASElemTypeOffCard(int type, const char* card)
     int types[3];
   };
   static const CardTypes kCards[] = {
-      {"CQUAD4", {33, 144, 95}}, {"CTRIA3", {74, 97, 88}}, {"CQUAD8", {64, 96, 0}},
-      {"CTRIA6", {75, 98, 0}},   {"CQUADR", {82, 232, 0}}, {"CTRIAR", {70, 233, 0}},
-      {"CHEXA", {67, 93, 0}},    {"CPENTA", {68, 91, 0}},  {"CTETRA", {39, 85, 0}},
-      {"CBAR", {34, 100, 0}},    {"CBEAM", {2, 94, 0}},    {"CROD", {1, 89, 0}},
-      {"CONROD", {10, 92, 0}},   {"CTUBE", {3, 87, 0}},    {"CSHEAR", {4, 0, 0}},
+      {"CQUAD4", {33, 144, 95}},
+      {"CTRIA3", {74, 97, 88}},
+      {"CQUAD8", {64, 96, 0}},
+      {"CTRIA6", {75, 98, 0}},
+      {"CQUADR", {82, 232, 0}},
+      {"CTRIAR", {70, 233, 0}},
+      {"CHEXA", {67, 93, 0}},
+      {"CPENTA", {68, 91, 0}},
+      {"CTETRA", {39, 85, 0}},
+      {"CBAR", {34, 100, 0}},
+      {"CBEAM", {2, 94, 0}},
+      {"CROD", {1, 89, 0}},
+      {"CONROD", {10, 92, 0}},
+      {"CTUBE", {3, 87, 0}},
+      {"CSHEAR", {4, 0, 0}},
+      {"CGAP", {38, 86, 0}},
+      {"CBUSH1D", {40, 0, 0}},
+      {"CELAS1", {11, 224, 0}},
+      // the heat boundary surfaces, whose heat flux entries any of the three types gives
+      {"CHBDYE", {107, 108, 109}},
+      {"CHBDYG", {107, 108, 109}},
+      {"CHBDYP", {107, 108, 109}},
   };
   int n = int(strnlen(card, 8));
   while (n > 0 && card[n - 1] == ' ') --n;
   for (const CardTypes& c : kCards) {
     if (int(std::strlen(c.card)) != n || std::strncmp(card, c.card, size_t(n)) != 0) continue;
+    if (std::find(std::begin(c.types), std::end(c.types), type) != std::end(c.types)) return false;
     for (int t : c.types)
       if (t > 0 && (type == t - 1 || type == t + 1)) return true;
   }
@@ -474,13 +499,19 @@ bool NASElemRealWidthFits(int type, bool force, int w, int* expected)
   return e == 0 || w == e;
 }
 
-// Every part of a table of stresses, strains or forces, before anything is declared: its
-// words per entry are checked against its data record, which must hold a whole number of
-// entries, against the length the element type's real entries have, and its first entry's
-// element against the element type, where the model holds it (typed: tables of plies
-// give their entries in layouts of their own, checked against their data records; their
-// type must be a composite shell's, or one the check does not know). 1 when every part fits, kElemBadLength (tEntryFault says why) when one does
-// not, 0 on a read error. The reader is left wherever the walk stops.
+// The heat boundary surfaces' entries in a table of heat fluxes: 8 words.
+constexpr int kHeatSurfaceWords = 8;
+
+// Every part of a table of stresses, strains or forces (nonlinear ones and heat fluxes
+// too), before anything is declared: its words per entry are checked against its data
+// record, which must hold a whole number of entries, against the length the element type's
+// real entries have (not for heat fluxes, whose entries have lengths of their own), and its
+// first entry's element against the element type, where the model holds it (typed: tables
+// of plies give their entries in layouts of their own, checked against their data records;
+// their type must be a composite shell's, or one the check does not know). A heat flux
+// entry names its element among the boundary surfaces or among the other elements, by its
+// type, as the reader looks it up. 1 when every part fits, kElemBadLength (tEntryFault says
+// why) when one does not, 0 on a read error. The reader is left wherever the walk stops.
 int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
 {
   static thread_local int ints[kMaxEntryWords];
@@ -488,6 +519,14 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
     vdm_NASLibio* io;
     ~Tracking() { vdm_NASLibioTrackRecords(io, 0); }
   } tracking{lib->io};
+  // The element indices of the ids of boundary surfaces and of other elements, made at the
+  // first heat flux part.
+  std::unordered_map<int, int> surfaces, others;
+  bool heatids = false;
+  const auto heatindex = [&](const std::unordered_map<int, int>& ids, int eid) {
+    const auto at = ids.find(eid);
+    return at == ids.end() ? 0 : at->second;
+  };
   NASIdent id;
   for (;;) {
     const int r = NASElemNextIdent(lib, &id);
@@ -516,8 +555,8 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       f.found = true;
       return kElemBadLength;
     }
-    // (thermal entries, and a first entry cut short, tell nothing of the type)
-    if (n != width || thermal) {
+    // (a first entry cut short tells nothing of the type)
+    if (n != width) {
       if (status == 2) return 1;
       continue;
     }
@@ -533,7 +572,8 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
         f.found = f.noplies = true;
         return kElemBadLength;
       }
-    } else if (id.words[1] / 1000 == 0 && !NASElemRealWidthFits(type, force, width, &f.expected)) {
+    } else if (!thermal && id.words[1] / 1000 == 0 &&
+               !NASElemRealWidthFits(type, force, width, &f.expected)) {
       // Real entries of sort 1.
       f.found = true;
       return kElemBadLength;
@@ -545,17 +585,45 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       int found = 1;
       const int want = type <= 0 ? -2 : NASElemTypeShape(type);
       if (vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found) {
+        const int eid = ints[0] / 10;
         int index = 0;
-        vis_IdTranIndex(lib->elemidtran2, ints[0] / 10, &index);
-        int shape = -1, maxi = 0, maxj = 0, maxk = 0, row = -1;
-        if (index > 0 && index <= lib->frame.numelem) {
-          vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-          vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &index, &row);
+        if (!thermal) {
+          vis_IdTranIndex(lib->elemidtran2, eid, &index);
+        } else {
+          if (!heatids) vdm_NASLibHeatElemIds(lib, &surfaces, &others);
+          heatids = true;
+          const bool boundary = type >= 107 && type <= 109;
+          index = heatindex(boundary ? surfaces : others, eid);
+          // a type of no element: whichever element the id names
+          if (!index && want == -2) index = heatindex(boundary ? others : surfaces, eid);
         }
+        int shape = -1, maxi = 0, maxj = 0, maxk = 0, row = -1;
+        const auto element = [&](int e) {
+          shape = -1;
+          row = -1;
+          if (e > 0 && e <= lib->frame.numelem) {
+            vis_ConnectTopology(lib->frame.connect, e, &shape, &maxi, &maxj, &maxk);
+            vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &e, &row);
+          }
+        };
+        element(index);
         const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
-        const bool fits = want == -1  ? !(card && NASElemTypeOffCard(type, card->card))
-                          : want == 0 ? shape == 0 || shape == 1
-                                      : shape == want;
+        // (the points and lines share their shape: their cards tell their types apart)
+        bool fits = want == -1  ? !(card && NASElemTypeOffCard(type, card->card))
+                    : want == 0 ? (shape == 0 || shape == 1) &&
+                                      !(card && NASElemTypeOffCard(type, card->card))
+                                : shape == want;
+        // A heat flux part of a type the check does not know, of the boundary surfaces'
+        // entry length, whose first entry names a surface: a type one off theirs is theirs
+        // damaged (the surfaces may share their ids with other elements).
+        if (thermal && fits && want == -1 && width == kHeatSurfaceWords) {
+          const int surface = heatindex(surfaces, eid);
+          if (surface && surface != index) {
+            element(surface);
+            card = vdm_NASElemTableRow(row);
+            fits = !(card && NASElemTypeOffCard(type, card->card));
+          }
+        }
         if (shape >= 0 && !fits) {
           std::snprintf(f.card, sizeof f.card, "%.8s", card ? card->card : "element");
           for (int k = 7; k >= 0 && (f.card[k] == ' ' || f.card[k] == 0); --k) f.card[k] = 0;
@@ -2148,7 +2216,8 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
   // The parts of stresses, strains and forces are checked against their element types and
   // data records before any is declared.
   if (ok == 1 && lib->frame.numelem > 0 && s.desc.tableclass != 0 &&
-      (scankind == 1 || scankind == 3 || scankind == 4 || scankind == 5 || scankind == 7)) {
+      (scankind == 1 || scankind == 3 || scankind == 4 || scankind == 5 || scankind == 6 ||
+       scankind == 7)) {
     ok = scankind == 1 && s.desc.tableclass == -2 ? NASElemCheckEnergy(lib, name)
          : scankind == 1
              ? 1

@@ -291,8 +291,15 @@ int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int 
 #ifdef __cplusplus
 }
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+/* The element indices of the model's elements by id, the heat boundary surfaces' into
+ * surfaces and every other element's into others, as the heat flux entries name them (the
+ * later element of a kind takes an id its kind repeats). */
+void vdm_NASLibHeatElemIds(vdm_NASLib* lib, std::unordered_map<int, int>* surfaces,
+                           std::unordered_map<int, int>* others);
 
 /* The ply number the checks of a ply table's entries compare (vdm_NASPlyRun), from its
  * ply word: a composite shell's ply stresses and strains (class -8) number each element's
@@ -310,8 +317,10 @@ inline int vdm_NASPlyNumber(int cls, int ply)
  * in the part, 5 an element whose plies ended before in the part (given a ply number
  * above 0 only). owner is the element whose ply the entry stands in place of: its id for
  * an entry to read; for one passed over, the element around it (3 and below: the element
- * whose plies lie on both sides of it) or after it (4, 5: the element whose first ply it
- * would be), or 0 when neither is known. The prescan and the reads of a table pass the
+ * whose plies lie on both sides of it; between the plies of two elements, the one whose
+ * ply numbers it continues: the ply after the last of the element before, or the ply
+ * before the first of the element after) or after it (4, 5: the element whose first ply
+ * it would be), or 0 when neither is known. The prescan and the reads of a table pass the
  * same entries over and keep the same place for each, so the plies they keep are the
  * same. */
 template <class Payload>
@@ -322,7 +331,7 @@ class vdm_NASPlyRun {
   template <class Take>
   void Offer(vdm_NASLib* lib, int type, int id, int ply, Payload& payload, Take take)
   {
-    if (m_held) Decide(lib, id, take);
+    if (m_held) Decide(lib, id, ply, take);
     m_type = type;
     m_id = id;
     m_ply = ply;
@@ -333,9 +342,10 @@ class vdm_NASPlyRun {
   template <class Take>
   void End(vdm_NASLib* lib, Take take)
   {
-    if (m_held) Decide(lib, 0, take);
+    if (m_held) Decide(lib, 0, 0, take);
     m_held = false;
     m_before = 0;
+    m_beforeply = 0;
     m_run = 0;
     m_entry = 0;
     m_ended.clear();
@@ -344,7 +354,7 @@ class vdm_NASPlyRun {
 
  private:
   template <class Take>
-  void Decide(vdm_NASLib* lib, int after, Take take)
+  void Decide(vdm_NASLib* lib, int after, int afterply, Take take)
   {
     int why = vdm_NASLib_PlyEntryFault(lib, m_type, m_before, m_id, after);
     if (!why && m_ply > 0) {
@@ -354,19 +364,30 @@ class vdm_NASPlyRun {
         why = 4;
     }
     int owner = m_id;
-    if (why >= 4)
+    if (why >= 4) {
       owner = after > 0 && after != m_id ? after : 0;
-    else if (why)
-      owner = m_before > 0 && m_before == after ? m_before : 0;
+    } else if (why && m_before > 0 && m_before == after) {
+      owner = m_before;
+    } else if (why) {
+      // Between two elements' plies (or at a part's end) the ply number tells whose ply
+      // the entry is: without it the entry keeps no place.
+      owner = 0;
+      if (m_ply > 0 && m_before > 0 && m_before == m_run && m_ply == m_beforeply + 1)
+        owner = m_before;
+      else if (m_ply > 0 && after > 0 && afterply == m_ply + 1)
+        owner = after;
+    }
     if (!why && m_id != m_run) {
       if (m_run) m_ended.insert(m_run);
       m_run = m_id;
     }
     take(m_payload, m_id, m_entry, why, owner);
-    m_before = m_id;
+    // an entry passed over in its owner's place continues that owner's ply numbers
+    m_before = why && owner > 0 ? owner : m_id;
+    m_beforeply = m_ply;
   }
   bool m_held = false;
-  int m_type = 0, m_id = 0, m_ply = 0, m_before = 0, m_run = 0;
+  int m_type = 0, m_id = 0, m_ply = 0, m_before = 0, m_beforeply = 0, m_run = 0;
   long long m_entry = 0;
   std::unordered_set<int> m_ended;
   std::unordered_set<long long> m_plies;

@@ -371,6 +371,13 @@ void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* i
     list.Add(78, 1, 1);
     cls = -50;
   }
+  // Energies are real in frequency subcases too: a complex table of them gives imaginary
+  // parts only where its format code says so.
+  if (cls == -2)
+    desc->complexformat = sortcode == 0 || sortcode == 2 ? 0
+                          : format == 2                  ? 1
+                          : format == 3                  ? 2
+                                                         : 0;
   desc->numrows = list.n;
 }
 

@@ -489,18 +489,8 @@ bool NASHeatValues(vdm_NASLib* lib, int index, int type, const int* raw, const f
 // later element of a kind takes an id its kind repeats). 0 for none.
 int NASHeatElemIndex(vdm_NASLib* lib, int type, int id)
 {
-  if (lib->heatsurfaceids.empty() && lib->heatelemids.empty()) {
-    vis_Connect* c = lib->frame.connect;
-    for (int e = 1; e <= lib->frame.numelem; ++e) {
-      int eid = 0, row = -1;
-      vis_IdTranGetId(lib->elemidtran, e, &eid);
-      if (eid == 0) continue;
-      vis_ConnectElemAssoc(c, 8, 1, &e, &row);
-      const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-      const bool surface = r && r->kittype == 14 && r->special == 37;
-      (surface ? lib->heatsurfaceids : lib->heatelemids)[eid] = e;
-    }
-  }
+  if (lib->heatsurfaceids.empty() && lib->heatelemids.empty())
+    vdm_NASLibHeatElemIds(lib, &lib->heatsurfaceids, &lib->heatelemids);
   const auto& ids = type >= 107 && type <= 109 ? lib->heatsurfaceids : lib->heatelemids;
   const auto found = ids.find(id);
   return found == ids.end() ? 0 : found->second;
@@ -596,6 +586,21 @@ bool NASReadAcoustic(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* 
 
 }  // namespace
 
+void vdm_NASLibHeatElemIds(vdm_NASLib* lib, std::unordered_map<int, int>* surfaces,
+                           std::unordered_map<int, int>* others)
+{
+  vis_Connect* c = lib->frame.connect;
+  for (int e = 1; e <= lib->frame.numelem; ++e) {
+    int eid = 0, row = -1;
+    vis_IdTranGetId(lib->elemidtran, e, &eid);
+    if (eid == 0) continue;
+    vis_ConnectElemAssoc(c, 8, 1, &e, &row);
+    const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+    const bool surface = r && r->kittype == 14 && r->special == 37;
+    (*(surface ? surfaces : others))[eid] = e;
+  }
+}
+
 extern "C" {
 
 void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, float* data)
@@ -605,12 +610,23 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
   vdm_NASDataLocGet(loc, &position, &cls, &section, &cparam, &column, &count, &cplx);
   if ((cls != -2 && cls != -6) || count < 1 || count > 3 || column < 0) return;
   const bool nx = lib->flavour == 7;
+  // Real energies of a complex table come in five words, the percentage and density its
+  // last two.
+  int word = column;
   NASWalkDataset(
-      lib, loc, [&](const int* ident) { return ident[9] >= 2 && (cls != -2 || column < ident[9]); },
+      lib, loc,
+      [&](const int* ident) {
+        const int sortcode = ident[1] / 1000;
+        word = cls == -2 && cplx == 0 && (sortcode == 1 || sortcode == 3) && ident[9] == 5 &&
+                       column > 1
+                   ? column + 1
+                   : column;
+        return ident[9] >= 2 && (cls != -2 || word < ident[9]);
+      },
       [&](int type, const int* raw, const float* src, int width) {
         // Energy tables end with their totals, whose first word is 1000000000.
         const bool skipped =
-            cls == -2 && (raw[0] == 1000000000 || (column == 3 && width > 3 && raw[3] == -1));
+            cls == -2 && (raw[0] == 1000000000 || (column == 3 && width > word && raw[word] == -1));
         int index = 0;
         if (cls == -6)
           index = NASHeatElemIndex(lib, type, raw[0] / 10);
@@ -620,7 +636,7 @@ void vdm_NASLibReadElemScalars(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
         const int64_t slot = vdm_NASLibSelectPlace(lib, index, int64_t(index - 1) * count, count);
         if (slot < 0 || slot + count > lrec) return;
         if (cls == -2)
-          data[slot] = src[column];
+          data[slot] = src[word];
         else
           NASHeatValues(lib, index, type, raw, src, width, column, count, nx, data + slot);
       });

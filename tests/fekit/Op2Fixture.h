@@ -304,6 +304,20 @@ inline void Op2OneTetrahedron(Op2Image& img, int ws)
   img.Block("GEOM2   ", {tet.w});
 }
 
+// The two-tetrahedra model of the element-table fixtures: grids 1 to 5 (the origin, the
+// unit points on the axes and grid 5 beside grid 4) and CTETRAs 10 over grids 1 to 4 and 11
+// over grids 1, 2, 3 and 5, both of property 1.
+inline void Op2TwoTetrahedra(Op2Image& img, int ws)
+{
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tets{{5508, 55, 217}, ws};
+  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
+  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
+  img.Block("GEOM2   ", {tets.w});
+}
+
 // The library's datasets by name.
 inline std::map<std::string, int> Op2DatasetIndex(vdm_NASLib* lib)
 {

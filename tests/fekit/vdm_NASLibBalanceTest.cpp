@@ -81,13 +81,7 @@ Op2Image BalFixture(int ws, bool swap, bool complex)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tets{{5508, 55, 217}, ws};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
+  kittest::Op2TwoTetrahedra(img, ws);
   Op2Words lines{{}, ws};
   BalLine(&lines, 1, 10, "TETRA   ", 100, swap, complex);
   BalLine(&lines, 1, 11, "TETRA   ", 200, swap, complex);

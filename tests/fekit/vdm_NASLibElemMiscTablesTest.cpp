@@ -67,13 +67,7 @@ Op2Image TabFixture(int ws, bool swap, const Blocks& blocks)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tets{{5508, 55, 217}, ws};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
+  kittest::Op2TwoTetrahedra(img, ws);
   blocks(img, ws);
   img.EndOfData();
   return img;
@@ -658,6 +652,20 @@ TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
        "2 of the part of subcase 1 whose IDENT record is at byte 23000 names element 13, "
        "which is not of the table's type",
        16, 1},
+      // At the boundary of two elements' plies: element 16's last ply (its ply 4), element
+      // 17's first (ply 1), whose place the ply numbers tell.
+      {23812, 160, 0,
+       "4 of the part of subcase 1 whose IDENT record is at byte 23000 names element 0, which "
+       "the model does not hold",
+       16, 3},
+      {23856, 170, 0,
+       "5 of the part of subcase 1 whose IDENT record is at byte 23000 names element 0, which "
+       "the model does not hold",
+       17, 0},
+      {23856, 170, 99990,
+       "5 of the part of subcase 1 whose IDENT record is at byte 23000 names element 9999, "
+       "which the model does not hold",
+       17, 0},
       {23856, 170, 160,
        "5 of the part of subcase 1 whose IDENT record is at byte 23000 gives element 16 its "
        "ply 1 again",
@@ -695,7 +703,7 @@ TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
 // the element's later plies moved up one, and damage in the first lost the whole later
 // modes' plies. Each table of each mode is checked: a warning names the table, the state
 // and the entry, that entry's ply has no values, and every other ply of every mode is
-// the file's.
+// the file's; an entry between two elements' plies keeps the place its ply number gives.
 TEST(NASLibPlies, ADamagedEntryOfAnyModesTableIsNamedAndTheOtherModesRead)
 {
   const std::string path = TabRealDir() + "/../suites/nastran/models/elements/modes_elements.op2";
@@ -716,39 +724,48 @@ TEST(NASLibPlies, ADamagedEntryOfAnyModesTableIsNamedAndTheOtherModesRead)
   const struct {
     const char* table;
     int mode;       // 1 to 3
-    size_t at;      // entry 2's element word
+    int entry;      // its entry, from 1
+    size_t at;      // the entry's element word
     int64_t ident;  // where the reader finds the part
     int word;
     const char* cause;
+    int element, ply;  // the ply left without values: its element and place from 0
   } cases[] = {
-      {"OES1C", 1, 30884, 30160, 0, "names element 0, which the model does not hold"},
-      {"OES1C", 2, 35384, 34660, 0, "names element 0, which the model does not hold"},
-      {"OES1C", 2, 35384, 34660, 170, "names element 17 between plies of another element"},
-      {"OES1C", 2, 35384, 34660, 2147483647,
-       "names element 214748364, which the model does not hold"},
-      {"OES1C", 3, 39884, 39160, 170, "names element 17 between plies of another element"},
-      {"OSTR1C", 2, 49104, 48380, 0, "names element 0, which the model does not hold"},
+      {"OES1C", 1, 2, 30884, 30160, 0, "names element 0, which the model does not hold", 16, 1},
+      {"OES1C", 2, 2, 35384, 34660, 0, "names element 0, which the model does not hold", 16, 1},
+      {"OES1C", 2, 2, 35384, 34660, 170, "names element 17 between plies of another element", 16,
+       1},
+      {"OES1C", 2, 2, 35384, 34660, 2147483647,
+       "names element 214748364, which the model does not hold", 16, 1},
+      {"OES1C", 3, 2, 39884, 39160, 170, "names element 17 between plies of another element", 16,
+       1},
+      {"OSTR1C", 2, 2, 49104, 48380, 0, "names element 0, which the model does not hold", 16, 1},
+      // element 16's last ply and element 17's first, at the boundary of their plies
+      {"OES1C", 2, 4, 35472, 34660, 0, "names element 0, which the model does not hold", 16, 3},
+      {"OES1C", 2, 5, 35516, 34660, 0, "names element 0, which the model does not hold", 17, 0},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.table << " mode " << c.mode << " word " << c.word);
-    const std::string bytes = kittest::Op2WordSet(whole, c.at, 160, c.word);
+    SCOPED_TRACE(testing::Message()
+                 << c.table << " mode " << c.mode << " entry " << c.entry << " word " << c.word);
+    const std::string bytes = kittest::Op2WordSet(whole, c.at, 10 * c.element, c.word);
     ASSERT_FALSE(bytes.empty());
     ErrorRecorder rec;
     TabLib lib = TabOpen(dir.Write("damaged.op2", bytes));
     ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
-    const kittest::Report said{
-        "vdm_NASLib_OpenOUTPUT2", 0,
-        std::string("Table ") + c.table + ": entry 2 of the part of subcase 1, mode " +
-            std::to_string(c.mode) + " whose IDENT record is at byte " + std::to_string(c.ident) +
-            " " + c.cause + ": the entry is passed over"};
+    const kittest::Report said{"vdm_NASLib_OpenOUTPUT2", 0,
+                               std::string("Table ") + c.table + ": entry " +
+                                   std::to_string(c.entry) + " of the part of subcase 1, mode " +
+                                   std::to_string(c.mode) + " whose IDENT record is at byte " +
+                                   std::to_string(c.ident) + " " + c.cause +
+                                   ": the entry is passed over"};
     EXPECT_THAT(rec.All(), testing::Contains(said));
     const size_t damaged = size_t(c.mode - 1) + (std::string(c.table) == "OSTR1C" ? 3 : 0);
     for (size_t k = 0; k < today.size(); ++k) {
       SCOPED_TRACE(k < 3 ? stress[k] : strain[k - 3]);
       ErrorRecorder reads;
       std::map<int, std::vector<float>> want = today[k];
-      if (k == damaged) std::fill_n(want[16].begin() + 6, 6, 0.0f);
+      if (k == damaged) std::fill_n(want[c.element].begin() + 6 * c.ply, 6, 0.0f);
       EXPECT_EQ(TabPlyStresses(lib.get(), k < 3 ? stress[k] : strain[k - 3]), want);
       EXPECT_EQ(reads.Count(), 0u) << reads.Last();
     }

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,13 +251,7 @@ Op2Image ElemFixture(int ws, bool swap, int stresswidth = 4 + 21 * 5)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tets{{5508, 55, 217}, ws};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
+  kittest::Op2TwoTetrahedra(img, ws);
   kittest::Op2Words e10{{}, ws}, e11{{}, ws}, e10b{{}, ws}, strain{{}, ws};
   // Element 10's corners in reverse order: values go by grid id.
   ElemEntry(&e10, 1, 10, {4, 3, 2, 1});
@@ -563,13 +559,7 @@ Op2Image EnergyFixture(bool swap, const std::vector<EnergyPart>& parts)
 {
   Op2Image img(4, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, 4};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words tets{{5508, 55, 217}, 4};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
+  kittest::Op2TwoTetrahedra(img, 4);
   std::vector<std::vector<int64_t>> records;
   for (const EnergyPart& p : parts) {
     std::vector<int64_t> ident = ElemIdent(4, 1, 0, p.width);
@@ -744,6 +734,152 @@ TEST(NASLibElemRealFiles, EnergiesBesidePartsOfElementsTheModelDoesNotDraw)
     warned = warned || (r.message.find("Table ONRGY1: the IDENT record") != std::string::npos &&
                         r.message.find("passed over") != std::string::npos);
   EXPECT_TRUE(warned) << errors.Last();
+}
+
+}  // namespace
+
+namespace {
+
+// The tetrahedra 10 and 11 of ElemFixture with a heat flux table (element type 39, ten
+// words an entry: the element, its kind's name, three gradients, three fluxes and a word
+// unused) and a nonlinear stress table (type 85, 82 words an entry) in two subcases each;
+// types gives the element-type word of each part: heat fluxes of subcases 1 and 2, then
+// nonlinear stresses of subcases 1 and 2.
+Op2Image HeatNonlinearFixture(int ws, bool swap, const std::array<int, 4>& types)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2TwoTetrahedra(img, ws);
+  const auto ident = [&](int subcase, int code, int type, int width, bool thermal) {
+    std::vector<int64_t> id = ElemIdent(ws, subcase, 0, width);
+    id[1] = code;
+    id[2] = type;
+    id[22] = thermal ? 1 : 0;
+    return id;
+  };
+  std::vector<std::vector<int64_t>> heat, nonlinear;
+  for (int subcase : {1, 2}) {
+    kittest::Op2Words fluxes{{}, ws}, stresses{{}, ws};
+    for (int e : {10, 11}) {
+      fluxes.I(10 * e + 1).T("TETR").T("A   ");
+      for (int k = 0; k < 6; ++k) fluxes.F(100 * subcase + 10 * e + k);
+      fluxes.I(0);
+      stresses.I(10 * e + 1);
+      for (int k = 1; k < 82; ++k) stresses.F(1000 * subcase + 10 * e + k);
+    }
+    heat.push_back(ident(subcase, 4, types[size_t(subcase - 1)], 10, true));
+    heat.push_back(fluxes.w);
+    nonlinear.push_back(ident(subcase, 5, types[size_t(subcase + 1)], 82, false));
+    nonlinear.push_back(stresses.w);
+  }
+  img.Block("OEF1X   ", heat);
+  img.Block("OESNLXR ", nonlinear);
+  img.EndOfData();
+  return img;
+}
+
+// A heat flux table and a nonlinear stress table whose element-type word is damaged in the
+// first or a later subcase, in 4- and 8-byte files: zeroed, or one off the tetrahedra's
+// (a type of no element, or of another shape). Both tables were passed over the check, and
+// the reader dropped the damaged part's values without a word. The table is named as passed
+// over, the other table reads as in the whole file.
+TEST(NASLibElem, HeatFluxAndNonlinearTablesOfADamagedElementTypeAreNamed)
+{
+  const std::array<int, 4> whole = {39, 39, 85, 85};
+  // With PX_OP2_ELEM_SEEDS naming a folder, the whole fixture is written there as a fuzz seed.
+  if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
+    for (int ws : {4, 8})
+      std::ofstream(std::string(seeds) + "/seed_heat_nonlinear" + std::to_string(ws),
+                    std::ios::binary)
+          << HeatNonlinearFixture(ws, false, whole).Bytes();
+  const struct {
+    int part;  // 0, 1 heat fluxes of subcase 1, 2; 2, 3 nonlinear stresses
+    int type;
+  } cases[] = {{0, 0}, {1, 40}, {1, 38}, {2, 0}, {3, 84}, {3, 86}};
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      const auto open = [&](const std::array<int, 4>& types, std::vector<std::string>* said,
+                            std::map<std::string, std::vector<float>>* values) {
+        TempDir dir;
+        kittest::ErrorRecorder errors;
+        ElemLib owner = ElemOpen(dir.Write("h.op2", HeatNonlinearFixture(ws, swap, types).Bytes()));
+        ASSERT_EQ(vdm_NASLibError(owner.get()), 0) << errors.Last();
+        for (const kittest::Report& r : errors.All()) said->push_back(r.message);
+        for (const auto& [name, index] : kittest::Op2DatasetIndex(owner.get()))
+          if (name.rfind("ELEM.", 0) != 0)
+            (*values)[name] = kittest::Op2ReadDataset(owner.get(), index);
+      };
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      std::vector<std::string> said;
+      std::map<std::string, std::vector<float>> values;
+      open(whole, &said, &values);
+      EXPECT_TRUE(said.empty()) << said.front();
+      // Gradients and fluxes (HEAT), nonlinear stresses (S) of both subcases.
+      std::set<char> roots;
+      for (const auto& [name, v] : values) roots.insert(name[0]);
+      ASSERT_TRUE(roots.count('H') && roots.count('S'));
+      for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "part " << c.part << " type " << c.type);
+        std::array<int, 4> types = whole;
+        types[size_t(c.part)] = c.type;
+        std::vector<std::string> damaged;
+        std::map<std::string, std::vector<float>> read;
+        open(types, &damaged, &read);
+        const std::string table = c.part < 2 ? "OEF1X" : "OESNLXR";
+        // the table, the part's state and the type it gives
+        const std::string state = c.part % 2 ? "(subcase 2) gives" : "(subcase 1) gives";
+        bool named = false;
+        for (const std::string& m : damaged)
+          named = named || (m.rfind("Table " + table + ": the IDENT record at byte ", 0) == 0 &&
+                            m.find(state + " element type " + std::to_string(c.type) + ",") !=
+                                std::string::npos &&
+                            m.find("the table is passed over") != std::string::npos);
+        EXPECT_TRUE(named) << (damaged.empty() ? "no word" : damaged.front());
+        // The other table's every value, as the whole file gives them.
+        const char other = c.part < 2 ? 'S' : 'H';
+        for (const auto& [name, v] : values)
+          if (name[0] == other) EXPECT_EQ(read[name], v) << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The strain-energy table of a frequency run: a table of complex sort whose format code
+// says its values are real, five words an entry (the element, its energy, a word of zero,
+// its percentage of the total and its density). The reader declared each row's real and
+// imaginary parts, the imaginary a copy of the real, and read the percentage from the zero
+// word and the density from the percentage. Each row is one real result of the file's
+// values.
+TEST(NASLibElemRealFiles, EnergiesOfAFrequencyRunAreTheRealOnesTheFileGives)
+{
+  const std::string path = ElemRealDir() + "/../suites/nastran/models/random/rms_tri_oesrmx1.op2";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "suite files not present";
+  kittest::ErrorRecorder errors;
+  ElemLib owner = ElemOpen(path);
+  vdm_NASLib* lib = owner.get();
+  ASSERT_EQ(vdm_NASLibError(lib), 0) << errors.Last();
+  std::map<std::string, std::vector<float>> energies;
+  for (const auto& [name, index] : kittest::Op2DatasetIndex(lib))
+    if (name.rfind("SE.", 0) == 0 || name.rfind("SE_", 0) == 0)
+      energies[name] = kittest::Op2ReadDataset(lib, index);
+  std::vector<std::string> names;
+  for (const auto& [name, v] : energies) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"SE.E:1:1", "SE.E:1:2", "SE_DENSITY.E:1:1",
+                                      "SE_DENSITY.E:1:2", "SE_PERCENT.E:1:1", "SE_PERCENT.E:1:2"}));
+  // Element 1 (the first of the bars) at 20 Hz: the entry's words 1, 3 and 4.
+  int index = 0;
+  vis_ConnectElemIndex(vdm_NASLibModel(lib), 1, &index);
+  ASSERT_GT(index, 0);
+  const size_t at = size_t(index - 1);
+  ASSERT_GT(energies["SE.E:1:1"].size(), at);
+  EXPECT_NEAR(energies["SE.E:1:1"][at], 1.96299e-05f, 1e-10);
+  EXPECT_NEAR(energies["SE_PERCENT.E:1:1"][at], 73.2725f, 1e-3);
+  EXPECT_NEAR(energies["SE_DENSITY.E:1:1"][at], 0.00135847f, 1e-7);
 }
 
 }  // namespace

@@ -66,25 +66,13 @@ std::vector<int64_t> RotorAngles(int ws, bool corners)
   return w.w;
 }
 
-// Five grid points and two tetrahedra.
-void TwoTetrahedra(Op2Image& img, int ws)
-{
-  Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 5; ++k) grids.I(k).I(0).F(k == 2).F(k == 3).F(k >= 4).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  Op2Words tets{{5508, 55, 217}, ws};
-  tets.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);
-  tets.I(11).I(1).I(1).I(2).I(3).I(5).I(0).I(0).I(0).I(0).I(0).I(0);
-  img.Block("GEOM2   ", {tets.w});
-}
-
 // The tetrahedra, stresses of subcases 1 and 2 and, when asked, rotor
 // angles per element and, for subcase 1, per corner.
 Op2Image RotorFixture(int ws, bool angles)
 {
   Op2Image img(ws, false);
   img.Label("NX2019.2", "2019   2   0");
-  TwoTetrahedra(img, ws);
+  kittest::Op2TwoTetrahedra(img, ws);
   if (angles) {
     img.Block("TRMBU   ", {IdentRecord(ws, 0, 39, 1, 4), RotorAngles(ws, false)});
     img.Block("TRMBD   ", {IdentRecord(ws, 0, 39, 1, 17), RotorAngles(ws, true)});
@@ -171,7 +159,7 @@ TEST(NASLibElemSolution, ElementTablesSetTheSolutionProperties)
     std::vector<int64_t> subcase(300, 0);
     subcase[0] = 1, subcase[165] = 300, subcase[243] = 101;
     img.Block("CASECC  ", {subcase});
-    TwoTetrahedra(img, 4);
+    kittest::Op2TwoTetrahedra(img, 4);
     img.Block("OES1X   ", {IdentRecord(4, 5, 39, 1, 4 + 5 * 21, c.approach), TetStresses(4)});
     img.EndOfData();
     TempDir dir;

@@ -356,35 +356,40 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
       // A strain table's words per entry (IDENT word 9, at byte 27796) zeroed or one off:
       // its entries no longer fit its data record, and the table is named as passed over.
       {"static_elements.op2", 0, 27796, 0, 1, 0,
-       "Table OSTR1C: the IDENT record at byte 27720 gives 0 words per entry of element type "
-       "95, which no entry has: the table is passed over",
+       "Table OSTR1C: the IDENT record at byte 27720 (subcase 1) gives 0 words per entry of "
+       "element type 95, which no entry has: the table is passed over",
        -1},
       {"static_elements.op2", 0, 27796, 10, 1, 0,
-       "Table OSTR1C: the IDENT record at byte 27720 gives 10 words per entry of element type "
-       "95, and its data record ends inside an entry after 143 words: the table is passed over",
+       "Table OSTR1C: the IDENT record at byte 27720 (subcase 1) gives 10 words per entry of "
+       "element type 95, and its data record ends inside an entry after 143 words: the table "
+       "is passed over",
        -1},
       {"static_elements.op2", 0, 27796, 12, 1, 0,
-       "Table OSTR1C: the IDENT record at byte 27720 gives 12 words per entry of element type "
-       "95, and its data record ends inside an entry after 143 words: the table is passed over",
+       "Table OSTR1C: the IDENT record at byte 27720 (subcase 1) gives 12 words per entry of "
+       "element type 95, and its data record ends inside an entry after 143 words: the table "
+       "is passed over",
        -1},
       // 143 words are 71 entries of 2 and one word over.
       {"static_elements.op2", 0, 27796, 2, 1, 0,
-       "Table OSTR1C: the IDENT record at byte 27720 gives 2 words per entry of element type "
-       "95, and its data record ends inside an entry after 143 words: the table is passed over",
+       "Table OSTR1C: the IDENT record at byte 27720 (subcase 1) gives 2 words per entry of "
+       "element type 95, and its data record ends inside an entry after 143 words: the table "
+       "is passed over",
        -1},
       // The strain-energy table's words per entry (IDENT word 9) zeroed or one off: read
       // so, an entry names no element of the model, or none is read at all.
       {"static_elements.op2", 0, 46768, 0, 1, 0,
-       "Table ONRGY1: the IDENT record at byte 46692 gives 0 words per entry, which no entry "
-       "has: the table is passed over",
+       "Table ONRGY1: the IDENT record at byte 46692 (subcase 1) gives 0 words per entry, "
+       "which no entry has: the table is passed over",
        -1},
       {"static_elements.op2", 0, 46768, 3, 1, 0,
-       "Table ONRGY1: the IDENT record at byte 46692 gives 3 words per entry, and entry 2 read "
-       "so names element 106958098, which the model does not hold: the table is passed over",
+       "Table ONRGY1: the IDENT record at byte 46692 (subcase 1) gives 3 words per entry, and "
+       "entry 2 read so names element 106958098, which the model does not hold: the table is "
+       "passed over",
        -1},
       {"static_elements.op2", 0, 46768, 5, 1, 0,
-       "Table ONRGY1: the IDENT record at byte 46692 gives 5 words per entry, and entry 2 read "
-       "so names element 105571764, which the model does not hold: the table is passed over",
+       "Table ONRGY1: the IDENT record at byte 46692 (subcase 1) gives 5 words per entry, and "
+       "entry 2 read so names element 105571764, which the model does not hold: the table is "
+       "passed over",
        -1},
       // An approach code no analysis has, in a grid table and in an element table.
       {"static_elements.op2", 0, 20780, 2147483647, 1, 0,
@@ -423,71 +428,117 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
       // length the element type's entries do not have, or that the data record does not
       // hold whole (a record of many physical records too), and thermal ones.
       {"static_elements.op2", 0, 67540, 8, 1, 0,
-       "Table OEF1X: the IDENT record at byte 67464 gives 8 words per entry of element type "
-       "74, whose entries have 9: the table is passed over",
+       "Table OEF1X: the IDENT record at byte 67464 (subcase 1) gives 8 words per entry of "
+       "element type 74, whose entries have 9: the table is passed over",
        -1},
       {"static_elements.op2", 0, 57688, 1, 1, 0,
-       "Table OEF1X: the IDENT record at byte 57612 gives 1 words per entry of element type "
-       "22, whose entries have 2: the table is passed over",
+       "Table OEF1X: the IDENT record at byte 57612 (subcase 1) gives 1 words per entry of "
+       "element type 22, whose entries have 2: the table is passed over",
        -1},
       {"static_elements.op2", 0, 78096, 152, 1, 0,
-       "Table OES1X1: the IDENT record at byte 78020 gives 152 words per entry of element type "
-       "68, and its data record ends inside an entry after 302 words: the table is passed over",
+       "Table OES1X1: the IDENT record at byte 78020 (subcase 1) gives 152 words per entry of "
+       "element type 68, and its data record ends inside an entry after 302 words: the table "
+       "is passed over",
        -1},
       {"hm14.op2", 0, 349492, 110, 1, 0,
-       "Table OES1X: the IDENT record at byte 349416 gives 110 words per entry of element type "
-       "39, and its data record ends inside an entry after 430659 words: the table is passed "
-       "over",
+       "Table OES1X: the IDENT record at byte 349416 (subcase 1) gives 110 words per entry of "
+       "element type 39, and its data record ends inside an entry after 430659 words: the "
+       "table is passed over",
        3951},
       {"time_thermal_elements.op2", 0, 23228, 0, 1, 0,
-       "Table OEF1X: the IDENT record at byte 23152 gives 0 words per entry of element type "
-       "67, which no entry has: the table is passed over",
+       "Table OEF1X: the IDENT record at byte 23152 (subcase 1, time 0) gives 0 words per "
+       "entry of element type 67, which no entry has: the table is passed over",
        -1},
       {"time_thermal_elements.op2", 0, 23228, 11, 1, 0,
-       "Table OEF1X: the IDENT record at byte 23152 gives 11 words per entry of element type "
-       "67, and its data record ends inside an entry after 10 words: the table is passed over",
+       "Table OEF1X: the IDENT record at byte 23152 (subcase 1, time 0) gives 11 words per "
+       "entry of element type 67, and its data record ends inside an entry after 10 words: the "
+       "table is passed over",
        -1},
       // An element type one off or zeroed: the first entry names an element of another
       // card.
       {"hm14.op2", 0, 349464, 0, 1, 0,
-       "Table OES1X: the IDENT record at byte 349416 gives element type 0, and its first entry "
-       "names element 1161, a CTETRA, which is not of that type: the table is passed over",
+       "Table OES1X: the IDENT record at byte 349416 (subcase 1) gives element type 0, and its "
+       "first entry names element 1161, a CTETRA, which is not of that type: the table is "
+       "passed over",
        3951},
       {"9zk6b5uuo.op2", 0, 148580, 40, 1, 0,
-       "Table OES1: the IDENT record at byte 148532 gives element type 40, and its first entry "
-       "names element 1, a CTETRA, which is not of that type: the table is passed over",
+       "Table OES1: the IDENT record at byte 148532 (subcase 4) gives element type 40, and its "
+       "first entry names element 1, a CTETRA, which is not of that type: the table is passed "
+       "over",
        36},
       // Types the shape check does not know, one off a type of the element's card (a quad
       // shell's corner forces, a bar's stresses), and a table of plies of type 0.
       {"static_elements.op2", 0, 62624, 143, 1, 0,
-       "Table OEF1X: the IDENT record at byte 62576 gives element type 143, and its first "
-       "entry names element 6, a CQUAD4, which is not of that type: the table is passed over",
+       "Table OEF1X: the IDENT record at byte 62576 (subcase 1) gives element type 143, and "
+       "its first entry names element 6, a CQUAD4, which is not of that type: the table is "
+       "passed over",
        -1},
       {"static_elements.op2", 0, 62624, 145, 1, 0,
-       "Table OEF1X: the IDENT record at byte 62576 gives element type 145, and its first "
-       "entry names element 6, a CQUAD4, which is not of that type: the table is passed over",
+       "Table OEF1X: the IDENT record at byte 62576 (subcase 1) gives element type 145, and "
+       "its first entry names element 6, a CQUAD4, which is not of that type: the table is "
+       "passed over",
        -1},
       {"static_elements.op2", 0, 71840, 35, 1, 0,
-       "Table OES1X1: the IDENT record at byte 71792 gives element type 35, and its first "
-       "entry names element 13, a CBAR, which is not of that type: the table is passed over",
+       "Table OES1X1: the IDENT record at byte 71792 (subcase 1) gives element type 35, and "
+       "its first entry names element 13, a CBAR, which is not of that type: the table is "
+       "passed over",
        -1},
       {"static_elements.op2", 0, 23048, 0, 1, 0,
-       "Table OES1C: the IDENT record at byte 23000 gives element type 0, which no element has: "
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 0, which no "
+       "element has: the table is passed over",
+       -1},
+      // The element type of a heat flux part (a solid's, a boundary surface's, in the first
+      // and a later step) and of a nonlinear stress part (a quadrilateral's in the first and
+      // a later load step, a triangle's) zeroed or one off: these tables were passed over
+      // the check, and the damaged parts' values lost without a word.
+      {"time_thermal_elements.op2", 0, 23200, 0, 1, 0,
+       "Table OEF1X: the IDENT record at byte 23152 (subcase 1, time 0) gives element type 0, "
+       "and its first entry names element 1, a CHEXA, which is not of that type: the table is "
+       "passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 23200, 66, 1, 0,
+       "Table OEF1X: the IDENT record at byte 23152 (subcase 1, time 0) gives element type 66, "
+       "and its first entry names element 1, a CHEXA, which is not of that type: the table is "
+       "passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 22312, 106, 1, 0,
+       "Table OEF1X: the IDENT record at byte 22264 (subcase 1, time 0) gives element type "
+       "106, and its first entry names element 10, a CHBDYE, which is not of that type: the "
+       "table is passed over",
+       -1},
+      {"time_thermal_elements.op2", 0, 35304, 0, 1, 0,
+       "Table OEF1X: the IDENT record at byte 35256 (subcase 1, time 140) gives element type "
+       "0, and its first entry names element 10, a CHBDYE, which is not of that type: the "
+       "table is passed over",
+       -1},
+      {"sbuckl2a.op2", 0, 41656, 91, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 41608 (subcase 1, load factor 1) gives element "
+       "type 91, and its first entry names element 11, a CQUAD4, which is not of that type: "
        "the table is passed over",
+       -1},
+      {"sbuckl2a.op2", 0, 47640, 0, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 47592 (subcase 2, load factor 1.4) gives "
+       "element type 0, and its first entry names element 11, a CQUAD4, which is not of that "
+       "type: the table is passed over",
+       -1},
+      {"sbuckl2a.op2", 0, 49836, 87, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 49788 (subcase 2, load factor 1.4) gives "
+       "element type 87, and its first entry names element 10, a CTRIA3, which is not of that "
+       "type: the table is passed over",
        -1},
       // A table of plies under the type of elements without plies (a beam's, a plain
       // shell's, a rod's).
       {"static_elements.op2", 0, 23048, 94, 1, 0,
-       "Table OES1C: the IDENT record at byte 23000 gives element type 94, whose elements have "
-       "no plies: the table is passed over",
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 94, whose "
+       "elements have no plies: the table is passed over",
        -1},
       {"static_elements.op2", 0, 23048, 33, 1, 0,
-       "Table OES1C: the IDENT record at byte 23000 gives element type 33, whose elements have "
-       "no plies: the table is passed over",
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 33, whose "
+       "elements have no plies: the table is passed over",
        -1},
       {"static_elements.op2", 0, 23048, 1, 1, 0,
-       "Table OES1C: the IDENT record at byte 23000 gives element type 1, whose elements have "
-       "no plies: the table is passed over",
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 1, whose "
+       "elements have no plies: the table is passed over",
        -1},
 
       // A record key of the equivalence table, a block the reader passes over, zeroed: the

@@ -592,8 +592,9 @@ TEST(OpenRefusalRun, DamagedDeckCopiesAreRefusedOrWarnedWithTheirLine)
       // A strain table's element type (its IDENT word at byte 349464) made 38 where its
       // entries are of tetrahedra: every strain read 0.
       {"nastran_op2/hm14.op2", 349464, std::string("\x26\x00\x00\x00", 4), 0,
-       "Table OES1X: the IDENT record at byte 349416 gives element type 38, and its first entry "
-       "names element 1161, a CTETRA, which is not of that type: the table is passed over"},
+       "Table OES1X: the IDENT record at byte 349416 (subcase 1) gives element type 38, and its "
+       "first entry names element 1161, a CTETRA, which is not of that type: the table is passed "
+       "over"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
