@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,7 @@
 #include "KitRowsCheck.h"
 #include "KxFRoundTripCheck.h"
 #include "RadiossFixtureWriter.h"
+#include "fekit/Op2Fixture.h"
 
 namespace {
 
@@ -93,15 +95,13 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
   KxDataKxFInterface::RegisterBuiltIn();
   KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
-  auto* fixture = new KxDataFEMInterface(new KxFixtureFEMReader, 1005, manager.GetAPIInstance());
-  ASSERT_TRUE(manager.GetInterfaceDirectory()->AddInterface(fixture));
-  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance()));
+  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
   apptest::ScratchFolder folder;
   int realFiles = 0;
   int opened = 0, openedReal = 0, index = 0;
   const std::vector<std::string> inputs = RoundTripInputs(&realFiles);
   const size_t fixtures = inputs.size() - static_cast<size_t>(realFiles);
-  std::string skipped, refused;
+  std::string skipped;
   for (const std::string& input : inputs) {
     const bool isFixture = static_cast<size_t>(index++) < fixtures;
     SCOPED_TRACE(input);
@@ -134,14 +134,12 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
       EXPECT_TRUE(kitrows::ReadKitFile(library, input, &kit, &why)) << why;
       for (const std::string& fault : kitrows::CheckDatabase(*source, kit)) ADD_FAILURE() << fault;
     }
-    if (!kxfcopy::ExportAndReadBack(manager, *source, before, folder.File("copy")))
-      refused += "\n  " + input;
+    kxfcopy::ExportAndReadBack(manager, *source, before, folder.File("copy"));
     manager.DeleteDatabase(source->GetID());
   }
-  std::printf("KxF round trip: %d of %zu models opened (%d of %d real files)%s%s%s%s\n", opened,
+  std::printf("KxF round trip: %d of %zu models opened (%d of %d real files)%s%s\n", opened,
               inputs.size(), openedReal, realFiles,
-              skipped.empty() ? "" : "; not opened:", skipped.c_str(),
-              refused.empty() ? "" : "; export refused:", refused.c_str());
+              skipped.empty() ? "" : "; not opened:", skipped.c_str());
   EXPECT_EQ(opened - openedReal, static_cast<int>(fixtures));
 }
 
@@ -226,4 +224,113 @@ TEST(KxFRoundTrip, AnUndefinedNodeVectorIsRefusedWithItsReason)
     }
     manager.DeleteDatabase(source->GetID());
   }
+}
+
+namespace {
+
+// The one-tetrahedron model of two static subcases: displacements of both, constraint
+// forces of the first alone. Grid n's component k of table t in subcase c is
+// 1000 t + 100 c + 10 n + k.
+std::string SubcaseForcesOp2()
+{
+  kittest::Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, 4);
+  const struct {
+    const char* name;
+    int table;
+    std::vector<int> subcases;
+  } blocks[] = {{"OUGV1   ", 1, {1, 2}}, {"OQG1    ", 3, {1}}};
+  for (const auto& b : blocks) {
+    std::vector<std::vector<int64_t>> records;
+    for (int c : b.subcases) {
+      kittest::Op2Words ident{{}, 4};
+      ident.I(11).I(b.table).I(0).I(c).I(0).I(0).I(0).I(0).I(1).I(8);
+      kittest::Op2IdentTitle(ident, "SUBCASE FORCES");
+      kittest::Op2Words values{{}, 4};
+      for (int n = 1; n <= 4; ++n) {
+        values.I(10 * n + 1).I(1);
+        for (int k = 1; k <= 6; ++k) values.F(1000 * b.table + 100 * c + 10 * n + k);
+      }
+      records.push_back(ident.w);
+      records.push_back(values.w);
+    }
+    img.Block(b.name, records);
+  }
+  img.EndOfData();
+  return img.Bytes();
+}
+
+// Per state, the results that hold values and their first value: "state k: name v".
+std::vector<std::string> FirstValuesByState(const KxDatabase& database)
+{
+  std::vector<std::string> lines;
+  const KxDatabaseMetaData& meta = *database.GetMetaData();
+  for (int k = 0; k < database.GetNumStates(); k++) {
+    const KxDataState* state = database.GetStateAt(k);
+    const KxDataFEMModel* model = state ? state->GetModelAt(0) : nullptr;
+    for (int r = 0; model && r < model->GetNumScalarResults(); r++) {
+      const KxDataScalarResult* result = model->GetScalarResultAt(r);
+      const KxDataResultInfo* info = meta.m_apScalarInfo.GetByID(result->GetResultID().first);
+      for (int p = 0; p < result->GetNumPartResults(); p++) {
+        const KxDataPartScalarResult* part = result->GetPartResult(p);
+        if (!part || !part->GetValues() || part->GetValues()->GetCount() < 1) continue;
+        // Five digits: a text file keeps six.
+        char value[32];
+        std::snprintf(value, sizeof value, "%.5g", double((*part->GetValues())[0]));
+        lines.push_back("state " + std::to_string(k) + ": " + (info ? Utf8(info->m_sName) : "?") +
+                        " " + value);
+        break;
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// A KxF file lists its results once for all its states. A result the source holds at some
+// states only is listed at the others too, and read there it holds no values: neither
+// zeros nor the values of the state before. Both forms, and the round trip's own check.
+TEST(KxFRoundTrip, AResultOfSomeStatesOnlyHoldsNoValuesAtTheOthersInTheCopy)
+{
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance()));
+  apptest::ScratchFolder folder;
+  const std::string path = folder.File("subcases.op2");
+  const std::string bytes = SubcaseForcesOp2();
+  ASSERT_TRUE(testfiles::WriteBytes(path, bytes.data(), bytes.size()));
+  KxDatabase* source = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
+  ASSERT_NE(source, nullptr) << kxfcopy::ErrorText(manager);
+  Summary before;
+  ASSERT_TRUE(kxfcopy::Load(*source, &before)) << kxfcopy::ErrorText(*source);
+  ASSERT_EQ(before.states, 2);
+  const std::vector<std::string> values = FirstValuesByState(*source);
+  // The constraint forces ("Reaction Force") hold values in the first subcase alone.
+  const auto forces = [](const std::vector<std::string>& lines, int state) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind("state " + std::to_string(state) + ": ", 0) == 0 &&
+             line.find("Reaction Force") != std::string::npos;
+    });
+  };
+  EXPECT_GT(forces(values, 0), 0) << testing::PrintToString(values);
+  EXPECT_EQ(forces(values, 1), 0) << testing::PrintToString(values);
+  for (bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const std::string copy = folder.File(binary ? "copy.kxf" : "copy_text.kxf");
+    KxFExport exporter;
+    exporter.SetFileName(KxString(copy.c_str()));
+    exporter.SetBinary(binary);
+    ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << kxfcopy::ErrorText(exporter);
+    KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
+    ASSERT_NE(again, nullptr) << kxfcopy::ErrorText(manager);
+    Summary after;
+    EXPECT_TRUE(kxfcopy::Load(*again, &after)) << kxfcopy::ErrorText(*again);
+    EXPECT_EQ(after.valuesByState, before.valuesByState);
+    EXPECT_EQ(FirstValuesByState(*again), values);
+    manager.DeleteDatabase(again->GetID());
+  }
+  manager.DeleteDatabase(source->GetID());
 }
