@@ -433,7 +433,11 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int par
     return fail(SetErrorFrom(location(), *nodeBlock, KX_ERR_KXF, "Error reading node block: %d",
                              nodeBlockID));
   if (nodeBlock->GetNodes().GetCount() == 0 || elements->GetConnectivity().GetCount() == 0) {
-    if (nodeBlock->GetNodes().GetCount() == 0) {
+    // Elements that refer to no node (of a kind the program does not know, such as a
+    // rigid element over many grids) stay the part's, on none of the nodes: a part holds
+    // the nodes its elements use.
+    const bool keep = elements->GetNumElements() > 0 && elements->GetConnectivity().GetCount() == 0;
+    if (nodeBlock->GetNodes().GetCount() == 0 || keep) {
       KxNodes* empty = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes;
       if (!empty || !empty->GetCoordinates()) {
         KxRefCountClass::Release(empty);
@@ -441,6 +445,7 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int par
       }
       part->SetNodes(empty);
     }
+    if (keep) part->SetElements(elements);
     KxRefCountClass::Release(elements);
     return part;
   }

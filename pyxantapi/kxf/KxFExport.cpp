@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "KxDataFEMElements.h"
@@ -43,6 +44,10 @@ struct KxFExportPartBlocks {
   int node = -1;
   int element = -1;
   int faceSet = -1;
+  // Set when elements of the part are not in the file: the positions of those that are,
+  // whose per-element values are the only ones written.
+  bool elementsLeftOut = false;
+  std::vector<int> keptElements;
 };
 
 struct KxFExportGeometry {
@@ -78,12 +83,15 @@ class KxFExportRun {
   bool WriteState(int index, const KxDataState& state, const KxFExportModels& models,
                   const KxIntPairArray& scalarKeys, const KxIntPairArray& vectorKeys);
   bool Finish(const KxIntPairArray& scalarKeys, const KxIntPairArray& vectorKeys);
+  // What the file holds less than the database, one line each.
+  const std::vector<KxString>& GetLeftOut() const { return m_leftOut; }
 
  private:
   const KxFExportGeometry* WriteGeometry(const KxDataFEMGeometry& geometry);
   bool WritePart(const KxDataFEMGeometry& geometry, const KxDataFEMPart& part,
                  KxFExportPartBlocks& blocks, KxFExportGeometry& written);
-  bool WriteElements(const KxDataFEMPart& part, const KxString& name, int nodeBlock, int id);
+  bool WriteElements(const KxDataFEMPart& part, const KxString& name, int nodeBlock,
+                     KxFExportPartBlocks& blocks);
   bool WriteFaceSet(const KxDataFEMPart& part, const KxString& name, int nodeBlock, int id);
   bool WriteResultBlock(int kxfMapping, int mapTo, int dimension, const void* values, int count,
                         KxIntArray& stepIDs);
@@ -124,6 +132,7 @@ class KxFExportRun {
   int m_iNextFaceSetBlock = 1;
   int m_iNextResultBlock = 1;
   int m_iNextStepBlock = 1;
+  std::vector<KxString> m_leftOut;
 };
 
 bool KxFExportRun::BlockError(KxErrorBase& block, const char16_t* what, int id)
@@ -179,8 +188,9 @@ bool KxFExportNodesInRange(const int* nodes, int count, int numNodes)
 }
 
 bool KxFExportRun::WriteElements(const KxDataFEMPart& part, const KxString& name, int nodeBlock,
-                                 int id)
+                                 KxFExportPartBlocks& blocks)
 {
+  const int id = blocks.element;
   KxFElementBlock block(&m_parser, id);
   block.SetPartID(part.GetID());
   block.SetName(name);
@@ -193,18 +203,39 @@ bool KxFExportRun::WriteElements(const KxDataFEMPart& part, const KxString& name
   const long long length = n > 0 ? elements->GetConnectivity().GetCount() : 0;
   const KxIntArray* userIDs = n > 0 ? elements->GetUserIDs() : nullptr;
   const int* ids = userIDs && userIDs->GetCount() == n ? userIDs->GetData() : nullptr;
+  const bool text = m_parser.IsASCII();
+  std::vector<char> leftOut;  // by element, once one is left out
+  int numLeftOut = 0, firstLeftOut = -1;
   // Runs of one type whose node lists follow each other go to the block in one call.
   for (int first = 0; first < n;) {
     const int type = elements->GetElementType(first);
     const int count = elements->GetNumElementNodes(first);
     const long long start = elements->GetElementStart(first);
-    if (type == KX_ELEMENT_TYPE_UNKNOWN || type < 0 || type >= KX_ELEMENT_TYPE_COUNT)
+    if (type == KX_ELEMENT_TYPE_NULL || type < 0 || type >= KX_ELEMENT_TYPE_COUNT)
       return DataError(KxString::Formatted(
           u"Element %d of part %d has a type that a KxF file cannot hold", first, part.GetID()));
+    // Elements of a kind the program does not know (a rigid element over any number of
+    // grids) keep no nodes: where they start does not matter.
+    const bool unknown = type == KX_ELEMENT_TYPE_UNKNOWN;
     int last = first + 1;
     while (last < n && elements->GetElementType(last) == type &&
-           elements->GetElementStart(last) == start + static_cast<long long>(last - first) * count)
+           (unknown || elements->GetElementStart(last) ==
+                           start + static_cast<long long>(last - first) * count))
       last++;
+    if (unknown) {
+      // The file holds them as a group of their own, by their IDs alone; a text line of
+      // one without an ID would be blank, and a blank line is no element when read.
+      if (!ids && text) {
+        if (leftOut.empty()) leftOut.assign(static_cast<size_t>(n), 0);
+        std::fill(leftOut.begin() + first, leftOut.begin() + last, 1);
+        if (firstLeftOut < 0) firstLeftOut = first;
+        numLeftOut += last - first;
+      } else if (!block.AddUnknownElements(last - first, ids ? ids + first : nullptr)) {
+        return BlockError(block, u"element", id);
+      }
+      first = last;
+      continue;
+    }
     const long long refs = static_cast<long long>(last - first) * count;
     if (start < 0 || start + refs > length ||
         !KxFExportNodesInRange(connects + start, static_cast<int>(refs), numNodes))
@@ -213,6 +244,17 @@ bool KxFExportRun::WriteElements(const KxDataFEMPart& part, const KxString& name
     if (!block.ShareElements(type, connects + start, last - first, ids ? ids + first : nullptr))
       return BlockError(block, u"element", id);
     first = last;
+  }
+  if (numLeftOut > 0) {
+    blocks.elementsLeftOut = true;
+    blocks.keptElements.reserve(static_cast<size_t>(n - numLeftOut));
+    for (int e = 0; e < n; e++)
+      if (!leftOut[static_cast<size_t>(e)]) blocks.keptElements.push_back(e);
+    m_leftOut.push_back(KxString::Formatted(
+        u"Part %d \"%s\": %d element(s) of a type the program does not know, without IDs (the "
+        u"first at position %d of the part): a text KxF file holds such an element by its ID "
+        u"alone",
+        part.GetID(), ~name, numLeftOut, firstLeftOut));
   }
   return block.WriteBlock() || BlockError(block, u"element", id);
 }
@@ -262,7 +304,7 @@ bool KxFExportRun::WritePart(const KxDataFEMGeometry& geometry, const KxDataFEMP
   blocks.element = m_iNextElementBlock++;
   if (!written.elementBlocks.Add(blocks.element))
     return m_owner.SetAllocError(KX_LOC(kxfexp_Export));
-  return WriteElements(part, name, blocks.node, blocks.element);
+  return WriteElements(part, name, blocks.node, blocks);
 }
 
 const KxFExportGeometry* KxFExportRun::WriteGeometry(const KxDataFEMGeometry& geometry)
@@ -359,6 +401,20 @@ bool KxFExportRun::WriteModelResults(int index, const KxDataState& state,
                                 ? KxFExportMapTo(written[m]->parts[static_cast<size_t>(p)], mapping)
                                 : -1;
           if (mapTo < 0 || !values || values->GetCount() < 1) continue;
+          const KxFExportPartBlocks& blocks = written[m]->parts[static_cast<size_t>(p)];
+          if (mapping == KXF_PER_ELEMENT && blocks.elementsLeftOut) {
+            // The values of the elements the file holds, in their order.
+            std::vector<std::remove_const_t<std::remove_reference_t<decltype(*values->GetData())>>>
+                kept;
+            kept.reserve(blocks.keptElements.size());
+            for (int e : blocks.keptElements)
+              if (e < values->GetCount()) kept.push_back(values->GetData()[e]);
+            if (kept.empty()) continue;
+            if (!WriteResultBlock(mapping, mapTo, dimension, kept.data(),
+                                  static_cast<int>(kept.size()), ids))
+              return false;
+            continue;
+          }
           if (!WriteResultBlock(mapping, mapTo, dimension, values->GetData(), values->GetCount(),
                                 ids))
             return false;
@@ -787,6 +843,11 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
         int(refused.size()), ~m_sFileName);
     for (const KxResultRefusal& refusal : refused)
       m_sWarning += u"\n" + refusal.m_error.GetSummary();
+  }
+  if (ok && !run.GetLeftOut().empty()) {
+    if (!m_sWarning.IsEmpty()) m_sWarning += u"\n";
+    m_sWarning += KxString::Formatted(u"Elements not in %s:", ~m_sFileName);
+    for (const KxString& line : run.GetLeftOut()) m_sWarning += u"\n" + line;
   }
   KxProgressSetPercent(progress, 100);
   return ok;

@@ -58,7 +58,8 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   }
 
   // After an export that succeeded: empty, or the results of the states written that could
-  // not be read, each named with its cause (the file holds every other result).
+  // not be read, each named with its cause (the file holds every other result), and the
+  // elements that the file does not hold, named by their part.
   const KxString& GetWarning() const { return m_sWarning; }
 
   // The database of the view's current frame set, limited to the states its frames show.
@@ -111,13 +112,16 @@ class KxFExport : public KxFExExporter {
   // Writes the database's loaded states (or the listed ones), with their geometries and their scalar and
   // vector results, under the file name. False with the error recorded on the writer:
   // 1004 without a database, 1103 without a file name, 1006 when the database holds no
-  // state, 1007 for a state without model or geometry, an element of the "Unknown" type
-  // (no KxF element group holds it), a node reference outside its part or a node vector
-  // undefined at a node (the copy's reader takes node vectors for displacements), 1102 / 1106
+  // state, 1007 for a state without model or geometry, an element without a type, a node
+  // reference outside its part or a node vector undefined at a node (the copy's reader
+  // takes node vectors for displacements), 1102 / 1106
   // with the parser's error when the file cannot be created or closed, 1209 with the
   // block's error as cause when a block cannot be built or written. Results per polygon
-  // node or of an undefined mapping are left out. A failed export removes the file it
-  // created. The progress receiver may be null.
+  // node or of an undefined mapping are left out. Elements of the "Unknown" type (a kind the
+  // program does not know, such as a rigid element over any number of grids, which keeps
+  // no nodes) are written by their IDs alone, in a group of that type; a text file cannot
+  // hold one without an ID, which is then left out with its values and named in the
+  // warning. A failed export removes the file it created. The progress receiver may be null.
   bool ExportDatabase(KxDatabase* database, KxProgress* progress) override;
 
  private:

@@ -854,6 +854,17 @@ bool KxFElementBlock::AddElements(int type, const int* connectivity, int count, 
 {
   if (type == KX_ELEMENT_TYPE_UNKNOWN || type < 0 || type >= KX_ELEMENT_TYPE_COUNT)
     return SetError(KX_LOC("KxFElementBlock::AddElements()"), KX_ERR_ILLEGAL_ELEMENT_TYPE, u"");
+  return AppendElements(type, connectivity, count, ids, crossSectionID, directionsID);
+}
+
+bool KxFElementBlock::AddUnknownElements(int count, const int* ids)
+{
+  return AppendElements(KX_ELEMENT_TYPE_UNKNOWN, nullptr, count, ids, -1, -1);
+}
+
+bool KxFElementBlock::AppendElements(int type, const int* connectivity, int count, const int* ids,
+                                     int crossSectionID, int directionsID)
+{
   const int n = kxfgeo::NodesOfType(type);
   if (count < 0 || (count > 0 && n > 0 && !connectivity))
     return SetError(KX_LOC("KxFElementBlock::AddElements()"), KX_ERR_ILLEGAL_PARAMS, u"");
@@ -921,9 +932,13 @@ int KxFElementBlock::GetNumElementNodes() const
 bool KxFElementBlock::HasIDs() const
 {
   if (m_bParsed && !m_bDataRead) return m_bWithID;
+  // A group of elements of a type without nodes has no references, but its elements are
+  // there all the same, and are told apart by their IDs alone: it answers as well.
   for (int i = 0; i < GetNumGroups(); i++) {
     const KxFElementGroup* g = m_apGroups[i];
-    if (g->m_aConnectivity.GetCount() > 0) return g->m_aIDs.GetCount() > 0;
+    if (g->m_aConnectivity.GetCount() > 0 ||
+        (g->m_iNumElements > 0 && kxfgeo::NodesOfType(g->m_iElementType) == 0))
+      return g->m_aIDs.GetCount() > 0;
   }
   return false;
 }
@@ -1246,6 +1261,13 @@ bool KxFElementBlock::WriteBlock()
         (ids && g->m_aIDs.GetCount() > 0 && g->m_aIDs.GetCount() < g->m_iNumElements))
       return Error(
           KxString::Formatted(u"Element group %d holds fewer values than its elements need", i));
+    // A text line of an element without nodes holds its ID alone: without IDs it would be
+    // blank, and blank lines are passed over when the file is read.
+    if (p.IsASCII() && !ids && g->m_iNumElements > 0 && kxfgeo::NodesOfType(g->m_iElementType) == 0)
+      return Error(KxString::Formatted(
+          u"Element group %d holds elements without nodes and without IDs, which a text file "
+          u"cannot hold",
+          i));
     bytes += 20 + 4 * refs + (ids ? 4LL * g->m_iNumElements : 0);
   }
   // Refusals come before the header, so that a failed write leaves no half block.

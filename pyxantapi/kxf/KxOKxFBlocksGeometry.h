@@ -188,6 +188,11 @@ class KxFElementBlock : public KxFBlock {
   // refers to the caller's arrays, which must stay unchanged until the block is written
   // or dropped; elements joining the last group are copied as AddElements does.
   bool ShareElements(int type, const int* connectivity, int count, const int* ids);
+  // Appends count elements of the "Unknown" type, which AddElements refuses: elements of a
+  // kind the program does not know (a rigid element over any number of grids), which keep
+  // no nodes and are held by their IDs alone ("%UNKNOWN" groups, binary code 999). A text
+  // file needs the IDs to write them.
+  bool AddUnknownElements(int count, const int* ids);
   int GetNumGroups() const { return m_apGroups.GetSize(); }
   KxFElementGroup* GetGroup(int index) { return m_apGroups[index]; }
   int GetNumElementsInGroup(int index) const;
@@ -208,6 +213,8 @@ class KxFElementBlock : public KxFBlock {
 
  private:
   bool NewGroup(int type, const char* function);
+  bool AppendElements(int type, const int* connectivity, int count, const int* ids,
+                      int crossSectionID, int directionsID);
   bool SettleReferences(KxFElementGroup* group);
   bool WritesNodeIDs();
 

@@ -1,14 +1,16 @@
 // A model of arbitrary bytes (a KxF file or the suite's pxfem fixture format) opened
 // through the data manager, its first states loaded with every scalar and vector result,
 // written as binary and as text KxF, and each copy opened again: a copy the writer calls
-// a success must open with the same states, parts and element counts, and with no
-// result the source did not have.
+// a success must open with the same states, parts and element counts (less, in a text
+// copy whose warning says so, the elements of the Unknown type of parts without element
+// IDs, which that form cannot hold), and with no result the source did not have.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "../KxFRoundTrip.h"
 #include "FuzzSupport.h"
+#include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataFEMModel.h"
@@ -17,6 +19,7 @@
 #include "KxDataManager.h"
 #include "KxDataResults.h"
 #include "KxDatabase.h"
+#include "KxElementType.h"
 #include "KxFExport.h"
 #include "KxFixtureFEMReader.h"
 
@@ -25,6 +28,8 @@ namespace {
 struct ExportCounts {
   int states = 0;
   std::vector<long long> parts;  // elements and polygons of each part of the written models
+  // The same without the elements of the Unknown type of parts without element IDs.
+  std::vector<long long> partsWithIDsOrNodes;
   int scalars = 0, vectors = 0;
 };
 
@@ -46,8 +51,14 @@ bool ExportLoad(KxDatabase& database, ExportCounts* counts)
         vectors.AddUnique(model->GetVectorResultAt(r)->GetResultID());
     const KxDataFEMGeometry* geometry = model->GetGeometry();
     for (int p = 0; geometry && p < geometry->GetNumParts(); p++)
-      if (const KxDataFEMPart* part = geometry->GetPart(p))
+      if (const KxDataFEMPart* part = geometry->GetPart(p)) {
         counts->parts.push_back(part->GetNumElements() * 1000000LL + part->GetNumPolygons());
+        const KxDataFEMElements* elements = part->GetElements();
+        int unknown = 0;
+        for (int e = 0; elements && !elements->GetUserIDs() && e < elements->GetNumElements(); e++)
+          unknown += elements->GetElementType(e) == KX_ELEMENT_TYPE_UNKNOWN;
+        counts->partsWithIDsOrNodes.push_back(counts->parts.back() - unknown * 1000000LL);
+      }
   }
   counts->scalars = scalars.GetCount();
   counts->vectors = vectors.GetCount();
@@ -84,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ExportCounts after;
     fuzz::Check(ExportLoad(*again, &after), "a written copy's states load");
     fuzz::Check(after.states == before.states, "the copy has the same states");
-    fuzz::Check(after.parts == before.parts, "the copy has the same parts and elements");
+    const bool leftOut = !exporter.GetWarning().IsEmpty();
+    fuzz::Check(!leftOut || !binary, "a binary copy leaves nothing out");
+    fuzz::Check(after.parts == (leftOut ? before.partsWithIDsOrNodes : before.parts),
+                "the copy has the same parts and elements");
     fuzz::Check(after.scalars <= before.scalars && after.vectors <= before.vectors,
                 "the copy has no result the source lacked");
     manager.DeleteDatabase(again->GetID());

@@ -12,7 +12,9 @@
 
 #include "../../KxFRoundTrip.h"
 #include "../AppTestSupport.h"
+#include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
+#include "KxDataFEMInterface.h"
 #include "KxDataFEMModel.h"
 #include "KxDataFEMPart.h"
 #include "KxDataManager.h"
@@ -21,29 +23,50 @@
 #include "KxDataState.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxElementType.h"
 #include "KxFExport.h"
+#include "KxFixtureFEMReader.h"
 #include "KxIntPairArray.h"
+#include "MqReaderRegistration.h"
 
 namespace kxfcopy {
 
 // What must survive the copy, as text lines so that a difference shows itself.
 struct Summary {
   int states = 0;
-  std::vector<std::string> parts;  // "name: e elements, p polygons" of the first state
+  // "name: e elements (k Type ...), p polygons" of the first state
+  std::vector<std::string> parts;
   std::vector<std::string> scalars, vectors;
+  // "state k: scalar|vector name" of every result that holds values at the k-th loaded
+  // state: a copy lists every result at every state, and must give none where the source
+  // had none, neither zeros nor another state's values.
+  std::vector<std::string> valuesByState;
 };
 
-// The names of the results the models hold, by their metadata entries, each once: the
-// models of a state share their results' names.
-template <class Count, class At>
+// Whether any part of a result holds values.
+template <class Result, class ValuesOf>
+bool HoldsValues(const Result& result, ValuesOf valuesOf)
+{
+  for (int p = 0; p < result.GetNumPartResults(); p++) {
+    const auto* part = result.GetPartResult(p);
+    if (part && valuesOf(*part) && valuesOf(*part)->GetCount() > 0) return true;
+  }
+  return false;
+}
+
+// The names of the results that hold values in the models, by their metadata entries,
+// each once: the models of a state share their results' names. A result the reader lists
+// but gives no values of is no result of the copy.
+template <class Count, class At, class ValuesOf>
 std::vector<std::string> Names(const KxDataResultInfoINPArray& infos, Count count, At at,
-                               const std::vector<const KxDataFEMModel*>& models)
+                               ValuesOf valuesOf, const std::vector<const KxDataFEMModel*>& models)
 {
   std::vector<std::string> names;
   for (const KxDataFEMModel* model : models)
     for (int r = 0; r < count(*model); r++) {
       const auto* result = at(*model, r);
-      const KxDataResultInfo* info = result ? infos.GetByID(result->GetResultID().first) : nullptr;
+      if (!result || !HoldsValues(*result, valuesOf)) continue;
+      const KxDataResultInfo* info = infos.GetByID(result->GetResultID().first);
       names.push_back(info ? apptest::Utf8(info->m_sName) : std::string("?"));
     }
   std::sort(names.begin(), names.end());
@@ -80,12 +103,43 @@ inline bool Load(KxDatabase& database, Summary* summary, bool loaded = false)
     for (int m = 0; database.GetStateAt(s) && m < database.GetStateAt(s)->GetNumModels(); m++)
       if (database.GetStateAt(s)->GetModelAt(m))
         everyState.push_back(database.GetStateAt(s)->GetModelAt(m));
+  const auto scalarValues = [](const KxDataPartScalarResult& p) { return p.GetValues(); };
+  const auto vectorValues = [](const KxDataPartVectorResult& p) { return p.GetVectors(); };
   summary->scalars = Names(
       meta.m_apScalarInfo, [](const KxDataFEMModel& m) { return m.GetNumScalarResults(); },
-      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, everyState);
+      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, scalarValues,
+      everyState);
   summary->vectors = Names(
       meta.m_apVectorInfo, [](const KxDataFEMModel& m) { return m.GetNumVectorResults(); },
-      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, everyState);
+      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, vectorValues,
+      everyState);
+  for (int k = 0; k < database.GetNumStates(); k++) {
+    const KxDataState* state = database.GetStateAt(k);
+    for (int m = 0; state && m < state->GetNumModels(); m++) {
+      const KxDataFEMModel* model = state->GetModelAt(m);
+      if (!model) continue;
+      auto name = [&](const KxDataResultInfoINPArray& infos, const KxIntCoord2D& key,
+                      const char* kind) {
+        const KxDataResultInfo* info = infos.GetByID(key.first);
+        summary->valuesByState.push_back("state " + std::to_string(k) + ": " + kind + " " +
+                                         (info ? apptest::Utf8(info->m_sName) : "?"));
+      };
+      for (int r = 0; r < model->GetNumScalarResults(); r++) {
+        const KxDataScalarResult* result = model->GetScalarResultAt(r);
+        if (result && HoldsValues(*result, scalarValues))
+          name(meta.m_apScalarInfo, result->GetResultID(), "scalar");
+      }
+      for (int r = 0; r < model->GetNumVectorResults(); r++) {
+        const KxDataVectorResult* result = model->GetVectorResultAt(r);
+        if (result && HoldsValues(*result, vectorValues))
+          name(meta.m_apVectorInfo, result->GetResultID(), "vector");
+      }
+    }
+  }
+  std::sort(summary->valuesByState.begin(), summary->valuesByState.end());
+  summary->valuesByState.erase(
+      std::unique(summary->valuesByState.begin(), summary->valuesByState.end()),
+      summary->valuesByState.end());
   // The parts of every model, which the copy holds in one geometry, in their order.
   for (const KxDataFEMModel* model : models) {
     const KxDataFEMGeometry* geometry = model->GetGeometry();
@@ -94,12 +148,36 @@ inline bool Load(KxDatabase& database, Summary* summary, bool loaded = false)
       if (!part) continue;
       const KxDataFEMPartInfo* info =
           meta.FindFEMPartInfo(KxIntCoord2D(geometry->GetID(), part->GetID()));
+      // The elements of each type, in the order of the types: a copy that turns an element
+      // into another type, or drops those of one, shows it.
+      std::vector<int> ofType(KX_ELEMENT_TYPE_COUNT + 1, 0);
+      const KxDataFEMElements* elements = part->GetElements();
+      for (int e = 0; elements && e < elements->GetNumElements(); e++) {
+        const int type = elements->GetElementType(e);
+        ofType[type >= 0 && type < KX_ELEMENT_TYPE_COUNT ? type : KX_ELEMENT_TYPE_COUNT]++;
+      }
+      std::string types;
+      for (int t = 0; t <= KX_ELEMENT_TYPE_COUNT; t++)
+        if (ofType[size_t(t)] > 0)
+          types += (types.empty() ? " (" : ", ") + std::to_string(ofType[size_t(t)]) + " " +
+                   (t < KX_ELEMENT_TYPE_COUNT ? apptest::Utf8(KxElementTypeGetName(t)) : "?");
       summary->parts.push_back((info ? apptest::Utf8(info->m_sName) : std::string("?")) + ": " +
-                               std::to_string(part->GetNumElements()) + " elements, " +
+                               std::to_string(part->GetNumElements()) + " elements" +
+                               (types.empty() ? "" : types + ")") + ", " +
                                std::to_string(part->GetNumPolygons()) + " polygons");
     }
   }
   return true;
+}
+
+// The readers of a copy test besides the KxF and KxFx interfaces (registered before the
+// manager is made, which takes them over): the fixture reader (as 1005) and the program's
+// direct readers; false when one cannot be added.
+inline bool RegisterReaders(KxDataManager& manager)
+{
+  auto* fixture = new KxDataFEMInterface(new KxFixtureFEMReader, 1005, manager.GetAPIInstance());
+  return manager.GetInterfaceDirectory()->AddInterface(fixture) &&
+         MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance());
 }
 
 inline std::string ErrorText(const KxErrorBase& source)
@@ -110,10 +188,9 @@ inline std::string ErrorText(const KxErrorBase& source)
 
 // Writes `source` (summed up in `before`) as `stem`.kxf and `stem`_text.kxf and opens each
 // copy through `manager`, expecting what `before` holds; the copies are removed again, as
-// a copy of a file of many states is large. False when the export refused the model: the
-// one refusal an export may give is of elements of a type no KxF group holds (the export
-// then says so and writes no file).
-inline bool ExportAndReadBack(KxDataManager& manager, KxDatabase& source, const Summary& before,
+// a copy of a file of many states is large. Every model that opens is written whole: the
+// export neither refuses it nor leaves anything of it out.
+inline void ExportAndReadBack(KxDataManager& manager, KxDatabase& source, const Summary& before,
                               const std::string& stem)
 {
   namespace fs = std::filesystem;
@@ -126,11 +203,11 @@ inline bool ExportAndReadBack(KxDataManager& manager, KxDatabase& source, const 
     exporter.SetFileName(KxString(copy.c_str()));
     exporter.SetBinary(binary);
     if (!exporter.ExportDatabase(&source, nullptr)) {
-      const std::string error = ErrorText(exporter);
-      EXPECT_NE(error.find("a type that a KxF file cannot hold"), std::string::npos) << error;
+      ADD_FAILURE() << "the export refused the model: " << ErrorText(exporter);
       EXPECT_FALSE(fs::exists(copy));
-      return false;
+      continue;
     }
+    EXPECT_TRUE(exporter.GetWarning().IsEmpty()) << apptest::Utf8(exporter.GetWarning());
     KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
     EXPECT_NE(again, nullptr) << ErrorText(manager);
     if (again) {
@@ -140,11 +217,11 @@ inline bool ExportAndReadBack(KxDataManager& manager, KxDatabase& source, const 
       EXPECT_EQ(before.parts, after.parts);
       EXPECT_EQ(before.scalars, after.scalars);
       EXPECT_EQ(before.vectors, after.vectors);
+      EXPECT_EQ(before.valuesByState, after.valuesByState);
       manager.DeleteDatabase(again->GetID());
     }
     fs::remove(copy, ec);
   }
-  return true;
 }
 
 }  // namespace kxfcopy

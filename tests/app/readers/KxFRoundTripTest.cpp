@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,7 @@
 #include "KitRowsCheck.h"
 #include "KxFRoundTripCheck.h"
 #include "RadiossFixtureWriter.h"
+#include "fekit/Op2Fixture.h"
 
 namespace {
 
@@ -93,15 +95,13 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
   KxDataKxFInterface::RegisterBuiltIn();
   KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
-  auto* fixture = new KxDataFEMInterface(new KxFixtureFEMReader, 1005, manager.GetAPIInstance());
-  ASSERT_TRUE(manager.GetInterfaceDirectory()->AddInterface(fixture));
-  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance()));
+  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
   apptest::ScratchFolder folder;
   int realFiles = 0;
   int opened = 0, openedReal = 0, index = 0;
   const std::vector<std::string> inputs = RoundTripInputs(&realFiles);
   const size_t fixtures = inputs.size() - static_cast<size_t>(realFiles);
-  std::string skipped, refused;
+  std::string skipped;
   for (const std::string& input : inputs) {
     const bool isFixture = static_cast<size_t>(index++) < fixtures;
     SCOPED_TRACE(input);
@@ -134,14 +134,12 @@ TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
       EXPECT_TRUE(kitrows::ReadKitFile(library, input, &kit, &why)) << why;
       for (const std::string& fault : kitrows::CheckDatabase(*source, kit)) ADD_FAILURE() << fault;
     }
-    if (!kxfcopy::ExportAndReadBack(manager, *source, before, folder.File("copy")))
-      refused += "\n  " + input;
+    kxfcopy::ExportAndReadBack(manager, *source, before, folder.File("copy"));
     manager.DeleteDatabase(source->GetID());
   }
-  std::printf("KxF round trip: %d of %zu models opened (%d of %d real files)%s%s%s%s\n", opened,
+  std::printf("KxF round trip: %d of %zu models opened (%d of %d real files)%s%s\n", opened,
               inputs.size(), openedReal, realFiles,
-              skipped.empty() ? "" : "; not opened:", skipped.c_str(),
-              refused.empty() ? "" : "; export refused:", refused.c_str());
+              skipped.empty() ? "" : "; not opened:", skipped.c_str());
   EXPECT_EQ(opened - openedReal, static_cast<int>(fixtures));
 }
 
@@ -222,6 +220,138 @@ TEST(KxFRoundTrip, AnUndefinedNodeVectorIsRefusedWithItsReason)
       Summary after;
       EXPECT_TRUE(kxfcopy::Load(*again, &after)) << kxfcopy::ErrorText(*again);
       EXPECT_EQ(after.vectors.size(), size_t(4));
+      manager.DeleteDatabase(again->GetID());
+    }
+    manager.DeleteDatabase(source->GetID());
+  }
+}
+
+namespace {
+
+// The one-tetrahedron model of one modal subcase, whose modes share the geometry: the
+// eigenvectors of modes 1 and 2, the constraint forces of mode 1 alone. Grid n's
+// component k of table t in mode m is 1000 t + 100 m + 10 n + k.
+std::string ModeForcesOp2()
+{
+  kittest::Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, 4);
+  const struct {
+    const char* name;
+    int table;
+    std::vector<int> modes;
+  } blocks[] = {{"OUGV1   ", 7, {1, 2}}, {"OQG1    ", 3, {1}}};
+  for (const auto& b : blocks) {
+    std::vector<std::vector<int64_t>> records;
+    for (int m : b.modes) {
+      kittest::Op2Words ident{{}, 4};
+      ident.I(21).I(b.table).I(0).I(1).I(m).F(10.0 * m).F(0).I(0).I(1).I(8);
+      kittest::Op2IdentTitle(ident, "MODE FORCES");
+      kittest::Op2Words values{{}, 4};
+      for (int n = 1; n <= 4; ++n) {
+        values.I(10 * n + 1).I(1);
+        for (int k = 1; k <= 6; ++k) values.F(1000 * b.table + 100 * m + 10 * n + k);
+      }
+      records.push_back(ident.w);
+      records.push_back(values.w);
+    }
+    img.Block(b.name, records);
+  }
+  img.EndOfData();
+  return img.Bytes();
+}
+
+// Per state, the results that hold values and their first value: "state k: name v".
+std::vector<std::string> FirstValuesByState(const KxDatabase& database)
+{
+  std::vector<std::string> lines;
+  const KxDatabaseMetaData& meta = *database.GetMetaData();
+  for (int k = 0; k < database.GetNumStates(); k++) {
+    const KxDataState* state = database.GetStateAt(k);
+    const KxDataFEMModel* model = state ? state->GetModelAt(0) : nullptr;
+    for (int r = 0; model && r < model->GetNumScalarResults(); r++) {
+      const KxDataScalarResult* result = model->GetScalarResultAt(r);
+      const KxDataResultInfo* info = meta.m_apScalarInfo.GetByID(result->GetResultID().first);
+      for (int p = 0; p < result->GetNumPartResults(); p++) {
+        const KxDataPartScalarResult* part = result->GetPartResult(p);
+        if (!part || !part->GetValues() || part->GetValues()->GetCount() < 1) continue;
+        // Five digits: a text file keeps six.
+        char value[32];
+        std::snprintf(value, sizeof value, "%.5g", double((*part->GetValues())[0]));
+        lines.push_back("state " + std::to_string(k) + ": " + (info ? Utf8(info->m_sName) : "?") +
+                        " " + value);
+        break;
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// A KxF file lists its results once for all its states. A result the source holds at some
+// states only is listed at the others too, and read there it holds no values: neither
+// zeros nor the values of another state. Both forms, and the round trip's own check, for
+// an OUTPUT2 file whose constraint forces are of its first mode alone (each mode read
+// with a geometry of its own) and a model whose states share one geometry, where a step
+// of the copy that applied to the next state would show.
+TEST(KxFRoundTrip, AResultOfSomeStatesOnlyHoldsNoValuesAtTheOthersInTheCopy)
+{
+  const std::string shared =
+      "pxfem 1\nanalysis 1\ntitle Results of some states\ngeometry 1 Body\n"
+      "group 1 10 -1 Plate\nresult 1 1 1 1 -1 - Temperature\nresult 2 1 1 1 -1 - Pressure\n"
+      "state 1 1 0.0 1/0 1:2 Time 0\nstate 2 1 1.0 1/0 2 Time 1\n"
+      "nodes 1 0 0 4 noids\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+      "elements 1 0 0 0 1 0 type=4\n4 0 1 2 3\n"
+      "values 1 1 0 4 1\n11\n12\n13\n14\nvalues 1 2 0 4 1\n21\n22\n23\n24\n"
+      "values 2 2 0 4 1\n31\n32\n33\n34\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* some;  // the result of the first state alone
+    bool sharedGeometry;
+  } rows[] = {{"modes.op2", ModeForcesOp2(), "Reaction Force", false},
+              {"states.pxfem", shared, "Temperature", true}};
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataKxFxInterface::RegisterBuiltIn();
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
+  apptest::ScratchFolder folder;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = folder.File(row.name);
+    ASSERT_TRUE(testfiles::WriteBytes(path, row.bytes.data(), row.bytes.size()));
+    KxDatabase* source = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
+    ASSERT_NE(source, nullptr) << kxfcopy::ErrorText(manager);
+    Summary before;
+    ASSERT_TRUE(kxfcopy::Load(*source, &before)) << kxfcopy::ErrorText(*source);
+    ASSERT_EQ(before.states, 2);
+    EXPECT_EQ(source->GetStateAt(0)->GetModelAt(0)->GetGeometry() ==
+                  source->GetStateAt(1)->GetModelAt(0)->GetGeometry(),
+              row.sharedGeometry);
+    const std::vector<std::string> values = FirstValuesByState(*source);
+    const auto some = [&](const std::vector<std::string>& lines, int state) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind("state " + std::to_string(state) + ": ", 0) == 0 &&
+               line.find(row.some) != std::string::npos;
+      });
+    };
+    EXPECT_GT(some(values, 0), 0) << testing::PrintToString(values);
+    EXPECT_EQ(some(values, 1), 0) << testing::PrintToString(values);
+    for (bool binary : {true, false}) {
+      SCOPED_TRACE(binary ? "binary" : "text");
+      const std::string copy = path + (binary ? ".kxf" : "_text.kxf");
+      KxFExport exporter;
+      exporter.SetFileName(KxString(copy.c_str()));
+      exporter.SetBinary(binary);
+      ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << kxfcopy::ErrorText(exporter);
+      KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
+      ASSERT_NE(again, nullptr) << kxfcopy::ErrorText(manager);
+      Summary after;
+      EXPECT_TRUE(kxfcopy::Load(*again, &after)) << kxfcopy::ErrorText(*again);
+      EXPECT_EQ(after.valuesByState, before.valuesByState);
+      EXPECT_EQ(FirstValuesByState(*again), values);
       manager.DeleteDatabase(again->GetID());
     }
     manager.DeleteDatabase(source->GetID());

@@ -30,17 +30,6 @@ using kxftest::ErrorText;
 
 namespace {
 
-// The fixture model with its elements of an unknown type made three-node beams: a KxF
-// file holds known types only.
-std::string kxfexp_ModelText()
-{
-  std::string text = PxfemModelText();
-  const std::string unknown = "22 21 3 4 6 9";
-  for (size_t at = text.find(unknown); at != std::string::npos; at = text.find(unknown))
-    text.replace(at, unknown.size(), "22 1 3 4 6 9");
-  return text;
-}
-
 // Loads every state with every scalar and vector result the metadata lists.
 bool kxfexp_LoadAll(KxDatabase& database)
 {
@@ -113,7 +102,7 @@ struct KxFExportFixture {
 TEST(KxFExportTest, DatabaseReadBackThroughTheKxFInterfaceIsTheSame)
 {
   KxFExportFixture f;
-  KxDatabase* source = f.session.Open(kxfexp_ModelText());
+  KxDatabase* source = f.session.Open(PxfemModelText());
   ASSERT_NE(nullptr, source) << ErrorText(f.session.Manager());
   ASSERT_TRUE(kxfexp_LoadAll(*source)) << ErrorText(*source);
   ASSERT_EQ(3, source->GetNumStates());
@@ -207,10 +196,10 @@ TEST(KxFExportTest, DatabaseReadBackThroughTheKxFInterfaceIsTheSame)
 namespace {
 
 // A loaded state by hand: model 1 over geometry 3 with a polygon part (ID 5: two quads
-// over six nodes with IDs) and, when asked, an element part (ID 6) whose first element
-// has a type no KxF file can hold. Result (1, -1) per node, (2, -1) per polygon with an
+// over six nodes with IDs) and, when asked, an element part (ID 6) whose element has no
+// type, which no KxF file can hold. Result (1, -1) per node, (2, -1) per polygon with an
 // undefined value.
-KxDataState* kxfexp_PolygonState(KxDatabase& database, bool withUnknownElement)
+KxDataState* kxfexp_PolygonState(KxDatabase& database, bool withUntypedElement)
 {
   KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
   geometry->SetID(3);
@@ -231,13 +220,13 @@ KxDataState* kxfexp_PolygonState(KxDatabase& database, bool withUnknownElement)
   ifs->SetIFS(quads.get());
   part->SetPartIFS(ifs.get());
   geometry->AddPart(part.get());
-  if (withUnknownElement) {
+  if (withUntypedElement) {
     KxRefPtr<KxDataFEMPart> solid(new KxDataFEMPart);
     solid->SetID(6);
     solid->SetNodes(nodes.get());
     KxRefPtr<KxDataFEMElements> elements(new KxDataFEMElements);
     EXPECT_TRUE(elements->Allocate(1, 3, false, false, false, 0, true));
-    elements->SetCommonElementType(KX_ELEMENT_TYPE_UNKNOWN);
+    elements->SetCommonElementType(KX_ELEMENT_TYPE_NULL);
     solid->SetElements(elements.get());
     geometry->AddPart(solid.get());
   }
@@ -327,8 +316,8 @@ TEST(KxFExportTest, FailuresNameTheirCauseAndLeaveNoFile)
 {
   KxFExportFixture f;
   KxDatabase empty;
-  KxDatabase unknownType;
-  ASSERT_GE(unknownType.GetStates()->Add(kxfexp_PolygonState(unknownType, true)), 0);
+  KxDatabase untyped;
+  ASSERT_GE(untyped.GetStates()->Add(kxfexp_PolygonState(untyped, true)), 0);
   KxDatabase good;
   ASSERT_GE(good.GetStates()->Add(kxfexp_PolygonState(good, false)), 0);
   // A second model whose part has the ID of the first model's: the file's one geometry
@@ -350,8 +339,8 @@ TEST(KxFExportTest, FailuresNameTheirCauseAndLeaveNoFile)
       {"no database", nullptr, f.folder.File("a.kxf"), KX_ERR_ILLEGAL_PARAMS, nullptr},
       {"no file name", &good, "", KX_ERR_NO_FILENAME, nullptr},
       {"no state", &empty, f.folder.File("b.kxf"), KX_ERR_NO_DATA, nullptr},
-      {"unknown element type", &unknownType, f.folder.File("c.kxf"), KX_ERR_INCONSISTENT_DATA,
-       nullptr},
+      {"element without a type", &untyped, f.folder.File("c.kxf"), KX_ERR_INCONSISTENT_DATA,
+       "Element 0 of part 6 has a type that a KxF file cannot hold"},
       {"missing folder", &good, f.folder.File("none/d.kxf"), KX_ERR_FILE_CREATE, nullptr},
       {"two models, one part ID", &sameIDs, f.folder.File("e.kxf"), KX_ERR_INCONSISTENT_DATA,
        "Part 5 \"\" of model 2 in state 7 is not written: model 1 has a part of that ID"},
