@@ -1820,6 +1820,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
   // meshed by commands, a CGNS file of a later HDF5 layout, a neutral file without a mesh.)
   const RtInput inputs[] = {
       {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/ab4.dat", ModelFormat::kNastran, false},
       {"nastran_bdf/bar1.dat", ModelFormat::kNastran, false},
       {"nastran_bdf/bar_static_large.bdf", ModelFormat::kNastran, false},
       {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran, true},
