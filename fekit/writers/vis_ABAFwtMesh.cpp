@@ -320,6 +320,10 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
       } else {
         named(heat ? "DC3D" : "C3D", e.n);
       }
+      // A hybrid element stays one: plane stress and heat transfer have no hybrid form.
+      if (!heat && (e.shape >= 4 || e.planar == 1 || e.planar == 3) &&
+          vis_fwt::Hybrid(p->connect, e.index))
+        type += "H";
       override();
       break;
     case 2:
@@ -553,7 +557,9 @@ bool AbaKnownType(const std::string& header)
   for (const auto& family : kFamilies) {
     const size_t stem = std::strlen(family.stem);
     if (type.size() <= stem || type.compare(0, stem, family.stem) != 0) continue;
-    const std::string digits = type.substr(stem);
+    std::string digits = type.substr(stem);
+    // The hybrid members of the continuum families have their node counts.
+    if (digits.size() > 1 && digits.back() == 'H' && family.stem[0] == 'C') digits.pop_back();
     if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const int count = std::atoi(digits.c_str());
     for (int known : family.counts)

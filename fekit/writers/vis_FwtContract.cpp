@@ -160,6 +160,26 @@ int ElemAssoc(vis_Connect* connect, int type, int index)
   return value;
 }
 
+bool Hybrid(vis_Connect* connect, int index)
+{
+  if (!connect || ElemAssoc(connect, 0, index) != 1) return false;
+  const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
+  char name[9] = {};
+  std::memcpy(name, word, 8);
+  // The continuum families that have hybrid members; the letters after the node count name
+  // the variants (R reduced integration, M modified, H hybrid, T coupled temperature).
+  for (const char* stem : {"C3D", "CPE", "CAX", "CGAX", "CPEG"}) {
+    const size_t n = std::strlen(stem);
+    if (std::strncmp(name, stem, n) != 0 || name[n] < '0' || name[n] > '9') continue;
+    size_t k = n;
+    while (k < 8 && name[k] >= '0' && name[k] <= '9') ++k;
+    for (; k < 8 && name[k] >= 'A' && name[k] <= 'Z'; ++k)
+      if (name[k] == 'H') return true;
+    return false;
+  }
+  return false;
+}
+
 void* Lookup(vsy_HashTable* table, int key)
 {
   void* object = nullptr;

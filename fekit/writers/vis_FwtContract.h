@@ -273,6 +273,25 @@ struct Said : Tally {
   void Report(const char* entry) const;
 };
 
+/* Whether element index of the connectivity was read as one of a hybrid formulation
+   (its pressure interpolated apart from its displacements): a continuum element (feature
+   kind 1) whose type name, as the readers keep it in associations 31 and 32, is a hybrid
+   one of the Abaqus deck, the letters after its node count holding an H ("CPE4H",
+   "C3D8RH", "C3D10MH", "CAX6H"). */
+bool Hybrid(vis_Connect* connect, int index);
+
+/* The elements of a hybrid formulation (Hybrid) a writer writes in the plain displacement
+   one, its file having no hybrid form: counted during the pass and reported once at its
+   end, with code 0, as "%d element(s) of a hybrid formulation written in the displacement
+   formulation, the file having no hybrid form: first id= %d". */
+struct HybridLost : Said {
+  HybridLost()
+      : Said(
+            "element(s) of a hybrid formulation written in the displacement formulation, the "
+            "file having no hybrid form")
+  {}
+};
+
 /* The cards a writer adds with neutral values so that the file names nothing
    it does not define (a property for elements the model gives none, a
    material a property names that the model does not hold): counted and

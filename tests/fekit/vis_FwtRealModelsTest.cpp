@@ -1687,7 +1687,7 @@ std::string RtShellsAndHeatFaults(vis_Model* source, vis_Model* back,
 }
 
 // The chains of writers a model of an input's format goes through, each written file read
-// back and written by the next: NASTRAN -> Abaqus -> ANSYS, Abaqus -> NASTRAN -> Abaqus and
+// back and written by the next: NASTRAN (a deck or OUTPUT2) -> Abaqus -> ANSYS, Abaqus -> NASTRAN -> Abaqus and
 // Abaqus -> ANSYS -> Abaqus. The model read at the end of each keeps what the source gives
 // of its shells, plane elements and heat faces, or the notices of the writes say what not.
 void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem)
@@ -1700,7 +1700,8 @@ void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem
   const Step nastran{18, ModelFormat::kNastran, "bdf"}, abaqus{13, ModelFormat::kAbaqus, "inp"},
       ansys{22, ModelFormat::kAnsys, "cdb"};
   std::vector<std::vector<Step>> chains;
-  if (format == ModelFormat::kNastran) chains.push_back({abaqus, ansys});
+  if (format == ModelFormat::kNastran || format == ModelFormat::kOutput2)
+    chains.push_back({abaqus, ansys});
   if (format == ModelFormat::kAbaqus || format == ModelFormat::kAbaqusResult) {
     chains.push_back({nastran, abaqus});
     chains.push_back({ansys, abaqus});
@@ -2025,6 +2026,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         if (f.first++ == 0) f.second = id;
       };
       std::set<int> seen;
+      int hybrids = 0;
       for (int e = 1; e <= eb; ++e) {
         int id = 0;
         vis_ConnectElemAssoc(b, 10, 1, &e, &id);
@@ -2034,6 +2036,12 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
           continue;
         }
         seen.insert(it->second);
+        // A hybrid element stays one in the Abaqus deck; the NASTRAN deck, of no hybrid form,
+        // counts it.
+        if (vis_fwt::Hybrid(a, it->second)) {
+          ++hybrids;
+          if (output.type == 13 && !vis_fwt::Hybrid(b, e)) fault("hybrid written plain", id);
+        }
         const RtElem& x = original[size_t(it->second - 1)];
         const RtElem y = RtElemOf(b, e);
         // Every deck's elements get the model's materials and sections.
@@ -2106,6 +2114,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (noticed != lost)
         fault("left out " + std::to_string(lost) + ", noticed " + std::to_string(noticed),
               firstLost);
+      if (output.type == 18 && RtNoticed(written, " of a hybrid formulation") != hybrids)
+        fault("hybrids " + std::to_string(hybrids) + " not counted", 0);
       std::string text;
       for (const auto& [what, f] : faults)
         text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
@@ -2751,6 +2761,166 @@ TEST(FwtReadBack, HeatFacesReadFromOutput2KeepTheirConvection)
   std::vector<std::string> expected = bulk;
   expected.erase(expected.begin() + 1);
   EXPECT_EQ(lacking, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The model written at path by the writer of a model write type, the OUTPUT2 export (10) and
+// the ANSYS result writer (16) among them; the write's code.
+int RtWriteModel(vis_Model* model, int type, const std::string& path)
+{
+  if (type == 10) return kittest::WriteOutput2(model, path);
+  if (type == 16) return kittest::WriteAnsysResult(model, path);
+  vis_ModelWrite(model, type, path.c_str());
+  return vis_ModelError(model);
+}
+
+// The Abaqus type name an element was read under, without its blanks.
+std::string RtTypeName(vis_Connect* c, int id)
+{
+  return RtCardName(c, RtElemIndex(c, id));
+}
+
+// Hybrid elements (plane strain, axisymmetric, a brick; beside them a plane-stress element,
+// which has no hybrid form) written by every writer of element formulations: the Abaqus deck
+// keeps each hybrid type, the ANSYS deck and result file write it as the mixed form of its
+// type (key option 6), and the NASTRAN deck, the OUTPUT2 export and the keyword deck, which
+// have no hybrid form, write the displacement formulation and count every element so
+// changed.
+TEST(FwtReadBack, HybridElementsKeepTheirFormulationOrAreCounted)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kAbaqus,
+               dir.Write("hybrid.inp",
+                         "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                         "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                         "*Element, type=CPE4H, elset=STRAIN\n1, 1, 2, 3, 4\n"
+                         "*Element, type=CPS4, elset=STRESS\n2, 1, 2, 3, 4\n"
+                         "*Element, type=C3D8H, elset=BRICK\n3, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                         "*Element, type=CAX4H, elset=AXI\n4, 1, 2, 3, 4\n"
+                         "*Solid Section, elset=STRAIN, material=M\n0.1,\n"
+                         "*Solid Section, elset=STRESS, material=M\n0.1,\n"
+                         "*Solid Section, elset=BRICK, material=M\n"
+                         "*Solid Section, elset=AXI, material=M\n"
+                         "*Material, name=M\n*Elastic\n2e5, 0.49\n"));
+  ASSERT_EQ(in.code, 0);
+  const char* const kNotice =
+      "3 element(s) of a hybrid formulation written in the displacement formulation, the file "
+      "having no hybrid form: first id= 1";
+  const struct {
+    int type;
+    const char* ext;
+    bool counted;  // the file has no hybrid form
+  } writers[] = {{13, "inp", false}, {22, "cdb", false}, {16, "rst", false},
+                 {18, "bdf", true},  {10, "op2", true},  {25, "k", true}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.type);
+    const std::string out = dir.File(std::string("hybrid.") + w.ext);
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(RtWriteModel(in.model, w.type, out), 0);
+    std::vector<std::string> said;
+    for (const kittest::Report& r : errors.All())
+      if (r.code == 0 && r.message.find("hybrid") != std::string::npos) said.push_back(r.message);
+    EXPECT_EQ(said, w.counted ? std::vector<std::string>{kNotice} : std::vector<std::string>{});
+    errors.Clear();
+    const std::string text = TempDir::Read(out);
+    if (w.type == 13) {
+      ModelFile back(ModelFormat::kAbaqus, out);
+      ASSERT_EQ(back.code, 0) << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 1), "CPE4H") << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 2), "CPS4") << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 3), "C3D8H") << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 4), "CAX4H") << text;
+    }
+    if (w.type == 22) {
+      // Plane strain and axisymmetric in types of their own, each of the mixed form; the
+      // plane-stress type (of its thickness in a real constant) without it.
+      std::vector<std::string> types;
+      for (const std::string& line : kittest::Lines(text))
+        if (line.rfind("ET,", 0) == 0) types.push_back(line.substr(line.find(',', 3) + 1));
+      std::sort(types.begin(), types.end());
+      EXPECT_EQ(types, (std::vector<std::string>{"PLANE182,0,0,1,0,0,1", "PLANE182,0,0,2,0,0,1",
+                                                 "PLANE182,0,0,3", "SOLID185,0,0,0,0,0,1"}))
+          << text;
+      ModelFile back(ModelFormat::kAnsys, out);
+      ASSERT_EQ(back.code, 0) << text;
+    }
+    if (w.type == 16) {
+      ModelFile back(ModelFormat::kAnsysResult, out);
+      ASSERT_EQ(back.code, 0);
+      int n = 0;
+      vis_ConnectNumber(back.Connect(), 4, &n);
+      EXPECT_EQ(n, 4);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Elements of one node (a spring and a dashpot to ground, a point mass) beside a two-node
+// spring and a brick, written by every model writer: each written file is taken by its own
+// format's reader (the keyword deck, which the kit has no reader of, by its own parse), and
+// every element is read back or counted as left out; the ANSYS deck, whose spring type joins
+// two nodes, leaves the grounded ones out, saying so, rather than write a spring its reader
+// refuses for the missing node.
+TEST(FwtReadBack, ElementsOfOneNodeAreWrittenInAFormTheReaderTakes)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kAbaqus,
+               dir.Write("grounded.inp",
+                         "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                         "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                         "*Element, type=C3D8, elset=BRICK\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                         "*Element, type=SPRING1, elset=GROUND\n2, 5\n"
+                         "*Element, type=DASHPOT1, elset=DAMP\n3, 6\n"
+                         "*Element, type=MASS, elset=POINT\n4, 7\n"
+                         "*Element, type=SPRING2, elset=PAIR\n5, 7, 8\n"
+                         "*Solid Section, elset=BRICK, material=M\n"
+                         "*Spring, elset=GROUND\n1\n100.,\n"
+                         "*Dashpot, elset=DAMP\n2\n5.,\n"
+                         "*Mass, elset=POINT\n2.,\n"
+                         "*Spring, elset=PAIR\n1, 1\n50.,\n"
+                         "*Material, name=M\n*Elastic\n2e5, 0.3\n"));
+  ASSERT_EQ(in.code, 0);
+  int given = 0;
+  vis_ConnectNumber(in.Connect(), 4, &given);
+  ASSERT_EQ(given, 5);
+  const struct {
+    int type;
+    ModelFormat format;
+    const char* ext;
+    int leftOut;  // the grounded elements its format cannot hold
+  } writers[] = {
+      {18, ModelFormat::kNastran, "bdf", 0},      {13, ModelFormat::kAbaqus, "inp", 0},
+      {22, ModelFormat::kAnsys, "cdb", 2},        {10, ModelFormat::kOutput2, "op2", -1},
+      {16, ModelFormat::kAnsysResult, "rst", -1}, {14, ModelFormat::kUniversal, "unv", -1},
+      {20, ModelFormat::kPatran, "neu", -1},      {25, ModelFormat::kNastran, "k", -1},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.type);
+    const std::string out = dir.File(std::string("grounded.") + w.ext);
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(RtWriteModel(in.model, w.type, out), 0);
+    const int noticed = RtNoticed(errors.All(), " element(s) left out");
+    if (w.leftOut >= 0) EXPECT_EQ(noticed, w.leftOut);
+    errors.Clear();
+    const std::string text = TempDir::Read(out);
+    int back = 0;
+    if (w.type == 25) {
+      const kittest::DynaDeck deck = kittest::DynaParse(text);
+      EXPECT_EQ(deck.Faults(), "") << text;
+      back = int(deck.elems.size());
+    } else {
+      ModelFile again(w.format, out);
+      ASSERT_EQ(again.code, 0) << (errors.All().empty() ? "" : errors.All().back().message) << text;
+      vis_ConnectNumber(again.Connect(), 4, &back);
+    }
+    EXPECT_EQ(back + noticed, given) << text;
+  }
 }
 
 }  // namespace
