@@ -320,7 +320,7 @@ int CatalogueType(vis_ANSFwt* p, int e)
 }
 
 // Shell thicknesses of element e: the property's four, replaced by the element data at
-// the corners when any of them differs by more than 2e-7. True when the property gives them.
+// the corners that it gives (not 0) when any of them differs by more than 2e-7. True when the property gives them.
 bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
 {
   PropDoubles(prop, 7, 4, t);
@@ -331,8 +331,13 @@ bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
   const std::vector<double> nodal = ElemDatValues(w.thickness, e, w.maxnode);
   if (nodal.empty()) return true;
   const int rows = ElemDatRows(w.thickness);
+  // A corner the element data gives no thickness (0) keeps the property's: a model of some
+  // shells of corner thicknesses holds zeros for the others.
   double corner[4];
-  for (int k = 0; k < 4; ++k) corner[k] = nodal[size_t((shape == 2 && k == 3 ? 2 : k) * rows)];
+  for (int k = 0; k < 4; ++k) {
+    corner[k] = nodal[size_t((shape == 2 && k == 3 ? 2 : k) * rows)];
+    if (corner[k] == 0.0) corner[k] = t[k] != 0.0 ? t[k] : t[0];
+  }
   bool differs = false;
   for (int k = 0; k < 4; ++k)
     if (std::abs(corner[k] - t[k]) > 2e-7) differs = true;

@@ -1016,6 +1016,7 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
 struct RtGets {
   int mid = 0;
   bool iso = false, laminate = false;
+  bool tabulated = false;  // the modulus a function of temperature (flag 2)
   double modulus = 0, density = 0, thickness = 0;
 };
 
@@ -1050,6 +1051,7 @@ RtGets RtGetsOf(vis_Model* model, vis_Connect* c, int e)
   for (const auto& [type, value] : {std::pair{1, &g.modulus}, std::pair{0, &g.density}}) {
     int flag = 0, length = 0, datatype = 0;
     vis_MPropValueFlag(m, type, &flag);
+    if (type == 1 && flag == 2) g.tabulated = true;
     if (flag != 1) continue;
     vis_MPropGetParams(m, type, &length, &datatype);
     std::vector<double> v(size_t(std::max(length, 1)), 0.0);
@@ -1084,7 +1086,10 @@ void RtCompareGets(vis_Model* ma, vis_Connect* a, int ea, vis_Model* mb, vis_Con
   const auto same = [](double u, double v) { return std::fabs(u - v) <= 1e-6 * std::fabs(u); };
   if (x.iso && x.modulus > 0) {
     if (!same(x.modulus, y.modulus)) fault("modulus");
-  } else if (y.iso && !(y.modulus > 0)) {
+  } else if (x.iso && x.tabulated) {
+    // Its values by temperature (a beam's section in the Abaqus deck has them too).
+    if (!y.tabulated && !(y.modulus > 0)) fault("modulus of temperature lost");
+  } else if (y.iso && !(y.modulus > 0) && !y.tabulated) {
     fault("isotropic material of no modulus");
   } else if (y.iso && !madeUp) {
     fault("modulus made up without a notice");
@@ -1183,9 +1188,10 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
 // A written facet file (STL 11, OBJ 41) or Tecplot file (23) of a model, read back by the
 // kit's reader of it: a facet file holds the model's surfaces (its surface elements and the
 // faces of its solids) on the model's node positions, or is refused naming why when the
-// model has none; a Tecplot file holds every element of the model that has a kind.
+// model has none; a Tecplot file holds every element of the model that has a kind but those
+// its notices count as left out (noticed).
 void RtCompareOther(vis_Model* model, int type, const std::string& out, int code,
-                    const std::string& message)
+                    const std::string& message, int noticed)
 {
   vis_Connect* a = nullptr;
   vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
@@ -1205,7 +1211,7 @@ void RtCompareOther(vis_Model* model, int type, const std::string& out, int code
     EXPECT_EQ(vdm_TecplotLibError(lib), 0);
     int n = -1;
     vdm_TecplotLibGetNumEntities(lib, SYS_ELEM, &n);
-    EXPECT_EQ(n, kinds);
+    EXPECT_EQ(n + noticed, kinds);
     vdm_TecplotLibEnd(lib);
     return;
   }
@@ -1826,6 +1832,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       {"nastran_bdf/bar_static_large.bdf", ModelFormat::kNastran, false},
       {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran, true},
       {"nastran_bdf/cshear.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/dbxdra2.bdf", ModelFormat::kNastran, false},
       {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran, true},
       {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran, true},
       {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2, false},
@@ -1976,7 +1983,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         continue;
       }
       if (output.type == 11 || output.type == 41 || output.type == 23) {
-        RtCompareOther(in.model, output.type, out, wcode, failure);
+        RtCompareOther(in.model, output.type, out, wcode, failure, noticed);
         continue;
       }
       ASSERT_EQ(wcode, 0);
@@ -2032,7 +2039,10 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         vis_ConnectElemAssoc(b, 10, 1, &e, &id);
         auto it = byId.find(id);
         if (it == byId.end()) {
-          fault("not of the model", id);
+          // The constraints the decks write rigid elements as are read back as rigid
+          // elements of the reader's own numbering.
+          const int kind = RtElemAssoc(b, 0, e);
+          if (kind != 10 && kind != 11) fault("not of the model", id);
           continue;
         }
         seen.insert(it->second);
