@@ -508,29 +508,6 @@ bool AbaNamesScalarPoint(vis_Connect* c, int n, const int* nodes)
   return false;
 }
 
-// An element with absent midside nodes as its corners alone, the linear element of its
-// shape; false when a corner is missing too.
-bool AbaCornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
-{
-  if (shape < 1 || shape > 7) return false;
-  int corners = 0;
-  vis_ShapeNumCorner(shape, 0, &corners);
-  std::vector<int> pos(size_t(std::max(*n, corners)) + 64, -1);
-  vis_ShapeCornerNodes(shape, *maxi, *maxj, *maxk, pos.data());
-  std::vector<int> kept(size_t(corners), 0);
-  for (int k = 0; k < corners; ++k) {
-    const int at = pos[size_t(k)];
-    if (at < 0 || at >= *n || nodes[at] <= 0) return false;
-    kept[size_t(k)] = nodes[at];
-  }
-  std::copy(kept.begin(), kept.end(), nodes);
-  *n = corners;
-  *maxi = 2;
-  *maxj = 0;
-  *maxk = 0;
-  return true;
-}
-
 // Whether the type a header names is one the solver has: the kit's families of continuum,
 // shell, membrane, line and surface elements exist at their node counts only, so that a
 // node count the family lacks ("C3D9") is never written. Types that a property names and
@@ -647,7 +624,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     // Nor for absent midside nodes: such an element is written by its corners as the
     // linear element of its shape.
     const bool cornersOnly = (unsigned(maxj) >> 16) != 0;
-    if (cornersOnly && !AbaCornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
+    if (cornersOnly && !vis_fwt::CornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
       leave(&unwritable, e);
       continue;
     }

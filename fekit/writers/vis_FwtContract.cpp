@@ -160,6 +160,27 @@ int ElemAssoc(vis_Connect* connect, int type, int index)
   return value;
 }
 
+bool CornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
+{
+  if (shape < 1 || shape > 7) return false;
+  int corners = 0;
+  vis_ShapeNumCorner(shape, 0, &corners);
+  std::vector<int> pos(size_t(std::max(*n, corners)) + 64, -1);
+  vis_ShapeCornerNodes(shape, *maxi, *maxj, *maxk, pos.data());
+  std::vector<int> kept(size_t(corners), 0);
+  for (int k = 0; k < corners; ++k) {
+    const int at = pos[size_t(k)];
+    if (at < 0 || at >= *n || nodes[at] <= 0) return false;
+    kept[size_t(k)] = nodes[at];
+  }
+  std::copy(kept.begin(), kept.end(), nodes);
+  *n = corners;
+  *maxi = 2;
+  *maxj = 0;
+  *maxk = 0;
+  return true;
+}
+
 bool Hybrid(vis_Connect* connect, int index)
 {
   if (!connect || ElemAssoc(connect, 0, index) != 1) return false;

@@ -160,6 +160,11 @@ inline void PlainOrders(int shape, int* maxi, int* maxj, int* maxk)
   if (*maxk == 2) *maxk = 0;
 }
 
+/* An element of absent midside nodes (shape 1..7, its n nodes in nodes) as its corners
+   alone, the linear element of its shape: nodes, n and the orders become those of the
+   corners; false (nothing changed) when a corner is missing too. */
+bool CornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes);
+
 /* Element index of the connectivity as a facet source: true for a triangle,
    quadrilateral or polygon of at most parabolic edges, no interior nodes and
    a nonzero feature kind; its shape, maxi and node list are given back

@@ -2934,3 +2934,76 @@ TEST(FwtReadBack, ElementsOfOneNodeAreWrittenInAFormTheReaderTakes)
 }
 
 }  // namespace
+
+namespace {
+
+// Quadratic elements lacking some of their midside nodes (a six-node triangle of one blank,
+// an eight-node quadrilateral of two, a ten-node tetrahedron of one), written by every model
+// writer: the file holds together by its own cross-reference (no element names a grid it
+// does not define: an absent midside node is written as the format's blank, never as a
+// made-up id), its own reader (the keyword deck's parse) takes it, and every element is read
+// back on the model's corners or counted as left out.
+TEST(FwtReadBack, ElementsLackingMidsideNodesAreWrittenAsTheFormatTakesThem)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kNastran,
+               dir.Write("midside.bdf",
+                         "BEGIN BULK\n"
+                         "GRID,1,,0.,0.,0.\nGRID,2,,2.,0.,0.\nGRID,3,,2.,2.,0.\n"
+                         "GRID,4,,0.,2.,0.\nGRID,5,,1.,0.,0.\nGRID,6,,2.,1.,0.\n"
+                         "GRID,10,,1.,-2.,0.\nGRID,11,,1.5,-1.,0.\n"
+                         "GRID,20,,0.,0.,2.\nGRID,21,,1.,1.,0.\nGRID,22,,0.,1.,0.\n"
+                         "GRID,23,,1.,0.,1.\nGRID,24,,0.,1.,1.\n"
+                         "CQUAD8,1,7,1,2,3,4,5,6\n"
+                         "CTRIA6,2,7,1,10,2,,11\n"
+                         "CTETRA,3,8,1,2,4,20,5,21\n,22,,23,24\n"
+                         "PSHELL,7,1,.1,1\nPSOLID,8,1\nMAT1,1,2.1+5,,.3\n"
+                         "ENDDATA\n"));
+  ASSERT_EQ(in.code, 0);
+  vis_Connect* a = in.Connect();
+  for (int id : {1, 2, 3}) ASSERT_TRUE(RtElemOf(a, RtElemIndex(a, id)).absent) << id;
+  const struct {
+    int type;
+    ModelFormat format;
+    const char* ext;
+  } writers[] = {
+      {18, ModelFormat::kNastran, "bdf"},     {13, ModelFormat::kAbaqus, "inp"},
+      {22, ModelFormat::kAnsys, "cdb"},       {10, ModelFormat::kOutput2, "op2"},
+      {16, ModelFormat::kAnsysResult, "rst"}, {14, ModelFormat::kUniversal, "unv"},
+      {20, ModelFormat::kPatran, "neu"},      {25, ModelFormat::kNastran, "k"},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.type);
+    const std::string out = dir.File(std::string("midside.") + w.ext);
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(RtWriteModel(in.model, w.type, out), 0);
+    const int noticed = RtNoticed(errors.All(), " element(s) left out");
+    errors.Clear();
+    const std::string text = w.type == 10 || w.type == 16 ? "" : TempDir::Read(out);
+    if (w.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(text), "") << text;
+    if (w.type == 10) EXPECT_EQ(kittest::Op2CrossRefFaults(out), "");
+    if (w.type == 13) EXPECT_EQ(kittest::AbaCrossRefFaults(text), "") << text;
+    if (w.type == 22) EXPECT_EQ(kittest::AnsCrossRefFaults(text), "") << text;
+    if (w.type == 25) {
+      const kittest::DynaDeck deck = kittest::DynaParse(text);
+      EXPECT_EQ(deck.Faults(), "") << text;
+      EXPECT_EQ(int(deck.elems.size()) + noticed, 3) << text;
+      continue;
+    }
+    ModelFile back(w.format, out);
+    ASSERT_EQ(back.code, 0) << text;
+    vis_Connect* b = back.Connect();
+    int n = 0;
+    vis_ConnectNumber(b, 4, &n);
+    EXPECT_EQ(n + noticed, 3) << text;
+    for (int id : {1, 2, 3}) {
+      const int eb = RtElemIndex(b, id);
+      if (eb == 0) continue;
+      EXPECT_TRUE(RtSameCorners(RtElemOf(b, eb).corners, RtElemOf(a, RtElemIndex(a, id)).corners))
+          << id << "\n"
+          << text;
+    }
+  }
+}
+
+}  // namespace
