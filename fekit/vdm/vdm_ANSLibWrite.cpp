@@ -225,6 +225,8 @@ AnsElemType AnsChooseType(vis_Connect* cn, int e)
   char name[9];
   AnsElemType t{feature, special, planar, shape, i, 0, 0, {}};
   vis_ANSElemTypeChoose(1, feature, special, planar, shape, i, nullptr, name, &t.routine, t.keyopt);
+  // A hybrid element keeps its formulation as the mixed form of its type.
+  if (vis_fwt::Hybrid(cn, e)) vis_ANSElemMixedForm(t.routine, t.keyopt);
   // A plot line has its meshing type, which holds no degrees of freedom.
   if (t.routine == 0 && feature == 12 && shape == 1 && i == 2) t.routine = 200;
   vis_ANSElemFormFind(shape, i, j, k, t.routine, &t.form);

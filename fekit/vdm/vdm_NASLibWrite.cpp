@@ -420,11 +420,13 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   // element of the model's mesh.
   vis_fwt::LeftOut left("of a kind the file has no entry for");
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
+  vis_fwt::HybridLost hybrid;
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
     bool made = false;
     if (ElemEntry(lib, model, c, e, nodes, key, w, &n, &supplied, false, &made)) {
       if (made) madeAxes.Add(w[0]);
+      if (vis_fwt::Hybrid(c, e)) hybrid.Add(w[0]);
       run.Entry(key, n, w);
       continue;
     }
@@ -436,6 +438,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   run.Close();
   ModelBlockEnd(io);
   left.Report("vdm_NASLibWriteModel");
+  hybrid.Report("vdm_NASLibWriteModel");
   madeAxes.Report("vdm_NASLibWriteModel");
 }
 

@@ -320,6 +320,10 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
       } else {
         named(heat ? "DC3D" : "C3D", e.n);
       }
+      // A hybrid element stays one: plane stress and heat transfer have no hybrid form.
+      if (!heat && (e.shape >= 4 || e.planar == 1 || e.planar == 3) &&
+          vis_fwt::Hybrid(p->connect, e.index))
+        type += "H";
       override();
       break;
     case 2:
@@ -504,29 +508,6 @@ bool AbaNamesScalarPoint(vis_Connect* c, int n, const int* nodes)
   return false;
 }
 
-// An element with absent midside nodes as its corners alone, the linear element of its
-// shape; false when a corner is missing too.
-bool AbaCornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
-{
-  if (shape < 1 || shape > 7) return false;
-  int corners = 0;
-  vis_ShapeNumCorner(shape, 0, &corners);
-  std::vector<int> pos(size_t(std::max(*n, corners)) + 64, -1);
-  vis_ShapeCornerNodes(shape, *maxi, *maxj, *maxk, pos.data());
-  std::vector<int> kept(size_t(corners), 0);
-  for (int k = 0; k < corners; ++k) {
-    const int at = pos[size_t(k)];
-    if (at < 0 || at >= *n || nodes[at] <= 0) return false;
-    kept[size_t(k)] = nodes[at];
-  }
-  std::copy(kept.begin(), kept.end(), nodes);
-  *n = corners;
-  *maxi = 2;
-  *maxj = 0;
-  *maxk = 0;
-  return true;
-}
-
 // Whether the type a header names is one the solver has: the kit's families of continuum,
 // shell, membrane, line and surface elements exist at their node counts only, so that a
 // node count the family lacks ("C3D9") is never written. Types that a property names and
@@ -553,7 +534,9 @@ bool AbaKnownType(const std::string& header)
   for (const auto& family : kFamilies) {
     const size_t stem = std::strlen(family.stem);
     if (type.size() <= stem || type.compare(0, stem, family.stem) != 0) continue;
-    const std::string digits = type.substr(stem);
+    std::string digits = type.substr(stem);
+    // The hybrid members of the continuum families have their node counts.
+    if (digits.size() > 1 && digits.back() == 'H' && family.stem[0] == 'C') digits.pop_back();
     if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const int count = std::atoi(digits.c_str());
     for (int known : family.counts)
@@ -641,7 +624,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     // Nor for absent midside nodes: such an element is written by its corners as the
     // linear element of its shape.
     const bool cornersOnly = (unsigned(maxj) >> 16) != 0;
-    if (cornersOnly && !AbaCornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
+    if (cornersOnly && !vis_fwt::CornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data())) {
       leave(&unwritable, e);
       continue;
     }

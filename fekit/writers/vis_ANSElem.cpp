@@ -1028,4 +1028,11 @@ void vis_ANSElemTypeChoose(int physics, int feature, int sub, int planar, int sh
     name[0] = '\0';
 }
 
+int vis_ANSElemMixedForm(int type, int* keyopt)
+{
+  if (type != 182 && type != 183 && type != 185 && type != 186 && type != 187) return 0;
+  keyopt[6] = 1;
+  return 1;
+}
+
 }  // extern "C"

@@ -109,6 +109,11 @@ void vis_ANSElemFaceDoubles(int dir, int type, int form, int kind, int face, int
 void vis_ANSElemTypeChoose(int physics, int feature, int sub, int planar, int shape, int maxi,
                            vis_EProp* property, char* name, int* type, int* keyopt);
 
+/* The mixed displacement-pressure form (KEYOPT(6) = 1) for an element of a hybrid
+ * formulation: set in keyopt for the structural continuum types that have it (182, 183,
+ * 185, 186, 187); 0 and keyopt untouched for any other type. */
+int vis_ANSElemMixedForm(int type, int* keyopt);
+
 #ifdef __cplusplus
 }
 #endif

@@ -146,6 +146,9 @@ struct ElemPass {
   vis_fwt::LeftOut untyped{"of a kind no element type takes"};
   vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
+  vis_fwt::LeftOut grounded{
+      "springs, dampers and other elements of one node whose element type joins two (to "
+      "ground)"};
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
   vis_fwt::Neutral madeAxes{vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason};
   vis_fwt::Said anglesLeftOut{
@@ -191,6 +194,21 @@ bool NodesWritten(vis_Connect* c, int e, std::vector<int>* nodes)
   for (int k = 0; k < n; ++k)
     if ((*nodes)[size_t(k)] > 0 && !NodeWritten(c, (*nodes)[size_t(k)])) return false;
   return true;
+}
+
+// Whether element e goes into a type of two end nodes with fewer than two of its own: a
+// spring or damper to ground, whose EN line the reader refuses for its missing node.
+bool GroundedOnLineType(vis_Connect* c, int e, int type, const int* keyopt, std::vector<int>* nodes)
+{
+  int tshape = 0, tmaxi = 0, tmaxj = 0, tmaxk = 0, takes = 0, flag = 0;
+  vis_ANSElemTypeTopology(type, keyopt, 0, &tshape, &tmaxi, &tmaxj, &tmaxk, &takes, &flag);
+  if (tshape != 1) return false;
+  int n = 0;
+  vis_ConnectElemNodeSize(c, e, &n);
+  if (nodes->size() < size_t(std::max(n, 0)) + 64) nodes->resize(size_t(std::max(n, 0)) + 64);
+  if (n > 0) vis_ConnectElemNode(c, e, &n, nodes->data());
+  return std::count_if(nodes->begin(), nodes->begin() + std::max(n, 0),
+                       [](int node) { return node > 0; }) < 2;
 }
 
 std::string KeyoptSuffix(const int* keyopt, int upto)
@@ -251,6 +269,8 @@ void WriteTypes(ElemPass& w)
                           &chosen, keyopt);
     // Plane stress with its thickness in the real constant set.
     if (PlaneStressWithThickness(w.physics, feature, shape, planar)) keyopt[3] = 3;
+    // A hybrid element keeps its formulation as the mixed form of its type.
+    if (w.physics == 1 && vis_fwt::Hybrid(c, e)) vis_ANSElemMixedForm(chosen, keyopt);
     // A spring that couples two different degrees of freedom has no ANSYS type.
     if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0)) {
       w.coupling.Add(vis_ansfwt::ElemId(p, e));
@@ -264,6 +284,10 @@ void WriteTypes(ElemPass& w)
     if (std::strcmp(name, previous) != 0) {
       vis_ANSElemTypeFind(name, &type);
       std::strcpy(previous, name);
+    }
+    if (GroundedOnLineType(c, e, type, keyopt, &nodes)) {
+      w.grounded.Add(vis_ansfwt::ElemId(p, e));
+      continue;
     }
     if (!TypeTakesElement(type, keyopt, shape, maxi, maxj, maxk)) {
       w.crowded.Add(vis_ansfwt::ElemId(p, e));
@@ -296,7 +320,7 @@ int CatalogueType(vis_ANSFwt* p, int e)
 }
 
 // Shell thicknesses of element e: the property's four, replaced by the element data at
-// the corners when any of them differs by more than 2e-7. True when the property gives them.
+// the corners that it gives (not 0) when any of them differs by more than 2e-7. True when the property gives them.
 bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
 {
   PropDoubles(prop, 7, 4, t);
@@ -307,8 +331,13 @@ bool ShellThickness(ElemPass& w, int e, int shape, vis_EProp* prop, double t[4])
   const std::vector<double> nodal = ElemDatValues(w.thickness, e, w.maxnode);
   if (nodal.empty()) return true;
   const int rows = ElemDatRows(w.thickness);
+  // A corner the element data gives no thickness (0) keeps the property's: a model of some
+  // shells of corner thicknesses holds zeros for the others.
   double corner[4];
-  for (int k = 0; k < 4; ++k) corner[k] = nodal[size_t((shape == 2 && k == 3 ? 2 : k) * rows)];
+  for (int k = 0; k < 4; ++k) {
+    corner[k] = nodal[size_t((shape == 2 && k == 3 ? 2 : k) * rows)];
+    if (corner[k] == 0.0) corner[k] = t[k] != 0.0 ? t[k] : t[0];
+  }
   bool differs = false;
   for (int k = 0; k < 4; ++k)
     if (std::abs(corner[k] - t[k]) > 2e-7) differs = true;
@@ -829,7 +858,8 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   vis_ConnectMaxElemNode(p->connect, &maxnode);
   w.maxnode = std::max(maxnode, VIS_ANSELEM_MAXNODE);
   WriteTypes(w);
-  for (const vis_fwt::LeftOut* l : {&w.unwritten, &w.untyped, &w.coupling, &w.crowded, &w.polygons})
+  for (const vis_fwt::LeftOut* l :
+       {&w.unwritten, &w.untyped, &w.coupling, &w.crowded, &w.grounded, &w.polygons})
     l->Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");

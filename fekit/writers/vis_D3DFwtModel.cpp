@@ -405,6 +405,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
   vis_fwt::ByCorners byCorners(
       "the deck writer having a quadratic card for ten-node tetrahedra alone");
   vis_fwt::LeftOut* const leftOut[] = {nullptr, &polygons, &noCard, &offPlane, &rigid, nullptr};
+  vis_fwt::HybridLost hybrid;
   const char* current = nullptr;
   int numelems = 0, numnodes = 0;
   vis_ConnectNumber(p->connect, 4, &numelems);
@@ -419,6 +420,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       if (leftOut[k.why]) leftOut[k.why]->Add(eid);
       continue;
     }
+    if (vis_fwt::Hybrid(p->connect, e)) hybrid.Add(eid);
     int shape = 0, given = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(p->connect, e, &shape, &given, &maxj, &maxk);
     maxi = given;
@@ -522,6 +524,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
   }
   for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &offPlane, &rigid}) l->Report(kEntry);
   byCorners.Report(kEntry);
+  hybrid.Report(kEntry);
   madeAxes.Report(kEntry);
 }
 

@@ -160,6 +160,47 @@ int ElemAssoc(vis_Connect* connect, int type, int index)
   return value;
 }
 
+bool CornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
+{
+  if (shape < 1 || shape > 7) return false;
+  int corners = 0;
+  vis_ShapeNumCorner(shape, 0, &corners);
+  std::vector<int> pos(size_t(std::max(*n, corners)) + 64, -1);
+  vis_ShapeCornerNodes(shape, *maxi, *maxj, *maxk, pos.data());
+  std::vector<int> kept(size_t(corners), 0);
+  for (int k = 0; k < corners; ++k) {
+    const int at = pos[size_t(k)];
+    if (at < 0 || at >= *n || nodes[at] <= 0) return false;
+    kept[size_t(k)] = nodes[at];
+  }
+  std::copy(kept.begin(), kept.end(), nodes);
+  *n = corners;
+  *maxi = 2;
+  *maxj = 0;
+  *maxk = 0;
+  return true;
+}
+
+bool Hybrid(vis_Connect* connect, int index)
+{
+  if (!connect || ElemAssoc(connect, 0, index) != 1) return false;
+  const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
+  char name[9] = {};
+  std::memcpy(name, word, 8);
+  // The continuum families that have hybrid members; the letters after the node count name
+  // the variants (R reduced integration, M modified, H hybrid, T coupled temperature).
+  for (const char* stem : {"C3D", "CPE", "CAX", "CGAX", "CPEG"}) {
+    const size_t n = std::strlen(stem);
+    if (std::strncmp(name, stem, n) != 0 || name[n] < '0' || name[n] > '9') continue;
+    size_t k = n;
+    while (k < 8 && name[k] >= '0' && name[k] <= '9') ++k;
+    for (; k < 8 && name[k] >= 'A' && name[k] <= 'Z'; ++k)
+      if (name[k] == 'H') return true;
+    return false;
+  }
+  return false;
+}
+
 void* Lookup(vsy_HashTable* table, int key)
 {
   void* object = nullptr;

@@ -160,6 +160,11 @@ inline void PlainOrders(int shape, int* maxi, int* maxj, int* maxk)
   if (*maxk == 2) *maxk = 0;
 }
 
+/* An element of absent midside nodes (shape 1..7, its n nodes in nodes) as its corners
+   alone, the linear element of its shape: nodes, n and the orders become those of the
+   corners; false (nothing changed) when a corner is missing too. */
+bool CornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes);
+
 /* Element index of the connectivity as a facet source: true for a triangle,
    quadrilateral or polygon of at most parabolic edges, no interior nodes and
    a nonzero feature kind; its shape, maxi and node list are given back
@@ -271,6 +276,25 @@ struct Said : Tally {
   const char* what;
   explicit Said(const char* text) : what(text) {}
   void Report(const char* entry) const;
+};
+
+/* Whether element index of the connectivity was read as one of a hybrid formulation
+   (its pressure interpolated apart from its displacements): a continuum element (feature
+   kind 1) whose type name, as the readers keep it in associations 31 and 32, is a hybrid
+   one of the Abaqus deck, the letters after its node count holding an H ("CPE4H",
+   "C3D8RH", "C3D10MH", "CAX6H"). */
+bool Hybrid(vis_Connect* connect, int index);
+
+/* The elements of a hybrid formulation (Hybrid) a writer writes in the plain displacement
+   one, its file having no hybrid form: counted during the pass and reported once at its
+   end, with code 0, as "%d element(s) of a hybrid formulation written in the displacement
+   formulation, the file having no hybrid form: first id= %d". */
+struct HybridLost : Said {
+  HybridLost()
+      : Said(
+            "element(s) of a hybrid formulation written in the displacement formulation, the "
+            "file having no hybrid form")
+  {}
 };
 
 /* The cards a writer adds with neutral values so that the file names nothing

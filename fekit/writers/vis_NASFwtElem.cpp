@@ -431,6 +431,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   p->noambient = &noAmbient;
   vis_fwt::AbsentMidsides byCorners;
   p->bycorners = &byCorners;
+  vis_fwt::HybridLost hybrid;
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   p->madeaxes = &madeAxes;
   for (int index = 1; index <= count; ++index) {
@@ -473,7 +474,10 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     if (e.maxi == 3) vis_NASFwtExpandElemNodes(p, e.shape, e.maxi, e.maxj, e.maxk, e.nodes);
     switch (e.feature) {
       case 1:
-        if (!WriteContinuum(p, f, e)) noCard.Add(e.id);
+        if (!WriteContinuum(p, f, e))
+          noCard.Add(e.id);
+        else if (vis_fwt::Hybrid(c, index))
+          hybrid.Add(e.id);
         break;
       case 2:
       case 3:
@@ -496,6 +500,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     l->Report("vis_NASFwtWriteModel");
   noAmbient.Report("vis_NASFwtWriteModel");
   byCorners.Report("vis_NASFwtWriteModel");
+  hybrid.Report("vis_NASFwtWriteModel");
   madeAxes.Report("vis_NASFwtWriteModel");
   p->noambient = nullptr;
   p->bycorners = nullptr;

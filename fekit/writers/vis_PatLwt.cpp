@@ -213,19 +213,26 @@ void WriteElements(vis_PatLwt* p)
   std::vector<int> nodes(room), ids(room), order(room);
   vis_fwt::LeftOut notCarried(
       "of an order or with absent midside nodes that the element packets do not hold");
+  // The packets hold no absent midside node: such an element is written by its corners as
+  // the linear element of its shape.
+  vis_fwt::AbsentMidsides byCorners;
   for (int e = 1; e <= numelems; ++e) {
     int feature = 0;
     vis_ConnectElemAssoc(c, 0, 1, &e, &feature);
     if (feature == 0) continue;
     int shape = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    int n = 0;
+    vis_ConnectElemNodeSize(c, e, &n);
+    if (n <= 0 || size_t(n) >= room) continue;
+    vis_ConnectElemNode(c, e, &n, nodes.data());
+    const bool absent = (unsigned(maxj) >> 16) != 0;
+    if (absent && vis_fwt::CornersOnly(shape, &maxi, &maxj, &maxk, &n, nodes.data()))
+      byCorners.Add(ElemId(p, e));
     if (!Carried(shape, maxi, maxj, maxk)) {
       notCarried.Add(ElemId(p, e));
       continue;
     }
-    int n = 0;
-    vis_ConnectElemNode(c, e, &n, nodes.data());
-    if (n <= 0 || size_t(n) >= room) continue;
     int special = 0;
     vis_ConnectElemAssoc(c, 12, 1, &e, &special);
     if (feature == 14 && special == 37)
@@ -252,6 +259,7 @@ void WriteElements(vis_PatLwt* p)
     }
   }
   notCarried.Report("vis_PatLwtWriteModel");
+  byCorners.Report("vis_PatLwtWriteModel");
 }
 
 void WriteFrames(vis_PatLwt* p)

@@ -116,7 +116,11 @@ void EachLoadedEntity(vis_PatLwt* p, vis_LCase* lc, int enttype, int type, Visit
     vis_LCaseDistFlag(lc, enttype, e, type, &mask);
     if (mask == 0 || ElemKind(p, e) == 0) continue;
     const Topo t = TopologyOf(p, e);
-    if (!Carried(t.shape, t.maxi, t.maxj, t.maxk)) continue;
+    if (!Carried(t.shape, t.maxi, t.maxj, t.maxk)) {
+      // The element itself is written by its corners: its load is lost, and said so.
+      if ((unsigned(t.maxj) >> 16) != 0 && p->cornerloads) p->cornerloads->Add(ElemId(p, e));
+      continue;
+    }
     int count = 0;
     vis_GridFunElemNum(p->gridfun, enttype, e, &count);
     for (int no = 1; no <= count && no <= 32; ++no)
@@ -466,6 +470,10 @@ void WriteComponents(vis_PatLwt* p, vsy_HashTable* nodesets, vsy_HashTable* elem
 
 void WriteCasePackets(vis_PatLwt* p, vis_Model* model)
 {
+  vis_fwt::Said cornerLoads(
+      "load(s) left out, on faces and edges of elements with absent midside nodes written by "
+      "their corners (element ids)");
+  p->cornerloads = &cornerLoads;
   DistValues values(p);
   vsy_HashTable* lcases = Table(model, 2320);
   if (lcases) {
@@ -488,6 +496,8 @@ void WriteCasePackets(vis_PatLwt* p, vis_Model* model)
                          [&](int id, vis_LCase* lc) { WriteHeatLoads(p, 17, 6, id, lc, &values); });
   }
   WriteComponents(p, Table(model, 2113), Table(model, 2114));
+  p->cornerloads = nullptr;
+  cornerLoads.Report("vis_PatLwtWriteModel");
 }
 
 }  // namespace vis_patlwt

@@ -13,6 +13,9 @@ struct vsy_HashTable;
 
 struct vis_PatLwt : vis_fwt::Writer {
   vsy_HashTable* csys;
+  // The loaded faces and edges of elements written by their corners (absent midside
+  // nodes), whose loads the packets leave out: counted over one write.
+  vis_fwt::Tally* cornerloads;
 };
 
 namespace vis_patlwt {
@@ -36,7 +39,8 @@ int PatranOrder(int shape, int maxi, int maxj, int maxk, int n, const int* in, i
 
 // Whether packet 02 can carry an element of the shape and orders: no polygons or
 // polyhedra, no order above quadratic, and the orders of a serendipity or Lagrange
-// element. The load packets leave out what the element packets left out.
+// element. The load packets leave out what the element packets left out, and the loads of
+// elements of absent midside nodes, which the element packets write by their corners.
 bool Carried(int shape, int maxi, int maxj, int maxk);
 
 int NodeId(vis_PatLwt* p, int index);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "NasDeckCrossRef.h"
@@ -18,8 +19,9 @@ namespace kittest {
 // are passed over.
 inline std::string Op2AsCards(const op2::Op2File& f)
 {
-  // Key word -> card, entry size in words (0: runs to a -1 word, -4: eight words and four a
-  // ply, the plies counted by its second word), the words written as the card's fields (-1 a
+  // Key (all three words: a concentrated moment's record shares its first two with a six-grid
+  // triangle's) -> card, entry size in words (0: runs to a -1 word, -4: eight words and four
+  // a ply, the plies counted by its second word), the words written as the card's fields (-1 a
   // blank), and which of them are reals.
   struct Layout {
     const char* name;
@@ -32,45 +34,45 @@ inline std::string Op2AsCards(const op2::Op2File& f)
     for (int k = 0; k < n; ++k) v.push_back(from + k);
     return v;
   };
-  const std::map<int, Layout> layouts = {
-      {4501, {"GRID", 8, {0}, {}}},
-      {5551, {"SPOINT", 1, {0}, {}}},
-      {7308, {"CHEXA", 22, nodes(2, 20), {}}},
-      {4108, {"CPENTA", 17, nodes(2, 15), {}}},
-      {5508, {"CTETRA", 12, nodes(2, 10), {}}},
-      {4701, {"CQUAD8", 16, nodes(2, 8), {}}},
-      {2958, {"CQUAD4", 14, nodes(2, 4), {}}},
-      {4801, {"CTRIA6", 13, nodes(2, 6), {}}},
-      {5959, {"CTRIA3", 13, nodes(2, 3), {}}},
-      {9008, {"CQUADX", 11, nodes(2, 9), {}}},
-      {10108, {"CTRIAX", 9, nodes(2, 6), {}}},
-      {3001, {"CROD", 4, nodes(2, 2), {}}},
-      {3701, {"CTUBE", 4, nodes(2, 2), {}}},
-      {5408, {"CBEAM", 18, nodes(2, 2), {}}},
-      {1908, {"CGAP", 9, nodes(2, 2), {}}},
-      {2608, {"CBUSH", 14, nodes(2, 2), {}}},
-      {601, {"CELAS1", 6, {0, 1, 2, 4, 3, 5}, {}}},
-      {201, {"CDAMP1", 6, {0, 1, 2, 4, 3, 5}, {}}},
-      {1501, {"CONM2", 13, {0, 1}, {}}},
-      {2402, {"PSOLID", 7, {0, 1}, {}}},
-      {2302, {"PSHELL", 11, {0, 1, 2, 3, 4, 5}, {2, 4}}},
-      {2706, {"PCOMP", -4, {0}, {}}},
-      {5402, {"PBEAM", 197, {0, 1, 7, 8, 9, 10, 11}, {7, 8, 9, 10, 11}}},
-      {902, {"PROD", 6, {0, 1}, {}}},
-      {1602, {"PTUBE", 5, {0, 1}, {}}},
-      {9202, {"PBEAML", 0, {0, 1}, {}}},
-      {302, {"PELAS", 4, {0}, {}}},
-      {202, {"PDAMP", 2, {0}, {}}},
-      {1402, {"PBUSH", 24, {0}, {}}},
-      {103, {"MAT1", 12, {0}, {}}},
-      {2603, {"MAT9", 35, {0}, {}}},
-      {2503, {"MAT8", 19, {0}, {}}},
+  const std::map<std::tuple<int, int, int>, Layout> layouts = {
+      {{4501, 45, 1}, {"GRID", 8, {0}, {}}},
+      {{5551, 49, 105}, {"SPOINT", 1, {0}, {}}},
+      {{7308, 73, 253}, {"CHEXA", 22, nodes(2, 20), {}}},
+      {{4108, 41, 280}, {"CPENTA", 17, nodes(2, 15), {}}},
+      {{5508, 55, 217}, {"CTETRA", 12, nodes(2, 10), {}}},
+      {{4701, 47, 326}, {"CQUAD8", 16, nodes(2, 8), {}}},
+      {{2958, 51, 177}, {"CQUAD4", 14, nodes(2, 4), {}}},
+      {{4801, 48, 327}, {"CTRIA6", 13, nodes(2, 6), {}}},
+      {{5959, 59, 282}, {"CTRIA3", 13, nodes(2, 3), {}}},
+      {{9008, 90, 508}, {"CQUADX", 11, nodes(2, 9), {}}},
+      {{10108, 101, 512}, {"CTRIAX", 9, nodes(2, 6), {}}},
+      {{3001, 30, 48}, {"CROD", 4, nodes(2, 2), {}}},
+      {{3701, 37, 49}, {"CTUBE", 4, nodes(2, 2), {}}},
+      {{5408, 54, 261}, {"CBEAM", 18, nodes(2, 2), {}}},
+      {{1908, 19, 104}, {"CGAP", 9, nodes(2, 2), {}}},
+      {{2608, 26, 60}, {"CBUSH", 14, nodes(2, 2), {}}},
+      {{601, 6, 73}, {"CELAS1", 6, {0, 1, 2, 4, 3, 5}, {}}},
+      {{201, 2, 69}, {"CDAMP1", 6, {0, 1, 2, 4, 3, 5}, {}}},
+      {{1501, 15, 64}, {"CONM2", 13, {0, 1}, {}}},
+      {{2402, 24, 281}, {"PSOLID", 7, {0, 1}, {}}},
+      {{2302, 23, 283}, {"PSHELL", 11, {0, 1, 2, 3, 4, 5}, {2, 4}}},
+      {{2706, 27, 287}, {"PCOMP", -4, {0}, {}}},
+      {{5402, 54, 262}, {"PBEAM", 197, {0, 1, 7, 8, 9, 10, 11}, {7, 8, 9, 10, 11}}},
+      {{902, 9, 29}, {"PROD", 6, {0, 1}, {}}},
+      {{1602, 16, 30}, {"PTUBE", 5, {0, 1}, {}}},
+      {{9202, 92, 53}, {"PBEAML", 0, {0, 1}, {}}},
+      {{302, 3, 46}, {"PELAS", 4, {0}, {}}},
+      {{202, 2, 45}, {"PDAMP", 2, {0}, {}}},
+      {{1402, 14, 37}, {"PBUSH", 24, {0}, {}}},
+      {{103, 1, 77}, {"MAT1", 12, {0}, {}}},
+      {{2603, 26, 300}, {"MAT9", 35, {0}, {}}},
+      {{2503, 25, 288}, {"MAT8", 19, {0}, {}}},
   };
   std::string text;
   for (const op2::Block& b : f.blocks)
     for (const op2::Words& r : b.records) {
       if (r.size() < 3) continue;
-      const auto found = layouts.find(r[0]);
+      const auto found = layouts.find({r[0], r[1], r[2]});
       if (found == layouts.end()) continue;
       const Layout& l = found->second;
       for (size_t at = 3; at < r.size();) {

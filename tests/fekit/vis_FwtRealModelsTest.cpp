@@ -1016,6 +1016,7 @@ std::vector<std::vector<long long>> RtCornerSet(const std::vector<double>& corne
 struct RtGets {
   int mid = 0;
   bool iso = false, laminate = false;
+  bool tabulated = false;  // the modulus a function of temperature (flag 2)
   double modulus = 0, density = 0, thickness = 0;
 };
 
@@ -1050,6 +1051,7 @@ RtGets RtGetsOf(vis_Model* model, vis_Connect* c, int e)
   for (const auto& [type, value] : {std::pair{1, &g.modulus}, std::pair{0, &g.density}}) {
     int flag = 0, length = 0, datatype = 0;
     vis_MPropValueFlag(m, type, &flag);
+    if (type == 1 && flag == 2) g.tabulated = true;
     if (flag != 1) continue;
     vis_MPropGetParams(m, type, &length, &datatype);
     std::vector<double> v(size_t(std::max(length, 1)), 0.0);
@@ -1084,7 +1086,10 @@ void RtCompareGets(vis_Model* ma, vis_Connect* a, int ea, vis_Model* mb, vis_Con
   const auto same = [](double u, double v) { return std::fabs(u - v) <= 1e-6 * std::fabs(u); };
   if (x.iso && x.modulus > 0) {
     if (!same(x.modulus, y.modulus)) fault("modulus");
-  } else if (y.iso && !(y.modulus > 0)) {
+  } else if (x.iso && x.tabulated) {
+    // Its values by temperature (a beam's section in the Abaqus deck has them too).
+    if (!y.tabulated && !(y.modulus > 0)) fault("modulus of temperature lost");
+  } else if (y.iso && !(y.modulus > 0) && !y.tabulated) {
     fault("isotropic material of no modulus");
   } else if (y.iso && !madeUp) {
     fault("modulus made up without a notice");
@@ -1183,9 +1188,10 @@ void RtCompareById(vis_Model* model, const std::string& out, ModelFormat format,
 // A written facet file (STL 11, OBJ 41) or Tecplot file (23) of a model, read back by the
 // kit's reader of it: a facet file holds the model's surfaces (its surface elements and the
 // faces of its solids) on the model's node positions, or is refused naming why when the
-// model has none; a Tecplot file holds every element of the model that has a kind.
+// model has none; a Tecplot file holds every element of the model that has a kind but those
+// its notices count as left out (noticed).
 void RtCompareOther(vis_Model* model, int type, const std::string& out, int code,
-                    const std::string& message)
+                    const std::string& message, int noticed)
 {
   vis_Connect* a = nullptr;
   vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
@@ -1205,7 +1211,7 @@ void RtCompareOther(vis_Model* model, int type, const std::string& out, int code
     EXPECT_EQ(vdm_TecplotLibError(lib), 0);
     int n = -1;
     vdm_TecplotLibGetNumEntities(lib, SYS_ELEM, &n);
-    EXPECT_EQ(n, kinds);
+    EXPECT_EQ(n + noticed, kinds);
     vdm_TecplotLibEnd(lib);
     return;
   }
@@ -1687,7 +1693,7 @@ std::string RtShellsAndHeatFaults(vis_Model* source, vis_Model* back,
 }
 
 // The chains of writers a model of an input's format goes through, each written file read
-// back and written by the next: NASTRAN -> Abaqus -> ANSYS, Abaqus -> NASTRAN -> Abaqus and
+// back and written by the next: NASTRAN (a deck or OUTPUT2) -> Abaqus -> ANSYS, Abaqus -> NASTRAN -> Abaqus and
 // Abaqus -> ANSYS -> Abaqus. The model read at the end of each keeps what the source gives
 // of its shells, plane elements and heat faces, or the notices of the writes say what not.
 void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem)
@@ -1700,7 +1706,8 @@ void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem
   const Step nastran{18, ModelFormat::kNastran, "bdf"}, abaqus{13, ModelFormat::kAbaqus, "inp"},
       ansys{22, ModelFormat::kAnsys, "cdb"};
   std::vector<std::vector<Step>> chains;
-  if (format == ModelFormat::kNastran) chains.push_back({abaqus, ansys});
+  if (format == ModelFormat::kNastran || format == ModelFormat::kOutput2)
+    chains.push_back({abaqus, ansys});
   if (format == ModelFormat::kAbaqus || format == ModelFormat::kAbaqusResult) {
     chains.push_back({nastran, abaqus});
     chains.push_back({ansys, abaqus});
@@ -1820,10 +1827,12 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
   // meshed by commands, a CGNS file of a later HDF5 layout, a neutral file without a mesh.)
   const RtInput inputs[] = {
       {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/ab4.dat", ModelFormat::kNastran, false},
       {"nastran_bdf/bar1.dat", ModelFormat::kNastran, false},
       {"nastran_bdf/bar_static_large.bdf", ModelFormat::kNastran, false},
       {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran, true},
       {"nastran_bdf/cshear.bdf", ModelFormat::kNastran, false},
+      {"nastran_bdf/dbxdra2.bdf", ModelFormat::kNastran, false},
       {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran, true},
       {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran, true},
       {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2, false},
@@ -1974,7 +1983,7 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         continue;
       }
       if (output.type == 11 || output.type == 41 || output.type == 23) {
-        RtCompareOther(in.model, output.type, out, wcode, failure);
+        RtCompareOther(in.model, output.type, out, wcode, failure, noticed);
         continue;
       }
       ASSERT_EQ(wcode, 0);
@@ -2024,15 +2033,25 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         if (f.first++ == 0) f.second = id;
       };
       std::set<int> seen;
+      int hybrids = 0;
       for (int e = 1; e <= eb; ++e) {
         int id = 0;
         vis_ConnectElemAssoc(b, 10, 1, &e, &id);
         auto it = byId.find(id);
         if (it == byId.end()) {
-          fault("not of the model", id);
+          // The constraints the decks write rigid elements as are read back as rigid
+          // elements of the reader's own numbering.
+          const int kind = RtElemAssoc(b, 0, e);
+          if (kind != 10 && kind != 11) fault("not of the model", id);
           continue;
         }
         seen.insert(it->second);
+        // A hybrid element stays one in the Abaqus deck; the NASTRAN deck, of no hybrid form,
+        // counts it.
+        if (vis_fwt::Hybrid(a, it->second)) {
+          ++hybrids;
+          if (output.type == 13 && !vis_fwt::Hybrid(b, e)) fault("hybrid written plain", id);
+        }
         const RtElem& x = original[size_t(it->second - 1)];
         const RtElem y = RtElemOf(b, e);
         // Every deck's elements get the model's materials and sections.
@@ -2105,6 +2124,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (noticed != lost)
         fault("left out " + std::to_string(lost) + ", noticed " + std::to_string(noticed),
               firstLost);
+      if (output.type == 18 && RtNoticed(written, " of a hybrid formulation") != hybrids)
+        fault("hybrids " + std::to_string(hybrids) + " not counted", 0);
       std::string text;
       for (const auto& [what, f] : faults)
         text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
@@ -2750,6 +2771,239 @@ TEST(FwtReadBack, HeatFacesReadFromOutput2KeepTheirConvection)
   std::vector<std::string> expected = bulk;
   expected.erase(expected.begin() + 1);
   EXPECT_EQ(lacking, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The model written at path by the writer of a model write type, the OUTPUT2 export (10) and
+// the ANSYS result writer (16) among them; the write's code.
+int RtWriteModel(vis_Model* model, int type, const std::string& path)
+{
+  if (type == 10) return kittest::WriteOutput2(model, path);
+  if (type == 16) return kittest::WriteAnsysResult(model, path);
+  vis_ModelWrite(model, type, path.c_str());
+  return vis_ModelError(model);
+}
+
+// The Abaqus type name an element was read under, without its blanks.
+std::string RtTypeName(vis_Connect* c, int id)
+{
+  return RtCardName(c, RtElemIndex(c, id));
+}
+
+// Hybrid elements (plane strain, axisymmetric, a brick; beside them a plane-stress element,
+// which has no hybrid form) written by every writer of element formulations: the Abaqus deck
+// keeps each hybrid type, the ANSYS deck and result file write it as the mixed form of its
+// type (key option 6), and the NASTRAN deck, the OUTPUT2 export and the keyword deck, which
+// have no hybrid form, write the displacement formulation and count every element so
+// changed.
+TEST(FwtReadBack, HybridElementsKeepTheirFormulationOrAreCounted)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kAbaqus,
+               dir.Write("hybrid.inp",
+                         "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                         "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                         "*Element, type=CPE4H, elset=STRAIN\n1, 1, 2, 3, 4\n"
+                         "*Element, type=CPS4, elset=STRESS\n2, 1, 2, 3, 4\n"
+                         "*Element, type=C3D8H, elset=BRICK\n3, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                         "*Element, type=CAX4H, elset=AXI\n4, 1, 2, 3, 4\n"
+                         "*Solid Section, elset=STRAIN, material=M\n0.1,\n"
+                         "*Solid Section, elset=STRESS, material=M\n0.1,\n"
+                         "*Solid Section, elset=BRICK, material=M\n"
+                         "*Solid Section, elset=AXI, material=M\n"
+                         "*Material, name=M\n*Elastic\n2e5, 0.49\n"));
+  ASSERT_EQ(in.code, 0);
+  const char* const kNotice =
+      "3 element(s) of a hybrid formulation written in the displacement formulation, the file "
+      "having no hybrid form: first id= 1";
+  const struct {
+    int type;
+    const char* ext;
+    bool counted;  // the file has no hybrid form
+  } writers[] = {{13, "inp", false}, {22, "cdb", false}, {16, "rst", false},
+                 {18, "bdf", true},  {10, "op2", true},  {25, "k", true}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.type);
+    const std::string out = dir.File(std::string("hybrid.") + w.ext);
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(RtWriteModel(in.model, w.type, out), 0);
+    std::vector<std::string> said;
+    for (const kittest::Report& r : errors.All())
+      if (r.code == 0 && r.message.find("hybrid") != std::string::npos) said.push_back(r.message);
+    EXPECT_EQ(said, w.counted ? std::vector<std::string>{kNotice} : std::vector<std::string>{});
+    errors.Clear();
+    const std::string text = TempDir::Read(out);
+    if (w.type == 13) {
+      ModelFile back(ModelFormat::kAbaqus, out);
+      ASSERT_EQ(back.code, 0) << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 1), "CPE4H") << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 2), "CPS4") << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 3), "C3D8H") << text;
+      EXPECT_EQ(RtTypeName(back.Connect(), 4), "CAX4H") << text;
+    }
+    if (w.type == 22) {
+      // Plane strain and axisymmetric in types of their own, each of the mixed form; the
+      // plane-stress type (of its thickness in a real constant) without it.
+      std::vector<std::string> types;
+      for (const std::string& line : kittest::Lines(text))
+        if (line.rfind("ET,", 0) == 0) types.push_back(line.substr(line.find(',', 3) + 1));
+      std::sort(types.begin(), types.end());
+      EXPECT_EQ(types, (std::vector<std::string>{"PLANE182,0,0,1,0,0,1", "PLANE182,0,0,2,0,0,1",
+                                                 "PLANE182,0,0,3", "SOLID185,0,0,0,0,0,1"}))
+          << text;
+      ModelFile back(ModelFormat::kAnsys, out);
+      ASSERT_EQ(back.code, 0) << text;
+    }
+    if (w.type == 16) {
+      ModelFile back(ModelFormat::kAnsysResult, out);
+      ASSERT_EQ(back.code, 0);
+      int n = 0;
+      vis_ConnectNumber(back.Connect(), 4, &n);
+      EXPECT_EQ(n, 4);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Elements of one node (a spring and a dashpot to ground, a point mass) beside a two-node
+// spring and a brick, written by every model writer: each written file is taken by its own
+// format's reader (the keyword deck, which the kit has no reader of, by its own parse), and
+// every element is read back or counted as left out; the ANSYS deck, whose spring type joins
+// two nodes, leaves the grounded ones out, saying so, rather than write a spring its reader
+// refuses for the missing node.
+TEST(FwtReadBack, ElementsOfOneNodeAreWrittenInAFormTheReaderTakes)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kAbaqus,
+               dir.Write("grounded.inp",
+                         "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                         "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                         "*Element, type=C3D8, elset=BRICK\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                         "*Element, type=SPRING1, elset=GROUND\n2, 5\n"
+                         "*Element, type=DASHPOT1, elset=DAMP\n3, 6\n"
+                         "*Element, type=MASS, elset=POINT\n4, 7\n"
+                         "*Element, type=SPRING2, elset=PAIR\n5, 7, 8\n"
+                         "*Solid Section, elset=BRICK, material=M\n"
+                         "*Spring, elset=GROUND\n1\n100.,\n"
+                         "*Dashpot, elset=DAMP\n2\n5.,\n"
+                         "*Mass, elset=POINT\n2.,\n"
+                         "*Spring, elset=PAIR\n1, 1\n50.,\n"
+                         "*Material, name=M\n*Elastic\n2e5, 0.3\n"));
+  ASSERT_EQ(in.code, 0);
+  int given = 0;
+  vis_ConnectNumber(in.Connect(), 4, &given);
+  ASSERT_EQ(given, 5);
+  const struct {
+    int type;
+    ModelFormat format;
+    const char* ext;
+    int leftOut;  // the grounded elements its format cannot hold
+  } writers[] = {
+      {18, ModelFormat::kNastran, "bdf", 0},      {13, ModelFormat::kAbaqus, "inp", 0},
+      {22, ModelFormat::kAnsys, "cdb", 2},        {10, ModelFormat::kOutput2, "op2", -1},
+      {16, ModelFormat::kAnsysResult, "rst", -1}, {14, ModelFormat::kUniversal, "unv", -1},
+      {20, ModelFormat::kPatran, "neu", -1},      {25, ModelFormat::kNastran, "k", -1},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.type);
+    const std::string out = dir.File(std::string("grounded.") + w.ext);
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(RtWriteModel(in.model, w.type, out), 0);
+    const int noticed = RtNoticed(errors.All(), " element(s) left out");
+    if (w.leftOut >= 0) EXPECT_EQ(noticed, w.leftOut);
+    errors.Clear();
+    const std::string text = TempDir::Read(out);
+    int back = 0;
+    if (w.type == 25) {
+      const kittest::DynaDeck deck = kittest::DynaParse(text);
+      EXPECT_EQ(deck.Faults(), "") << text;
+      back = int(deck.elems.size());
+    } else {
+      ModelFile again(w.format, out);
+      ASSERT_EQ(again.code, 0) << (errors.All().empty() ? "" : errors.All().back().message) << text;
+      vis_ConnectNumber(again.Connect(), 4, &back);
+    }
+    EXPECT_EQ(back + noticed, given) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Quadratic elements lacking some of their midside nodes (a six-node triangle of one blank,
+// an eight-node quadrilateral of two, a ten-node tetrahedron of one), written by every model
+// writer: the file holds together by its own cross-reference (no element names a grid it
+// does not define: an absent midside node is written as the format's blank, never as a
+// made-up id), its own reader (the keyword deck's parse) takes it, and every element is read
+// back on the model's corners or counted as left out.
+TEST(FwtReadBack, ElementsLackingMidsideNodesAreWrittenAsTheFormatTakesThem)
+{
+  TempDir dir;
+  ModelFile in(ModelFormat::kNastran,
+               dir.Write("midside.bdf",
+                         "BEGIN BULK\n"
+                         "GRID,1,,0.,0.,0.\nGRID,2,,2.,0.,0.\nGRID,3,,2.,2.,0.\n"
+                         "GRID,4,,0.,2.,0.\nGRID,5,,1.,0.,0.\nGRID,6,,2.,1.,0.\n"
+                         "GRID,10,,1.,-2.,0.\nGRID,11,,1.5,-1.,0.\n"
+                         "GRID,20,,0.,0.,2.\nGRID,21,,1.,1.,0.\nGRID,22,,0.,1.,0.\n"
+                         "GRID,23,,1.,0.,1.\nGRID,24,,0.,1.,1.\n"
+                         "CQUAD8,1,7,1,2,3,4,5,6\n"
+                         "CTRIA6,2,7,1,10,2,,11\n"
+                         "CTETRA,3,8,1,2,4,20,5,21\n,22,,23,24\n"
+                         "PSHELL,7,1,.1,1\nPSOLID,8,1\nMAT1,1,2.1+5,,.3\n"
+                         "ENDDATA\n"));
+  ASSERT_EQ(in.code, 0);
+  vis_Connect* a = in.Connect();
+  for (int id : {1, 2, 3}) ASSERT_TRUE(RtElemOf(a, RtElemIndex(a, id)).absent) << id;
+  const struct {
+    int type;
+    ModelFormat format;
+    const char* ext;
+  } writers[] = {
+      {18, ModelFormat::kNastran, "bdf"},     {13, ModelFormat::kAbaqus, "inp"},
+      {22, ModelFormat::kAnsys, "cdb"},       {10, ModelFormat::kOutput2, "op2"},
+      {16, ModelFormat::kAnsysResult, "rst"}, {14, ModelFormat::kUniversal, "unv"},
+      {20, ModelFormat::kPatran, "neu"},      {25, ModelFormat::kNastran, "k"},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.type);
+    const std::string out = dir.File(std::string("midside.") + w.ext);
+    kittest::ErrorRecorder errors;
+    ASSERT_EQ(RtWriteModel(in.model, w.type, out), 0);
+    const int noticed = RtNoticed(errors.All(), " element(s) left out");
+    errors.Clear();
+    const std::string text = w.type == 10 || w.type == 16 ? "" : TempDir::Read(out);
+    if (w.type == 18) EXPECT_EQ(kittest::NasCrossRefFaults(text), "") << text;
+    if (w.type == 10) EXPECT_EQ(kittest::Op2CrossRefFaults(out), "");
+    if (w.type == 13) EXPECT_EQ(kittest::AbaCrossRefFaults(text), "") << text;
+    if (w.type == 22) EXPECT_EQ(kittest::AnsCrossRefFaults(text), "") << text;
+    if (w.type == 25) {
+      const kittest::DynaDeck deck = kittest::DynaParse(text);
+      EXPECT_EQ(deck.Faults(), "") << text;
+      EXPECT_EQ(int(deck.elems.size()) + noticed, 3) << text;
+      continue;
+    }
+    ModelFile back(w.format, out);
+    ASSERT_EQ(back.code, 0) << text;
+    vis_Connect* b = back.Connect();
+    int n = 0;
+    vis_ConnectNumber(b, 4, &n);
+    EXPECT_EQ(n + noticed, 3) << text;
+    for (int id : {1, 2, 3}) {
+      const int eb = RtElemIndex(b, id);
+      if (eb == 0) continue;
+      EXPECT_TRUE(RtSameCorners(RtElemOf(b, eb).corners, RtElemOf(a, RtElemIndex(a, id)).corners))
+          << id << "\n"
+          << text;
+    }
+  }
 }
 
 }  // namespace

@@ -439,8 +439,9 @@ TEST(PatLwt, FailuresAndRepeatedIds)
 
 // The lines of the packets after the mesh and frames, up to the end packet.
 // Coordinate frames of every kit kind are written with the kind as it stands and read back
-// so; an element whose mid-side nodes are flagged absent has no Patran order and is passed
-// over whole, and so is a cubic Lagrange hexahedron, whose face pressure writes nothing.
+// so; an element whose mid-side nodes are flagged absent is written by its corners as the
+// linear element of its shape, and a cubic Lagrange hexahedron, which has no Patran order, is
+// passed over whole, its face pressure writing nothing.
 TEST(PatLwt, FramesOfEveryKindAndElementsTheFileCannotCarry)
 {
   TempDir dir;
@@ -489,7 +490,7 @@ TEST(PatLwt, FramesOfEveryKindAndElementsTheFileCannotCarry)
   }
   std::sort(kinds.begin(), kinds.end());
   EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(elements, 1);
+  EXPECT_EQ(elements, 2);
   ReadBack back(path);
   ASSERT_EQ(back.error, 0);
   for (int type = 1; type <= 6; ++type) {
