@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "CgnsOpened.h"
+#include "FileSizeLimitSupport.h"
 #include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
@@ -28,6 +30,7 @@
 #include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Units.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 
@@ -1390,3 +1393,71 @@ TEST(CGNSVLibWrite, FlowEquationRefusals)
 }
 
 }  // namespace
+
+// A disk that fills while a state goes out: the write that fails names the field or the
+// solution, the CGNS library's text and the cause the disk gives, in either file layer
+// (one of which says only that its write failed), and the close fails with that cause,
+// leaving no file at the path.
+TEST(CGNSVLibWrite, AStateOnAFullDiskNamesWhatFailedAndWhy)
+{
+  constexpr int kNodes = 300007;
+  std::vector<std::array<double, 3>> xyz(static_cast<size_t>(kNodes));
+  for (int n = 0; n < kNodes; ++n) xyz[size_t(n)] = {double(n % 100), double(n / 100), 0.0};
+  CgnsKitModel model(xyz, {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}});
+  vis_State* st = vis_StateBegin();
+  vis_StatePre(st, 2);
+  vis_StateDef(st, kNodes, 1, 0, 1);
+  vis_StateSetObject(st, 2070, model.gf);
+  for (int n = 1; n <= kNodes; ++n) {
+    const double v[3] = {double(n), -0.5 * n, 0.25 * n + 1};
+    vis_StateSetDatadv(st, n, v);
+  }
+  vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropDef(rprop, 1, 0);
+  vis_RPropSetIds(rprop, 1, 0, 0);
+  vis_RPropSetType(rprop, Root("V"));
+  const struct {
+    int fileType;
+    const char* layer;
+    off_t room;  // bytes the file may grow by once the model is in it
+  } cases[] = {{1, "HDF5", 100000}, {2, "ADF", 100000}, {2, "ADF", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layer << ", room " << c.room);
+    TempDir dir;
+    const std::string path = dir.File("full.cgns");
+    ErrorRecorder errors;
+    Writer w(path, c.fileType, 0x02);
+    vdm_CGNSVLibWriteModel(w.lib, model.m);
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    off_t size = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      size = std::max(size, off_t(std::filesystem::file_size(entry.path())));
+    ASSERT_GT(size, 0);
+    {
+      kittest::FileSizeLimit limit(rlim_t(size + c.room));
+      ASSERT_TRUE(limit.Active());
+      vdm_CGNSVLibWriteState(w.lib, rprop, st);
+      ASSERT_GE(errors.Count(), 1u);
+      const Report first = errors.All().front();
+      EXPECT_EQ(first.name, "vdm_CGNSVLibWriteState");
+      EXPECT_EQ(first.code, SYS_ERROR_FILE);
+      const bool field =
+          first.message.rfind("Unable to write field VELX of FlowSolution.N:1\n", 0) == 0;
+      const bool solution =
+          first.message.rfind("Unable to write flow solution FlowSolution.N:1\n", 0) == 0;
+      EXPECT_TRUE(field || solution) << first;
+      EXPECT_NE(first.message.find("\nCGNS Error: "), std::string::npos) << first;
+      EXPECT_NE(first.message.find("File too large"), std::string::npos) << first;
+      errors.Clear();
+      vdm_CGNSVLibClose(w.lib);
+    }
+    EXPECT_EQ(errors.Last().name, "vdm_CGNSVLibClose");
+    EXPECT_EQ(errors.Last().code, SYS_ERROR_FILE);
+    EXPECT_NE(errors.Last().message.find("a write of the file failed ("), std::string::npos)
+        << errors.Last();
+    EXPECT_NE(errors.Last().message.find("File too large"), std::string::npos) << errors.Last();
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  vis_RPropEnd(rprop);
+  vis_StateEnd(st);
+}
