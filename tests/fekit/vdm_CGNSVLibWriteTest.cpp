@@ -30,7 +30,6 @@
 #include "vis/vis_SProp.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Units.h"
-#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 
@@ -1392,12 +1391,11 @@ TEST(CGNSVLibWrite, FlowEquationRefusals)
   }
 }
 
-}  // namespace
-
 // A disk that fills while a state goes out: the write that fails names the field or the
 // solution, the CGNS library's text and the cause the disk gives, in either file layer
 // (one of which says only that its write failed), and the close fails with that cause,
-// leaving no file at the path.
+// leaving no file at the path. Each runs in a child: the HDF5 layer is left unable to
+// open files after a close it failed.
 TEST(CGNSVLibWrite, AStateOnAFullDiskNamesWhatFailedAndWhy)
 {
   constexpr int kNodes = 300007;
@@ -1425,39 +1423,47 @@ TEST(CGNSVLibWrite, AStateOnAFullDiskNamesWhatFailedAndWhy)
     SCOPED_TRACE(testing::Message() << c.layer << ", room " << c.room);
     TempDir dir;
     const std::string path = dir.File("full.cgns");
-    ErrorRecorder errors;
-    Writer w(path, c.fileType, 0x02);
-    vdm_CGNSVLibWriteModel(w.lib, model.m);
-    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
-    off_t size = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      size = std::max(size, off_t(std::filesystem::file_size(entry.path())));
-    ASSERT_GT(size, 0);
-    {
+    // The first report of the state, then the close's, each as name|code|message.
+    const kittest::ChildRun run = kittest::InChild(0, [&]() -> std::string {
+      ErrorRecorder errors;
+      Writer w(path, c.fileType, 0x02);
+      vdm_CGNSVLibWriteModel(w.lib, model.m);
+      if (errors.Count()) return "model: " + errors.Last().message;
+      off_t size = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        size = std::max(size, off_t(std::filesystem::file_size(entry.path())));
       kittest::FileSizeLimit limit(rlim_t(size + c.room));
-      ASSERT_TRUE(limit.Active());
+      if (!limit.Active()) return std::string("no size limit");
       vdm_CGNSVLibWriteState(w.lib, rprop, st);
-      ASSERT_GE(errors.Count(), 1u);
+      if (!errors.Count()) return std::string("the state wrote");
       const Report first = errors.All().front();
-      EXPECT_EQ(first.name, "vdm_CGNSVLibWriteState");
-      EXPECT_EQ(first.code, SYS_ERROR_FILE);
-      const bool field =
-          first.message.rfind("Unable to write field VELX of FlowSolution.N:1\n", 0) == 0;
-      const bool solution =
-          first.message.rfind("Unable to write flow solution FlowSolution.N:1\n", 0) == 0;
-      EXPECT_TRUE(field || solution) << first;
-      EXPECT_NE(first.message.find("\nCGNS Error: "), std::string::npos) << first;
-      EXPECT_NE(first.message.find("File too large"), std::string::npos) << first;
       errors.Clear();
       vdm_CGNSVLibClose(w.lib);
-    }
-    EXPECT_EQ(errors.Last().name, "vdm_CGNSVLibClose");
-    EXPECT_EQ(errors.Last().code, SYS_ERROR_FILE);
-    EXPECT_NE(errors.Last().message.find("a write of the file failed ("), std::string::npos)
-        << errors.Last();
-    EXPECT_NE(errors.Last().message.find("File too large"), std::string::npos) << errors.Last();
+      const Report closed = errors.Last();
+      return first.name + "|" + std::to_string(first.code) + "|" + first.message + "\n--\n" +
+             closed.name + "|" + std::to_string(closed.code) + "|" + closed.message;
+    });
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    const size_t split = run.text.find("\n--\n");
+    ASSERT_NE(split, std::string::npos) << run.text;
+    const std::string state = run.text.substr(0, split), close = run.text.substr(split + 4);
+    const bool field =
+        state.rfind("vdm_CGNSVLibWriteState|6|Unable to write field VELX of FlowSolution.N:1\n",
+                    0) == 0;
+    const bool solution =
+        state.rfind("vdm_CGNSVLibWriteState|6|Unable to write flow solution FlowSolution.N:1\n",
+                    0) == 0;
+    EXPECT_TRUE(field || solution) << state;
+    EXPECT_NE(state.find("\nCGNS Error: "), std::string::npos) << state;
+    EXPECT_NE(state.find("File too large"), std::string::npos) << state;
+    EXPECT_EQ(close.rfind("vdm_CGNSVLibClose|6|Nothing written, a write of the file failed (", 0),
+              0u)
+        << close;
+    EXPECT_NE(close.find("File too large"), std::string::npos) << close;
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   vis_RPropEnd(rprop);
   vis_StateEnd(st);
 }
+
+}  // namespace
