@@ -86,7 +86,12 @@ TEST_F(KxQTextBrowserTest, BlankOrUnwritableNamesWriteNothing)
   // A regular file standing where a folder should be refuses even the superuser.
   const std::string blocker = m_folder + "/file";
   ASSERT_TRUE(QFile(QString::fromStdString(blocker)).open(QIODevice::WriteOnly));
-  EXPECT_FALSE(m_browser->SaveHTML(KxQToKxString(QString::fromStdString(blocker + "/x.html"))));
+  QString why;
+  EXPECT_FALSE(
+      m_browser->SaveHTML(KxQToKxString(QString::fromStdString(blocker + "/x.html")), &why));
+  // The refusal names the file and the cause.
+  EXPECT_TRUE(why.contains(QString::fromStdString(blocker + "/x.html"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("Not a directory"))) << why.toStdString();
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(blocker + "/x.html")));
 }
 
