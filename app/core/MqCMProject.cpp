@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KxCommandHandlerBase.h"
+#include "KxError.h"
 #include "KxFile.h"
 #include "KxQString.h"
 #include "KxViewManager.h"
@@ -27,7 +28,7 @@ void RefreshMainWindow(bool layout)
 // The open project, kept in a workspace file of its own while another one opens: a
 // workspace whose database is there but cannot be read is found only while it opens,
 // after the open project has gone, and the kept one then comes back. Its name, folder and
-// file stay as they were.
+// file stay as they were. When it cannot be kept or does not come back, Why() says why.
 class KeptProject {
  public:
   explicit KeptProject(MqProject* project)
@@ -35,13 +36,21 @@ class KeptProject {
     if (!project) return;
     m_sName = project->GetFileName();
     KxFile::GetCurrentDirectory(m_sFolder);
-    const std::string folder = platform::PrivateTempDir();
-    const std::string path =
-        folder.empty() ? std::string() : platform::MakeTempFile(folder, "kept", ".jxp");
-    if (path.empty()) return;
+    std::string why;
+    const std::string path = platform::MakePrivateTempFile("kept", ".jxp", &why);
+    if (path.empty()) {
+      m_sWhy = KxQToKxString(QString::fromStdString(why));
+      return;
+    }
     const KxString kept = KxQToKxString(QString::fromStdString(path));
     project->SetFileName(kept);
-    if (project->Save()) m_sPath = kept;
+    if (project->Save()) {
+      m_sPath = kept;
+    } else {
+      KxError error;
+      project->GetError(error, true);
+      m_sWhy = KxString::Formatted(u"it could not be saved to %s: %s", ~kept, ~error.GetMessage());
+    }
     project->SetFileName(m_sName);
     project->ClearError();
     if (m_sPath.IsEmpty()) std::remove(path.c_str());
@@ -55,23 +64,35 @@ class KeptProject {
 
   // Opens the kept project again in place of what the failed open left; false when none
   // was kept or it does not open (the program then shows a new project's empty window).
-  bool Restore(MqApplicationCore* application) const
+  bool Restore(MqApplicationCore* application)
   {
     if (m_sPath.IsEmpty() || !application) return false;
     application->CloseProject();
-    if (!application->CreateNewProject(false)) return false;
+    if (!application->CreateNewProject(false)) {
+      m_sWhy = KxString(u"no project could be made for it");
+      return false;
+    }
     MqProject* project = application->GetProject();
     const bool opened = project->Open(m_sPath);
+    if (!opened) {
+      KxError error;
+      project->GetError(error, true);
+      m_sWhy = KxString::Formatted(u"its copy %s does not open: %s", ~m_sPath, ~error.GetMessage());
+    }
     project->SetFileName(m_sName);
     project->ClearError();
     KxFile::ChangeDirectory(m_sFolder, nullptr);
     return opened;
   }
+  // Why the project is not kept, or did not come back; empty when it was, or when there
+  // was none.
+  const KxString& Why() const { return m_sWhy; }
 
  private:
   KxString m_sName;
   KxString m_sFolder;
   KxString m_sPath;
+  KxString m_sWhy;
 };
 }  // namespace
 
@@ -126,7 +147,7 @@ int MqCMProject::Open(const KxString& fileName)
       current->ClearError();
       return code;
     }
-  const KeptProject kept(application ? application->GetProject() : nullptr);
+  KeptProject kept(application ? application->GetProject() : nullptr);
   if (application) application->CloseProject();
   if (GetUILink()) GetUILink()->ProjectClosed();
   if (!application || !application->CreateNewProject(false))
@@ -139,6 +160,9 @@ int MqCMProject::Open(const KxString& fileName)
       if (GetViewManager()) GetViewManager()->RedrawAll(false);
       if (MqUILink* link = GetUILink()) link->ProjectCreatedOpened();
       ReportInfo(u"The project open before stays open");
+    } else if (!kept.Why().IsEmpty()) {
+      // The project that was open is gone: the user is told why it did not come back.
+      ReportError(u"The project open before cannot be opened again: %s", ~kept.Why());
     }
     return code;
   }

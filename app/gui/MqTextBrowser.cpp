@@ -36,7 +36,13 @@ void MqTextBrowser::slotSaveHTML()
   if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) start += QLatin1Char('/');
   start += QStringLiteral("Info.html");
   const KxString fileName = KxQToKxString(AskHTMLFileName(start));
-  if (fileName.IsBlank() || !SaveHTML(fileName)) return;
+  if (fileName.IsBlank()) return;
+  QString why;
+  if (!SaveHTML(fileName, &why)) {
+    if (MqUILink* link = MqGetUILink())
+      link->Error(KxQToKxString(tr("Info window not exported: %1").arg(why)));
+    return;
+  }
   if (application) application->SetLastOpenDirFromPath(fileName);
   if (MqUILink* link = MqGetUILink())
     link->Message(KxQToKxString(tr("Info window exported to %1").arg(KxQToQString(fileName))));
@@ -44,8 +50,13 @@ void MqTextBrowser::slotSaveHTML()
 
 void MqTextBrowser::slotShowInBrowser()
 {
-  const QString path = WritePreviewPage();
-  if (path.isEmpty()) return;
+  QString why;
+  const QString path = WritePreviewPage(&why);
+  if (path.isEmpty()) {
+    if (MqUILink* link = MqGetUILink())
+      link->Error(KxQToKxString(tr("Unable to write page for preview: %1").arg(why)));
+    return;
+  }
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
   if (MqUILink* link = MqGetUILink())
     link->Error(KxQToKxString(tr("Unable to open page for preview")));

@@ -1,6 +1,8 @@
 // Writing a kit model and its result states into a CGNS file opened with status 2: one
 // base, one unstructured zone, one section per element group, flow solutions per step.
 #include <cgnslib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,9 +46,7 @@ constexpr int kCgNodeSlice = 1024;
 
 void CgWriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
 {
-  p->writeFailed = 1;
-  if (p->writeCause.empty()) p->writeCause = cg_get_error();
-  vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, (message + "\nCGNS Error: " + cg_get_error()).c_str());
+  vdm_CGNSVLib_WriteFail(p, fn, message);
 }
 
 // The element-table row a kit element is written with, NULL when none fits. Linear
@@ -740,9 +740,9 @@ class CgFieldPieces {
   // pieces are large; a vector of a million nodes goes out in four.
   static constexpr size_t kPiece = 262144;
 
-  CgFieldPieces(vdm_CGNSVLib* p, int sol, const std::string& base, const char* const* suffixes,
-                size_t ncomp, size_t count)
-      : m_p(p), m_sol(sol), m_count(count), m_piece(std::min(count, kPiece))
+  CgFieldPieces(vdm_CGNSVLib* p, int sol, const std::string& solName, const std::string& base,
+                const char* const* suffixes, size_t ncomp, size_t count)
+      : m_p(p), m_sol(sol), m_solName(solName), m_count(count), m_piece(std::min(count, kPiece))
   {
     for (size_t c = 0; c < ncomp; ++c) {
       const std::string sfx = suffixes[c];
@@ -776,7 +776,8 @@ class CgFieldPieces {
                                   : cg_field_partial_write(m_p->fileIndex, 1, 1, m_sol, Type(),
                                                            m_names[c].c_str(), &lo, &hi, data, &f);
       if (rc == CG_OK || std::strstr(cg_get_error(), "Duplicate child")) continue;
-      CgWriteFail(m_p, kCgWriteState, CgText("Unable to write %s", m_names[c].c_str()));
+      CgWriteFail(m_p, kCgWriteState,
+                  CgText("Unable to write field %s of %s", m_names[c].c_str(), m_solName.c_str()));
       m_write[c] = 0;  // reported once; the other components go on
     }
   }
@@ -789,6 +790,7 @@ class CgFieldPieces {
 
   vdm_CGNSVLib* m_p;
   int m_sol;
+  std::string m_solName;
   size_t m_count, m_piece;
   std::vector<std::string> m_names;
   std::vector<char> m_write;
@@ -814,6 +816,26 @@ void CgSplitRows(const T* rows, size_t n, size_t width, size_t take, CgFieldPiec
 }
 
 }  // namespace
+
+void vdm_CGNSVLib_WriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message)
+{
+  std::string text = cg_get_error();
+  // One file layer says why ("ADF 14: File too large"), the other only that its write
+  // failed: the disk is then asked with a block of its own past the new file's end.
+  // The library makes its file anew at the name: the file there is the one asked.
+  const std::string written = !p->replace            ? std::string()
+                              : p->replace->Beside() ? p->replace->WorkPath()
+                                                     : p->path;
+  const int fd = written.empty() ? -1 : open(written.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const std::string disk = vsy_replace::WriteCause(fd);
+    close(fd);
+    if (disk != "a write failed" && text.find(disk) == std::string::npos) text += " (" + disk + ")";
+  }
+  p->writeFailed = 1;
+  if (p->writeCause.empty()) p->writeCause = text;
+  vdm_CGNSVLib_Fail(p, fn, SYS_ERROR_FILE, (message + "\nCGNS Error: " + text).c_str());
+}
 
 std::string vdm_CGNSVLib_UniqueName(std::set<std::string>& used, std::string base,
                                     const std::string& suffix, size_t limit)
@@ -884,7 +906,7 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   } else {
     if (cg_sol_write(p->fileIndex, 1, 1, solName.c_str(),
                      nodal ? CGNS_ENUMV(Vertex) : CGNS_ENUMV(CellCenter), &sol) != CG_OK)
-      return CgWriteFail(p, fn, CgText("Unable to write FlowSolution %s", solName.c_str()));
+      return CgWriteFail(p, fn, CgText("Unable to write flow solution %s", solName.c_str()));
     p->solutionNames[solName] = sol;
   }
   if (p->hasWrittenTimes) {
@@ -918,7 +940,7 @@ void vdm_CGNSVLibWriteState(vdm_CGNSVLib* p, vis_RProp* rprop, vis_State* state)
   const std::vector<int>& cells = p->writeCells;
   const size_t count = nodal ? size_t(numNodes) : cells.size();
   const size_t stride = size_t(ncomp);
-  CgFieldPieces pieces(p, sol, base, suffixes, stride, count);
+  CgFieldPieces pieces(p, sol, solName, base, suffixes, stride, count);
   std::vector<double> work(size_t(p->writeMaxNodes) * 12 + 12);
   int ndat = 0, npts = 0, nsec = 0;
   if (nodal && count > 0) vis_StateDataNum(state, 1, &ndat, &npts, &nsec);

@@ -25,9 +25,7 @@ const int kCgBoundaryEnum = 23;
 
 void CgBCWriteFail(vdm_CGNSVLib* p, const std::string& message)
 {
-  if (p->writeCause.empty()) p->writeCause = cg_get_error();
-  vdm_CGNSVLib_Fail(p, kCgBCWrite, SYS_ERROR_FILE,
-                    (message + "\nCGNS Error: " + cg_get_error()).c_str());
+  vdm_CGNSVLib_WriteFail(p, kCgBCWrite, message);
 }
 
 // The name of a boundary-feature code; codes past the kit's names go by their number.

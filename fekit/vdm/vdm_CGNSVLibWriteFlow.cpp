@@ -269,11 +269,11 @@ void vdm_CGNSVLib_WriteFlowEquations(vdm_CGNSVLib* p, vis_Model* model)
       ok = cg_goto(fn, b, "end") == CG_OK && cg_state_write(v.text.c_str()) == CG_OK;
       hasDescription = true;
     }
-    if (!ok) return CgFlowFail(p, CgText("Unable to save EquationDimension: %s", cg_get_error()));
+    if (!ok) return vdm_CGNSVLib_WriteFail(p, kCgFlowWrite, "Unable to save EquationDimension");
   }
   if (hasSet && !hasDimension &&
       (cg_goto(fn, b, "end") != CG_OK || cg_equationset_write(3) != CG_OK))
-    return CgFlowFail(p, CgText("Unable to save EquationDimension: %s", cg_get_error()));
+    return vdm_CGNSVLib_WriteFail(p, kCgFlowWrite, "Unable to save EquationDimension");
 
   // Main pass: every other value by its group.
   std::map<std::string, int> userNodes;
@@ -320,8 +320,8 @@ void vdm_CGNSVLib_WriteFlowEquations(vdm_CGNSVLib* p, vis_Model* model)
            CgWriteArray(p, v.entry, v);
     }
     if (!ok)
-      return CgFlowFail(p, CgText("Unable to save %s: %s",
-                                  v.name.substr(0, v.name.find('/')).c_str(), cg_get_error()));
+      return vdm_CGNSVLib_WriteFail(p, kCgFlowWrite,
+                                    "Unable to save " + v.name.substr(0, v.name.find('/')));
   }
 
   // Children of reference-state arrays: exponents, or arrays under the array.
@@ -343,7 +343,7 @@ void vdm_CGNSVLib_WriteFlowEquations(vdm_CGNSVLib* p, vis_Model* model)
       ok = CgWriteArray(p, child, v);
     }
     if (!ok)
-      return CgFlowFail(p, CgText("Unable to save %s: %s",
-                                  v.name.substr(0, v.name.find('/')).c_str(), cg_get_error()));
+      return vdm_CGNSVLib_WriteFail(p, kCgFlowWrite,
+                                    "Unable to save " + v.name.substr(0, v.name.find('/')));
   }
 }

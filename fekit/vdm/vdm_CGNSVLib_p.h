@@ -278,8 +278,12 @@ int vdm_CGNSVLib_CoordSystem(int n, const char* const* names, int* slots);
 // Turns nv triples of a system's components (in their slots) into x, y, z; without dbl the
 // components are taken in single precision first.
 void vdm_CGNSVLib_ToCartesian(int system, bool dbl, double* xyz, int64_t nv);
-// Stores code 6 with the message and the CGNS library's last error text appended.
+// Stores the code with the message as the library's error.
 void vdm_CGNSVLib_Fail(vdm_CGNSVLib* p, const char* fn, int code, const char* message);
+// A write the CGNS library refused: the file fails at the close, and the report is message
+// followed by the library's own text, with what the disk says of a write when the library
+// names no cause of its own ("File too large", "No space left on device").
+void vdm_CGNSVLib_WriteFail(vdm_CGNSVLib* p, const char* fn, const std::string& message);
 
 // Flow-solution field naming (vdm_CGNSVLibSolution.cpp).
 // One row of the CGNS field-name table: the name, its kit quantity row, at most two

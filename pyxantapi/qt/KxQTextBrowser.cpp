@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QUrl>
 #include <string>
 
@@ -20,12 +21,15 @@ KxQTextBrowser::KxQTextBrowser(QWidget* parent, const char* name) : QTextBrowser
 
 KxQTextBrowser::~KxQTextBrowser() = default;
 
-bool KxQTextBrowser::SaveHTML(const KxString& fileName)
+bool KxQTextBrowser::SaveHTML(const KxString& fileName, QString* why)
 {
   if (fileName.IsBlank()) return true;
   const QByteArray path = KxQToQString(fileName).toUtf8();
   const QByteArray bytes = toHtml().toUtf8();
-  return platform::WriteFileAtomic(path.toStdString(), bytes.toStdString());
+  std::string message;
+  if (platform::WriteFileAtomic(path.toStdString(), bytes.toStdString(), &message)) return true;
+  if (why) *why = QString::fromStdString(message);
+  return false;
 }
 
 QMenu* KxQTextBrowser::createPopupMenu()
@@ -47,14 +51,16 @@ void KxQTextBrowser::contextMenuEvent(QContextMenuEvent* event)
   delete menu;
 }
 
-QString KxQTextBrowser::WritePreviewPage()
+QString KxQTextBrowser::WritePreviewPage(QString* why)
 {
-  const std::string folder = platform::PrivateTempDir();
-  if (folder.empty()) return QString();
-  const std::string path = platform::MakeTempFile(folder, "pyx", ".html");
-  if (path.empty()) return QString();
+  std::string cause;
+  const std::string path = platform::MakePrivateTempFile("pyx", ".html", &cause);
+  if (path.empty()) {
+    if (why) *why = QString::fromStdString(cause);
+    return QString();
+  }
   const QString name = QString::fromStdString(path);
-  if (!SaveHTML(KxQToKxString(name))) {
+  if (!SaveHTML(KxQToKxString(name), why)) {
     platform::RemoveFile(path);
     return QString();
   }
@@ -73,11 +79,18 @@ QString KxQTextBrowser::AskHTMLFileName(const QString& start)
 
 void KxQTextBrowser::slotSaveHTML()
 {
-  SaveHTML(KxQToKxString(AskHTMLFileName(QStringLiteral("Info.html"))));
+  QString why;
+  if (!SaveHTML(KxQToKxString(AskHTMLFileName(QStringLiteral("Info.html"))), &why))
+    QMessageBox::warning(this, tr("Save as HTML"), why);
 }
 
 void KxQTextBrowser::slotShowInBrowser()
 {
-  const QString path = WritePreviewPage();
-  if (!path.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  QString why;
+  const QString path = WritePreviewPage(&why);
+  if (path.isEmpty())
+    QMessageBox::warning(this, tr("Show in Web Browser"),
+                         tr("The page cannot be written for the web browser: %1").arg(why));
+  else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

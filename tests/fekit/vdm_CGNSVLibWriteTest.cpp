@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "CgnsOpened.h"
+#include "FileSizeLimitSupport.h"
 #include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
@@ -1387,6 +1389,81 @@ TEST(CGNSVLibWrite, FlowEquationRefusals)
     EXPECT_EQ(sim != CGNS_ENUMV(SimulationTypeNull), c.simulation);
     cg_close(f);
   }
+}
+
+// A disk that fills while a state goes out: the write that fails names the field or the
+// solution, the CGNS library's text and the cause the disk gives, in either file layer
+// (one of which says only that its write failed), and the close fails with that cause,
+// leaving no file at the path. Each runs in a child: the HDF5 layer is left unable to
+// open files after a close it failed.
+TEST(CGNSVLibWrite, AStateOnAFullDiskNamesWhatFailedAndWhy)
+{
+  constexpr int kNodes = 300007;
+  std::vector<std::array<double, 3>> xyz(static_cast<size_t>(kNodes));
+  for (int n = 0; n < kNodes; ++n) xyz[size_t(n)] = {double(n % 100), double(n / 100), 0.0};
+  CgnsKitModel model(xyz, {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}});
+  vis_State* st = vis_StateBegin();
+  vis_StatePre(st, 2);
+  vis_StateDef(st, kNodes, 1, 0, 1);
+  vis_StateSetObject(st, 2070, model.gf);
+  for (int n = 1; n <= kNodes; ++n) {
+    const double v[3] = {double(n), -0.5 * n, 0.25 * n + 1};
+    vis_StateSetDatadv(st, n, v);
+  }
+  vis_RProp* rprop = vis_RPropBegin();
+  vis_RPropDef(rprop, 1, 0);
+  vis_RPropSetIds(rprop, 1, 0, 0);
+  vis_RPropSetType(rprop, Root("V"));
+  const struct {
+    int fileType;
+    const char* layer;
+    off_t room;  // bytes the file may grow by once the model is in it
+  } cases[] = {{1, "HDF5", 100000}, {2, "ADF", 100000}, {2, "ADF", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layer << ", room " << c.room);
+    TempDir dir;
+    const std::string path = dir.File("full.cgns");
+    // The first report of the state, then the close's, each as name|code|message.
+    const kittest::ChildRun run = kittest::InChild(0, [&]() -> std::string {
+      ErrorRecorder errors;
+      Writer w(path, c.fileType, 0x02);
+      vdm_CGNSVLibWriteModel(w.lib, model.m);
+      if (errors.Count()) return "model: " + errors.Last().message;
+      off_t size = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        size = std::max(size, off_t(std::filesystem::file_size(entry.path())));
+      kittest::FileSizeLimit limit(rlim_t(size + c.room));
+      if (!limit.Active()) return std::string("no size limit");
+      vdm_CGNSVLibWriteState(w.lib, rprop, st);
+      if (!errors.Count()) return std::string("the state wrote");
+      const Report first = errors.All().front();
+      errors.Clear();
+      vdm_CGNSVLibClose(w.lib);
+      const Report closed = errors.Last();
+      return first.name + "|" + std::to_string(first.code) + "|" + first.message + "\n--\n" +
+             closed.name + "|" + std::to_string(closed.code) + "|" + closed.message;
+    });
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    const size_t split = run.text.find("\n--\n");
+    ASSERT_NE(split, std::string::npos) << run.text;
+    const std::string state = run.text.substr(0, split), close = run.text.substr(split + 4);
+    const bool field =
+        state.rfind("vdm_CGNSVLibWriteState|6|Unable to write field VELX of FlowSolution.N:1\n",
+                    0) == 0;
+    const bool solution =
+        state.rfind("vdm_CGNSVLibWriteState|6|Unable to write flow solution FlowSolution.N:1\n",
+                    0) == 0;
+    EXPECT_TRUE(field || solution) << state;
+    EXPECT_NE(state.find("\nCGNS Error: "), std::string::npos) << state;
+    EXPECT_NE(state.find("File too large"), std::string::npos) << state;
+    EXPECT_EQ(close.rfind("vdm_CGNSVLibClose|6|Nothing written, a write of the file failed (", 0),
+              0u)
+        << close;
+    EXPECT_NE(close.find("File too large"), std::string::npos) << close;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  vis_RPropEnd(rprop);
+  vis_StateEnd(st);
 }
 
 }  // namespace

@@ -15,11 +15,14 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <sys/stat.h>
 
 #include "KxQString.h"
 #include "KxQTextBrowser.h"
+#include "DialogTestSupport.h"
 #include "QtLayerTestSupport.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -86,7 +89,12 @@ TEST_F(KxQTextBrowserTest, BlankOrUnwritableNamesWriteNothing)
   // A regular file standing where a folder should be refuses even the superuser.
   const std::string blocker = m_folder + "/file";
   ASSERT_TRUE(QFile(QString::fromStdString(blocker)).open(QIODevice::WriteOnly));
-  EXPECT_FALSE(m_browser->SaveHTML(KxQToKxString(QString::fromStdString(blocker + "/x.html"))));
+  QString why;
+  EXPECT_FALSE(
+      m_browser->SaveHTML(KxQToKxString(QString::fromStdString(blocker + "/x.html")), &why));
+  // The refusal names the file and the cause.
+  EXPECT_TRUE(why.contains(QString::fromStdString(blocker + "/x.html"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("Not a directory"))) << why.toStdString();
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(blocker + "/x.html")));
 }
 
@@ -115,6 +123,31 @@ TEST_F(KxQTextBrowserTest, EachPreviewIsANewPrivateFile)
     ASSERT_EQ(stat(info.absolutePath().toUtf8().constData(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
   }
+}
+
+// With the private temporary folder gone, a preview opens nothing and the box says why,
+// naming the folder.
+TEST_F(KxQTextBrowserTest, APreviewWithoutATemporaryFileSaysWhy)
+{
+  std::string folder = platform::PrivateTempDir();
+  ASSERT_FALSE(folder.empty());
+  folder.pop_back();
+  const std::string aside = folder + ".aside";
+  std::error_code ec;
+  std::filesystem::rename(folder, aside, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  QTextBrowser recorder;
+  QSignalSpy opened(&recorder, &QTextBrowser::sourceChanged);
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "setSource");
+  const std::vector<std::string> said = qttest::CloseMessageBoxes(
+      [&]() { QMetaObject::invokeMethod(m_browser.get(), "slotShowInBrowser"); });
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  std::filesystem::rename(aside, folder, ec);
+  EXPECT_EQ(opened.size(), 0);
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "Show in Web Browser: The page cannot be written for the web browser: no "
+                      "temporary file can be made in " +
+                      folder + ": No such file or directory"}));
 }
 
 }  // namespace
