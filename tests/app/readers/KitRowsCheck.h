@@ -209,7 +209,11 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     const KxString name = layer.GetDatasetName(d);
     const int kind = MqVdmAccessLayer::GetDatasetEntityKind(name);
     KxString contents, link;
-    if ((kind != 2 && kind != 3) || !layer.GetAttributeString(name, u"Contents", contents))
+    // A history dataset (a table sorted by element) holds each element's values step after
+    // step, of no state: its runs are steps, not sections, and the states' values are
+    // those of the tables sorted by state.
+    if ((kind != 2 && kind != 3) || name.StartsWith(u"HIST.") ||
+        !layer.GetAttributeString(name, u"Contents", contents))
       continue;
     // The raw values, as the library gives them.
     long long length = 0;
@@ -226,12 +230,14 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     set.engineering =
         layer.GetAttributeString(name, u"StrainType", strainType) && strainType == u"Engineering";
     const std::string text = apptest::Utf8(name);
-    const size_t last = text.rfind(':'), before = last == std::string::npos || last == 0
-                                                      ? std::string::npos
-                                                      : text.rfind(':', last - 1);
-    if (before != std::string::npos && text.find(']', before) == std::string::npos) {
-      set.id1 = std::atoi(text.c_str() + before + 1);
-      set.id2 = std::atoi(text.c_str() + last + 1);
+    // The ids are the first two numbers after the name's first colon; a third is the count
+    // that tells apart a further table of the same result and ids (one of another
+    // superelement, or of another table family), whose rows are of the same state.
+    const size_t first = text.find(':'),
+                 second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second != std::string::npos && text.find(']', first) == std::string::npos) {
+      set.id1 = std::atoi(text.c_str() + first + 1);
+      set.id2 = std::atoi(text.c_str() + second + 1);
       file->firstId1 = std::min(file->firstId1, set.id1);
     }
     KxIntArray sections, layers;
