@@ -3,8 +3,9 @@
 // same file: the value is one of its element's rows (a component, or an invariant of a
 // tensor row, since components may be shown in another system) on the section it is shown
 // on (the run of the layer number the section is offered under, wherever the element lists
-// it), an element the file gives no row there shows none, and every section an element's
-// rows have is shown on that element. The kit's rows are read raw, element after element
+// it), an element the file gives no row there shows none, and every row a state's result
+// gives an element the program draws (each section of it) is shown on that element. The
+// kit's rows are read raw, element after element
 // (sections, then element nodes, then the dataset's rows), without the reader's code.
 #include <algorithm>
 #include <climits>
@@ -409,7 +410,7 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
       for (size_t k = 0; k < runs.size(); k++) {
         if (atPosition && set.numbers[index][k] != number) continue;
         own.any = true;
-        if (atPosition) own.positions.emplace_back(d, int(index), int(k));
+        if (atPosition || !set.sectioned) own.positions.emplace_back(d, int(index), int(k));
         for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
           const float* r = runs[k].data() + at;
           if (set.engineering && set.rows == 6) {
@@ -510,6 +511,8 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   const KxDatabaseMetaData& meta = *database.GetMetaData();
   // Sections shown defined: (dataset, element, position).
   std::set<std::tuple<size_t, int, int>> shown;
+  // The IDs of the elements the program draws: values can be shown on those alone.
+  std::set<int> drawn;
   ValuesCache cache;
   std::map<const KxIntArray*, std::vector<std::vector<int>>> indexOfIds;
   // The datasets of the states loaded: those of a state not loaded are shown nowhere.
@@ -527,6 +530,12 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
     for (int m = 0; state && m < state->GetNumModels(); m++) {
       const KxDataFEMModel* model = state->GetModelAt(m);
       const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+      for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
+        const KxDataFEMElements* elements =
+            geometry->GetPart(p) ? geometry->GetPart(p)->GetElements() : nullptr;
+        const KxIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
+        for (int i = 0; ids && i < ids->GetCount(); i++) drawn.insert((*ids)[i]);
+      }
       for (int r = 0; geometry && r < model->GetNumScalarResults(); r++) {
         const KxDataScalarResult* result = model->GetScalarResultAt(r);
         const KxDataResultInfo* info = meta.m_apScalarInfo.GetByID(result->GetResultID().first);
@@ -606,19 +615,24 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
       }
     }
   }
-  // Every section position of every element the file gives rows is shown on it; with
-  // some states loaded, of the datasets of those states.
+  // Every section position of every element the program draws and the file gives rows
+  // is shown on it, and every row of an element of a result without sections; with some
+  // states loaded, of the datasets of those states.
   KxIntArray stateIds;
   meta.GetStateIDs(stateIds);
   if (database.GetNumStates() >= stateIds.GetCount()) ofLoaded.assign(kit.datasets.size(), true);
   for (size_t d = 0; d < kit.datasets.size(); d++) {
     const KitDataset& set = kit.datasets[d];
-    if (!set.plainPositions || !ofLoaded[d]) continue;
+    // A dataset of no load case and step (an element property: thickness, fiber
+    // distances) is no state's result.
+    if ((set.sectioned && !set.plainPositions) || (!set.sectioned && set.id1 < 0) || !ofLoaded[d])
+      continue;
     for (const auto& [id, index] : kit.indexById)
-      for (size_t k = 0; k < set.runs[size_t(index)].size(); k++)
+      for (size_t k = 0; drawn.count(id) && k < set.runs[size_t(index)].size(); k++)
         if (!shown.count({d, index, int(k)}))
-          fault("\"" + set.contents + "\" of element " + std::to_string(id) + " at section " +
-                std::to_string(k + 1) + " is shown nowhere");
+          fault("\"" + set.contents + "\" of element " + std::to_string(id) +
+                (set.sectioned ? " at section " + std::to_string(k + 1) : std::string()) +
+                " is shown nowhere");
   }
   return faults;
 }
