@@ -513,6 +513,11 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   std::set<std::tuple<size_t, int, int>> shown;
   // The IDs of the elements the program draws: values can be shown on those alone.
   std::set<int> drawn;
+  // The contents of the datasets the program offers results of.
+  std::set<std::string> offered;
+  for (int i = 0; i < meta.m_apScalarInfo.GetSize(); i++)
+    offered.insert(
+        LongestContents(kit, PlainName(apptest::Utf8(meta.m_apScalarInfo.GetAt(i)->m_sName))));
   ValuesCache cache;
   std::map<const KxIntArray*, std::vector<std::vector<int>>> indexOfIds;
   // The datasets of the states loaded: those of a state not loaded are shown nowhere.
@@ -623,9 +628,12 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   if (database.GetNumStates() >= stateIds.GetCount()) ofLoaded.assign(kit.datasets.size(), true);
   for (size_t d = 0; d < kit.datasets.size(); d++) {
     const KitDataset& set = kit.datasets[d];
-    // A dataset of no load case and step (an element property: thickness, fiber
-    // distances) is no state's result.
-    if ((set.sectioned && !set.plainPositions) || (!set.sectioned && set.id1 < 0) || !ofLoaded[d])
+    // A dataset without sections is a state's result where it has a load case and step
+    // and the program offers a result of its contents: one of no state (an element
+    // property: thickness, fiber distances) or that the program takes as model data
+    // (rotation angles) is no result to show.
+    if ((set.sectioned && !set.plainPositions) ||
+        (!set.sectioned && (set.id1 < 0 || !offered.count(set.contents))) || !ofLoaded[d])
       continue;
     for (const auto& [id, index] : kit.indexById)
       for (size_t k = 0; drawn.count(id) && k < set.runs[size_t(index)].size(); k++)
