@@ -625,15 +625,19 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   // states loaded, of the datasets of those states.
   KxIntArray stateIds;
   meta.GetStateIDs(stateIds);
-  if (database.GetNumStates() >= stateIds.GetCount()) ofLoaded.assign(kit.datasets.size(), true);
+  const bool everyState = database.GetNumStates() >= stateIds.GetCount();
+  if (everyState) ofLoaded.assign(kit.datasets.size(), true);
   for (size_t d = 0; d < kit.datasets.size(); d++) {
     const KitDataset& set = kit.datasets[d];
     // A dataset without sections is a state's result where it has a load case and step
     // and the program offers a result of its contents: one of no state (an element
     // property: thickness, fiber distances) or that the program takes as model data
-    // (rotation angles) is no result to show.
+    // (rotation angles) is no result to show. It is asked for with every state loaded:
+    // a state's name gives its numbers alone, which may also be those of datasets of
+    // other steps.
     if ((set.sectioned && !set.plainPositions) ||
-        (!set.sectioned && (set.id1 < 0 || !offered.count(set.contents))) || !ofLoaded[d])
+        (!set.sectioned && (set.id1 < 0 || !offered.count(set.contents) || !everyState)) ||
+        !ofLoaded[d])
       continue;
     for (const auto& [id, index] : kit.indexById)
       for (size_t k = 0; drawn.count(id) && k < set.runs[size_t(index)].size(); k++)
