@@ -1186,6 +1186,20 @@ bool MqVdmAccessLayer::LoadedDataStatus(int n, const int* indices, int* status) 
   return true;
 }
 
+std::vector<int> MqVdmAccessLayer::EntitiesWithData(const KxIntArray& entityIds, bool idsAreUserIds,
+                                                    int entityType) const
+{
+  std::vector<int> status(size_t(std::max(0, entityIds.GetCount())), 1);
+  if (!m_pState) return status;
+  for (int i = 0; i < entityIds.GetCount(); i++) {
+    const int k = KitIndex(&entityIds, i, idsAreUserIds, entityType);
+    int stat = 0;
+    if (k >= 1) vis_StateDataStat(m_pState, 1, &k, &stat);
+    status[size_t(i)] = stat != 0;
+  }
+  return status;
+}
+
 void MqVdmAccessLayer::LoadSystemState(vis_RProp* request)
 {
   LoadRotationAngles(m_pLMan, m_pSystemState, request);

@@ -221,6 +221,10 @@ class MqVdmAccessLayer : public KxErrorBase {
   // For the state LoadState loaded last, 1 for each of the `n` entities (1-based kit
   // indices) that holds data, 0 for one without; false when no state is loaded.
   bool LoadedDataStatus(int n, const int* indices, int* status) const;
+  // Per entity of `entityIds` (user IDs, or positions from 0, as ReadResult takes them),
+  // 1 where the state loaded last gives it values, 0 where not; all 1 without a state.
+  std::vector<int> EntitiesWithData(const KxIntArray& entityIds, bool idsAreUserIds,
+                                    int entityType) const;
   void LoadSystemState(vis_RProp* request);
   // The rotation-angle dataset the request names ("Link.RotAng") into target, through
   // the given manager; nothing when the request names none or the library lacks it.

@@ -409,6 +409,7 @@ void MqVdmReader::IndexResultInfos()
   m_firstByResult.clear();
   m_firstByState.clear();
   m_firstByPair.clear();
+  m_allByPair.clear();
   m_datasetsByResult.clear();
   m_resultsByState.clear();
   for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++) {
@@ -419,6 +420,7 @@ void MqVdmReader::IndexResultInfos()
     m_firstByResult.emplace(info->iResultID, r);
     m_firstByState.emplace(info->iStateID, r);
     m_firstByPair.emplace(VdmPairCode(info->iStateID, info->iResultID), r);
+    m_allByPair[VdmPairCode(info->iStateID, info->iResultID)].push_back(r);
   }
 }
 
@@ -579,6 +581,15 @@ VdmResultInfo* MqVdmReader::FindResultInfo(int stateID, int resultID) const
 {
   auto it = m_firstByPair.find(VdmPairCode(stateID, resultID));
   return m_papResultInfos && it != m_firstByPair.end() ? (*m_papResultInfos)[it->second] : nullptr;
+}
+
+std::vector<const VdmResultInfo*> MqVdmReader::FindResultInfos(int stateID, int resultID) const
+{
+  std::vector<const VdmResultInfo*> infos;
+  auto it = m_allByPair.find(VdmPairCode(stateID, resultID));
+  if (!m_papResultInfos || it == m_allByPair.end()) return infos;
+  for (int r : it->second) infos.push_back((*m_papResultInfos)[r]);
+  return infos;
 }
 
 VdmResultInfo* MqVdmReader::FindResultInfoByResultID(int resultID) const
@@ -1508,20 +1519,118 @@ bool MqVdmReader::GetElementProperties(KxFRElementGroup& group)
 
 // ---- result values -----------------------------------------------------------------
 
+bool MqVdmReader::ReadResultBlock(const VdmResultInfo& info, int sectionID, bool derived,
+                                  int component, int components, long long count, float* block)
+{
+  VdmResultSectionSet* set = sectionID >= 0 ? FindResultSectionSet(info.iSectionLink) : nullptr;
+  KxFloatArray values;
+  if (block) values.AttachBorrowed(block, int(count));
+  const bool read =
+      derived ? m_accessLayer.ReadElementNodeResultAtNodes(info.sDatasetName, values)
+              : m_accessLayer.ReadResult(SectionIDAt(info, sectionID), info, set, values, nullptr,
+                                         nullptr, false, false, component, components);
+  if (!read) return false;
+  if (count < 1) return true;
+  // The values are read straight into the block when the read delivers that many;
+  // otherwise they are copied in and the rest is undefined.
+  const bool inPlace = values.GetData() == block;
+  const long long have = std::min<long long>(count, values.GetCount());
+  if (!inPlace && have > 0) std::memcpy(block, values.GetData(), size_t(have) * sizeof(float));
+  for (long long i = std::max(0LL, have); i < count; i++) block[size_t(i)] = KX_FLOAT_UNDEFINED;
+  return true;
+}
+
+bool MqVdmReader::MergeFurtherTables(const std::vector<const VdmResultInfo*>& infos, int sectionID,
+                                     bool derived, const KxIntArray& entities, KxFloatArray& values,
+                                     KxIntArray& offsets)
+{
+  const int components = m_accessLayer.GetDatasetNumRows(infos.front()->sDatasetName);
+  const int n = entities.GetCount();
+  // A node a table leaves out reads 0: the state tells which it gives.
+  const bool nodal = !derived && infos.front()->ieResMapping == 1;
+  std::vector<int> given = nodal && infos.size() > 1
+                               ? m_accessLayer.EntitiesWithData(entities, true, 1)
+                               : std::vector<int>();
+  auto slice = [](const KxFloatArray& v, const KxIntArray& o, int k, int* start, int* end) {
+    *start = k < o.GetCount() ? o[k] : v.GetCount();
+    *end = k + 1 < o.GetCount() ? o[k + 1] : v.GetCount();
+  };
+  auto undefined = [](const KxFloatArray& v, int start, int end) {
+    for (int i = start; i < end; i++)
+      if (v[i] != KX_FLOAT_UNDEFINED) return false;
+    return true;
+  };
+  for (size_t t = 1; t < infos.size(); t++) {
+    const VdmResultInfo& other = *infos[t];
+    if (m_accessLayer.GetDatasetNumRows(other.sDatasetName) != components) continue;
+    VdmResultSectionSet* set = nullptr;
+    if (sectionID >= 0) {
+      set = FindResultSectionSet(other.iSectionLink);
+      if (!set || !set->FindSectionLayer(SectionIDAt(other, sectionID))) continue;
+    }
+    auto lacks = [&](int k) {
+      int start = 0, end = 0;
+      slice(values, offsets, k, &start, &end);
+      return nodal ? !given[size_t(k)] : undefined(values, start, end);
+    };
+    bool wanted = false;
+    for (int k = 0; k < n && !wanted; k++) wanted = lacks(k);
+    if (!wanted) return true;
+    KxFloatArray more;
+    KxIntArray moreOffsets;
+    if (!m_accessLayer.ReadResult(SectionIDAt(other, sectionID), other, set, more, &entities,
+                                  &moreOffsets, true, derived)) {
+      ReportInfo(UnreadableText(other) + u": its values are not shown");
+      continue;
+    }
+    const std::vector<int> its =
+        nodal ? m_accessLayer.EntitiesWithData(entities, true, 1) : std::vector<int>();
+    // Each entity's values from the first table that gives them.
+    std::vector<float> merged;
+    std::vector<int> starts;
+    for (int k = 0; k < n; k++) {
+      int start = 0, end = 0, from = 0, to = 0;
+      slice(values, offsets, k, &start, &end);
+      slice(more, moreOffsets, k, &from, &to);
+      const bool take =
+          lacks(k) && to > from && (nodal ? its[size_t(k)] : !undefined(more, from, to));
+      if (take && nodal) given[size_t(k)] = 1;
+      const KxFloatArray& source = take ? more : values;
+      starts.push_back(int(merged.size()));
+      merged.insert(merged.end(), source.GetData() + (take ? from : start),
+                    source.GetData() + (take ? to : end));
+    }
+    values.Free();
+    offsets.Free();
+    if (!values.Set(merged.data(), int(merged.size())) ||
+        !offsets.Set(starts.data(), int(starts.size())))
+      return false;
+  }
+  return true;
+}
+
+std::vector<int> MqVdmReader::NodesWithData(int nodes) const
+{
+  KxIntArray positions;
+  if (nodes > 0 && positions.Alloc(nodes, -1, true))
+    for (int i = 0; i < nodes; i++) positions[i] = i;
+  if (positions.GetCount() != std::max(0, nodes)) return std::vector<int>(size_t(nodes), 1);
+  return m_accessLayer.EntitiesWithData(positions, false, 1);
+}
+
 bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress*)
 {
   const char* where = "MqVdmReader::GetResults()";
   int r = spec.m_iResultID;
   const bool derived = m_derivedNodeResult.first >= 0 && r == m_derivedNodeResult.first;
   if (derived) r = m_derivedNodeResult.second;
-  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, r);
-  if (!info) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error getting dataset info");
+  const std::vector<const VdmResultInfo*> infos = FindResultInfos(spec.m_iStateID, r);
+  if (infos.empty())
+    return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error getting dataset info");
+  const VdmResultInfo* info = infos.front();
   // The derived values are per node: no section layer can be picked out of them.
   if (derived && spec.m_iSectionID >= 0)
     return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
-  VdmResultSectionSet* set =
-      spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
-  const int sectionID = SectionIDAt(*info, spec.m_iSectionID);
   const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
   const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
   // A caller that takes one component of each item gets a block of that component alone.
@@ -1530,29 +1639,49 @@ bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, K
           ? spec.m_iComponent
           : -1;
   const int width = component >= 0 ? 1 : components;
-  // The block holds exactly items x width values, whatever the state delivered. The
-  // values are read straight into it when the read delivers that many; otherwise they
-  // are copied in and the rest is undefined.
+  // The block holds exactly items x width values, whatever the state delivered.
   const long long count = static_cast<long long>(std::max(0, items)) * std::max(0, width);
   std::unique_ptr<float[]> storage(VdmNewBlock<float>(count));
   if (count > 0 && !storage) return false;
-  KxFloatArray values;
-  if (storage) values.AttachBorrowed(storage.get(), int(count));
-  const bool read = derived
-                        ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
-                        : m_accessLayer.ReadResult(sectionID, *info, set, values, nullptr, nullptr,
-                                                   false, false, component, components);
-  if (!read) return LayerFail(where, UnreadableText(*info));
-  auto block = std::make_unique<KxFRResultBlock>();
-  if (count > 0) {
-    const bool inPlace = values.GetData() == storage.get();
-    const long long have = std::min<long long>(count, values.GetCount());
-    if (!inPlace && have > 0)
-      std::memcpy(storage.get(), values.GetData(), size_t(have) * sizeof(float));
-    for (long long i = std::max(0LL, have); i < count; i++) storage[size_t(i)] = KX_FLOAT_UNDEFINED;
-    values.Free();
-    block->SetValues(storage.release());
+  if (!ReadResultBlock(*info, spec.m_iSectionID, derived, component, components, count,
+                       storage.get()))
+    return LayerFail(where, UnreadableText(*info));
+  // The result's further tables at this state give the items the first does not: the
+  // nodes its table leaves out (which read 0), the elements it leaves undefined.
+  const bool nodal = !derived && info->ieResMapping == 1;
+  std::vector<int> given = nodal && infos.size() > 1 ? NodesWithData(items) : std::vector<int>();
+  std::unique_ptr<float[]> further;
+  for (size_t k = 1; k < infos.size() && count > 0 && width > 0; k++) {
+    const VdmResultInfo& other = *infos[k];
+    if (m_accessLayer.GetDatasetNumRows(other.sDatasetName) != components ||
+        (!derived && GetNumMappedItems(other.sDatasetName) != items))
+      continue;
+    // A table whose elements have no layer of the section asked for gives none of it.
+    if (spec.m_iSectionID >= 0) {
+      const VdmResultSectionSet* set = FindResultSectionSet(other.iSectionLink);
+      if (!set || !set->FindSectionLayer(SectionIDAt(other, spec.m_iSectionID))) continue;
+    }
+    if (!further) further.reset(VdmNewBlock<float>(count));
+    if (!further) return false;
+    if (!ReadResultBlock(other, spec.m_iSectionID, derived, component, components, count,
+                         further.get())) {
+      ReportInfo(UnreadableText(other) + u": its values are not shown");
+      continue;
+    }
+    const std::vector<int> its = nodal ? NodesWithData(items) : std::vector<int>();
+    for (long long item = 0; item < items; item++) {
+      float* own = storage.get() + item * width;
+      const float* more = further.get() + item * width;
+      const bool take =
+          nodal ? !given[size_t(item)] && its[size_t(item)]
+                : std::all_of(own, own + width, [](float v) { return v == KX_FLOAT_UNDEFINED; });
+      if (!take) continue;
+      std::copy(more, more + width, own);
+      if (nodal) given[size_t(item)] = 1;
+    }
   }
+  auto block = std::make_unique<KxFRResultBlock>();
+  if (count > 0) block->SetValues(storage.release());
   block->m_iNumItems = count > 0 ? items : 0;
   block->m_iFloatsPerItem = width;
   block->m_iComponent = component;
@@ -1579,35 +1708,54 @@ bool MqVdmReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementD
                                    KxProgress*)
 {
   const char* where = "MqVdmReader::GetDisplacements()";
-  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, spec.m_iResultID);
-  if (!info) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error getting dataset info");
+  const std::vector<const VdmResultInfo*> infos =
+      FindResultInfos(spec.m_iStateID, spec.m_iResultID);
+  if (infos.empty())
+    return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error getting dataset info");
+  const VdmResultInfo* info = infos.front();
   // A deformed shape moves nodes: only values per node can be placed on them.
   if (info->ieResMapping != 1)
     return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
-  VdmResultSectionSet* set =
-      spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
-  KxFloatArray values;
-  KxIntArray offsets;
-  if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values, nullptr,
-                                &offsets, false, false))
-    return LayerFail(where, UnreadableText(*info));
   const int n = m_iNumNodes;
   float* vectors = VdmNewBlock<float>(3LL * n);
   if (n > 0 && !vectors) return false;
+  std::unique_ptr<float[]> owner(vectors);
   // Entity i of the nodal state is node i; nodes past the state's entities and components
-  // an entity does not deliver stay 0.
-  const int entities = offsets.GetCount();
-  for (int i = 0; i < n; i++) {
-    float* v = vectors + 3LL * i;
-    v[0] = v[1] = v[2] = 0.0f;
-    if (i >= entities) continue;
-    const int start = offsets[i];
-    const int end = i + 1 < entities ? offsets[i + 1] : values.GetCount();
-    for (int c = 0; c < 3 && start + c < end && start + c < values.GetCount(); c++)
-      v[c] = values[start + c];
+  // an entity does not deliver stay 0. The further tables of the displacement at this
+  // state (one a superelement's) give the nodes the first leaves out.
+  std::vector<int> given;
+  for (size_t t = 0; t < infos.size(); t++) {
+    const VdmResultInfo& one = *infos[t];
+    VdmResultSectionSet* set =
+        spec.m_iSectionID >= 0 ? FindResultSectionSet(one.iSectionLink) : nullptr;
+    KxFloatArray values;
+    KxIntArray offsets;
+    if (!m_accessLayer.ReadResult(SectionIDAt(one, spec.m_iSectionID), one, set, values, nullptr,
+                                  &offsets, false, false)) {
+      if (t == 0) return LayerFail(where, UnreadableText(one));
+      ReportInfo(UnreadableText(one) + u": its values are not shown");
+      continue;
+    }
+    const std::vector<int> its = infos.size() > 1 ? NodesWithData(n) : std::vector<int>();
+    const int entities = offsets.GetCount();
+    for (int i = 0; i < n; i++) {
+      if (t > 0 && (given[size_t(i)] || !its[size_t(i)])) continue;
+      float* v = vectors + 3LL * i;
+      v[0] = v[1] = v[2] = 0.0f;
+      if (i >= entities) continue;
+      const int start = offsets[i];
+      const int end = i + 1 < entities ? offsets[i + 1] : values.GetCount();
+      for (int c = 0; c < 3 && start + c < end && start + c < values.GetCount(); c++)
+        v[c] = values[start + c];
+    }
+    if (t == 0) {
+      given = its;
+    } else {
+      for (int i = 0; i < n; i++) given[size_t(i)] = given[size_t(i)] || its[size_t(i)];
+    }
   }
   auto block = std::make_unique<KxFRDisplacementBlock>();
-  block->SetVectors(vectors);
+  block->SetVectors(owner.release());
   block->m_iNumItems = n;
   block->m_iAbsolute = 0;
   data.Add(block.release());
@@ -1629,8 +1777,9 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
       const int requested = spec.m_aiResultIDs[ri];
       const bool derived = m_derivedNodeResult.first >= 0 && requested == m_derivedNodeResult.first;
       const int r = derived ? m_derivedNodeResult.second : requested;
-      const VdmResultInfo* info = FindResultInfo(s, r);
-      if (!info) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading dataset");
+      const std::vector<const VdmResultInfo*> infos = FindResultInfos(s, r);
+      if (infos.empty()) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading dataset");
+      const VdmResultInfo* info = infos.front();
       VdmResultSectionSet* set =
           spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
       // Per entity: the codes asked for, in query order, and its number of sub-items. The
@@ -1672,6 +1821,8 @@ bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection
       if (!m_accessLayer.ReadResult(SectionIDAt(*info, spec.m_iSectionID), *info, set, values,
                                     &entities, &offsets, true, derived))
         return LayerFail(where, UnreadableText(*info));
+      if (!MergeFurtherTables(infos, spec.m_iSectionID, derived, entities, values, offsets))
+        return false;
       k = 0;
       for (const auto& entry : codes) {
         const int start = k < offsets.GetCount() ? offsets[k] : values.GetCount();

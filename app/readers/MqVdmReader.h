@@ -151,6 +151,10 @@ class MqVdmReader : public KxFEMReader {
   // --- Lookups over the result infos and state keys. ---
   VdmResultInfo* FindResultInfoByDataset(int datasetIndex) const;
   VdmResultInfo* FindResultInfo(int stateID, int resultID) const;
+  // Every result info of (state, result) in list order, the first FindResultInfo's: a file
+  // may give one result at one state in several tables (one per superelement, or per
+  // table family of the same kind), each a dataset of its own.
+  std::vector<const VdmResultInfo*> FindResultInfos(int stateID, int resultID) const;
   VdmResultInfo* FindResultInfoByResultID(int resultID) const;
   VdmResultInfo* FindResultInfoByState(int stateID) const;
   KxIntArray GetDatasetIndicesOfResult(int resultID) const;
@@ -219,6 +223,19 @@ class MqVdmReader : public KxFEMReader {
   void IndexResultInfos();
   bool SectionFail(const char* function, const KxString& message);
   // One section layer's runs of values; sizes null: one run of numComponents per element.
+  // Reads the values of `info` (at the section layer `sectionID` asks for, mapped to the
+  // info's own set) into `block`, `count` values: items x width, the rest undefined.
+  bool ReadResultBlock(const VdmResultInfo& info, int sectionID, bool derived, int component,
+                       int components, long long count, float* block);
+  // Per node (1 to `nodes`), whether the state the layer loaded last gives it values; all
+  // where the state cannot tell.
+  std::vector<int> NodesWithData(int nodes) const;
+  // The entities whose values the first of `infos` leaves undefined take them from the
+  // further tables of the same result and state (values and offsets as ReadResult gives
+  // them for `entities`).
+  bool MergeFurtherTables(const std::vector<const VdmResultInfo*>& infos, int sectionID,
+                          bool derived, const KxIntArray& entities, KxFloatArray& values,
+                          KxIntArray& offsets);
   bool ExtractSectionValues(const char* where, const VdmResultInfo& info, int sectionID,
                             int numComponents, const KxIntArray* sizes, const KxFloatArray& values,
                             KxFloatArray& out);
@@ -227,6 +244,7 @@ class MqVdmReader : public KxFEMReader {
   std::unordered_map<int, int> m_firstByResult;                  // result ID -> first info
   std::unordered_map<int, int> m_firstByState;                   // state ID -> first info
   std::unordered_map<long long, int> m_firstByPair;              // (state, result) -> first info
+  std::unordered_map<long long, std::vector<int>> m_allByPair;   // (state, result) -> infos
   std::unordered_map<long long, int> m_stateByPair;              // load case, step -> state ID
   std::unordered_map<int, std::vector<int>> m_datasetsByResult;  // result ID -> dataset indices
   std::unordered_map<int, std::vector<int>> m_resultsByState;    // state ID -> result IDs

@@ -3,8 +3,9 @@
 // same file: the value is one of its element's rows (a component, or an invariant of a
 // tensor row, since components may be shown in another system) on the section it is shown
 // on (the run of the layer number the section is offered under, wherever the element lists
-// it), an element the file gives no row there shows none, and every section an element's
-// rows have is shown on that element. The kit's rows are read raw, element after element
+// it), an element the file gives no row there shows none, and every row a state's result
+// gives an element the program draws (each section of it) is shown on that element. The
+// kit's rows are read raw, element after element
 // (sections, then element nodes, then the dataset's rows), without the reader's code.
 #include <algorithm>
 #include <climits>
@@ -217,7 +218,11 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     const KxString name = layer.GetDatasetName(d);
     const int kind = MqVdmAccessLayer::GetDatasetEntityKind(name);
     KxString contents, link;
-    if ((kind != 2 && kind != 3) || !layer.GetAttributeString(name, u"Contents", contents))
+    // A history dataset (a table sorted by element) holds each element's values step after
+    // step, of no state: its runs are steps, not sections, and the states' values are
+    // those of the tables sorted by state.
+    if ((kind != 2 && kind != 3) || name.StartsWith(u"HIST.") ||
+        !layer.GetAttributeString(name, u"Contents", contents))
       continue;
     // The raw values, as the library gives them.
     long long length = 0;
@@ -234,12 +239,14 @@ inline bool ReadKitFile(int libraryType, const std::string& path, KitFile* file,
     set.engineering =
         layer.GetAttributeString(name, u"StrainType", strainType) && strainType == u"Engineering";
     const std::string text = apptest::Utf8(name);
-    const size_t last = text.rfind(':'), before = last == std::string::npos || last == 0
-                                                      ? std::string::npos
-                                                      : text.rfind(':', last - 1);
-    if (before != std::string::npos && text.find(']', before) == std::string::npos) {
-      set.id1 = std::atoi(text.c_str() + before + 1);
-      set.id2 = std::atoi(text.c_str() + last + 1);
+    // The ids are the first two numbers after the name's first colon; a third is the count
+    // that tells apart a further table of the same result and ids (one of another
+    // superelement, or of another table family), whose rows are of the same state.
+    const size_t first = text.find(':'),
+                 second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second != std::string::npos && text.find(']', first) == std::string::npos) {
+      set.id1 = std::atoi(text.c_str() + first + 1);
+      set.id2 = std::atoi(text.c_str() + second + 1);
       file->firstId1 = std::min(file->firstId1, set.id1);
     }
     KxIntArray sections, layers;
@@ -416,7 +423,7 @@ inline const std::vector<ElementValues>& ValuesOf(const KitFile& kit, const std:
       for (size_t k = 0; k < runs.size(); k++) {
         if (atPosition && set.numbers[index][k] != number) continue;
         own.any = true;
-        if (atPosition) own.positions.emplace_back(d, int(index), int(k));
+        if (atPosition || !set.sectioned) own.positions.emplace_back(d, int(index), int(k));
         for (size_t at = 0; at + size_t(set.rows) <= runs[k].size(); at += size_t(set.rows)) {
           const float* r = runs[k].data() + at;
           if (set.engineering && set.rows == 6) {
@@ -517,6 +524,13 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
   const KxDatabaseMetaData& meta = *database.GetMetaData();
   // Sections shown defined: (dataset, element, position).
   std::set<std::tuple<size_t, int, int>> shown;
+  // The IDs of the elements the program draws: values can be shown on those alone.
+  std::set<int> drawn;
+  // The contents of the datasets the program offers results of.
+  std::set<std::string> offered;
+  for (int i = 0; i < meta.m_apScalarInfo.GetSize(); i++)
+    offered.insert(
+        LongestContents(kit, PlainName(apptest::Utf8(meta.m_apScalarInfo.GetAt(i)->m_sName))));
   ValuesCache cache;
   // name -> (the longest contents it ends with, whether those are strains)
   std::map<std::string, std::pair<std::string, bool>> contentsOf;
@@ -536,6 +550,12 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
     for (int m = 0; state && m < state->GetNumModels(); m++) {
       const KxDataFEMModel* model = state->GetModelAt(m);
       const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+      for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
+        const KxDataFEMElements* elements =
+            geometry->GetPart(p) ? geometry->GetPart(p)->GetElements() : nullptr;
+        const KxIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
+        for (int i = 0; ids && i < ids->GetCount(); i++) drawn.insert((*ids)[i]);
+      }
       for (int r = 0; geometry && r < model->GetNumScalarResults(); r++) {
         const KxDataScalarResult* result = model->GetScalarResultAt(r);
         const KxDataResultInfo* info = meta.m_apScalarInfo.GetByID(result->GetResultID().first);
@@ -620,19 +640,31 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
       }
     }
   }
-  // Every section position of every element the file gives rows is shown on it; with
-  // some states loaded, of the datasets of those states.
+  // Every section position of every element the program draws and the file gives rows
+  // is shown on it, and every row of an element of a result without sections; with some
+  // states loaded, of the datasets of those states.
   KxIntArray stateIds;
   meta.GetStateIDs(stateIds);
-  if (database.GetNumStates() >= stateIds.GetCount()) ofLoaded.assign(kit.datasets.size(), true);
+  const bool everyState = database.GetNumStates() >= stateIds.GetCount();
+  if (everyState) ofLoaded.assign(kit.datasets.size(), true);
   for (size_t d = 0; d < kit.datasets.size(); d++) {
     const KitDataset& set = kit.datasets[d];
-    if (!set.plainPositions || !ofLoaded[d]) continue;
+    // A dataset without sections is a state's result where it has a load case and step
+    // and the program offers a result of its contents: one of no state (an element
+    // property: thickness, fiber distances) or that the program takes as model data
+    // (rotation angles) is no result to show. It is asked for with every state loaded:
+    // a state's name gives its numbers alone, which may also be those of datasets of
+    // other steps.
+    if ((set.sectioned && !set.plainPositions) ||
+        (!set.sectioned && (set.id1 < 0 || !offered.count(set.contents) || !everyState)) ||
+        !ofLoaded[d])
+      continue;
     for (const auto& [id, index] : kit.indexById)
-      for (size_t k = 0; k < set.runs[size_t(index)].size(); k++)
+      for (size_t k = 0; drawn.count(id) && k < set.runs[size_t(index)].size(); k++)
         if (!shown.count({d, index, int(k)}))
-          fault("\"" + set.contents + "\" of element " + std::to_string(id) + " at section " +
-                std::to_string(k + 1) + " is shown nowhere");
+          fault("\"" + set.contents + "\" of element " + std::to_string(id) +
+                (set.sectioned ? " at section " + std::to_string(k + 1) : std::string()) +
+                " is shown nowhere");
   }
   return faults;
 }

@@ -1,7 +1,9 @@
 // The states the program lists for an OUTPUT2 file of a nonlinear subcase that also holds
 // buckling modes: every load step and every mode is a state of its own, named as what it
 // is, and each shows the file's own displacements (a mode's eigenvector), constraint forces
-// and applied loads (a mode has none) and element values of that step or mode alone.
+// and applied loads (a mode has none) and element values of that step or mode alone; a
+// result that two tables give at one step (one a superelement's, or one of another table
+// family) shows the values of both.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "../AppTestSupport.h"
+#include "KxFRDataValueCollection.h"
 #include "KxFRRecords.h"
+#include "KxMath.h"
 #include "MqNastranReader.h"
 #include "MqVdmLibraryBindings.h"
 #include "RealFiles.h"
@@ -244,6 +248,174 @@ TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSte
     names.push_back("Load Factor (4, " + std::to_string(k + 3) + ") " +
                     std::to_string(2.1 + 0.1 * k).substr(0, 7));
   ExpectOwnStates(real, names);
+}
+
+// Two tetrahedra, 10 over grids 1 to 4 and 20 over grids 2 to 5, each with its element
+// values in a table of its own of the same subcase: an NX layered element (type 356) of
+// two plies, six values a ply and corner, or failure indices (table code 65) of a CTETRA,
+// one a corner. Word k of element e's entry (of ply p) holds 1000 e (+ 100 p) + k: a
+// ply's corner c gives words 4 + 8 c on, a failure index words 4 + 2 c. The displacements
+// stand in two tables as well, grids 1 and 2 in one, 3 to 5 in the other: grid g's
+// component k is 100 g + k.
+std::string TwoTablesFile(int ws, bool plies)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 5; ++k)
+    grids.I(k).I(0).F(k == 2).F(k == 3).F(k == 4 || k == 5).I(0).I(0).I(0);
+  img.Block("GEOM1   ", {grids.w});
+  Op2Words tets{{5508, 55, 217}, ws};
+  for (int e : {10, 20}) {
+    tets.I(e).I(1);
+    for (int k = 1; k <= 4; ++k) tets.I(e / 10 + k - 1);
+    for (int k = 0; k < 6; ++k) tets.I(0);
+  }
+  img.Block("GEOM2   ", {tets.w});
+  for (int e : {10, 20}) {
+    Op2Words id{{}, ws};
+    if (plies)
+      id.I(11).I(5).I(356).I(1).I(0).I(0).I(0).I(1).I(1).I(34);
+    else
+      id.I(11).I(65).I(39).I(1).I(0).I(0).I(0).I(1).I(1).I(11);
+    kittest::Op2IdentTitle(id, "TWO TABLES OF ONE SUBCASE");
+    Op2Words entry{{}, ws};
+    if (plies) {
+      for (int ply = 1; ply <= 2; ++ply) {
+        entry.I(10 * e + 1).I(ply);
+        for (int k = 2; k < 34; ++k) entry.F(1000 * e + 100 * ply + k);
+      }
+    } else {
+      entry.I(10 * e + 1);
+      for (int k = 1; k < 11; ++k) entry.F(1000 * e + k);
+    }
+    img.Block(plies ? "OES1C   " : "OES1X   ", {id.w, entry.w});
+  }
+  for (const std::vector<int>& table : {std::vector<int>{1, 2}, std::vector<int>{3, 4, 5}}) {
+    Op2Words id{{}, ws};
+    id.I(11).I(1).I(0).I(1).I(0).I(0).I(0).I(1).I(1).I(8);
+    kittest::Op2IdentTitle(id, "TWO TABLES OF ONE SUBCASE");
+    Op2Words entry{{}, ws};
+    for (int g : table) {
+      entry.I(10 * g + 1).I(1);
+      for (int k = 0; k < 6; ++k) entry.F(100 * g + k);
+    }
+    img.Block("OUGV1   ", {id.w, entry.w});
+  }
+  img.EndOfData();
+  return img.Bytes();
+}
+
+TEST(NastranOp2States, AResultThatTwoTablesGiveAtOneStepShowsTheValuesOfBoth)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  if (const char* seeds = std::getenv("PX_OP2_STATE_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_two_tables_plies4", std::ios::binary)
+        << TwoTablesFile(4, true);
+    std::ofstream(std::string(seeds) + "/seed_two_tables_corners8", std::ios::binary)
+        << TwoTablesFile(8, false);
+  }
+  for (const int ws : {4, 8})
+    for (const bool plies : {true, false}) {
+      SCOPED_TRACE(testing::Message() << ws << "-byte words, " << (plies ? "plies" : "corners"));
+      kittest::TempDir dir;
+      MqNastranReader reader;
+      KxStringArray names;
+      names.Add(apptest::Kx(dir.Write("two.op2", TwoTablesFile(ws, plies))));
+      ASSERT_TRUE(reader.Init(names, nullptr));
+      KxFRMetaData meta;
+      ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+      std::vector<int> states;
+      for (int st = 0; st < meta.m_apStates.GetSize(); st++)
+        if (!meta.m_apStates[st]->m_bGroup) states.push_back(meta.m_apStates[st]->m_iID);
+      ASSERT_EQ(states.size(), 1u);
+      const KxFRResult *result = nullptr, *moved = nullptr;
+      for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+        if (meta.m_apResults[r]->m_iMapping == 3) result = meta.m_apResults[r];
+        if (meta.m_apResults[r]->m_iKind == 3) moved = meta.m_apResults[r];
+      }
+      ASSERT_NE(result, nullptr);
+      ASSERT_NE(moved, nullptr);
+      // Every grid moved by its own table's values, as a result and as the deformed shape.
+      KxFRResultSpec at;
+      at.m_iStateID = states[0];
+      at.m_iResultID = moved->m_iID;
+      KxFRResultData nodal;
+      ASSERT_TRUE(reader.GetResults(at, nodal, nullptr));
+      KxFRDisplacementData shape;
+      ASSERT_TRUE(reader.GetDisplacements(at, shape, nullptr));
+      const KxFRResultBlock& grids = *nodal.GetBlock(0);
+      const KxFRDisplacementBlock& vectors = *shape.GetBlock(0);
+      ASSERT_EQ(grids.m_iNumItems, 5);
+      ASSERT_EQ(vectors.m_iNumItems, 5);
+      for (int g = 0; g < 5; g++)
+        for (int k = 0; k < 3; k++) {
+          EXPECT_EQ(grids.GetValues()[g * grids.m_iFloatsPerItem + k], float(100 * (g + 1) + k))
+              << "grid " << g + 1;
+          EXPECT_EQ(vectors.GetVectors()[3 * g + k], float(100 * (g + 1) + k)) << "grid " << g + 1;
+        }
+      KxFRQuerySpec grid;
+      grid.m_aiStateIDs.Add(states[0]);
+      grid.m_aiResultIDs.Add(moved->m_iID);
+      ASSERT_TRUE(grid.m_items.Allocate(1));
+      grid.m_items.GetItem(0).m_iValue = 4;
+      KxFRDataValueCollection probedGrid;
+      ASSERT_TRUE(reader.QueryResult(grid, probedGrid, nullptr));
+      ASSERT_EQ(probedGrid.GetNumValues(), 1);
+      ASSERT_GE(probedGrid.GetValue(0)->m_afValues.GetCount(), 3);
+      EXPECT_EQ(probedGrid.GetValue(0)->m_afValues[1], 401.0f);
+      // Ply p on a section of its own; the failure indices on none.
+      std::vector<int> sections{-1};
+      if (plies) {
+        ASSERT_NE(result->GetSectionIDs(), nullptr);
+        const KxIntArray& ids = *result->GetSectionIDs();
+        ASSERT_EQ(ids.GetCount(), 2);
+        sections = {ids[0], ids[1]};
+      }
+      for (size_t p = 0; p < sections.size(); p++) {
+        KxFRResultSpec spec;
+        spec.m_iStateID = states[0];
+        spec.m_iResultID = result->m_iID;
+        spec.m_iSectionID = sections[p];
+        KxFRResultData data;
+        ASSERT_TRUE(reader.GetResults(spec, data, nullptr));
+        const KxFRResultBlock& block = *data.GetBlock(0);
+        const int width = plies ? 6 : 1;
+        ASSERT_EQ(block.m_iNumItems, 8);
+        ASSERT_EQ(block.m_iFloatsPerItem, width);
+        // Items by element node: element 10's corners, then element 20's.
+        for (int e = 0; e < 2; e++)
+          for (int c = 0; c < 4; c++)
+            for (int k = 0; k < width; k++) {
+              const int base = 1000 * 10 * (e + 1);
+              const float want =
+                  plies ? float(base + 100 * int(p + 1) + 4 + 8 * c + k) : float(base + 4 + 2 * c);
+              EXPECT_EQ(block.GetValues()[(4 * e + c) * width + k], want)
+                  << "element " << 10 * (e + 1) << " corner " << c << " value " << k;
+            }
+        // Probed, each element's last corner gives its own values too.
+        KxFRQuerySpec query;
+        query.m_aiStateIDs.Add(states[0]);
+        query.m_aiResultIDs.Add(result->m_iID);
+        query.m_iSectionID = sections[p];
+        ASSERT_TRUE(query.m_items.Allocate(2));
+        for (int e = 0; e < 2; e++) {
+          query.m_items.GetItem(e).m_iValue = 10 * (e + 1);
+          query.m_items.GetItem(e).m_ucSubIndex = 3;
+        }
+        KxFRDataValueCollection probed;
+        ASSERT_TRUE(reader.QueryResult(query, probed, nullptr));
+        ASSERT_EQ(probed.GetNumValues(), 2);
+        for (int v = 0; v < 2; v++) {
+          const KxFRDataValue& one = *probed.GetValue(v);
+          ASSERT_EQ(one.m_afValues.GetCount(), width);
+          const int base = 1000 * one.m_iItemValue;
+          EXPECT_EQ(one.m_afValues[0],
+                    plies ? float(base + 100 * int(p + 1) + 28) : float(base + 10))
+              << "element " << one.m_iItemValue;
+        }
+      }
+    }
 }
 
 }  // namespace

@@ -41,11 +41,8 @@ struct SuiteRow {
   std::string file;
   bool opens = false;
   int parts = 0, elements = 0, states = 0;  // where it opens
-  // where it opens with layers of its element results that no section shows (an open
-  // fault of the reader, listed so that every other value of the file is still checked)
-  bool unshown = false;
-  bool piece = false;  // a deck piece whose grids are elsewhere
-  std::string cause;   // where it is refused: a part of the cause
+  bool piece = false;                       // a deck piece whose grids are elsewhere
+  std::string cause;                        // where it is refused: a part of the cause
 };
 
 std::string SuiteTable()
@@ -53,8 +50,7 @@ std::string SuiteTable()
   return std::string(PX_SOURCE_DIR) + "/tests/data/suites/nastran.tsv";
 }
 
-// The rows, in the table's order: "file<TAB>opens<TAB>parts<TAB>elements<TAB>states" (with
-// "<TAB>unshown" where layers of its element results show on no section) or
+// The rows, in the table's order: "file<TAB>opens<TAB>parts<TAB>elements<TAB>states" or
 // "file<TAB>refused<TAB>cause" ("piece" for "refused" where the file is a deck piece).
 std::vector<SuiteRow> SuiteRows()
 {
@@ -67,10 +63,8 @@ std::vector<SuiteRow> SuiteRows()
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
     SuiteRow row;
     row.file = fields[0];
-    if ((fields.size() == 5 || (fields.size() == 6 && fields[5] == "unshown")) &&
-        fields[1] == "opens") {
+    if (fields.size() == 5 && fields[1] == "opens") {
       row.opens = true;
-      row.unshown = fields.size() == 6;
       row.parts = std::stoi(fields[2]);
       row.elements = std::stoi(fields[3]);
       row.states = std::stoi(fields[4]);
@@ -242,8 +236,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
       std::string why;
       EXPECT_TRUE(kitrows::ReadKitFile(10, path, &kit, &why)) << why;
       for (const std::string& fault : kitrows::CheckDatabase(*database, kit))
-        if (!row.unshown || fault.find(" is shown nowhere") == std::string::npos)
-          ADD_FAILURE() << fault;
+        ADD_FAILURE() << fault;
       // Written as binary and as text KxF, each copy reads back with the same states,
       // parts and result names. A file of many states is written with its first ones: a
       // copy holds a block for each result, part and state, so one of 290 states runs
