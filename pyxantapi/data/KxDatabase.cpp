@@ -541,8 +541,11 @@ bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState
             [&](KxDataDisplacements* x) {
               Detail(u"Displacements loaded from current interface. ID: %d", id);
               if (HasUndefinedPositions(*x)) {
-                SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_INCONSISTENT_DATA,
-                         "Undefined displacement results are not allowed.");
+                // Named as a failed read is: the user is told which result of which state
+                // is left out.
+                SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_INCONSISTENT_DATA, u"%s",
+                         ~failureOf(u"Undefined displacements are not allowed, displacement result",
+                                    m_pMetaData->m_apDisplacementInfo, id, -1));
                 return 0;
               }
               model->RemoveDisplacements(id);

@@ -181,7 +181,10 @@ TEST(KxDatabaseUndefinedDisplacementTest, AreRefused)
   KxStateLoadSpec spec;
   spec.m_paiDisplacementIDs = &displacements;
   EXPECT_FALSE(database->AddState(2, &spec, false, nullptr));
-  EXPECT_EQ("Undefined displacement results are not allowed.", PxfemRootMessage(*database));
+  EXPECT_EQ(
+      "Undefined displacements are not allowed, displacement result \"Displacement\" (ID 16) in "
+      "state 2",
+      PxfemRootMessage(*database));
   EXPECT_EQ(0, database->GetModel(2, 1)->GetNumDisplacements());
 }
 
