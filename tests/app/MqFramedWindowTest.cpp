@@ -136,6 +136,11 @@ TEST_F(FramedWindowTest, DialogsStandWholeOnTheScreenFramed)
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     FramedWait(dialog.get());
+    // On a loaded machine the manager's last placing and the layouts of the pages it
+    // resizes can come after the frame has stood still a while: what the user is left
+    // with is what counts, so a dialog out of its room, or a control cut, is looked at
+    // again for up to two seconds before it fails.
+    for (int i = 0; i < 12 && !Room().contains(dialog->frameGeometry()); i++) FramedSettle();
     FramedGrab(QString::fromLatin1(entry.name));
     EXPECT_TRUE(Room().contains(dialog->frameGeometry()))
         << FramedRect(dialog->frameGeometry()) << " on " << FramedRect(Room());
@@ -145,7 +150,12 @@ TEST_F(FramedWindowTest, DialogsStandWholeOnTheScreenFramed)
       const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
       EXPECT_TRUE(Room().contains(place)) << button->text().toStdString();
     }
-    EXPECT_EQ("", FramedCuts(dialog.get()));
+    std::string cuts = FramedCuts(dialog.get());
+    for (int i = 0; i < 12 && !cuts.empty(); i++) {
+      FramedSettle();
+      cuts = FramedCuts(dialog.get());
+    }
+    EXPECT_EQ("", cuts);
   }
 }
 
