@@ -8,6 +8,16 @@
 // for the scripts that check a program's status.
 #define PX_SANITIZER_EXIT_STATUS 86
 
+// PX_TEST_SANITIZED: defined where the address sanitizer is built in (the checked build),
+// for tests that bound what they repeat there, where every step is ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+#define PX_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PX_TEST_SANITIZED 1
+#endif
+#endif
+
 #include <string>
 
 namespace px_test {

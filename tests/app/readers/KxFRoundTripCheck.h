@@ -186,15 +186,16 @@ inline std::string ErrorText(const KxErrorBase& source)
   return error ? apptest::Utf8(error->GetText(false, -1)) : std::string("no error recorded");
 }
 
-// Writes `source` (summed up in `before`) as `stem`.kxf and `stem`_text.kxf and opens each
-// copy through `manager`, expecting what `before` holds; the copies are removed again, as
-// a copy of a file of many states is large. Every model that opens is written whole: the
-// export neither refuses it nor leaves anything of it out.
+// Writes `source` (summed up in `before`) as `stem`.kxf and, with `text`, `stem`_text.kxf
+// and opens each copy through `manager`, expecting what `before` holds; the copies are
+// removed again, as a copy of a file of many states is large. Every model that opens is
+// written whole: the export neither refuses it nor leaves anything of it out.
 inline void ExportAndReadBack(KxDataManager& manager, KxDatabase& source, const Summary& before,
-                              const std::string& stem)
+                              const std::string& stem, bool text = true)
 {
   namespace fs = std::filesystem;
   for (bool binary : {true, false}) {
+    if (!binary && !text) break;
     SCOPED_TRACE(binary ? "binary" : "text");
     const std::string copy = stem + (binary ? ".kxf" : "_text.kxf");
     std::error_code ec;

@@ -158,6 +158,11 @@ std::string SuiteFile(const std::string& name)
 // refused, and values of the tables once refused are the file's own words.
 TEST(ListedResults, EverySuiteOutput2ResultListedAtAStateReadsThere)
 {
+#ifdef PX_TEST_SANITIZED
+  // Every state of these files is printed whole, hundreds of them; the checked build reads
+  // each file's first state on both roads in the suite's test, and this runs optimised.
+  GTEST_SKIP() << "every state of every file, run in the optimised build";
+#endif
   struct Value {
     int state;
     const char* result;

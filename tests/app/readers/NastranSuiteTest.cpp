@@ -156,22 +156,16 @@ void PrintTo(const SuiteRow& row, std::ostream* os)
   *os << row.file;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PX_SUITE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PX_SUITE_SANITIZED 1
-#endif
-#endif
-#ifdef PX_SUITE_SANITIZED
+#ifdef PX_TEST_SANITIZED
 // The checked build runs every file on both roads, through the data manager with its first
-// two states and every result of each, and writes its copy of them, under the sanitizers;
-// kxdbdump's state pass and the later states, which run the same code again, run in the
-// optimised build: the checked build is ten times slower, and the suite's share of CI time
-// stays bounded.
+// state and every result of it, and writes its binary copy, under the sanitizers;
+// kxdbdump's state pass, the later states and the text copy, which run the same code again
+// (the text form is checked sanitized on the real files), run in the optimised build: the
+// checked build is ten times slower, and the suite's share of CI time stays bounded.
 constexpr int kSuiteDumpedStates = 0;
-constexpr int kSuiteLoadedStates = 2;
-constexpr int kSuiteCopyStates = 2;
+constexpr int kSuiteLoadedStates = 1;
+constexpr int kSuiteCopyStates = 1;
+constexpr bool kSuiteTextCopy = false;
 #else
 // The states kxdbdump is asked for at once, spread over the file's list from its first to
 // its last: it prints every value of every state, hundreds of megabytes for a file of
@@ -181,6 +175,7 @@ constexpr int kSuiteDumpedStates = 24;
 constexpr int kSuiteLoadedStates = -1;
 // The states a file's KxF copy holds at most.
 constexpr int kSuiteCopyStates = 20;
+constexpr bool kSuiteTextCopy = true;
 #endif
 
 class NastranSuite : public ::testing::TestWithParam<SuiteRow> {};
@@ -251,7 +246,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
       kxfcopy::Summary before;
       EXPECT_TRUE(kxfcopy::Load(*written, &before, true)) << SuiteError(*written);
       apptest::ScratchFolder folder;
-      kxfcopy::ExportAndReadBack(manager, *written, before, folder.File("copy"));
+      kxfcopy::ExportAndReadBack(manager, *written, before, folder.File("copy"), kSuiteTextCopy);
       if (written != database) manager.DeleteDatabase(written->GetID());
     }
   } else {
