@@ -159,12 +159,6 @@ RigidModel RigidModelOf(const KxDatabase& database)
   return model;
 }
 
-std::string RigidError(const KxErrorBase& source)
-{
-  const KxError* error = source.GetErrorRecord();
-  return error ? apptest::Utf8(error->GetText(false, -1)) : std::string("no error recorded");
-}
-
 }  // namespace
 
 TEST(KxFRigidElements, EveryReaderOfRigidElementsHasThemWrittenAndReadBackInBothForms)
@@ -190,8 +184,8 @@ TEST(KxFRigidElements, EveryReaderOfRigidElementsHasThemWrittenAndReadBackInBoth
     const std::string path = folder.File(row.name);
     ASSERT_TRUE(testfiles::WriteBytes(path, row.bytes.data(), row.bytes.size()));
     KxDatabase* source = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
-    ASSERT_NE(source, nullptr) << RigidError(manager);
-    ASSERT_TRUE(kxfroundtrip::LoadStates(*source, -1)) << RigidError(*source);
+    ASSERT_NE(source, nullptr) << kxfcopy::ErrorText(manager);
+    ASSERT_TRUE(kxfroundtrip::LoadStates(*source, -1)) << kxfcopy::ErrorText(*source);
     const RigidModel before = RigidModelOf(*source);
     EXPECT_EQ(before.unknown, row.unknown) << testing::PrintToString(before.elements);
     EXPECT_EQ(before.beams, row.beams) << testing::PrintToString(before.elements);
@@ -201,7 +195,7 @@ TEST(KxFRigidElements, EveryReaderOfRigidElementsHasThemWrittenAndReadBackInBoth
       KxFExport exporter;
       exporter.SetFileName(KxString(copy.c_str()));
       exporter.SetBinary(binary);
-      ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << RigidError(exporter);
+      ASSERT_TRUE(exporter.ExportDatabase(source, nullptr)) << kxfcopy::ErrorText(exporter);
       const std::string warning = apptest::Utf8(exporter.GetWarning());
       RigidModel expected = before;
       if (!binary && !row.ids) {
@@ -219,8 +213,8 @@ TEST(KxFRigidElements, EveryReaderOfRigidElementsHasThemWrittenAndReadBackInBoth
         EXPECT_EQ(warning, "");
       }
       KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
-      ASSERT_NE(again, nullptr) << RigidError(manager);
-      EXPECT_TRUE(kxfroundtrip::LoadStates(*again, -1)) << RigidError(*again);
+      ASSERT_NE(again, nullptr) << kxfcopy::ErrorText(manager);
+      EXPECT_TRUE(kxfroundtrip::LoadStates(*again, -1)) << kxfcopy::ErrorText(*again);
       const RigidModel after = RigidModelOf(*again);
       EXPECT_EQ(after.elements, expected.elements);
       EXPECT_EQ(after.values, expected.values);

@@ -144,12 +144,6 @@ bool SuiteFalseCause(const std::string& cause)
   return cause.empty() || cause == generic;
 }
 
-std::string SuiteError(const KxErrorBase& source)
-{
-  const KxError* error = source.GetErrorRecord();
-  return error ? apptest::Utf8(error->GetText(false, -1)) : std::string("no error recorded");
-}
-
 // A row is named by its file in the test's output.
 void PrintTo(const SuiteRow& row, std::ostream* os)
 {
@@ -219,14 +213,15 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
   ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance()));
   KxDatabase* database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
   if (row.opens) {
-    ASSERT_NE(database, nullptr) << SuiteError(manager);
+    ASSERT_NE(database, nullptr) << kxfcopy::ErrorText(manager);
     KxIntArray ids;
     database->GetMetaData()->GetStateIDs(ids);
     EXPECT_EQ(ids.GetCount(), row.states);
     // An OUTPUT2 file's every state loaded with every result it lists, each element value
     // shown the file's own, as the kit reads its rows raw.
     if (fs::path(path).extension() == ".op2") {
-      EXPECT_TRUE(kxfroundtrip::LoadStates(*database, kSuiteLoadedStates)) << SuiteError(*database);
+      EXPECT_TRUE(kxfroundtrip::LoadStates(*database, kSuiteLoadedStates))
+          << kxfcopy::ErrorText(*database);
       kitrows::KitFile kit;
       std::string why;
       EXPECT_TRUE(kitrows::ReadKitFile(10, path, &kit, &why)) << why;
@@ -240,18 +235,19 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
       const bool moreLoaded = kSuiteLoadedStates < 0 || kSuiteLoadedStates > kSuiteCopyStates;
       if (moreLoaded && ids.GetCount() > kSuiteCopyStates) {
         written = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
-        ASSERT_NE(written, nullptr) << SuiteError(manager);
-        EXPECT_TRUE(kxfroundtrip::LoadStates(*written, kSuiteCopyStates)) << SuiteError(*written);
+        ASSERT_NE(written, nullptr) << kxfcopy::ErrorText(manager);
+        EXPECT_TRUE(kxfroundtrip::LoadStates(*written, kSuiteCopyStates))
+            << kxfcopy::ErrorText(*written);
       }
       kxfcopy::Summary before;
-      EXPECT_TRUE(kxfcopy::Load(*written, &before, true)) << SuiteError(*written);
+      EXPECT_TRUE(kxfcopy::Load(*written, &before, true)) << kxfcopy::ErrorText(*written);
       apptest::ScratchFolder folder;
       kxfcopy::ExportAndReadBack(manager, *written, before, folder.File("copy"), kSuiteTextCopy);
       if (written != database) manager.DeleteDatabase(written->GetID());
     }
   } else {
     EXPECT_EQ(database, nullptr);
-    const std::string said = SuiteError(manager);
+    const std::string said = kxfcopy::ErrorText(manager);
     EXPECT_NE(said.find(row.cause), std::string::npos) << said;
   }
   if (database) manager.DeleteDatabase(database->GetID());
