@@ -407,7 +407,7 @@ void MqVdmAccessLayer::LoadModel()
   idMap(u"NID.N", numNodes, m_nodeIdToIndex);
   const KxString undrawn = UndrawnMidsideNotice(connect, numElements);
   if (!undrawn.IsEmpty()) m_openWarnings.push_back(undrawn);
-  const KxString unused = UnusedNodeNotice(connect, numNodes, numElements);
+  const KxString unused = UnusedNodeNotice(connect, numNodes);
   if (!unused.IsEmpty()) m_openWarnings.push_back(unused);
 }
 

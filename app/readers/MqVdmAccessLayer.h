@@ -308,7 +308,7 @@ class MqVdmAccessLayer : public KxErrorBase {
   bool HasNodeResults();
   // A notice naming the nodes no element uses that a node result of the file gives values
   // for (the first state of each result is asked); empty when there are none.
-  KxString UnusedNodeNotice(vis_Connect* connect, int numNodes, int numElements);
+  KxString UnusedNodeNotice(vis_Connect* connect, int numNodes);
   // The nodes' output systems as the vectors are turned by them: a node whose system the
   // file lacks (or which does not resolve) keeps the file's components, and a node on the
   // axis of its cylindrical or spherical system is turned at the angle the solver takes

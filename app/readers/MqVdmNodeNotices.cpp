@@ -106,20 +106,15 @@ bool MqVdmAccessLayer::HasNodeResults()
   return false;
 }
 
-KxString MqVdmAccessLayer::UnusedNodeNotice(vis_Connect* connect, int numNodes, int numElements)
+KxString MqVdmAccessLayer::UnusedNodeNotice(vis_Connect* connect, int numNodes)
 {
-  if (!connect || numNodes < 1) return KxString();
-  std::vector<char> used(size_t(numNodes) + 1, 0);
-  std::vector<int> list;
-  for (int e = 1; e <= numElements; e++) {
-    int count = 0;
-    vis_ConnectElemNodeSize(connect, e, &count);
-    if (count <= 0) continue;
-    list.assign(size_t(count), 0);
-    vis_ConnectElemNode(connect, e, &count, list.data());
-    for (int k = 0; k < count; k++)
-      if (list[size_t(k)] >= 1 && list[size_t(k)] <= numNodes) used[size_t(list[size_t(k)])] = 1;
-  }
+  // Only a node result can make the notice: a model alone (a deck) pays nothing here.
+  if (!connect || numNodes < 1 || !HasNodeResults()) return KxString();
+  // One pass over the lists where the connectivity holds them; a model whose elements use
+  // every node (the usual one) is done then.
+  std::vector<char> used(size_t(numNodes) + 2, 0);
+  vis_ConnectNodeUsed(connect, used.data());
+  if (std::find(used.begin() + 1, used.end() - 1, 0) == used.end() - 1) return KxString();
   std::vector<int> unused;
   for (int n = 1; n <= numNodes; n++)
     if (!used[size_t(n)]) unused.push_back(n);

@@ -1176,8 +1176,31 @@ bool NasReadStrayRefused(NasReadPass& s)
 // Pass 1: the geometry.
 // Notes a line that starts a card of the aerodynamic model (panels, splines, their
 // properties and lists, flutter and trim data), for a refusal of a deck without grids.
+// Only a deck that has given no grid and no element yet can still end that way: a deck
+// that has pays nothing here for its card lines, nor does a line whose first letter
+// begins no such card.
 void NasReadNoteAero(NasReadPass& s)
 {
+  const vdm_NASFil* p = s.p;
+  if (p->frame.numnode > 0 || p->frame.numelem > 0 || !s.nodes.ids.empty() || s.aeronamecount >= 5)
+    return;
+  switch (s.line[0]) {
+    case 'A':
+    case 'a':
+    case 'C':
+    case 'c':
+    case 'F':
+    case 'f':
+    case 'M':
+    case 'm':
+    case 'P':
+    case 'p':
+    case 'S':
+    case 's':
+      break;
+    default:
+      return;
+  }
   std::string name;
   for (const char* c = s.line; *c && name.size() < 8; ++c) {
     const char u = char(std::toupper(static_cast<unsigned char>(*c)));

@@ -1495,35 +1495,59 @@ void vis_ConnectElemNodePtr(vis_Connect* p, int id, int* num, const int** nodes)
   *nodes = ListOf(p, id, num, p->nodebuf);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Whether the lists stand in the block store, to be walked there: static mode, no grid
+// function, every element of the count stored.
+bool StoredLists(vis_Connect* p, int numelem)
+{
+  void* obj = nullptr;
+  return p->mode != 1 && p->elnosize && p->elnoind && p->elnoix && numelem <= p->numelem &&
+         !Slot(p, 3, &obj);
+}
+
+// Hands each run of stored lists to f(first, count): the lists of consecutive elements
+// that follow one another in a block, as one run.
+template <typename F>
+void ForEachStoredRun(vis_Connect* p, int numelem, F f)
+{
+  const int* size = p->elnosize;
+  for (int id = 1; id <= numelem;) {
+    if (size[id] == 0) {
+      ++id;
+      continue;
+    }
+    const int* first = BlockPtr(p, id);
+    const int block = (id - 1) >> kConnectBlockShift;
+    int64_t run = size[id];
+    int next = id + 1;
+    while (next <= numelem && ((next - 1) >> kConnectBlockShift) == block &&
+           p->elnoind[next] == p->elnoind[next - 1] + size[next - 1]) {
+      run += size[next];
+      ++next;
+    }
+    f(first, run);
+    id = next;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 void vis_ConnectAllElemNode(vis_Connect* p, int* nodes)
 {
   int numelem = 0;
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
   int64_t at = 0;
-  void* obj = nullptr;
-  if (p->mode != 1 && p->elnosize && p->elnoind && p->elnoix && numelem <= p->numelem &&
-      !Slot(p, 3, &obj)) {
-    // Lists of consecutive elements that follow one another in a block go
-    // out in one copy.
-    const int* size = p->elnosize;
-    for (int id = 1; id <= numelem;) {
-      if (size[id] == 0) {
-        ++id;
-        continue;
-      }
-      const int* first = BlockPtr(p, id);
-      const int block = (id - 1) >> kConnectBlockShift;
-      int64_t run = size[id];
-      int next = id + 1;
-      while (next <= numelem && ((next - 1) >> kConnectBlockShift) == block &&
-             p->elnoind[next] == p->elnoind[next - 1] + size[next - 1]) {
-        run += size[next];
-        ++next;
-      }
+  if (StoredLists(p, numelem)) {
+    // a run goes out in one copy
+    ForEachStoredRun(p, numelem, [&](const int* first, int64_t run) {
       std::memcpy(nodes + at, first, sizeof(int) * size_t(run));
       at += run;
-      id = next;
-    }
+    });
     return;
   }
   for (int id = 1; id <= numelem; ++id) {
@@ -1531,6 +1555,44 @@ void vis_ConnectAllElemNode(vis_Connect* p, int* nodes)
     const int* list = ListOf(p, id, &n, nodes + at);
     if (list != nodes + at && n > 0) std::memcpy(nodes + at, list, sizeof(int) * size_t(n));
     at += n;
+  }
+}
+
+void vis_ConnectNodeUsed(vis_Connect* p, char* used)
+{
+  int numelem = 0, numnode = 0;
+  vis_ConnectNumber(p, SYS_ELEM, &numelem);
+  vis_ConnectNumber(p, SYS_NODE, &numnode);
+  const unsigned top = numnode > 0 ? unsigned(numnode) : 0u;
+  // An id beyond the count (or below 1, as an unsigned) marks entry count + 1 (entry 0
+  // for 0): no branch but the loop's, four ids a turn.
+  const unsigned spare = top + 1u;
+  const auto one = [used, spare](int id) {
+    const unsigned node = unsigned(id);
+    used[node < spare ? node : spare] = 1;
+  };
+  const auto mark = [one](const int* list, int64_t n) {
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      one(list[k]);
+      one(list[k + 1]);
+      one(list[k + 2]);
+      one(list[k + 3]);
+    }
+    for (; k < n; ++k) one(list[k]);
+  };
+  if (StoredLists(p, numelem)) return ForEachStoredRun(p, numelem, mark);
+  // dynamic mode (a deleted element names nothing) or a grid function: each list through
+  // the node buffer
+  for (int id = 1; id <= numelem; ++id) {
+    int n = 0, exists = 1;
+    if (p->mode == 1 && p->elembits) vsy_BitVecGet(p->elembits, id, &exists);
+    if (!exists) continue;
+    vis_ConnectElemNodeSize(p, id, &n);
+    if (n <= 0) continue;
+    if (!EnsureNodeBuf(p, "vis_ConnectNodeUsed", n)) return;
+    const int* list = ListOf(p, id, &n, p->nodebuf);
+    mark(list, n);
   }
 }
 

@@ -120,6 +120,10 @@ void vis_ConnectElemNode(vis_Connect* p, int id, int* num, int* nodes);
    next call (dynamic mode); num 0 and NULL through a grid function. */
 void vis_ConnectElemNodePtr(vis_Connect* p, int id, int* num, const int** nodes);
 void vis_ConnectAllElemNode(vis_Connect* p, int* nodes);
+/* Sets used[n] to 1 for each node n (1 to the node count) that an element's list
+   names, in one pass over the lists. used holds the node count + 2 entries: an id 0
+   sets entry 0, an id out of range entry count + 1; others are left as they are. */
+void vis_ConnectNodeUsed(vis_Connect* p, char* used);
 void vis_ConnectElemNodeSize(vis_Connect* p, int id, int* num);
 void vis_ConnectAllElemNodeSize(vis_Connect* p, int* nums);
 void vis_ConnectMaxElemNode(vis_Connect* p, int* num);

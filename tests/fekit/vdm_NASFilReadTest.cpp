@@ -308,6 +308,15 @@ TEST(NASFilRead, RefusedDecks)
        SYS_ERROR_OPERATION,
        "No nodes or elements defined: the file holds aerodynamic cards (SPLINE2) and no grid, a "
        "piece of a deck whose structure stands in another file"},
+      // names in lower case, among cards of other kinds, each named once, at most five
+      {"aerodynamic cards in lower case among others",
+       "$ panels\nparam,post,-1\ncaero1,601,701,2,20,10,,,1\n,-2.,0.,0.,5.7,-1.11,12.7,0.,2.5\n"
+       "caero1,901,701,3,7,4,,,1\n,-2.,0.,0.,3.5,-1.5,5.,0.,2.\npaero1,701\nmkaero1,.5\n"
+       "flfact,1,1.\nflutter,30,pk,1,2,3\naefact,1,0.,1.\nspline1,1,601\n",
+       SYS_ERROR_OPERATION,
+       "No nodes or elements defined: the file holds aerodynamic cards (CAERO1, PAERO1, MKAERO1, "
+       "FLFACT, FLUTTER) and no grid, a piece of a deck whose structure stands in another file; "
+       "the file ends at line 12 without ENDDATA"},
 
       {"an element on a missing grid", head + grids + "CROD,7,1,1,2\nCROD,12,1,1,99\n",
        SYS_ERROR_OPERATION, "Undefined element connection, element= 12, index= 2, node= 99"},

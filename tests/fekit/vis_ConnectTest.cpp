@@ -599,6 +599,64 @@ TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
   }
 }
 
+// The one-pass mark of the nodes the lists name holds what the lists read one by one
+// name, in every store: lists moved in the blocks and past a block's end, dynamic mode
+// with an element deleted, a grid function; a node no list names stays unmarked.
+TEST(vis_Connect, NodeUsedMarksWhatTheListsName)
+{
+  const auto check = [](vis_Connect* c, bool dynamic = false) {
+    const int nn = NumberOf(c, 1), ne = NumberOf(c, 4);
+    std::vector<char> want(size_t(nn) + 2, 0), got(size_t(nn) + 2, 0);
+    for (int id = 1; id <= ne; ++id) {
+      int exists = 1;
+      if (dynamic) vis_ConnectElemExists(c, id, &exists);
+      if (exists)  // an id out of range marks entry count + 1
+        for (int n : Nodes(c, id)) want[n >= 0 && n <= nn ? size_t(n) : size_t(nn) + 1] = 1;
+    }
+    vis_ConnectNodeUsed(c, got.data());
+    EXPECT_EQ(got, want);
+    return std::count(got.begin() + 1, got.end() - 1, 0);
+  };
+  {
+    SCOPED_TRACE("static, past a block");
+    ConnectPtr c;
+    const int ne = 65536 + 40;
+    const float x[3] = {0, 0, 0};
+    for (int id = 1; id <= 3 * ne + 7; ++id) vis_ConnectSetCoords(c, id, x);
+    for (int id = 1; id <= ne; ++id) AddHex(c, id, 3 * id);
+    // the last list grown in place moves nothing; one in the middle moves those behind it
+    vis_ConnectSetParami(c, 22, 1);
+    vis_ConnectSetTopology(c, 70, 7, 3, 0, 0);
+    vis_ConnectSetParami(c, 22, 0);
+    // the last list moved onto nodes of others: nodes 1, 2 and the last three unnamed
+    const int again[8] = {4, 5, 6, 7, 8, 9, 10, 11};
+    vis_ConnectSetElemNode(c, ne, again);
+    EXPECT_EQ(check(c), 5);
+  }
+  {
+    SCOPED_TRACE("dynamic, an element deleted");
+    ConnectPtr c;
+    vis_ConnectMode(c, 1);
+    for (int id = 1; id <= 5; ++id) AddHex(c, id, 2 * id);
+    vis_ConnectDelElem(c, 5);
+    EXPECT_EQ(check(c, true), 3);  // nodes 1, 16 and 17
+  }
+  {
+    SCOPED_TRACE("grid function");
+    ConnectPtr src;
+    const float x[3] = {1, 2, 3};
+    for (int id = 1; id <= 12; ++id) vis_ConnectSetCoords(src, id, x);
+    AddHex(src, 1, 1);
+    AddHex(src, 2, 3);
+    vis_GridFun* g = vis_GridFunBegin();
+    vis_ConnectGridFun(src, g);
+    ConnectPtr proxy;
+    vis_ConnectSetObject(proxy, 2070, g);
+    EXPECT_EQ(check(proxy), 2);  // nodes 11 and 12
+    vis_GridFunEnd(g);
+  }
+}
+
 TEST(vis_Connect, PartNamesAndDimensions)
 {
   ConnectPtr c;
