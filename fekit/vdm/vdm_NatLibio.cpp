@@ -229,6 +229,66 @@ void ReleaseLibrary(NatLib* p)
   p->lockfd = -1;
 }
 
+void (*g_natCommitPause)() = nullptr;
+
+// The writers of a library put their new file at its name one at a time: an update checks
+// that the library it copied still stands there and renames under this lock, and a library
+// written anew renames under it too, so that no rename falls between another's check and
+// its rename (the update holds its library for its whole run, the commit only for the
+// check, the sync and the rename). It is the lock of the folder the library is renamed
+// in, whose inode stays when the library's is replaced. The descriptor holding it; -1 where
+// the folder cannot be opened or has no locks (the rename goes on as before locks); -2,
+// with the cause, when another writer held it past the wait.
+int LockCommits(NatLib* p)
+{
+  char real[PATH_MAX + 1];
+  std::string folder = realpath(p->path, real) ? real : p->path;
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  long pause = 1000000;  // nanoseconds, doubled up to 20 ms
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec >= kNatHoldWait) {
+      std::snprintf(p->cause, sizeof p->cause,
+                    "another writer is putting a library in its place in the folder (waited "
+                    "%d s)",
+                    kNatHoldWait);
+      close(fd);
+      return -2;
+    }
+    const timespec nap{0, pause};
+    nanosleep(&nap, nullptr);
+    pause = std::min(pause * 2, 20000000L);
+  }
+  close(fd);
+  return -1;
+}
+
+// The new file of the library put at its name, under the writers' lock, and only over the
+// library an update copied: false with the cause when it is not, *refused then telling
+// that nothing was tried (the lock not had, or another library there).
+bool CommitUnderLock(NatLib* p, bool* refused)
+{
+  const int lock = p->replace->Beside() ? LockCommits(p) : -1;
+  *refused = lock == -2 || !StillHeld(p);
+  bool placed = false;
+  if (!*refused) {
+    if (g_natCommitPause) g_natCommitPause();
+    placed = p->replace->Commit();
+    if (!placed) std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
+  }
+  if (lock >= 0) close(lock);
+  return placed;
+}
+
 // The file at path opened to be updated: read where it stands, a new file made beside it
 // for the copy that the first write makes (a file that may not be replaced, or is no
 // regular file, is refused here). NULL with the error stored and the cause when it cannot
@@ -864,12 +924,10 @@ void vdm_NatLibioClose(vdm_NatLibio* p)
     } else if (p->replace) {
       // A new file takes the place of the path only when every write went into it, and only
       // over the library it copied: one that another writer put there meanwhile is not lost.
-      if (!p->failed && !StillHeld(p)) p->failed = 1;
-      if (!p->failed && p->replace->Commit()) {
+      bool refused = false;
+      if (!p->failed && CommitUnderLock(p, &refused)) {
         p->cause[0] = '\0';
       } else {
-        if (!p->failed && !p->replace->Cause().empty())
-          std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
         if (!p->cause[0]) std::snprintf(p->cause, sizeof p->cause, "%s", "a write failed");
         p->replace->Abandon();
         p->ierr = SYS_ERROR_FILE;
@@ -911,19 +969,20 @@ void vdm_NatLibioPublish(vdm_NatLibio* p)
   // The new file takes the place of its path now; what is written from then on goes to a
   // copy of it, as in an update. It is held before it stands at the name, so that no other
   // update gets in between.
-  if (!StillHeld(p)) {
+  const int next = open(p->replace->WorkPath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (next >= 0) flock(next, LOCK_EX | LOCK_NB);
+  bool refused = false;
+  const bool placed = CommitUnderLock(p, &refused);
+  if (refused) {
+    if (next >= 0) close(next);
     p->failed = 1;
     return void(NatFail(p, SYS_ERROR_FILE));
   }
-  const int next = open(p->replace->WorkPath().c_str(), O_RDONLY | O_CLOEXEC);
-  if (next >= 0) flock(next, LOCK_EX | LOCK_NB);
-  const bool placed = p->replace->Commit();
   ReleaseLibrary(p);
   if (placed)
     p->lockfd = next;
   else if (next >= 0)
     close(next);
-  if (!placed) std::snprintf(p->cause, sizeof p->cause, "%s", p->replace->Cause().c_str());
   delete p->replace;
   p->replace = nullptr;
   p->fp = placed ? OpenForUpdate(p, p->path) : nullptr;
@@ -935,6 +994,11 @@ void vdm_NatLibioPublish(vdm_NatLibio* p)
     return;
   }
   p->fd = fileno(p->fp);
+}
+
+void vdm_NatLibioSetCommitPause(void (*pause)())
+{
+  g_natCommitPause = pause;
 }
 
 const char* vdm_NatLibioWriteCause(vdm_NatLibio* p)

@@ -76,6 +76,10 @@ void vdm_NatLibioWriteHeader(vdm_NatLibio* p);
  * path now (its writes go there in place from then on): a write that fails
  * later goes back to this point. Nothing after a failed write. */
 void vdm_NatLibioPublish(vdm_NatLibio* p);
+/* For tests: called, when set, between the check that a library is still the one an
+   update copied and the rename of the new file over it (a race test holds it there);
+   NULL for none. */
+void vdm_NatLibioSetCommitPause(void (*pause)(void));
 void vdm_NatLibioHeaderSize(vdm_NatLibio* p, int* size);
 void vdm_NatLibioLinkSize(vdm_NatLibio* p, int* size);
 void vdm_NatLibioLayout(vdm_NatLibio* p, int* layout);

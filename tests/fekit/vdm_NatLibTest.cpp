@@ -9,6 +9,7 @@
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_NatLibio.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_Model.h"
 #include "vsy/vsy_MachInfo.h"
@@ -1027,6 +1028,136 @@ TEST(NatLib, UpdatesAtTheSameTimeLoseNoneToldDone)
             std::string::npos)
       << errors.Last().message;
   EXPECT_EQ(NatNames(path), std::vector<std::string>{"D2.T"});
+}
+
+namespace {
+
+// The library at path written anew with one dataset W.T of 768 integers: "" when the close
+// said it was done, else the code and what was reported.
+std::string NatWriteAnew(const std::string& path)
+{
+  ErrorRecorder errors;
+  NatLibrary m(2);
+  m.Open(path);
+  int code = vdm_DataFunError(m.df);
+  if (code == 0) {
+    const std::vector<int> values(768, 7);
+    const int idst = m.Def("W.T", int64_t(values.size()), 1, int(values.size()), 1);
+    vdm_DataFunWriteDataset(m.df, idst, values.data());
+    vdm_DataFunClose(m.df);
+    code = vdm_DataFunError(m.df);
+  }
+  std::string said = std::to_string(code) + ":";
+  for (const Report& r : errors.All()) said += " " + r.name + " " + r.message;
+  return code == 0 ? "" : said;
+}
+
+// A child running what, which writes what it returns to the pipe it is given; the pid.
+pid_t NatChild(int answer[2], const std::function<std::string()>& what)
+{
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    const std::string said = what();
+    const bool sent = write(answer[1], said.data(), said.size()) == ssize_t(said.size());
+    _exit(sent ? 0 : 2);
+  }
+  close(answer[1]);
+  return child;
+}
+
+// What the child said, once it has ended; "exit N" (or "signal N") when it ended otherwise.
+std::string NatChildSaid(pid_t child, int answer)
+{
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(answer, buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  close(answer);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return "lost";
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "exit " + std::to_string(WEXITSTATUS(status));
+  return said;
+}
+
+// The pipes of a held update: it says when it is between its check and its rename, and
+// waits there for a byte.
+int g_natHeld[2] = {-1, -1}, g_natGo[2] = {-1, -1};
+
+void NatHoldCommit()
+{
+  (void)!write(g_natHeld[1], "h", 1);
+  char go;
+  (void)!read(g_natGo[0], &go, 1);
+}
+
+}  // namespace
+
+// An update and a write anew of the same library in two processes: the write anew never
+// falls between the update's check that the library is still the one it copied and its
+// rename. Held there, the update finishes first and the write anew, which waits for it,
+// is what the library holds; started close together without a hold, a write anew told
+// done is always the library afterwards, and an update that is not told done says why.
+TEST(NatLib, AWriteAnewDuringAnUpdateIsNeverLost)
+{
+  TempDir dir;
+  const std::string path = dir.File("u.vdm");
+  {
+    SCOPED_TRACE("the update held between its check and its rename");
+    ASSERT_EQ(NatOneDataset(path), 0);
+    ASSERT_EQ(pipe(g_natHeld), 0);
+    ASSERT_EQ(pipe(g_natGo), 0);
+    int update[2], anew[2];
+    ASSERT_EQ(pipe(update), 0);
+    const pid_t updater = NatChild(update, [&] {
+      vdm_NatLibioSetCommitPause(NatHoldCommit);
+      return NatAddDataset(path, "U.T");
+    });
+    ASSERT_GE(updater, 0);
+    char held = 0;
+    ASSERT_EQ(read(g_natHeld[0], &held, 1), 1);
+    ASSERT_EQ(pipe(anew), 0);
+    const pid_t writer = NatChild(anew, [&] { return NatWriteAnew(path); });
+    ASSERT_GE(writer, 0);
+    // Time for the write anew to reach its rename: it waits there for the update.
+    usleep(300000);
+    int status = 0;
+    EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the write anew did not wait";
+    ASSERT_EQ(write(g_natGo[1], "g", 1), 1);
+    EXPECT_EQ(NatChildSaid(updater, update[0]), "");
+    EXPECT_EQ(NatChildSaid(writer, anew[0]), "");
+    EXPECT_EQ(NatNames(path), std::vector<std::string>{"W.T"});
+    for (int* ends : {g_natHeld, g_natGo})
+      for (int k : {0, 1}) close(ends[k]);
+  }
+  // Without a hold, the write anew started 0 to 78 ms after the update.
+  int anewDone = 0, updatesDone = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(NatOneDataset(path), 0);
+    int update[2], anew[2];
+    ASSERT_EQ(pipe(update), 0);
+    const pid_t updater = NatChild(update, [&] { return NatAddDataset(path, "U.T"); });
+    usleep(useconds_t(round % 40) * 2000);
+    ASSERT_EQ(pipe(anew), 0);
+    const pid_t writer = NatChild(anew, [&] { return NatWriteAnew(path); });
+    const std::string updateSaid = NatChildSaid(updater, update[0]);
+    const std::string anewSaid = NatChildSaid(writer, anew[0]);
+    const std::vector<std::string> names = NatNames(path);
+    if (anewSaid.empty())
+      EXPECT_EQ(names, std::vector<std::string>{"W.T"}) << "the write anew was told done";
+    else
+      EXPECT_NE(anewSaid.find(path + ": "), std::string::npos) << anewSaid;
+    if (!updateSaid.empty())
+      EXPECT_NE(updateSaid.find(path + ": another writer replaced the library"), std::string::npos)
+          << updateSaid;
+    anewDone += anewSaid.empty();
+    updatesDone += updateSaid.empty();
+  }
+  // Waiting for each other, neither kind is refused for the other.
+  EXPECT_EQ(anewDone, 40);
+  EXPECT_GT(updatesDone, 0);
 }
 
 // Every writer that puts a new file in the place of another syncs it before the rename:
