@@ -309,6 +309,9 @@ void vdm_CGNSVLibClose(vdm_CGNSVLib* p)
   if (p->frame.status == 2) p->solutionNames.clear();
   CgForgetDatasetObjects(p);
   const bool writing = p->frame.status == 2 && p->replace;
+  if (writing && p->ownsFile && p->fileIndex > 0 &&
+      !vdm_CGNSVLib_CloseWrittenFile(p, !p->writeCause.empty()) && p->writeCause.empty())
+    p->writeCause = "the file's last data could not be written";
   vdm_CGNSVLib_FreeOpenState(p);
   // The new file takes the place of the one at the path only once the model went into it
   // and no write failed; otherwise the file there stays as it was, and the close says so.

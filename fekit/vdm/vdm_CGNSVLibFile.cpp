@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1101,4 +1103,56 @@ bool vdm_CGNSVLib_OpenRead(vdm_CGNSVLib* p, const char* fn)
     return fail((lateCut.empty() ? "" : lateCut + "\n") + "CGNS Error: " + text);
   }
   return true;
+}
+
+bool vdm_CGNSVLib_CloseWrittenFile(vdm_CGNSVLib* p, bool failed)
+{
+  const int fileIndex = p->fileIndex;
+  p->fileIndex = 0;
+  p->ownsFile = 0;
+  int cgio = 0, type = 0;
+  double root = 0;
+  hid_t file = H5I_INVALID_HID;
+  if (cg_get_cgio(fileIndex, &cgio) == CG_OK && cgio_get_file_type(cgio, &type) == CG_OK &&
+      type == CG_FILE_HDF5 && cgio_get_root_id(cgio, &root) == CG_OK) {
+    hid_t node = H5I_INVALID_HID;
+    std::memcpy(&node, &root, sizeof node);
+    file = H5Iget_file_id(node);
+  }
+  bool flushed = !failed;
+  rlimit size{}, before{};
+  bool raised = false;
+  if (file >= 0) {
+    // Its error stack stays quiet: a flush that fails here is the close's to report.
+    H5E_auto2_t report = nullptr;
+    void* data = nullptr;
+    H5Eget_auto2(H5E_DEFAULT, &report, &data);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    flushed = flushed && H5Fflush(file, H5F_SCOPE_LOCAL) >= 0;
+    if (!flushed) {
+      // What the cache still holds cannot reach the file (the disk is full, or the file at
+      // its size limit), and a close that fails its flush leaves the HDF5 library holding a
+      // file it half ended: it refuses files from then on and crashes at the process's
+      // end. The file is given up (it is removed after): its descriptor is made one of
+      // memory, which takes the close's last writes and the setting of its size, with the
+      // process's size limit raised as far as it may be for the close.
+      void* handle = nullptr;
+      const int memory = memfd_create("cgns-given-up", MFD_CLOEXEC);
+      if (memory >= 0 && H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) >= 0 && handle) {
+        const int fd = *static_cast<int*>(handle);
+        if (fd >= 0) dup3(memory, fd, O_CLOEXEC);
+      }
+      if (memory >= 0) close(memory);
+      if (getrlimit(RLIMIT_FSIZE, &before) == 0 && before.rlim_cur != before.rlim_max) {
+        size = before;
+        size.rlim_cur = size.rlim_max;
+        raised = setrlimit(RLIMIT_FSIZE, &size) == 0;
+      }
+    }
+    H5Fclose(file);
+    H5Eset_auto2(H5E_DEFAULT, report, data);
+  }
+  const bool closed = cg_close(fileIndex) == CG_OK;
+  if (raised) setrlimit(RLIMIT_FSIZE, &before);
+  return flushed && closed;
 }

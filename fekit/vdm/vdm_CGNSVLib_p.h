@@ -199,6 +199,11 @@ void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
                                 vdm_Library* library, vis_Connect* connect,
                                 vsy_HashTable* propTable);
 void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p);
+// Closes the file written (its index then 0). An HDF5 file whose writes failed (failed),
+// or whose last data cannot be flushed, is given up first, so that the close ends it in
+// the HDF5 layer as well and the library opens files after it as before. False when the
+// file did not get all of its data or its close failed.
+bool vdm_CGNSVLib_CloseWrittenFile(vdm_CGNSVLib* p, bool failed);
 // Opens p->path for reading into p->fileIndex and sets p->fileSize; false after reporting
 // code 6 under fn: "filename= %s\nCGNS Error: %s" when the file cannot be opened or the
 // CGNS library refuses it, "filename= %s\nThe CGNS library failed on this file" when the

@@ -162,6 +162,16 @@ herr_t H5Fget_filesize(hid_t file_id, hsize_t* size)
   return H5Call(VSY_H5_ENTRY(H5Fget_filesize), -1, file_id, size);
 }
 
+herr_t H5Fflush(hid_t object_id, H5F_scope_t scope)
+{
+  return H5Call(VSY_H5_ENTRY(H5Fflush), -1, object_id, scope);
+}
+
+herr_t H5Fget_vfd_handle(hid_t file_id, hid_t fapl, void** file_handle)
+{
+  return H5Call(VSY_H5_ENTRY(H5Fget_vfd_handle), -1, file_id, fapl, file_handle);
+}
+
 htri_t H5Fis_hdf5(const char* filename)
 {
   return H5Call(VSY_H5_ENTRY(H5Fis_hdf5), -1, filename);

@@ -92,8 +92,10 @@ struct ChildRun {
 
 // Runs body in a child process under a file-size limit of bytes (0: none), the signal
 // that the limit raises left at its default, so that a write past it ends the child
-// unless the code under test keeps it from doing so.
-inline ChildRun InChild(rlim_t bytes, const std::function<std::string()>& body)
+// unless the code under test keeps it from doing so. With exitNormally the child ends
+// through exit, its libraries' own shutdown run (a crash there is a signal), not _exit.
+inline ChildRun InChild(rlim_t bytes, const std::function<std::string()>& body,
+                        bool exitNormally = false)
 {
   ChildRun run;
   int pipefd[2];
@@ -111,6 +113,8 @@ inline ChildRun InChild(rlim_t bytes, const std::function<std::string()>& body)
     }
     const std::string text = body();
     const ssize_t wrote = write(pipefd[1], text.data(), text.size());
+    close(pipefd[1]);
+    if (exitNormally) std::exit(wrote == ssize_t(text.size()) ? 0 : 2);
     _exit(wrote == ssize_t(text.size()) ? 0 : 2);
   }
   close(pipefd[1]);

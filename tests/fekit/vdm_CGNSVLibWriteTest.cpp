@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1391,29 +1392,138 @@ TEST(CGNSVLibWrite, FlowEquationRefusals)
   }
 }
 
+// A model of nodes (a sheet 100 nodes wide) and one hexahedron, with a node vector state
+// of them: big enough that its writes meet a small size limit or a full disk.
+struct CgnsBigVector {
+  explicit CgnsBigVector(int nodes)
+      : model(Sheet(nodes), {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}})
+  {
+    vis_StatePre(st, 2);
+    vis_StateDef(st, nodes, 1, 0, 1);
+    vis_StateSetObject(st, 2070, model.gf);
+    for (int n = 1; n <= nodes; ++n) {
+      const double v[3] = {double(n), -0.5 * n, 0.25 * n + 1};
+      vis_StateSetDatadv(st, n, v);
+    }
+    vis_RPropDef(rprop, 1, 0);
+    vis_RPropSetIds(rprop, 1, 0, 0);
+    vis_RPropSetType(rprop, Root("V"));
+  }
+  ~CgnsBigVector()
+  {
+    vis_RPropEnd(rprop);
+    vis_StateEnd(st);
+  }
+  CgnsBigVector(const CgnsBigVector&) = delete;
+  CgnsBigVector& operator=(const CgnsBigVector&) = delete;
+  static std::vector<std::array<double, 3>> Sheet(int nodes)
+  {
+    std::vector<std::array<double, 3>> xyz(static_cast<size_t>(nodes));
+    for (int n = 0; n < nodes; ++n) xyz[size_t(n)] = {double(n % 100), double(n / 100), 0.0};
+    return xyz;
+  }
+  CgnsKitModel model;
+  vis_State* st = vis_StateBegin();
+  vis_RProp* rprop = vis_RPropBegin();
+};
+
+// An HDF5 write that fails on a full disk, in its model or in its state, closes what it
+// opened in the file's layers: in the same process HDF5 and ADF files open after it with
+// all their datasets, an HDF5 file written anew reads back, and the process ends cleanly
+// (a crash in the libraries' shutdown at its exit fails the test).
+TEST(CGNSVLibWrite, AFailedHdf5WriteLeavesTheLibraryAsBefore)
+{
+  CgnsBigVector big(100000);
+  CgnsKitModel& model = big.model;
+  vis_State* st = big.st;
+  vis_RProp* rprop = big.rprop;
+  TempDir dir;
+  const std::string real = kittest::RealDataFolder("cgns");
+  const kittest::ChildRun run = kittest::InChild(
+      0,
+      [&]() -> std::string {
+        std::string said;
+        const std::string disk = dir.File("disk");
+        std::filesystem::create_directory(disk);
+        kittest::SmallDisk small(disk);
+        const struct {
+          const char* name;
+          bool state;  // the model goes in whole, the state fails
+          bool full;   // on a full disk, not past a size limit
+        } rows[] = {{"model", false, false}, {"state", true, false}, {"full disk", false, true}};
+        for (const auto& row : rows) {
+          if (row.full && !small.Mounted()) continue;
+          ErrorRecorder errors;
+          const std::string path = (row.full ? disk : dir.Path()) + "/" + row.name + ".cgns";
+          std::unique_ptr<kittest::FileSizeLimit> limit;
+          if (row.full) {
+            // room for the file's first records only
+            small.Fill();
+            const std::string fill = disk + "/fill";
+            if (truncate(fill.c_str(), off_t(std::filesystem::file_size(fill)) - 65536) != 0)
+              return "no room made";
+          } else if (!row.state) {
+            limit.reset(new kittest::FileSizeLimit(102400));
+          }
+          Writer w(path, 1, 0x02);
+          vdm_CGNSVLibWriteModel(w.lib, model.m);
+          if (row.state) {
+            off_t size = 0;  // of the new file beside the path
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+              if (entry.is_regular_file())
+                size = std::max(size, off_t(std::filesystem::file_size(entry.path())));
+            limit.reset(new kittest::FileSizeLimit(rlim_t(size + 4096)));
+            vdm_CGNSVLibWriteState(w.lib, rprop, st);
+          }
+          if (limit && !limit->Active()) return "no size limit";
+          const bool wrote = errors.Count() == 0;
+          errors.Clear();
+          vdm_CGNSVLibClose(w.lib);
+          said += std::string(row.name) + ": " + (wrote ? "written " : "") +
+                  std::to_string(errors.Count() ? errors.Last().code : 0) + " " +
+                  std::to_string(std::filesystem::exists(path)) + "\n";
+          small.Unfill();
+        }
+        for (const char* name : {"cgnslib_vers-3000.cgns", "sqnz_s.adf.cgns"}) {
+          Reader r(real + "/" + name);
+          int datasets = 0;
+          vdm_CGNSVLibGetNumDatasets(r.lib, &datasets);
+          said += std::string(name) + ": " + std::to_string(r.error) + " " +
+                  std::to_string(datasets) + "\n";
+        }
+        const std::string again = dir.File("again.cgns");
+        {
+          Writer w(again, 1, 0x02);
+          vdm_CGNSVLibWriteModel(w.lib, model.m);
+          vdm_CGNSVLibWriteState(w.lib, rprop, st);
+          vdm_CGNSVLibClose(w.lib);
+          said += "written: " + std::to_string(vdm_CGNSVLibError(w.lib)) + "\n";
+        }
+        Reader r(again);
+        said += "read back: " + std::to_string(r.error) + " " +
+                std::to_string(r.error ? 0 : r.Count(1)) + "\n";
+        return said;
+      },
+      true);
+  EXPECT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.text;
+  const std::string full =
+      run.text.find("full disk: ") != std::string::npos ? "full disk: 6 0\n" : "";
+  EXPECT_EQ(run.text, "model: 6 0\nstate: 6 0\n" + full +
+                          "cgnslib_vers-3000.cgns: 0 35\nsqnz_s.adf.cgns: 0 41\nwritten: 0\n"
+                          "read back: 0 100000\n");
+}
+
 // A disk that fills while a state goes out: the write that fails names the field or the
 // solution, the CGNS library's text and the cause the disk gives, in either file layer
 // (one of which says only that its write failed), and the close fails with that cause,
-// leaving no file at the path. Each runs in a child: the HDF5 layer is left unable to
-// open files after a close it failed.
+// leaving no file at the path. Each runs in a child, under a size limit of its own.
 TEST(CGNSVLibWrite, AStateOnAFullDiskNamesWhatFailedAndWhy)
 {
   constexpr int kNodes = 300007;
-  std::vector<std::array<double, 3>> xyz(static_cast<size_t>(kNodes));
-  for (int n = 0; n < kNodes; ++n) xyz[size_t(n)] = {double(n % 100), double(n / 100), 0.0};
-  CgnsKitModel model(xyz, {{7, 0, 0, 0, {1, 2, 102, 101, 10001, 10002, 10102, 10101}, 1}});
-  vis_State* st = vis_StateBegin();
-  vis_StatePre(st, 2);
-  vis_StateDef(st, kNodes, 1, 0, 1);
-  vis_StateSetObject(st, 2070, model.gf);
-  for (int n = 1; n <= kNodes; ++n) {
-    const double v[3] = {double(n), -0.5 * n, 0.25 * n + 1};
-    vis_StateSetDatadv(st, n, v);
-  }
-  vis_RProp* rprop = vis_RPropBegin();
-  vis_RPropDef(rprop, 1, 0);
-  vis_RPropSetIds(rprop, 1, 0, 0);
-  vis_RPropSetType(rprop, Root("V"));
+  CgnsBigVector big(kNodes);
+  CgnsKitModel& model = big.model;
+  vis_State* st = big.st;
+  vis_RProp* rprop = big.rprop;
   const struct {
     int fileType;
     const char* layer;
@@ -1462,8 +1572,6 @@ TEST(CGNSVLibWrite, AStateOnAFullDiskNamesWhatFailedAndWhy)
     EXPECT_NE(close.find("File too large"), std::string::npos) << close;
     EXPECT_FALSE(std::filesystem::exists(path));
   }
-  vis_RPropEnd(rprop);
-  vis_StateEnd(st);
 }
 
 }  // namespace
