@@ -9,6 +9,7 @@
 #include "KxQString.h"
 #include "KxViewManager.h"
 #include "MqApplicationCore.h"
+#include "MqDataManager.h"
 #include "MqGlobals.h"
 #include "MqUILinkWindow.h"
 #include "MqProject.h"
@@ -87,6 +88,8 @@ class KeptProject {
   // Why the project is not kept, or did not come back; empty when it was, or when there
   // was none.
   const KxString& Why() const { return m_sWhy; }
+  // There was a project and no copy of it could be made.
+  bool Lost() const { return m_sPath.IsEmpty() && !m_sWhy.IsEmpty(); }
 
  private:
   KxString m_sName;
@@ -148,6 +151,18 @@ int MqCMProject::Open(const KxString& fileName)
       return code;
     }
   KeptProject kept(application ? application->GetProject() : nullptr);
+  // Without its copy the open project would be gone for good if the new one failed to
+  // load: the open is refused before the close, saying why, unless the project holds no
+  // database (a new project's window is all a failure would leave of it).
+  const MqDataManager* data = GetDataManager();
+  if (kept.Lost() && data && data->GetNumDatabases() > 0) {
+    const int code = ReportError(
+        u"Error opening project file %s: the project open now cannot be "
+        u"kept while another opens: %s",
+        ~fileName, ~kept.Why());
+    ReportInfo(u"The project open before stays open");
+    return code;
+  }
   if (application) application->CloseProject();
   if (GetUILink()) GetUILink()->ProjectClosed();
   if (!application || !application->CreateNewProject(false))
