@@ -17,6 +17,7 @@
 #include "AppKxFFixture.h"
 #include "fekit/FileSizeLimitSupport.h"
 #include "AppTestSupport.h"
+#include "KxDatabase.h"
 #include "MqDataManager.h"
 #include "MqProject.h"
 #include "MqViewCaseManager.h"
