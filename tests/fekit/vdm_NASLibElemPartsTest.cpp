@@ -506,8 +506,7 @@ TEST(NASLibElemParts, SuperelementsJoinedAtTheirBoundaryAreOneModel)
     SCOPED_TRACE(ws);
     const Op2Image image = PartsJoinedFixture(ws);
     if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
-      std::ofstream(std::string(seeds) + "/seed_joined_sets" + std::to_string(ws),
-                    std::ios::binary)
+      std::ofstream(std::string(seeds) + "/seed_joined_sets" + std::to_string(ws), std::ios::binary)
           << image.Bytes();
     TempDir dir;
     {

@@ -172,8 +172,8 @@ TEST(NastranOp2LocalSystems, FluidPointsOfAFluidStructureRunLieWhereTheDeckPlace
     GTEST_SKIP() << "no suite file " << dir << "ac10707a.op2";
   apptest::ScratchFolder folder;
   for (const char* name : {"ac10707a.op2", "ac10707a.bdf"})
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(dir + name),
-                            QString::fromStdString(folder.File(name))));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(dir + name), QString::fromStdString(folder.File(name))));
   std::string said, deckSaid;
   const kxftext::Values shown = ShownValues(folder, "ac10707a.op2", "op2.kxf", &said);
   const kxftext::Values fromDeck = ShownValues(folder, "ac10707a.bdf", "deck.kxf", &deckSaid);

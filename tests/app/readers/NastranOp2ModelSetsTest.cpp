@@ -72,8 +72,8 @@ TEST(NastranOp2ModelSets, FluidPointsOfTheGridRecordsLieWhereTheirRecordsPlaceTh
     int id;
     double x[3];
     int cd;
-  } grids[] = {{1, {0, 0, 0}, 0},      {2, {1, 0, 0}, 0},  {3, {0, 1, 0}, 0},
-               {4, {0, 0, 1}, 0},      {100, {0, 0, 0.01}, -1}, {124, {1, 0, 1}, -1}};
+  } grids[] = {{1, {0, 0, 0}, 0}, {2, {1, 0, 0}, 0},       {3, {0, 1, 0}, 0},
+               {4, {0, 0, 1}, 0}, {100, {0, 0, 0.01}, -1}, {124, {1, 0, 1}, -1}};
   for (int ws : {4, 8}) {
     SCOPED_TRACE(ws);
     Op2Image img(ws, false);
