@@ -113,6 +113,21 @@ void NASLibEndChildren(vdm_NASLib* lib)
   lib->frame.nests = 0;
 }
 
+// A superelement's model set read into a library of its own is not part of the model the
+// parent shows: that is said, with where the set starts and what it holds.
+void NASLibNoteApart(const vdm_NASLib* child)
+{
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "The superelement model set at byte %lld (%s %d: %d grid(s), %d element(s)) "
+                "is read, with the result tables that name it, into a superelement library of "
+                "its own: it is not part of the model shown",
+                static_cast<long long>(child->startpos),
+                child->seidmade ? "model set" : "superelement", child->seidself,
+                child->frame.numnode, child->frame.numelem);
+  vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+}
+
 }  // namespace
 
 vdm_NASLib::vdm_NASLib()
@@ -381,6 +396,7 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
     if (!scanned) break;
     more = 0;
     vdm_NASLib_OpenOUTPUT2(scanned, &position, &more);
+    if (!scanned->frame.ierr) NASLibNoteApart(scanned);
   }
   f->current = f;
 }

@@ -954,7 +954,8 @@ void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
         int cd = e->w[at];
         const int ps = e->w[at + 1];
         if (id <= 0 || GeomNodeIndex(lib, id)) continue;
-        if (cd == -1) cd = 0, kind = 2;
+        // An output system of -1 marks a fluid point of a fluid-structure model: a grid at
+        // its place like any other, which names no system its vectors are given in.
         GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
         lib->gridsource = 1;
       } else if (code == 457) {

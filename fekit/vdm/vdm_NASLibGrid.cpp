@@ -10,6 +10,7 @@
 #include "vdm/vdm_NASDataLoc.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibElem.h"
+#include "vdm/vdm_NASLibModel_p.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_DblVec.h"
@@ -118,6 +119,27 @@ bool NASNameIs(const char* name, const char* text)
 {
   const size_t n = std::strlen(text);
   return std::strncmp(name, text, n) == 0 && (name[n] == 0 || name[n] == ' ');
+}
+
+// The system a grid table gives its vectors in, by its name: a B-table (BOUGV1, BOPHIG, ...)
+// the basic system, whatever the grids' output systems (1); an O-table, or a table derived
+// from one (its RMS, peak or crossing forms), each grid's output system (0); any other name
+// (normalised scaled vectors, the response analysis forms) does not tell (2).
+int NASGridTableSystem(const char* name)
+{
+  if (name[0] == 'B') return 1;
+  if (name[0] == 'O') return 0;
+  for (const char* kind : {"OUG", "OPG", "OQG", "OQM"})
+    if (std::strstr(name, kind)) return 0;
+  return 2;
+}
+
+// Vectors of a table whose system is not each grid's output system are left as the file
+// gives them: a basic-system table needs no turn, and one whose system its name does not
+// tell is said once, naming it.
+bool NASGridTableTurned(vdm_NASLib* lib, const char* name)
+{
+  return lib->nodesys && NASGridTableSystem(name) == 0;
 }
 
 // One result kind of an identification record: the row of the nodal
@@ -1125,7 +1147,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
           vdm_Dataset* ds = nullptr;
           // Grids with an output system give their vectors in that system:
           // the node link lets the data model turn them into basic axes.
-          const int cidlink = lib->nodesys && (kind.count == 3 || kind.count == 6);
+          const int cidlink = NASGridTableTurned(lib, name) && (kind.count == 3 || kind.count == 6);
           vdm_DatasetDefNodeResult(0, root, ncomp, comps, qual[0] ? qual : nullptr, 0, partcplx, 0,
                                    cidlink, kind.count, ncol, id1, step, part ? firstnumber : 0,
                                    &ds);
@@ -1186,6 +1208,16 @@ extern "C" {
 void vdm_NASLibScanGridTable(vdm_NASLib* lib, const char* name, int* error)
 {
   *error = 0;
+  if (lib->nodesys && NASGridTableSystem(name) == 2) {
+    const int n = vdm_NASLibNameLength(name);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Table %.*s does not tell whether its grid vectors are in the basic system or "
+                  "in each grid's output system: they are shown as the file gives them, not "
+                  "turned",
+                  n, name);
+    vsy_ErrorReport("vdm_NASLib_OpenOUTPUT2", SYS_ERROR_NONE, text);
+  }
   {
     int ident[kIdentWords];
     // Tables of a sort-1 name may hold sort-2 records (sort codes 2, 3, 5
@@ -1567,7 +1599,7 @@ bool NASDeclareHistory(vdm_NASLib* lib, const char* name, const NASHistRun& run)
   vdm_NASLibAddStatComp(run.statistic, &ncomp, comps);
   int id1 = run.subcase, id2 = 0;
   vdm_IdOffsetUpdate(lib->frame.idrule, lib->frame.idoffset, lib->frame.idfirst, &id1, &id2);
-  const int cidlink = lib->nodesys && (run.nvalues == 3 || run.nvalues == 6);
+  const int cidlink = NASGridTableTurned(lib, name) && (run.nvalues == 3 || run.nvalues == 6);
   int firstnumber = 0;
   for (int part = 0; part < (run.cplx ? 2 : 1); ++part) {
     const int partcplx = run.cplx ? run.cplx + 2 * part : 0;

@@ -568,6 +568,43 @@ bool NASIsSuperGeometry(const char* name8)
   return false;
 }
 
+// A superelement's model set whose grids (a GEOM1S block of grid records, with their ids and
+// places) include some grids of the sets before it, beside its own, is a part of the same structure, joined to
+// them at its boundary grids: it joins their model while no result table has been read, so
+// that the result tables of every superelement, which name the sets in no order the file
+// states, find their grids and elements in the one model, as the deck of the run shows
+// them. Sets of grids of their own (an external superelement, placed where the model names
+// it) and sets given by internal index (GPLS, GPDTS) each become a library of their own.
+// The reader is left at the block's head. -1 on a read failure.
+int NASJoinsModel(vdm_NASLib* lib, const char* name8, int64_t blockpos)
+{
+  if (lib->modeldone || lib->userconnect || std::memcmp(name8, "GEOM1S  ", 8) != 0 ||
+      !lib->senodes.empty() || !lib->seplace.empty() || lib->frame.numnode <= 0)
+    return 0;
+  int64_t known = 0, grids = 0;
+  vdm_NASLibRecord rec;
+  for (;;) {
+    const int got = vdm_NASLibReadRecord(lib, &rec, 1);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    if (rec.type == 1) {
+      const int entry = rec.length ? rec.length : (rec.precision == 2 ? 11 : 8);
+      for (int p = 0; p + entry <= rec.Size(); p += entry, ++grids)
+        known += vdm_NASLibNodeIndex(lib, rec.I(p)) > 0;
+    }
+    if (rec.last) break;
+  }
+  // A set of none but known grids repeats a model rather than joining one.
+  const bool shares = known > 0 && known < grids;
+  if (vdm_NASLibioError(lib->io)) return -1;
+  vdm_NASLibioSeek(lib->io, blockpos);
+  char name[9];
+  int trailer[7], recno = 0, header[4], end = 0;
+  vdm_NASLibioReadHeader(lib->io, name, trailer, &recno, header, &end);
+  if (end || vdm_NASLibioError(lib->io)) return -1;
+  return shares ? 1 : 0;
+}
+
 // The words of the rest of the current block folded into one digest (64-bit FNV-1a over
 // each record's integers and reals). false on a read error.
 bool NASBlockDigest(vdm_NASLib* lib, uint64_t* digest)
@@ -757,10 +794,21 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       if (!NASPassBlock(lib)) return;
       continue;
     }
+    int joins = 0;
     if (NASIsSuperGeometry(name)) {
       if (!lib->multise) {
         std::memcpy(lib->firstgeom, name, 9);
         lib->multise = 1;
+      } else if (std::memcmp(lib->firstgeom, name, 8) == 0 &&
+                 (joins = NASJoinsModel(lib, name, blockpos)) != 0) {
+        if (joins < 0) {
+          const int code = vdm_NASLibioError(lib->io);
+          NASScanReadFail(lib, code ? code : SYS_ERROR_FORMAT, "IO error");
+          return;
+        }
+        // The next superelement's model set joins the model: its tables are read as the
+        // first set's were.
+        lib->geom3done = lib->geom4done = lib->dynamicsdone = lib->eptdone = lib->mptdone = 0;
       } else if (std::memcmp(lib->firstgeom, name, 8) == 0) {
         // The next superelement starts here; this one ends with its model.
         *position = blockpos;

@@ -448,7 +448,10 @@ TEST(NASLibElemHistory, ChildTablesGoToTheSuperelementTheyName)
   HistLib owner = HistOpen(dir.Write("se.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
-  EXPECT_EQ(rec.Count(), 0u);
+  // The second set repeats the first one's grids: a library of its own, which is said.
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_NE(rec.Last().message.find("into a superelement library of its own"), std::string::npos)
+      << rec.Last();
   ASSERT_EQ(lib->numchild, 1);
   auto histories = [&] {
     std::vector<std::string> out;

@@ -451,7 +451,10 @@ TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
   PartsLib owner = PartsOpen(dir.Write("se.op2", img.Bytes()));
   vdm_NASLib* lib = owner.get();
   ASSERT_EQ(vdm_NASLibError(lib), 0);
-  EXPECT_EQ(rec.Count(), 0u);
+  // The superelement's grids are its own: a library of its own, which is said.
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_NE(rec.Last().message.find("into a superelement library of its own"), std::string::npos)
+      << rec.Last();
   ASSERT_EQ(lib->numchild, 1);
   EXPECT_EQ(PartsNames(lib), (std::vector<std::string>{"S.E:2:1", "S.EL:2:1"}));
   auto ds = kittest::Op2DatasetIndex(lib);
@@ -465,6 +468,81 @@ TEST(NASLibElemParts, ChildTablesGoToTheSuperelementTheyName)
   ASSERT_EQ(v.size(), 6u);
   EXPECT_EQ(v[0], 30.0f);
   vdm_NASLibLibDataset(lib, 2, 0);
+}
+
+// Superelement 1's model set (grids 1 to 4, tetrahedron 1) and the residual's (grids 2 to
+// 5, tetrahedron 2), joined at grids 2, 3 and 4; then the stress table of each, the
+// residual's first, as a solver writes them.
+Op2Image PartsJoinedFixture(int ws)
+{
+  auto named = [](int seid) {
+    char id[9];
+    std::snprintf(id, sizeof id, "%8d", seid);
+    return std::string(96, ' ') + "   SUPERELEMENT " + id;
+  };
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  const double at[6][3] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int first : {1, 2}) {
+    Op2Words g{{4501, 45, 1}, ws};
+    for (int k = first; k < first + 4; ++k)
+      g.I(k).I(0).F(at[k][0]).F(at[k][1]).F(at[k][2]).I(0).I(0).I(0);
+    img.Block("GEOM1S  ", {g.w});
+    img.Block("GEOM2S  ", {PartsTet(ws, first, first)});
+  }
+  img.Block("OES1X   ", {PartsIdent(ws, 1, {}, named(0)), PartsEntry(ws, 2, 20)});
+  img.Block("OES1X   ", {PartsIdent(ws, 1, {}, named(1)), PartsEntry(ws, 1, 10)});
+  img.EndOfData();
+  return img;
+}
+
+// Two superelements' model sets joined at boundary grids are one model: every grid once,
+// both elements, and each element's stresses from the table of the superelement that names
+// it, whichever set came first; no set is left out, so nothing is said; every cut copy
+// opens or fails cleanly.
+TEST(NASLibElemParts, SuperelementsJoinedAtTheirBoundaryAreOneModel)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    const Op2Image image = PartsJoinedFixture(ws);
+    if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"))
+      std::ofstream(std::string(seeds) + "/seed_joined_sets" + std::to_string(ws), std::ios::binary)
+          << image.Bytes();
+    TempDir dir;
+    {
+      ErrorRecorder rec;
+      PartsLib owner = PartsOpen(dir.Write("sets.op2", image.Bytes()));
+      vdm_NASLib* lib = owner.get();
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+      EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      EXPECT_EQ(lib->numchild, 0);
+      auto ds = kittest::Op2DatasetIndex(lib);
+      std::vector<float> ids = kittest::Op2ReadDataset(lib, ds["NID.N"]);
+      ASSERT_EQ(ids.size(), 5u);
+      int n = 0;
+      vdm_NASLibGetNumEntities(lib, 4, &n);
+      EXPECT_EQ(n, 2);
+      // The centre's first value of each tetrahedron: 10 for element 1 (superelement 1's
+      // table), 20 for element 2 (the residual's), each in its table's dataset.
+      std::map<int, float> centre;
+      for (const std::string& name : PartsNames(lib)) {
+        if (name.rfind("S.E:1:1", 0) != 0) continue;
+        const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[name]);
+        ASSERT_EQ(v.size(), 12u) << name;
+        for (int e = 0; e < 2; e++)
+          if (v[size_t(6 * e)] != 0.0f) centre[e + 1] = v[size_t(6 * e)];
+      }
+      EXPECT_EQ(centre, (std::map<int, float>{{1, 10.0f}, {2, 20.0f}}));
+    }
+    for (size_t len : image.CutLengths()) {
+      SCOPED_TRACE(len);
+      ErrorRecorder rec;
+      PartsLib lib = PartsOpen(dir.Write("t.op2", image.Bytes().substr(0, len)));
+      for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+        if (name.find(".E") != std::string::npos) kittest::Op2ReadDataset(lib.get(), i);
+      vdm_NASLibError(lib.get());
+    }
+  }
 }
 
 TEST(NASLibElemParts, TruncatedCopies)

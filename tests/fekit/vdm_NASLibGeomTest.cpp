@@ -873,7 +873,12 @@ TEST(NASLibGeom, TwoSuperelements)
   int error = 0;
   vdm_NASLib* lib = GeomOpen(dir.Write("se.op2", img.Bytes()), &error);
   ASSERT_EQ(error, 0);
-  EXPECT_EQ(rec.Count(), 0u);
+  // A set of grids of its own is a library of its own: the notice says where it starts and
+  // what it holds.
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_NE(rec.Last().message.find("(superelement 1: 4 grid(s), 2 element(s)) is read"),
+            std::string::npos)
+      << rec.Last();
   ASSERT_EQ(lib->numchild, 1);
   int n = 0;
   vdm_NASLibGetNumEntities(lib, 1, &n);
@@ -1283,7 +1288,9 @@ TEST(NASLibGeom, ExternalSuperelementPlacement)
         << img.Bytes();
   vdm_NASLib* lib = GeomOpen(dir.Write("ext.op2", img.Bytes()), &error);
   ASSERT_EQ(error, 0);
-  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(rec.Count(), 1u);  // the superelement's own library, said
+  EXPECT_NE(rec.Last().message.find("superelement library of its own"), std::string::npos)
+      << rec.Last();
   ASSERT_EQ(lib->numchild, 1);
   vis_Connect* c = vdm_NASLibModel(lib);
   int numelem = 0, e = 2, pid = 0;

@@ -42,6 +42,19 @@ void ExpectNear(const std::vector<double>& shown, const std::array<double, 3>& w
         << what << " component " << i;
 }
 
+// Every grid the deck road shows lies where the results file's road shows it.
+void ExpectDeckPositions(const kxftext::Values& shown, const kxftext::Values& fromDeck,
+                         const std::string& deckSaid)
+{
+  EXPECT_EQ(fromDeck.positions.size(), shown.positions.size()) << deckSaid;
+  for (const auto& [grid, at] : fromDeck.positions) {
+    const auto found = shown.positions.find(grid);
+    ASSERT_NE(found, shown.positions.end()) << "grid " << grid;
+    ExpectNear({found->second[0], found->second[1], found->second[2]}, at,
+               "grid " + std::to_string(grid) + " against the deck");
+  }
+}
+
 }  // namespace
 
 TEST(NastranOp2LocalSystems, GridsOfALocalSystemAndTheirResultsShowInBasicAsTheDeckPlacesThem)
@@ -70,13 +83,7 @@ TEST(NastranOp2LocalSystems, GridsOfALocalSystemAndTheirResultsShowInBasicAsTheD
   // The deck of the same run places every grid where the results file's road does.
   std::string deckSaid;
   const kxftext::Values fromDeck = ShownValues(folder, "ab4.dat", "deck.kxf", &deckSaid);
-  EXPECT_EQ(fromDeck.positions.size(), shown.positions.size()) << deckSaid;
-  for (const auto& [grid, at] : fromDeck.positions) {
-    const auto found = shown.positions.find(grid);
-    ASSERT_NE(found, shown.positions.end()) << "grid " << grid;
-    ExpectNear({found->second[0], found->second[1], found->second[2]}, at,
-               "grid " + std::to_string(grid) + " against the deck");
-  }
+  ExpectDeckPositions(shown, fromDeck, deckSaid);
   // The node vectors of grids with output system 2, each in basic axes: the load the deck
   // gives grid 4 in system 2 (FORCE 150 along x' and FORCE1 150 towards grid 5) is
   // (0, -240, 0); grid 6's reaction and grid 4's displacement as the solver's basic ones.
@@ -152,4 +159,33 @@ TEST(NastranOp2LocalSystems, ARigidElementOfSeveralWeightGroupsOpensWithItsModes
     if (!states[s]->m_bGroup) modes.push_back(apptest::Utf8(states[s]->m_sName));
   EXPECT_EQ(modes, (std::vector<std::string>{"Frequency (1, 1) 0.02274", "Frequency (1, 2) 0.02274",
                                              "Frequency (1, 3) 0.08762"}));
+}
+
+// A fluid-structure run's fluid points (output system -1 in their grid records) lie where
+// their records put them on the results file's road, as the deck of the same run places
+// them: the fluid elements joining them are drawn where the deck draws them, not at the
+// origin.
+TEST(NastranOp2LocalSystems, FluidPointsOfAFluidStructureRunLieWhereTheDeckPlacesThem)
+{
+  const std::string dir = realfiles::Suite("nastran") + "models/other/";
+  if (!realfiles::Exists(dir + "ac10707a.op2") || !realfiles::Exists(dir + "ac10707a.bdf"))
+    GTEST_SKIP() << "no suite file " << dir << "ac10707a.op2";
+  apptest::ScratchFolder folder;
+  for (const char* name : {"ac10707a.op2", "ac10707a.bdf"})
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(dir + name), QString::fromStdString(folder.File(name))));
+  std::string said, deckSaid;
+  const kxftext::Values shown = ShownValues(folder, "ac10707a.op2", "op2.kxf", &said);
+  const kxftext::Values fromDeck = ShownValues(folder, "ac10707a.bdf", "deck.kxf", &deckSaid);
+  const struct {
+    int grid;
+    std::array<double, 3> at;
+  } fluid[] = {{100, {0, 0, 0.01}}, {124, {1, 0, 1}}};
+  for (const auto& g : fluid) {
+    const auto found = shown.positions.find(g.grid);
+    ASSERT_NE(found, shown.positions.end()) << "grid " << g.grid << "\n" << said;
+    ExpectNear({found->second[0], found->second[1], found->second[2]}, g.at,
+               "fluid point " + std::to_string(g.grid));
+  }
+  ExpectDeckPositions(shown, fromDeck, deckSaid);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "MqVdmAccessLayer.h"
 #include "MqVdmLibraryBindings.h"
 #include "VdmResultInfo.h"
+#include "RealFiles.h"
 #include "fekit/Op2Fixture.h"
+#include "fekit/Op2Parse.h"
 #include "fekit/TempDir.h"
 
 namespace {
@@ -278,28 +281,31 @@ struct AxisGrid {
   float u[3];
 };
 
-// A cylindrical system given by its three points (origin, a point on its axis, a point in
-// its x-z plane) in basic.
+// A cylindrical (or, with rectangular set, a rectangular) system given by its three points
+// (origin, a point on its z axis, a point in its x-z plane) in basic.
 struct AxisSystem {
   int cid;
   float a[3], b[3], c[3];
+  bool rectangular = false;
 };
 
 // One tetrahedron of the first four grids (any more lie apart), the systems and a static
-// displacement of every grid in its output system.
-std::string AxisFile(const std::vector<AxisSystem>& systems, const std::vector<AxisGrid>& grids)
+// displacement of every grid in its output system, in the grid table `table`.
+std::string AxisFile(const std::vector<AxisSystem>& systems, const std::vector<AxisGrid>& grids,
+                     const std::string& table = "OUGV1   ")
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
   std::vector<std::vector<int64_t>> geom1;
-  if (!systems.empty()) {
-    Op2Words c{{2001, 20, 9}, 4};
+  for (const bool rectangular : {false, true}) {
+    Op2Words c{{rectangular ? 2101 : 2001, rectangular ? 21 : 20, rectangular ? 8 : 9}, 4};
     for (const AxisSystem& s : systems) {
-      c.I(s.cid).I(2).I(2).I(0);
+      if (s.rectangular != rectangular) continue;
+      c.I(s.cid).I(rectangular ? 1 : 2).I(2).I(0);
       for (const float* p : {s.a, s.b, s.c})
         for (int k = 0; k < 3; k++) c.F(p[k]);
     }
-    geom1.push_back(c.w);
+    if (c.w.size() > 3) geom1.push_back(c.w);
   }
   Op2Words g{{4501, 45, 1}, 4};
   for (const AxisGrid& grid : grids)
@@ -313,10 +319,12 @@ std::string AxisFile(const std::vector<AxisSystem>& systems, const std::vector<A
   img.Block("GEOM2   ", {tet.w});
   Op2Words e{{}, 4};
   for (const AxisGrid& grid : grids) {
-    e.I(10 * grid.id + 1).I(1).F(grid.u[0]).F(grid.u[1]).F(grid.u[2]);
+    // The normalised scaled vectors name their grids without a device code.
+    e.I(table == "NORSCALV" ? grid.id : 10 * grid.id + 1).I(1);
+    e.F(grid.u[0]).F(grid.u[1]).F(grid.u[2]);
     for (int k = 0; k < 3; k++) e.F(0);
   }
-  img.Block("OUGV1   ", {CdIdent(), e.w});
+  img.Block(table, {CdIdent(), e.w});
   img.EndOfData();
   return img.Bytes();
 }
@@ -432,6 +440,147 @@ TEST(NastranOp2OutputSystems, GridsOnAnAxisOrInAMissingSystemAreSaidAndTurnedAsT
         EXPECT_NEAR(values[per * int(at) + k], c.basic[size_t(k)],
                     2e-4 * (std::fabs(c.basic[size_t(k)]) + 1e-3))
             << "component " << k;
+      layer.Close();
+    }
+    binding->end(library);
+  }
+}
+
+// A table of the basic system (its name begins with B) gives every grid's vectors in basic
+// axes whatever the grid's output system: shown as given, never turned again; the same table
+// named for the output systems is turned from each grid's system; one whose name tells
+// neither is shown as given and named in a notice.
+TEST(NastranOp2OutputSystems, ABasicSystemTableIsShownAsGivenAndAnOutputSystemTableTurned)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(10);
+  ASSERT_NE(binding, nullptr);
+  // Grid 1 in basic, grid 2 in rectangular system 4 (x along basic y), grid 3 in
+  // cylindrical system 5 about basic z (at 90 degrees), grid 4 with no output system; each
+  // given (1, 2, 3). Turned from either system it is (-2, 1, 3) in basic.
+  const std::vector<AxisSystem> systems = {{4, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, true},
+                                           {5, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const std::vector<AxisGrid> grids = {{1, {0, 0, 0}, 0, {1, 2, 3}},
+                                       {2, {1, 0, 0}, 4, {1, 2, 3}},
+                                       {3, {0, 1, 0}, 5, {1, 2, 3}},
+                                       {4, {0, 0, 1}, 0, {1, 2, 3}}};
+  const std::vector<float> given = {1, 2, 3}, turned = {-2, 1, 3};
+  const struct {
+    const char* table;
+    bool turns;
+    const char* said;  // none when empty
+  } cases[] = {
+      {"BOUGV1  ", false, ""},
+      {"BOPHIG  ", false, ""},
+      {"OUGV1   ", true, ""},
+      {"NORSCALV", false, "Table NORSCALV does not tell whether its grid vectors are in the basic"},
+  };
+  kittest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string path = dir.Write("ts.op2", AxisFile(systems, grids, c.table));
+    void* library = binding->create();
+    ASSERT_NE(library, nullptr);
+    {
+      MqVdmAccessLayer layer;
+      binding->bind(library, layer.GetDataFun());
+      ASSERT_TRUE(layer.Open(10, KxString(path.c_str())));
+      const std::string said = Said(layer);
+      if (*c.said)
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      else
+        EXPECT_EQ(said.find("does not tell"), std::string::npos) << said;
+      KxString link;
+      EXPECT_EQ(layer.GetAttributeString(u"D.N:1:1", u"Link.Cid", link), c.turns);
+      KxFloatArray values;
+      ASSERT_TRUE(
+          layer.ReadResult(-1, CdInfo("D.N:1:1"), nullptr, values, nullptr, nullptr, false, false));
+      const int per = values.GetCount() / 4;
+      ASSERT_TRUE(per == 3 || per == 6) << values.GetCount();
+      for (int n = 1; n <= 4; ++n) {
+        const std::vector<float>& want = c.turns && (n == 2 || n == 3) ? turned : given;
+        for (int k = 0; k < 3; ++k)
+          EXPECT_NEAR(values[(n - 1) * per + k], want[size_t(k)], 1e-5) << "grid " << n << " " << k;
+      }
+      layer.Close();
+    }
+    binding->end(library);
+  }
+}
+
+// Solver files whose eigenvectors or displacements are basic-system tables: every grid's
+// vector shown is the file's row, whatever the grid's output system (a grid in a cylindrical
+// output system among them), and a file's output-system table beside it is still turned.
+TEST(NastranOp2OutputSystems, TheBasicSystemTablesOfSolverFilesAreShownAsTheFileGivesThem)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(10);
+  ASSERT_NE(binding, nullptr);
+  const struct {
+    std::string path;
+    std::vector<int> grids;  // grids checked by id, at the table's first record
+  } files[] = {
+      {realfiles::Folder("nastran_op2") + "dbxdra2.op2", {9915, 7462}},
+      {realfiles::Suite("nastran") + "models/other/thcylq4.op2", {10000}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    if (!realfiles::Exists(f.path)) {
+      ADD_FAILURE() << "no file " << f.path;
+      continue;
+    }
+    // The file's first record of BOUGV1: grid id, point type and six values (the real parts
+    // of a complex table's entry) an entry of the identification's word count.
+    const kittest::op2::Op2File file = kittest::op2::Parse(f.path);
+    ASSERT_EQ(file.error, "");
+    const kittest::op2::Block* table = file.Find("BOUGV1  ");
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->records.size(), 2u);
+    ASSERT_EQ(table->records[0].size(), 146u);
+    const size_t words = size_t(table->records[0][9]);
+    ASSERT_TRUE(words == 8 || words == 14) << words;
+    std::map<int, std::vector<float>> rows;
+    const kittest::op2::Words& data = table->records[1];
+    for (size_t e = 0; e + words <= data.size(); e += words) {
+      std::vector<float>& row = rows[data[e] / 10];
+      for (size_t k = 2; k < 8; ++k) row.push_back(kittest::op2::Real(data[e + k]));
+    }
+    void* library = binding->create();
+    ASSERT_NE(library, nullptr);
+    {
+      MqVdmAccessLayer layer;
+      binding->bind(library, layer.GetDataFun());
+      ASSERT_TRUE(layer.Open(10, KxString(f.path.c_str())));
+      KxIntArray ids;
+      ASSERT_TRUE(layer.ReadArrayDataset(u"NID.N", ids));
+      KxString name;
+      KxFloatArray values;
+      // The first dataset of the table: the first mode or step of its first subcase.
+      const char* first = nullptr;
+      for (const char* candidate : {"D.N:1:1", "D.N:1", "D.N:1:1:1"}) {
+        KxString source;
+        if (layer.GetAttributeString(KxString(candidate), u"DataSource", source) &&
+            source == u"BOUGV1") {
+          first = candidate;
+          break;
+        }
+      }
+      ASSERT_NE(first, nullptr);
+      ASSERT_TRUE(
+          layer.ReadResult(-1, CdInfo(first), nullptr, values, nullptr, nullptr, false, false));
+      const int per = ids.GetCount() ? values.GetCount() / ids.GetCount() : 0;
+      ASSERT_TRUE(per == 3 || per == 6) << values.GetCount();
+      for (int grid : f.grids) {
+        int index = -1;
+        for (int n = 0; n < ids.GetCount(); n++)
+          if (ids[n] == grid) index = n;
+        ASSERT_GE(index, 0) << "grid " << grid;
+        ASSERT_TRUE(rows.count(grid)) << "grid " << grid;
+        for (int k = 0; k < per; k++)
+          EXPECT_NEAR(values[index * per + k], rows[grid][size_t(k)],
+                      1e-5 * (1 + std::fabs(rows[grid][size_t(k)])))
+              << "grid " << grid << " component " << k;
+      }
       layer.Close();
     }
     binding->end(library);
