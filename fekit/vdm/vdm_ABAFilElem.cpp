@@ -330,6 +330,7 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     int key = 0;
     vis_IdTranGetLabel(set, &key);
     vis_ConnectSetElemAssoc(p->connect, 3, index, key);
+    vdm_ABAFilPartOfElementSet(p, key);
     if (!p->naming || key != p->namedpart) {
       char setname[VDM_ABAFIL_NAME * 3];
       vis_IdTranGetName(set, setname);

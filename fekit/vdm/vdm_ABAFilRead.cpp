@@ -749,6 +749,9 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
       if (lib->frame.ierr) p->frame.ierr = lib->frame.ierr;
     }
   }
+  // A deck that places no instance: every part holds the elements of the set it is named
+  // after.
+  if (!p->frame.ierr && !w.placed) vdm_ABAFilNameFlatParts(p);
   if (p->droppedelems > 0 && !p->frame.ierr) {
     const std::string message = std::string(
                                     "Element type of no kind the reader knows passed "
