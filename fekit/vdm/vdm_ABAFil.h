@@ -317,12 +317,24 @@ struct vdm_ABAFil {
   int droppedline;
   char droppedtype[VDM_ABAFIL_NAME];
   char droppedfile[VDM_ABAFIL_PATH];
+  /* The element sets those blocks named (owned, NULL until the first). */
+  struct vdm_ABAFilDroppedSets* droppedsets;
   /* Elements whose id an earlier element card of the same library gave
    * (top only): how many, and the first one's id, line and file. */
   int repeatedelems;
   int repeatedid;
   int repeatedline;
   char repeatedfile[VDM_ABAFIL_PATH];
+  /* Elements whose lines give more nodes than their type takes, read with the type's
+   * nodes (top only): how many, and the first one's id, node counts, type, line and file. */
+  /* The line of a *RESTART card that reads the model of an earlier run (top only; 0
+   * none). */
+  int restartread;
+  int extraelems;
+  int extraid, extragiven, extrataken;
+  int extraline;
+  char extratype[VDM_ABAFIL_NAME];
+  char extrafile[VDM_ABAFIL_PATH];
 };
 
 /* Life cycle. Begin answers NULL when memory runs out. End closes a file
@@ -722,6 +734,10 @@ void vdm_ABAFilFindElemType(vdm_ABAFil* p, const char* name, int* index,
                             const vdm_ABAElemType** row);
 void vdm_ABAFilElemTypeRow(vdm_ABAFil* p, int index, const vdm_ABAElemType** row);
 void vdm_ABAFil_Element(vdm_ABAFil* p);
+/* Whether an element block passed over for its type named the element set (its name as
+ * the scoped lookup takes it); DroppedSetsEnd frees the record. */
+int vdm_ABAFilDroppedSet(vdm_ABAFil* p, const char* name);
+void vdm_ABAFilDroppedSetsEnd(vdm_ABAFil* p);
 void vdm_ABAFil_Elcopy(vdm_ABAFil* p);
 void vdm_ABAFil_Elgen(vdm_ABAFil* p);
 /* typeword holds 8 characters (blank padded); nodes the row's node count. */
