@@ -643,6 +643,11 @@ std::string CardScanCause(const vdm_ABACardReader* p, const char* s, int n, int 
 {
   const char c = s[n];
   const std::string keyword = std::string("*") + p->keyword;
+  if (continued && state == 1 && !p->names[p->count - 1][0] && c == '*')
+    return "Keyword line " + CardLineShown(p) +
+           " read as the continuation of the keyword line " + keyword + ", (line " +
+           std::to_string(firstline) +
+           "): a keyword line that ends with a comma goes on in the next line";
   if (continued && state == 1 && !p->names[p->count - 1][0])
     return "Data line " + CardLineShown(p) + " read as the continuation of the keyword line " +
            keyword + ", (line " + std::to_string(firstline) +
@@ -726,11 +731,14 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
       p->keyword[0] = '\0';
       ++s;
       first = false;
-    } else if (s[0] == '*' && scan.state == kAbaCardInName && !p->names[p->count - 1][0]) {
-      // A keyword line that ends with a comma before the next keyword line: the comma
-      // opens no parameter, and the next line is the next card.
+    } else if (s[0] == '*' && scan.state == kAbaCardInKeyword && !p->keyword[0]) {
+      // A line of a star alone before a keyword line is an empty keyword line: no card,
+      // and the keyword line is the next one.
       CardPutBack(p);
-      break;
+      p->count = 0;
+      p->keywordcurrent = 0;
+      *status = 6;
+      return;
     }
     const int firstline = p->cardlinecount + 1;
     bool appended = false;
@@ -746,16 +754,7 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
       return;
     }
     if (appended) break;
-    // A line of a star alone is an empty keyword line: no card, read on.
-    if (!continued && scan.state == kAbaCardInKeyword && !p->keyword[0]) {
-      p->count = 0;
-      p->keywordcurrent = 0;
-      *status = 6;
-      return;
-    }
   }
-  // the slot a last comma opened holds no parameter
-  if (p->count > 0 && !p->names[p->count - 1][0] && scan.state == kAbaCardInName) --p->count;
   for (int i = 0; i < p->count; ++i) {
     if (!p->names[i][0]) {
       CardKeywordRefused(p, status,

@@ -423,16 +423,19 @@ vdm_ABAFilDomain* AbaAssemblyDomain(vdm_ABAFil* top)
 
 // The scoping keywords. The first two walks check that every end has its
 // opening keyword; the third relies on them.
-// The refusal of an end keyword whose block was never opened, naming its line.
+// The refusal of an end keyword whose block was never opened, followed, as the error
+// reporter's refusals are, by the lines that say where it stands.
 void AbaScopeUnopened(vdm_ABAFil* top, const char* what)
 {
+  vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT, what);
   int line = 0;
-  char file[VDM_ABAFIL_PATH] = "";
+  char file[VDM_ABAFIL_PATH] = "", card[VDM_ABAFIL_NAME] = "";
   vdm_ABACardReaderGetInteger(top->reader, 1, &line);
   vdm_ABACardReaderGetFileName(top->reader, file);
-  const std::string message =
-      std::string(what) + ", line= " + std::to_string(line) + ", filename= " + file;
-  vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT, message.c_str());
+  vdm_ABACardReaderGetCard(top->reader, card);
+  const std::string where = std::string("filename:") + file + ", line:" + std::to_string(line);
+  vsy_ErrorReport(nullptr, 0, where.c_str());
+  vsy_ErrorReport(nullptr, 0, (std::string("card image:") + card).c_str());
 }
 
 void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
@@ -879,6 +882,16 @@ void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)
       {10, SYS_ERROR_VALUE, "Amplitude not found, keyword= %s, set= %s", false},
   };
   if (!text) text = "";
+  char message[VDM_ABAFIL_PATH + VDM_ABAFIL_NAME * 2];
+  for (const auto& k : kinds) {
+    if (k.kind != kind) continue;
+    if (k.file)
+      std::snprintf(message, sizeof message, k.format, text);
+    else
+      std::snprintf(message, sizeof message, k.format, p->keyword, text);
+    vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", k.code, message);
+    break;
+  }
   char file[VDM_ABAFIL_PATH] = "";
   char card[VDM_ABAFIL_NAME] = "";
   int line = 0;
@@ -886,21 +899,6 @@ void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)
     vdm_ABACardReaderGetFileName(p->reader, file);
     vdm_ABACardReaderGetInteger(p->reader, 1, &line);
     vdm_ABACardReaderGetCard(p->reader, card);
-  }
-  char message[VDM_ABAFIL_PATH * 2 + VDM_ABAFIL_NAME * 2];
-  for (const auto& k : kinds) {
-    if (k.kind != kind) continue;
-    int n = 0;
-    if (k.file)
-      n = std::snprintf(message, sizeof message, k.format, text);
-    else
-      n = std::snprintf(message, sizeof message, k.format, p->keyword, text);
-    // the refusal names the line it stopped at
-    if (n > 0 && size_t(n) < sizeof message)
-      std::snprintf(message + n, sizeof message - size_t(n), ", line= %d, filename= %s", line,
-                    file);
-    vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", k.code, message);
-    break;
   }
   std::snprintf(message, sizeof message, "filename:%s, line:%d", file, line);
   vsy_ErrorReport(nullptr, 0, message);

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -250,16 +249,6 @@ bool AbaSetReadCards(vdm_ABAFil* p, vis_IdTran* set, bool generate, bool nodes)
       if (p->frame.ierr) return false;
       if (ref == 0) {
         vdm_ABAFilReportError(p, 4, text);
-        // the keyword ends here, and the open with it: the refusal says why
-        int line = 0;
-        char file[VDM_ABAFIL_PATH] = "";
-        vdm_ABACardReaderGetInteger(p->reader, 1, &line);
-        vdm_ABACardReaderGetFileName(p->reader, file);
-        const std::string message = std::string("No ") + (nodes ? "node" : "element") +
-                                    " set, instance reference or id of this name, " + text +
-                                    ", keyword *" + p->keyword + ", line= " +
-                                    std::to_string(line) + ", filename= " + file;
-        vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_VALUE, message.c_str());
         return false;
       }
       vis_IdTranAddId(set, ref);

@@ -283,6 +283,7 @@ struct AbaForm {
   std::string deck;
   int elements;        // where it opens: the elements shown; -1 where it is refused
   std::string said;    // a part of the refusal's text, or of a notice of the open ("" none)
+  std::string where;   // a part of the refusal that says where ("" where said says it)
 };
 
 const char* const kAbaFormNodes =
@@ -320,7 +321,9 @@ TEST(AbaqusDeckForms, RefusalsNameLineAndCauseAndReadableFormsOpen)
       {"a keyword line ending with a comma before a parameter line",
        AbaFormDeck("", "*STEP\n*FREQUENCY,\nEIGENSOLVER=LANCZOS\n10\n*END STEP\n"), 1, ""},
       {"a keyword line ending with a comma before a keyword line",
-       AbaFormDeck("", "*STEP,\n*STATIC\n*END STEP\n"), 1, ""},
+       AbaFormDeck("", "*STEP,\n*STATIC\n*END STEP\n"), -1,
+       "Keyword line *STATIC read as the continuation of the keyword line *STEP, (line 16): a "
+       "keyword line that ends with a comma goes on in the next line, line= 17"},
       {"a damaged first line", AbaFormDeck(">**\n", ""), -1,
        "Line 1 (>**) is no keyword, comment or data line: a deck's first line is a keyword line "
        "or a comment, line= 1"},
@@ -340,10 +343,10 @@ TEST(AbaqusDeckForms, RefusalsNameLineAndCauseAndReadableFormsOpen)
       {"an element set naming no set or element",
        std::string(kAbaFormNodes) + kAbaFormBrick + "*ELSET,ELSET=EBOTH\nEALL,ENONE\n" +
            kAbaFormMaterial + kAbaFormSection,
-       -1, "No element set, instance reference or id of this name, ENONE, keyword *ELSET, line= 13"},
+       1, "line:13; card image:EALL,ENONE"},
       {"an end of an assembly that was never opened",
        twoNodes + beam + "*End Assembly\n", -1,
-       "END ASSEMBLY detected without corresponding ASSEMBLY, line= 12"},
+       "END ASSEMBLY detected without corresponding ASSEMBLY", "line:12"},
       {"one element line with more nodes than its type, ending with a comma",
        fourteen + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8,9,10,\n" +
            kAbaFormMaterial + kAbaFormSection,
@@ -393,6 +396,8 @@ TEST(AbaqusDeckForms, RefusalsNameLineAndCauseAndReadableFormsOpen)
       EXPECT_FALSE(AbaFalseCause(AbaFirstCause(dump.cause))) << dump.cause;
       EXPECT_FALSE(opened.opened);
       EXPECT_NE(opened.error.find(form.said), std::string::npos) << opened.error;
+      EXPECT_NE(dump.cause.find(form.where), std::string::npos) << dump.cause;
+      EXPECT_NE(opened.error.find(form.where), std::string::npos) << opened.error;
       continue;
     }
     EXPECT_EQ(dump.status, 0) << dump.cause;
