@@ -250,10 +250,7 @@ TEST_P(AbaqusSuite, OpensOrSaysWhatItHolds)
 
 std::string AbaSuiteRowName(const ::testing::TestParamInfo<AbaSuiteRow>& info)
 {
-  std::string name = info.param.file;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return suitedump::RowName(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AbaqusSuite, ::testing::ValuesIn(AbaSuiteRows()), AbaSuiteRowName);
@@ -264,15 +261,13 @@ TEST(AbaqusSuiteTable, HoldsEveryFileOfTheSuite)
   const fs::path root = realfiles::Suite("calculix");
   std::error_code ec;
   if (!fs::is_directory(root, ec)) GTEST_SKIP() << "the suite is not on this machine";
-  std::set<std::string> files, listed;
+  std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root, ec))
     if (entry.is_regular_file() && entry.path().filename() != "CATALOGUE.md")
       files.insert(fs::relative(entry.path(), root).string());
-  for (const AbaSuiteRow& row : AbaSuiteRows()) {
-    EXPECT_TRUE(listed.insert(row.file).second) << "listed twice: " << row.file;
-    EXPECT_TRUE(files.count(row.file)) << "listed but not in the suite: " << row.file;
-  }
-  for (const std::string& file : files) EXPECT_TRUE(listed.count(file)) << "not listed: " << file;
+  std::vector<std::string> rows;
+  for (const AbaSuiteRow& row : AbaSuiteRows()) rows.push_back(row.file);
+  suitedump::ExpectListed(files, rows);
 }
 
 // One-element decks of each form the suite's decks hold: refused with a cause that names

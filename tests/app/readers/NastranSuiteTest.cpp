@@ -205,10 +205,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
 
 std::string SuiteRowName(const ::testing::TestParamInfo<SuiteRow>& info)
 {
-  std::string name = info.param.file;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return suitedump::RowName(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NastranSuite, ::testing::ValuesIn(SuiteRows()), SuiteRowName);
@@ -220,17 +217,15 @@ TEST(NastranSuiteTable, HoldsEveryFileOfTheSuite)
   const fs::path root = realfiles::Suite("nastran");
   std::error_code ec;
   if (!fs::is_directory(root, ec)) GTEST_SKIP() << "the suite is not on this machine";
-  std::set<std::string> files, listed;
+  std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
     const std::string ext = entry.path().extension().string();
     if (entry.is_regular_file() && (ext == ".op2" || ext == ".bdf" || ext == ".dat"))
       files.insert(fs::relative(entry.path(), root).string());
   }
-  for (const SuiteRow& row : SuiteRows()) {
-    EXPECT_TRUE(listed.insert(row.file).second) << "listed twice: " << row.file;
-    EXPECT_TRUE(files.count(row.file)) << "listed but not in the suite: " << row.file;
-  }
-  for (const std::string& file : files) EXPECT_TRUE(listed.count(file)) << "not listed: " << file;
+  std::vector<std::string> rows;
+  for (const SuiteRow& row : SuiteRows()) rows.push_back(row.file);
+  suitedump::ExpectListed(files, rows);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +82,26 @@ inline SuiteDump SuiteRunDump(const std::string& file, const QStringList& states
       outcome.cause += (causes++ == 0 ? "" : "\n") + line;
   }
   return outcome;
+}
+
+// A row's test name: the file's path, every character but letters and digits made '_'.
+inline std::string RowName(std::string name)
+{
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+// The table lists every file of the suite once, and no file that is not there: a file
+// added to the suite is added to the table.
+inline void ExpectListed(const std::set<std::string>& files, const std::vector<std::string>& rows)
+{
+  std::set<std::string> listed;
+  for (const std::string& row : rows) {
+    EXPECT_TRUE(listed.insert(row).second) << "listed twice: " << row;
+    EXPECT_TRUE(files.count(row)) << "listed but not in the suite: " << row;
+  }
+  for (const std::string& file : files) EXPECT_TRUE(listed.count(file)) << "not listed: " << file;
 }
 
 }  // namespace suitedump
