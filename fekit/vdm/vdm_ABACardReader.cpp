@@ -644,9 +644,8 @@ std::string CardScanCause(const vdm_ABACardReader* p, const char* s, int n, int 
   const char c = s[n];
   const std::string keyword = std::string("*") + p->keyword;
   if (continued && state == 1 && !p->names[p->count - 1][0] && c == '*')
-    return "Keyword line " + CardLineShown(p) +
-           " read as the continuation of the keyword line " + keyword + ", (line " +
-           std::to_string(firstline) +
+    return "Keyword line " + CardLineShown(p) + " read as the continuation of the keyword line " +
+           keyword + ", (line " + std::to_string(firstline) +
            "): a keyword line that ends with a comma goes on in the next line";
   if (continued && state == 1 && !p->names[p->count - 1][0])
     return "Data line " + CardLineShown(p) + " read as the continuation of the keyword line " +
@@ -655,10 +654,8 @@ std::string CardScanCause(const vdm_ABACardReader* p, const char* s, int n, int 
   if (c >= '0' && c <= '9') {
     // the name with its digits, as written
     std::string name = state == 0 ? p->keyword : p->names[p->count - 1];
-    for (int k = n; s[k] && s[k] != ',' && s[k] != '=' && s[k] != ' '; ++k)
-      name += CardUpper(s[k]);
-    if (state == 0)
-      return "Keyword with a digit, *" + name + ": no keyword of the Abaqus language";
+    for (int k = n; s[k] && s[k] != ',' && s[k] != '=' && s[k] != ' '; ++k) name += CardUpper(s[k]);
+    if (state == 0) return "Keyword with a digit, *" + name + ": no keyword of the Abaqus language";
     return "Parameter name with a digit, " + name + ", keyword " + keyword +
            ": no parameter of the Abaqus language";
   }
@@ -757,9 +754,9 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
   }
   for (int i = 0; i < p->count; ++i) {
     if (!p->names[i][0]) {
-      CardKeywordRefused(p, status,
-                         std::string("Parameter value without a name in the keyword line *") +
-                             p->keyword);
+      CardKeywordRefused(
+          p, status,
+          std::string("Parameter value without a name in the keyword line *") + p->keyword);
       return;
     }
   }

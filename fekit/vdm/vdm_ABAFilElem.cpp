@@ -236,8 +236,7 @@ void AbaElemNoteExtra(vdm_ABAFil* p, int id, int given, int taken, const char* w
   top->extragiven = given;
   top->extrataken = taken;
   top->extraline = line;
-  std::snprintf(top->extratype, sizeof top->extratype, "%.*s", int(std::strcspn(word, " ")),
-                word);
+  std::snprintf(top->extratype, sizeof top->extratype, "%.*s", int(std::strcspn(word, " ")), word);
   std::snprintf(top->extrafile, sizeof top->extrafile, "%s", file);
 }
 

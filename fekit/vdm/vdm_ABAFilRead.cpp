@@ -849,8 +849,8 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
         " nodes, a " + p->extratype + " takes " + std::to_string(p->extrataken) +
         ": read with its first " + std::to_string(p->extrataken) +
         ", the others left out, line= " + std::to_string(p->extraline) +
-        ", filename= " + p->extrafile + " (elements with more nodes than their type: " +
-        std::to_string(p->extraelems) + ")";
+        ", filename= " + p->extrafile +
+        " (elements with more nodes than their type: " + std::to_string(p->extraelems) + ")";
     vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
   }
   if (p->repeatedelems > 0 && !p->frame.ierr) {

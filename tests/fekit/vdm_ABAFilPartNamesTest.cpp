@@ -100,9 +100,11 @@ TEST(AbaFilPartNames, EveryPartHoldsTheElementsOfTheSetItIsNamedAfter)
   const std::string vol = "*ELEMENT, TYPE=C3D8, ELSET=EVOL\n" + Brick(2);
   const std::string solid = "*SOLID SECTION,ELSET=EVOL,MATERIAL=EL\n";
   const NamingCase cases[] = {
-      {"sections in the other order than the sets", kNodes + beam + vol + solid + kBeamSection,
+      {"sections in the other order than the sets",
+       kNodes + beam + vol + solid + kBeamSection,
        {{"EBEAM", {1}}, {"EVOL", {2}}}},
-      {"sections in the sets' order", kNodes + beam + vol + kBeamSection + solid,
+      {"sections in the sets' order",
+       kNodes + beam + vol + kBeamSection + solid,
        {{"EBEAM", {1}}, {"EVOL", {2}}}},
       {"three sets, their sections last to first",
        std::string(kNodes) + "*ELEMENT,TYPE=C3D8,ELSET=A\n" + Brick(1) +
@@ -152,8 +154,8 @@ TEST(AbaFilPartNames, EveryPartHoldsTheElementsOfTheSetItIsNamedAfter)
            "*SOLID SECTION,ELSET=E2,MATERIAL=EL\n",
        {{"EALL", {1}}, {"SOLIDSECTION E2", {2}}}},
       {"the same elements inside a part, placed once",
-       "*Part, name=P\n" + std::string(kNodes).substr(0, std::string(kNodes).find("*MAT")) +
-           beam + vol + solid + kBeamSection +
+       "*Part, name=P\n" + std::string(kNodes).substr(0, std::string(kNodes).find("*MAT")) + beam +
+           vol + solid + kBeamSection +
            "*End Part\n*Assembly, name=A\n*Instance, name=P-1, part=P\n*End Instance\n"
            "*End Assembly\n*MATERIAL,NAME=EL\n*ELASTIC\n210000.,.3\n",
        {{"P-1.EBEAM", {1}}, {"P-1.EVOL", {2}}}},
@@ -208,8 +210,9 @@ TEST(AbaFilPartNames, CouplingReferenceNodesAreNamed)
     std::string said;
     for (const auto& r : errors.All()) said += r.message + "\n";
     const bool named =
-        said.find("1 coupling reference node(s) no drawn element uses: couplings are read, not "
-                  "drawn (nodes 100)") != std::string::npos;
+        said.find(
+            "1 coupling reference node(s) no drawn element uses: couplings are read, not "
+            "drawn (nodes 100)") != std::string::npos;
     EXPECT_EQ(named, c.named) << said;
     if (!c.named && c.deck.find("DISTRIBUTING") == std::string::npos &&
         c.deck.find("DCOUP3D") != std::string::npos)

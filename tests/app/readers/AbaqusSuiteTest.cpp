@@ -191,16 +191,15 @@ TEST_P(AbaqusSuite, OpensOrSaysWhatItHolds)
   const std::string said = AbaFirstCause(dump.cause);
   const size_t lineAt = said.find("line= ");
   const std::string line =
-      lineAt == std::string::npos ? "-"
-                                  : said.substr(lineAt + 6, said.find_first_not_of(
-                                                                "0123456789", lineAt + 6) -
-                                                                lineAt - 6);
-  const std::string cause = said.substr(0, std::min(said.find(", line= "), said.find(", filename=")));
-  const std::string actual = dump.status == 0 ? row.file + "\topens\t" +
-                                                    std::to_string(dump.nodes) + "\t" +
-                                                    std::to_string(dump.states.size()) + "\t" +
-                                                    opened.parts
-                                              : row.file + "\trefused\t" + line + "\t" + cause;
+      lineAt == std::string::npos
+          ? "-"
+          : said.substr(lineAt + 6, said.find_first_not_of("0123456789", lineAt + 6) - lineAt - 6);
+  const std::string cause =
+      said.substr(0, std::min(said.find(", line= "), said.find(", filename=")));
+  const std::string actual = dump.status == 0
+                                 ? row.file + "\topens\t" + std::to_string(dump.nodes) + "\t" +
+                                       std::to_string(dump.states.size()) + "\t" + opened.parts
+                                 : row.file + "\trefused\t" + line + "\t" + cause;
   SCOPED_TRACE("actual row: " + actual);
   if (row.opens) {
     EXPECT_EQ(dump.status, 0) << dump.cause;
@@ -276,9 +275,9 @@ TEST(AbaqusSuiteTable, HoldsEveryFileOfTheSuite)
 struct AbaForm {
   const char* what;
   std::string deck;
-  int elements;        // where it opens: the elements shown; -1 where it is refused
-  std::string said;    // a part of the refusal's text, or of a notice of the open ("" none)
-  std::string where;   // a part of the refusal that says where ("" where said says it)
+  int elements;       // where it opens: the elements shown; -1 where it is refused
+  std::string said;   // a part of the refusal's text, or of a notice of the open ("" none)
+  std::string where;  // a part of the refusal that says where ("" where said says it)
 };
 
 const char* const kAbaFormNodes =
@@ -299,11 +298,10 @@ TEST(AbaqusDeckForms, RefusalsNameLineAndCauseAndReadableFormsOpen)
   const std::string beam = "*ELEMENT, TYPE=B31, ELSET=EB\n1,1,2\n" + std::string(kAbaFormMaterial) +
                            "*BEAM SECTION,ELSET=EB,MATERIAL=EL,SECTION=RECT\n0.1,0.1\n0.,0.,1.\n";
   // 14 nodes: the unit cube, 9 and 10 above it, 11 to 14 beside it at x = 2.
-  const std::string fourteen = std::string(kAbaFormNodes) +
-                               "9,0,0,2\n10,1,1,2\n11,2,0,0\n12,2,1,0\n13,2,0,1\n14,2,1,1\n";
-  const std::string coupled =
-      std::string(kAbaFormNodes) + "100,0.5,0.5,2.\n" + kAbaFormBrick +
-      "*NSET,NSET=NTOP\n5,6,7,8\n" + kAbaFormMaterial + kAbaFormSection;
+  const std::string fourteen =
+      std::string(kAbaFormNodes) + "9,0,0,2\n10,1,1,2\n11,2,0,0\n12,2,1,0\n13,2,0,1\n14,2,1,1\n";
+  const std::string coupled = std::string(kAbaFormNodes) + "100,0.5,0.5,2.\n" + kAbaFormBrick +
+                              "*NSET,NSET=NTOP\n5,6,7,8\n" + kAbaFormMaterial + kAbaFormSection;
   const AbaForm forms[] = {
       {"a parameter name with a digit",
        AbaFormDeck("", "*STEP\n*STATIC\n*CLOAD,OMEGA0=1.e-5\n1,1,1.\n*END STEP\n"), -1,
@@ -331,25 +329,27 @@ TEST(AbaqusDeckForms, RefusalsNameLineAndCauseAndReadableFormsOpen)
            "*SOLID SECTION,ELSET=EALL,,MATERIAL=EL\n",
        1, ""},
       {"an element set of elements passed over for their type",
-       std::string(kAbaFormNodes) + kAbaFormBrick + "*ELEMENT, TYPE=S8, ELSET=ESHELL\n"
-           "2,1,2,3,4,5,6,7,8\n*ELSET,ELSET=EBOTH\nEALL,ESHELL\n" + kAbaFormMaterial +
-           "*SOLID SECTION,ELSET=EBOTH,MATERIAL=EL\n",
+       std::string(kAbaFormNodes) + kAbaFormBrick +
+           "*ELEMENT, TYPE=S8, ELSET=ESHELL\n"
+           "2,1,2,3,4,5,6,7,8\n*ELSET,ELSET=EBOTH\nEALL,ESHELL\n" +
+           kAbaFormMaterial + "*SOLID SECTION,ELSET=EBOTH,MATERIAL=EL\n",
        1, "Element type of no kind the reader knows passed over, S8, line= 12"},
       {"an element set naming no set or element",
        std::string(kAbaFormNodes) + kAbaFormBrick + "*ELSET,ELSET=EBOTH\nEALL,ENONE\n" +
            kAbaFormMaterial + kAbaFormSection,
        1, "line:13; card image:EALL,ENONE"},
-      {"an end of an assembly that was never opened",
-       twoNodes + beam + "*End Assembly\n", -1,
+      {"an end of an assembly that was never opened", twoNodes + beam + "*End Assembly\n", -1,
        "END ASSEMBLY detected without corresponding ASSEMBLY", "line:12"},
       {"one element line with more nodes than its type, ending with a comma",
-       fourteen + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8,9,10,\n" +
-           kAbaFormMaterial + kAbaFormSection,
-       1, "Element 1 gives 10 nodes, a C3D8 takes 8: read with its first 8, the others left "
-          "out, line= 17"},
+       fourteen + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8,9,10,\n" + kAbaFormMaterial +
+           kAbaFormSection,
+       1,
+       "Element 1 gives 10 nodes, a C3D8 takes 8: read with its first 8, the others left "
+       "out, line= 17"},
       {"several element lines with more nodes than their type, ending with commas",
-       fourteen + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8,9,10,\n"
-                  "2,2,11,12,3,6,13,14,7,9,10,\n3,2,11,12,3,6,13,14,7,9,10,\n" +
+       fourteen +
+           "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8,9,10,\n"
+           "2,2,11,12,3,6,13,14,7,9,10,\n3,2,11,12,3,6,13,14,7,9,10,\n" +
            kAbaFormMaterial + kAbaFormSection,
        3, "(elements with more nodes than their type: 3)"},
       {"a user element's line ending with a comma before a keyword line",
@@ -368,8 +368,9 @@ TEST(AbaqusDeckForms, RefusalsNameLineAndCauseAndReadableFormsOpen)
       {"a distributing coupling",
        coupled + "*ELEMENT,TYPE=DCOUP3D,ELSET=ECOUP\n10,100\n"
                  "*DISTRIBUTING COUPLING,ELSET=ECOUP\nNTOP,1.\n",
-       1, "1 coupling reference node(s) no drawn element uses: couplings are read, not drawn "
-          "(nodes 100)"},
+       1,
+       "1 coupling reference node(s) no drawn element uses: couplings are read, not drawn "
+       "(nodes 100)"},
       {"a coupling element without its coupling card",
        coupled + "*ELEMENT,TYPE=DCOUP3D,ELSET=ECOUP\n10,100\n", 2, ""},
   };
