@@ -643,13 +643,10 @@ std::string CardScanCause(const vdm_ABACardReader* p, const char* s, int n, int 
 {
   const char c = s[n];
   const std::string keyword = std::string("*") + p->keyword;
-  if (continued && state == 1 && !p->names[p->count - 1][0] && c == '*')
-    return "Keyword line " + CardLineShown(p) + " read as the continuation of the keyword line " +
-           keyword + ", (line " + std::to_string(firstline) +
-           "): a keyword line that ends with a comma goes on in the next line";
   if (continued && state == 1 && !p->names[p->count - 1][0])
-    return "Data line " + CardLineShown(p) + " read as the continuation of the keyword line " +
-           keyword + ", (line " + std::to_string(firstline) +
+    return std::string(c == '*' ? "Keyword line " : "Data line ") + CardLineShown(p) +
+           " read as the continuation of the keyword line " + keyword + ", (line " +
+           std::to_string(firstline) +
            "): a keyword line that ends with a comma goes on in the next line";
   if (c >= '0' && c <= '9') {
     // the name with its digits, as written
@@ -670,6 +667,7 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
 {
   p->count = 0;
   p->readkind = 0;
+  p->cause[0] = '\0';
   *status = 1;
   *restart = false;
   if (!p->reading) {

@@ -423,19 +423,31 @@ vdm_ABAFilDomain* AbaAssemblyDomain(vdm_ABAFil* top)
 
 // The scoping keywords. The first two walks check that every end has its
 // opening keyword; the third relies on them.
+// The two lines that follow a refusal or an unresolved reference: the file and line of
+// the current card, and the card as read.
+void AbaReportWhere(vdm_ABAFil* p)
+{
+  char file[VDM_ABAFIL_PATH] = "";
+  char card[VDM_ABAFIL_NAME] = "";
+  int line = 0;
+  if (p->reader) {
+    vdm_ABACardReaderGetFileName(p->reader, file);
+    vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+    vdm_ABACardReaderGetCard(p->reader, card);
+  }
+  char message[VDM_ABAFIL_PATH + VDM_ABAFIL_NAME * 2];
+  std::snprintf(message, sizeof message, "filename:%s, line:%d", file, line);
+  vsy_ErrorReport(nullptr, 0, message);
+  std::snprintf(message, sizeof message, "card image:%s", card);
+  vsy_ErrorReport(nullptr, 0, message);
+}
+
 // The refusal of an end keyword whose block was never opened, followed, as the error
 // reporter's refusals are, by the lines that say where it stands.
 void AbaScopeUnopened(vdm_ABAFil* top, const char* what)
 {
   vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT, what);
-  int line = 0;
-  char file[VDM_ABAFIL_PATH] = "", card[VDM_ABAFIL_NAME] = "";
-  vdm_ABACardReaderGetInteger(top->reader, 1, &line);
-  vdm_ABACardReaderGetFileName(top->reader, file);
-  vdm_ABACardReaderGetCard(top->reader, card);
-  const std::string where = std::string("filename:") + file + ", line:" + std::to_string(line);
-  vsy_ErrorReport(nullptr, 0, where.c_str());
-  vsy_ErrorReport(nullptr, 0, (std::string("card image:") + card).c_str());
+  AbaReportWhere(top);
 }
 
 void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
@@ -892,18 +904,7 @@ void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)
     vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", k.code, message);
     break;
   }
-  char file[VDM_ABAFIL_PATH] = "";
-  char card[VDM_ABAFIL_NAME] = "";
-  int line = 0;
-  if (p->reader) {
-    vdm_ABACardReaderGetFileName(p->reader, file);
-    vdm_ABACardReaderGetInteger(p->reader, 1, &line);
-    vdm_ABACardReaderGetCard(p->reader, card);
-  }
-  std::snprintf(message, sizeof message, "filename:%s, line:%d", file, line);
-  vsy_ErrorReport(nullptr, 0, message);
-  std::snprintf(message, sizeof message, "card image:%s", card);
-  vsy_ErrorReport(nullptr, 0, message);
+  AbaReportWhere(p);
 }
 
 void vdm_ABAFil_LogKeyword(vdm_ABAFil* p)
