@@ -65,6 +65,8 @@ bool MqABAInputFileReader::IsInterfaceFile(KxString fileName)
     if (narrow && MqIsDynaKeywordLine(narrow.get())) return false;
     line.MakeLower();
     if (line.StartsWith(KxString(u"*heading")) || line.StartsWith(KxString(u"*node"))) return true;
+    // A restart deck reads its model from an earlier run: taken, so that its refusal says so.
+    if (line.StartsWith(KxString(u"*restart,read"))) return true;
   }
   return false;
 }

@@ -207,6 +207,23 @@ std::string UnshownKind(const std::string& name, const std::string& head, int64_
     if (MqIsDynaKeywordLine(k.c_str()))
       return "an LS-DYNA keyword deck, an input deck this program does not read (it reads the "
              "d3plot results of a run)";
+  // A result file of the open solver that reads Abaqus-language decks: lines of its own
+  // record keys ("1C" for the model, "1U" for user text), its name ending in .frd.
+  const std::string line0 = UnshownKeyLines(head, 1).empty() ? "" : UnshownKeyLines(head, 1)[0];
+  if (UnshownEndsWith(name, ".frd") && (line0.rfind("1C", 0) == 0 || line0.rfind("1U", 0) == 0))
+    return "a CalculiX result file (.frd), which nothing here reads (the program reads the "
+           "solver's input decks in the Abaqus keyword language)";
+  // A piece of an Abaqus-language deck that the deck reader did not take: keyword lines
+  // with no nodes or elements among the first ones.
+  if (UnshownEndsWith(name, ".inp"))
+    for (const std::string& k : keys) {
+      if (k.empty() || k.rfind("**", 0) == 0) continue;
+      if (k.size() > 1 && k[0] == '*' && std::isalpha(static_cast<unsigned char>(k[1])))
+        return "a piece of an input deck in the Abaqus keyword language that defines no nodes "
+               "or elements (its first keyword line " +
+               k.substr(0, k.find(',')) + "), which the program does not open alone";
+      break;
+    }
   // The time-history file in its ASCII coded form: text under the same name.
   const bool text = UnshownIsText(head);
   if (text && UnshownTimeHistoryName(name)) return kTimeHistory;

@@ -49,6 +49,12 @@ struct VdmKitCapture {
   KxString message;
   // Reports of code 0 from a named kit function: warnings of an open that went on.
   std::vector<KxString> warnings;
+  // The last report was such a warning: the lines without a name that follow it (where in
+  // the file, the card) are its own.
+  bool afterWarning = false;
+  // The pending message holds only lines without a name, which no error came before: what
+  // a library reports of a line it passed over while reading went on.
+  bool contextOnly = false;
 };
 
 VdmKitCapture& VdmCapture()
@@ -122,15 +128,24 @@ void MqVdmAccessLayer::KitErrorHandler(const char* functionName, int code, const
   // A warning fails nothing; the follow-up lines of an error come without a name.
   if (code == 0 && functionName && *functionName) {
     capture.warnings.push_back(text);
+    capture.afterWarning = true;
     return;
   }
+  const bool unnamed = !functionName || !*functionName;
+  if (unnamed && code == 0 && capture.afterWarning && !capture.pending &&
+      !capture.warnings.empty()) {
+    if (!text.IsEmpty()) capture.warnings.back() += u"; " + text;
+    return;
+  }
+  capture.afterWarning = false;
   // A follow-up line (where in the file, the card) adds to the error it follows, which
   // stays the cause. Stored as plain text: a percent sign in it means nothing.
-  const bool followUp = capture.pending && (!functionName || !*functionName);
+  const bool followUp = capture.pending && unnamed;
   if (followUp && !text.IsEmpty())
     capture.message = capture.message.IsEmpty() ? text : capture.message + u"\n" + text;
   else if (!followUp)
     capture.message = text;
+  if (!followUp) capture.contextOnly = unnamed && code == 0;
   capture.pending = 1;
 }
 
@@ -315,6 +330,7 @@ bool MqVdmAccessLayer::Open(int libraryType, KxString path)
   // A message left behind by an earlier, unchecked call is not this open's.
   TakeKitErrorMessage(nullptr);
   VdmCapture().warnings.clear();
+  VdmCapture().afterWarning = false;
   m_openWarnings.clear();
   // An empty file is no file of any kind; the libraries would each say it differently.
   // Asked of the file system only: opening a pipe to measure it would wait for a writer.
@@ -326,7 +342,14 @@ bool MqVdmAccessLayer::Open(int libraryType, KxString path)
   vdm_DataFunOpen(dataFun, 0, VdmKitPath(working).c_str(), libraryType);
   m_openWarnings.swap(VdmCapture().warnings);
   KxString message;
-  if (TakeKitErrorMessage(&message)) {
+  const bool contextOnly = VdmCapture().contextOnly;
+  const bool reported = TakeKitErrorMessage(&message);
+  if (reported && contextOnly && vdm_DataFunError(dataFun) == 0) {
+    // Lines the library reported without an error while it read on (a reference that
+    // resolves to nothing): the open stands, and they are said.
+    message.Replace(u"\n", u"; ");
+    m_openWarnings.push_back(u"Passed over, as it resolves to nothing: " + message);
+  } else if (reported) {
     const int code = vdm_DataFunError(dataFun);
     // A library that names only the file says with its code why it refused it.
     if (message.StartsWith(u"filename= ") && message.Find(u'\n') < 0) {

@@ -55,6 +55,8 @@ struct vdm_ABACardReader {
   int ierr;
   // The refusal of the first number item that was not one (kept with ierr).
   char message[kAbaCardMessage];
+  // Why the last keyword card was not one.
+  char cause[kAbaCardMessage];
   int includemode;
   FILE* deckfile;
   FILE* datafile;
@@ -540,9 +542,11 @@ struct CardKeywordScan {
 // Scans one line of a keyword card; false on a malformed card. appended tells
 // whether anything went into the token open at the end of the line (the
 // keyword, a name or a value): when nothing did, the card goes on.
-bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool* appended)
+bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool* appended,
+                         int* stop)
 {
   *appended = false;
+  *stop = -1;
   for (int n = 0; s[n] && n < kAbaCardText - 1; ++n) {
     char c = s[n];
     if (c == '\t') s[n] = c = ' ';
@@ -566,6 +570,8 @@ bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool
         if (!CardAppend(to, &len, c)) return false;
         *appended = true;
       } else if (c == ',') {
+        // An empty parameter (two commas with nothing between them) is no parameter.
+        if (k->state == kAbaCardInName && !p->names[p->count - 1][0]) continue;
         if (!CardOpenSlot(p)) return false;
         k->state = kAbaCardInName;
         *appended = false;
@@ -574,6 +580,7 @@ bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool
         k->state = kAbaCardInValue;
         *appended = false;
       } else {
+        *stop = n;
         return false;
       }
       continue;
@@ -602,12 +609,65 @@ void CardKeywordFailed(vdm_ABACardReader* p, int* status)
   *status = 3;
 }
 
+// The line last read and the file it came from.
+int CardLineNumber(const vdm_ABACardReader* p)
+{
+  return p->lastfromdata ? p->datalines : p->decklines;
+}
+
+const char* CardLineFile(const vdm_ABACardReader* p)
+{
+  return p->lastfromdata ? p->dataname : p->deckname;
+}
+
+// The line last read as the cause shows it: its first 80 characters.
+std::string CardLineShown(const vdm_ABACardReader* p)
+{
+  std::string text(p->cardstart ? p->cardstart : "");
+  if (text.size() > 80) text = text.substr(0, 80) + "...";
+  return text;
+}
+
+// A keyword card refused: status 3, and the cause with the line and the file.
+void CardKeywordRefused(vdm_ABACardReader* p, int* status, const std::string& what)
+{
+  std::snprintf(p->cause, sizeof p->cause, "%s, line= %d, filename= %s", what.c_str(),
+                CardLineNumber(p), CardLineFile(p));
+  CardKeywordFailed(p, status);
+}
+
+// Why the scan of a keyword card's line stopped at s[n]: a name holding a digit, a
+// continuation line that is a data line, or a character no keyword line holds.
+std::string CardScanCause(const vdm_ABACardReader* p, const char* s, int n, int state,
+                          bool continued, int firstline)
+{
+  const char c = s[n];
+  const std::string keyword = std::string("*") + p->keyword;
+  if (continued && state == 1 && !p->names[p->count - 1][0])
+    return std::string(c == '*' ? "Keyword line " : "Data line ") + CardLineShown(p) +
+           " read as the continuation of the keyword line " + keyword + ", (line " +
+           std::to_string(firstline) +
+           "): a keyword line that ends with a comma goes on in the next line";
+  if (c >= '0' && c <= '9') {
+    // the name with its digits, as written
+    std::string name = state == 0 ? p->keyword : p->names[p->count - 1];
+    for (int k = n; s[k] && s[k] != ',' && s[k] != '=' && s[k] != ' '; ++k) name += CardUpper(s[k]);
+    if (state == 0) return "Keyword with a digit, *" + name + ": no keyword of the Abaqus language";
+    return "Parameter name with a digit, " + name + ", keyword " + keyword +
+           ": no parameter of the Abaqus language";
+  }
+  return std::string("Character '") + c + "' in the " +
+         (state == 0 ? std::string("keyword") : "parameter name") + " of the keyword line " +
+         keyword;
+}
+
 // One keyword card; restart is set when an include level ended inside it, so
 // that the caller reads the card again as the next keyword.
 void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
 {
   p->count = 0;
   p->readkind = 0;
+  p->cause[0] = '\0';
   *status = 1;
   *restart = false;
   if (!p->reading) {
@@ -649,26 +709,52 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
       *status = 6;
       return;
     }
+    const bool continued = !first;
     if (first) {
       if (s[0] != '*') {
-        CardKeywordFailed(p, status);
+        // Where a keyword is looked for (before the first one, or behind a keyword's
+        // data) the line is none of a deck's lines.
+        const int line = CardLineNumber(p);
+        CardKeywordRefused(p, status,
+                           "Line " + std::to_string(line) + " (" + CardLineShown(p) +
+                               ") is no keyword, comment or data line: " +
+                               (line == 1 ? "a deck's first line is a keyword line or a comment"
+                                          : "no keyword line before it takes data lines"));
         return;
       }
       p->keywordcurrent = 1;
       p->keyword[0] = '\0';
       ++s;
       first = false;
+    } else if (s[0] == '*' && scan.state == kAbaCardInKeyword && !p->keyword[0]) {
+      // A line of a star alone before a keyword line is an empty keyword line: no card,
+      // and the keyword line is the next one.
+      CardPutBack(p);
+      p->count = 0;
+      p->keywordcurrent = 0;
+      *status = 6;
+      return;
     }
+    const int firstline = p->cardlinecount + 1;
     bool appended = false;
-    if (!CardScanKeywordLine(p, s, &scan, &appended)) {
-      CardKeywordFailed(p, status);
+    int stop = -1;
+    if (!CardScanKeywordLine(p, s, &scan, &appended, &stop)) {
+      if (stop < 0)
+        CardKeywordRefused(p, status,
+                           "Keyword line too long to read (more than 128 parameters, or a "
+                           "name or value of more than 255 characters)");
+      else
+        CardKeywordRefused(p, status,
+                           CardScanCause(p, s, stop, int(scan.state), continued, firstline));
       return;
     }
     if (appended) break;
   }
   for (int i = 0; i < p->count; ++i) {
     if (!p->names[i][0]) {
-      CardKeywordFailed(p, status);
+      CardKeywordRefused(
+          p, status,
+          std::string("Parameter value without a name in the keyword line *") + p->keyword);
       return;
     }
   }
@@ -1506,6 +1592,11 @@ int vdm_ABACardReaderError(vdm_ABACardReader* p)
 void vdm_ABACardReaderMessage(vdm_ABACardReader* p, char* text)
 {
   CardCopy(text, p->message, kAbaCardMessage);
+}
+
+void vdm_ABACardReaderKeywordCause(vdm_ABACardReader* p, char* text)
+{
+  CardCopy(text, p->cause, kAbaCardMessage);
 }
 
 void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value)

@@ -52,6 +52,9 @@ int vdm_ABACardReaderError(vdm_ABACardReader* p);
  * VDM_ABACARDREADER_MESSAGE bytes (empty when there was none). */
 #define VDM_ABACARDREADER_MESSAGE 1664
 void vdm_ABACardReaderMessage(vdm_ABACardReader* p, char* text);
+/* Why the last keyword card was not one (status 3 of ReadKeyword and NextKeyword): its
+ * line, file and what is wrong, into text of VDM_ABACARDREADER_MESSAGE bytes. */
+void vdm_ABACardReaderKeywordCause(vdm_ABACardReader* p, char* text);
 /* Mode 4: include mode (1 at creation; 0 passes over include files that
  * cannot be opened). Other modes are ignored. */
 void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value);

@@ -201,6 +201,8 @@ void AbaFilEndLog(vdm_ABAFil* p)
 void AbaFilDestructMembers(vdm_ABAFil* p)
 {
   vdm_ABAFilMadeNodesEnd(p);
+  vdm_ABAFilPartSourcesEnd(p);
+  vdm_ABAFilDroppedSetsEnd(p);
   if (!p->parent) vdm_ABACardReaderEnd(p->reader);
   p->reader = nullptr;
   if (!p->frame.mode2) vis_ConnectEnd(p->connect);
@@ -375,6 +377,8 @@ void AbaFilResetCounts(vdm_ABAFil* p)
 {
   p->numnp = p->numel = 0;
   vdm_ABAFilMadeNodesEnd(p);
+  vdm_ABAFilPartSourcesEnd(p);
+  vdm_ABAFilDroppedSetsEnd(p);
   p->maxdim = 3;
   p->maxdof = 6;
   p->analysis = 1;

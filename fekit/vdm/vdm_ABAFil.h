@@ -186,6 +186,9 @@ struct vdm_ABAFil {
   /* The nodes an element reference made before any card defined them (made at the
    * origin), with the element that first named each: owned, NULL until the first. */
   struct vdm_ABAFilMadeNodes* madenodes;
+  /* What gave each part id its elements: the element sets of *ELEMENT cards and the
+   * sets of the sections (owned, NULL until the first). */
+  struct vdm_ABAFilPartSources* partsources;
   int maxdim, maxdof;
   int analysis, procedure, nonlinear;
   int twodtype, quadratic;
@@ -314,12 +317,24 @@ struct vdm_ABAFil {
   int droppedline;
   char droppedtype[VDM_ABAFIL_NAME];
   char droppedfile[VDM_ABAFIL_PATH];
+  /* The element sets those blocks named (owned, NULL until the first). */
+  struct vdm_ABAFilDroppedSets* droppedsets;
   /* Elements whose id an earlier element card of the same library gave
    * (top only): how many, and the first one's id, line and file. */
   int repeatedelems;
   int repeatedid;
   int repeatedline;
   char repeatedfile[VDM_ABAFIL_PATH];
+  /* Elements whose lines give more nodes than their type takes, read with the type's
+   * nodes (top only): how many, and the first one's id, node counts, type, line and file. */
+  /* The line of a *RESTART card that reads the model of an earlier run (top only; 0
+   * none). */
+  int restartread;
+  int extraelems;
+  int extraid, extragiven, extrataken;
+  int extraline;
+  char extratype[VDM_ABAFIL_NAME];
+  char extrafile[VDM_ABAFIL_PATH];
 };
 
 /* Life cycle. Begin answers NULL when memory runs out. End closes a file
@@ -420,6 +435,21 @@ void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
  * afterwards. */
 int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
                           int id);
+/* The name SetPartName gives (cut as the mesh keeps it), into name (96 bytes). */
+void vdm_ABAFilPartNameText(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                            char* name);
+/* Where the part ids of elements come from. PartOfElementSet: an element card put its
+ * element into part id key, the key of its element set. PartOfSection: a section (or
+ * coupling) keyword gave the elements of set the part id of its property id, under the
+ * keyword word. NameFlatParts, after the third walk of a deck that places no instance: a
+ * part id a section took over from another set's elements holds those of the section's
+ * set only, named after it; the elements of that other set get a part id of their own,
+ * named after their set. A part is named after its set as an element card names it, or
+ * under its keyword where no element card named its set. PartSourcesEnd frees the record. */
+void vdm_ABAFilPartOfElementSet(vdm_ABAFil* p, int key);
+void vdm_ABAFilPartOfSection(vdm_ABAFil* p, vis_IdTran* set, const char* word, int id);
+void vdm_ABAFilNameFlatParts(vdm_ABAFil* p);
+void vdm_ABAFilPartSourcesEnd(vdm_ABAFil* p);
 /* Parts, instances and the assembly: the keyword handlers give the domain
  * or part library they open (NULL after an error), and the copy of a
  * part's mesh and sets (first walk) and of its surface sets and element
@@ -704,6 +734,10 @@ void vdm_ABAFilFindElemType(vdm_ABAFil* p, const char* name, int* index,
                             const vdm_ABAElemType** row);
 void vdm_ABAFilElemTypeRow(vdm_ABAFil* p, int index, const vdm_ABAElemType** row);
 void vdm_ABAFil_Element(vdm_ABAFil* p);
+/* Whether an element block passed over for its type named the element set (its name as
+ * the scoped lookup takes it); DroppedSetsEnd frees the record. */
+int vdm_ABAFilDroppedSet(vdm_ABAFil* p, const char* name);
+void vdm_ABAFilDroppedSetsEnd(vdm_ABAFil* p);
 void vdm_ABAFil_Elcopy(vdm_ABAFil* p);
 void vdm_ABAFil_Elgen(vdm_ABAFil* p);
 /* typeword holds 8 characters (blank padded); nodes the row's node count. */

@@ -17,7 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <set>
+#include <string>
 #include <vector>
+
+struct vdm_ABAFilDroppedSets {
+  std::set<std::string> names;
+};
 
 namespace {
 
@@ -180,15 +187,22 @@ bool AbaElemGenInRange(int64_t base, int64_t n1, int64_t n2, int64_t n3, const i
 // An *ELEMENT block of a type no row knows: its elements (the data lines that end one) are
 // passed over and counted on the top library, which keeps the first block's type and line
 // for the warning at the end of the open.
-void AbaElemNoteDropped(vdm_ABAFil* p, const char* type)
+void AbaElemNoteDropped(vdm_ABAFil* p, const char* type, const char* setname)
 {
   vdm_ABAFil* top = p;
   while (top->parent) top = top->parent;
+  if (setname && setname[0]) {
+    if (!top->droppedsets) top->droppedsets = new (std::nothrow) vdm_ABAFilDroppedSets;
+    char scoped[VDM_ABAFIL_NAME * 3];
+    vdm_ABAFilScopedName(p, setname, scoped);
+    if (top->droppedsets) top->droppedsets->names.insert(scoped);
+  }
   int line = 0;
   char file[VDM_ABAFIL_PATH] = "";
   vdm_ABACardReaderGetInteger(p->reader, 1, &line);
   vdm_ABACardReaderGetFileName(p->reader, file);
   int elements = 0;
+  bool open = false;
   for (;;) {
     int status = 0;
     vdm_ABACardReaderReadData(p->reader, 2, &status);
@@ -196,7 +210,10 @@ void AbaElemNoteDropped(vdm_ABAFil* p, const char* type)
     int items = 0;
     vdm_ABACardReaderNumData(p->reader, &items);
     if (items > 0 && status == 2) ++elements;
+    if (items > 0) open = status == 5;
   }
+  // a last line that ends with a comma before the next keyword line is an element too
+  if (open) ++elements;
   if (elements == 0) return;
   if (top->droppedelems == 0) {
     std::snprintf(top->droppedtype, sizeof top->droppedtype, "%s", type);
@@ -204,6 +221,23 @@ void AbaElemNoteDropped(vdm_ABAFil* p, const char* type)
     top->droppedline = line;
   }
   top->droppedelems += elements;
+}
+
+// An element whose lines give more nodes than its type takes (other than the node that
+// orients a beam): read with the type's nodes, the others left out, and counted on the top
+// library, which keeps the first one for the warning at the end of the open.
+void AbaElemNoteExtra(vdm_ABAFil* p, int id, int given, int taken, const char* word, int line,
+                      const char* file)
+{
+  vdm_ABAFil* top = p;
+  while (top->parent) top = top->parent;
+  if (top->extraelems++ > 0) return;
+  top->extraid = id;
+  top->extragiven = given;
+  top->extrataken = taken;
+  top->extraline = line;
+  std::snprintf(top->extratype, sizeof top->extratype, "%.*s", int(std::strcspn(word, " ")), word);
+  std::snprintf(top->extrafile, sizeof top->extrafile, "%s", file);
 }
 
 // An element card giving an id an earlier card gave: the later card's element is kept, as
@@ -225,6 +259,19 @@ void AbaElemNoteRepeated(vdm_ABAFil* p, int id)
 }  // namespace
 
 extern "C" {
+
+int vdm_ABAFilDroppedSet(vdm_ABAFil* p, const char* name)
+{
+  vdm_ABAFil* top = p;
+  while (top->parent) top = top->parent;
+  return top->droppedsets && top->droppedsets->names.count(name) ? 1 : 0;
+}
+
+void vdm_ABAFilDroppedSetsEnd(vdm_ABAFil* p)
+{
+  delete p->droppedsets;
+  p->droppedsets = nullptr;
+}
 
 void vdm_ABAFilFindElemType(vdm_ABAFil* p, const char* name, int* index,
                             const vdm_ABAElemType** row)
@@ -330,6 +377,7 @@ void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, con
     int key = 0;
     vis_IdTranGetLabel(set, &key);
     vis_ConnectSetElemAssoc(p->connect, 3, index, key);
+    vdm_ABAFilPartOfElementSet(p, key);
     if (!p->naming || key != p->namedpart) {
       char setname[VDM_ABAFIL_NAME * 3];
       vis_IdTranGetName(set, setname);
@@ -348,12 +396,18 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
   vis_IdTran* set = nullptr;
   int np = 0;
   vdm_ABACardReaderNumParam(p->reader, &np);
+  char setname[VDM_ABAFIL_NAME] = "";
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    vdm_ABAFil_GetParam(p, i, name, value);
+    if (std::strncmp(name, "ELSE", 4) == 0) std::memcpy(setname, value, sizeof setname);
+  }
   for (int i = 0; i < np; ++i) {
     char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
     vdm_ABAFil_GetParam(p, i, name, value);
     if (std::strncmp(name, "TYPE", 4) == 0) {
       vdm_ABAFilFindElemType(p, value, &typeindex, &row);
-      if (value[0] != 'Z' && (typeindex < 0 || !row)) AbaElemNoteDropped(p, value);
+      if (value[0] != 'Z' && (typeindex < 0 || !row)) AbaElemNoteDropped(p, value, setname);
       if (value[0] == 'Z' || typeindex < 0 || !row) return vdm_ABAFil_LogParamValue(p, i);
       AbaElemTypeWord(value, word);
     } else if (std::strncmp(name, "ELSE", 4) == 0) {
@@ -406,6 +460,10 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
                       id, int(std::strcspn(word, " ")), word, held, n, lastline, lastfile);
       return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_FORMAT, message);
     }
+    // more nodes than the type takes: the node that orients a beam is one of its own
+    const bool orienting = row->elemclass == 4 && row->plane == 0 && held == n + 1;
+    if (!conn && n > 0 && held > n && !orienting)
+      AbaElemNoteExtra(p, id, held, n, word, lastline, lastfile);
     AbaElemDefine(p, id, 1, typeindex, word, nodes, size_t(held), set);
     held = 0;
   };
@@ -465,8 +523,9 @@ void vdm_ABAFil_Element(vdm_ABAFil* p)
       continue;
     }
     // A line of 16 items is full: an element that needs more nodes goes on
-    // in the next line, comma or not.
-    if ((status == 2 && (items < kAbaElemLineItems || held >= n)) || held == n) define();
+    // in the next line, comma or not. An element that has all its nodes ends with its
+    // line, even when the line ends with a comma.
+    if ((status == 2 && items < kAbaElemLineItems) || held >= n) define();
     if (p->frame.ierr) return;
   }
   if (open) define();

@@ -423,6 +423,33 @@ vdm_ABAFilDomain* AbaAssemblyDomain(vdm_ABAFil* top)
 
 // The scoping keywords. The first two walks check that every end has its
 // opening keyword; the third relies on them.
+// The two lines that follow a refusal or an unresolved reference: the file and line of
+// the current card, and the card as read.
+void AbaReportWhere(vdm_ABAFil* p)
+{
+  char file[VDM_ABAFIL_PATH] = "";
+  char card[VDM_ABAFIL_NAME] = "";
+  int line = 0;
+  if (p->reader) {
+    vdm_ABACardReaderGetFileName(p->reader, file);
+    vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+    vdm_ABACardReaderGetCard(p->reader, card);
+  }
+  char message[VDM_ABAFIL_PATH + VDM_ABAFIL_NAME * 2];
+  std::snprintf(message, sizeof message, "filename:%s, line:%d", file, line);
+  vsy_ErrorReport(nullptr, 0, message);
+  std::snprintf(message, sizeof message, "card image:%s", card);
+  vsy_ErrorReport(nullptr, 0, message);
+}
+
+// The refusal of an end keyword whose block was never opened, followed, as the error
+// reporter's refusals are, by the lines that say where it stands.
+void AbaScopeUnopened(vdm_ABAFil* top, const char* what)
+{
+  vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT, what);
+  AbaReportWhere(top);
+}
+
 void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
 {
   vdm_ABAFil* cur = w->cur;
@@ -438,8 +465,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     w->cur = part;
   } else if (AbaIs(kw, "ENDPART")) {
     if (check && !cur->in_part)
-      return vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT,
-                              "END PART detected without corresponding PART");
+      return AbaScopeUnopened(top, "END PART detected without corresponding PART");
     cur->in_part = 0;
     w->cur = top;
   } else if (cur != top) {
@@ -459,8 +485,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     top->curdomain = d;
   } else if (AbaIs(kw, "ENDINSTANCE")) {
     if (check && !top->in_instance)
-      return vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT,
-                              "END INSTANCE detected without corresponding INSTANCE");
+      return AbaScopeUnopened(top, "END INSTANCE detected without corresponding INSTANCE");
     AbaUseDomainMaps(top, AbaAssemblyDomain(top));
     std::memcpy(top->scope_name, top->assembly_name, sizeof top->scope_name);
     top->in_instance = 0;
@@ -474,8 +499,7 @@ void AbaScope(vdm_ABAFil* top, AbaWalkState* w, int walk, const char* kw)
     top->in_assembly = 1;
   } else if (AbaIs(kw, "ENDASSEMBLY")) {
     if (check && !top->in_assembly)
-      return vdm_LibFrameFail(&top->frame, kAbaReadFn, SYS_ERROR_FORMAT,
-                              "END ASSEMBLY detected without corresponding ASSEMBLY");
+      return AbaScopeUnopened(top, "END ASSEMBLY detected without corresponding ASSEMBLY");
     top->scope_name[0] = 0;
     if (walk == 3) AbaUseDomainMaps(top, nullptr);
     top->in_assembly = 0;
@@ -498,6 +522,61 @@ bool AbaObjectsFailed(vdm_ABAFil* p)
   return true;
 }
 
+// A coupling is read as a point element over its reference node (its first node) and the
+// nodes it couples, which no picture draws: a reference node no other element uses is named,
+// as other nodes no drawn element uses are, rather than lost in silence.
+void AbaWarnCouplingNodes(vdm_ABAFil* p)
+{
+  if (p->numel < 1 || p->numnp < 1) return;
+  std::vector<char> used(size_t(p->numnp) + 1, 0);
+  std::vector<int> refs, list;
+  for (int e = 1; e <= p->numel; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0, cls = 0, count = 0;
+    vis_ConnectTopology(p->connect, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemAssoc(p->connect, 0, 1, &e, &cls);
+    vis_ConnectElemNodeSize(p->connect, e, &count);
+    if (count <= 0) continue;
+    list.assign(size_t(count), 0);
+    vis_ConnectElemNode(p->connect, e, &count, list.data());
+    if (cls == 10 && shape == 0 && count > 1) {
+      if (list[0] >= 1 && list[0] <= p->numnp) refs.push_back(list[0]);
+      continue;
+    }
+    for (int k = 0; k < count; ++k)
+      if (list[size_t(k)] >= 1 && list[size_t(k)] <= p->numnp) used[size_t(list[size_t(k)])] = 1;
+  }
+  std::vector<int> ids;
+  for (const int n : refs) {
+    if (used[size_t(n)]) continue;
+    used[size_t(n)] = 1;  // named once
+    int id = 0;
+    vis_ConnectNodeAssoc(p->connect, 10, 1, &n, &id);
+    ids.push_back(id);
+  }
+  if (ids.empty()) return;
+  std::string shown;
+  for (size_t i = 0; i < ids.size() && i < 8; ++i)
+    shown += (i ? ", " : "") + std::to_string(ids[i]);
+  if (ids.size() > 8) shown += " and " + std::to_string(ids.size() - 8) + " more";
+  const std::string message = std::to_string(ids.size()) +
+                              " coupling reference node(s) no drawn element uses: couplings "
+                              "are read, not drawn (nodes " +
+                              shown + ")";
+  vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
+}
+
+// A *RESTART card with READ: the deck's model is read from the restart file of an earlier
+// run.
+void AbaNoteRestart(vdm_ABAFil* p, int line)
+{
+  const int np = vdm_ABAFilNumParams(p);
+  for (int i = 0; i < np; ++i) {
+    char name[VDM_ABAFIL_NAME], value[VDM_ABAFIL_NAME];
+    vdm_ABAFil_GetParam(p, i, name, value);
+    if (std::strncmp(name, "READ", 4) == 0) p->restartread = line;
+  }
+}
+
 // One walk over the deck; false when reading is to end (an error, or an
 // interrupt from the monitor). Progress and interrupts go through the top
 // library; a part's keywords run on the part's library.
@@ -510,7 +589,9 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
     if (status == 4) return true;
     if (status == 6) continue;
     if (status != 1) {
-      vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_FORMAT, "");
+      char cause[VDM_ABACARDREADER_MESSAGE] = "";
+      vdm_ABACardReaderKeywordCause(p->reader, cause);
+      vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_FORMAT, cause);
       return false;
     }
     char kw[VDM_ABAFIL_NAME];
@@ -526,6 +607,7 @@ bool AbaWalkCards(vdm_ABAFil* p, int walk, int* hasparts, AbaWalkState* w)
     vdm_ABAFil* cur = w->cur;
     std::memcpy(cur->keyword, kw, sizeof cur->keyword);
     if (walk == 1) AbaTrackBlocks(w, kw, line);
+    if (walk == 1 && AbaIs(kw, "RESTART") && !p->restartread) AbaNoteRestart(p, line);
     if (walk < 3 && *hasparts == -1) {
       if (AbaIsAnyOf(kw, kAbaMeshKeywords))
         *hasparts = 0;
@@ -691,11 +773,14 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
   const int logged = p->numlog;
   p->droppedelems = 0;
   p->repeatedelems = 0;
+  p->extraelems = 0;
+  p->restartread = 0;
   if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   if (AbaReadPartsFlat(p, w, *hasparts)) {
     AbaLogTruncate(p, logged);
     p->droppedelems = 0;
     p->repeatedelems = 0;
+    p->extraelems = 0;
     vdm_ABACardReaderRewind(p->reader);
     if (!AbaWalk(p, 1, hasparts, &w) || p->interrupted) return;
   }
@@ -712,6 +797,14 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
             "knows passed over, ") +
         p->droppedtype + ", line= " + std::to_string(p->droppedline) + " (" +
         std::to_string(p->droppedelems) + " such elements), filename= " + p->droppedfile;
+    return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
+  }
+  if (p->numnp == 0 && p->numel == 0 && p->restartread > 0) {
+    const std::string message =
+        "A restart deck: *RESTART, READ at line " + std::to_string(p->restartread) +
+        " reads its model from the restart file of an earlier run, which this program does "
+        "not read; the deck defines no nodes or elements, filename= " +
+        std::string(p->filename);
     return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION, message.c_str());
   }
   if (p->numnp == 0 || p->numel == 0) {
@@ -749,6 +842,9 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
       if (lib->frame.ierr) p->frame.ierr = lib->frame.ierr;
     }
   }
+  // A deck that places no instance: every part holds the elements of the set it is named
+  // after.
+  if (!p->frame.ierr && !w.placed) vdm_ABAFilNameFlatParts(p);
   if (p->droppedelems > 0 && !p->frame.ierr) {
     const std::string message = std::string(
                                     "Element type of no kind the reader knows passed "
@@ -756,6 +852,17 @@ void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
                                 p->droppedtype + ", line= " + std::to_string(p->droppedline) +
                                 ", filename= " + p->droppedfile + " (" +
                                 std::to_string(p->droppedelems) + " such elements)";
+    vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
+  }
+  if (!p->frame.ierr) AbaWarnCouplingNodes(p);
+  if (p->extraelems > 0 && !p->frame.ierr) {
+    const std::string message =
+        "Element " + std::to_string(p->extraid) + " gives " + std::to_string(p->extragiven) +
+        " nodes, a " + p->extratype + " takes " + std::to_string(p->extrataken) +
+        ": read with its first " + std::to_string(p->extrataken) +
+        ", the others left out, line= " + std::to_string(p->extraline) +
+        ", filename= " + p->extrafile +
+        " (elements with more nodes than their type: " + std::to_string(p->extraelems) + ")";
     vsy_ErrorReport(kAbaReadFn, SYS_ERROR_NONE, message.c_str());
   }
   if (p->repeatedelems > 0 && !p->frame.ierr) {
@@ -797,18 +904,7 @@ void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)
     vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", k.code, message);
     break;
   }
-  char file[VDM_ABAFIL_PATH] = "";
-  char card[VDM_ABAFIL_NAME] = "";
-  int line = 0;
-  if (p->reader) {
-    vdm_ABACardReaderGetFileName(p->reader, file);
-    vdm_ABACardReaderGetInteger(p->reader, 1, &line);
-    vdm_ABACardReaderGetCard(p->reader, card);
-  }
-  std::snprintf(message, sizeof message, "filename:%s, line:%d", file, line);
-  vsy_ErrorReport(nullptr, 0, message);
-  std::snprintf(message, sizeof message, "card image:%s", card);
-  vsy_ErrorReport(nullptr, 0, message);
+  AbaReportWhere(p);
 }
 
 void vdm_ABAFil_LogKeyword(vdm_ABAFil* p)

@@ -370,6 +370,7 @@ void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id)
     char name[kAbaScopedName] = "";
     vis_IdTranGetName(set, name);
     vdm_ABAFilSetPartName(p, p->keyword, name, p->in_instance ? p->scope_name : "", id);
+    vdm_ABAFilPartOfSection(p, set, p->keyword, id);
   }
   int n = 0;
   vis_IdTranInq(set, &n);
@@ -382,13 +383,9 @@ void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id)
   }
 }
 
-int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
-                          int id)
+void vdm_ABAFilPartNameText(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                            char* out)
 {
-  if (id == 0) return 0;
-  char old[96] = "";
-  vis_ConnectPartName(p->connect, id, old);
-  if (old[0]) return 1;
   const char* w = std::strcmp(word, "ELEMENT") == 0 ? "" : word;
   const char* s = std::strcmp(scope, "Assembly") == 0 ? "" : scope;
   // A set of the instance is named in its scoped form; the instance is
@@ -412,6 +409,18 @@ int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, 
     add(" ", setname);
   }
   name[79] = 0;
+  std::memcpy(out, name, std::strlen(name) + 1);
+}
+
+int vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                          int id)
+{
+  if (id == 0) return 0;
+  char old[96] = "";
+  vis_ConnectPartName(p->connect, id, old);
+  if (old[0]) return 1;
+  char name[96];
+  vdm_ABAFilPartNameText(p, word, setname, scope, name);
   vis_ConnectSetPartName(p->connect, id, name);
   // The mesh keeps part names in a store of its own, which reports
   // nothing when it cannot grow.

@@ -181,6 +181,14 @@ vis_IdTran* AbaSetNoteWritten(vdm_ABAFil* p, vis_IdTran* set)
   return set;
 }
 
+// Whether a text of an *ELSET card names the set of an element block passed over.
+bool AbaSetOfDropped(vdm_ABAFil* p, const char* text)
+{
+  char scoped[VDM_ABAFIL_NAME * 3];
+  vdm_ABAFilScopedName(p, text, scoped);
+  return vdm_ABAFilDroppedSet(p, scoped) != 0;
+}
+
 // The data cards of *NSET (nodes) and *ELSET: GENERATE ranges, ids, names
 // of other sets and "instance.id" references. A node id without a node
 // makes one at the origin; an element id without an element is passed
@@ -225,6 +233,9 @@ bool AbaSetReadCards(vdm_ABAFil* p, vis_IdTran* set, bool generate, bool nodes)
       vdm_ABACardReaderDataString(p->reader, i, text);
       void* found = nullptr;
       vdm_ABAFilLookupScoped(p, nodes ? p->nset_names : p->elset_names, text, &found);
+      // the set of an element block passed over for its type adds nothing: its elements
+      // are named as passed over when the deck opens
+      if (!found && !nodes && AbaSetOfDropped(p, text)) continue;
       if (found) {
         // A set named in itself adds nothing new.
         if (found != set) vis_IdTranAppend(set, static_cast<vis_IdTran*>(found));

@@ -295,7 +295,9 @@ TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
     const char* fn;
     const char* message;
   } rows[] = {
-      {"data line first", "1, 2, 3\n*NODE\n1, 0, 0, 0\n", 12, "vdm_ABAFil_ReadInput", ""},
+      {"data line first", "1, 2, 3\n*NODE\n1, 0, 0, 0\n", 12, "vdm_ABAFil_ReadInput",
+       "Line 1 (1, 2, 3) is no keyword, comment or data line: a deck's first line is a keyword "
+       "line or a comment, line= 1, filename= <dir>/deck.inp"},
       // A deck without a model says where it ends: a cut one is told from a whole one so.
       {"no mesh", "*HEADING\n title\n", 8, "vdm_ABAFil_ReadInput",
        "No nodes or elements defined; the file ends at line 2 inside the data of *HEADING"},

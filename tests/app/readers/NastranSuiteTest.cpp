@@ -30,6 +30,7 @@
 #include "KitRowsCheck.h"
 #include "KxFRoundTripCheck.h"
 #include "RealFiles.h"
+#include "SuiteDump.h"
 #include "common/SanitizerStatus.h"
 
 namespace {
@@ -79,59 +80,8 @@ std::vector<SuiteRow> SuiteRows()
   return rows;
 }
 
-// What kxdbdump says of a file: its status, its refusal's words (the lines that are not
-// the manager's generic ones) and, where it opens, the first state's parts and elements
-// and the ids of the states that are no group.
-struct SuiteDump {
-  int status = -100;
-  std::string out, cause;
-  int parts = 0, elements = 0;
-  std::vector<std::string> states;
-  std::vector<std::string> refusals;  // "Result refused" lines
-};
-
-SuiteDump SuiteRunDump(const std::string& file, const QStringList& states)
-{
-  QProcess dump;
-  dump.setWorkingDirectory(QString::fromStdString(fs::path(file).parent_path().string()));
-  QStringList arguments{QString::fromStdString(file)};
-  arguments += states;
-  dump.start(QString::fromStdString(
-                 (fs::read_symlink("/proc/self/exe").parent_path() / "kxdbdump").string()),
-             arguments);
-  SuiteDump outcome;
-  if (!dump.waitForFinished(600000)) return outcome;
-  outcome.status = dump.exitStatus() == QProcess::NormalExit ? dump.exitCode() : -1;
-  outcome.out = dump.readAllStandardOutput().toStdString();
-  const std::string err = dump.readAllStandardError().toStdString();
-  const std::string finding = px_test::SanitizerFinding("kxdbdump", outcome.status, err);
-  if (!finding.empty()) ADD_FAILURE() << finding << "\n" << err;
-  std::istringstream lines(outcome.out + err);
-  bool inState = false;
-  std::string id;
-  int causes = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Result refused", 0) == 0) outcome.refusals.push_back(line);
-    if (line == ">>KxDataStateInfo") inState = true;
-    if (inState && line.rfind("  m_iID:", 0) == 0) id = line.substr(line.find_last_of(' ') + 1);
-    if (inState && line.rfind("  m_bGroup:", 0) == 0) {
-      if (line.back() == '0') outcome.states.push_back(id);
-      inState = false;
-    }
-    if (line.rfind("    Part ", 0) == 0) {
-      outcome.parts++;
-      const size_t at = line.find(" elements");
-      const size_t from = at == std::string::npos ? at : line.rfind(' ', at - 1);
-      if (from != std::string::npos)
-        outcome.elements += std::stoi(line.substr(from + 1, at - from - 1));
-    }
-    if (outcome.status != 0 && causes < 10 && line != "File open error" &&
-        line != "Error initing reader object" && line.find_first_not_of('-') != std::string::npos &&
-        line.rfind("INFO:", 0) != 0 && outcome.cause.find(line) == std::string::npos)
-      outcome.cause += (causes++ == 0 ? "" : "\n") + line;
-  }
-  return outcome;
-}
+using suitedump::SuiteDump;
+using suitedump::SuiteRunDump;
 
 // The causes a valid file is never refused with: faults the file does not have, or no
 // word of what it holds.
@@ -255,10 +205,7 @@ TEST_P(NastranSuite, OpensOrSaysWhatItHolds)
 
 std::string SuiteRowName(const ::testing::TestParamInfo<SuiteRow>& info)
 {
-  std::string name = info.param.file;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return suitedump::RowName(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NastranSuite, ::testing::ValuesIn(SuiteRows()), SuiteRowName);
@@ -270,17 +217,15 @@ TEST(NastranSuiteTable, HoldsEveryFileOfTheSuite)
   const fs::path root = realfiles::Suite("nastran");
   std::error_code ec;
   if (!fs::is_directory(root, ec)) GTEST_SKIP() << "the suite is not on this machine";
-  std::set<std::string> files, listed;
+  std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
     const std::string ext = entry.path().extension().string();
     if (entry.is_regular_file() && (ext == ".op2" || ext == ".bdf" || ext == ".dat"))
       files.insert(fs::relative(entry.path(), root).string());
   }
-  for (const SuiteRow& row : SuiteRows()) {
-    EXPECT_TRUE(listed.insert(row.file).second) << "listed twice: " << row.file;
-    EXPECT_TRUE(files.count(row.file)) << "listed but not in the suite: " << row.file;
-  }
-  for (const std::string& file : files) EXPECT_TRUE(listed.count(file)) << "not listed: " << file;
+  std::vector<std::string> rows;
+  for (const SuiteRow& row : SuiteRows()) rows.push_back(row.file);
+  suitedump::ExpectListed(files, rows);
 }
 
 }  // namespace
