@@ -303,6 +303,8 @@ void vis_ABAFwtConstruct(vis_ABAFwt* p)
 void vis_ABAFwtDestruct(vis_ABAFwt* p)
 {
   p->status.ierr = 0;
+  delete p->elemnums;
+  p->elemnums = nullptr;
   vsy_IntDictEnd(p->elsets);
   p->elsets = nullptr;
   if (p->propnames) {
@@ -335,6 +337,11 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   p->numnp = o.numnodes;
   p->numel = o.numelems;
   vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  delete p->elemnums;
+  p->elemnums = new vis_fwt::ElemNumbers();
+  p->elemnums->Build(p->gridfun, p->elemflag);
+  p->elemnums->Report("vis_ABAFwtWriteModel");
+  vis_fwt::ReportSupports(model, p->gridfun, p->nodeflag, "vis_ABAFwtWriteModel");
   p->coordsys = AbaModelTable(model, 2100);
   p->mprops = AbaModelTable(model, 2310);
   p->eprops = AbaModelTable(model, 2300);

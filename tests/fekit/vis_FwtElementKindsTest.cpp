@@ -1,0 +1,630 @@
+// Small models of the element kinds that carry a value of their own (bushes, point masses,
+// scalar masses), of a thermal material sharing its id with a structural one, of elements
+// whose ids repeat, of reference degrees of freedom and of restraints on scalar points,
+// written by the model writers: each written file keeps what the model gives, or its
+// notices count what it leaves out under its true kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "ModelFileSupport.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_HashTable.h"
+#include "writers/vis_FwtKinds.h"
+#include "writers/vis_NASFwt_p.h"
+
+namespace {
+
+using kittest::ModelFile;
+using kittest::ModelFormat;
+using kittest::TempDir;
+
+constexpr int kOutput2 = 10;  // the OUTPUT2 export, which vis_ModelWrite does not make
+
+int Assoc(vis_Connect* c, int type, int e)
+{
+  int v = 0;
+  vis_ConnectElemAssoc(c, type, 1, &e, &v);
+  return v;
+}
+
+// The index of the element of a user id (the first), 0 none.
+int IndexOf(vis_Model* model, int id)
+{
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  int n = 0;
+  if (c) vis_ConnectNumber(c, 4, &n);
+  for (int e = 1; e <= n; ++e)
+    if (Assoc(c, 10, e) == id) return e;
+  return 0;
+}
+
+// The user ids of the model's elements of a kind (feature) other than rigid and constraint
+// elements, ascending (an id twice, twice).
+std::vector<int> ElementIds(vis_Model* model)
+{
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  int n = 0;
+  if (c) vis_ConnectNumber(c, 4, &n);
+  std::vector<int> ids;
+  for (int e = 1; e <= n; ++e) {
+    const int kind = Assoc(c, 0, e);
+    if (kind != 0 && kind != 10 && kind != 11) ids.push_back(Assoc(c, 10, e));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+vis_EProp* PropOf(vis_Model* model, int id)
+{
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  const int e = IndexOf(model, id);
+  void* data = nullptr;
+  if (e > 0 && props) vsy_HashTableLookup(props, Assoc(c, 2, e), &data);
+  return static_cast<vis_EProp*>(data);
+}
+
+// The density of the material element id gets through its property (or its own), -1 none.
+double DensityOf(vis_Model* model, int id)
+{
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  vis_EProp* prop = PropOf(model, id);
+  int mid = prop ? vis_nasfwt::GivenMaterial(prop) : 0;
+  if (mid <= 0 && IndexOf(model, id) > 0) mid = Assoc(c, 1, IndexOf(model, id));
+  vsy_HashTable* mats = nullptr;
+  vis_ModelGetHashTable(model, 2310, &mats);
+  void* data = nullptr;
+  if (mats) vsy_HashTableLookup(mats, mid, &data);
+  if (!data) return -1.0;
+  int flag = 0;
+  vis_MPropValueFlag(static_cast<vis_MProp*>(data), 0, &flag);
+  if (flag != 1) return 0.0;
+  double v[8] = {};
+  vis_MPropValueDouble(static_cast<vis_MProp*>(data), 0, v);
+  return v[0];
+}
+
+// The tags restrained at the node of a user id in restraint case sid; none when the case or
+// node is not there.
+std::vector<int> RestrainedTags(vis_Model* model, int sid, int node)
+{
+  vsy_HashTable* cases = nullptr;
+  vis_ModelGetHashTable(model, 2330, &cases);
+  void* data = nullptr;
+  if (cases) vsy_HashTableLookup(cases, sid, &data);
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  int n = 0;
+  if (c) vis_ConnectNumber(c, 1, &n);
+  for (int i = 1; i <= n && data; ++i) {
+    int id = 0;
+    vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    if (id != node) continue;
+    int ntags = 0, tags[32] = {};
+    vis_RCaseSPCTag(static_cast<vis_RCase*>(data), i, &ntags, tags);
+    return std::vector<int>(tags, tags + std::min(ntags, 32));
+  }
+  return {};
+}
+
+std::string Text(const std::vector<int>& v)
+{
+  std::string s;
+  for (int x : v) s += (s.empty() ? "" : " ") + std::to_string(x);
+  return s;
+}
+
+// A written text with every run of blanks as one blank, for matching fields of any width.
+std::string Squeezed(const std::string& text)
+{
+  std::string s;
+  for (char ch : text) {
+    if (ch == ' ' && (s.empty() || s.back() == ' ' || s.back() == '\n')) continue;
+    if (ch == '\n' && !s.empty() && s.back() == ' ') s.pop_back();
+    s.push_back(ch);
+  }
+  return s;
+}
+
+// The count a notice gives (its leading number) of the notices holding what; 0 none.
+int Noticed(const std::vector<kittest::Report>& reports, const std::string& what)
+{
+  int n = 0;
+  for (const kittest::Report& r : reports)
+    if (r.code == 0 && r.message.find(what) != std::string::npos) n += std::atoi(r.message.c_str());
+  return n;
+}
+
+ModelFormat FormatOf(int type)
+{
+  switch (type) {
+    case 13:
+      return ModelFormat::kAbaqus;
+    case 22:
+      return ModelFormat::kAnsys;
+    case 14:
+      return ModelFormat::kUniversal;
+    case 20:
+      return ModelFormat::kPatran;
+    case kOutput2:
+      return ModelFormat::kOutput2;
+    default:
+      return ModelFormat::kNastran;
+  }
+}
+
+constexpr const char* kBush =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "CBUSH,6,3,1,2,,,,0\n"
+    "PBUSH,3,K,1.+6,1.+6,1.+6,1.+9,1.+9,1.+9\n"
+    "ENDDATA\n";
+
+// Point masses of a mass matrix: one of the same mass in its three translations, one of three
+// different ones.
+constexpr const char* kMassMatrix =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "CONM1,7,1,0,2.5,,2.5,,,+\n"
+    "+,2.5\n"
+    "CONM1,8,2,0,1.1,,2.1,,,+\n"
+    "+,2.2\n"
+    "CROD,9,1,1,2\n"
+    "PROD,1,1,1.\n"
+    "MAT1,1,2.1E5,,.3\n"
+    "ENDDATA\n";
+
+// A shell on a structural material and a thermal one of the same id.
+constexpr const char* kSquare =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "GRID,3,,1.,1.,0.\n"
+    "GRID,4,,0.,1.,0.\n"
+    "CQUAD4,1,1,1,2,3,4\n"
+    "PSHELL,1,1,.1,1\n";
+
+const std::string kThermalShare =
+    std::string(kSquare) + "MAT1,1,2.1E5,,.3,7.8-9,1.2-5,20.\nMAT4,1,50.,4.6+8\nENDDATA\n";
+
+// The thermal card first, with a density of its own: the structural card's stays.
+const std::string kThermalFirst =
+    std::string(kSquare) + "MAT4,1,50.,4.6+8,3.3\nMAT1,1,2.1E5,,.3,7.8-9,1.2-5,20.\nENDDATA\n";
+
+constexpr const char* kRodsAndLink =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "GRID,3,,2.,0.,0.\n"
+    "CROD,2,1,1,2\n"
+    "CROD,3,1,2,3\n"
+    "PROD,1,1,1.\n"
+    "MAT1,1,2.1E5,,.3\n"
+    "RBE2,9,1,123456,3\n"
+    "ENDDATA\n";
+
+// A mass and a rigid bar of one id beside bars of their own ids.
+constexpr const char* kSharedId =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "GRID,3,,2.,0.,0.\n"
+    "CBAR,101,1,1,2,0.,1.,0.\n"
+    "CBAR,104,1,2,3,0.,1.,0.\n"
+    "PBAR,1,1,1.,1.,1.,1.\n"
+    "MAT1,1,2.1E5,,.3,7.8-9\n"
+    "CONM2,111,3,,1.5\n"
+    "RBAR,111,1,3,123456\n"
+    "ENDDATA\n";
+
+// A bar between two grids, clamped at neither: the bulk data the decks below add to.
+constexpr const char* kBar =
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "CBAR,1,1,1,2,0.,1.,0.\n"
+    "PBAR,1,1,1.,1.,1.,1.\n"
+    "MAT1,1,2.1E5,,.3,7.8-9\n";
+
+const std::string kSupport = std::string("SOL 103\nCEND\nSPC = 1\nBEGIN BULK\n") + kBar +
+                             "SPC1,1,3,2\nSUPORT,1,123456\nENDDATA\n";
+
+// Free-free: the solution names no restraint case.
+const std::string kFreeSupport =
+    std::string("SOL 103\nCEND\nBEGIN BULK\n") + kBar + "SUPORT,1,123456\nENDDATA\n";
+
+// Restraints on a scalar point of a spring no deck without scalar points writes.
+const std::string kScalarPointRestraint =
+    std::string("SOL 101\nCEND\nSPC = 1\nBEGIN BULK\n") + kBar +
+    "SPOINT,1101\nCELAS2,5,10.,1101,,2,1\nSPC1,1,123456,1\nSPC1,1,0,1101\nENDDATA\n";
+
+constexpr const char* kScalarMasses =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "CELAS2,1,100.,1,1,2,1\n"
+    "CMASS2,2,5.0,1,1,2,1\n"
+    "CMASS2,3,7.0,2,2\n"
+    "ENDDATA\n";
+
+constexpr const char* kOneNodeSprings =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "CELAS1,1,5,1,1\n"
+    "PELAS,5,100.\n"
+    "CELAS2,2,200.,2,3\n"
+    "ENDDATA\n";
+
+// One write of a fixture and what it must show: in the written text (blank runs squeezed)
+// lines or fields present and absent, the counts of notices (by a part of their text; 0: no
+// such notice), and, read back by the kit where it reads the format, what check finds ("" none).
+struct KindCase {
+  const char* what;
+  std::string deck;
+  int type;
+  int via;  // 0, or the writer the deck goes through first (written and read back)
+  std::vector<std::string> present, absent;
+  std::vector<std::pair<std::string, int>> notices;
+  std::function<std::string(vis_Model* source, vis_Model* back)> check;
+};
+
+std::string MassOf(vis_Model* back, int id, double expected)
+{
+  double mass = 0.0;
+  if (!vis_fwt::PointMass(PropOf(back, id), &mass))
+    return "no mass of element " + std::to_string(id);
+  return std::fabs(mass - expected) <= 1e-9 ? "" : "mass " + std::to_string(mass);
+}
+
+TEST(FwtElementKinds, EachWriterKeepsTheKindOrCountsIt)
+{
+  const auto ids = [](const char* want) {
+    return [want](vis_Model*, vis_Model* back) {
+      const std::string got = Text(ElementIds(back));
+      return got == want ? std::string() : "element ids " + got;
+    };
+  };
+  const auto density = [](vis_Model*, vis_Model* back) {
+    const double rho = DensityOf(back, 1);
+    return std::fabs(rho - 7.8e-9) <= 1e-15 ? std::string() : "density " + std::to_string(rho);
+  };
+  const char* const bushes = "bushes, whose stiffness per direction";
+  const char* const scalarMasses = "scalar masses, of one degree of freedom";
+  const char* const unequal = "point masses of a mass matrix of three different";
+  const char* const supports = "node(s) of reference degrees of freedom (SUPORT) left out";
+  const char* const anew = "element(s) numbered anew";
+  const KindCase cases[] = {
+      {"bush, NASTRAN", kBush, 18, 0, {"CBUSH 6 3 1 2"}, {}, {{bushes, 0}}, nullptr},
+      {"bush, Abaqus", kBush, 13, 0, {}, {"SPRING2"}, {{bushes, 1}}, nullptr},
+      {"bush, ANSYS", kBush, 22, 0, {}, {"COMBIN14", "EN,6"}, {{bushes, 1}}, nullptr},
+      {"mass matrix, NASTRAN", kMassMatrix, 18, 0, {"CONM1 7 1 0 2.5 0. 2.5"}, {}, {}, nullptr},
+      {"mass matrix, Abaqus",
+       kMassMatrix,
+       13,
+       0,
+       {"*MASS, ELSET=", "\n2.5,\n"},
+       {"\n8, 2\n"},
+       {{unequal, 1}},
+       [](vis_Model*, vis_Model* back) { return MassOf(back, 7, 2.5); }},
+      {"mass matrix through Abaqus, NASTRAN",
+       kMassMatrix,
+       18,
+       13,
+       {"CONM2 7 1 0 2.5"},
+       {},
+       {},
+       [](vis_Model*, vis_Model* back) { return MassOf(back, 7, 2.5); }},
+      {"mass matrix, ANSYS", kMassMatrix, 22, 0, {"R,", ",2.5\n", ",1.1,2.1,2.2"}, {}, {}, nullptr},
+      {"mass matrix, keyword",
+       kMassMatrix,
+       25,
+       0,
+       {"*ELEMENT_MASS\n7 1 2.5"},
+       {"\n8 2"},
+       {{unequal, 1}},
+       nullptr},
+      {"thermal material of a structural one's id, NASTRAN",
+       kThermalShare,
+       18,
+       0,
+       {},
+       {},
+       {},
+       density},
+      {"thermal material of a structural one's id, Abaqus",
+       kThermalShare,
+       13,
+       0,
+       {},
+       {},
+       {},
+       density},
+      {"thermal material of a structural one's id, ANSYS",
+       kThermalShare,
+       22,
+       0,
+       {},
+       {},
+       {},
+       density},
+      {"thermal material of a structural one's id, OUTPUT2",
+       kThermalShare,
+       kOutput2,
+       0,
+       {},
+       {},
+       {},
+       density},
+      {"thermal material of a structural one's id, keyword",
+       kThermalShare,
+       25,
+       0,
+       {"*MAT_ELASTIC\n1 7.8E-9 "},
+       {},
+       {},
+       nullptr},
+      {"thermal material first, NASTRAN", kThermalFirst, 18, 0, {}, {}, {}, density},
+      {"rods and link through ANSYS, NASTRAN",
+       kRodsAndLink,
+       18,
+       22,
+       {"RBE2", " 123456 "},
+       {"RBE2 3 "},
+       {{anew, 0}},
+       ids("2 3")},
+      {"rods and link through ANSYS, Abaqus",
+       kRodsAndLink,
+       13,
+       22,
+       {"\n2, 1, 2\n3, 2, 3\n"},
+       {},
+       {{anew, 0}},
+       ids("2 3")},
+      {"rods and link through ANSYS, ANSYS",
+       kRodsAndLink,
+       22,
+       22,
+       {"EN,2,", "EN,3,"},
+       {},
+       {{anew, 0}},
+       ids("2 3")},
+      {"rods and link through ANSYS, keyword",
+       kRodsAndLink,
+       25,
+       22,
+       {"*ELEMENT_BEAM\n2 3 1 2\n3 3 2 3\n"},
+       {},
+       {{anew, 0}},
+       nullptr},
+      {"rods and link through ANSYS, universal",
+       kRodsAndLink,
+       14,
+       22,
+       {},
+       {},
+       {{anew, 0}},
+       ids("2 3")},
+      // (The neutral file writes the link as a bar of its own id.)
+      {"rods and link through ANSYS, neutral",
+       kRodsAndLink,
+       20,
+       22,
+       {},
+       {},
+       {{anew, 0}},
+       ids("1 2 3")},
+      {"mass and rigid bar of one id, NASTRAN",
+       kSharedId,
+       18,
+       0,
+       {"CBAR 101 ", "CBAR 104 ", "CONM2 111 ", "RBAR 1 "},
+       {},
+       {{anew, 1}},
+       ids("101 104 111")},
+      {"mass and rigid bar of one id, Abaqus",
+       kSharedId,
+       13,
+       0,
+       {"\n101, 1, 2\n104, 2, 3\n"},
+       {},
+       {{anew, 1}},
+       ids("101 104 111")},
+      {"mass and rigid bar of one id, ANSYS",
+       kSharedId,
+       22,
+       0,
+       {"EN,101,", "EN,104,", "EN,111,"},
+       {},
+       {{anew, 1}},
+       ids("101 104 111")},
+      {"mass and rigid bar of one id, keyword",
+       kSharedId,
+       25,
+       0,
+       {"\n101 ", "\n104 "},
+       {},
+       {{anew, 1}},
+       nullptr},
+      {"mass and rigid bar of one id, universal",
+       kSharedId,
+       14,
+       0,
+       {},
+       {},
+       {{anew, 1}},
+       ids("1 101 104 111")},
+      {"mass and rigid bar of one id, neutral",
+       kSharedId,
+       20,
+       0,
+       {},
+       {},
+       {{anew, 1}},
+       ids("1 101 104 111")},
+      {"SUPORT, NASTRAN",
+       kSupport,
+       18,
+       0,
+       {"\nSUPORT 1 123456\n", "\nSPC1 1 3 2\n"},
+       {"\nSPC 0 "},
+       {},
+       [](vis_Model*, vis_Model* back) {
+         return Text(RestrainedTags(back, 0, 1)) == "1 2 3 4 5 6" ? "" : "reference freedoms";
+       }},
+      {"SUPORT, OUTPUT2",
+       kSupport,
+       kOutput2,
+       0,
+       {},
+       {},
+       {},
+       [](vis_Model*, vis_Model* back) {
+         const std::string spc = Text(RestrainedTags(back, 1, 2));
+         const std::string ref = Text(RestrainedTags(back, 0, 1));
+         return spc == "3" && ref == "1 2 3 4 5 6" ? ""
+                                                   : "restraints " + spc + ", reference " + ref;
+       }},
+      {"SUPORT, Abaqus",
+       kSupport,
+       13,
+       0,
+       {"*BOUNDARY, OP=NEW\n2, 3,\n*END STEP"},
+       {},
+       {{supports, 1}},
+       nullptr},
+      {"SUPORT, ANSYS", kSupport, 22, 0, {"D,2,UZ,0."}, {"D,1,"}, {{supports, 1}}, nullptr},
+      {"SUPORT, keyword",
+       kSupport,
+       25,
+       0,
+       {"*BOUNDARY_SPC_NODE\n2 0 0 0 1 0 0 0\n"},
+       {"\n1 0 1 1 1 1 1 1\n"},
+       {{supports, 1}},
+       nullptr},
+      {"SUPORT of a free model, keyword",
+       kFreeSupport,
+       25,
+       0,
+       {},
+       {"*BOUNDARY_SPC_NODE"},
+       {{supports, 1}},
+       nullptr},
+      {"restraint on a scalar point, keyword",
+       kScalarPointRestraint,
+       25,
+       0,
+       {"*BOUNDARY_SPC_NODE\n1 0 1 1 1 1 1 1\n"},
+       {"\n1101 "},
+       {{"restraint(s) left out, on points the deck has no node for", 1}},
+       nullptr},
+      {"restraint on a scalar point, ANSYS",
+       kScalarPointRestraint,
+       22,
+       0,
+       {"D,1,ALL,0."},
+       {"D,1101"},
+       {{"restraint(s) left out, on points the deck writes no node for", 1}},
+       nullptr},
+      {"scalar masses, NASTRAN",
+       kScalarMasses,
+       18,
+       0,
+       {"\nCMASS2 2 5. 1 1 2 1\n", "\nCMASS2 3 7. 2 2\n"},
+       {"CONM2"},
+       {},
+       nullptr},
+      {"scalar masses, Abaqus",
+       kScalarMasses,
+       13,
+       0,
+       {},
+       {"TYPE=MASS"},
+       {{scalarMasses, 2}},
+       nullptr},
+      {"scalar masses, ANSYS", kScalarMasses, 22, 0, {}, {"MASS21"}, {{scalarMasses, 2}}, nullptr},
+      {"scalar masses, keyword",
+       kScalarMasses,
+       25,
+       0,
+       {},
+       {"*ELEMENT_MASS"},
+       {{scalarMasses, 2}},
+       nullptr},
+      {"springs of one node, ANSYS",
+       kOneNodeSprings,
+       22,
+       0,
+       {},
+       {"EN,1,", "EN,2,"},
+       {{"of one node whose element type joins two (to ground)", 2},
+        {"springs between two different degrees of freedom", 0}},
+       nullptr},
+  };
+  TempDir dir;
+  int k = 0;
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stem = dir.File("kind" + std::to_string(k++));
+    ModelFile source(ModelFormat::kNastran, dir.Write("kind" + std::to_string(k) + ".bdf", c.deck));
+    ASSERT_EQ(source.code, 0);
+    vis_Model* from = source.model;
+    std::unique_ptr<ModelFile> through;
+    if (c.via != 0) {
+      const std::string first = stem + "_via";
+      vis_ModelWrite(from, c.via, first.c_str());
+      ASSERT_EQ(vis_ModelError(from), 0);
+      through = std::make_unique<ModelFile>(FormatOf(c.via), first);
+      ASSERT_EQ(through->code, 0);
+      from = through->model;
+    }
+    const std::string out = stem + ".out";
+    kittest::ErrorRecorder errors;
+    int code = 0;
+    if (c.type == kOutput2) {
+      code = kittest::WriteOutput2(from, out);
+    } else {
+      vis_ModelWrite(from, c.type, out.c_str());
+      code = vis_ModelError(from);
+    }
+    EXPECT_EQ(code, 0);
+    if (code != 0) continue;
+    const std::vector<kittest::Report> reports = errors.All();
+    errors.Clear();
+    const std::string text = c.type == kOutput2 ? "" : Squeezed(TempDir::Read(out));
+    for (const std::string& s : c.present)
+      EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const std::string& s : c.absent)
+      EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const auto& [notice, count] : c.notices)
+      EXPECT_EQ(Noticed(reports, notice), count) << notice;
+    if (!c.check) continue;
+    ModelFile back(FormatOf(c.type), out);
+    EXPECT_EQ(back.code, 0) << text;
+    if (back.code != 0) continue;
+    EXPECT_EQ(c.check(from, back.model), "") << text;
+  }
+}
+
+}  // namespace
