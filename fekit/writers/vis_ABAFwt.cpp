@@ -64,12 +64,17 @@ void vis_ABAFwtWriteRequest(FILE* f, int n, const int* codes, const char* keywor
 }
 
 // A solution property's integer, double or text, or the default when unset.
+// The first of the value's integers (a list, such as the load case ids, is read whole).
 int AbaSInt(vis_SProp* s, int type, int value)
 {
   int flag = 0;
   vis_SPropValueFlag(s, type, &flag);
-  if (flag) vis_SPropValueInteger(s, type, &value);
-  return value;
+  if (!flag) return value;
+  int length = 0, datatype = 0;
+  vis_SPropValueParams(s, type, &length, &datatype);
+  std::vector<int> values(size_t(std::max(length, 1)), value);
+  vis_SPropValueInteger(s, type, values.data());
+  return values[0];
 }
 
 double AbaSDouble(vis_SProp* s, int type, double value)

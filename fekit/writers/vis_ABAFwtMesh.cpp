@@ -579,6 +579,9 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       unequalMasses(
           "point masses of a mass matrix of three different translational masses, "
           "which the deck's mass element gives as one");
+  vis_fwt::Said massTerms(
+      "mass matrix(es) of coupling or rotary terms written by their translational mass alone "
+      "(element ids)");
   // Elements written by their corners alone: counted once they are written.
   vis_fwt::AbsentMidsides byCorners;
   // The convection of the heat-transfer faces: the deck writes no film of an ambient point.
@@ -639,6 +642,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
         leave(&unequalMasses, e);
         continue;
       }
+      if (vis_fwt::MassMatrixBeyond(mprop, false)) massTerms.Add(AbaElemId(p, e));
     }
     // A deck has no place for scalar points (the node section leaves them out), nor for an
     // element that joins them.
@@ -756,6 +760,7 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     l->Report("vis_ABAFwtWriteModel");
   films.Report("vis_ABAFwtWriteModel");
   byCorners.Report("vis_ABAFwtWriteModel");
+  massTerms.Report("vis_ABAFwtWriteModel");
 
   if (releases) {
     std::fputs("**         End releases\n", f);

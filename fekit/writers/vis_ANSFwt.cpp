@@ -59,13 +59,17 @@ namespace {
 
 using vis_ansfwt::Lookup;
 
+// The first of the value's integers (a list, such as the load case ids, is read whole).
 int SPropInt(vis_SProp* s, int type, int fallback = 0)
 {
   int flag = 0;
   vis_SPropValueFlag(s, type, &flag);
-  int value = fallback;
-  if (flag == 1) vis_SPropValueInteger(s, type, &value);
-  return value;
+  if (flag != 1) return fallback;
+  int length = 0, datatype = 0;
+  vis_SPropValueParams(s, type, &length, &datatype);
+  std::vector<int> values(size_t(std::max(length, 1)), fallback);
+  vis_SPropValueInteger(s, type, values.data());
+  return values[0];
 }
 
 // The value when set, else the fallback; *set tells which.

@@ -151,6 +151,9 @@ struct ElemPass {
   vis_fwt::LeftOut scalarMasses{
       "scalar masses, of one degree of freedom, which the deck's point mass would give in "
       "three directions"};
+  vis_fwt::Said massTerms{
+      "mass matrix(es) of coupling terms written by their diagonal alone, the point mass "
+      "taking no coupling (element ids)"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
   vis_fwt::LeftOut grounded{
       "springs, dampers and other elements of one node whose element type joins two (to "
@@ -320,6 +323,8 @@ void WriteTypes(ElemPass& w)
       w.unwritten.Add(vis_ansfwt::ElemId(p, e));
       continue;
     }
+    if (feature == 13 && vis_fwt::MassMatrixBeyond(prop, true))
+      w.massTerms.Add(vis_ansfwt::ElemId(p, e));
     // The element is written: its type says so to the sets and loads that name it.
     if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
     const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
@@ -893,6 +898,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   w.films.Report("vis_ANSFwtWriteModel");
   w.madeAxes.Report("vis_ANSFwtWriteModel");
   w.anglesLeftOut.Report("vis_ANSFwtWriteModel");
+  w.massTerms.Report("vis_ANSFwtWriteModel");
   if (w.rigids) WriteRigids(w);
 }
 

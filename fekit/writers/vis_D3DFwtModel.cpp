@@ -408,6 +408,9 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       unequalMasses(
           "point masses of a mass matrix of three different translational masses, "
           "which the deck's mass element gives as one");
+  vis_fwt::Said massTerms(
+      "mass matrix(es) of coupling or rotary terms written by their translational mass alone "
+      "(element ids)");
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   vis_fwt::ByCorners byCorners(
       "the deck writer having a quadratic card for ten-node tetrahedra alone");
@@ -438,6 +441,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
         unequalMasses.Add(eid);
         continue;
       }
+      if (vis_fwt::MassMatrixBeyond(mprop, false)) massTerms.Add(eid);
     }
     if (vis_fwt::Hybrid(p->connect, e)) hybrid.Add(eid);
     int shape = 0, given = 0, maxi = 0, maxj = 0, maxk = 0;
@@ -544,6 +548,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
     l->Report(kEntry);
   byCorners.Report(kEntry);
   hybrid.Report(kEntry);
+  massTerms.Report(kEntry);
   madeAxes.Report(kEntry);
 }
 

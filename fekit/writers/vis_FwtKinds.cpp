@@ -28,6 +28,17 @@ bool MassMatrix(vis_EProp* prop)
   return !Defined(prop, 51) && Defined(prop, 54);
 }
 
+bool MassMatrixBeyond(vis_EProp* prop, bool rotary)
+{
+  if (!MassMatrix(prop)) return false;
+  double m[21] = {};
+  vis_EPropValueDouble(prop, 54, m);
+  for (int row = 1, k = 0; row <= 6; ++row)
+    for (int col = 1; col <= row; ++col, ++k)
+      if (m[k] != 0.0 && !(col == row && (row <= 3 || rotary))) return true;
+  return false;
+}
+
 bool MassMatrixDiagonal(vis_EProp* prop, double mass[3], double inertia[3])
 {
   if (!MassMatrix(prop)) return false;

@@ -24,6 +24,11 @@ bool PointMass(vis_EProp* prop, double* mass);
 /* Whether the property gives a mass matrix (value 54) rather than a mass. */
 bool MassMatrix(vis_EProp* prop);
 
+/* Whether a mass matrix gives terms beyond those a writer keeps: beyond its translational
+   diagonal (M11, M22, M33), or with rotary true beyond its whole diagonal (the rotary
+   inertias M44, M55, M66 kept too); false for a property of no matrix. */
+bool MassMatrixBeyond(vis_EProp* prop, bool rotary);
+
 /* The diagonal of the mass matrix a property gives in place of a mass (MassMatrix): the
    translational masses M11, M22, M33 and the rotary inertias M44, M55, M66; false, both
    left as they are, when it gives none. */

@@ -8,16 +8,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DynaDeckCrossRef.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
+#include "WrittenIdsSupport.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_MProp.h"
@@ -40,6 +45,17 @@ int Assoc(vis_Connect* c, int type, int e)
   int v = 0;
   vis_ConnectElemAssoc(c, type, 1, &e, &v);
   return v;
+}
+
+// The card or type name a reader filed an element under, without its blanks.
+std::string CardName(vis_Connect* c, int e)
+{
+  const int word[2] = {Assoc(c, 31, e), Assoc(c, 32, e)};
+  char name[9] = {};
+  std::memcpy(name, word, 8);
+  std::string s(name);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
 }
 
 // The index of the element of a user id (the first), 0 none.
@@ -625,6 +641,229 @@ TEST(FwtElementKinds, EachWriterKeepsTheKindOrCountsIt)
     if (back.code != 0) continue;
     EXPECT_EQ(c.check(from, back.model), "") << text;
   }
+}
+
+// A file of the shared folders (PX_REAL_DATA moves the real one; the suites stand beside it).
+std::string SharedFile(const std::string& relative)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/" + relative;
+}
+
+// What element index e of a model is of the kinds compared below: 1 a bush, 2 a point mass,
+// 3 a scalar mass; 0 none of them.
+int KindOf(vis_Model* model, int e)
+{
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  if (vis_fwt::Bush(c, e)) return 1;
+  if (Assoc(c, 0, e) != 13) return 0;
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  void* data = nullptr;
+  if (props) vsy_HashTableLookup(props, Assoc(c, 2, e), &data);
+  return vis_fwt::ScalarMass(c, e, static_cast<vis_EProp*>(data)) ? 3 : 2;
+}
+
+double PropValue(vis_EProp* prop, int type, int k)
+{
+  int flag = 0;
+  if (prop) vis_EPropValueFlag(prop, type, &flag);
+  if (flag != 1) return 0.0;
+  double v[64] = {};
+  vis_EPropValueDouble(prop, type, v);
+  return v[k];
+}
+
+// The nodes of reference degrees of freedom (restraint case 0) of a model.
+int Supports(vis_Model* model)
+{
+  vsy_HashTable* cases = nullptr;
+  vis_ModelGetHashTable(model, 2330, &cases);
+  void* data = nullptr;
+  if (cases) vsy_HashTableLookup(cases, 0, &data);
+  if (!data) return 0;
+  int max = 0, n = 0;
+  vis_RCaseSPCMax(static_cast<vis_RCase*>(data), &max);
+  for (int i = 1; i <= max; ++i) {
+    int ntags = 0, tags[32];
+    vis_RCaseSPCTag(static_cast<vis_RCase*>(data), i, &ntags, tags);
+    n += ntags > 0;
+  }
+  return n;
+}
+
+// The real and suite models of bushes, point and scalar masses, reference freedoms and
+// repeating element ids, written by the NASTRAN, Abaqus, ANSYS and keyword decks and the
+// OUTPUT2 export and read back where the kit reads the format: every element keeps the id
+// the writers' rule gives it (only repeating ids numbered anew, and those counted); a bush
+// keeps its stiffnesses per direction, a point mass its translational mass and a scalar mass
+// its kind and mass where the format holds them, and each is counted under its kind where
+// not; the reference freedoms (SUPORT) are written as such or counted.
+TEST(FwtElementKinds, RealModelsKeepTheirKindsMassesIdsAndReferenceFreedoms)
+{
+  const struct {
+    const char* path;
+    ModelFormat format;
+  } inputs[] = {
+      {"../suites/nastran/models/unit/cbush/cbush.dat", ModelFormat::kNastran},
+      {"../suites/nastran/models/other/cqra00366.bdf", ModelFormat::kNastran},
+      {"../suites/nastran/models/aero/fmondsp.dat", ModelFormat::kNastran},
+      {"../suites/nastran/models/aero/aerobeam.bdf", ModelFormat::kNastran},
+      {"nastran_bdf/dbxdra2.bdf", ModelFormat::kNastran},
+      {"nastran_op2/dbxdra2.op2", ModelFormat::kOutput2},
+      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
+  };
+  TempDir dir;
+  int opened = 0, compared = 0;
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.path);
+    if (!std::filesystem::exists(SharedFile(input.path))) continue;
+    ModelFile in(input.format, SharedFile(input.path));
+    ASSERT_EQ(in.code, 0);
+    ++opened;
+    vis_Connect* a = in.Connect();
+    int ea = 0;
+    vis_ConnectNumber(a, 4, &ea);
+    const std::vector<int> written = kittest::WrittenElemIds(a);
+    std::set<int> writtenSet(written.begin(), written.end());
+    int repeats = 0, kinds[4] = {0, 0, 0, 0};
+    for (int e = 1; e <= ea; ++e) {
+      repeats += Assoc(a, 10, e) != 0 && written[size_t(e - 1)] != Assoc(a, 10, e);
+      ++kinds[KindOf(in.model, e)];
+    }
+    const int supports = Supports(in.model);
+    for (int type : {18, 13, 22, 25, kOutput2}) {
+      SCOPED_TRACE(type);
+      const std::string out =
+          dir.File("real" + std::to_string(opened) + "_" + std::to_string(type));
+      kittest::ErrorRecorder errors;
+      int code = 0;
+      if (type == kOutput2) {
+        code = kittest::WriteOutput2(in.model, out);
+      } else {
+        vis_ModelWrite(in.model, type, out.c_str());
+        code = vis_ModelError(in.model);
+      }
+      const std::vector<kittest::Report> reports = errors.All();
+      errors.Clear();
+      // (The export refuses a model of repeating ids, which its records cannot tell apart.)
+      // (The keyword deck refuses a model of none of its elements, a bush alone.)
+      if ((type == kOutput2 || type == 25) && code == SYS_ERROR_OPERATION) continue;
+      ASSERT_EQ(code, 0);
+      std::map<std::string, std::pair<int, int>> faults;
+      const auto fault = [&faults](const std::string& what, int id) {
+        auto& f = faults[what];
+        if (f.first++ == 0) f.second = id;
+      };
+      const auto counted = [&](const std::string& what, int seen, const char* notice) {
+        const int said = Noticed(reports, notice);
+        if (seen != said)
+          fault(what + " " + std::to_string(seen) + ", noticed " + std::to_string(said), 0);
+      };
+      if (type != kOutput2) counted("numbered anew", repeats, " element(s) numbered anew");
+      if (type == 13 || type == 22) counted("bushes", kinds[1], "bushes, whose stiffness");
+      if (type == 13 || type == 22 || type == 25)
+        counted("scalar masses", kinds[3], "scalar masses, of one degree of freedom");
+      if (type == 13 || type == 22 || type == 25)
+        counted("reference freedoms", supports, "reference degrees of freedom (SUPORT) left out");
+      if (type == 25) {
+        const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(out));
+        for (const auto& [id, elem] : deck.elems)
+          if (!writtenSet.count(id)) fault("keyword element of another id", id);
+        std::string text;
+        for (const auto& [what, f] : faults)
+          text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
+                  "); ";
+        EXPECT_EQ(text, "");
+        continue;
+      }
+      ModelFile back(FormatOf(type), out);
+      // A deck whose every element is left out (a model of a bush alone) is no model to its
+      // reader: every element counted.
+      if (back.code != 0) {
+        int elements = 0;
+        for (int e = 1; e <= ea; ++e) elements += Assoc(a, 0, e) != 0;
+        EXPECT_EQ(Noticed(reports, " element(s) left out"), elements);
+        continue;
+      }
+      vis_Connect* b = back.Connect();
+      int eb = 0;
+      vis_ConnectNumber(b, 4, &eb);
+      std::map<int, int> byId;
+      for (int e = 1; e <= eb; ++e) {
+        const int kind = Assoc(b, 0, e);
+        // The constraints the decks write rigid elements as come back of the reader's own
+        // numbering.
+        if (kind == 10 || kind == 11 || kind == 0) continue;
+        // The Abaqus deck gives a point mass's inertias an element of their own, numbered
+        // above the model's.
+        if (type == 13 && CardName(b, e) == "ROTARYI") continue;
+        byId.emplace(Assoc(b, 10, e), e);
+        if (!writtenSet.count(Assoc(b, 10, e)))
+          fault("element of kind " + std::to_string(kind) + " of another id", Assoc(b, 10, e));
+      }
+      if (type == 18 || type == kOutput2) {
+        const int kept = Supports(back.model);
+        if (kept != supports) fault("reference freedoms " + std::to_string(kept), supports);
+      }
+      vsy_HashTable* propsA = nullptr;
+      vsy_HashTable* propsB = nullptr;
+      vis_ModelGetHashTable(in.model, 2300, &propsA);
+      vis_ModelGetHashTable(back.model, 2300, &propsB);
+      for (int e = 1; e <= ea; ++e) {
+        const int kind = KindOf(in.model, e), id = written[size_t(e - 1)];
+        if (kind == 0) continue;
+        const auto it = byId.find(id);
+        // Left out: counted above, or (a mass matrix of three masses) by its own notice.
+        if (it == byId.end()) continue;
+        ++compared;
+        void* pa = nullptr;
+        void* pb = nullptr;
+        if (propsA) vsy_HashTableLookup(propsA, Assoc(a, 2, e), &pa);
+        if (propsB) vsy_HashTableLookup(propsB, Assoc(b, 2, it->second), &pb);
+        auto* x = static_cast<vis_EProp*>(pa);
+        auto* y = static_cast<vis_EProp*>(pb);
+        const auto near = [](double u, double v) {
+          return std::fabs(u - v) <= 1e-6 * std::fabs(u);
+        };
+        if (kind == 1) {
+          if (!vis_fwt::Bush(b, it->second)) {
+            fault("bush as another kind", id);
+            continue;
+          }
+          for (int t : {74, 75})
+            for (int k = 0; k < 3; ++k)
+              if (!near(PropValue(x, t, k), PropValue(y, t, k))) fault("bush stiffness", id);
+          continue;
+        }
+        if (kind == 3) {
+          if (!vis_fwt::ScalarMass(b, it->second, y)) fault("scalar mass as a point mass", id);
+          if (!near(PropValue(x, 51, 0), PropValue(y, 51, 0))) fault("scalar mass", id);
+          continue;
+        }
+        // The translational masses: the one mass, or a matrix's diagonal, against the three
+        // masses read back (the same one thrice, or the matrix's diagonal).
+        double mx[3] = {0, 0, 0}, my[3] = {0, 0, 0}, inertia[3];
+        if (!vis_fwt::MassMatrixDiagonal(x, mx, inertia))
+          mx[0] = mx[1] = mx[2] = PropValue(x, 51, 0);
+        if (!vis_fwt::MassMatrixDiagonal(y, my, inertia))
+          for (int k = 0; k < 3; ++k) my[k] = PropValue(y, 51, PropValue(y, 51, 1) != 0.0 ? k : 0);
+        for (int k = 0; k < 3; ++k)
+          if (!near(mx[k], my[k])) {
+            fault("point mass " + std::to_string(mx[k]) + " as " + std::to_string(my[k]), id);
+            break;
+          }
+      }
+      std::string text;
+      for (const auto& [what, f] : faults)
+        text += what + ": " + std::to_string(f.first) + " (first id " + std::to_string(f.second) +
+                "); ";
+      EXPECT_EQ(text, "");
+    }
+  }
+  EXPECT_GT(opened, 0);
+  if (opened > 0) EXPECT_GT(compared, 0);
 }
 
 }  // namespace
