@@ -399,9 +399,12 @@ void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
     for (int k = 0; k < n && k < 32; ++k)
       if (t[k] >= 1 && t[k] <= 7) out[t[k]] = v[k];
   };
+  OffDeck off(
+      "initial value(s) left out, on points the deck writes no node for (scalar "
+      "points) (node ids)");
   if (temperatures) {
     for (int i = 1; i <= max1; ++i) {
-      if (NodeKind(p, i) == 0) continue;
+      if (!off.Written(p, i)) continue;
       int n = 0, t[32];
       double v[32];
       vis_ICaseSPVdv(ic, i, 1, &n, t, v);
@@ -414,7 +417,7 @@ void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
   }
   if (displacements || velocities) {
     for (int i = 1; i <= std::max(max1, max2); ++i) {
-      if (NodeKind(p, i) == 0) continue;
+      if (!off.Written(p, i)) continue;
       double u[8], v[8];
       values(i, 1, u);
       values(i, 2, v);
@@ -426,6 +429,7 @@ void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
       }
     }
   }
+  off.Report("vis_ANSFwtWriteModel");
 }
 
 void vis_ANSFwtWriteRestraints(vis_ANSFwt* p, FILE* f, int soltype, int physics, int rid)
