@@ -712,7 +712,19 @@ TEST(FwtElementKinds, RealModelsKeepTheirKindsMassesIdsAndReferenceFreedoms)
       {"../suites/nastran/models/aero/aerobeam.bdf", ModelFormat::kNastran},
       {"nastran_bdf/dbxdra2.bdf", ModelFormat::kNastran},
       {"nastran_op2/dbxdra2.op2", ModelFormat::kOutput2},
+      {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran},
+      {"nastran_bdf/ab4.dat", ModelFormat::kNastran},
+      {"nastran_bdf/bar1.dat", ModelFormat::kNastran},
+      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran},
       {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
+      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran},
+      {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2},
+      {"nastran_op2/hm14.op2", ModelFormat::kOutput2},
+      {"nastran_op2/static_elements.op2", ModelFormat::kOutput2},
+      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus},
+      {"abaqus_inp/in.inp", ModelFormat::kAbaqus},
+      {"ansys_cdb/TetBeam.cdb", ModelFormat::kAnsys},
+      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys},
   };
   TempDir dir;
   int opened = 0, compared = 0;
