@@ -421,8 +421,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
   vis_ConnectNumber(p->connect, 4, &numelems);
   vis_ConnectNumber(p->connect, 1, &numnodes);
   for (int e = 1; e <= numelems; ++e) {
-    int eid = 0;
-    eid = p->elemnums->Of(e);
+    const int eid = p->elemnums->Of(e);
     w.list.n = 0;
     const Classified k = Classify(p->connect, e, &w.list);
     if (k.why != kWritten) {
