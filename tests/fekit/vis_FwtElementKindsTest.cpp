@@ -693,6 +693,44 @@ int Supports(vis_Model* model)
   return n;
 }
 
+// The first node a deck restrains, loads or gives an initial value of without defining it
+// (0 none): the ANSYS deck's D, F, BF and IC commands against its N commands, the keyword
+// deck's *BOUNDARY_SPC_NODE and *LOAD_NODE_POINT cards against its *NODE cards.
+int OffDeckNodes(const std::string& text, int type)
+{
+  std::set<int> defined;
+  std::vector<int> used;
+  std::string keyword;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (type == 22) {
+      const size_t comma = line.find(',');
+      if (comma == std::string::npos) continue;
+      const std::string command = line.substr(0, comma);
+      const int node = std::atoi(line.c_str() + comma + 1);
+      if (command == "N") defined.insert(node);
+      if (command == "D" || command == "F" || command == "BF" || command == "IC")
+        used.push_back(node);
+      continue;
+    }
+    if (line.empty() || line[0] == '$') continue;
+    if (line[0] == '*') {
+      keyword = line;
+      continue;
+    }
+    const int node = std::atoi(line.substr(0, std::min<size_t>(line.size(), 10)).c_str());
+    if (keyword == "*NODE") defined.insert(std::atoi(line.substr(0, 8).c_str()));
+    if (keyword == "*BOUNDARY_SPC_NODE" || keyword == "*LOAD_NODE_POINT") used.push_back(node);
+  }
+  for (int node : used)
+    if (!defined.count(node)) return node;
+  return 0;
+}
+
 // The real and suite models of bushes, point and scalar masses, reference freedoms and
 // repeating element ids, written by the NASTRAN, Abaqus, ANSYS and keyword decks and the
 // OUTPUT2 export and read back where the kit reads the format: every element keeps the id
@@ -779,6 +817,10 @@ TEST(FwtElementKinds, RealModelsKeepTheirKindsMassesIdsAndReferenceFreedoms)
         counted("scalar masses", kinds[3], "scalar masses, of one degree of freedom");
       if (type == 13 || type == 22 || type == 25)
         counted("reference freedoms", supports, "reference degrees of freedom (SUPORT) left out");
+      if (type == 22 || type == 25) {
+        const int off = OffDeckNodes(TempDir::Read(out), type);
+        if (off != 0) fault("restraints or loads on nodes the deck does not write", off);
+      }
       if (type == 25) {
         const kittest::DynaDeck deck = kittest::DynaParse(TempDir::Read(out));
         for (const auto& [id, elem] : deck.elems)
