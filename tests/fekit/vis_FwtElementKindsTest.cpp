@@ -731,6 +731,34 @@ int OffDeckNodes(const std::string& text, int type)
   return 0;
 }
 
+struct RealInput {
+  const char* path;
+  ModelFormat format;
+};
+
+// The real and suite models of the kinds.
+const RealInput kRealInputs[] = {
+    {"../suites/nastran/models/unit/cbush/cbush.dat", ModelFormat::kNastran},
+    {"../suites/nastran/models/other/cqra00366.bdf", ModelFormat::kNastran},
+    {"../suites/nastran/models/aero/fmondsp.dat", ModelFormat::kNastran},
+    {"../suites/nastran/models/aero/aerobeam.bdf", ModelFormat::kNastran},
+    {"nastran_bdf/dbxdra2.bdf", ModelFormat::kNastran},
+    {"nastran_op2/dbxdra2.op2", ModelFormat::kOutput2},
+    {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran},
+    {"nastran_bdf/ab4.dat", ModelFormat::kNastran},
+    {"nastran_bdf/bar1.dat", ModelFormat::kNastran},
+    {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran},
+    {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
+    {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran},
+    {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2},
+    {"nastran_op2/hm14.op2", ModelFormat::kOutput2},
+    {"nastran_op2/static_elements.op2", ModelFormat::kOutput2},
+    {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus},
+    {"abaqus_inp/in.inp", ModelFormat::kAbaqus},
+    {"ansys_cdb/TetBeam.cdb", ModelFormat::kAnsys},
+    {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys},
+};
+
 // The real and suite models of bushes, point and scalar masses, reference freedoms and
 // repeating element ids, written by the NASTRAN, Abaqus, ANSYS and keyword decks and the
 // OUTPUT2 export and read back where the kit reads the format: every element keeps the id
@@ -740,33 +768,9 @@ int OffDeckNodes(const std::string& text, int type)
 // not; the reference freedoms (SUPORT) are written as such or counted.
 TEST(FwtElementKinds, RealModelsKeepTheirKindsMassesIdsAndReferenceFreedoms)
 {
-  const struct {
-    const char* path;
-    ModelFormat format;
-  } inputs[] = {
-      {"../suites/nastran/models/unit/cbush/cbush.dat", ModelFormat::kNastran},
-      {"../suites/nastran/models/other/cqra00366.bdf", ModelFormat::kNastran},
-      {"../suites/nastran/models/aero/fmondsp.dat", ModelFormat::kNastran},
-      {"../suites/nastran/models/aero/aerobeam.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/dbxdra2.bdf", ModelFormat::kNastran},
-      {"nastran_op2/dbxdra2.op2", ModelFormat::kOutput2},
-      {"nastran_bdf/9zk6b5uuo.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/ab4.dat", ModelFormat::kNastran},
-      {"nastran_bdf/bar1.dat", ModelFormat::kNastran},
-      {"nastran_bdf/cquad4_pcomp.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/static_elements.bdf", ModelFormat::kNastran},
-      {"nastran_bdf/time_thermal_elements.bdf", ModelFormat::kNastran},
-      {"nastran_op2/9zk6b5uuo.op2", ModelFormat::kOutput2},
-      {"nastran_op2/hm14.op2", ModelFormat::kOutput2},
-      {"nastran_op2/static_elements.op2", ModelFormat::kOutput2},
-      {"abaqus_inp/test_bracket.inp", ModelFormat::kAbaqus},
-      {"abaqus_inp/in.inp", ModelFormat::kAbaqus},
-      {"ansys_cdb/TetBeam.cdb", ModelFormat::kAnsys},
-      {"ansys_cdb/all_solid_cells.cdb", ModelFormat::kAnsys},
-  };
   TempDir dir;
   int opened = 0, compared = 0;
-  for (const auto& input : inputs) {
+  for (const RealInput& input : kRealInputs) {
     SCOPED_TRACE(input.path);
     if (!std::filesystem::exists(SharedFile(input.path))) continue;
     ModelFile in(input.format, SharedFile(input.path));
@@ -918,6 +922,48 @@ TEST(FwtElementKinds, RealModelsKeepTheirKindsMassesIdsAndReferenceFreedoms)
   }
   EXPECT_GT(opened, 0);
   if (opened > 0) EXPECT_GT(compared, 0);
+}
+
+// The real and suite NASTRAN models written as an ANSYS deck, read back and written again as
+// NASTRAN and Abaqus decks: every element keeps its id (its rigid links, read back as links,
+// are constraints of the reader's own numbering).
+TEST(FwtElementKinds, RealModelsThroughTheAnsysDeckKeepTheirIds)
+{
+  TempDir dir;
+  int chained = 0;
+  for (const RealInput& input : kRealInputs) {
+    SCOPED_TRACE(input.path);
+    if (!std::filesystem::exists(SharedFile(input.path))) continue;
+    if (input.format != ModelFormat::kNastran && input.format != ModelFormat::kOutput2) continue;
+    ModelFile in(input.format, SharedFile(input.path));
+    ASSERT_EQ(in.code, 0);
+    const std::vector<int> written = kittest::WrittenElemIds(in.Connect());
+    const std::set<int> ids(written.begin(), written.end());
+    const std::string cdb = dir.File("chain" + std::to_string(chained++) + ".cdb");
+    vis_ModelWrite(in.model, 22, cdb.c_str());
+    ASSERT_EQ(vis_ModelError(in.model), 0);
+    ModelFile through(ModelFormat::kAnsys, cdb);
+    if (through.code != 0) continue;  // every element left out: no model to read
+    for (int type : {18, 13}) {
+      SCOPED_TRACE(type);
+      const std::string out = cdb + "." + std::to_string(type);
+      vis_ModelWrite(through.model, type, out.c_str());
+      ASSERT_EQ(vis_ModelError(through.model), 0);
+      ModelFile back(FormatOf(type), out);
+      ASSERT_EQ(back.code, 0);
+      vis_Connect* b = back.Connect();
+      int eb = 0, other = 0, first = 0;
+      vis_ConnectNumber(b, 4, &eb);
+      for (int e = 1; e <= eb; ++e) {
+        const int kind = Assoc(b, 0, e), id = Assoc(b, 10, e);
+        if (kind == 0 || kind == 10 || kind == 11 || ids.count(id)) continue;
+        if (type == 13 && CardName(b, e) == "ROTARYI") continue;
+        if (other++ == 0) first = id;
+      }
+      EXPECT_EQ(other, 0) << "first id " << first;
+    }
+  }
+  EXPECT_GT(chained, 0);
 }
 
 }  // namespace
