@@ -573,15 +573,8 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       bushes(
           "bushes, whose stiffness per direction of their own system no spring of the deck "
           "takes"),
-      scalarMasses(
-          "scalar masses, of one degree of freedom, which the deck's mass element would "
-          "give in three directions"),
-      unequalMasses(
-          "point masses of a mass matrix of three different translational masses, "
-          "which the deck's mass element gives as one");
-  vis_fwt::Said massTerms(
-      "mass matrix(es) of coupling or rotary terms written by their translational mass alone "
-      "(element ids)");
+      scalarMasses(vis_fwt::kScalarMassesLeftOut), unequalMasses(vis_fwt::kUnequalMassesLeftOut);
+  vis_fwt::Said massTerms(vis_fwt::kMassTermsLeftOut);
   // Elements written by their corners alone: counted once they are written.
   vis_fwt::AbsentMidsides byCorners;
   // The convection of the heat-transfer faces: the deck writes no film of an ambient point.

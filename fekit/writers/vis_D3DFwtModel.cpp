@@ -402,15 +402,8 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       noCard("of a kind the deck has no card for (springs, gaps, plot and surface elements)"),
       offPlane("plane elements off the plane z = 0, where the deck's plane elements lie"),
       rigid("rigid and constraint elements, which the deck writer does not write"),
-      scalarMasses(
-          "scalar masses, of one degree of freedom, which the deck's mass element "
-          "would give in three directions"),
-      unequalMasses(
-          "point masses of a mass matrix of three different translational masses, "
-          "which the deck's mass element gives as one");
-  vis_fwt::Said massTerms(
-      "mass matrix(es) of coupling or rotary terms written by their translational mass alone "
-      "(element ids)");
+      scalarMasses(vis_fwt::kScalarMassesLeftOut), unequalMasses(vis_fwt::kUnequalMassesLeftOut);
+  vis_fwt::Said massTerms(vis_fwt::kMassTermsLeftOut);
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   vis_fwt::ByCorners byCorners(
       "the deck writer having a quadratic card for ten-node tetrahedra alone");

@@ -42,6 +42,19 @@ bool MassMatrixDiagonal(vis_EProp* prop, double mass[3], double inertia[3]);
    in one degree of freedom: never a point mass in three directions. */
 bool ScalarMass(vis_Connect* connect, int index, vis_EProp* prop);
 
+/* The reasons of the notices of the decks whose mass element gives one mass in three
+   directions (the Abaqus and keyword decks): the scalar masses and the mass matrices of three
+   different masses they leave out, the mass matrices whose other terms they leave out. */
+constexpr const char* kScalarMassesLeftOut =
+    "scalar masses, of one degree of freedom, which the deck's mass element would give in "
+    "three directions";
+constexpr const char* kUnequalMassesLeftOut =
+    "point masses of a mass matrix of three different translational masses, which the deck's "
+    "mass element gives as one";
+constexpr const char* kMassTermsLeftOut =
+    "mass matrix(es) of coupling or rotary terms written by their translational mass alone "
+    "(element ids)";
+
 /* Whether spring-kind element index (kind 9) is a bush: special type 3, the
    stiffness given per direction of its own system (values 74, 75). */
 bool Bush(vis_Connect* connect, int index);

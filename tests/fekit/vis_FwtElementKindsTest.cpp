@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "BeamAxisSupport.h"
 #include "DynaDeckCrossRef.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
@@ -42,20 +43,12 @@ constexpr int kOutput2 = 10;  // the OUTPUT2 export, which vis_ModelWrite does n
 
 int Assoc(vis_Connect* c, int type, int e)
 {
-  int v = 0;
-  vis_ConnectElemAssoc(c, type, 1, &e, &v);
-  return v;
+  return kittest::AxisAssoc(c, type, e);
 }
 
-// The card or type name a reader filed an element under, without its blanks.
 std::string CardName(vis_Connect* c, int e)
 {
-  const int word[2] = {Assoc(c, 31, e), Assoc(c, 32, e)};
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return kittest::ElemCardName(c, e);
 }
 
 // The index of the element of a user id (the first), 0 none.

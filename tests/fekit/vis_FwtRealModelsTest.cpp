@@ -68,12 +68,7 @@ int RtElemAssoc(vis_Connect* c, int type, int index)
 // The card name the deck reader filed an element under, without its blanks.
 std::string RtCardName(vis_Connect* c, int index)
 {
-  const int word[2] = {RtElemAssoc(c, 31, index), RtElemAssoc(c, 32, index)};
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return kittest::ElemCardName(c, index);
 }
 
 // The index of the element of a user id; 0 when none.
