@@ -39,6 +39,8 @@
 #include "vsy/vsy_Mem.h"
 
 #include <cctype>
+#include <vector>
+#include <unordered_set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -524,6 +526,33 @@ void AnsFilDeclare(vdm_ANSFil* lib)
   int ncs = 0;
   vsy_HashTableCount(lib->coordSystems, &ncs);
   if (ncs) vdm_LibraryDefCoordSys(lib->coordSystems, lib->library, lib->doublePrecision ? 1 : 0);
+}
+
+// The deck numbers its elements, but its rigid links (CERIG) come without a
+// number: each link is given the smallest number no element of the deck
+// holds, so that every element of the model keeps an id of its own.
+void AnsFilNumberLinks(vdm_ANSFil* lib)
+{
+  vis_Connect* c = lib->frame.connect;
+  std::vector<int> numbers(size_t(lib->elementCount) + 1, 0);
+  std::unordered_set<int> held;
+  bool unnumbered = false;
+  for (int e = 1; e <= lib->elementCount; ++e) {
+    vis_IdTranGetId(lib->elementIds, e, &numbers[size_t(e)]);
+    if (numbers[size_t(e)] != 0)
+      held.insert(numbers[size_t(e)]);
+    else
+      unnumbered = true;
+  }
+  if (!unnumbered) return;
+  int next = 1;
+  for (int e = 1; e <= lib->elementCount; ++e) {
+    if (numbers[size_t(e)] != 0) continue;
+    while (held.count(next)) ++next;
+    held.insert(next);
+    vis_IdTranSetId(lib->elementIds, e, next);
+    vis_ConnectSetElemAssoc(c, VIS_USERID, e, next);
+  }
 }
 
 // The thickness at every node of every shell element whose property holds
@@ -1086,6 +1115,7 @@ void vdm_ANSFilOpen(vdm_ANSFil* lib, int idomain, const char* path, int type)
   f->numnode = lib->nodeCount;
   f->numelem = lib->elementCount;
   if (f->ierr == 0 && lib->pass == 2) {
+    AnsFilNumberLinks(lib);
     AnsFilDeclare(lib);
     f->phase = 3;
   }

@@ -238,16 +238,21 @@ void vdm_ANSFilRigidLink(vdm_ANSFil* lib)
   const int master = vdm_ANSFilFieldInt(lib, 1), slave = vdm_ANSFilFieldInt(lib, 2);
   int flags[6] = {0, 0, 0, 0, 0, 0};
   const int n = vdm_ANSFilNumFields(lib);
+  bool labelled = false;
   for (int f = 3; f < n; ++f) {
     char label[VDM_ANSCARD_FIELDTEXT];
     vdm_ANSCardText(lib->cards, f, label);
     int code = 0, invalid = 0;
     vdm_ANSFilDofCode(label, &code, &invalid);
-    if (invalid) continue;
+    if (invalid || label[0] == 0) continue;
+    labelled = true;
     if (code >= 1 && code <= 6) flags[code - 1] = 1;
     for (int k = 0; k < 6; ++k)
       if (code == -1 || (code == -2 && k < 3) || (code == -3 && k >= 3)) flags[k] = 1;
   }
+  // A link without labels ties every degree of freedom.
+  if (!labelled)
+    for (int& flag : flags) flag = 1;
   vis_Connect* c = lib->frame.connect;
   const int e = lib->elementCount + 1;
   const int nodes[2] = {master, slave};

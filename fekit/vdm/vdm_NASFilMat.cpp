@@ -30,6 +30,17 @@ void MatIfNonZero(vis_MProp* m, int type, double v)
   if (v != 0.0) vis_MPropSetValued(m, type, v);
 }
 
+// A thermal card shares its id with the structural card of the same material: its density
+// (or the default it takes when blank) serves only a material that has none yet, so that
+// the structural mass stays the structural card's whichever card comes first (a structural
+// card read later sets its own).
+void MatThermalDensity(vis_MProp* m, double rho)
+{
+  int flag = 0;
+  vis_MPropValueFlag(m, 0, &flag);
+  if (flag == 0) MatIfNonZero(m, 0, rho);
+}
+
 // Damping and the allowables the isotropic and anisotropic cards share.
 void MatAllowables(vis_MProp* m, double ge, double st, double sc, double ss)
 {
@@ -110,7 +121,7 @@ int vdm_NASFil_MatThermal(vsy_HashTable* mats, int mid, double K, double cp, dou
   if (!m) return SYS_ERROR_MEMORY;
   vis_MPropSetValued(m, 19, K);
   MatIfNonZero(m, 20, cp);
-  MatIfNonZero(m, 0, rho);
+  MatThermalDensity(m, rho);
   MatIfNonZero(m, 21, H);
   return 0;
 }
@@ -123,7 +134,7 @@ int vdm_NASFil_MatThermalAniso(vsy_HashTable* mats, int mid, const double K[6], 
   vis_MPropReDef(m, 3);
   vis_MPropSetValuedv(m, 26, K);
   vis_MPropSetValued(m, 20, cp);
-  MatIfNonZero(m, 0, rho);
+  MatThermalDensity(m, rho);
   return 0;
 }
 

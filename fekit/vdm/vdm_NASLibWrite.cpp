@@ -15,6 +15,7 @@
 #include "vsy/vsy_MachInfo.h"
 #include "writers/vis_NASFwt.h"
 #include "writers/vis_FwtContract.h"
+#include "writers/vis_FwtKinds.h"
 #include "writers/vis_NASFwt_p.h"
 
 #include <algorithm>
@@ -243,6 +244,37 @@ bool PlaneElement(vis_Connect* c, int e)
 
 namespace {
 
+vis_EProp* MassProp(vis_Model* model, int pid)
+{
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  return static_cast<vis_EProp*>(vis_fwt::Lookup(props, pid));
+}
+
+// The words of a mass entry after its node: a scalar mass's (CMASS2: mass in word 1, the
+// component in word 4), a point mass's (CONM2: system, mass, offset, and the inertias as the
+// lower triangle I11, I21, I22, I31, I32, I33, the products negated).
+void MassWords(vis_Model* model, vis_Connect* c, int e, int pid, bool scalar, int w[22])
+{
+  vis_EProp* prop = MassProp(model, pid);
+  double mass = 0.0;
+  vis_fwt::PointMass(prop, &mass);
+  if (scalar) {
+    const std::vector<int> dof = vis_nasfwt::PropInts(prop, 49);
+    w[1] = RealWord(mass);
+    w[4] = dof.empty() ? 0 : dof[0];
+    return;
+  }
+  vis_ConnectElemAssoc(c, 4, 1, &e, &w[2]);
+  w[3] = RealWord(mass);
+  const std::vector<double> x = vis_nasfwt::PropDoubles(prop, 52);
+  for (size_t k = 0; k < 3 && k < x.size(); ++k) w[4 + k] = RealWord(x[k]);
+  std::vector<double> in = vis_nasfwt::PropDoubles(prop, 53);
+  in.resize(6, 0.0);
+  const double row[6] = {in[0], -in[3], in[1], -in[5], -in[4], in[2]};
+  for (int k = 0; k < 6; ++k) w[7 + k] = RealWord(row[k]);
+}
+
 // The element's entry, or false when no row of the block takes it. With keyOnly, only
 // whether a row takes it, which (key, nwords) and the element's id (w[0]): the rest of the
 // entry's words are not made.
@@ -274,6 +306,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   int corners = 0;
   bool thick = false;
   int first = 2;
+  bool scalarMass = false;
   if (shape == 7 && type == 1) {
     set(7308, 73, 253, 22);
   } else if (shape == 6 && type == 1) {
@@ -317,11 +350,14 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
     else
       set(201, 2, 69, 6);
   } else if (shape == 0 && type == 13 && (special == 0 || special == 1)) {
-    if (special == 0)
-      set(1001, 10, 65, 6);
+    // A scalar mass as CMASS2, of its mass and degree of freedom; a point mass as CONM2, of
+    // its mass, offset and inertias (both filled in below).
+    scalarMass = vis_fwt::ScalarMass(c, e, MassProp(model, modelPid));
+    if (scalarMass)
+      set(1101, 11, 66, 6);
     else
       set(1501, 15, 64, 13);
-    first = special == 1 ? 1 : 2;
+    first = scalarMass ? 2 : 1;
   } else {
     return false;
   }
@@ -367,6 +403,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   const int lines = shape == 1 ? 2 : shape == 0 ? 1 : full;
   const int count = std::min({lines, room, full});
   for (int k = 0; k < count; ++k) w[first + k] = ordered[size_t(k)];
+  if (key[0] == 1101 || key[0] == 1501) MassWords(model, c, e, modelPid, key[0] == 1101, w);
   if (key[0] == 5408 && BeamOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w) &&
       madeAxis)
     *madeAxis = true;

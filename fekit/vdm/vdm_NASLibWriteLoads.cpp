@@ -167,11 +167,31 @@ void WriteGEOM4S(vdm_NASLib* lib, vis_Model* model)
   ModelBlockHead(io, "GEOM4S", "GEOM4");
   static const int key[3] = {5501, 55, 16};
   RecordRun run(io);
+  // Case 0 holds the reference degrees of freedom a SUPORT gives: a record of their own (an
+  // SPC of set 0 would be no card of any set), the components' digits ascending.
+  void* supports = nullptr;
+  vsy_HashTableLookup(cases, 0, &supports);
+  if (auto* rc = static_cast<vis_RCase*>(supports)) {
+    static const int suport[3] = {5601, 56, 14};
+    for (int i = 1; i <= lib->frame.numnode; ++i) {
+      int ntags = 0, tags[32] = {};
+      vis_RCaseSPCTag(rc, i, &ntags, tags);
+      int code = 0;
+      for (int k = 0; k < std::min(ntags, 31); ++k)
+        if (tags[k] >= 1 && tags[k] <= 6) code = code * 10 + tags[k];
+      if (code == 0) continue;
+      int id = 0;
+      vis_ConnectNodeAssoc(c, VIS_USERID, 1, &i, &id);
+      const int w[2] = {id, code};
+      run.Entry(suport, 2, w);
+    }
+  }
   vsy_HashTableInitIter(cases);
   int sid = 0;
   void* data = nullptr;
   for (vsy_HashTableNextIter(cases, &sid, &data); data; vsy_HashTableNextIter(cases, &sid, &data)) {
     auto* rc = static_cast<vis_RCase*>(data);
+    if (sid == 0) continue;
     for (int i = 1; i <= lib->frame.numnode; ++i) {
       int ntags = 0, tags[32] = {};
       vis_RCaseSPCTag(rc, i, &ntags, tags);

@@ -64,12 +64,17 @@ void vis_ABAFwtWriteRequest(FILE* f, int n, const int* codes, const char* keywor
 }
 
 // A solution property's integer, double or text, or the default when unset.
+// The first of the value's integers (a list, such as the load case ids, is read whole).
 int AbaSInt(vis_SProp* s, int type, int value)
 {
   int flag = 0;
   vis_SPropValueFlag(s, type, &flag);
-  if (flag) vis_SPropValueInteger(s, type, &value);
-  return value;
+  if (!flag) return value;
+  int length = 0, datatype = 0;
+  vis_SPropValueParams(s, type, &length, &datatype);
+  std::vector<int> values(size_t(std::max(length, 1)), value);
+  vis_SPropValueInteger(s, type, values.data());
+  return values[0];
 }
 
 double AbaSDouble(vis_SProp* s, int type, double value)
@@ -303,6 +308,8 @@ void vis_ABAFwtConstruct(vis_ABAFwt* p)
 void vis_ABAFwtDestruct(vis_ABAFwt* p)
 {
   p->status.ierr = 0;
+  delete p->elemnums;
+  p->elemnums = nullptr;
   vsy_IntDictEnd(p->elsets);
   p->elsets = nullptr;
   if (p->propnames) {
@@ -335,6 +342,11 @@ void vis_ABAFwtWriteModel(vis_ABAFwt* p, vis_Model* model, const char* path)
   p->numnp = o.numnodes;
   p->numel = o.numelems;
   vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  delete p->elemnums;
+  p->elemnums = new vis_fwt::ElemNumbers();
+  p->elemnums->Build(p->gridfun, p->elemflag);
+  p->elemnums->Report("vis_ABAFwtWriteModel");
+  vis_fwt::ReportSupports(model, p->gridfun, p->nodeflag, "vis_ABAFwtWriteModel");
   p->coordsys = AbaModelTable(model, 2100);
   p->mprops = AbaModelTable(model, 2310);
   p->eprops = AbaModelTable(model, 2300);

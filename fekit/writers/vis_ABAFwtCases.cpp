@@ -38,9 +38,7 @@ int AbaCaseNodeId(vis_ABAFwt* p, int index)
 
 int AbaCaseElemId(vis_ABAFwt* p, int index)
 {
-  int id = 0;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 int AbaCaseElemKind(vis_ABAFwt* p, int index)

@@ -43,9 +43,7 @@ int AbaNodeId(vis_ABAFwt* p, int index)
 
 int AbaElemId(vis_ABAFwt* p, int index)
 {
-  int id = 0;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 // Beam element-system codes 0 .. 28 by the data they carry: 1 a vector per
@@ -413,8 +411,8 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
       double mass = 0.0;
       int rot = 0;
       if (e.eprop) {
-        const std::vector<double> m = abafwt::EPropDoubles(e.eprop, 51);
-        if (!m.empty()) mass = m[0];
+        // A mass, or the one translational mass of a mass matrix.
+        vis_fwt::PointMass(e.eprop, &mass);
         vis_EPropValueFlag(e.eprop, 53, &rot);
       }
       if (mass != 0.0) {
@@ -571,7 +569,12 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::LeftOut toScalarPoints("joining scalar points"),
       unwritable("of a form no element type of the deck takes"),
       noKind("of a kind the deck has no element for"),
-      polygons("polygons and polyhedra, which no element type of the deck takes");
+      polygons("polygons and polyhedra, which no element type of the deck takes"),
+      bushes(
+          "bushes, whose stiffness per direction of their own system no spring of the deck "
+          "takes"),
+      scalarMasses(vis_fwt::kScalarMassesLeftOut), unequalMasses(vis_fwt::kUnequalMassesLeftOut);
+  vis_fwt::Said massTerms(vis_fwt::kMassTermsLeftOut);
   // Elements written by their corners alone: counted once they are written.
   vis_fwt::AbsentMidsides byCorners;
   // The convection of the heat-transfer faces: the deck writes no film of an ambient point.
@@ -615,6 +618,25 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (kind != 13 && !rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
     int n = 0;
     vis_ConnectElemNode(c, e, &n, nodes.data());
+    // Bushes and scalar masses have no element of the deck: counted under their kind (also
+    // those on scalar points).
+    if (kind == 9 && vis_fwt::Bush(c, e)) {
+      leave(&bushes, e);
+      continue;
+    }
+    if (kind == 13) {
+      auto* mprop = static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, vis_fwt::ElemAssoc(c, 2, e)));
+      double mass = 0.0;
+      if (vis_fwt::ScalarMass(c, e, mprop)) {
+        leave(&scalarMasses, e);
+        continue;
+      }
+      if (vis_fwt::MassMatrix(mprop) && !vis_fwt::PointMass(mprop, &mass)) {
+        leave(&unequalMasses, e);
+        continue;
+      }
+      if (vis_fwt::MassMatrixBeyond(mprop, false)) massTerms.Add(AbaElemId(p, e));
+    }
     // A deck has no place for scalar points (the node section leaves them out), nor for an
     // element that joins them.
     if (AbaNamesScalarPoint(c, n, nodes.data())) {
@@ -726,10 +748,12 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (n == 0) std::fputc('\n', f);
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
-  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &noKind, &polygons})
+  for (const vis_fwt::LeftOut* l :
+       {&toScalarPoints, &unwritable, &noKind, &polygons, &bushes, &scalarMasses, &unequalMasses})
     l->Report("vis_ABAFwtWriteModel");
   films.Report("vis_ABAFwtWriteModel");
   byCorners.Report("vis_ABAFwtWriteModel");
+  massTerms.Report("vis_ABAFwtWriteModel");
 
   if (releases) {
     std::fputs("**         End releases\n", f);

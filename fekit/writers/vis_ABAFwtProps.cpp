@@ -96,9 +96,7 @@ int AbaNodeIdOf(vis_ABAFwt* p, int index)
 
 int AbaElemIdOf(vis_ABAFwt* p, int index)
 {
-  int id = 0;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 int AbaElemAssocOf(vis_ABAFwt* p, int type, int index)
@@ -630,7 +628,8 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
       vis_ABAFwtWriteValue(f, 0, AbaPropReal(eprop, damper ? 48 : 47, 0.0), 2);
       vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     } else if (pkind == 13) {
-      const double mass = AbaPropReal(eprop, 51, 0.0);
+      double mass = 0.0;
+      vis_fwt::PointMass(eprop, &mass);
       if (mass != 0.0) {
         vis_fwt::Format(&name, "PID%d", pid);
         if (sets.insert(name).second) {

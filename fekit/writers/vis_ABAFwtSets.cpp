@@ -111,7 +111,7 @@ void vis_ABAFwtWriteSets(vis_ABAFwt* p, FILE* f, int kind)
         vis_GridFunNodeIds(p->gridfun, p->nodeflag, 1, &index, &id);
         vis_GridFunNodeAssoc(p->gridfun, 0, 1, &index, &entkind);
       } else {
-        vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
+        id = vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
         vis_GridFunElemAssoc(p->gridfun, 0, 1, &index, &entkind);
       }
       // Only what the node and element sections wrote: no scalar points, no
@@ -155,7 +155,7 @@ void vis_ABAFwtWriteFaceSets(vis_ABAFwt* p, FILE* f)
       vis_IdTranGetId(set, k, &index);
       if (index < 1 || index > p->numel) continue;
       int id = 0, kind = 0;
-      vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
+      id = vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
       vis_GridFunElemAssoc(p->gridfun, 0, 1, &index, &kind);
       if (id == 0) continue;
       int no = 0, shape = 0, maxi = 0, maxj = 0, maxk = 0;

@@ -5,6 +5,7 @@
 
 #include "vis_ABAFwt.h"
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 
 struct vis_Connect;
 struct vis_GridFun;
@@ -21,6 +22,9 @@ struct vis_ABAFwt {
   vis_Connect* connect;  // NULL: no node or element section
   int numnp, numel;
   int nodeflag, elemflag;  // 1: write indices in place of repeated user ids
+  // The numbers of the elements, only those of repeating ids numbered anew (made by each
+  // WriteModel, freed by Destruct).
+  vis_fwt::ElemNumbers* elemnums;
   // Model tables, borrowed and fetched afresh by each WriteModel (NULL when absent).
   vsy_HashTable* coordsys;  // 2100
   vsy_HashTable* mprops;    // 2310

@@ -1,6 +1,7 @@
 #include "writers/vis_ANSElem.h"
 
 #include "vis/vis_EProp.h"
+#include "writers/vis_FwtKinds.h"
 
 #include <cstring>
 
@@ -1002,6 +1003,10 @@ void vis_ANSElemTypeChoose(int physics, int feature, int sub, int planar, int sh
         if (property) {
           if (AnsElemPropDefined(property, 51)) vis_EPropValueDouble(property, 51, mass);
           rotary = AnsElemPropDefined(property, 53);
+          // A mass matrix gives its diagonal: three masses and three rotary inertias.
+          double inertia[3];
+          if (vis_fwt::MassMatrixDiagonal(property, mass, inertia))
+            rotary = inertia[0] != 0.0 || inertia[1] != 0.0 || inertia[2] != 0.0;
         }
         if (!rotary && mass[0] == mass[1] && mass[1] == mass[2]) keyopt[3] = 2;
       } else if (physics == 2) {

@@ -31,9 +31,7 @@ int NodeId(const vis_ANSFwt* p, int index)
 
 int ElemId(const vis_ANSFwt* p, int index)
 {
-  int id = 0;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 bool NodeWritten(vis_Connect* c, int i)
@@ -61,13 +59,17 @@ namespace {
 
 using vis_ansfwt::Lookup;
 
+// The first of the value's integers (a list, such as the load case ids, is read whole).
 int SPropInt(vis_SProp* s, int type, int fallback = 0)
 {
   int flag = 0;
   vis_SPropValueFlag(s, type, &flag);
-  int value = fallback;
-  if (flag == 1) vis_SPropValueInteger(s, type, &value);
-  return value;
+  if (flag != 1) return fallback;
+  int length = 0, datatype = 0;
+  vis_SPropValueParams(s, type, &length, &datatype);
+  std::vector<int> values(size_t(std::max(length, 1)), fallback);
+  vis_SPropValueInteger(s, type, values.data());
+  return values[0];
 }
 
 // The value when set, else the fallback; *set tells which.
@@ -332,6 +334,7 @@ void vis_ANSFwtConstruct(vis_ANSFwt* p)
   p->connect = nullptr;
   p->numnodes = p->numelems = 0;
   p->nodeflag = p->elemflag = 0;
+  p->elemnums = nullptr;
   p->maxnodeid = 0;
   p->elemtypes = nullptr;
   p->sections = p->materials = nullptr;
@@ -344,6 +347,8 @@ void vis_ANSFwtConstruct(vis_ANSFwt* p)
 void vis_ANSFwtDestruct(vis_ANSFwt* p)
 {
   p->status.ierr = 0;
+  delete p->elemnums;
+  p->elemnums = nullptr;
 }
 
 void vis_ANSFwtEnd(vis_ANSFwt* p)
@@ -388,6 +393,11 @@ void vis_ANSFwtWriteModel(vis_ANSFwt* p, vis_Model* model, const char* path)
   p->gridfun = o.gridfun;
   p->connect = o.connect;
   vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  delete p->elemnums;
+  p->elemnums = new vis_fwt::ElemNumbers();
+  p->elemnums->Build(p->gridfun, p->elemflag);
+  p->elemnums->Report("vis_ANSFwtWriteModel");
+  vis_fwt::ReportSupports(model, p->gridfun, p->nodeflag, "vis_ANSFwtWriteModel");
   p->numnodes = o.numnodes;
   p->numelems = o.numelems;
   p->maxnodeid = 0;

@@ -35,6 +35,19 @@ int NodeKind(vis_ANSFwt* p, int index)
   return kind;
 }
 
+// The restraints, loads and initial values on nodes the deck writes no N command for
+// (scalar points), left out: counted by the pass that meets them.
+struct OffDeck : vis_fwt::Said {
+  explicit OffDeck(const char* what) : Said(what) {}
+  // Whether node index is one the deck writes; a scalar point is counted.
+  bool Written(vis_ANSFwt* p, int index)
+  {
+    const int kind = NodeKind(p, index);
+    if (kind == 2) Add(NodeId(p, index));
+    return kind != 0 && kind != 2;
+  }
+};
+
 int ElemAssoc(vis_ANSFwt* p, int type, int index)
 {
   int value = 0;
@@ -126,7 +139,7 @@ std::vector<double> DistValues(vis_LCase* lc, int kind, int e, int k, int type, 
   return v;
 }
 
-void WriteForces(vis_ANSFwt* p, FILE* f, vis_LCase* lc)
+void WriteForces(vis_ANSFwt* p, FILE* f, vis_LCase* lc, OffDeck* off)
 {
   int max = 0;
   vis_LCaseConcMax(lc, 7, &max);
@@ -134,7 +147,7 @@ void WriteForces(vis_ANSFwt* p, FILE* f, vis_LCase* lc)
   for (int i = 1; i <= max; ++i) {
     int flag = 0;
     vis_LCaseConcFlag(lc, i, 7, &flag);
-    if (!flag || NodeKind(p, i) == 0) continue;
+    if (!flag || !off->Written(p, i)) continue;
     const int n = NodeId(p, i);
     double triad[9];
     const bool rotated = NodeTriad(p, i, triad);
@@ -158,14 +171,14 @@ void WriteForces(vis_ANSFwt* p, FILE* f, vis_LCase* lc)
 
 // Nodes of a concentrated scalar load type: calls visit(node id, value).
 template <class Visit>
-void EachScalar(vis_ANSFwt* p, vis_LCase* lc, int type, Visit visit)
+void EachScalar(vis_ANSFwt* p, vis_LCase* lc, int type, OffDeck* off, Visit visit)
 {
   int max = 0;
   vis_LCaseConcMax(lc, type, &max);
   for (int i = 1; i <= max; ++i) {
     int flag = 0;
     vis_LCaseConcFlag(lc, i, type, &flag);
-    if (!flag || NodeKind(p, i) == 0) continue;
+    if (!flag || !off->Written(p, i)) continue;
     double v[2] = {0, 0};
     vis_LCaseConcdv(lc, i, type, v);
     visit(NodeId(p, i), v[0]);
@@ -337,21 +350,25 @@ void vis_ANSFwtWriteLoads(vis_ANSFwt* p, FILE* f, int physics, int lid)
   std::fputs("C***       Loads\n", f);
   vis_LCase* lc = static_cast<vis_LCase*>(Lookup(p->lcases, lid));
   if (!lc) return;
-  WriteForces(p, f, lc);
+  OffDeck off(
+      "nodal load(s) left out, on points the deck writes no node for (scalar points) "
+      "(node ids)");
+  WriteForces(p, f, lc, &off);
   if (physics == 1)
-    EachScalar(p, lc, 4, [f](int n, double v) {
+    EachScalar(p, lc, 4, &off, [f](int n, double v) {
       Print(f, "BF,%d,TEMP", n);
       vis_ANSFwtWriteValue(f, 1, v, 1);
     });
   WritePressures(p, f, lc, physics);
   WriteTractions(p, f, lc);
   WriteAcceleration(f, lc);
-  EachScalar(p, lc, 3, [f](int n, double v) {
+  EachScalar(p, lc, 3, &off, [f](int n, double v) {
     if (v == 0.0) return;
     Print(f, "F,%d,HEAT", n);
     vis_ANSFwtWriteValue(f, 1, v, 1);
   });
   WriteThermal(p, f, lc);
+  off.Report("vis_ANSFwtWriteModel");
 }
 
 void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
@@ -382,9 +399,12 @@ void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
     for (int k = 0; k < n && k < 32; ++k)
       if (t[k] >= 1 && t[k] <= 7) out[t[k]] = v[k];
   };
+  OffDeck off(
+      "initial value(s) left out, on points the deck writes no node for (scalar "
+      "points) (node ids)");
   if (temperatures) {
     for (int i = 1; i <= max1; ++i) {
-      if (NodeKind(p, i) == 0) continue;
+      if (!off.Written(p, i)) continue;
       int n = 0, t[32];
       double v[32];
       vis_ICaseSPVdv(ic, i, 1, &n, t, v);
@@ -397,7 +417,7 @@ void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
   }
   if (displacements || velocities) {
     for (int i = 1; i <= std::max(max1, max2); ++i) {
-      if (NodeKind(p, i) == 0) continue;
+      if (!off.Written(p, i)) continue;
       double u[8], v[8];
       values(i, 1, u);
       values(i, 2, v);
@@ -409,6 +429,7 @@ void vis_ANSFwtWriteInitial(vis_ANSFwt* p, FILE* f, int icid)
       }
     }
   }
+  off.Report("vis_ANSFwtWriteModel");
 }
 
 void vis_ANSFwtWriteRestraints(vis_ANSFwt* p, FILE* f, int soltype, int physics, int rid)
@@ -420,10 +441,13 @@ void vis_ANSFwtWriteRestraints(vis_ANSFwt* p, FILE* f, int soltype, int physics,
   const int all = physics == 1 ? 6 : 1;
   int max = 0;
   vis_RCaseSPCMax(rc, &max);
+  OffDeck off(
+      "restraint(s) left out, on points the deck writes no node for (scalar points) "
+      "(node ids)");
   for (int i = 1; i <= max; ++i) {
     int ntags = 0, tags[32];
     vis_RCaseSPCTag(rc, i, &ntags, tags);
-    if (ntags == 0 || NodeKind(p, i) == 0) continue;
+    if (ntags == 0 || !off.Written(p, i)) continue;
     const int n = NodeId(p, i);
     std::vector<int> fixed;
     for (int k = 0; k < ntags && k < 32; ++k) {
@@ -452,6 +476,7 @@ void vis_ANSFwtWriteRestraints(vis_ANSFwt* p, FILE* f, int soltype, int physics,
       std::fputc('\n', f);
     }
   }
+  off.Report("vis_ANSFwtWriteModel");
 }
 
 void vis_ANSFwtWriteMPC(vis_ANSFwt* p, FILE* f, int mid)

@@ -145,6 +145,15 @@ struct ElemPass {
   vis_fwt::LeftOut unwritten{"joining nodes that are no grid points (scalar points)"};
   vis_fwt::LeftOut untyped{"of a kind no element type takes"};
   vis_fwt::LeftOut coupling{"springs between two different degrees of freedom"};
+  vis_fwt::LeftOut bushes{
+      "bushes, whose stiffness per direction of their own system no spring type of the deck "
+      "takes"};
+  vis_fwt::LeftOut scalarMasses{
+      "scalar masses, of one degree of freedom, which the deck's point mass would give in "
+      "three directions"};
+  vis_fwt::Said massTerms{
+      "mass matrix(es) of coupling terms written by their diagonal alone, the point mass "
+      "taking no coupling (element ids)"};
   vis_fwt::LeftOut crowded{"with more nodes than their element type takes"};
   vis_fwt::LeftOut grounded{
       "springs, dampers and other elements of one node whose element type joins two (to "
@@ -196,19 +205,24 @@ bool NodesWritten(vis_Connect* c, int e, std::vector<int>* nodes)
   return true;
 }
 
-// Whether element e goes into a type of two end nodes with fewer than two of its own: a
-// spring or damper to ground, whose EN line the reader refuses for its missing node.
-bool GroundedOnLineType(vis_Connect* c, int e, int type, const int* keyopt, std::vector<int>* nodes)
+// Whether element e has fewer than two nodes of its own.
+bool OneNode(vis_Connect* c, int e, std::vector<int>* nodes)
 {
-  int tshape = 0, tmaxi = 0, tmaxj = 0, tmaxk = 0, takes = 0, flag = 0;
-  vis_ANSElemTypeTopology(type, keyopt, 0, &tshape, &tmaxi, &tmaxj, &tmaxk, &takes, &flag);
-  if (tshape != 1) return false;
   int n = 0;
   vis_ConnectElemNodeSize(c, e, &n);
   if (nodes->size() < size_t(std::max(n, 0)) + 64) nodes->resize(size_t(std::max(n, 0)) + 64);
   if (n > 0) vis_ConnectElemNode(c, e, &n, nodes->data());
   return std::count_if(nodes->begin(), nodes->begin() + std::max(n, 0),
                        [](int node) { return node > 0; }) < 2;
+}
+
+// Whether element e goes into a type of two end nodes with fewer than two of its own: a
+// spring or damper to ground, whose EN line the reader refuses for its missing node.
+bool GroundedOnLineType(vis_Connect* c, int e, int type, const int* keyopt, std::vector<int>* nodes)
+{
+  int tshape = 0, tmaxi = 0, tmaxj = 0, tmaxk = 0, takes = 0, flag = 0;
+  vis_ANSElemTypeTopology(type, keyopt, 0, &tshape, &tmaxi, &tmaxj, &tmaxk, &takes, &flag);
+  return tshape == 1 && OneNode(c, e, nodes);
 }
 
 std::string KeyoptSuffix(const int* keyopt, int upto)
@@ -271,9 +285,19 @@ void WriteTypes(ElemPass& w)
     if (PlaneStressWithThickness(w.physics, feature, shape, planar)) keyopt[3] = 3;
     // A hybrid element keeps its formulation as the mixed form of its type.
     if (w.physics == 1 && vis_fwt::Hybrid(c, e)) vis_ANSElemMixedForm(chosen, keyopt);
-    // A spring that couples two different degrees of freedom has no ANSYS type.
-    if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0)) {
+    // A spring that couples two different degrees of freedom has no ANSYS type (a spring of
+    // one node, to ground, names one: it is counted as such below).
+    if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0) &&
+        !OneNode(c, e, &nodes)) {
       w.coupling.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
+    if (vis_fwt::Bush(c, e)) {
+      w.bushes.Add(vis_ansfwt::ElemId(p, e));
+      continue;
+    }
+    if (feature == 13 && vis_fwt::ScalarMass(c, e, prop)) {
+      w.scalarMasses.Add(vis_ansfwt::ElemId(p, e));
       continue;
     }
     if (name[0] == '\0') {
@@ -299,6 +323,8 @@ void WriteTypes(ElemPass& w)
       w.unwritten.Add(vis_ansfwt::ElemId(p, e));
       continue;
     }
+    if (feature == 13 && vis_fwt::MassMatrixBeyond(prop, true))
+      w.massTerms.Add(vis_ansfwt::ElemId(p, e));
     // The element is written: its type says so to the sets and loads that name it.
     if (p->elemtypes) vis_IdTranSetId(p->elemtypes, e, type);
     const std::string key = name + KeyoptSuffix(keyopt, VIS_ANSELEM_KEYOPTS - 1);
@@ -498,7 +524,10 @@ void WriteReals(ElemPass& w)
         if (w.physics != 1) break;
         double m[3], inertia[6];
         PropDoubles(prop, 51, 3, m);
-        const bool rotary = PropDoubles(prop, 53, 6, inertia);
+        bool rotary = PropDoubles(prop, 53, 6, inertia);
+        // A mass matrix gives its diagonal: three masses and three rotary inertias.
+        if (vis_fwt::MassMatrixDiagonal(prop, m, inertia))
+          rotary = inertia[0] != 0.0 || inertia[1] != 0.0 || inertia[2] != 0.0;
         if (rotary || m[0] != m[1] || m[1] != m[2]) {
           Format(&key, " MI %16.9E%16.9E%16.9E%16.9E%16.9E%16.9E", m[0], m[1], m[2], inertia[0],
                  inertia[1], inertia[2]);
@@ -858,8 +887,8 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   vis_ConnectMaxElemNode(p->connect, &maxnode);
   w.maxnode = std::max(maxnode, VIS_ANSELEM_MAXNODE);
   WriteTypes(w);
-  for (const vis_fwt::LeftOut* l :
-       {&w.unwritten, &w.untyped, &w.coupling, &w.crowded, &w.grounded, &w.polygons})
+  for (const vis_fwt::LeftOut* l : {&w.unwritten, &w.untyped, &w.coupling, &w.bushes,
+                                    &w.scalarMasses, &w.crowded, &w.grounded, &w.polygons})
     l->Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");
@@ -869,6 +898,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   w.films.Report("vis_ANSFwtWriteModel");
   w.madeAxes.Report("vis_ANSFwtWriteModel");
   w.anglesLeftOut.Report("vis_ANSFwtWriteModel");
+  w.massTerms.Report("vis_ANSFwtWriteModel");
   if (w.rigids) WriteRigids(w);
 }
 

@@ -5,6 +5,7 @@
 
 #include "vis_ANSFwt.h"
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 
 struct vsy_IntHash;
 
@@ -24,8 +25,11 @@ struct vis_ANSFwt {
   vis_Connect* connect;
   int numnodes, numelems;
   int nodeflag, elemflag;  // id fallback: 1 writes indices
-  int maxnodeid;           // highest output node id, raised by orientation nodes
-  vis_IdTran* elemtypes;   // per element: catalogue number of its ANSYS type, 0 none
+  // The numbers of the elements, only those of repeating ids numbered anew (made by each
+  // WriteModel, freed by Destruct).
+  vis_fwt::ElemNumbers* elemnums;
+  int maxnodeid;          // highest output node id, raised by orientation nodes
+  vis_IdTran* elemtypes;  // per element: catalogue number of its ANSYS type, 0 none
   // What the element pass selects, for the passes that define them (one write long):
   // section number -> property kind (2 shell, 4 beam); material number -> 1.
   vsy_IntHash* sections;

@@ -28,6 +28,7 @@
 #include "vis/vis_SProp.h"
 #include "vis/vis_Shape.h"
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
@@ -400,7 +401,9 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
   vis_fwt::LeftOut polygons("polygons and polyhedra, which no keyword card holds"),
       noCard("of a kind the deck has no card for (springs, gaps, plot and surface elements)"),
       offPlane("plane elements off the plane z = 0, where the deck's plane elements lie"),
-      rigid("rigid and constraint elements, which the deck writer does not write");
+      rigid("rigid and constraint elements, which the deck writer does not write"),
+      scalarMasses(vis_fwt::kScalarMassesLeftOut), unequalMasses(vis_fwt::kUnequalMassesLeftOut);
+  vis_fwt::Said massTerms(vis_fwt::kMassTermsLeftOut);
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   vis_fwt::ByCorners byCorners(
       "the deck writer having a quadratic card for ten-node tetrahedra alone");
@@ -411,14 +414,26 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
   vis_ConnectNumber(p->connect, 4, &numelems);
   vis_ConnectNumber(p->connect, 1, &numnodes);
   for (int e = 1; e <= numelems; ++e) {
-    int eid = 0;
-    vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &e, &eid);
+    const int eid = p->elemnums->Of(e);
     w.list.n = 0;
     const Classified k = Classify(p->connect, e, &w.list);
     if (k.why != kWritten) {
       // An element of no kind (0) is no element of the model's mesh: nothing to say.
       if (leftOut[k.why]) leftOut[k.why]->Add(eid);
       continue;
+    }
+    if (k.form == kMass) {
+      auto* mprop = static_cast<vis_EProp*>(Lookup(p->eprop, vis_fwt::ElemAssoc(p->connect, 2, e)));
+      double mass = 0.0;
+      if (vis_fwt::ScalarMass(p->connect, e, mprop)) {
+        scalarMasses.Add(eid);
+        continue;
+      }
+      if (vis_fwt::MassMatrix(mprop) && !vis_fwt::PointMass(mprop, &mass)) {
+        unequalMasses.Add(eid);
+        continue;
+      }
+      if (vis_fwt::MassMatrixBeyond(mprop, false)) massTerms.Add(eid);
     }
     if (vis_fwt::Hybrid(p->connect, e)) hybrid.Add(eid);
     int shape = 0, given = 0, maxi = 0, maxj = 0, maxk = 0;
@@ -502,11 +517,9 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       Print(f, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d\n", eid, part, nd[0], nd[1], nd[2], nd[3], nd[4],
             nd[5], nd[6], nd[7]);
     } else if (k.form == kMass) {
+      // A mass, or the one translational mass of a mass matrix.
       double mass = 0.0;
-      if (auto* eprop = static_cast<vis_EProp*>(Lookup(p->eprop, pid))) {
-        const std::vector<double> v = EPropDoubles(eprop, 51);
-        if (!v.empty()) mass = v[0];
-      }
+      vis_fwt::PointMass(static_cast<vis_EProp*>(Lookup(p->eprop, pid)), &mass);
       std::string card;
       vis_fwt::Format(&card, "%8d%8d", eid, n > 0 ? id[0] : 0);
       Real(&card, mass, 16);
@@ -522,9 +535,12 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       Print(f, "%8d%8d%8d%8d%8d%8d\n", eid, part, id[0], id[1], id[2], shape == 2 ? id[2] : id[3]);
     }
   }
-  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &offPlane, &rigid}) l->Report(kEntry);
+  for (const vis_fwt::LeftOut* l :
+       {&polygons, &noCard, &offPlane, &rigid, &scalarMasses, &unequalMasses})
+    l->Report(kEntry);
   byCorners.Report(kEntry);
   hybrid.Report(kEntry);
+  massTerms.Report(kEntry);
   madeAxes.Report(kEntry);
 }
 
@@ -789,11 +805,16 @@ void WriteRestraints(vis_D3DFwt* p)
   if (!p->rcase) return;
   FILE* f = p->file;
   Print(f, "$***       Restraints\n");
-  auto* rcase = static_cast<vis_RCase*>(Lookup(p->rcase, SPropInt(p->sprop, 8)));
+  // Case 0 holds reference degrees of freedom (SUPORT), which are no restraints: a solution
+  // naming no restraint case has none.
+  const int rid = SPropInt(p->sprop, 8);
+  auto* rcase = rid != 0 ? static_cast<vis_RCase*>(Lookup(p->rcase, rid)) : nullptr;
   if (!rcase) return;
   int max = 0;
   vis_RCaseSPCMax(rcase, &max);
   bool first = true;
+  vis_fwt::Said unwritten(
+      "restraint(s) left out, on points the deck has no node for (scalar points) (node ids)");
   for (int i = 1; i <= max; ++i) {
     int ntags = 0, tags[32];
     vis_RCaseSPCTag(rcase, i, &ntags, tags);
@@ -801,6 +822,10 @@ void WriteRestraints(vis_D3DFwt* p)
     int kind = 0;
     vis_GridFunNodeAssoc(p->gridfun, 0, 1, &i, &kind);
     if (kind == 0) continue;
+    if (kind == 2) {
+      unwritten.Add(NodeId(p, i));
+      continue;
+    }
     int flags[6] = {0, 0, 0, 0, 0, 0};
     bool any = false;
     for (int t = 0; t < ntags && t < 32; ++t) {
@@ -819,6 +844,7 @@ void WriteRestraints(vis_D3DFwt* p)
     Print(f, "%10d%10d%10d%10d%10d%10d%10d%10d\n", NodeId(p, i), 0, flags[0], flags[1], flags[2],
           flags[3], flags[4], flags[5]);
   }
+  unwritten.Report(kEntry);
 }
 
 void WriteLoadCurve(vis_D3DFwt* p)
@@ -952,6 +978,8 @@ void vis_D3DFwtConstruct(vis_D3DFwt* p)
 void vis_D3DFwtDestruct(vis_D3DFwt* p)
 {
   p->status.ierr = 0;
+  delete p->elemnums;
+  p->elemnums = nullptr;
 }
 
 void vis_D3DFwtEnd(vis_D3DFwt* p)
@@ -1030,6 +1058,7 @@ void vis_D3DFwtWriteModel(vis_D3DFwt* p, vis_Model* model, const char* path)
   }
   if (p->eprop || !parts.list.empty()) vis_d3dfwt::WriteParts(p, mprops, &parts, &mats);
   if (mprops || !mats.named.empty()) vis_d3dfwt::WriteMaterials(p, mprops, mats);
+  vis_fwt::ReportSupports(model, p->gridfun, p->nodeflag, "vis_D3DFwtWriteModel");
   if (p->sprop) {
     vis_d3dfwt::WriteRestraints(p);
     const int nlcase = vis_d3dfwt::SPropInt(p->sprop, 2);

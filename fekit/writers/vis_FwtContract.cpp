@@ -1,5 +1,7 @@
 #include "vis_FwtContract.h"
 
+#include "vis_FwtKinds.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -258,6 +260,10 @@ bool Start(vis_Model* model, const char* path, const char* mode, const char* ent
   w->numnodes = o.numnodes;
   w->numelems = o.numelems;
   vis_GridFunIdDups(w->gridfun, &w->nodeflag, &w->elemflag);
+  delete w->elemnums;
+  w->elemnums = new ElemNumbers();
+  w->elemnums->Build(w->gridfun, w->elemflag);
+  w->elemnums->Report(entry);
   return true;
 }
 

@@ -33,6 +33,8 @@ struct Status {
   int ierr = 0;
 };
 
+struct ElemNumbers;
+
 /* What every writer that writes ids holds during one write: its error slot,
    the output file, the model's grid function and connectivity (borrowed),
    the node and element counts and the two id-fallback flags (1: indices
@@ -44,6 +46,9 @@ struct Writer {
   vis_Connect* connect;
   int numnodes, numelems;
   int nodeflag, elemflag;
+  // The numbers of the elements, only those of repeating ids numbered anew (Start makes
+  // them, the writer's Destruct frees them; vis_FwtKinds.h).
+  ElemNumbers* elemnums;
 };
 
 /* Opens the output file at path with mode; NULL after reporting code 6 with

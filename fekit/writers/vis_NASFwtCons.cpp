@@ -135,6 +135,12 @@ void vis_NASFwtWriteSPC(vis_NASFwt* p, FILE* f, vsy_HashTable* table)
           group.push_back(tags[k]);
         }
       }
+      // Case 0 holds the reference degrees of freedom a SUPORT gives: written as given.
+      if (sid == 0) {
+        fixed.insert(fixed.end(), group.begin(), group.end());
+        if (!fixed.empty()) Print(f, "SUPORT  %8d%8s\n", g, Components(fixed).c_str());
+        continue;
+      }
       if (!fixed.empty()) Print(f, "SPC1    %8d%8s%8d\n", sid, Components(fixed).c_str(), g);
       if (!group.empty()) WritePrescribed(f, sid, g, group, groupValue);
     }

@@ -439,8 +439,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     e.index = index;
     vis_ConnectTopology(c, index, &e.shape, &e.maxi, &e.maxj, &e.maxk);
     if (e.shape == 8 || e.shape == 9) {
-      int id = 0;
-      vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
+      const int id = p->elemnums->Of(index);
       polygons.Add(id != 0 ? id : index);
       continue;
     }
@@ -451,7 +450,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     e.first[0] = e.n > 0 ? e.nodes[0] : 0;
     e.first[1] = e.n > 1 ? e.nodes[1] : 0;
     e.disp = e.first[0] > 0 ? NodeAssoc(c, 4, e.first[0]) : 0;
-    vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &e.id);
+    e.id = p->elemnums->Of(index);
     if (e.id == 0) e.id = ++p->maxelemid;
     e.pid = ElemAssoc(c, 2, index);
     e.mid = ElemAssoc(c, 1, index);

@@ -325,6 +325,17 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
 {
   if (e.n < 1) return;
   const std::vector<double> mass = PropDoubles(e.prop, 51);
+  // A scalar mass stays one: between its two degrees of freedom, or from one to ground
+  // (a point mass would give it in three directions, and takes no scalar point).
+  if (vis_fwt::ScalarMass(p->connect, e.index, e.prop)) {
+    const std::vector<int> c1 = PropInts(e.prop, 49), c2 = PropInts(e.prop, 50);
+    Print(f, "CMASS2  %8d", e.id);
+    vis_NASFwtWriteReal8(f, 0, mass.empty() ? 0.0 : mass[0], 0);
+    Print(f, "%8d%8d", e.nodes[0], c1.empty() ? 0 : c1[0]);
+    if (e.n >= 2 && e.nodes[1] > 0) Print(f, "%8d%8d", e.nodes[1], c2.empty() ? 0 : c2[0]);
+    std::fputc('\n', f);
+    return;
+  }
   if (!mass.empty()) {
     Print(f, "CONM2   %8d%8d%8d", e.id, e.nodes[0], e.csys);
     vis_NASFwtWriteReal8(f, 0, mass[0], 0);

@@ -37,9 +37,7 @@ int Feature(vis_NASFwt* p, int index)
 
 int ElemId(vis_NASFwt* p, int index)
 {
-  int id = 0;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 double Norm(const double* v)

@@ -310,6 +310,8 @@ void vis_NASFwtDestruct(vis_NASFwt* p)
   p->path = nullptr;
   delete p->supply;
   p->supply = nullptr;
+  delete p->elemnums;
+  p->elemnums = nullptr;
 }
 
 void vis_NASFwtEnd(vis_NASFwt* p)
@@ -432,14 +434,18 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   p->numnode = o.numnodes;
   p->numelem = o.numelems;
   vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  delete p->elemnums;
+  p->elemnums = new vis_fwt::ElemNumbers();
+  p->elemnums->Build(p->gridfun, p->elemflag);
+  p->elemnums->Report("vis_NASFwtWriteModel");
 
   p->maxelemid = 0;
   // The property ids the elements give count as used, held by a table or not: a new id
   // goes above them all.
   int maxelempid = 0;
   for (int e = 1; e <= p->numelem; ++e) {
-    int id = 0, pid = 0;
-    vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &e, &id);
+    int pid = 0;
+    const int id = p->elemnums->Of(e);
     if (id > p->maxelemid) p->maxelemid = id;
     vis_GridFunElemAssoc(p->gridfun, 2, 1, &e, &pid);
     if (pid > maxelempid) maxelempid = pid;
@@ -488,4 +494,6 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   p->file = nullptr;
   delete p->supply;
   p->supply = nullptr;
+  delete p->elemnums;
+  p->elemnums = nullptr;
 }

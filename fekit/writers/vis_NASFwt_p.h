@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 #include "vsy/vsy_HashTable.h"
 #include "writers/vis_NASFwt.h"
 
@@ -37,6 +38,8 @@ struct vis_NASFwt {
   int analtype;
   int nodeflag;
   int elemflag;
+  // The numbers of the elements, only those of repeating ids numbered anew; one write long.
+  vis_fwt::ElemNumbers* elemnums;
   // Property id -> card code of the last element written with it (vis_nasfwt::kCard...).
   vsy_IntHash* cardtable;
   vis_Connect* connect;

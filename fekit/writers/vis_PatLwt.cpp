@@ -1,6 +1,7 @@
 // The Patran neutral file of a model: the writer's life cycle, the packet conventions, the
 // Patran node order, and the title, summary, node, element, frame and end packets.
 #include "writers/vis_PatLwt.h"
+#include "vis_FwtKinds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,9 +134,7 @@ int NodeId(vis_PatLwt* p, int index)
 
 int ElemId(vis_PatLwt* p, int index)
 {
-  int id = 0;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 int NodeKind(vis_PatLwt* p, int index)
@@ -301,6 +300,8 @@ void vis_PatLwtConstruct(vis_PatLwt* p)
 void vis_PatLwtDestruct(vis_PatLwt* p)
 {
   p->status.ierr = 0;
+  delete p->elemnums;
+  p->elemnums = nullptr;
 }
 
 void vis_PatLwtEnd(vis_PatLwt* p)

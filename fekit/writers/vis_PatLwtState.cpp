@@ -9,6 +9,7 @@
 #include "vdm/vdm_Format.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
+#include "vis_FwtKinds.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_State.h"
@@ -101,6 +102,14 @@ void WriteState(vis_PatLwt* p, vis_State* state, vis_RProp* rprop, const char* p
     return vsy_record::report(&p->status, fn, SYS_ERROR_NULLOBJECT, "GridFun");
   }
   p->gridfun = gridfun;
+  // The results name the elements by the numbers the model's neutral file gives them.
+  if (gridfun) {
+    int nodeflag = 0, elemflag = 0;
+    vis_GridFunIdDups(gridfun, &nodeflag, &elemflag);
+    delete p->elemnums;
+    p->elemnums = new vis_fwt::ElemNumbers();
+    p->elemnums->Build(gridfun, elemflag);
+  }
   (nodal ? p->numnodes : p->numelems) = n;
   int maxdat = 0, maxpts = 0, maxsects = 0;
   vis_StateDataDims(state, &maxdat, &maxpts, &maxsects);

@@ -235,9 +235,7 @@ int NodeId(vis_SDRCLwt* p, int index)
 
 int ElemId(vis_SDRCLwt* p, int index)
 {
-  int id = index;
-  vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &id, &id);
-  return id;
+  return vis_fwt::ElemNumber(p->elemnums, p->gridfun, p->elemflag, index);
 }
 
 void Header(vis_SDRCLwt*, FILE* f, vis_GProp* g)
@@ -439,6 +437,7 @@ void vis_SDRCLwtConstruct(vis_SDRCLwt* p)
   p->coordsys = nullptr;
   p->numnodes = p->numelems = 0;
   p->nodeflag = p->elemflag = 0;
+  p->elemnums = nullptr;
   p->solution = 1;
   p->analysis = 1;
   p->nonlinear = 0;
@@ -448,6 +447,8 @@ void vis_SDRCLwtConstruct(vis_SDRCLwt* p)
 void vis_SDRCLwtDestruct(vis_SDRCLwt* p)
 {
   p->status.ierr = 0;
+  delete p->elemnums;
+  p->elemnums = nullptr;
 }
 
 void vis_SDRCLwtEnd(vis_SDRCLwt* p)
@@ -470,6 +471,10 @@ void vis_SDRCLwtWriteModel(vis_SDRCLwt* p, vis_Model* model, const char* path)
   p->gridfun = o.gridfun;
   p->connect = o.connect;
   vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  delete p->elemnums;
+  p->elemnums = new vis_fwt::ElemNumbers();
+  p->elemnums->Build(p->gridfun, p->elemflag);
+  p->elemnums->Report("vis_SDRCLwtWriteModel");
   p->numnodes = o.numnodes;
   p->numelems = o.numelems;
 

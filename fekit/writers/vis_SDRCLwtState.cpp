@@ -252,6 +252,12 @@ void vis_SDRCLwtWriteState(vis_SDRCLwt* p, vis_State* state, vis_RProp* rprop, c
 
   p->nodeflag = p->elemflag = 0;
   if (p->gridfun) vis_GridFunIdDups(p->gridfun, &p->nodeflag, &p->elemflag);
+  // The results name the elements by the numbers the model's file gives them.
+  if (p->gridfun) {
+    delete p->elemnums;
+    p->elemnums = new vis_fwt::ElemNumbers();
+    p->elemnums->Build(p->gridfun, p->elemflag);
+  }
 
   // The kit positions of the components in written order.
   std::vector<int> comps(size_t(ncomp > 0 ? ncomp : 0));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 #include "vis_SDRCLwt.h"
 
 struct vis_GridFun;
@@ -23,6 +24,9 @@ struct vis_SDRCLwt {
   int numelems;
   int nodeflag;  // 1: nodes written by index (a user id repeats)
   int elemflag;
+  // The numbers of the elements, only those of repeating ids numbered anew (made by each
+  // write, freed by Destruct).
+  vis_fwt::ElemNumbers* elemnums;
   int solution;  // defaults of a later WriteState
   int analysis;
   int nonlinear;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NasDeckFixture.h"
+#include "WrittenIdsSupport.h"
 #include "vdm/vdm_NASFil.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_LCase.h"
@@ -38,9 +39,9 @@ T* Lookup(vsy_HashTable* table, int key)
 // other side's user id.
 struct Side {
   vis_Connect* c;
-  // Elements known by their index: the writer numbers them so when their
-  // ids repeat.
-  bool elemByIndex = false;
+  // Elements known by the numbers the writer gives them when their ids repeat
+  // (WrittenElemIds, by index); empty: by their ids.
+  std::vector<int> written;
   int NodeUid(int index) const
   {
     int uid = 0;
@@ -49,7 +50,8 @@ struct Side {
   }
   int ElemUid(int index) const
   {
-    if (elemByIndex) return index;
+    if (!written.empty())
+      return index >= 1 && size_t(index) <= written.size() ? written[size_t(index - 1)] : 0;
     int uid = 0;
     vis_ConnectElemAssoc(c, 10, 1, &index, &uid);
     return uid;
@@ -249,7 +251,9 @@ inline void CompareRestraints(vsy_HashTable* ta, const Side& a, vsy_HashTable* t
 // What a deck read, written and read again keeps of its loads and restraints.
 inline void CompareDeckCases(vdm_NASFil* first, vdm_NASFil* second, bool elemByIndex)
 {
-  const Side a{first->connect, elemByIndex}, b{second->connect};
+  const Side a{first->connect,
+               elemByIndex ? kittest::WrittenElemIds(first->connect) : std::vector<int>()},
+      b{second->connect, {}};
   CompareLoadCases(first->lcases, a, second->lcases, b);
   CompareRestraints(first->rcases, a, second->rcases, b);
 }

@@ -432,7 +432,8 @@ TEST(NASLibWriteModel, EntryOfEachElementKind)
       {{1, 2, {1, 2}, 7, 5}, {1908, 19, 104}, 9, {1001, 5, 101, 102, 0}},
       {{1, 2, {1, 2}, 9, 5}, {601, 6, 73}, 6, {1001, 5, 101, 102, 0, 0}},
       {{1, 2, {1, 2}, 9, 5, 0, 4}, {201, 2, 69}, 6, {1001, 5, 101, 102, 0, 0}},
-      {{0, 0, {1}, 13, 5}, {1001, 10, 65}, 6, {1001, 5, 101, 0}},
+      // A mass naming no degree of freedom is a point mass: CONM2, its mass after its system.
+      {{0, 0, {1}, 13, 5}, {1501, 15, 64}, 13, {1001, 101, 0, 0}},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -195,8 +195,9 @@ struct CtRow {
   const char* name;   // the writer's short name
   const char* entry;  // the entry its write reports under
   bool surface;       // written from quadrilaterals (the facet writers)
-  // 0: writes no ids; 1: repeated user ids fall back to indices (the check runs in the
-  // write); 2: a state written by a fresh writer keeps the user ids even where they repeat.
+  // 0: writes no ids; 1: repeated user ids numbered by the writer (nodes by index, elements
+  // of an id taken anew; the check runs in the write); 2: a state written by a fresh writer
+  // keeps the user ids even where they repeat.
   int ids;
   // What stands in the file after a write without a grid function; NULL: no file is made,
   // "*": the write needs none (nodal results of the universal file, numbered by index).
@@ -401,9 +402,11 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
         EXPECT_FALSE(CtExists(path));
     }
 
-    // CtIds: repeated user ids fall back to indices, which is what a model without user ids
-    // is written with (but for a state written by a fresh writer, which keeps the ids it
+    // CtIds: repeated node ids fall back to indices, which is what a model without user ids
+    // is written with; of two elements of one id a model's file keeps the first's and
+    // numbers the second anew, saying so (a state written by a fresh writer keeps the ids it
     // is given); user ids of the model's own are written as they are.
+    const bool model = std::string(row.entry).find("WriteModel") != std::string::npos;
     std::string text[4];
     const CtIds kinds[4] = {CtIds::kNone, CtIds::kIndices, CtIds::kRepeated, CtIds::kOwn};
     for (int k = 0; k < 4; ++k) {
@@ -413,16 +416,21 @@ TEST(FwtContractTable, EveryWriterKeepsTheContract)
       EXPECT_EQ(row.write(s, path).code, 0) << k;
       // The elements name a property the model does not hold: a deck that names its
       // properties adds one with neutral values and says so, and nothing else is said.
-      size_t said = 0;
+      // Of the elements of one id, the second is numbered anew, and said to be.
+      size_t said = 0, anew = 0;
       for (const Report& r : errors.All())
-        if (r.code != 0 || r.message.find(" made up with neutral values, ") == std::string::npos)
+        if (r.code == 0 && r.message.rfind("1 element(s) numbered anew, ", 0) == 0)
+          ++anew;
+        else if (r.code != 0 ||
+                 r.message.find(" made up with neutral values, ") == std::string::npos)
           ++said;
       EXPECT_EQ(said, 0u) << k << " " << errors.Last();
+      EXPECT_EQ(anew, k == 2 && row.ids == 1 && model ? 1u : 0u) << k;
       text[k] = CtTimeless(TempDir::Read(path));
       EXPECT_FALSE(text[k].empty()) << k;
     }
     EXPECT_EQ(text[1], text[0]);
-    EXPECT_EQ(text[2] == text[0], row.ids != 2);
+    EXPECT_EQ(text[2] == text[0], row.ids == 0 || (row.ids == 1 && !model));
     EXPECT_EQ(text[3] == text[0], row.ids == 0);
   }
 }

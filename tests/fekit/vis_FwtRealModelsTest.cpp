@@ -35,6 +35,7 @@
 #include "NasDeckCrossRef.h"
 #include "Op2CrossRef.h"
 #include "TempDir.h"
+#include "WrittenIdsSupport.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_TecplotLib.h"
 #include "vis/vis_EProp.h"
@@ -67,12 +68,7 @@ int RtElemAssoc(vis_Connect* c, int type, int index)
 // The card name the deck reader filed an element under, without its blanks.
 std::string RtCardName(vis_Connect* c, int index)
 {
-  const int word[2] = {RtElemAssoc(c, 31, index), RtElemAssoc(c, 32, index)};
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return kittest::ElemCardName(c, index);
 }
 
 // The index of the element of a user id; 0 when none.
@@ -922,10 +918,11 @@ std::string RtRealFile(const std::string& relative)
   return std::string(env ? env : "/work/shared/data/real") + "/" + relative;
 }
 
-// The user ids of a connectivity's nodes or elements, or their indices when ids repeat
-// (the writers' id rule).
+// The user ids of a connectivity's nodes or elements as the writers number them: nodes by
+// their indices when ids repeat, elements by their ids but those that repeat one before them.
 std::vector<int> RtWrittenIds(vis_Connect* c, int entity)
 {
+  if (entity == 4) return kittest::WrittenElemIds(c);
   int n = 0;
   vis_ConnectNumber(c, entity, &n);
   std::vector<int> ids(size_t(n), 0);

@@ -15,6 +15,7 @@
 #include "NasDeckFixture.h"
 #include "NasFwtTestSupport.h"
 #include "NasLoadCompare.h"
+#include "WrittenIdsSupport.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
@@ -382,21 +383,22 @@ struct ElemRecord {
   }
 };
 
-// The elements of the kinds written so far, by user id (by index when the
-// ids repeat: the writer numbers them so).
-std::map<int, ElemRecord> Elements(vis_Connect* c, const std::set<int>& kinds, bool byIndex = false)
+// The elements of the kinds written so far, by user id (by the numbers the writer gives
+// them when ids repeat: WrittenElemIds).
+std::map<int, ElemRecord> Elements(vis_Connect* c, const std::set<int>& kinds, bool written = false)
 {
   std::map<int, ElemRecord> out;
   int count = 0, maxnode = 0;
   vis_ConnectNumber(c, 4, &count);
   vis_ConnectMaxElemNode(c, &maxnode);
   std::vector<int> list(static_cast<size_t>(maxnode) + 1);
+  const std::vector<int> numbers = written ? kittest::WrittenElemIds(c) : std::vector<int>();
   for (int e = 1; e <= count; ++e) {
     int feature = 0, id = 0, pid = 0;
     vis_ConnectElemAssoc(c, 0, 1, &e, &feature);
     if (!kinds.count(feature)) continue;
     vis_ConnectElemAssoc(c, 10, 1, &e, &id);
-    if (byIndex) id = e;
+    if (written) id = numbers[size_t(e - 1)];
     vis_ConnectElemAssoc(c, 2, 1, &e, &pid);
     int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
     vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
