@@ -1032,6 +1032,16 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
       "** property\n",
       f);
   vis_fwt::Neutral notice("section(s)", "for elements the model gives no property");
+  // A made-up section carries no orientation: the material angles of its shells are lost.
+  vis_fwt::Said anglesLeftOut(
+      "shell material angle(s) left out, the section made up for them carrying no orientation "
+      "(element ids)");
+  AbaEachUnsectioned(p, analysis, [&](int e, int, int form, int) {
+    if (form != 3 && form != 4) return;
+    double theta = 0.0;
+    vis_nasfwt::ShellMaterialAngle(p->connect, p->elemdat, e, &theta);
+    if (theta != 0.0) anglesLeftOut.Add(AbaElemIdOf(p, e));
+  });
   char elset[256];
   for (const auto& [key, group] : groups) {
     const auto [pid, form, mid] = key;
@@ -1064,6 +1074,7 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
     notice.Add(AbaElemIdOf(p, group.first));
   }
   notice.Report("vis_ABAFwtWriteModel");
+  anglesLeftOut.Report("vis_ABAFwtWriteModel");
 }
 
 // The surface sections of the surface elements (boundary and heat-transfer faces in a

@@ -424,7 +424,8 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   vis_fwt::LeftOut polygons("polygons and polyhedra, which the deck has no card for"),
       noCard("of a kind the deck has no card for"),
       scalars("scalar elements other than springs, bushes and dampers"),
-      undirected("springs and dampers of no degrees of freedom (read with no behaviour)");
+      undirected("springs and dampers of no degrees of freedom (read with no behaviour)"),
+      rigid("rigid elements of a pattern no rigid card of the deck holds");
   vis_fwt::Said noAmbient(
       "convection condition(s) left out, the model giving the heat-transfer face no ambient "
       "point");
@@ -491,12 +492,13 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
           break;
         }
         // An element of no kind (0) is no element of the model's mesh: nothing to say.
-        if (!vis_nasfwt::WriteOtherCard(p, f, e) && e.feature != 0) noCard.Add(e.id);
+        if (!vis_nasfwt::WriteOtherCard(p, f, e) && e.feature != 0)
+          (e.feature == 10 ? rigid : noCard).Add(e.id);
         if (e.feature == 9 && vis_nasfwt::ScalarCard(e.special, e.prop) == 0) scalars.Add(e.id);
         break;
     }
   }
-  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected})
+  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected, &rigid})
     l->Report("vis_NASFwtWriteModel");
   noAmbient.Report("vis_NASFwtWriteModel");
   byCorners.Report("vis_NASFwtWriteModel");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "vis/vis_Connect.h"
@@ -272,37 +273,91 @@ void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
   vis_NASFwtWriteReals8(f, 0, 3, d.data(), 1);
 }
 
-void WriteRigid(FILE* f, const Elem& e)
+// The (grid, components) pairs of a card that holds three of them a line in fields 3 to 8,
+// field 2 of each line after the first holding word (the first line's field 2 its id).
+void WritePairs(FILE* f, const std::vector<std::pair<int, int>>& pairs, bool fresh,
+                const char* word)
 {
-  if (e.n < 1) return;
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    if (k % 3 == 0 && (k > 0 || fresh)) {
+      Print(f, "\n        %-8s", k == 0 ? word : "");
+    }
+    Print(f, "%8d", pairs[k].first);
+    if (pairs[k].second)
+      Print(f, "%8d", Digits(pairs[k].second));
+    else
+      std::fputs("        ", f);
+  }
+}
+
+// A rigid element as the card of its pattern; false when no card holds it (the pass
+// counts it as left out).
+bool WriteRigid(FILE* f, const Elem& e)
+{
+  if (e.n < 1) return false;
   const int n = e.n;
   const int* N = e.nodes;
   const std::vector<int> count = PropInts(e.prop, 83);
   int groups = count.empty() ? 0 : count[0];
   const std::vector<int> a85 = PropInts(e.prop, 85), b86 = PropInts(e.prop, 86);
   if (e.special == 2) {
+    // A rigid triangle: each grid's independent and dependent components.
+    if (n == 3 && e.prop && a85.size() >= 3 && b86.size() >= 3) {
+      Print(f, "RTRPLT  %8d%8d%8d%8d", e.id, N[0], N[1], N[2]);
+      for (const std::vector<int>* masks : {&a85, &b86}) {
+        if (masks == &b86) std::fputs("        \n        ", f);
+        for (int k = 0; k < 3; ++k)
+          if ((*masks)[size_t(k)])
+            Print(f, "%8d", Digits((*masks)[size_t(k)]));
+          else
+            std::fputs("        ", f);
+      }
+      std::fputc('\n', f);
+      return true;
+    }
     // A rigid rod without both masks has no defined card: none is written.
-    if (!e.prop || a85.size() < 2 || b86.size() < 2 || n < 2) return;
+    if (!e.prop || a85.size() < 2 || b86.size() < 2 || n < 2) return false;
     if (a85[0] == 7 && a85[1] == 0)
       Print(f, "RROD    %8d%8d%8d        %8d\n", e.id, N[0], N[1], Digits(b86[1]));
     else if (a85[0] == 0 && a85[1] == 7)
       Print(f, "RROD    %8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(b86[0]));
-    return;
+    else
+      return false;
+    return true;
   }
   if (e.special == 0) {
     const std::vector<int> A = PerNode<int>({63, 0}, a85, n), B = PerNode<int>({0, 63}, b86, n);
     if (Named(e, "RBAR") && A[0] == 63 && n >= 2) {
       Print(f, "RBAR    %8d%8d%8d%8d\n", e.id, N[0], N[1], 123456);
-    } else if (A[0] == 63) {
+      return true;
+    }
+    if (A[0] == 63 && !Named(e, "RBE1")) {
       Print(f, "RBE2    %8d%8d%8d", e.id, N[0], Digits(B[1]));
       FieldList list{f, 5};
       for (int k = 1; k < n; ++k) list.Int(N[k]);
       list.End();
-    } else if (n == 2) {
+      return true;
+    }
+    if (n == 2 && !Named(e, "RBE1")) {
       Print(f, "RBAR    %8d%8d%8d%8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(A[0]), Digits(A[1]),
             Digits(B[0]), Digits(B[1]));
+      return true;
     }
-    return;
+    // Otherwise an RBE1: the grids of independent components, then after UM those of
+    // dependent ones (a grid may be both); its independent components make six.
+    std::vector<std::pair<int, int>> in, dep;
+    int independent = 0;
+    for (int k = 0; k < n; ++k) {
+      if (A[size_t(k)]) in.emplace_back(N[k], A[size_t(k)]);
+      if (B[size_t(k)]) dep.emplace_back(N[k], B[size_t(k)]);
+      for (int bit = 0; bit < 6; ++bit) independent += (A[size_t(k)] >> bit) & 1;
+    }
+    if (in.empty() || dep.empty() || independent != 6) return false;
+    Print(f, "RBE1    %8d", e.id);
+    WritePairs(f, in, false, "");
+    WritePairs(f, dep, true, "UM");
+    std::fputc('\n', f);
+    return true;
   }
   if (e.special == 1 || e.special == 4) {
     const std::vector<int> A = PerNode<int>({0, 63}, a85, n), B = PerNode<int>({63, 0}, b86, n);
@@ -318,7 +373,9 @@ void WriteRigid(FILE* f, const Elem& e)
       list.Int(N[k - 1]);
     }
     list.End();
+    return true;
   }
+  return false;
 }
 
 void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
@@ -646,8 +703,7 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       }
       return true;
     case 10:
-      WriteRigid(f, e);
-      return true;
+      return WriteRigid(f, e);
     case 13:
       WriteMass(p, f, e);
       return true;
