@@ -358,6 +358,11 @@ void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* f)
   vis_Connect* c = p->connect;
   int count = 0;
   vis_ConnectNumber(c, 1, &count);
+  // A grid naming a displacement system the model does not hold, or of a kind the deck has
+  // no card for, is written in the basic one (its constraints and results then read there).
+  vis_fwt::Said basic(
+      "grid(s) written in the basic displacement system, the model holding no system of the "
+      "deck's kinds by the id they name (grid ids)");
   for (int i = 1; i <= count; ++i) {
     const int kind = NodeAssoc(c, 0, i);
     if (kind != 1 && kind != 2) continue;
@@ -371,8 +376,11 @@ void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* f)
     char text[3][40];
     for (int k = 0; k < 3; ++k) vdm_FormatExp(xyz[k], 16, 0, 1, 0, text[k]);
     Print(f, "GRID*   %16d%16d%16s%16s\n", id, 0, text[0], text[1]);
-    Print(f, "*       %16s%16d\n", text[2], NodeAssoc(c, 4, i));
+    const int cd = NodeAssoc(c, 4, i), written = vis_nasfwt::DeckSystem(p, cd);
+    if (cd > 0 && written == 0) basic.Add(id);
+    Print(f, "*       %16s%16d\n", text[2], written);
   }
+  basic.Report("vis_NASFwtWriteModel");
 }
 
 void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* f)
@@ -451,7 +459,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     if (e.n < 0 || e.n > maxnode) continue;
     e.first[0] = e.n > 0 ? e.nodes[0] : 0;
     e.first[1] = e.n > 1 ? e.nodes[1] : 0;
-    e.disp = e.first[0] > 0 ? NodeAssoc(c, 4, e.first[0]) : 0;
+    e.disp = e.first[0] > 0 ? vis_nasfwt::DeckSystem(p, NodeAssoc(c, 4, e.first[0])) : 0;
     vis_GridFunElemIds(p->gridfun, p->elemflag, 1, &index, &e.id);
     if (e.id == 0) e.id = ++p->maxelemid;
     e.pid = ElemAssoc(c, 2, index);

@@ -62,7 +62,7 @@ int DispSystem(vis_NASFwt* p, int index)
 {
   int value = 0;
   if (index > 0) vis_ConnectNodeAssoc(p->connect, 4, 1, &index, &value);
-  return value;
+  return vis_nasfwt::DeckSystem(p, value);
 }
 
 void Remember(vis_NASFwt* p, int pid, int card)
@@ -123,11 +123,13 @@ bool Orientation(vis_NASFwt* p, const Elem& e, double x1[3], double x2[3], doubl
   return err == 0;
 }
 
-void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
+// A bar or beam as CBAR or CBEAM; false when a system it needs is missing (the pass counts
+// it as left out).
+bool WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
 {
-  if (e.n != 2) return;
+  if (e.n != 2) return false;
   double x1[3], x2[3], v[3];
-  if (!Orientation(p, e, x1, x2, v)) return;
+  if (!Orientation(p, e, x1, x2, v)) return false;
   // A beam the model gives no orientation: the axis every writer makes up, said.
   if (vis_nasfwt::BeamGivenNoAxis(e.csys, e.orient, e.vector, x1, x2)) {
     double x[3] = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]}, n1[3];
@@ -136,7 +138,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     vis_nasfwt::MadeUpBeamAxis(x, n1);
     int err = 0;
     vis_NASFwtToSystem(p, e.disp, x1, n1, v, &err);
-    if (err) return;
+    if (err) return false;
     if (p->madeaxes) p->madeaxes->Add(e.id);
   }
   int releases = 0;
@@ -153,7 +155,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     int ea = 0, eb = 0;
     vis_NASFwtToSystem(p, e.disp, x1, w, wa, &ea);
     vis_NASFwtToSystem(p, DispSystem(p, e.first[1]), x2, w + 3, wb, &eb);
-    if (ea || eb) return;
+    if (ea || eb) return false;
   }
   const bool bar = Named(e, "CBAR");
   Remember(p, e.pid, bar ? vis_nasfwt::kCardBar : vis_nasfwt::kCardBeam);
@@ -163,7 +165,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     Print(f, "%8d\n", e.orient);
   else
     vis_NASFwtWriteReals8(f, 0, 3, v, 1);
-  if (releases == 0 && !offset) return;
+  if (releases == 0 && !offset) return true;
   std::fputs("        ", f);
   if (releases != 0)
     Print(f, "%8d%8d", Digits(releases & 63), Digits((releases >> 6) & 63));
@@ -174,6 +176,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     vis_NASFwtWriteReals8(f, 0, 3, wb, 0);
   }
   std::fputc('\n', f);
+  return true;
 }
 
 // A rod (a line element of special type 1: axial and torsional stiffness only) as CROD,
@@ -597,6 +600,14 @@ bool BeamAxisRule(int code)
   return std::find(std::begin(kRules), std::end(kRules), code) != std::end(kRules);
 }
 
+int DeckSystem(vis_NASFwt* p, int id)
+{
+  vis_CoordSys* cs = id > 0 ? System(p->coordsys, id) : nullptr;
+  int type = 0;
+  if (cs) vis_CoordSysInq(cs, &type);
+  return type == 1 || type == 2 || type == 4 ? id : 0;
+}
+
 bool BeamGivenNoAxis(int csys, int orient, const double vector[3], const double x1[3],
                      const double x2[3])
 {
@@ -673,11 +684,11 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
 {
   switch (e.feature) {
     case 4:
-      if (e.special == 1)
+      if (e.special == 1) {
         WriteRod(p, f, e);
-      else
-        WriteBeam(p, f, e);
-      return true;
+        return true;
+      }
+      return WriteBeam(p, f, e);
     case 5:
       if (e.n == 2) Print(f, "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
       return true;

@@ -231,6 +231,11 @@ bool AcrossBeam(const double r[3], const double x[3], double n1[3]);
    system to give any. */
 bool BeamAxisRule(int code);
 
+/* The displacement system id a grid of the deck names: id where the model holds it as a
+   system the deck writes a card for (rectangular, cylindrical, spherical from z), else 0,
+   the basic system. */
+int DeckSystem(vis_NASFwt* p, int id);
+
 /* Whether the model gives a beam from x1 to x2 no orientation: no orientation node, no
    system of its own (csys positive), no vector across it and no rule of its element system
    (BeamAxisRule). */
