@@ -284,10 +284,12 @@ void vdm_NASFil_ssPBEAM(vdm_NASFil* p)
     if (c.R(at + 17) <= 0.999999999999) continue;
     for (int k = 0; k < 6; ++k)
       if (!c.B(at + 18 + k)) v[k][1] = c.R(at + 18 + k);
-    for (int k = 0; k < 4; ++k) {
-      pts[k][2] = c.R(at + 24 + 2 * k);
-      pts[k][3] = c.R(at + 25 + 2 * k);
-    }
+    // YESA: the station's stress points are those of end A (its own fields blank).
+    if (NasPropWord(c.T(at + 16)) != "YESA")
+      for (int k = 0; k < 4; ++k) {
+        pts[k][2] = c.R(at + 24 + 2 * k);
+        pts[k][3] = c.R(at + 25 + 2 * k);
+      }
     o = at;
     break;
   }

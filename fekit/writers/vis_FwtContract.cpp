@@ -185,8 +185,8 @@ bool Hybrid(vis_Connect* connect, int index)
 {
   if (!connect || ElemAssoc(connect, 0, index) != 1) return false;
   // A reader whose format names the form apart from the type (the ANSYS mixed form) marks it
-  // as the element's technology 4.
-  if (ElemAssoc(connect, 11, index) == 4) return true;
+  // as the element's technology 8.
+  if (ElemAssoc(connect, 11, index) == 8) return true;
   const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
   char name[9] = {};
   std::memcpy(name, word, 8);

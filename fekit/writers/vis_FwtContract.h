@@ -282,7 +282,7 @@ struct Said : Tally {
    (its pressure interpolated apart from its displacements): a continuum element (feature
    kind 1) whose type name, as the readers keep it in associations 31 and 32, is a hybrid
    one of the Abaqus deck, the letters after its node count holding an H ("CPE4H",
-   "C3D8RH", "C3D10MH", "CAX6H"), or whose technology (association 11) is 4, the mixed
+   "C3D8RH", "C3D10MH", "CAX6H"), or whose technology (association 11) is 8, the mixed
    displacement-pressure form of a format that names it apart from the type. */
 bool Hybrid(vis_Connect* connect, int index);
 

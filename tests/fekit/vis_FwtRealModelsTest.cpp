@@ -1789,6 +1789,29 @@ void RtCompareAxes(vis_Model* model, int type, const std::string& out, ModelForm
   }
 }
 
+// The plane-strain and plane-stress elements of a model (plane continuum elements) the
+// OUTPUT2 export writes as shells, against the count its notice gives.
+std::string RtPlaneFaults(vis_Connect* a, const std::vector<std::string>& notices)
+{
+  int n = 0, planes = 0;
+  vis_ConnectNumber(a, 4, &n);
+  for (int e = 1; e <= n; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(a, e, &shape, &maxi, &maxj, &maxk);
+    const int planar = RtElemAssoc(a, 25, e);
+    if (RtElemAssoc(a, 0, e) == 1 && (shape == 2 || shape == 3) && planar >= 0 && planar <= 2 &&
+        maxi <= 3)
+      ++planes;
+  }
+  int noticed = 0;
+  for (const std::string& s : notices)
+    if (s.find("plane-strain and plane-stress element(s) written as shells") != std::string::npos)
+      noticed += std::atoi(s.c_str());
+  return noticed == planes ? ""
+                           : std::to_string(planes) + " plane, " + std::to_string(noticed) +
+                                 " noticed";
+}
+
 struct RtInput {
   const char* path;
   ModelFormat format;
@@ -1940,9 +1963,16 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         if (r.code != 0 && failure.empty()) failure = r.message;
       // The elements the notices say are left out (those written by their corners are
       // written).
-      int noticed = 0, renumbered = 0;
+      int noticed = 0, renumbered = 0, rigidNoticed = 0;
       for (const kittest::Report& r : errors.All()) {
         notices = notices || r.code == 0;
+        // Rigid elements, which the NASTRAN and Abaqus decks write as constraints, are counted
+        // apart.
+        if ((output.type == 18 || output.type == 13) && r.code == 0 &&
+            r.message.find(" element(s) left out, rigid") != std::string::npos) {
+          rigidNoticed += std::atoi(r.message.c_str());
+          continue;
+        }
         if (r.code == 0 && r.message.find(" element(s) numbered anew") != std::string::npos)
           renumbered += std::atoi(r.message.c_str());
         if (r.code == 0 && r.message.find(" element(s) left out") != std::string::npos &&
@@ -1976,6 +2006,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
                   "); ";
         EXPECT_EQ(text, "") << "axes and angles";
       }
+      if (output.type == 10 && wcode == 0)
+        EXPECT_EQ(RtPlaneFaults(a, noticeTexts), "") << "plane elements";
       if (output.type == 10 || output.type == 16) {
         RtCompareById(in.model, out, output.format, wcode, noticed, renumbered, madeUp);
         // An export names only the grids, properties and materials it holds, as a deck does.
@@ -2046,6 +2078,13 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
           continue;
         }
         seen.insert(it->second);
+        // Written in its own format, an element keeps its formulation (the type it was read
+        // under, its letters of reduced integration, incompatible modes or hybrid form).
+        if (output.type == 13 &&
+            (input.format == ModelFormat::kAbaqus || input.format == ModelFormat::kAbaqusResult))
+          if (const std::string ta = RtCardName(a, it->second), tb = RtCardName(b, e);
+              ta != tb && RtElemAssoc(a, 0, it->second) >= 1 && RtElemAssoc(a, 0, it->second) <= 4)
+            fault("formulation " + ta + " as " + tb, id);
         // A hybrid element stays one in the Abaqus deck; the NASTRAN deck, of no hybrid form,
         // counts it.
         if (vis_fwt::Hybrid(a, it->second)) {
@@ -2124,6 +2163,21 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (noticed != lost)
         fault("left out " + std::to_string(lost) + ", noticed " + std::to_string(noticed),
               firstLost);
+      // The rigid elements no card or coupling of the deck holds are counted: in the NASTRAN
+      // deck those not read back, in the Abaqus deck those of no coupling's pattern (rigid
+      // rods and triangles).
+      if (output.type == 18 || output.type == 13) {
+        int rigid = 0;
+        for (int e = 1; e <= ea; ++e) {
+          if (original[size_t(e - 1)].feature != 10) continue;
+          const int special = RtElemAssoc(a, 12, e);
+          rigid += output.type == 18 ? !seen.count(e) : special != 0 && special != 1 && special != 4;
+        }
+        if (rigid != rigidNoticed)
+          fault("rigid left out " + std::to_string(rigid) + ", noticed " +
+                    std::to_string(rigidNoticed),
+                0);
+      }
       if (output.type == 18 && RtNoticed(written, " of a hybrid formulation") != hybrids)
         fault("hybrids " + std::to_string(hybrids) + " not counted", 0);
       std::string text;
