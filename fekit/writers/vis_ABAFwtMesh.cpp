@@ -593,8 +593,9 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       noKind("of a kind the deck has no element for"),
       polygons("polygons and polyhedra, which no element type of the deck takes"),
       rigidRods("rigid rods and rigid triangles, which no coupling or element of the deck holds"),
-      solidOnShell("solids on a shell or membrane property, which no section of the deck gives "
-                   "them");
+      solidOnShell(
+          "solids on a shell or membrane property, which no section of the deck gives "
+          "them");
   // Elements written by their corners alone: counted once they are written.
   vis_fwt::AbsentMidsides byCorners;
   // The convection of the heat-transfer faces: the deck writes no film of an ambient point.
@@ -765,8 +766,8 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (n == 0) std::fputc('\n', f);
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
-  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &noKind, &polygons, &rigidRods,
-                                   &solidOnShell})
+  for (const vis_fwt::LeftOut* l :
+       {&toScalarPoints, &unwritable, &noKind, &polygons, &rigidRods, &solidOnShell})
     l->Report("vis_ABAFwtWriteModel");
   films.Report("vis_ABAFwtWriteModel");
   byCorners.Report("vis_ABAFwtWriteModel");

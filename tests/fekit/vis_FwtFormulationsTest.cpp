@@ -194,14 +194,22 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
       // A bar the model gives no axis, on a grid whose displacement system the universal
       // file cannot hold: the deck writes it with the made-up axis, the grid in the basic
       // system, both counted.
-      {"spherical", ModelFormat::kNastran, "bdf", kSphericalBar, {kUnv, kNas},
+      {"spherical",
+       ModelFormat::kNastran,
+       "bdf",
+       kSphericalBar,
+       {kUnv, kNas},
        [](const FmWritten& w) {
          EXPECT_EQ(FmName(w.back->Connect(), 1), "CBEAM");
          EXPECT_EQ(FmCount(w.notices, "beam orientation(s) made up"), 1);
          EXPECT_EQ(FmCount(w.notices, "grid(s) written in the basic displacement system"), 1);
        }},
       // RBE1 and RTRPLT as their own cards, with their grids and components.
-      {"rigid deck", ModelFormat::kNastran, "bdf", kRigids, {kNas},
+      {"rigid deck",
+       ModelFormat::kNastran,
+       "bdf",
+       kRigids,
+       {kNas},
        [](const FmWritten& w) {
          vis_Connect* c = w.back->Connect();
          EXPECT_EQ(FmName(c, 10), "RBE1");
@@ -218,7 +226,11 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
        }},
       // The rigid rod and triangle tie only some components: no coupling does that, and a
       // coupling element without its definition is refused, so they are counted.
-      {"rigid abaqus", ModelFormat::kNastran, "bdf", kRigids, {kAba},
+      {"rigid abaqus",
+       ModelFormat::kNastran,
+       "bdf",
+       kRigids,
+       {kAba},
        [](const FmWritten& w) {
          EXPECT_EQ(w.text.find("DCOUP"), std::string::npos) << w.text;
          EXPECT_EQ(FmCount(w.notices, "element(s) left out, rigid rods and rigid triangles"), 2);
@@ -226,23 +238,39 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
        }},
       // Reduced integration, incompatible modes, a shell of full integration, a hybrid beam
       // and a hybrid plane-strain element keep their types.
-      {"formulations", ModelFormat::kAbaqus, "inp", kFormulations, {kAba},
+      {"formulations",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kAba},
        [](const FmWritten& w) {
          vis_Connect* c = w.back->Connect();
          const char* const types[] = {"CPS4R", "CPS4I", "S4", "C3D8R", "B31H", "CPE4H"};
          for (int id = 1; id <= 6; ++id) EXPECT_EQ(FmName(c, id), types[id - 1]) << id;
        }},
       // The ANSYS deck's mixed form is read back as one and written hybrid again.
-      {"mixed form", ModelFormat::kAbaqus, "inp", kFormulations, {kAns, kAba},
+      {"mixed form",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kAns, kAba},
        [](const FmWritten& w) { EXPECT_EQ(FmName(w.back->Connect(), 6), "CPE4H"); }},
       // The export has no plane entry: its shells are counted.
-      {"plane export", ModelFormat::kAbaqus, "inp", kPlaneStrain, {kOp2},
+      {"plane export",
+       ModelFormat::kAbaqus,
+       "inp",
+       kPlaneStrain,
+       {kOp2},
        [](const FmWritten& w) {
          EXPECT_EQ(FmCount(w.notices, "plane-strain and plane-stress element(s) written as shells"),
                    2);
        }},
       // The solid on the laminate's property is under no shell section.
-      {"solid on laminate", ModelFormat::kNastran, "bdf", kSolidAndShellOnALaminate, {kAba},
+      {"solid on laminate",
+       ModelFormat::kNastran,
+       "bdf",
+       kSolidAndShellOnALaminate,
+       {kAba},
        [](const FmWritten& w) {
          EXPECT_EQ(w.text.find("TYPE=C3D8"), std::string::npos) << w.text;
          EXPECT_NE(w.text.find("TYPE=S4R"), std::string::npos) << w.text;
@@ -250,12 +278,20 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
          EXPECT_EQ(FmIndex(w.back->Connect(), 1), 0);
        }},
       // The section made up for a shell of no property carries no angle: counted.
-      {"angle made up", ModelFormat::kNastran, "bdf", kAngledShellWithoutProperty, {kAba},
+      {"angle made up",
+       ModelFormat::kNastran,
+       "bdf",
+       kAngledShellWithoutProperty,
+       {kAba},
        [](const FmWritten& w) {
          EXPECT_EQ(FmCount(w.notices, "shell material angle(s) left out"), 1);
        }},
       // End B's stress points, given as end A's, stay end A's.
-      {"stress points YESA", ModelFormat::kNastran, "bdf", kBeamStressPointsAsEndA, {kNas},
+      {"stress points YESA",
+       ModelFormat::kNastran,
+       "bdf",
+       kBeamStressPointsAsEndA,
+       {kNas},
        [](const FmWritten& w) {
          const std::vector<double> c = FmPropValues(w.back->model, 2, 30);
          ASSERT_GE(c.size(), 4u);

@@ -1807,9 +1807,9 @@ std::string RtPlaneFaults(vis_Connect* a, const std::vector<std::string>& notice
   for (const std::string& s : notices)
     if (s.find("plane-strain and plane-stress element(s) written as shells") != std::string::npos)
       noticed += std::atoi(s.c_str());
-  return noticed == planes ? ""
-                           : std::to_string(planes) + " plane, " + std::to_string(noticed) +
-                                 " noticed";
+  return noticed == planes
+             ? ""
+             : std::to_string(planes) + " plane, " + std::to_string(noticed) + " noticed";
 }
 
 struct RtInput {
@@ -2171,7 +2171,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         for (int e = 1; e <= ea; ++e) {
           if (original[size_t(e - 1)].feature != 10) continue;
           const int special = RtElemAssoc(a, 12, e);
-          rigid += output.type == 18 ? !seen.count(e) : special != 0 && special != 1 && special != 4;
+          rigid +=
+              output.type == 18 ? !seen.count(e) : special != 0 && special != 1 && special != 4;
         }
         if (rigid != rigidNoticed)
           fault("rigid left out " + std::to_string(rigid) + ", noticed " +
