@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <set>
@@ -366,8 +367,12 @@ int SectionProp(vis_EProp* p, int pid, std::vector<int>* w)
 {
   const int section = EPropInt(p, 81, 0);
   if (section == 0 || EPropInt(p, 102, 0) != 0 || EPropInt(p, 103, 0) != 0) return 0;
+  // The dimensions of both ends: 40 columns, or 20 at each of two locations.
+  int cols = 0, locs = 0, dtype = 0;
+  vis_EPropValueParams(p, 82, &cols, &locs, &dtype);
   double D[40] = {};
-  for (int k = 0; k < 40; ++k) D[k] = EPropReal(p, 82, 0, k, 0.0);
+  for (int k = 0; k < 40; ++k)
+    D[k] = cols >= 40 || k < 20 ? EPropReal(p, 82, 0, k, 0.0) : EPropReal(p, 82, 1, k - 20, 0.0);
   const char* name = nullptr;
   std::vector<double> dims;
   if (!vis_nasfwt::StandardSection(section, EPropReal(p, 104, 0, 0, 0.0), D, &name, &dims))
@@ -378,6 +383,18 @@ int SectionProp(vis_EProp* p, int pid, std::vector<int>* w)
              TextWord(text + 4), 0, RealWord(0.0)});
   for (double d : dims) w->push_back(RealWord(d));
   w->push_back(RealWord(EPropReal(p, 11, 0, 0, 0.0)));
+  // A tapered beam: end B as a second station at ratio 1, of the same flag.
+  const char* nameB = nullptr;
+  std::vector<double> dimsB;
+  if (vis_fwt::Tapered(p) &&
+      vis_nasfwt::StandardSection(section, EPropReal(p, 104, 0, 0, 0.0), D + 20, &nameB,
+                                  &dimsB) &&
+      std::strcmp(name, nameB) == 0 && dimsB.size() == dims.size()) {
+    w->push_back(0);
+    w->push_back(RealWord(1.0));
+    for (double d : dimsB) w->push_back(RealWord(d));
+    w->push_back(RealWord(EPropReal(p, 11, 1, 0, 0.0)));
+  }
   w->push_back(-1);
   return int(w->size());
 }

@@ -1126,6 +1126,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Said anglesLeftOut(
       "shell material angle(s) left out, the section's orientation taking its first shell's "
       "angle (element ids)");
+  vis_fwt::TaperLost tapers;
   vis_fwt::Said trussTorsion(
       "rod torsion constant(s) left out, rods written as trusses carrying axial force alone "
       "(property ids)");
@@ -1243,6 +1244,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
             points.assign(1, AbaPoint{0.0, {1.0, 0.0, 0.0}});
             beamModulus.Add(pid);
           }
+          if (vis_fwt::Tapered(e)) tapers.Add(pid);
           vis_ABAFwtElsetName(p, pid, elset);
           Print(f, "*BEAM GENERAL SECTION, ELSET=%s", elset);
           const int shape = AbaPropInt(e, 81, 0);
@@ -1344,6 +1346,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   madeThickness.Report("vis_ABAFwtWriteModel");
   beamModulus.Report("vis_ABAFwtWriteModel");
   trussTorsion.Report("vis_ABAFwtWriteModel");
+  tapers.Report("vis_ABAFwtWriteModel");
   anglesLeftOut.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);

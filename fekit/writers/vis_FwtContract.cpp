@@ -12,10 +12,12 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_Model.h"
@@ -179,6 +181,28 @@ bool CornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
   *maxj = 0;
   *maxk = 0;
   return true;
+}
+
+bool Tapered(vis_EProp* prop)
+{
+  if (!prop) return false;
+  const auto values = [prop](int type) {
+    int flag = 0, columns = 0, locations = 0, datatype = 0;
+    vis_EPropValueFlag(prop, type, &flag);
+    if (flag != 1) return std::vector<double>{};
+    vis_EPropValueParams(prop, type, &columns, &locations, &datatype);
+    std::vector<double> v(size_t(std::max(columns, 1)) * size_t(std::max(locations, 1)) + 64, 0.0);
+    vis_EPropValueDouble(prop, type, v.data());
+    v.resize(size_t(std::max(columns, 1)) * size_t(std::max(locations, 1)));
+    return v;
+  };
+  if (const std::vector<double> d = values(82); d.size() >= 40)
+    return !std::equal(d.begin(), d.begin() + 20, d.begin() + 20);
+  for (int type : {14, 15, 16, 18}) {
+    const std::vector<double> v = values(type);
+    if (v.size() >= 2 && v[0] != v[1]) return true;
+  }
+  return false;
 }
 
 bool Hybrid(vis_Connect* connect, int index)

@@ -16,6 +16,7 @@
 struct vis_Model;
 struct vis_GridFun;
 struct vis_Connect;
+struct vis_EProp;
 struct vsy_IntHash;
 
 namespace vis_fwt {
@@ -276,6 +277,20 @@ struct Said : Tally {
   const char* what;
   explicit Said(const char* text) : what(text) {}
   void Report(const char* entry) const;
+};
+
+/* Whether a line property gives its end B another section than end A: its standard
+   section's dimensions (value 82, 20 an end) or its area, bending inertias or torsion
+   constant (14, 15, 16, 18, one an end) differ between the ends. */
+bool Tapered(vis_EProp* prop);
+
+/* The beam properties a writer writes uniform as end A, its file having no tapered
+   section: counted during the pass and reported once at its end, with code 0, as "%d beam
+   taper(s) left out, the section written uniform as end A's (property ids): first id= %d". */
+struct TaperLost : Said {
+  TaperLost()
+      : Said("beam taper(s) left out, the section written uniform as end A's (property ids)")
+  {}
 };
 
 /* Whether element index of the connectivity was read as one of a hybrid formulation

@@ -249,6 +249,38 @@ void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
     std::fputc('\n', f);
 }
 
+// A PBEAML of two ends: end A's dimensions and NSM, then "YES", X/XB 1.0 and end B's, the
+// fields running on over continuation lines (an NSM of 0 left blank).
+void WriteTaperedSection(FILE* f, int pid, int mid, const char* name,
+                         const std::vector<double>& a, double nsmA, const std::vector<double>& b,
+                         double nsmB)
+{
+  Print(f, "PBEAML  %8d%8d        %8s\n        ", pid, mid, name);
+  int field = 0;
+  const auto next = [&]() {
+    if (field > 0 && field % 8 == 0) std::fputs("\n        ", f);
+    ++field;
+  };
+  const auto real = [&](double v) {
+    next();
+    vis_NASFwtWriteReal8(f, 0, v, 0);
+  };
+  const auto mass = [&](double v) {
+    if (v != 0.0)
+      real(v);
+    else
+      next(), std::fputs("        ", f);
+  };
+  for (double v : a) real(v);
+  mass(nsmA);
+  next();
+  std::fputs("YES     ", f);
+  real(1.0);
+  for (double v : b) real(v);
+  mass(nsmB);
+  std::fputc('\n', f);
+}
+
 // False when the property has a section that no card form takes, and no card is written.
 bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
 {
@@ -263,6 +295,16 @@ bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     if (Int(prop, 102, 0) != 0 || Int(prop, 103, 0) != 0 ||
         !StandardSection(section, Real(prop, 104, 0, 0.0), D, &name, &out))
       return false;
+    // A tapered beam: end B as the station at X/XB 1 after end A's dimensions and NSM.
+    const char* nameB = nullptr;
+    std::vector<double> outB;
+    if (!bar && !std::equal(D, D + 20, D + 20) &&
+        StandardSection(section, Real(prop, 104, 0, 0.0), D + 20, &nameB, &outB) &&
+        std::strcmp(name, nameB) == 0 && outB.size() == out.size()) {
+      WriteTaperedSection(f, pid, mid, name, out, Real(prop, 11, 0, 0.0), outB,
+                          Real(prop, 11, 1, 0.0));
+      return true;
+    }
     WriteStandardSection(f, pid, mid, bar, name, out, Real(prop, 11, 0, 0.0));
     return true;
   }
