@@ -158,7 +158,11 @@ int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e)
   if (found != s->byKey.end()) return s->cards[found->second].id;
   // The deck's ids start at 1; an id the model gives is kept for the first card kind that
   // names it, so that the elements keep their grouping.
-  const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid : ++*maxpropid;
+  const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid
+                 : s->usedPids.empty()                        ? ++*maxpropid
+                                                              : Supply::Free(&s->usedPids);
+  // (Ids counted on from the largest stay above every one taken.)
+  *maxpropid = std::max(*maxpropid, id);
   s->byKey.emplace(key, s->cards.size());
   s->cards.push_back({id, kind, mid});
   return id;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,12 @@ struct PropPass {
   int Material(int mid)
   {
     if (mid > 0) return mid;
-    if (neutral == 0) neutral = ++p->maxmatid;
+    if (neutral == 0) {
+      std::set<int>& used = p->supply->usedMids;
+      for (const auto& [id, how] : named) used.insert(id);
+      neutral = vis_nasfwt::Supply::Free(&used);
+      p->maxmatid = std::max(p->maxmatid, neutral);
+    }
     return neutral;
   }
 };

@@ -146,6 +146,17 @@ struct Supply {
   // (id the model gives, element card, element material) -> index
   std::map<std::tuple<int, int, int>, int> byKey;
   std::set<int> taken;  // model ids a card kept
+  // The property and material ids in use (the model's, and those elements and cards name),
+  // where a file fills them in: a made-up card takes the smallest id free of them, so that
+  // it fits its field however large the model's ids are.
+  std::set<int> usedPids, usedMids;
+  static int Free(std::set<int>* used)
+  {
+    int id = 1;
+    for (auto it = used->lower_bound(1); it != used->end() && *it == id; ++it) ++id;
+    used->insert(id);
+    return id;
+  }
 };
 
 /* The property id element e's card names: its own when the model holds the property
