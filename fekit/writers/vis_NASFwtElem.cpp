@@ -159,8 +159,8 @@ int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e)
   // The deck's ids start at 1; an id the model gives is kept for the first card kind that
   // names it, so that the elements keep their grouping.
   const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid
-                 : s->usedPids.empty()                        ? ++*maxpropid
-                                                              : Supply::Free(&s->usedPids);
+                 : s->usedPids.empty()                      ? ++*maxpropid
+                                                            : Supply::Free(&s->usedPids);
   // (Ids counted on from the largest stay above every one taken.)
   *maxpropid = std::max(*maxpropid, id);
   s->byKey.emplace(key, s->cards.size());

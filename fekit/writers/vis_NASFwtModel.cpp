@@ -462,13 +462,15 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   delete p->supply;
   p->supply = new vis_nasfwt::Supply();
   // The ids in use, of which a made-up card takes the smallest free one.
-  vis_nasfwt::EachInTable<vis_EProp>(p->eprop, [&](int key, vis_EProp* prop) {
-    p->supply->usedPids.insert(key);
-    p->supply->usedMids.insert(vis_nasfwt::GivenMaterial(prop));
-    for (int mid : vis_nasfwt::PropInts(prop, 99)) p->supply->usedMids.insert(mid);
-  });
-  vis_nasfwt::EachInTable<vis_MProp>(p->mprop,
-                                     [&](int key, vis_MProp*) { p->supply->usedMids.insert(key); });
+  if (p->eprop)
+    vis_nasfwt::EachInTable<vis_EProp>(p->eprop, [&](int key, vis_EProp* prop) {
+      p->supply->usedPids.insert(key);
+      p->supply->usedMids.insert(vis_nasfwt::GivenMaterial(prop));
+      for (int mid : vis_nasfwt::PropInts(prop, 99)) p->supply->usedMids.insert(mid);
+    });
+  if (p->mprop)
+    vis_nasfwt::EachInTable<vis_MProp>(
+        p->mprop, [&](int key, vis_MProp*) { p->supply->usedMids.insert(key); });
   for (int e = 1; e <= p->numelem; ++e) {
     int pid = 0, mid = 0;
     vis_GridFunElemAssoc(p->gridfun, 2, 1, &e, &pid);

@@ -257,9 +257,8 @@ void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
 
 // A PBEAML of two ends: end A's dimensions and NSM, then "YES", X/XB 1.0 and end B's, the
 // fields running on over continuation lines (an NSM of 0 left blank).
-void WriteTaperedSection(FILE* f, int pid, int mid, const char* name,
-                         const std::vector<double>& a, double nsmA, const std::vector<double>& b,
-                         double nsmB)
+void WriteTaperedSection(FILE* f, int pid, int mid, const char* name, const std::vector<double>& a,
+                         double nsmA, const std::vector<double>& b, double nsmB)
 {
   Print(f, "PBEAML  %8d%8d        %8s\n        ", pid, mid, name);
   int field = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -158,6 +159,55 @@ constexpr const char* kBeamStressPointsAsEndA =
     "MAT1,1,2.1E5,,.3,7.8-9\n"
     "ENDDATA\n";
 
+constexpr const char* kTaperedBeams =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,2.,0.,0.\n"
+    "CBEAM,1,1,1,2,0.,1.,0.\n"
+    "CBEAM,2,2,2,3,0.,1.,0.\n"
+    "PBEAML,1,1,,TUBE,,,,,+\n"
+    "+,.2,.195,,YES,1.,.4,.395\n"
+    "PBEAM,2,1,1.,2.,3.,,4.,,+\n"
+    "+,2.,1.,,,,,,,+\n"
+    "+,YES,1.,2.,4.,6.,,8.\n"
+    "MAT1,1,2.1E5,,.3,7.8-9\n"
+    "ENDDATA\n";
+
+constexpr const char* kGaps =
+    "BEGIN BULK\n"
+    "CORD2R,5,,0.,0.,0.,0.,0.,1.,+\n+,0.,1.,0.\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,0.,0.\nGRID,4,,0.,1.,0.\n"
+    "CGAP,1,7,1,2,,,,5\n"
+    "CGAP,2,7,3,4,0.,0.,1.\n"
+    "PGAP,7,.1,,5.+4,,5.+3\n"
+    "ENDDATA\n";
+
+// A property of eight-digit ids and an element on a property no card defines.
+constexpr const char* kLargeIds =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+    "GRID,5,,2.,0.,0.\nGRID,6,,2.,1.,0.\n"
+    "CQUAD4,1,1,1,2,3,4\n"
+    "CQUAD4,2,2,2,5,6,3\n"
+    "PSHELL,1,99999999,.1,99999999\n"
+    "MAT1,99999999,2.1E5,,.3\n"
+    "ENDDATA\n";
+
+// The section values of properties 1 and 2 (dimensions of both ends, area, inertias, torsion
+// constant) that differ between two models.
+std::string FmBeamSectionFaults(vis_Model* a, vis_Model* b)
+{
+  std::string out;
+  for (int pid : {1, 2})
+    for (int type : {82, 14, 15, 16, 18}) {
+      const std::vector<double> x = FmPropValues(a, pid, type), y = FmPropValues(b, pid, type);
+      bool same = x.size() == y.size();
+      for (size_t k = 0; same && k < x.size(); ++k)
+        same = std::fabs(x[k] - y[k]) <= 1e-6 * (1.0 + std::fabs(x[k]));
+      if (!same) out += "property " + std::to_string(pid) + " value " + std::to_string(type) + "; ";
+    }
+  return out;
+}
+
 struct FmStep {
   int type;  // writer: 18 NASTRAN, 13 Abaqus, 22 ANSYS, 14 universal, 10 OUTPUT2
   ModelFormat format;
@@ -171,6 +221,7 @@ constexpr FmStep kNas{18, ModelFormat::kNastran, "bdf"}, kAba{13, ModelFormat::k
 // What a chain's last write gives the check: its notices, its text, its strict check's
 // findings and the model read back from it.
 struct FmWritten {
+  vis_Model* source = nullptr;
   std::vector<std::string> notices;
   std::string text, strict;
   std::unique_ptr<ModelFile> back;
@@ -300,6 +351,67 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
          EXPECT_EQ(c[2], 2.0);
          EXPECT_EQ(c[3], 1.0);
        }},
+      // A tapered beam keeps end B through the deck and the export; the Abaqus and ANSYS
+      // decks, of no tapered section, count it.
+      {"taper deck",
+       ModelFormat::kNastran,
+       "bdf",
+       kTaperedBeams,
+       {kNas},
+       [](const FmWritten& w) { EXPECT_EQ(FmBeamSectionFaults(w.source, w.back->model), ""); }},
+      {"taper export",
+       ModelFormat::kNastran,
+       "bdf",
+       kTaperedBeams,
+       {kOp2},
+       [](const FmWritten& w) { EXPECT_EQ(FmBeamSectionFaults(w.source, w.back->model), ""); }},
+      {"taper abaqus",
+       ModelFormat::kNastran,
+       "bdf",
+       kTaperedBeams,
+       {kAba},
+       [](const FmWritten& w) { EXPECT_EQ(FmCount(w.notices, "beam taper(s) left out"), 2); }},
+      {"taper ansys",
+       ModelFormat::kNastran,
+       "bdf",
+       kTaperedBeams,
+       {kAns},
+       [](const FmWritten& w) { EXPECT_EQ(FmCount(w.notices, "beam taper(s) left out"), 2); }},
+      // Each gap keeps its system or its vector through the export.
+      {"gaps export",
+       ModelFormat::kNastran,
+       "bdf",
+       kGaps,
+       {kOp2, kNas},
+       [](const FmWritten& w) {
+         EXPECT_NE(w.text.find("CGAP           1       7       1       2     0.      0.      0.  "
+                               "      5\n"),
+                   std::string::npos)
+             << w.text;
+         EXPECT_NE(w.text.find("CGAP           2       7       3       4     0.      0.      1. "),
+                   std::string::npos)
+             << w.text;
+       }},
+      // The gap of a system closes along the system's x axis.
+      {"gaps abaqus",
+       ModelFormat::kNastran,
+       "bdf",
+       kGaps,
+       {kAba},
+       [](const FmWritten& w) {
+         EXPECT_NE(w.text.find("*GAP, ELSET=PID7_CID5\n0., 0., 1., 0., 1.,"), std::string::npos)
+             << w.text;
+       }},
+      // The made-up material takes the smallest free id, which fits its field.
+      {"made-up ids",
+       ModelFormat::kNastran,
+       "bdf",
+       kLargeIds,
+       {kNas},
+       [](const FmWritten& w) {
+         EXPECT_NE(w.text.find("\nPSHELL         2       1      1."), std::string::npos) << w.text;
+         EXPECT_NE(w.text.find("\nMAT1*                  1 "), std::string::npos) << w.text;
+       }},
   };
   TempDir dir;
   for (const FmCase& k : cases) {
@@ -307,7 +419,10 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
     std::unique_ptr<ModelFile> from =
         std::make_unique<ModelFile>(k.format, dir.Write(std::string("in.") + k.ext, k.input));
     ASSERT_EQ(from->code, 0);
+    ModelFile source(k.format, dir.File(std::string("in.") + k.ext));
+    ASSERT_EQ(source.code, 0);
     FmWritten w;
+    w.source = source.model;
     int step = 0;
     for (const FmStep& s : k.chain) {
       const std::string out = dir.File("out" + std::to_string(step++) + "." + s.ext);
