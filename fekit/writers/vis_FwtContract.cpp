@@ -196,11 +196,13 @@ bool Tapered(vis_EProp* prop)
     v.resize(size_t(std::max(columns, 1)) * size_t(std::max(locations, 1)));
     return v;
   };
+  // (An end B of zeros is one the property does not give.)
   if (const std::vector<double> d = values(82); d.size() >= 40)
-    return !std::equal(d.begin(), d.begin() + 20, d.begin() + 20);
+    return !std::equal(d.begin(), d.begin() + 20, d.begin() + 20) &&
+           std::any_of(d.begin() + 20, d.begin() + 40, [](double x) { return x != 0.0; });
   for (int type : {14, 15, 16, 18}) {
     const std::vector<double> v = values(type);
-    if (v.size() >= 2 && v[0] != v[1]) return true;
+    if (v.size() >= 2 && v[0] != v[1] && v[1] != 0.0) return true;
   }
   return false;
 }

@@ -281,7 +281,7 @@ struct Said : Tally {
 
 /* Whether a line property gives its end B another section than end A: its standard
    section's dimensions (value 82, 20 an end) or its area, bending inertias or torsion
-   constant (14, 15, 16, 18, one an end) differ between the ends. */
+   constant (14, 15, 16, 18, one an end) differ between the ends, end B's not all 0. */
 bool Tapered(vis_EProp* prop);
 
 /* The beam properties a writer writes uniform as end A, its file having no tapered

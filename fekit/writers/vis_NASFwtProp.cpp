@@ -303,7 +303,7 @@ bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     // A tapered beam: end B as the station at X/XB 1 after end A's dimensions and NSM.
     const char* nameB = nullptr;
     std::vector<double> outB;
-    if (!bar && !std::equal(D, D + 20, D + 20) &&
+    if (!bar && vis_fwt::Tapered(prop) &&
         StandardSection(section, Real(prop, 104, 0, 0.0), D + 20, &nameB, &outB) &&
         std::strcmp(name, nameB) == 0 && outB.size() == out.size()) {
       WriteTaperedSection(f, pid, mid, name, out, Real(prop, 11, 0, 0.0), outB,
