@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ElemLookupSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
@@ -27,34 +28,11 @@ using kittest::ModelFile;
 using kittest::ModelFormat;
 using kittest::TempDir;
 
-int FmAssoc(vis_Connect* c, int type, int index)
-{
-  int v = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &v);
-  return v;
-}
-
-int FmIndex(vis_Connect* c, int id)
-{
-  int n = 0;
-  vis_ConnectNumber(c, 4, &n);
-  for (int e = 1; e <= n; ++e)
-    if (FmAssoc(c, 10, e) == id) return e;
-  return 0;
-}
-
-// The type name element id was read under, without its blanks; "" when there is no such
-// element.
+// The type name element id was read under; "" when there is no such element.
 std::string FmName(vis_Connect* c, int id)
 {
-  const int e = FmIndex(c, id);
-  if (e == 0) return "";
-  const int word[2] = {FmAssoc(c, 31, e), FmAssoc(c, 32, e)};
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  const int e = kittest::ElemIndexOfId(c, id);
+  return e == 0 ? "" : kittest::ElemTypeName(c, e);
 }
 
 std::vector<double> FmPropValues(vis_Model* model, int pid, int type)
@@ -267,7 +245,7 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
          EXPECT_EQ(FmName(c, 20), "RROD");
          EXPECT_EQ(FmName(c, 30), "RTRPLT");
          int n = 0, nodes[8] = {};
-         vis_ConnectElemNode(c, FmIndex(c, 10), &n, nodes);
+         vis_ConnectElemNode(c, kittest::ElemIndexOfId(c, 10), &n, nodes);
          EXPECT_EQ(n, 3);
          EXPECT_NE(w.text.find("RBE1          10       2  123456\n"
                                "        UM             3     123       4     456\n"),
@@ -326,7 +304,7 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
          EXPECT_EQ(w.text.find("TYPE=C3D8"), std::string::npos) << w.text;
          EXPECT_NE(w.text.find("TYPE=S4R"), std::string::npos) << w.text;
          EXPECT_EQ(FmCount(w.notices, "element(s) left out, solids on a shell"), 1);
-         EXPECT_EQ(FmIndex(w.back->Connect(), 1), 0);
+         EXPECT_EQ(kittest::ElemIndexOfId(w.back->Connect(), 1), 0);
        }},
       // The section made up for a shell of no property carries no angle: counted.
       {"angle made up",

@@ -28,6 +28,7 @@
 
 #include "BeamAxisSupport.h"
 #include "DynaDeckCrossRef.h"
+#include "ElemLookupSupport.h"
 #include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
@@ -57,33 +58,11 @@ using kittest::ModelFile;
 using kittest::ModelFormat;
 using kittest::TempDir;
 
-int RtElemAssoc(vis_Connect* c, int type, int index)
-{
-  int v = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &v);
-  return v;
-}
-
+const auto RtElemAssoc = kittest::ElemAssocOf;
 // The card name the deck reader filed an element under, without its blanks.
-std::string RtCardName(vis_Connect* c, int index)
-{
-  const int word[2] = {RtElemAssoc(c, 31, index), RtElemAssoc(c, 32, index)};
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
+const auto RtCardName = kittest::ElemTypeName;
 // The index of the element of a user id; 0 when none.
-int RtElemIndex(vis_Connect* c, int id)
-{
-  int n = 0;
-  vis_ConnectNumber(c, 4, &n);
-  for (int e = 1; e <= n; ++e)
-    if (RtElemAssoc(c, 10, e) == id) return e;
-  return 0;
-}
+const auto RtElemIndex = kittest::ElemIndexOfId;
 
 double RtPropReal(vis_Model* model, int pid, int type)
 {
@@ -1735,6 +1714,56 @@ void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem
   }
 }
 
+// The chains that used to lose an element's kind or formulation: NASTRAN (a deck or OUTPUT2)
+// -> universal -> NASTRAN keeps every bar and beam by id (or the notices count it as left
+// out), Abaqus -> ANSYS -> Abaqus every hybrid element hybrid.
+void RtCheckFormulationChains(ModelFormat format, vis_Model* model, const std::string& stem)
+{
+  struct Step {
+    int type;
+    ModelFormat format;
+    const char* ext;
+  };
+  std::vector<Step> chain;
+  if (format == ModelFormat::kNastran || format == ModelFormat::kOutput2)
+    chain = {{14, ModelFormat::kUniversal, "unv"}, {18, ModelFormat::kNastran, "bdf"}};
+  if (format == ModelFormat::kAbaqus || format == ModelFormat::kAbaqusResult)
+    chain = {{22, ModelFormat::kAnsys, "cdb"}, {13, ModelFormat::kAbaqus, "inp"}};
+  if (chain.empty()) return;
+  SCOPED_TRACE("formulation chain " + stem);
+  std::unique_ptr<ModelFile> last;
+  vis_Model* from = model;
+  int k = 0, leftOut = 0;
+  for (const Step& s : chain) {
+    const std::string out = stem + "_" + std::to_string(k++) + "." + s.ext;
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(from, s.type, out.c_str());
+    ASSERT_EQ(vis_ModelError(from), 0);
+    leftOut += RtNoticed(errors.All(), " element(s) left out");
+    last = std::make_unique<ModelFile>(s.format, out);
+    ASSERT_EQ(last->code, 0);
+    from = last->model;
+  }
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  vis_Connect* b = last->Connect();
+  int n = 0, beams = 0, kept = 0, hybrids = 0, plain = 0;
+  vis_ConnectNumber(a, 4, &n);
+  for (int e = 1; e <= n; ++e) {
+    const int eb = RtElemIndex(b, RtElemAssoc(a, 10, e));
+    if (chain.back().type == 18 && RtElemAssoc(a, 0, e) == 4 && RtElemAssoc(a, 12, e) != 1) {
+      ++beams;
+      kept += eb != 0 && RtElemAssoc(b, 0, eb) == 4;
+    }
+    if (chain.back().type == 13 && vis_fwt::Hybrid(a, e)) {
+      ++hybrids;
+      plain += eb == 0 || !vis_fwt::Hybrid(b, eb);
+    }
+  }
+  EXPECT_LE(beams - kept, leftOut) << "bars and beams lost";
+  EXPECT_EQ(plain, 0) << "of " << hybrids << " hybrid elements";
+}
+
 // The shells' material angles and the beams' axes of a model written by a deck or the
 // OUTPUT2 export and read back, against the model's: each shell's angle kept by the NASTRAN
 // deck and the OUTPUT2 export, counted as left out by the ANSYS deck (the Abaqus deck: every
@@ -1926,6 +1955,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
     }
     RtCheckDynaDeck(in.model, dir.File("rt" + std::to_string(&input - inputs) + ".k"));
     RtCheckChains(input.format, in.model, dir.File("rc" + std::to_string(&input - inputs)));
+    RtCheckFormulationChains(input.format, in.model,
+                             dir.File("rf" + std::to_string(&input - inputs)));
     for (const RtOutput& output : outputs) {
       if (!input.sample && !output.every) continue;
       SCOPED_TRACE(output.type);
