@@ -478,6 +478,19 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
     p->supply->usedPids.insert(pid);
     p->supply->usedMids.insert(mid);
   }
+  // A material id the small fields of the property cards cannot hold is written under the
+  // smallest free id, said.
+  vis_fwt::Said renumbered(
+      "material id(s) of more than eight digits written under the smallest free ids, the "
+      "property cards' fields holding eight");
+  std::vector<int> large(p->supply->usedMids.upper_bound(99999999), p->supply->usedMids.end());
+  for (int mid : large) {
+    const int id = vis_nasfwt::Supply::Free(&p->supply->usedMids);
+    p->supply->deckMid[mid] = id;
+    p->supply->modelMid[id] = mid;
+    renumbered.Add(mid);
+  }
+  renumbered.Report("vis_NASFwtWriteModel");
 
   p->soltype = 0;
   p->analtype = 1;

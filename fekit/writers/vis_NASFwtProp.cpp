@@ -51,9 +51,22 @@ struct PropPass {
   }
   // The material a structural property card names: its own, or else the one made up for
   // the cards naming none (a card naming material 0 names what no deck defines).
+  // The id the deck writes a model's material under, and the model's id of a deck's.
+  int Deck(int mid) const
+  {
+    if (!p->supply) return mid;
+    const auto it = p->supply->deckMid.find(mid);
+    return it != p->supply->deckMid.end() ? it->second : mid;
+  }
+  int Model(int mid) const
+  {
+    if (!p->supply) return mid;
+    const auto it = p->supply->modelMid.find(mid);
+    return it != p->supply->modelMid.end() ? it->second : mid;
+  }
   int Material(int mid)
   {
-    if (mid > 0) return mid;
+    if (mid > 0) return Deck(mid);
     if (neutral == 0) {
       std::set<int>& used = p->supply->usedMids;
       for (const auto& [id, how] : named) used.insert(id);
@@ -499,7 +512,8 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
   // shell its first ply's.
   const int given = vis_nasfwt::GivenMaterial(prop);
   const bool shellMaterial = kind == 2 && (Int(prop, 1, 0) > 0 || Int(prop, 2, 0) > 0);
-  const int mid = kind >= 1 && kind <= 5 && !shellMaterial ? pass->Material(given) : given;
+  const int mid =
+      kind >= 1 && kind <= 5 && !shellMaterial ? pass->Material(given) : pass->Deck(given);
   char t[16];
   switch (kind) {
     case 1:
@@ -528,7 +542,8 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
       break;
     case 2: {
       if (WriteLaminate(p, f, prop, pid, pass)) break;
-      const int mid2 = Int(prop, 1, mid), mid3 = Int(prop, 2, mid), extra = Int(prop, 3, 0);
+      const int mid2 = pass->Deck(Int(prop, 1, mid)), mid3 = pass->Deck(Int(prop, 2, mid)),
+                extra = pass->Deck(Int(prop, 3, 0));
       Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid,
             vis_NASFwtFormatReal8(vis_nasfwt::ShellThickness(prop), t), mid2);
       vis_NASFwtWriteReal8(f, 0, Real(prop, 10, 0, 1.0), 0);
@@ -782,21 +797,22 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
   if (supplied) WriteSuppliedProperties(p, f, &pass);
   std::vector<std::pair<int, int>> missing, unwritten;
   for (const auto& [mid, how] : pass.named)
-    if (!vis_fwt::Lookup(p->mprop, mid)) missing.emplace_back(mid, how);
+    if (!vis_fwt::Lookup(p->mprop, pass.Model(mid))) missing.emplace_back(mid, how);
   if (p->mprop || !missing.empty()) std::fputs("$          Material properties\n", f);
   std::map<int, int> written;
   vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   if (p->mprop)
     vis_nasfwt::EachInTable<vis_MProp>(p->mprop, [&](int mid, vis_MProp* m) {
-      const auto named = pass.named.find(mid);
+      const int deck = pass.Deck(mid);
+      const auto named = pass.named.find(deck);
       const bool structural = named != pass.named.end() && (named->second & kNamedStructural);
-      written[mid] |= WriteMaterial(f, m, mid, pass.use, structural, &modulus);
+      written[deck] |= WriteMaterial(f, m, deck, pass.use, structural, &modulus);
     });
   modulus.Report(kPropMatEntry);
   // A material the model holds whose cards do not give what the property cards naming it
   // need (a hyperelastic law alone, a fluid, a conductivity of a table).
   for (const auto& [mid, how] : pass.named)
-    if (vis_fwt::Lookup(p->mprop, mid) && (how & ~written[mid]) != 0)
+    if (vis_fwt::Lookup(p->mprop, pass.Model(mid)) && (how & ~written[mid]) != 0)
       unwritten.emplace_back(mid, how & ~written[mid]);
   if (!missing.empty()) WriteSuppliedMaterials(p, f, missing, pass.use, false);
   if (!unwritten.empty()) WriteSuppliedMaterials(p, f, unwritten, pass.use, true);

@@ -150,6 +150,9 @@ struct Supply {
   // where a file fills them in: a made-up card takes the smallest id free of them, so that
   // it fits its field however large the model's ids are.
   std::set<int> usedPids, usedMids;
+  // Material ids of more than eight digits, which no small field holds, and the free ids the
+  // deck writes them under (model id -> deck id, and back).
+  std::map<int, int> deckMid, modelMid;
   static int Free(std::set<int>* used)
   {
     int id = 1;

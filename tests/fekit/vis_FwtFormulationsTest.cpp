@@ -170,6 +170,20 @@ constexpr const char* kLargeIds =
     "MAT1,99999999,2.1E5,,.3\n"
     "ENDDATA\n";
 
+// Materials of nine-digit ids, as a solver numbers the ones it derives.
+constexpr const char* kNineDigitMaterials =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+    "GRID,5,,2.,0.,0.\n"
+    "CQUAD4,1,1,1,2,3,4\n"
+    "CBEAM,2,2,2,5,0.,1.,0.\n"
+    "PSHELL,1,100003321,.1,100003322\n"
+    "PBEAM,2,100003322,1.,1.,1.,,1.\n"
+    "MAT1,100003321,2.1E5,,.3\n"
+    "MAT1,100003322,7.E4,,.3\n"
+    "MAT1,1,3.E4,,.3\n"
+    "ENDDATA\n";
+
 // The section values of properties 1 and 2 (dimensions of both ends, area, inertias, torsion
 // constant) that differ between two models.
 std::string FmBeamSectionFaults(vis_Model* a, vis_Model* b)
@@ -389,6 +403,22 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
        [](const FmWritten& w) {
          EXPECT_NE(w.text.find("\nPSHELL         2       1      1."), std::string::npos) << w.text;
          EXPECT_NE(w.text.find("\nMAT1*                  1 "), std::string::npos) << w.text;
+       }},
+      // Material ids the small fields cannot hold are written under the smallest free ids,
+      // every card naming them renumbered alike, and counted.
+      {"nine-digit materials",
+       ModelFormat::kNastran,
+       "bdf",
+       kNineDigitMaterials,
+       {kNas},
+       [](const FmWritten& w) {
+         EXPECT_NE(w.text.find("\nPSHELL         1       2      .1       3"), std::string::npos)
+             << w.text;
+         EXPECT_NE(w.text.find("\nPBEAM          2       3     1."), std::string::npos) << w.text;
+         EXPECT_NE(w.text.find("\nMAT1*                  2 2.10000000E+005"), std::string::npos);
+         EXPECT_NE(w.text.find("\nMAT1*                  3 7.00000000E+004"), std::string::npos);
+         EXPECT_NE(w.text.find("\nMAT1*                  1 3.00000000E+004"), std::string::npos);
+         EXPECT_EQ(FmCount(w.notices, "material id(s) of more than eight digits"), 2);
        }},
   };
   TempDir dir;
