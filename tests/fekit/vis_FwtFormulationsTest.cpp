@@ -247,6 +247,16 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
          EXPECT_EQ(FmCount(w.notices, "beam orientation(s) made up"), 1);
          EXPECT_EQ(FmCount(w.notices, "grid(s) written in the basic displacement system"), 1);
        }},
+      // The universal file has no type for a spherical system of the polar angle from z: it
+      // says that it leaves it out.
+      {"spherical universal",
+       ModelFormat::kNastran,
+       "bdf",
+       kSphericalBar,
+       {kUnv},
+       [](const FmWritten& w) {
+         EXPECT_EQ(FmCount(w.notices, "coordinate system(s) left out"), 1);
+       }},
       // RBE1 and RTRPLT as their own cards, with their grids and components.
       {"rigid deck",
        ModelFormat::kNastran,
