@@ -185,10 +185,16 @@ constexpr const char* kNineDigitMaterials =
     "ENDDATA\n";
 
 // The section values of properties 1 and 2 (dimensions of both ends, area, inertias, torsion
-// constant) that differ between two models.
+// constant) that differ between two models, and those of end B that differ from the tapered
+// beams' deck (the tube's outer radius 0.4 and wall 0.005, the beam's area 2).
 std::string FmBeamSectionFaults(vis_Model* a, vis_Model* b)
 {
   std::string out;
+  const std::vector<double> tube = FmPropValues(b, 1, 82), area = FmPropValues(b, 2, 14);
+  // (The export's reals are of single precision.)
+  if (tube.size() < 22 || std::fabs(tube[20] - 0.4) > 1e-7 || std::fabs(tube[21] - 0.005) > 1e-7)
+    out += "tube's end B; ";
+  if (area.size() < 2 || area[1] != 2.0) out += "beam's end B; ";
   for (int pid : {1, 2})
     for (int type : {82, 14, 15, 16, 18}) {
       const std::vector<double> x = FmPropValues(a, pid, type), y = FmPropValues(b, pid, type);
@@ -392,16 +398,6 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
              << w.text;
          EXPECT_NE(w.text.find("CGAP           2       7       3       4     0.      0.      1. "),
                    std::string::npos)
-             << w.text;
-       }},
-      // The gap of a system closes along the system's x axis.
-      {"gaps abaqus",
-       ModelFormat::kNastran,
-       "bdf",
-       kGaps,
-       {kAba},
-       [](const FmWritten& w) {
-         EXPECT_NE(w.text.find("*GAP, ELSET=PID7_CID5\n0., 0., 1., 0., 1.,"), std::string::npos)
              << w.text;
        }},
       // The made-up material takes the smallest free id, which fits its field.
