@@ -209,7 +209,24 @@ bool Tapered(vis_EProp* prop)
 
 bool Hybrid(vis_Connect* connect, int index)
 {
-  if (!connect || ElemAssoc(connect, 0, index) != 1) return false;
+  if (!connect) return false;
+  const int feature = ElemAssoc(connect, 0, index);
+  // A hybrid beam (its axial and shear forces interpolated apart): "B31H", "PIPE21H".
+  if (feature == 4) {
+    const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
+    char name[9] = {};
+    std::memcpy(name, word, 8);
+    for (const char* stem : {"B2", "B3", "PIPE2", "PIPE3"}) {
+      const size_t n = std::strlen(stem);
+      if (std::strncmp(name, stem, n) != 0 || name[n] < '1' || name[n] > '3') continue;
+      size_t k = n + 1;
+      for (; k < 8 && name[k] >= 'A' && name[k] <= 'Z'; ++k)
+        if (name[k] == 'H') return true;
+      return false;
+    }
+    return false;
+  }
+  if (feature != 1) return false;
   // A reader whose format names the form apart from the type (the ANSYS mixed form) marks it
   // as the element's technology 8.
   if (ElemAssoc(connect, 11, index) == 8) return true;

@@ -298,7 +298,8 @@ struct TaperLost : Said {
    kind 1) whose type name, as the readers keep it in associations 31 and 32, is a hybrid
    one of the Abaqus deck, the letters after its node count holding an H ("CPE4H",
    "C3D8RH", "C3D10MH", "CAX6H"), or whose technology (association 11) is 8, the mixed
-   displacement-pressure form of a format that names it apart from the type. */
+   displacement-pressure form of a format that names it apart from the type; or a beam
+   (feature kind 4) of a hybrid beam type ("B31H", "B32H", "PIPE31H"). */
 bool Hybrid(vis_Connect* connect, int index);
 
 /* The elements of a hybrid formulation (Hybrid) a writer writes in the plain displacement

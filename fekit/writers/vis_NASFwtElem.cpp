@@ -504,8 +504,11 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
           break;
         }
         // An element of no kind (0) is no element of the model's mesh: nothing to say.
-        if (!vis_nasfwt::WriteOtherCard(p, f, e) && e.feature != 0)
-          (e.feature == 10 ? rigid : noCard).Add(e.id);
+        if (!vis_nasfwt::WriteOtherCard(p, f, e)) {
+          if (e.feature != 0) (e.feature == 10 ? rigid : noCard).Add(e.id);
+        } else if (e.feature == 4 && vis_fwt::Hybrid(c, index)) {
+          hybrid.Add(e.id);
+        }
         if (e.feature == 9 && vis_nasfwt::ScalarCard(e.special, e.prop) == 0) scalars.Add(e.id);
         break;
     }

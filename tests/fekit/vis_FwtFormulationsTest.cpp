@@ -314,6 +314,28 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
        kFormulations,
        {kAns, kAba},
        [](const FmWritten& w) { EXPECT_EQ(FmName(w.back->Connect(), 6), "CPE4H"); }},
+      // A hybrid beam keeps its formulation nowhere else: each writer counts it (and the
+      // hybrid plane-strain element where the file has no hybrid form).
+      {"hybrid beam deck",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kNas},
+       [](const FmWritten& w) {
+         EXPECT_EQ(FmCount(w.notices, "element(s) of a hybrid formulation"), 2);
+       }},
+      {"hybrid beam ansys",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kAns},
+       [](const FmWritten& w) {
+         EXPECT_EQ(FmCount(w.notices,
+                           "element(s) of a hybrid formulation written in the "
+                           "displacement formulation, their element type having no "
+                           "mixed form"),
+                   1);
+       }},
       // The export has no plane entry: its shells are counted.
       {"plane export",
        ModelFormat::kAbaqus,
