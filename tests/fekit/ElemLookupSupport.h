@@ -4,22 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "BeamAxisSupport.h"
 #include "vis/vis_Connect.h"
 
 namespace kittest {
-
-inline int ElemAssocOf(vis_Connect* c, int type, int index)
-{
-  int v = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &v);
-  return v;
-}
 
 // The card or type name the reader filed element index under (associations 31 and 32),
 // without its blanks.
 inline std::string ElemTypeName(vis_Connect* c, int index)
 {
-  const int word[2] = {ElemAssocOf(c, 31, index), ElemAssocOf(c, 32, index)};
+  const int word[2] = {AxisAssoc(c, 31, index), AxisAssoc(c, 32, index)};
   char name[9] = {};
   std::memcpy(name, word, 8);
   std::string s(name);
@@ -33,7 +27,7 @@ inline int ElemIndexOfId(vis_Connect* c, int id)
   int n = 0;
   vis_ConnectNumber(c, 4, &n);
   for (int e = 1; e <= n; ++e)
-    if (ElemAssocOf(c, 10, e) == id) return e;
+    if (AxisAssoc(c, 10, e) == id) return e;
   return 0;
 }
 

@@ -58,7 +58,7 @@ using kittest::ModelFile;
 using kittest::ModelFormat;
 using kittest::TempDir;
 
-const auto RtElemAssoc = kittest::ElemAssocOf;
+const auto RtElemAssoc = kittest::AxisAssoc;
 // The card name the deck reader filed an element under, without its blanks.
 const auto RtCardName = kittest::ElemTypeName;
 // The index of the element of a user id; 0 when none.
