@@ -913,6 +913,12 @@ void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const i
   vis_ConnectSetElemAssoc(c, 0, e, feature);
   vis_ConnectSetElemAssoc(c, 12, e, sub);
   vis_ConnectSetElemAssoc(c, VIS_USERID, e, number);
+  // The mixed displacement-pressure form of the structural continuum types (KEYOPT(6) = 1)
+  // is kept as the element's technology 8 (1 a rod, 2 reduced integration, 4 a linear brick of
+  // the decks), which the writers take for a hybrid element.
+  if (keyopt && feature == 1 && keyopt[6] == 1 &&
+      (r == 182 || r == 183 || r == 185 || r == 186 || r == 187))
+    vis_ConnectSetElemAssoc(c, 11, e, 8);
   const int sys = csys ? csys : system;
   vis_ConnectSetElemAssoc(c, 4, e, sys);
   if (sys) {

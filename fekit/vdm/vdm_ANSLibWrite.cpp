@@ -208,6 +208,7 @@ void AnsFileHeader(int32_t* h)
 struct AnsElemType {
   int feature, special, planar, shape, order, form, routine;
   int keyopt[VIS_ANSELEM_KEYOPTS];
+  bool mixedLost = false;  // a hybrid element of a type that has no mixed form
 };
 
 AnsElemType AnsChooseType(vis_Connect* cn, int e)
@@ -226,7 +227,7 @@ AnsElemType AnsChooseType(vis_Connect* cn, int e)
   AnsElemType t{feature, special, planar, shape, i, 0, 0, {}};
   vis_ANSElemTypeChoose(1, feature, special, planar, shape, i, nullptr, name, &t.routine, t.keyopt);
   // A hybrid element keeps its formulation as the mixed form of its type.
-  if (vis_fwt::Hybrid(cn, e)) vis_ANSElemMixedForm(t.routine, t.keyopt);
+  if (vis_fwt::Hybrid(cn, e)) t.mixedLost = !vis_ANSElemMixedForm(t.routine, t.keyopt);
   // A plot line has its meshing type, which holds no degrees of freedom.
   if (t.routine == 0 && feature == 12 && shape == 1 && i == 2) t.routine = 200;
   vis_ANSElemFormFind(shape, i, j, k, t.routine, &t.form);
@@ -415,16 +416,18 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   w->written.clear();
   w->elemform.clear();
   vis_fwt::LeftOut untyped("of no element type of the file");
+  vis_fwt::Said hybrid(
+      "element(s) of a hybrid formulation written in the displacement formulation, their "
+      "element type having no mixed form");
   for (int e = 1; e <= ne; ++e) {
     const AnsElemType t = AnsChooseType(cn, e);
+    int id = e;
+    vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
     if (t.routine == 0) {
-      if (t.feature != 0) {
-        int id = e;
-        vis_ConnectElemAssoc(cn, 10, 1, &e, &id);
-        untyped.Add(id);
-      }
+      if (t.feature != 0) untyped.Add(id);
       continue;
     }
+    if (t.mixedLost) hybrid.Add(id);
     // The key options tell the reader the kind (plane stress or strain, axisymmetric, a
     // membrane): elements that differ in them have types of their own.
     char key[160];
@@ -443,6 +446,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
     w->elemform.push_back(t.form);
   }
   untyped.Report("vdm_ANSLibWriteModel");
+  hybrid.Report("vdm_ANSLibWriteModel");
   const int nw = int(w->written.size());
   // A file of no element is one the reader refuses: nothing is written. A refusal, not a
   // failed write: the close says why the model was refused.

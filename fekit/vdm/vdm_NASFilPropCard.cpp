@@ -81,8 +81,10 @@ double NasPropOffset(double z0, double total)
   return z0 + 0.5 * total;
 }
 
-// The section of a PBARL or PBEAML read from its dimensions.
-void NasPropSection(vdm_NASFil* p, const NasPropCard& c, int isBeam, const double* dims)
+// The section of a PBARL or PBEAML read from its dimensions: end B's from the values at
+// offsetB (a tapered beam's last station), or end A's where offsetB is negative.
+void NasPropSection(vdm_NASFil* p, const NasPropCard& c, int isBeam, const double* dims,
+                    int offsetB = -1)
 {
   const std::string type = NasPropWord(c.T(3));
   int stype = -1, ints[2] = {}, count = 0;
@@ -90,7 +92,17 @@ void NasPropSection(vdm_NASFil* p, const NasPropCard& c, int isBeam, const doubl
   vdm_NASFil_BeamSection(dims, type.c_str(), 0, &stype, sizes, &nsm, &angle, ints, &count, points);
   double both[40];
   for (int k = 0; k < 20; ++k) both[k] = both[k + 20] = sizes[k];
-  const double nsm2[2] = {nsm, nsm};
+  double nsm2[2] = {nsm, nsm};
+  if (offsetB >= 0) {
+    int typeB = -1, intsB[2] = {}, countB = 0;
+    double sizesB[20], angleB = 0.0, pointsB[8];
+    vdm_NASFil_BeamSection(dims, type.c_str(), offsetB, &typeB, sizesB, &nsm2[1], &angleB, intsB,
+                           &countB, pointsB);
+    if (typeB == stype)
+      for (int k = 0; k < 20; ++k) both[k + 20] = sizesB[k];
+    else
+      nsm2[1] = nsm;
+  }
   NasPropDone(p, vdm_NASFil_PropSection(p->implprops, isBeam, c.I(0), c.I(1), stype, both, nsm2,
                                         angle, ints[0], ints[1]));
 }
@@ -262,7 +274,12 @@ void vdm_NASFil_ssPBEAML(vdm_NASFil* p)
     }
     dims[size_t(f - 8)] = c.R(f);
   }
-  NasPropSection(p, c, 1, dims.data());
+  // End B: the station at X/XB 1 (each station its SO, X/XB, dimensions and NSM); the
+  // stations between the ends are passed over, as a PBEAM's are.
+  int offsetB = -1;
+  for (int at = count; count > 0 && 8 + at + count + 1 <= last; at += count + 2)
+    if (dims[size_t(at + 1)] > 0.999999999999) offsetB = at + 2;
+  NasPropSection(p, c, 1, dims.data(), offsetB);
 }
 
 void vdm_NASFil_ssPBEAM(vdm_NASFil* p)
@@ -284,10 +301,12 @@ void vdm_NASFil_ssPBEAM(vdm_NASFil* p)
     if (c.R(at + 17) <= 0.999999999999) continue;
     for (int k = 0; k < 6; ++k)
       if (!c.B(at + 18 + k)) v[k][1] = c.R(at + 18 + k);
-    for (int k = 0; k < 4; ++k) {
-      pts[k][2] = c.R(at + 24 + 2 * k);
-      pts[k][3] = c.R(at + 25 + 2 * k);
-    }
+    // YESA: the station's stress points are those of end A (its own fields blank).
+    if (NasPropWord(c.T(at + 16)) != "YESA")
+      for (int k = 0; k < 4; ++k) {
+        pts[k][2] = c.R(at + 24 + 2 * k);
+        pts[k][3] = c.R(at + 25 + 2 * k);
+      }
     o = at;
     break;
   }

@@ -152,6 +152,42 @@ void WriteGEOM1S(vdm_NASLib* lib, vis_Model* model)
   ModelBlockEnd(io);
 }
 
+// A gap's orientation in its entry: its system (flag 1 and the system's id), its orientation
+// grid (flag 2 and the grid) or its vector in the displacement system of end A (flag 1 and
+// system -1); the model's own, never a vector of zero length with a flag no entry defines.
+void GapOrientation(vis_Model* model, vis_Connect* c, int e, const int* ends, int w[22])
+{
+  int orient = 0, csys = 0, disp = 0, nn = 0;
+  vis_ConnectElemAssoc(c, 30, 1, &e, &orient);
+  vis_ConnectElemAssoc(c, 4, 1, &e, &csys);
+  w[7] = 1;
+  w[8] = -1;
+  if (csys > 0) {
+    w[8] = csys;
+    return;
+  }
+  if (orient > 0) {
+    vis_ConnectNodeAssoc(c, VIS_USERID, 1, &orient, &w[4]);
+    w[7] = 2;
+    return;
+  }
+  if (!ends || ends[0] <= 0 || ends[1] <= 0) return;
+  vsy_HashTable* systems = nullptr;
+  vsy_HashTable* elemdat = nullptr;
+  vis_ModelGetHashTable(model, 2100, &systems);
+  vis_ModelGetHashTable(model, 2540, &elemdat);
+  vis_ConnectNodeAssoc(c, 4, 1, ends, &disp);
+  vis_ConnectElemNodeSize(c, e, &nn);
+  double x[2][3] = {}, vector[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+  vis_ConnectCoordsdv(c, 2, ends, &x[0][0]);
+  const std::vector<double> given = vis_nasfwt::ElemValues(elemdat, 28, e, nn);
+  for (size_t k = 0; k < 3 && k < given.size(); ++k) vector[k] = given[k];
+  int err = 0;
+  vis_NASFwtOrientVectorIn(systems, csys, disp, x[0], x[1], vector, v, &err);
+  if (err) return;
+  for (int k = 0; k < 3; ++k) w[4 + k] = RealWord(v[k]);
+}
+
 // The orientation of a beam's entry, as the model holds it: the node that orients it
 // (G0, flag 2) or its orientation vector in the displacement system of its first node
 // (flag 1), and its end offsets in the displacement systems of its ends. Without them
@@ -407,6 +443,7 @@ bool ElemEntry(vdm_NASLib* lib, vis_Model* model, vis_Connect* c, int e, std::ve
   if (key[0] == 5408 && BeamOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w) &&
       madeAxis)
     *madeAxis = true;
+  if (key[0] == 1908) GapOrientation(model, c, e, ordered[0] > 0 ? ends : nullptr, w);
   if (thick) {
     std::vector<double> t(size_t(nn), 1.0);
     if (type == 2) vis_ModelElemThickness(model, e, t.data());
@@ -458,12 +495,18 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   vis_fwt::LeftOut left("of a kind the file has no entry for");
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   vis_fwt::HybridLost hybrid;
+  // The file's plane elements are shells: a plane-strain or plane-stress element written as
+  // one takes bending stiffness it does not have, which is said.
+  vis_fwt::Said planes(
+      "plane-strain and plane-stress element(s) written as shells of membrane and bending "
+      "stiffness, the export having no plane entry");
   for (int e = 1; e <= lib->frame.numelem; ++e) {
     int key[3] = {}, w[22] = {}, n = 0;
     bool made = false;
     if (ElemEntry(lib, model, c, e, nodes, key, w, &n, &supplied, false, &made)) {
       if (made) madeAxes.Add(w[0]);
       if (vis_fwt::Hybrid(c, e)) hybrid.Add(w[0]);
+      if (PlaneElement(c, e)) planes.Add(w[0]);
       run.Entry(key, n, w);
       continue;
     }
@@ -476,6 +519,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   ModelBlockEnd(io);
   left.Report("vdm_NASLibWriteModel");
   hybrid.Report("vdm_NASLibWriteModel");
+  planes.Report("vdm_NASLibWriteModel");
   madeAxes.Report("vdm_NASLibWriteModel");
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <set>
@@ -366,8 +367,12 @@ int SectionProp(vis_EProp* p, int pid, std::vector<int>* w)
 {
   const int section = EPropInt(p, 81, 0);
   if (section == 0 || EPropInt(p, 102, 0) != 0 || EPropInt(p, 103, 0) != 0) return 0;
+  // The dimensions of both ends: 40 columns, or 20 at each of two locations.
+  int cols = 0, locs = 0, dtype = 0;
+  vis_EPropValueParams(p, 82, &cols, &locs, &dtype);
   double D[40] = {};
-  for (int k = 0; k < 40; ++k) D[k] = EPropReal(p, 82, 0, k, 0.0);
+  for (int k = 0; k < 40; ++k)
+    D[k] = cols >= 40 || k < 20 ? EPropReal(p, 82, 0, k, 0.0) : EPropReal(p, 82, 1, k - 20, 0.0);
   const char* name = nullptr;
   std::vector<double> dims;
   if (!vis_nasfwt::StandardSection(section, EPropReal(p, 104, 0, 0, 0.0), D, &name, &dims))
@@ -378,8 +383,44 @@ int SectionProp(vis_EProp* p, int pid, std::vector<int>* w)
              TextWord(text + 4), 0, RealWord(0.0)});
   for (double d : dims) w->push_back(RealWord(d));
   w->push_back(RealWord(EPropReal(p, 11, 0, 0, 0.0)));
+  // A tapered beam: end B as a second station at ratio 1, of the same flag.
+  const char* nameB = nullptr;
+  std::vector<double> dimsB;
+  if (vis_fwt::Tapered(p) &&
+      vis_nasfwt::StandardSection(section, EPropReal(p, 104, 0, 0, 0.0), D + 20, &nameB, &dimsB) &&
+      std::strcmp(name, nameB) == 0 && dimsB.size() == dims.size()) {
+    w->push_back(0);
+    w->push_back(RealWord(1.0));
+    for (double d : dimsB) w->push_back(RealWord(d));
+    w->push_back(RealWord(EPropReal(p, 11, 1, 0, 0.0)));
+  }
   w->push_back(-1);
   return int(w->size());
+}
+
+// The PGAP entry of a gap's property (11 words): initial opening, preload, closed, open and
+// transverse stiffnesses, static and kinetic friction, penetration limit, the penetration
+// ratio (the property keeps its product with the closed stiffness) and the least ratio, the
+// card's default as the property keeps none.
+void GapProp(vis_EProp* p, int pid, int* w)
+{
+  const double ka = EPropReal(p, 36, 0, 0, 0.0), kam = EPropReal(p, 44, 0, 0, 0.0);
+  // The kinetic coefficient, or where the property gives none the second static one.
+  int kinetic = 0;
+  vis_EPropValueFlag(p, 41, &kinetic);
+  const double mu2 = EPropReal(p, kinetic == 1 ? 41 : 40, 0, 0, 0.0);
+  const double values[10] = {EPropReal(p, 34, 0, 0, 0.0),
+                             EPropReal(p, 35, 0, 0, 0.0),
+                             ka,
+                             EPropReal(p, 37, 0, 0, 0.0),
+                             EPropReal(p, 38, 0, 0, 0.0),
+                             EPropReal(p, 39, 0, 0, 0.0),
+                             mu2,
+                             EPropReal(p, 43, 0, 0, 0.0),
+                             ka != 0.0 && kam != 0.0 ? kam / ka : 100.0,
+                             0.001};
+  w[0] = pid;
+  for (int k = 0; k < 10; ++k) w[1 + k] = RealWord(values[k]);
 }
 
 // The property entry of a spring (PELAS: stiffness, damping coefficient, stress
@@ -576,11 +617,18 @@ void WriteEPTS(vdm_NASLib* lib, vis_Model* model, Supplied* supplied)
   // each of their kinds of entry) and the laminates of plies one layer does not equal.
   vsy_HashTable* mats = nullptr;
   vis_ModelGetHashTable(model, 2310, &mats);
-  for (int pass = 0; pass < 9; ++pass) {
+  for (int pass = 0; pass < 10; ++pass) {
     RecordRun run(io);
     for (const auto& [pid, p] : props) {
       int eclass = 0;
       vis_EPropInq(p, &eclass);
+      if (pass == 9) {
+        if (eclass != 7) continue;
+        static const int pgap[3] = {2102, 21, 121};
+        GapProp(p, pid, w.data());
+        run.Entry(pgap, 11, w.data());
+        continue;
+      }
       const std::vector<vis_nasfwt::Ply> plies = eclass == 2 && (pass == 1 || pass == 8)
                                                      ? vis_nasfwt::LaminatePlies(p, mats)
                                                      : std::vector<vis_nasfwt::Ply>{};

@@ -305,6 +305,28 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
     const std::string word = vis_fwt::NameText(text.data(), 80);
     if (!word.empty()) type = word;
   };
+  // The formulation the element was read with, where its type is one of the chosen type's
+  // own variants: reduced integration (R), incompatible modes (I), hybrid (H) or modified
+  // (M) letters after the same stem and node count ("CPS4R", "S4", "C3D8I", "B31H").
+  auto variant = [&]() {
+    const int word[2] = {vis_fwt::ElemAssoc(p->connect, 31, e.index),
+                         vis_fwt::ElemAssoc(p->connect, 32, e.index)};
+    char name[9] = {};
+    std::memcpy(name, word, 8);
+    std::string source(name);
+    while (!source.empty() && source.back() == ' ') source.pop_back();
+    std::string stem = type;
+    while (!stem.empty() && stem.back() >= 'A' && stem.back() <= 'Z') stem.pop_back();
+    if (stem.empty() || stem.back() < '0' || stem.back() > '9') return;
+    if (source.compare(0, stem.size(), stem) != 0) return;
+    const std::string letters = source.substr(stem.size());
+    if (letters.find_first_not_of("RIHM") != std::string::npos) return;
+    // Where the chosen type took no hybrid form (plane stress), none is added.
+    if (letters.find('H') != std::string::npos && type.find('H') == std::string::npos &&
+        stem.compare(0, 1, "B") != 0)
+      return;
+    type = source;
+  };
   char elset[256];
   h->every = false;
   h->text.clear();
@@ -322,6 +344,7 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
       if (!heat && (e.shape >= 4 || e.planar == 1 || e.planar == 3) &&
           vis_fwt::Hybrid(p->connect, e.index))
         type += "H";
+      if (!heat) variant();
       override();
       break;
     case 2:
@@ -350,6 +373,7 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
           default:
             return false;
         }
+        variant();
       }
       override();
       break;
@@ -376,6 +400,7 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
         named("DC1D", e.n);
       else
         named("B3", e.n - 1);
+      if (!heat) variant();
       override();
       break;
     }
@@ -402,11 +427,6 @@ bool AbaElementAbaHeader(vis_ABAFwt* p, const AbaElementIn& e, int analysis, int
       Format(&h->text, "TYPE=%s, ELSET=PID%d_CID%d\n", type, e.pid, e.csys);
       return true;
     }
-    case 10:
-      h->every = true;
-      Format(&h->text, "TYPE=%s, ELSET=PID%d_ID%d\n", e.planar ? "DCOUP2D" : "DCOUP3D", e.pid,
-             e.id);
-      return true;
     case 13: {
       double mass = 0.0;
       int rot = 0;
@@ -573,7 +593,11 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       bushes(
           "bushes, whose stiffness per direction of their own system no spring of the deck "
           "takes"),
-      scalarMasses(vis_fwt::kScalarMassesLeftOut), unequalMasses(vis_fwt::kUnequalMassesLeftOut);
+      scalarMasses(vis_fwt::kScalarMassesLeftOut), unequalMasses(vis_fwt::kUnequalMassesLeftOut),
+      rigidRods("rigid rods and rigid triangles, which no coupling or element of the deck holds"),
+      solidOnShell(
+          "solids on a shell or membrane property, which no section of the deck gives "
+          "them");
   vis_fwt::Said massTerms(vis_fwt::kMassTermsLeftOut);
   // Elements written by their corners alone: counted once they are written.
   vis_fwt::AbsentMidsides byCorners;
@@ -701,7 +725,23 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
       leave(nullptr, e);
       continue;
     }
+    // A rigid rod ties the displacement along its line alone (a rigid triangle the
+    // components it names): a coupling would tie every one, a coupling element without
+    // its definition is refused.
+    if (kind == 10) {
+      leave(&rigidRods, e);
+      continue;
+    }
     in.eprop = in.pid > 0 ? static_cast<vis_EProp*>(abafwt::Lookup(p->eprops, in.pid)) : nullptr;
+    // The property's shell section would name the solid too, which the solver refuses.
+    if (kind == 1 && shape >= 4 && in.eprop) {
+      int pkind = 0;
+      vis_EPropInq(in.eprop, &pkind);
+      if (pkind == 2 || pkind == 3) {
+        leave(&solidOnShell, e);
+        continue;
+      }
+    }
     if (kind == 4) p->beamclass = std::max(p->beamclass, AbaBeamClass(in.csys));
     AbaHeader h;
     int mode = massmode;
@@ -749,7 +789,8 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
   for (const vis_fwt::LeftOut* l :
-       {&toScalarPoints, &unwritable, &noKind, &polygons, &bushes, &scalarMasses, &unequalMasses})
+       {&toScalarPoints, &unwritable, &noKind, &polygons, &bushes, &scalarMasses, &unequalMasses,
+        &rigidRods, &solidOnShell})
     l->Report("vis_ABAFwtWriteModel");
   films.Report("vis_ABAFwtWriteModel");
   byCorners.Report("vis_ABAFwtWriteModel");

@@ -1031,6 +1031,16 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
       "** property\n",
       f);
   vis_fwt::Neutral notice("section(s)", "for elements the model gives no property");
+  // A made-up section carries no orientation: the material angles of its shells are lost.
+  vis_fwt::Said anglesLeftOut(
+      "shell material angle(s) left out, the section made up for them carrying no orientation "
+      "(element ids)");
+  AbaEachUnsectioned(p, analysis, [&](int e, int, int form, int) {
+    if (form != 3 && form != 4) return;
+    double theta = 0.0;
+    vis_nasfwt::ShellMaterialAngle(p->connect, p->elemdat, e, &theta);
+    if (theta != 0.0) anglesLeftOut.Add(AbaElemIdOf(p, e));
+  });
   char elset[256];
   for (const auto& [key, group] : groups) {
     const auto [pid, form, mid] = key;
@@ -1063,6 +1073,7 @@ void AbaWriteMadeUpSections(vis_ABAFwt* p, FILE* f, int analysis)
     notice.Add(AbaElemIdOf(p, group.first));
   }
   notice.Report("vis_ABAFwtWriteModel");
+  anglesLeftOut.Report("vis_ABAFwtWriteModel");
 }
 
 // The surface sections of the surface elements (boundary and heat-transfer faces in a
@@ -1114,6 +1125,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   vis_fwt::Said anglesLeftOut(
       "shell material angle(s) left out, the section's orientation taking its first shell's "
       "angle (element ids)");
+  vis_fwt::TaperLost tapers;
   vis_fwt::Said trussTorsion(
       "rod torsion constant(s) left out, rods written as trusses carrying axial force alone "
       "(property ids)");
@@ -1231,6 +1243,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
             points.assign(1, AbaPoint{0.0, {1.0, 0.0, 0.0}});
             beamModulus.Add(pid);
           }
+          if (vis_fwt::Tapered(e)) tapers.Add(pid);
           vis_ABAFwtElsetName(p, pid, elset);
           Print(f, "*BEAM GENERAL SECTION, ELSET=%s", elset);
           const int shape = AbaPropInt(e, 81, 0);
@@ -1332,6 +1345,7 @@ void vis_ABAFwtWriteProps(vis_ABAFwt* p, FILE* f, int analysis)
   madeThickness.Report("vis_ABAFwtWriteModel");
   beamModulus.Report("vis_ABAFwtWriteModel");
   trussTorsion.Report("vis_ABAFwtWriteModel");
+  tapers.Report("vis_ABAFwtWriteModel");
   anglesLeftOut.Report("vis_ABAFwtWriteModel");
   if (springs || masses) AbaWriteSpringsMasses(p, f, &orients);
   if (gaps) AbaWriteGaps(p, f);

@@ -159,6 +159,9 @@ struct ElemPass {
       "springs, dampers and other elements of one node whose element type joins two (to "
       "ground)"};
   vis_fwt::LeftOut polygons{"polygons and polyhedra, which no element type takes"};
+  vis_fwt::Said hybrid{
+      "element(s) of a hybrid formulation written in the displacement formulation, their "
+      "element type having no mixed form"};
   vis_fwt::Neutral madeAxes{vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason};
   vis_fwt::Said anglesLeftOut{
       "shell material angle(s) left out, the deck writing no element system for them "
@@ -284,7 +287,9 @@ void WriteTypes(ElemPass& w)
     // Plane stress with its thickness in the real constant set.
     if (PlaneStressWithThickness(w.physics, feature, shape, planar)) keyopt[3] = 3;
     // A hybrid element keeps its formulation as the mixed form of its type.
-    if (w.physics == 1 && vis_fwt::Hybrid(c, e)) vis_ANSElemMixedForm(chosen, keyopt);
+    // (A type that has no mixed form, a beam's, is written in the displacement one, said.)
+    const bool mixedLost =
+        w.physics == 1 && vis_fwt::Hybrid(c, e) && !vis_ANSElemMixedForm(chosen, keyopt);
     // A spring that couples two different degrees of freedom has no ANSYS type (a spring of
     // one node, to ground, names one: it is counted as such below).
     if (feature == 9 && sub == 0 && PropInt(prop, 49, 0) != PropInt(prop, 50, 0) &&
@@ -305,6 +310,7 @@ void WriteTypes(ElemPass& w)
       if (feature != 0) w.untyped.Add(vis_ansfwt::ElemId(p, e));
       continue;
     }
+    if (mixedLost) w.hybrid.Add(vis_ansfwt::ElemId(p, e));
     if (std::strcmp(name, previous) != 0) {
       vis_ANSElemTypeFind(name, &type);
       std::strcpy(previous, name);
@@ -890,6 +896,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
   for (const vis_fwt::LeftOut* l : {&w.unwritten, &w.untyped, &w.coupling, &w.bushes,
                                     &w.scalarMasses, &w.crowded, &w.grounded, &w.polygons})
     l->Report("vis_ANSFwtWriteModel");
+  w.hybrid.Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");
   w.strainThickness.Report("vis_ANSFwtWriteModel");

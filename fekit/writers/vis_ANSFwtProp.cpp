@@ -322,6 +322,7 @@ extern "C" {
 void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f)
 {
   std::set<int> written;
+  vis_fwt::TaperLost tapers;
   if (p->eprops) {
     std::fputs("C***       Element properties\n", f);
     vis_fwt::EachEntry<vis_EProp>(p->eprops, [&](int pid, vis_EProp* prop) {
@@ -329,10 +330,13 @@ void vis_ANSFwtWriteSections(vis_ANSFwt* p, FILE* f)
       vis_EPropInq(prop, &type);
       // A membrane's property is a shell section of its thickness, as a shell's.
       if (((type == 2 || type == 3) && WriteShell(f, pid, prop)) ||
-          (type == 4 && WriteBeam(p, f, pid, prop)))
+          (type == 4 && WriteBeam(p, f, pid, prop))) {
         written.insert(pid);
+        if (type == 4 && vis_fwt::Tapered(prop)) tapers.Add(pid);
+      }
     });
   }
+  tapers.Report("vis_ANSFwtWriteModel");
   // A section the elements select that the model gives no values of (a shell of no
   // thickness, a beam of a section no form takes, a property the model does not hold): a
   // neutral one, so that no element selects a section the file does not define.

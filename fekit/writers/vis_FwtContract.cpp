@@ -14,10 +14,12 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
 #include "vis/vis_Model.h"
@@ -183,9 +185,53 @@ bool CornersOnly(int shape, int* maxi, int* maxj, int* maxk, int* n, int* nodes)
   return true;
 }
 
+bool Tapered(vis_EProp* prop)
+{
+  if (!prop) return false;
+  const auto values = [prop](int type) {
+    int flag = 0, columns = 0, locations = 0, datatype = 0;
+    vis_EPropValueFlag(prop, type, &flag);
+    if (flag != 1) return std::vector<double>{};
+    vis_EPropValueParams(prop, type, &columns, &locations, &datatype);
+    std::vector<double> v(size_t(std::max(columns, 1)) * size_t(std::max(locations, 1)) + 64, 0.0);
+    vis_EPropValueDouble(prop, type, v.data());
+    v.resize(size_t(std::max(columns, 1)) * size_t(std::max(locations, 1)));
+    return v;
+  };
+  // (An end B of zeros is one the property does not give.)
+  if (const std::vector<double> d = values(82); d.size() >= 40)
+    return !std::equal(d.begin(), d.begin() + 20, d.begin() + 20) &&
+           std::any_of(d.begin() + 20, d.begin() + 40, [](double x) { return x != 0.0; });
+  for (int type : {14, 15, 16, 18}) {
+    const std::vector<double> v = values(type);
+    if (v.size() >= 2 && v[0] != v[1] && v[1] != 0.0) return true;
+  }
+  return false;
+}
+
 bool Hybrid(vis_Connect* connect, int index)
 {
-  if (!connect || ElemAssoc(connect, 0, index) != 1) return false;
+  if (!connect) return false;
+  const int feature = ElemAssoc(connect, 0, index);
+  // A hybrid beam (its axial and shear forces interpolated apart): "B31H", "PIPE21H".
+  if (feature == 4) {
+    const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
+    char name[9] = {};
+    std::memcpy(name, word, 8);
+    for (const char* stem : {"B2", "B3", "PIPE2", "PIPE3"}) {
+      const size_t n = std::strlen(stem);
+      if (std::strncmp(name, stem, n) != 0 || name[n] < '1' || name[n] > '3') continue;
+      size_t k = n + 1;
+      for (; k < 8 && name[k] >= 'A' && name[k] <= 'Z'; ++k)
+        if (name[k] == 'H') return true;
+      return false;
+    }
+    return false;
+  }
+  if (feature != 1) return false;
+  // A reader whose format names the form apart from the type (the ANSYS mixed form) marks it
+  // as the element's technology 8.
+  if (ElemAssoc(connect, 11, index) == 8) return true;
   const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
   char name[9] = {};
   std::memcpy(name, word, 8);

@@ -16,6 +16,7 @@
 struct vis_Model;
 struct vis_GridFun;
 struct vis_Connect;
+struct vis_EProp;
 struct vsy_IntHash;
 
 namespace vis_fwt {
@@ -283,11 +284,27 @@ struct Said : Tally {
   void Report(const char* entry) const;
 };
 
+/* Whether a line property gives its end B another section than end A: its standard
+   section's dimensions (value 82, 20 an end) or its area, bending inertias or torsion
+   constant (14, 15, 16, 18, one an end) differ between the ends, end B's not all 0. */
+bool Tapered(vis_EProp* prop);
+
+/* The beam properties a writer writes uniform as end A, its file having no tapered
+   section: counted during the pass and reported once at its end, with code 0, as "%d beam
+   taper(s) left out, the section written uniform as end A's (property ids): first id= %d". */
+struct TaperLost : Said {
+  TaperLost()
+      : Said("beam taper(s) left out, the section written uniform as end A's (property ids)")
+  {}
+};
+
 /* Whether element index of the connectivity was read as one of a hybrid formulation
    (its pressure interpolated apart from its displacements): a continuum element (feature
    kind 1) whose type name, as the readers keep it in associations 31 and 32, is a hybrid
    one of the Abaqus deck, the letters after its node count holding an H ("CPE4H",
-   "C3D8RH", "C3D10MH", "CAX6H"). */
+   "C3D8RH", "C3D10MH", "CAX6H"), or whose technology (association 11) is 8, the mixed
+   displacement-pressure form of a format that names it apart from the type; or a beam
+   (feature kind 4) of a hybrid beam type ("B31H", "B32H", "PIPE31H"). */
 bool Hybrid(vis_Connect* connect, int index);
 
 /* The elements of a hybrid formulation (Hybrid) a writer writes in the plain displacement

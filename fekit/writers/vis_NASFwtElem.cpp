@@ -158,7 +158,11 @@ int SuppliedPropertyId(Supply* s, int* maxpropid, const Elem& e)
   if (found != s->byKey.end()) return s->cards[found->second].id;
   // The deck's ids start at 1; an id the model gives is kept for the first card kind that
   // names it, so that the elements keep their grouping.
-  const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid : ++*maxpropid;
+  const int id = e.pid > 0 && s->taken.insert(e.pid).second ? e.pid
+                 : s->usedPids.empty()                      ? ++*maxpropid
+                                                            : Supply::Free(&s->usedPids);
+  // (Ids counted on from the largest stay above every one taken.)
+  *maxpropid = std::max(*maxpropid, id);
   s->byKey.emplace(key, s->cards.size());
   s->cards.push_back({id, kind, mid});
   return id;
@@ -358,6 +362,11 @@ void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* f)
   vis_Connect* c = p->connect;
   int count = 0;
   vis_ConnectNumber(c, 1, &count);
+  // A grid naming a displacement system the model does not hold, or of a kind the deck has
+  // no card for, is written in the basic one (its constraints and results then read there).
+  vis_fwt::Said basic(
+      "grid(s) written in the basic displacement system, the model holding no system of the "
+      "deck's kinds by the id they name (grid ids)");
   for (int i = 1; i <= count; ++i) {
     const int kind = NodeAssoc(c, 0, i);
     if (kind != 1 && kind != 2) continue;
@@ -371,8 +380,11 @@ void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* f)
     char text[3][40];
     for (int k = 0; k < 3; ++k) vdm_FormatExp(xyz[k], 16, 0, 1, 0, text[k]);
     Print(f, "GRID*   %16d%16d%16s%16s\n", id, 0, text[0], text[1]);
-    Print(f, "*       %16s%16d\n", text[2], NodeAssoc(c, 4, i));
+    const int cd = NodeAssoc(c, 4, i), written = vis_nasfwt::DeckSystem(p, cd);
+    if (cd > 0 && written == 0) basic.Add(id);
+    Print(f, "*       %16s%16d\n", text[2], written);
   }
+  basic.Report("vis_NASFwtWriteModel");
 }
 
 void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* f)
@@ -424,7 +436,8 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   vis_fwt::LeftOut polygons("polygons and polyhedra, which the deck has no card for"),
       noCard("of a kind the deck has no card for"),
       scalars("scalar elements other than springs, bushes and dampers"),
-      undirected("springs and dampers of no degrees of freedom (read with no behaviour)");
+      undirected("springs and dampers of no degrees of freedom (read with no behaviour)"),
+      rigid("rigid elements of a pattern no rigid card of the deck holds");
   vis_fwt::Said noAmbient(
       "convection condition(s) left out, the model giving the heat-transfer face no ambient "
       "point");
@@ -449,7 +462,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     if (e.n < 0 || e.n > maxnode) continue;
     e.first[0] = e.n > 0 ? e.nodes[0] : 0;
     e.first[1] = e.n > 1 ? e.nodes[1] : 0;
-    e.disp = e.first[0] > 0 ? NodeAssoc(c, 4, e.first[0]) : 0;
+    e.disp = e.first[0] > 0 ? vis_nasfwt::DeckSystem(p, NodeAssoc(c, 4, e.first[0])) : 0;
     e.id = p->elemnums->Of(index);
     if (e.id == 0) e.id = ++p->maxelemid;
     e.pid = ElemAssoc(c, 2, index);
@@ -490,12 +503,16 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
           break;
         }
         // An element of no kind (0) is no element of the model's mesh: nothing to say.
-        if (!vis_nasfwt::WriteOtherCard(p, f, e) && e.feature != 0) noCard.Add(e.id);
+        if (!vis_nasfwt::WriteOtherCard(p, f, e)) {
+          if (e.feature != 0) (e.feature == 10 ? rigid : noCard).Add(e.id);
+        } else if (e.feature == 4 && vis_fwt::Hybrid(c, index)) {
+          hybrid.Add(e.id);
+        }
         if (e.feature == 9 && vis_nasfwt::ScalarCard(e.special, e.prop) == 0) scalars.Add(e.id);
         break;
     }
   }
-  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected})
+  for (const vis_fwt::LeftOut* l : {&polygons, &noCard, &scalars, &undirected, &rigid})
     l->Report("vis_NASFwtWriteModel");
   noAmbient.Report("vis_NASFwtWriteModel");
   byCorners.Report("vis_NASFwtWriteModel");

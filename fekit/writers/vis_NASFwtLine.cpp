@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "vis/vis_Connect.h"
@@ -61,7 +62,7 @@ int DispSystem(vis_NASFwt* p, int index)
 {
   int value = 0;
   if (index > 0) vis_ConnectNodeAssoc(p->connect, 4, 1, &index, &value);
-  return value;
+  return vis_nasfwt::DeckSystem(p, value);
 }
 
 void Remember(vis_NASFwt* p, int pid, int card)
@@ -122,11 +123,13 @@ bool Orientation(vis_NASFwt* p, const Elem& e, double x1[3], double x2[3], doubl
   return err == 0;
 }
 
-void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
+// A bar or beam as CBAR or CBEAM; false when a system it needs is missing (the pass counts
+// it as left out).
+bool WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
 {
-  if (e.n != 2) return;
+  if (e.n != 2) return false;
   double x1[3], x2[3], v[3];
-  if (!Orientation(p, e, x1, x2, v)) return;
+  if (!Orientation(p, e, x1, x2, v)) return false;
   // A beam the model gives no orientation: the axis every writer makes up, said.
   if (vis_nasfwt::BeamGivenNoAxis(e.csys, e.orient, e.vector, x1, x2)) {
     double x[3] = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]}, n1[3];
@@ -135,7 +138,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     vis_nasfwt::MadeUpBeamAxis(x, n1);
     int err = 0;
     vis_NASFwtToSystem(p, e.disp, x1, n1, v, &err);
-    if (err) return;
+    if (err) return false;
     if (p->madeaxes) p->madeaxes->Add(e.id);
   }
   int releases = 0;
@@ -152,7 +155,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     int ea = 0, eb = 0;
     vis_NASFwtToSystem(p, e.disp, x1, w, wa, &ea);
     vis_NASFwtToSystem(p, DispSystem(p, e.first[1]), x2, w + 3, wb, &eb);
-    if (ea || eb) return;
+    if (ea || eb) return false;
   }
   const bool bar = Named(e, "CBAR");
   Remember(p, e.pid, bar ? vis_nasfwt::kCardBar : vis_nasfwt::kCardBeam);
@@ -162,7 +165,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     Print(f, "%8d\n", e.orient);
   else
     vis_NASFwtWriteReals8(f, 0, 3, v, 1);
-  if (releases == 0 && !offset) return;
+  if (releases == 0 && !offset) return true;
   std::fputs("        ", f);
   if (releases != 0)
     Print(f, "%8d%8d", Digits(releases & 63), Digits((releases >> 6) & 63));
@@ -173,6 +176,7 @@ void WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
     vis_NASFwtWriteReals8(f, 0, 3, wb, 0);
   }
   std::fputc('\n', f);
+  return true;
 }
 
 // A rod (a line element of special type 1: axial and torsional stiffness only) as CROD,
@@ -272,37 +276,91 @@ void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
   vis_NASFwtWriteReals8(f, 0, 3, d.data(), 1);
 }
 
-void WriteRigid(FILE* f, const Elem& e)
+// The (grid, components) pairs of a card that holds three of them a line in fields 3 to 8,
+// field 2 of each line after the first holding word (the first line's field 2 its id).
+void WritePairs(FILE* f, const std::vector<std::pair<int, int>>& pairs, bool fresh,
+                const char* word)
 {
-  if (e.n < 1) return;
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    if (k % 3 == 0 && (k > 0 || fresh)) {
+      Print(f, "\n        %-8s", k == 0 ? word : "");
+    }
+    Print(f, "%8d", pairs[k].first);
+    if (pairs[k].second)
+      Print(f, "%8d", Digits(pairs[k].second));
+    else
+      std::fputs("        ", f);
+  }
+}
+
+// A rigid element as the card of its pattern; false when no card holds it (the pass
+// counts it as left out).
+bool WriteRigid(FILE* f, const Elem& e)
+{
+  if (e.n < 1) return false;
   const int n = e.n;
   const int* N = e.nodes;
   const std::vector<int> count = PropInts(e.prop, 83);
   int groups = count.empty() ? 0 : count[0];
   const std::vector<int> a85 = PropInts(e.prop, 85), b86 = PropInts(e.prop, 86);
   if (e.special == 2) {
+    // A rigid triangle: each grid's independent and dependent components.
+    if (n == 3 && e.prop && a85.size() >= 3 && b86.size() >= 3) {
+      Print(f, "RTRPLT  %8d%8d%8d%8d", e.id, N[0], N[1], N[2]);
+      for (const std::vector<int>* masks : {&a85, &b86}) {
+        if (masks == &b86) std::fputs("        \n        ", f);
+        for (int k = 0; k < 3; ++k)
+          if ((*masks)[size_t(k)])
+            Print(f, "%8d", Digits((*masks)[size_t(k)]));
+          else
+            std::fputs("        ", f);
+      }
+      std::fputc('\n', f);
+      return true;
+    }
     // A rigid rod without both masks has no defined card: none is written.
-    if (!e.prop || a85.size() < 2 || b86.size() < 2 || n < 2) return;
+    if (!e.prop || a85.size() < 2 || b86.size() < 2 || n < 2) return false;
     if (a85[0] == 7 && a85[1] == 0)
       Print(f, "RROD    %8d%8d%8d        %8d\n", e.id, N[0], N[1], Digits(b86[1]));
     else if (a85[0] == 0 && a85[1] == 7)
       Print(f, "RROD    %8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(b86[0]));
-    return;
+    else
+      return false;
+    return true;
   }
   if (e.special == 0) {
     const std::vector<int> A = PerNode<int>({63, 0}, a85, n), B = PerNode<int>({0, 63}, b86, n);
     if (Named(e, "RBAR") && A[0] == 63 && n >= 2) {
       Print(f, "RBAR    %8d%8d%8d%8d\n", e.id, N[0], N[1], 123456);
-    } else if (A[0] == 63) {
+      return true;
+    }
+    if (A[0] == 63 && !Named(e, "RBE1")) {
       Print(f, "RBE2    %8d%8d%8d", e.id, N[0], Digits(B[1]));
       FieldList list{f, 5};
       for (int k = 1; k < n; ++k) list.Int(N[k]);
       list.End();
-    } else if (n == 2) {
+      return true;
+    }
+    if (n == 2 && !Named(e, "RBE1")) {
       Print(f, "RBAR    %8d%8d%8d%8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(A[0]), Digits(A[1]),
             Digits(B[0]), Digits(B[1]));
+      return true;
     }
-    return;
+    // Otherwise an RBE1: the grids of independent components, then after UM those of
+    // dependent ones (a grid may be both); its independent components make six.
+    std::vector<std::pair<int, int>> in, dep;
+    int independent = 0;
+    for (int k = 0; k < n; ++k) {
+      if (A[size_t(k)]) in.emplace_back(N[k], A[size_t(k)]);
+      if (B[size_t(k)]) dep.emplace_back(N[k], B[size_t(k)]);
+      for (int bit = 0; bit < 6; ++bit) independent += (A[size_t(k)] >> bit) & 1;
+    }
+    if (in.empty() || dep.empty() || independent != 6) return false;
+    Print(f, "RBE1    %8d", e.id);
+    WritePairs(f, in, false, "");
+    WritePairs(f, dep, true, "UM");
+    std::fputc('\n', f);
+    return true;
   }
   if (e.special == 1 || e.special == 4) {
     const std::vector<int> A = PerNode<int>({0, 63}, a85, n), B = PerNode<int>({63, 0}, b86, n);
@@ -318,7 +376,9 @@ void WriteRigid(FILE* f, const Elem& e)
       list.Int(N[k - 1]);
     }
     list.End();
+    return true;
   }
+  return false;
 }
 
 void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
@@ -551,6 +611,14 @@ bool BeamAxisRule(int code)
   return std::find(std::begin(kRules), std::end(kRules), code) != std::end(kRules);
 }
 
+int DeckSystem(vis_NASFwt* p, int id)
+{
+  vis_CoordSys* cs = id > 0 ? System(p->coordsys, id) : nullptr;
+  int type = 0;
+  if (cs) vis_CoordSysInq(cs, &type);
+  return type == 1 || type == 2 || type == 4 ? id : 0;
+}
+
 bool BeamGivenNoAxis(int csys, int orient, const double vector[3], const double x1[3],
                      const double x2[3])
 {
@@ -627,11 +695,11 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
 {
   switch (e.feature) {
     case 4:
-      if (e.special == 1)
+      if (e.special == 1) {
         WriteRod(p, f, e);
-      else
-        WriteBeam(p, f, e);
-      return true;
+        return true;
+      }
+      return WriteBeam(p, f, e);
     case 5:
       if (e.n == 2) Print(f, "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
       return true;
@@ -657,8 +725,7 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       }
       return true;
     case 10:
-      WriteRigid(f, e);
-      return true;
+      return WriteRigid(f, e);
     case 13:
       WriteMass(p, f, e);
       return true;

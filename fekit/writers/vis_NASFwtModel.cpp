@@ -9,7 +9,9 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_GridFunIds.h"
+#include "vis/vis_EProp.h"
 #include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_SProp.h"
 #include "vis_FwtContract.h"
@@ -465,6 +467,36 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   p->maxmatid = LargestKey(p->mprop);
   delete p->supply;
   p->supply = new vis_nasfwt::Supply();
+  // The ids in use, of which a made-up card takes the smallest free one.
+  if (p->eprop)
+    vis_nasfwt::EachInTable<vis_EProp>(p->eprop, [&](int key, vis_EProp* prop) {
+      p->supply->usedPids.insert(key);
+      p->supply->usedMids.insert(vis_nasfwt::GivenMaterial(prop));
+      for (int mid : vis_nasfwt::PropInts(prop, 99)) p->supply->usedMids.insert(mid);
+    });
+  if (p->mprop)
+    vis_nasfwt::EachInTable<vis_MProp>(
+        p->mprop, [&](int key, vis_MProp*) { p->supply->usedMids.insert(key); });
+  for (int e = 1; e <= p->numelem; ++e) {
+    int pid = 0, mid = 0;
+    vis_GridFunElemAssoc(p->gridfun, 2, 1, &e, &pid);
+    vis_GridFunElemAssoc(p->gridfun, 1, 1, &e, &mid);
+    p->supply->usedPids.insert(pid);
+    p->supply->usedMids.insert(mid);
+  }
+  // A material id the small fields of the property cards cannot hold is written under the
+  // smallest free id, said.
+  vis_fwt::Said renumbered(
+      "material id(s) of more than eight digits written under the smallest free ids, the "
+      "property cards' fields holding eight");
+  std::vector<int> large(p->supply->usedMids.upper_bound(99999999), p->supply->usedMids.end());
+  for (int mid : large) {
+    const int id = vis_nasfwt::Supply::Free(&p->supply->usedMids);
+    p->supply->deckMid[mid] = id;
+    p->supply->modelMid[id] = mid;
+    renumbered.Add(mid);
+  }
+  renumbered.Report("vis_NASFwtWriteModel");
 
   p->soltype = 0;
   p->analtype = 1;

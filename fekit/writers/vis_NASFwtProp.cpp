@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,28 @@ struct PropPass {
   }
   // The material a structural property card names: its own, or else the one made up for
   // the cards naming none (a card naming material 0 names what no deck defines).
+  // The id the deck writes a model's material under, and the model's id of a deck's.
+  int Deck(int mid) const
+  {
+    if (!p->supply) return mid;
+    const auto it = p->supply->deckMid.find(mid);
+    return it != p->supply->deckMid.end() ? it->second : mid;
+  }
+  int Model(int mid) const
+  {
+    if (!p->supply) return mid;
+    const auto it = p->supply->modelMid.find(mid);
+    return it != p->supply->modelMid.end() ? it->second : mid;
+  }
   int Material(int mid)
   {
-    if (mid > 0) return mid;
-    if (neutral == 0) neutral = ++p->maxmatid;
+    if (mid > 0) return Deck(mid);
+    if (neutral == 0) {
+      std::set<int>& used = p->supply->usedMids;
+      for (const auto& [id, how] : named) used.insert(id);
+      neutral = vis_nasfwt::Supply::Free(&used);
+      p->maxmatid = std::max(p->maxmatid, neutral);
+    }
     return neutral;
   }
 };
@@ -249,6 +268,37 @@ void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
     std::fputc('\n', f);
 }
 
+// A PBEAML of two ends: end A's dimensions and NSM, then "YES", X/XB 1.0 and end B's, the
+// fields running on over continuation lines (an NSM of 0 left blank).
+void WriteTaperedSection(FILE* f, int pid, int mid, const char* name, const std::vector<double>& a,
+                         double nsmA, const std::vector<double>& b, double nsmB)
+{
+  Print(f, "PBEAML  %8d%8d        %8s\n        ", pid, mid, name);
+  int field = 0;
+  const auto next = [&]() {
+    if (field > 0 && field % 8 == 0) std::fputs("\n        ", f);
+    ++field;
+  };
+  const auto real = [&](double v) {
+    next();
+    vis_NASFwtWriteReal8(f, 0, v, 0);
+  };
+  const auto mass = [&](double v) {
+    if (v != 0.0)
+      real(v);
+    else
+      next(), std::fputs("        ", f);
+  };
+  for (double v : a) real(v);
+  mass(nsmA);
+  next();
+  std::fputs("YES     ", f);
+  real(1.0);
+  for (double v : b) real(v);
+  mass(nsmB);
+  std::fputc('\n', f);
+}
+
 // False when the property has a section that no card form takes, and no card is written.
 bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
 {
@@ -263,6 +313,16 @@ bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     if (Int(prop, 102, 0) != 0 || Int(prop, 103, 0) != 0 ||
         !StandardSection(section, Real(prop, 104, 0, 0.0), D, &name, &out))
       return false;
+    // A tapered beam: end B as the station at X/XB 1 after end A's dimensions and NSM.
+    const char* nameB = nullptr;
+    std::vector<double> outB;
+    if (!bar && vis_fwt::Tapered(prop) &&
+        StandardSection(section, Real(prop, 104, 0, 0.0), D + 20, &nameB, &outB) &&
+        std::strcmp(name, nameB) == 0 && outB.size() == out.size()) {
+      WriteTaperedSection(f, pid, mid, name, out, Real(prop, 11, 0, 0.0), outB,
+                          Real(prop, 11, 1, 0.0));
+      return true;
+    }
     WriteStandardSection(f, pid, mid, bar, name, out, Real(prop, 11, 0, 0.0));
     return true;
   }
@@ -452,7 +512,8 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
   // shell its first ply's.
   const int given = vis_nasfwt::GivenMaterial(prop);
   const bool shellMaterial = kind == 2 && (Int(prop, 1, 0) > 0 || Int(prop, 2, 0) > 0);
-  const int mid = kind >= 1 && kind <= 5 && !shellMaterial ? pass->Material(given) : given;
+  const int mid =
+      kind >= 1 && kind <= 5 && !shellMaterial ? pass->Material(given) : pass->Deck(given);
   char t[16];
   switch (kind) {
     case 1:
@@ -481,7 +542,8 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
       break;
     case 2: {
       if (WriteLaminate(p, f, prop, pid, pass)) break;
-      const int mid2 = Int(prop, 1, mid), mid3 = Int(prop, 2, mid), extra = Int(prop, 3, 0);
+      const int mid2 = pass->Deck(Int(prop, 1, mid)), mid3 = pass->Deck(Int(prop, 2, mid)),
+                extra = pass->Deck(Int(prop, 3, 0));
       Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid,
             vis_NASFwtFormatReal8(vis_nasfwt::ShellThickness(prop), t), mid2);
       vis_NASFwtWriteReal8(f, 0, Real(prop, 10, 0, 1.0), 0);
@@ -735,21 +797,22 @@ void vis_NASFwtWritePropMat(vis_NASFwt* p, FILE* f)
   if (supplied) WriteSuppliedProperties(p, f, &pass);
   std::vector<std::pair<int, int>> missing, unwritten;
   for (const auto& [mid, how] : pass.named)
-    if (!vis_fwt::Lookup(p->mprop, mid)) missing.emplace_back(mid, how);
+    if (!vis_fwt::Lookup(p->mprop, pass.Model(mid))) missing.emplace_back(mid, how);
   if (p->mprop || !missing.empty()) std::fputs("$          Material properties\n", f);
   std::map<int, int> written;
   vis_fwt::Neutral modulus("material modulus(es)", vis_fwt::kMadeUpModulusReason);
   if (p->mprop)
     vis_nasfwt::EachInTable<vis_MProp>(p->mprop, [&](int mid, vis_MProp* m) {
-      const auto named = pass.named.find(mid);
+      const int deck = pass.Deck(mid);
+      const auto named = pass.named.find(deck);
       const bool structural = named != pass.named.end() && (named->second & kNamedStructural);
-      written[mid] |= WriteMaterial(f, m, mid, pass.use, structural, &modulus);
+      written[deck] |= WriteMaterial(f, m, deck, pass.use, structural, &modulus);
     });
   modulus.Report(kPropMatEntry);
   // A material the model holds whose cards do not give what the property cards naming it
   // need (a hyperelastic law alone, a fluid, a conductivity of a table).
   for (const auto& [mid, how] : pass.named)
-    if (vis_fwt::Lookup(p->mprop, mid) && (how & ~written[mid]) != 0)
+    if (vis_fwt::Lookup(p->mprop, pass.Model(mid)) && (how & ~written[mid]) != 0)
       unwritten.emplace_back(mid, how & ~written[mid]);
   if (!missing.empty()) WriteSuppliedMaterials(p, f, missing, pass.use, false);
   if (!unwritten.empty()) WriteSuppliedMaterials(p, f, unwritten, pass.use, true);

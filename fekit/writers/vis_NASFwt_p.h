@@ -149,6 +149,20 @@ struct Supply {
   // (id the model gives, element card, element material) -> index
   std::map<std::tuple<int, int, int>, int> byKey;
   std::set<int> taken;  // model ids a card kept
+  // The property and material ids in use (the model's, and those elements and cards name),
+  // where a file fills them in: a made-up card takes the smallest id free of them, so that
+  // it fits its field however large the model's ids are.
+  std::set<int> usedPids, usedMids;
+  // Material ids of more than eight digits, which no small field holds, and the free ids the
+  // deck writes them under (model id -> deck id, and back).
+  std::map<int, int> deckMid, modelMid;
+  static int Free(std::set<int>* used)
+  {
+    int id = 1;
+    for (auto it = used->lower_bound(1); it != used->end() && *it == id; ++it) ++id;
+    used->insert(id);
+    return id;
+  }
 };
 
 /* The property id element e's card names: its own when the model holds the property
@@ -233,6 +247,11 @@ bool AcrossBeam(const double r[3], const double x[3], double n1[3]);
    own geometry (-1, -3, -5, -9, -14, -17, -27): every other code needs a node, a vector or a
    system to give any. */
 bool BeamAxisRule(int code);
+
+/* The displacement system id a grid of the deck names: id where the model holds it as a
+   system the deck writes a card for (rectangular, cylindrical, spherical from z), else 0,
+   the basic system. */
+int DeckSystem(vis_NASFwt* p, int id);
 
 /* Whether the model gives a beam from x1 to x2 no orientation: no orientation node, no
    system of its own (csys positive), no vector across it and no rule of its element system

@@ -380,6 +380,9 @@ void CoordSys(vis_SDRCLwt* p, FILE* f)
   // Kit types 1 to 3 are the file's 0 Cartesian, 1 cylindrical and 2 spherical; the others
   // have no type in the file and are left out, and without a system left no dataset is.
   bool header = false;
+  // (The nodes naming one keep its id: the file then names a system it does not hold.)
+  vis_fwt::Said leftOut(
+      "coordinate system(s) left out, of a kind the universal file has no type for (system ids)");
   vsy_HashTableInitIter(p->coordsys);
   for (;;) {
     int key = 0;
@@ -389,7 +392,10 @@ void CoordSys(vis_SDRCLwt* p, FILE* f)
     vis_CoordSys* cs = static_cast<vis_CoordSys*>(data);
     int type = 0;
     vis_CoordSysInq(cs, &type);
-    if (type < 1 || type > 3) continue;
+    if (type < 1 || type > 3) {
+      leftOut.Add(key);
+      continue;
+    }
     if (!header) {
       std::fputs(vis_sdrclwt::kDelimiter, f);
       std::fputs("    18\n", f);
@@ -404,6 +410,7 @@ void CoordSys(vis_SDRCLwt* p, FILE* f)
     for (int k = 0; k < 3; ++k) vis_SDRCLwtPutReal13(f, o[k] + axes[6 + k], k == 2);
   }
   if (header) std::fputs(vis_sdrclwt::kDelimiter, f);
+  leftOut.Report("vis_SDRCLwtWriteModel");
 }
 
 }  // namespace vis_sdrclwt

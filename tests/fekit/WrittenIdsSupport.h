@@ -1,10 +1,8 @@
 #pragma once
 // The element numbers the model writers give a connectivity's elements: each its user id,
 // but an element whose id an element before it holds (or of no id) takes the smallest number
-// no element of the model holds; and the card name a reader filed an element under.
-#include <cstring>
+// no element of the model holds.
 #include <set>
-#include <string>
 #include <vector>
 
 #include "vis/vis_Connect.h"
@@ -28,20 +26,6 @@ inline std::vector<int> WrittenElemIds(vis_Connect* c)
     held.insert(next);
   }
   return ids;
-}
-
-// The card or type name a reader filed element e under (associations 31 and 32), without its
-// blanks.
-inline std::string ElemCardName(vis_Connect* c, int e)
-{
-  int word[2] = {0, 0};
-  vis_ConnectElemAssoc(c, 31, 1, &e, &word[0]);
-  vis_ConnectElemAssoc(c, 32, 1, &e, &word[1]);
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 }  // namespace kittest

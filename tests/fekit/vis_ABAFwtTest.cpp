@@ -571,8 +571,9 @@ TEST(ABAFwtElements, TypeChoiceByKindShapeAndDeck)
       {"truss", 1, 0, 2, 5, 0, "TYPE=T3D2, ELSET=PID3\n", "TYPE=DC1D2, ELSET=PID3\n"},
       {"spring point", 0, 0, 1, 9, 0, "TYPE=SPRING1, ELSET=PID3_CID0\n",
        "TYPE=SPRING1, ELSET=PID3_CID0\n"},
-      {"coupling element 3D", 1, 0, 2, 10, 0, "TYPE=DCOUP3D, ELSET=PID3_ID1\n",
-       "TYPE=DCOUP3D, ELSET=PID3_ID1\n"},
+      // A rigid element of no coupling's pattern: a coupling element without its definition
+      // would be refused, so none is written (and it is counted).
+      {"rigid element of another pattern", 1, 0, 2, 10, 0, "", ""},
       {"kind 11", 1, 0, 2, 11, 0, "", ""},
   };
   for (const Row& r : rows)
@@ -871,11 +872,8 @@ TEST(ABAFwtSets, TheLargestElementThroughEverySection)
   vsy_HashTableInsert(m.Table(2310), 1, mat);
   m.Set(2116, 1, "none", {1}, 3, {1});
   const std::string deck = m.Write();
-  std::string line = "2,";
-  for (int k = 1; k <= n; ++k)
-    line += " " + std::to_string(k) + (k == n ? "\n" : k % 16 == 0 ? ",\n" : ",");
-  EXPECT_EQ(Section(deck, "**         Elements"),
-            "**         Elements\n*ELEMENT, TYPE=DCOUP3D, ELSET=PID1_ID2\n" + line);
+  // (Element 2, a rigid element of no coupling's pattern, is no element of the deck.)
+  EXPECT_EQ(Section(deck, "**         Elements"), "**         Elements\n");
   std::string expected = "**         Kinematic couplings\n*SURFACE, TYPE=NODE, NAME=COUP_SURF_1\n";
   for (int k = 2; k <= n; ++k) expected += std::to_string(k) + ", 1.000000\n";
   expected += "*COUPLING, CONSTRAINT NAME=COUP_ELEM_1, REF NODE=1, SURFACE=COUP_SURF_1\n";

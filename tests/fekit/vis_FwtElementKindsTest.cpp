@@ -20,6 +20,7 @@
 
 #include "BeamAxisSupport.h"
 #include "DynaDeckCrossRef.h"
+#include "ElemLookupSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
 #include "TempDir.h"
@@ -48,7 +49,7 @@ int Assoc(vis_Connect* c, int type, int e)
 
 std::string CardName(vis_Connect* c, int e)
 {
-  return kittest::ElemCardName(c, e);
+  return kittest::ElemTypeName(c, e);
 }
 
 // The index of the element of a user id (the first), 0 none.
@@ -56,11 +57,7 @@ int IndexOf(vis_Model* model, int id)
 {
   vis_Connect* c = nullptr;
   vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
-  int n = 0;
-  if (c) vis_ConnectNumber(c, 4, &n);
-  for (int e = 1; e <= n; ++e)
-    if (Assoc(c, 10, e) == id) return e;
-  return 0;
+  return c ? kittest::ElemIndexOfId(c, id) : 0;
 }
 
 // The user ids of the model's elements of a kind (feature) other than rigid and constraint

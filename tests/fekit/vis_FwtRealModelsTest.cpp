@@ -28,6 +28,7 @@
 
 #include "BeamAxisSupport.h"
 #include "DynaDeckCrossRef.h"
+#include "ElemLookupSupport.h"
 #include "FileSizeLimitSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
@@ -58,28 +59,11 @@ using kittest::ModelFile;
 using kittest::ModelFormat;
 using kittest::TempDir;
 
-int RtElemAssoc(vis_Connect* c, int type, int index)
-{
-  int v = 0;
-  vis_ConnectElemAssoc(c, type, 1, &index, &v);
-  return v;
-}
-
+const auto RtElemAssoc = kittest::AxisAssoc;
 // The card name the deck reader filed an element under, without its blanks.
-std::string RtCardName(vis_Connect* c, int index)
-{
-  return kittest::ElemCardName(c, index);
-}
-
+const auto RtCardName = kittest::ElemTypeName;
 // The index of the element of a user id; 0 when none.
-int RtElemIndex(vis_Connect* c, int id)
-{
-  int n = 0;
-  vis_ConnectNumber(c, 4, &n);
-  for (int e = 1; e <= n; ++e)
-    if (RtElemAssoc(c, 10, e) == id) return e;
-  return 0;
-}
+const auto RtElemIndex = kittest::ElemIndexOfId;
 
 double RtPropReal(vis_Model* model, int pid, int type)
 {
@@ -1732,6 +1716,56 @@ void RtCheckChains(ModelFormat format, vis_Model* model, const std::string& stem
   }
 }
 
+// The chains that used to lose an element's kind or formulation: NASTRAN (a deck or OUTPUT2)
+// -> universal -> NASTRAN keeps every bar and beam by id (or the notices count it as left
+// out), Abaqus -> ANSYS -> Abaqus every hybrid element hybrid.
+void RtCheckFormulationChains(ModelFormat format, vis_Model* model, const std::string& stem)
+{
+  struct Step {
+    int type;
+    ModelFormat format;
+    const char* ext;
+  };
+  std::vector<Step> chain;
+  if (format == ModelFormat::kNastran || format == ModelFormat::kOutput2)
+    chain = {{14, ModelFormat::kUniversal, "unv"}, {18, ModelFormat::kNastran, "bdf"}};
+  if (format == ModelFormat::kAbaqus || format == ModelFormat::kAbaqusResult)
+    chain = {{22, ModelFormat::kAnsys, "cdb"}, {13, ModelFormat::kAbaqus, "inp"}};
+  if (chain.empty()) return;
+  SCOPED_TRACE("formulation chain " + stem);
+  std::unique_ptr<ModelFile> last;
+  vis_Model* from = model;
+  int k = 0, leftOut = 0;
+  for (const Step& s : chain) {
+    const std::string out = stem + "_" + std::to_string(k++) + "." + s.ext;
+    kittest::ErrorRecorder errors;
+    vis_ModelWrite(from, s.type, out.c_str());
+    ASSERT_EQ(vis_ModelError(from), 0);
+    leftOut += RtNoticed(errors.All(), " element(s) left out");
+    last = std::make_unique<ModelFile>(s.format, out);
+    ASSERT_EQ(last->code, 0);
+    from = last->model;
+  }
+  vis_Connect* a = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&a));
+  vis_Connect* b = last->Connect();
+  int n = 0, beams = 0, kept = 0, hybrids = 0, plain = 0;
+  vis_ConnectNumber(a, 4, &n);
+  for (int e = 1; e <= n; ++e) {
+    const int eb = RtElemIndex(b, RtElemAssoc(a, 10, e));
+    if (chain.back().type == 18 && RtElemAssoc(a, 0, e) == 4 && RtElemAssoc(a, 12, e) != 1) {
+      ++beams;
+      kept += eb != 0 && RtElemAssoc(b, 0, eb) == 4;
+    }
+    if (chain.back().type == 13 && vis_fwt::Hybrid(a, e)) {
+      ++hybrids;
+      plain += eb == 0 || !vis_fwt::Hybrid(b, eb);
+    }
+  }
+  EXPECT_LE(beams - kept, leftOut) << "bars and beams lost";
+  EXPECT_EQ(plain, 0) << "of " << hybrids << " hybrid elements";
+}
+
 // The shells' material angles and the beams' axes of a model written by a deck or the
 // OUTPUT2 export and read back, against the model's: each shell's angle kept by the NASTRAN
 // deck and the OUTPUT2 export, counted as left out by the ANSYS deck (the Abaqus deck: every
@@ -1784,6 +1818,29 @@ void RtCompareAxes(vis_Model* model, int type, const std::string& out, ModelForm
     if (kittest::AxisDegrees(kittest::BeamAxis(back.model, b, e), given) > 1.0)
       fault("beam axis turned", id);
   }
+}
+
+// The plane-strain and plane-stress elements of a model (plane continuum elements) the
+// OUTPUT2 export writes as shells, against the count its notice gives.
+std::string RtPlaneFaults(vis_Connect* a, const std::vector<std::string>& notices)
+{
+  int n = 0, planes = 0;
+  vis_ConnectNumber(a, 4, &n);
+  for (int e = 1; e <= n; ++e) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(a, e, &shape, &maxi, &maxj, &maxk);
+    const int planar = RtElemAssoc(a, 25, e);
+    if (RtElemAssoc(a, 0, e) == 1 && (shape == 2 || shape == 3) && planar >= 0 && planar <= 2 &&
+        maxi <= 3)
+      ++planes;
+  }
+  int noticed = 0;
+  for (const std::string& s : notices)
+    if (s.find("plane-strain and plane-stress element(s) written as shells") != std::string::npos)
+      noticed += std::atoi(s.c_str());
+  return noticed == planes
+             ? ""
+             : std::to_string(planes) + " plane, " + std::to_string(noticed) + " noticed";
 }
 
 struct RtInput {
@@ -1900,6 +1957,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
     }
     RtCheckDynaDeck(in.model, dir.File("rt" + std::to_string(&input - inputs) + ".k"));
     RtCheckChains(input.format, in.model, dir.File("rc" + std::to_string(&input - inputs)));
+    RtCheckFormulationChains(input.format, in.model,
+                             dir.File("rf" + std::to_string(&input - inputs)));
     for (const RtOutput& output : outputs) {
       if (!input.sample && !output.every) continue;
       SCOPED_TRACE(output.type);
@@ -1937,9 +1996,16 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
         if (r.code != 0 && failure.empty()) failure = r.message;
       // The elements the notices say are left out (those written by their corners are
       // written).
-      int noticed = 0, renumbered = 0;
+      int noticed = 0, renumbered = 0, rigidNoticed = 0;
       for (const kittest::Report& r : errors.All()) {
         notices = notices || r.code == 0;
+        // Rigid elements, which the NASTRAN and Abaqus decks write as constraints, are counted
+        // apart.
+        if ((output.type == 18 || output.type == 13) && r.code == 0 &&
+            r.message.find(" element(s) left out, rigid") != std::string::npos) {
+          rigidNoticed += std::atoi(r.message.c_str());
+          continue;
+        }
         if (r.code == 0 && r.message.find(" element(s) numbered anew") != std::string::npos)
           renumbered += std::atoi(r.message.c_str());
         if (r.code == 0 && r.message.find(" element(s) left out") != std::string::npos &&
@@ -1973,6 +2039,8 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
                   "); ";
         EXPECT_EQ(text, "") << "axes and angles";
       }
+      if (output.type == 10 && wcode == 0)
+        EXPECT_EQ(RtPlaneFaults(a, noticeTexts), "") << "plane elements";
       if (output.type == 10 || output.type == 16) {
         RtCompareById(in.model, out, output.format, wcode, noticed, renumbered, madeUp);
         // An export names only the grids, properties and materials it holds, as a deck does.
@@ -2043,6 +2111,13 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
           continue;
         }
         seen.insert(it->second);
+        // Written in its own format, an element keeps its formulation (the type it was read
+        // under, its letters of reduced integration, incompatible modes or hybrid form).
+        if (output.type == 13 &&
+            (input.format == ModelFormat::kAbaqus || input.format == ModelFormat::kAbaqusResult))
+          if (const std::string ta = RtCardName(a, it->second), tb = RtCardName(b, e);
+              ta != tb && RtElemAssoc(a, 0, it->second) >= 1 && RtElemAssoc(a, 0, it->second) <= 4)
+            fault("formulation " + ta + " as " + tb, id);
         // A hybrid element stays one in the Abaqus deck; the NASTRAN deck, of no hybrid form,
         // counts it.
         if (vis_fwt::Hybrid(a, it->second)) {
@@ -2121,6 +2196,22 @@ TEST(FwtReadBack, RealModelsWrittenByEveryWriterReadBack)
       if (noticed != lost)
         fault("left out " + std::to_string(lost) + ", noticed " + std::to_string(noticed),
               firstLost);
+      // The rigid elements no card or coupling of the deck holds are counted: in the NASTRAN
+      // deck those not read back, in the Abaqus deck those of no coupling's pattern (rigid
+      // rods and triangles).
+      if (output.type == 18 || output.type == 13) {
+        int rigid = 0;
+        for (int e = 1; e <= ea; ++e) {
+          if (original[size_t(e - 1)].feature != 10) continue;
+          const int special = RtElemAssoc(a, 12, e);
+          rigid +=
+              output.type == 18 ? !seen.count(e) : special != 0 && special != 1 && special != 4;
+        }
+        if (rigid != rigidNoticed)
+          fault("rigid left out " + std::to_string(rigid) + ", noticed " +
+                    std::to_string(rigidNoticed),
+                0);
+      }
       if (output.type == 18 && RtNoticed(written, " of a hybrid formulation") != hybrids)
         fault("hybrids " + std::to_string(hybrids) + " not counted", 0);
       std::string text;

@@ -49,7 +49,8 @@ TEST(NASFwtElem, GridPointsScalarPointsAndMissingNodes)
   vis_ConnectSetNodeAssoc(m.c, 0, 4, 0);
   const std::vector<std::string> expected = {
       "GRID*                  7               0 1.5000000000E+0 0.0000000000E+0",
-      "*       -2.5000000000E-1               3",
+      // The model holds no system 3: the grid is written in the basic one (and counted).
+      "*       -2.5000000000E-1               0",
       "GRID*                102               0 1.00000000E+123-6.6666666666E-1",
       "*        1.2345675000E+5               0",
       "SPOINT       103",

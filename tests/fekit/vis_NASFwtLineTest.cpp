@@ -88,7 +88,9 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
          vis_ConnectSetElemAssoc(m.c, 41, 1, (7 << 3) | (1 << 6));
        },
        {"CBAR    " + kHead + Ids({1, 2}) + "     0.      0.      1. ", "             456       1"}},
-      {"beam whose offset system is missing: no card",
+      // (The deck writes a grid naming a system the model does not hold in the basic one, and
+      // counts it: the offset at that grid is read there too.)
+      {"beam whose offset system is missing: offsets in the basic system of its grid",
        1,
        0,
        4,
@@ -102,7 +104,8 @@ TEST(NASFwtLine, CardsOfTheLineSpringRigidMassAndSurfaceKinds)
          vis_CoordSysSetOriginTriaddv(m.System(3, 1), o, axes);
          vis_ConnectSetNodeAssoc(m.c, 4, 2, 8);
        },
-       {}},
+       {"CBEAM   " + kHead + Ids({1, 2}) + "     0.      0.     -1. ",
+        "                             1.      0.      0.      0.      0.      0. "}},
       {"rod", 1, 0, 5, 0, {1, 2}, nullptr, {"CROD    " + kHead + Ids({1, 2})}},
       {"gap in a system",
        1,

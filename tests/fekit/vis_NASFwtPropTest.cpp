@@ -250,9 +250,11 @@ TEST(NASFwtProp, BeamSections)
        90,
        {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
         99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99},
+       // (The last twenty are end B's, a station of its own.)
        {"PBEAML         1       7            DBOX",
         "             3.      3.      1.      8.      9.     10.      5.      4. ",
-        "             7.      6. "}},
+        "             7.      6.         YES          1.    198.     99.     99. ",
+        "            99.     99.     99.     99.     99.     99.     99.         "}},
       {"a section type without a standard form: no line", false, 7, 0, {1, 2}, {}},
       {"a section type outside the table: no line", true, 99, 0, {1, 2}, {}},
       {"a section of the table at an angle it has no row for: no line", false, 4, 45, {1, 2}, {}},
@@ -453,16 +455,16 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
   EXPECT_EQ(m.error, 0);
   EXPECT_EQ(kittest::NasCrossRefFaults(deck), "");
   // Id 7 stays with the first card kind that names it; property id 0 and the second kind
-  // of 7 get ids above every property id of the model.
-  EXPECT_EQ(PidsByElement(deck), (std::map<std::string, int>{{"CQUAD4 1", 10},
-                                                             {"CHEXA 2", 11},
-                                                             {"CPLSTS4 3", 12},
+  // of 7 get the smallest ids no property or element of the model takes (0, 7 and 9 taken).
+  EXPECT_EQ(PidsByElement(deck), (std::map<std::string, int>{{"CQUAD4 1", 1},
+                                                             {"CHEXA 2", 2},
+                                                             {"CPLSTS4 3", 3},
                                                              {"CBAR 4", 7},
-                                                             {"CBEAM 5", 13},
-                                                             {"CROD 6", 14},
-                                                             {"CELAS1 7", 15},
-                                                             {"CBUSH 8", 16},
-                                                             {"CGAP 9", 17},
+                                                             {"CBEAM 5", 4},
+                                                             {"CROD 6", 5},
+                                                             {"CELAS1 7", 6},
+                                                             {"CBUSH 8", 8},
+                                                             {"CGAP 9", 10},
                                                              {"CTRIA3 10", 9}}));
   const std::vector<std::string> props = Block(deck, "$          Element properties");
   EXPECT_EQ(CardHeads(props),
@@ -470,20 +472,20 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
                 "PSHELL         9       4      .5       4     1.        4.8333333     0. ",
                 "$ made up (no value of the model: unit sections, a shell 1.0 thick, the elements'",
                 "$ material or a neutral one) for elements the model gives no property",
-                "PSHELL        10       5      1.       5     1.        5.8333333     0. ",
-                "PSOLID        11       5", "PPLANE        12       5      1.",
-                "PBAR           7       5     1.      1.      1.      1.      0. ",
-                "PBEAM         13       5     1.      1.      1.      0.      1.      0. ",
-                "PROD          14       5     1.      1.              0. ",
-                "PELAS         15     0.      0.      0. ",
-                "PBUSH         16   K         0.      0.      0.      0.      0.      0. ",
-                "PGAP          17     0.      0.      0.      0.      0.      0.      0. "}));
+                "PSHELL         1       1      1.       1     1.        1.8333333     0. ",
+                "PSOLID         2       1", "PPLANE         3       1      1.",
+                "PBAR           7       1     1.      1.      1.      1.      0. ",
+                "PBEAM          4       1     1.      1.      1.      0.      1.      0. ",
+                "PROD           5       1     1.      1.              0. ",
+                "PELAS          6     0.      0.      0. ",
+                "PBUSH          8   K         0.      0.      0.      0.      0.      0. ",
+                "PGAP          10     0.      0.      0.      0.      0.      0.      0. "}));
   EXPECT_EQ(CardHeads(Block(deck, "$          Material properties")),
             (std::vector<std::string>{
                 "MAT1*                  4 2.00000000E+005                 0.00000000E+000",
                 "$ made up (modulus or conductivity 1.0, no value of the model) for properties",
                 "$ naming a material the model does not hold, or none",
-                "MAT1*                  5 1.00000000E+000                 0.00000000E+000"}));
+                "MAT1*                  1 1.00000000E+000                 0.00000000E+000"}));
   EXPECT_EQ(errors.All(),
             (std::vector<kittest::Report>{
                 {"vis_NASFwtWriteModel", 0,
@@ -491,13 +493,13 @@ TEST(NASFwtProp, ElementsWithoutAPropertyNameNeutralCards)
                  "for beams along z, for beams the model gives no orientation: first id= 4"},
                 {"vis_NASFwtWriteModel", 0,
                  "9 property card(s) made up with neutral values, for elements the model gives "
-                 "no property: first id= 10"},
+                 "no property: first id= 1"},
                 {"vis_NASFwtWriteModel", 0,
                  "1 material card(s) made up with neutral values, for properties naming a "
-                 "material the model does not hold, or none: first id= 5"},
+                 "material the model does not hold, or none: first id= 1"},
                 {"vis_NASFwtWriteModel", 0,
                  "1 shell thickness(es) made up with neutral values, 1.0 for plane-stress "
-                 "elements whose property gives no thickness: first id= 12"}}));
+                 "elements whose property gives no thickness: first id= 3"}}));
 }
 
 TEST(NASFwtProp, MaterialsThePropertiesNameAreWritten)
