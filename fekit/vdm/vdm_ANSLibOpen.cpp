@@ -459,7 +459,10 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
       if (nodes[i] > 0) nodes[k++] = nodes[i];
     std::fill(nodes + k, nodes + VIS_ANSELEM_MAXNODE + 1, 0);
     nnode = native = k > VIS_ANSELEM_MAXNODE ? VIS_ANSELEM_MAXNODE : k;
-    if (k == 2) shape = 1, maxi = 2;
+    if (k == 2)
+      shape = 1, maxi = 2;
+    else
+      maxi = nnode > 0 ? nnode : 1;
   }
   int orient = 0;
   if (feature == 4 && planar == 0 && nnode == native + 1) orient = nodes[nnode - 1];
