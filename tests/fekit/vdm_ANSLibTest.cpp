@@ -558,9 +558,19 @@ TEST(AnsLib, TruncatedCopiesFailCleanly)
   section[0] = 3, section[1] = 2, section[4] = 0.6, section[5] = 2;
   tables.sections = {section};
   tables.materials = {{{1, 100.0}, {2, 50.0}, {13, 7.8}}};
+  // The element type index of release 21.1 (numbers, then positions), of types numbered
+  // with gaps, and a node table shorter than the geometry.
+  AnsRstModel list;
+  list.release = "21.2";
+  list.typeNumbers = {2, 5, 6};
+  list.typeList = true;
+  list.routine = 180;
+  list.elemNodes = {{101, 102}, {102, 103}};
+  list.nodListed = 3;
   images.push_back(AnsRst(enc).Bytes());
   images.push_back(AnsRst(old).Bytes());
   images.push_back(AnsRst(tables).Bytes());
+  images.push_back(AnsRst(list).Bytes());
   for (const char* f : {"link1.rst", "hex_201.rst", "file.rth", "shell63_beam4.rst"})
     images.push_back(testfiles::ReadBytes(AnsLibRealDir() + f));
   ErrorRecorder rec;
