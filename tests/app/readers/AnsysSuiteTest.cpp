@@ -33,36 +33,11 @@ bool SuiteFalseCause(const std::string& cause)
   return cause.empty();
 }
 
-// Open value faults of the result reader, which the value check finds in these files: a
-// value shown where the file gives none (0 for the element results of a mass element and
-// the nodal forces of a contact element; a cyclic sector's harmonic stresses).
-const std::vector<suiterun::SuiteKnownFault> kAnsysKnownFaults = {
-    {"pymapdl-reader/tests/testfiles/cyc12.rst", "\"XX Harmonic=1 Stress\" section -1 state 1000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"XX Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"YY Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"ZZ Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"XY Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"YZ Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"ZX Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"vonMises Stress\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"1st Principal"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"2nd Principal"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"3rd Principal"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"XX Strain\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"YY Strain\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"ZZ Strain\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"XY Strain\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"YZ Strain\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"ZX Strain\" section 40000"},
-    {"pymapdl-reader/tests/testfiles/materials/file.rst", "\"X Element Nodal Force\" section -1"},
-};
-
 class AnsysSuite : public ::testing::TestWithParam<SuiteRow> {};
 
 TEST_P(AnsysSuite, OpensOrSaysWhatItHolds)
 {
-  suiterun::SuiteCheckRow(GetParam(), "ansys", 16, {".rst", ".rth"}, SuiteFalseCause,
-                          kAnsysKnownFaults);
+  suiterun::SuiteCheckRow(GetParam(), "ansys", 16, {".rst", ".rth"}, SuiteFalseCause);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AnsysSuite, ::testing::ValuesIn(SuiteRows()), SuiteRowName);

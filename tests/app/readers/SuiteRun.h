@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -174,17 +173,9 @@ constexpr bool kSuiteTextCopy = true;
 // rows raw, and is written as binary and text KxF, each copy read back with the same
 // states, parts and result names. A refusal's cause holds the row's words and is none
 // falseCause takes for a fault the file does not have, unless the file is a deck piece.
-// A value fault of a file that knownFaults lists by its file and the fault's first words
-// is an open fault of the reader: printed, not failed, and failed when it no longer shows,
-// so that the entry goes with the mend.
-struct SuiteKnownFault {
-  std::string file, words;
-};
-
 inline void SuiteCheckRow(const SuiteRow& row, const std::string& suite, int kitLibrary,
                           const std::vector<std::string>& resultExtensions,
-                          bool (*falseCause)(const std::string&),
-                          const std::vector<SuiteKnownFault>& knownFaults = {})
+                          bool (*falseCause)(const std::string&))
 {
   namespace fs = std::filesystem;
   ASSERT_EQ(row.file.rfind("malformed", 0), std::string::npos) << row.file;
@@ -235,23 +226,8 @@ inline void SuiteCheckRow(const SuiteRow& row, const std::string& suite, int kit
       kitrows::KitFile kit;
       std::string why;
       EXPECT_TRUE(kitrows::ReadKitFile(kitLibrary, path, &kit, &why)) << why;
-      std::vector<int> seen(knownFaults.size(), 0);
-      for (const std::string& fault : kitrows::CheckDatabase(*database, kit)) {
-        bool known = false;
-        for (size_t k = 0; k < knownFaults.size() && !known; k++)
-          if (knownFaults[k].file == row.file && fault.rfind(knownFaults[k].words, 0) == 0)
-            known = true, seen[k]++;
-        if (!known) ADD_FAILURE() << fault;
-      }
-      for (size_t k = 0; k < knownFaults.size(); k++) {
-        if (knownFaults[k].file != row.file) continue;
-        if (seen[k])
-          std::printf("known fault of %s: %d value(s) %s...\n", row.file.c_str(), seen[k],
-                      knownFaults[k].words.c_str());
-        else
-          ADD_FAILURE() << "the known fault \"" << knownFaults[k].words << "\" of " << row.file
-                        << " no longer shows: its entry goes";
-      }
+      for (const std::string& fault : kitrows::CheckDatabase(*database, kit))
+        ADD_FAILURE() << fault;
       // Written as binary and as text KxF, each copy reads back with the same states,
       // parts and result names. A file of many states is written with its first ones: a
       // copy holds a block for each result, part and state, so one of 290 states runs
