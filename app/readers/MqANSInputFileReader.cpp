@@ -69,9 +69,8 @@ bool MqANSInputFileReader::Init(const KxStringArray& fileNames, KxProgress* prog
   if (fileNames.GetCount() > 0 && IsListing(fileNames[0]))
     return SetError(KxMakeLocation("MqANSInputFileReader", "MqANSInputFileReader::Init", __LINE__),
                     KX_ERR_FILE_OPEN,
-                    u"%s is an ANSYS listing (the printed output of list commands), which holds "
-                    u"no model to show",
-                    ~fileNames[0]);
+                    u"An ANSYS listing (the printed output of list commands), which holds no "
+                    u"model to show");
   return MqThinReaderInit(*this, &m_pLibrary, kMqANSInputFileReaderLibraryType, fileNames, progress,
                           "MqANSInputFileReader", "MqANSInputFileReader::Init", KX_ERR_FILE_OPEN);
 }

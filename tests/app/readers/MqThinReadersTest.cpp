@@ -731,7 +731,7 @@ TEST(MqThinReaders, AnAnsysDeckIsTakenInAnyLetterCaseAndEitherName)
   EXPECT_EQ(manager.DetectInterfaceType(Kx(listing)), 1015);
   EXPECT_EQ(manager.OpenDatabase(0, Kx(listing), nullptr), nullptr);
   EXPECT_NE(kxfcopy::ErrorText(manager).find(
-                "MAPDL.inp is an ANSYS listing (the printed output of list commands), which "
+                "An ANSYS listing (the printed output of list commands), which "
                 "holds no model to show"),
             std::string::npos)
       << kxfcopy::ErrorText(manager);
