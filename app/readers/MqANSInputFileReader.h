@@ -18,6 +18,9 @@ class MqANSInputFileReader : public MqVdmReader {
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
   // Whether this one file is of the format, from a few of its bytes or lines.
   virtual bool IsInterfaceFile(KxString fileName);
+  // Whether the file is a listing the solver printed rather than a deck: its list titles
+  // come before any command that builds a model.
+  bool IsListing(KxString fileName);
 
  protected:
   void* m_pLibrary = nullptr;  // the kit library, owned

@@ -44,6 +44,10 @@ bool MqANSYSReader::GetReaderInfo(KxFEMReaderInfo& info)
 
 bool MqANSYSReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
+  // A set gives element values for the elements of the kinds that have them (no stress of
+  // a mass, no nodal force of some contact elements): an element it leaves out has no
+  // value and reads undefined, not 0, as in OUTPUT2 files. Node results keep theirs.
+  GetAccessLayer().SetElementUndefinedWithoutData(true);
   return MqThinReaderInit(*this, &m_pLibrary, kMqANSYSReaderLibraryType, fileNames, progress,
                           "MqANSYSReader", "MqANSYSReader::Init", KX_ERR_FILE_READ);
 }

@@ -782,6 +782,16 @@ void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value)
   if (CardLooksNumeric(text)) CardNoteBad(card, 1, i, text, int(std::strlen(text)));
 }
 
+void vdm_ANSCardSetNumber(vdm_ANSCard* card, int i, double value)
+{
+  if (!CardHasField(card, i)) return;
+  card->realValues[i] = value;
+  const bool whole =
+      value == std::floor(value) && double(INT_MIN) <= value && value <= double(INT_MAX);
+  card->fieldTypes[i] = whole ? 1 : 4;
+  card->intValues[i] = whole ? int(value) : 0;
+}
+
 int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad)
 {
   return vdm_BadFieldTake(&card->bad, bad);

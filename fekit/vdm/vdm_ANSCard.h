@@ -71,6 +71,9 @@ void vdm_ANSCardNumFields(vdm_ANSCard* card, int* n);
 void vdm_ANSCardFieldType(vdm_ANSCard* card, int i, int* type);
 void vdm_ANSCardInteger(vdm_ANSCard* card, int i, int* value);
 void vdm_ANSCardReal(vdm_ANSCard* card, int i, double* value);
+/* Field i given as the number value (a scalar parameter's, for the name the field held):
+   an integer where value is a whole number in the int range, else a real. */
+void vdm_ANSCardSetNumber(vdm_ANSCard* card, int i, double value);
 /* The first field that could not be the number it stands for since the last take: a text
  * that begins as a number asked for by Integer or Real, an integer beyond the int range
  * asked for by Integer (which gives 0 for it), or a column of a fixed-format line that

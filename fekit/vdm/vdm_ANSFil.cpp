@@ -46,6 +46,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -132,7 +133,7 @@ bool AnsFilAttribute(vdm_ANSFil* lib, const char* k)
     vdm_ANSFilReal(lib);
   } else if (std::strcmp(k, "SECNUM") == 0) {
     vdm_ANSFilSecnum(lib);
-  } else if (std::strcmp(k, "TSHAP") == 0) {
+  } else if (std::strncmp(k, "TSHAP", 5) == 0) {
     vdm_ANSFilTshap(lib);
   } else if (std::strcmp(k, "MAT") == 0) {
     vdm_ANSFilMat(lib);
@@ -163,6 +164,64 @@ bool AnsFilPass2Skips(const char* k)
   for (const char* s : kSkip)
     if (std::strcmp(k, s) == 0) return true;
   return std::strncmp(k, "KEYOP", 5) == 0;
+}
+
+// A scalar parameter (*SET) named where a command takes a number is its value, as the
+// solver reads it: decks written by a front end give element types, type numbers and
+// nodes by parameter ("ET,CID,174", "TYPE,TID", "EN,1171,_NPILOT"). Only the commands whose
+// fields are numbers are looked at, so that a name a command takes as a name (a component,
+// a label) stays one.
+void AnsFilScalarParameters(vdm_ANSFil* lib, const char* k)
+{
+  static const char* const kNumeric[] = {"N",    "E",    "EN",     "EMORE",  "ET",   "TYPE",
+                                         "MAT",  "REAL", "SECNUM", "ESYS",   "R",    "RMORE",
+                                         "CSYS", "D",    "F",      "KEYOPT", "KEYOP"};
+  bool numeric = false;
+  for (const char* c : kNumeric) numeric = numeric || std::strcmp(k, c) == 0;
+  if (!numeric || lib->parameterCount == 0) return;
+  int n = 0;
+  vdm_ANSCardNumFields(lib->cards, &n);
+  for (int i = 1; i < n; ++i) {
+    int type = 0, quoted = 0;
+    vdm_ANSCardFieldType(lib->cards, i, &type);
+    if (type != 3) continue;
+    vdm_ANSCardQuoted(lib->cards, i, &quoted);
+    if (quoted) continue;
+    char name[VDM_ANSCARD_FIELDTEXT];
+    vdm_ANSCardText(lib->cards, i, name);
+    void* data = nullptr;
+    vsy_DictionaryLookup(lib->parameters, name, &data);
+    const auto* p = static_cast<const vdm_ANSFilParam*>(data);
+    if (p && std::strncmp(p->kind, "SET", 3) == 0) vdm_ANSCardSetNumber(lib->cards, i, p->value);
+  }
+}
+
+// The extra nodes of surface elements that no element is drawn by lie in no part: said,
+// with what they are, so that their values are not missed in silence (a notice, code 0).
+void AnsFilReportExtraNodes(vdm_ANSFil* lib)
+{
+  if (lib->extraNodes.empty()) return;
+  const std::vector<int> drawn = vdm_ConnectDrawnNodes(lib->frame.connect, lib->elementCount);
+  std::vector<int> left = lib->extraNodes;
+  std::sort(left.begin(), left.end());
+  left.erase(std::unique(left.begin(), left.end()), left.end());
+  left.erase(std::remove_if(
+                 left.begin(), left.end(),
+                 [&](int node) { return std::binary_search(drawn.begin(), drawn.end(), node); }),
+             left.end());
+  if (left.empty()) return;
+  std::string nodes;
+  for (size_t i = 0; i < left.size() && i < 8; ++i)
+    nodes += (i ? ", " : "") + std::to_string(left[i]);
+  if (left.size() > 8) nodes += " and " + std::to_string(left.size() - 8) + " more";
+  char name[VDM_ANSFIL_PATH];
+  vdm_ANSCardFileName(lib->cards, name);
+  const std::string message =
+      "The extra node(s) of " + std::to_string(lib->extraElements) + " " + lib->extraName +
+      " element(s), the space node of a radiation or convection surface, lie in no part, "
+      "their values not shown (node" +
+      (left.size() > 1 ? "s " : " ") + nodes + "), filename= " + name;
+  vsy_ErrorReport(kAnsFilOpenFn, SYS_ERROR_NONE, message.c_str());
 }
 
 // Pass 2 meets a block's command: on to where pass 1 found that block's end.
@@ -422,6 +481,7 @@ bool AnsFilReadPass(vdm_ANSFil* lib, int pass, AnsFilPassedOver* passedOver = nu
       }
     }
     std::memcpy(lib->keyword, k, sizeof lib->keyword);
+    AnsFilScalarParameters(lib, k);
     if (pass == 1 && line == lib->cutLine) {
       // the deck's last line, cut short: read as a whole command, it would make what the
       // deck does not give (an element of no nodes)
@@ -944,9 +1004,12 @@ void vdm_ANSFil_ReadInput(vdm_ANSFil* lib)
       }
     }
   }
+  lib->extraNodes.clear();
+  lib->extraElements = 0;
   if (!AnsFilReadPass(lib, 1, &passedOver)) return;
   // A warning (code 0, nothing stored): the rest of the deck is read as it stands.
   passedOver.Report();
+  AnsFilReportExtraNodes(lib);
   if ((lib->nodeCount == 0 || lib->elementCount == 0) && lib->meshBuiltBy[0]) {
     char name[VDM_ANSFIL_PATH];
     vdm_ANSCardFileName(lib->cards, name);
@@ -1311,3 +1374,16 @@ void vdm_ANSFilWriteModel(vdm_ANSFil* lib, vis_Model* model)
 }
 
 }  // extern "C"
+
+void vdm_ANSFilCutPrefix(vdm_ANSFil* lib, char* out, int size)
+{
+  if (size > 0) out[0] = '\0';
+  vdm_DeckTail tail;
+  if (size <= 0 || !vdm_DeckTailRead(lib->path, &tail)) return;
+  const std::string unended = vdm_DeckTailAnsysUnended(tail);
+  if (unended.empty()) return;
+  std::string ends = vdm_DeckTailEnds(lib->path);
+  if (ends.empty()) return;
+  ends[0] = 'T';
+  std::snprintf(out, size_t(size), "%s %s: ", ends.c_str(), unended.c_str());
+}

@@ -31,6 +31,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <vector>
+
 #ifdef __cplusplus
 #include "vdm/vdm_LibClass.h"
 #endif
@@ -161,6 +163,12 @@ struct vdm_ANSFil : vdm_FileLibraryClass {
      names the cut: pass 1 stops there rather than read the line as a whole command. */
   int cutLine = 0;
   char cutText[512] = {};
+  /* The extra nodes (the space node of a radiation or convection surface) of the elements
+     whose type gives one after their face nodes, which the element is not drawn by; the
+     number of such elements, and the name of the last one's type. */
+  std::vector<int> extraNodes;
+  int extraElements = 0;
+  char extraName[9] = {};
   /* Blocks met in pass 1, in file order. */
   vdm_ANSFilBlockEnd* blockEnds = nullptr;
   int blockCount = 0, blockCapacity = 0;

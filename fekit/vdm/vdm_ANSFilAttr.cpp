@@ -115,7 +115,9 @@ void vdm_ANSFilTshap(vdm_ANSFil* lib)
                                         "QUAD", "QUA8", "CYLI", "CONE", "SPHE", "PILO", "POINT"};
   char text[VDM_ANSCARD_FIELDTEXT];
   vdm_ANSCardText(lib->cards, 1, text);
-  // A text outside the table leaves the shape as it was.
+  // No shape given is the type's own again; a text outside the table leaves the shape as
+  // it was.
+  if (text[0] == '\0') lib->activeTshape = 0;
   for (int i = 0; i < 14; ++i)
     if (std::strcmp(text, kShapes[i]) == 0) lib->activeTshape = i + 1;
 }

@@ -404,9 +404,13 @@ void vdm_ANSFilBuildMaterials(vdm_ANSFil* lib)
       vsy_DblVec* temps = AnsMatlTable(lib, table);
       if (!temps || vdm_ANSFilVecLast(temps) != n || n < 1) {
         vis_TCurveEnd(curve);
-        char msg[VDM_ANSCARD_FIELDTEXT + 64];
-        std::snprintf(msg, sizeof msg, "Incompatible temperature dependency for %s,%d", label,
-                      material);
+        // A deck cut inside its last material line gives a table short of its values:
+        // where the deck ends is the cause.
+        char cut[VDM_ANSFIL_PATH + 160];
+        vdm_ANSFilCutPrefix(lib, cut, int(sizeof cut));
+        char msg[sizeof cut + VDM_ANSCARD_FIELDTEXT + 64];
+        std::snprintf(msg, sizeof msg, "%sIncompatible temperature dependency for %s,%d", cut,
+                      label, material);
         vdm_LibFrameFail(&lib->frame, "vdm_ANSFilOpen", SYS_ERROR_FORMAT, msg);
         ok = false;
         break;

@@ -795,12 +795,13 @@ void vdm_ANSFilElement(vdm_ANSFil* lib, int numbered)
   const int from = numbered ? 2 : 1;
   int got = 0;
   for (; got < count && got < 8; ++got) nodes[got] = AnsMeshInt(lib, from + got);
-  // A beam in space may name the node that orients it after its own nodes.
+  // A beam in space may name the node that orients it after its own nodes, and a surface
+  // whose type gives it an extra node names that.
   int listed = count;
   int feature = 0, planar = 0, field = 0;
   vis_ANSElemTypeFeature(rec[0] + 1, rec, &feature);
   vis_ANSElemTypePlanar(rec[0] + 1, rec, &planar);
-  if (feature == 4 && planar == 0 && count + from < 10) {
+  if (((feature == 4 && planar == 0) || flag) && count + from < 10) {
     vdm_ANSCardFieldType(cards, from + count, &field);
     if (field == 1 && AnsMeshInt(lib, from + count) > 0) {
       nodes[count] = AnsMeshInt(lib, from + count);
@@ -846,6 +847,24 @@ void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const i
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, m = 0, flag = 0;
   vis_ANSElemTypeTopology(r, keyopt, lib->activeTshape, &shape, &maxi, &maxj, &maxk, &m, &flag);
   if (n > VDM_ANSFIL_MAXNODE) n = VDM_ANSFIL_MAXNODE;
+  // The extra node after the face nodes is no node the face is drawn by: kept to be named.
+  // It follows all the face nodes, or the corners alone where a record gives no mid-side
+  // node (one node past the corners).
+  int extraAt = -1;
+  if (flag && (r == 151 || r == 152)) {
+    int corners = 0;
+    vis_ShapeNumNode(shape, 2, 0, 0, &corners);
+    if (n > m)
+      extraAt = m;
+    else if (m > corners + 1 && n == corners + 1)
+      extraAt = corners;
+  }
+  if (extraAt >= 0 && given[extraAt] > 0) {
+    lib->extraNodes.push_back(given[extraAt]);
+    ++lib->extraElements;
+    vis_ANSElemTypeName(r, lib->extraName);
+    if (extraAt < m) n = extraAt;
+  }
   int nodes[VDM_ANSFIL_MAXNODE] = {};
   for (int i = 0; i < n; ++i) nodes[i] = given[i];
   int feature = 0, sub = 0, planar = 0, system = 0;
@@ -860,6 +879,25 @@ void vdm_ANSFilAddElement(vdm_ANSFil* lib, int number, int value, int n, const i
   if (AnsMeshFacet(lib, r, keyopt, &shape, &maxi, &m)) {
     maxj = maxk = 0;
     if (keyopt[1] <= 1 || (keyopt[1] <= 7 && !lib->has3DCoords)) planar = 2;
+  }
+  // A target segment of fewer nodes than its type's shape has is the nodes it names: a
+  // triangle of three, a line of two, a point of one.
+  if ((r == 169 || r == 170) && shape >= 1 && shape <= 3) {
+    int corners = 0, k = 0;
+    vis_ShapeNumNode(shape, 2, 0, 0, &corners);
+    bool midsides = false;
+    for (int i = corners; i < m; ++i) midsides = midsides || nodes[i] != 0;
+    for (int i = 0; i < corners && i < m; ++i) k += nodes[i] != 0;
+    if (!midsides && k >= 1 && k < corners) {
+      int j = 0;
+      for (int i = 0; i < m; ++i)
+        if (nodes[i]) nodes[j++] = nodes[i];
+      for (int i = j; i < m; ++i) nodes[i] = 0;
+      shape = k == 3 ? 2 : k == 2 ? 1 : 0;
+      maxi = k == 1 ? 1 : 2;
+      maxj = maxk = 0;
+      m = k;
+    }
   }
   if (shape == 0) {
     int k = 0;

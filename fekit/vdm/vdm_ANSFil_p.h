@@ -100,3 +100,8 @@ vis_Group* vdm_ANSFilCommandEntities(vdm_ANSFil* lib, vis_Group* selection, vis_
 int vdm_ANSFilPropertyId(vdm_ANSFil* lib, const int* key, int preferred, int* created);
 /* Reports a failed allocation under the reading function. */
 void vdm_ANSFilNoMemory(vdm_ANSFil* lib);
+/* Where the deck ends, when its last line has no line end and is a command or a data line:
+   "The file ends at line N (byte M) inside the command MPDATA: " for a refusal that the
+   cut may cause past the line it is found on (a material built from its cut lines); empty
+   otherwise. */
+void vdm_ANSFilCutPrefix(vdm_ANSFil* lib, char* out, int size);

@@ -75,6 +75,25 @@ int AnsLibSuffix(const char* path)
   return 0;
 }
 
+// What a file of the solver's matrix suffixes holds ("full: assembled matrices"), or null
+// for another name: such a file is the solver's binary form too, and holds no model.
+const char* AnsLibMatrixKind(const char* path)
+{
+  static const char* const kKinds[][2] = {{"full", "assembled matrices"},
+                                          {"emat", "element matrices"},
+                                          {"sub", "substructure matrices"}};
+  const char* dot = path ? std::strrchr(path, '.') : nullptr;
+  if (!dot || std::strchr(dot, '/')) return nullptr;
+  char suffix[8] = "";
+  const size_t n = std::strlen(dot + 1);
+  if (n == 0 || n >= sizeof suffix) return nullptr;
+  for (size_t i = 0; i <= n; ++i)
+    suffix[i] = char(std::tolower(static_cast<unsigned char>(dot[1 + i])));
+  for (const auto& kind : kKinds)
+    if (std::strcmp(suffix, kind[0]) == 0) return kind[1];
+  return nullptr;
+}
+
 }  // namespace
 
 vdm_ANSLib::vdm_ANSLib()
@@ -318,6 +337,14 @@ void vdm_ANSLibOpen(vdm_ANSLib* lib, int idomain, const char* path, int type)
   // The suffix is known before the file is touched.
   const int suffix = AnsLibSuffix(path);
   if (!suffix) {
+    if (const char* kind = AnsLibMatrixKind(path)) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "An ANSYS matrix file (.%s: %s), which holds no model to show",
+                    std::strrchr(path, '.') + 1, kind);
+      vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, text);
+      return;
+    }
     vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "File suffix");
     return;
   }

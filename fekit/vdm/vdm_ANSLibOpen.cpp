@@ -396,8 +396,27 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
     keyopt = &lib->etykeyopt[size_t(type - 1) * VDM_ANSLIB_KEYOPTS];
     nnode = lib->etynodes[type - 1];
   }
-  // Routines the catalogue does not hold are passed over as unknown types.
   if (routine < 1 || routine > VDM_ANSLIB_ROUTINES) routine = 0;
+  // An element of a type the file does not define, or of a routine the catalogue has no
+  // row for, has no shape or nodes to be drawn by.
+  char known[9] = "";
+  vis_ANSElemTypeName(routine, known);
+  if (known[0] == '\0' || known[0] == ' ') {
+    const int id = lib->release <= 54 ? rec[3] : rec[8];
+    char text[224];
+    if (type < 1 || type > lib->numety || lib->etyitype[type - 1] == 0)
+      std::snprintf(text, sizeof text,
+                    "Read element description: element %d is of element type %d, which the "
+                    "file does not define",
+                    id, type);
+    else
+      std::snprintf(text, sizeof text,
+                    "Read element description: element type %d is of routine %d, which this "
+                    "reader does not know (element %d)",
+                    type, lib->etyroutine[type - 1], id);
+    AnsFail(lib, SYS_ERROR_FORMAT, text);
+    return false;
+  }
   if (nnode < 0) nnode = 0;
   if (nnode > VIS_ANSELEM_MAXNODE + 1) nnode = VIS_ANSELEM_MAXNODE + 1;
   int feature = 0, sub = 0, planar = 0;
@@ -432,6 +451,19 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
   std::fill(nodes + nnode, nodes + VIS_ANSELEM_MAXNODE + 1, 0);
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, native = 0, flag = 0;
   vis_ANSElemTypeTopology(routine, keyopt, shapekey, &shape, &maxi, &maxj, &maxk, &native, &flag);
+  // A target segment of a shape word the catalogue has no form for (99) is the nodes its
+  // record names: a line of two, else their points.
+  if ((routine == 169 || routine == 170) && shapekey > 0 && shape == 0) {
+    int k = 0;
+    for (int i = 0; i < nnode; ++i)
+      if (nodes[i] > 0) nodes[k++] = nodes[i];
+    std::fill(nodes + k, nodes + VIS_ANSELEM_MAXNODE + 1, 0);
+    nnode = native = k > VIS_ANSELEM_MAXNODE ? VIS_ANSELEM_MAXNODE : k;
+    if (k == 2)
+      shape = 1, maxi = 2;
+    else
+      maxi = nnode > 0 ? nnode : 1;
+  }
   int orient = 0;
   if (feature == 4 && planar == 0 && nnode == native + 1) orient = nodes[nnode - 1];
   int count = nnode < native ? nnode : native;
@@ -815,8 +847,11 @@ bool AnsIdList(vdm_ANSLib* lib, vis_IdTran* t, int ptr, int n, int most, const c
 // records: a number the model does not hold (a free one below the highest, as files
 // numbered with gaps have many) drops the values it names, and a model entry the table
 // does not name reads none. False, naming the record and the entry, where either is so.
+// The node table lists the nodes the solution holds values for: a node no element is drawn
+// by (the orientation node of a beam, a located node no element uses) may be left out, and
+// carries no values. With c null every model entry must be named.
 bool AnsTableHoldsModel(vdm_ANSLib* lib, vis_IdTran* list, vis_IdTran* ids, int count, int ptr,
-                        const char* id, const char* what)
+                        const char* id, const char* what, vis_Connect* c = nullptr)
 {
   int listed = 0;
   vis_IdTranInq(list, &listed);
@@ -839,10 +874,14 @@ bool AnsTableHoldsModel(vdm_ANSLib* lib, vis_IdTran* list, vis_IdTran* ids, int 
     AnsFail(lib, SYS_ERROR_FORMAT, text);
     return false;
   }
+  // The numbers of the nodes the elements are drawn by, where the table is shorter.
+  const std::vector<int> drawn =
+      c && listed < count ? vdm_ConnectDrawnNodes(c, lib->frame.numelem) : std::vector<int>();
   for (int k = 1; k <= count; ++k) {
     if (named[size_t(k)]) continue;
     int number = 0;
     vis_IdTranGetId(ids, k, &number);
+    if (c && listed < count && !std::binary_search(drawn.begin(), drawn.end(), number)) continue;
     std::snprintf(text, sizeof text,
                   "The %s record at byte %lld: none of its %d entries holds %s %d (%s %d of %d of "
                   "the model)",
@@ -1008,7 +1047,13 @@ const int32_t* AnsIndexBase(const vdm_ANSLib* lib, const int32_t* pair)
   return lib->release >= 86 ? pair : zero;
 }
 
-void AnsElementTypes(vdm_ANSLib* lib)
+// The element type index names, for each type, the position of its record (relative to the
+// index). Older files hold one position for each type number up to the largest (0 where a
+// number has no type); newer ones hold the numbers of the types that are defined, and in the
+// record after it their positions, one for each (from release 21.1 on, which reads either:
+// a position points past the index itself, so an index whose entries all lie in 1 .. the
+// largest type number, rising, is the list of numbers).
+bool AnsElementTypes(vdm_ANSLib* lib)
 {
   const int n = lib->maxety;
   lib->numety = n;
@@ -1023,20 +1068,61 @@ void AnsElementTypes(vdm_ANSLib* lib)
   if (!lib->etyitype || !lib->etyroutine || !lib->etydofmask || !lib->etynodes ||
       !lib->etyforcenodes || !lib->etystressnodes || !lib->etykeyopt) {
     lib->numety = 0;
-    return;
+    return true;
   }
-  if (n <= 0) return;
+  if (n <= 0) return true;
   int got = 0;
-  if (vdm_ANSLib_ReadInts(lib, lib->etypair, nullptr, &got) != 0) return;
-  int32_t* index = static_cast<int32_t*>(std::calloc(sz, sizeof(int32_t)));
-  if (!index) return;
-  for (int t = 0; t < n && t < got; ++t) index[t] = lib->hdr[t];
+  if (vdm_ANSLib_ReadInts(lib, lib->etypair, nullptr, &got) != 0) return true;
+  // Position of type number t + 1, 0 for none.
+  std::vector<int32_t> index(sz, 0);
   const int32_t* base = AnsIndexBase(lib, lib->etypair);
+  bool numbers = lib->release >= 211 && got >= 1 && got <= n;
+  for (int i = 0; numbers && i < got; ++i)
+    numbers = lib->hdr[i] >= 1 && lib->hdr[i] <= n && (i == 0 || lib->hdr[i] > lib->hdr[i - 1]);
+  int64_t indexword = 0;
+  static const int32_t zero[2] = {0, 0};
+  vdm_ANSLibioPosDiff(lib->etypair, zero, &indexword);
+  if (numbers) {
+    const std::vector<int32_t> listed(lib->hdr, lib->hdr + got);
+    // The record after the index: its head, its words and its trailing length word.
+    const int64_t after = 3 + lib->lastwords;
+    const int32_t next[2] = {int32_t(after), 0};
+    int positions = 0;
+    const bool read = after <= INT32_MAX && vdm_ANSLib_ReadInts(lib, next, base, &positions) == 0;
+    if (!read || positions != got) {
+      if (!AnsFailIfCut(lib, next, base, "the element type positions (record after ETY)")) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Read element types: the element type index (record ETY at byte %lld) "
+                      "lists %d type numbers, and the record after it (byte %lld) %s%d "
+                      "positions",
+                      static_cast<long long>(4 * indexword), got,
+                      static_cast<long long>(4 * (indexword + after)),
+                      read ? "" : "cannot be read: ", read ? positions : 0);
+        AnsFail(lib, SYS_ERROR_FORMAT, text);
+      }
+      return false;
+    }
+    for (int i = 0; i < got; ++i) index[size_t(listed[size_t(i)] - 1)] = lib->hdr[i];
+  } else {
+    for (int t = 0; t < n && t < got; ++t) index[size_t(t)] = lib->hdr[t];
+  }
   for (int t = 0; t < n; ++t) {
-    if (index[t] == 0) continue;
-    const int32_t pos[2] = {index[t], 0};
+    if (index[size_t(t)] == 0) continue;
+    const int32_t pos[2] = {index[size_t(t)], 0};
     int32_t w[94] = {};
     if (!AnsReadWordsAt(lib, pos, base, 94, w)) continue;
+    // A type record listed under a number is the record of that number.
+    if (numbers && w[0] != t + 1) {
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "Read element types: the element type index (record ETY at byte %lld) "
+                    "places type %d at word %lld, whose record is of type %d",
+                    static_cast<long long>(4 * indexword), t + 1,
+                    static_cast<long long>(indexword + index[size_t(t)]), w[0]);
+      AnsFail(lib, SYS_ERROR_FORMAT, text);
+      return false;
+    }
     lib->etyitype[t] = w[0];
     lib->etyroutine[t] = w[1];
     int* k = &lib->etykeyopt[size_t(t) * VDM_ANSLIB_KEYOPTS];
@@ -1048,7 +1134,7 @@ void AnsElementTypes(vdm_ANSLib* lib)
     if (w[0] > 0 && w[1] > 0 && w[1] <= VDM_ANSLIB_ROUTINES && w[60] != 0 && w[62] <= 100)
       lib->routinetype[w[1] - 1] = w[0];
   }
-  std::free(index);
+  return true;
 }
 
 void AnsRealConstants(vdm_ANSLib* lib)
@@ -1278,7 +1364,8 @@ bool AnsElements(vdm_ANSLib* lib, vis_Connect* c)
     if (!AnsDefElement(lib, e, pos, c)) {
       char what[96];
       std::snprintf(what, sizeof what, "the description of element %d of %d", e, ne);
-      if (!AnsFailIfCut(lib, pos, lib->eidpair, what)) {
+      // An element refused for what its record says has said so.
+      if (!lib->frame.ierr && !AnsFailIfCut(lib, pos, lib->eidpair, what)) {
         int64_t word = -1;
         char text[224];
         if (vdm_ANSLibioWordAt(lib->io, pos, lib->eidpair, &word) != 0 && word >= 0 &&
@@ -1441,7 +1528,7 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   vis_ConnectDef(c, lib->frame.numnode, lib->frame.numelem);
   AnsRecid(lib, "ETY");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
-  AnsElementTypes(lib);
+  if (!AnsElementTypes(lib)) return;
   AnsRecid(lib, "REL");
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   AnsRealConstants(lib);
@@ -1459,7 +1546,7 @@ void vdm_ANSLib_OpenRST(vdm_ANSLib* lib)
   if (vdm_ANSLibCheckInterrupt(lib)) return;
   if (!AnsElements(lib, c)) return;
   if (!AnsTableHoldsModel(lib, lib->nodlist, lib->nodeids, lib->frame.numnode, lib->ptrnod, "NOD",
-                          "node") ||
+                          "node", c) ||
       !AnsTableHoldsModel(lib, lib->elmlist, lib->elemids, lib->frame.numelem, lib->ptrelm, "ELM",
                           "element"))
     return;

@@ -474,3 +474,19 @@ void vis_CoordSysHashTableResolve(vsy_HashTable* table, vis_IdTran* nodeids, vis
 }
 
 }  // extern "C"
+
+std::vector<int> vdm_ConnectDrawnNodes(vis_Connect* connect, int numelem)
+{
+  std::vector<int> drawn, list;
+  for (int e = 1; e <= numelem; ++e) {
+    int m = 0;
+    vis_ConnectElemNodeSize(connect, e, &m);
+    if (m <= 0) continue;
+    list.assign(size_t(m), 0);
+    vis_ConnectElemNode(connect, e, &m, list.data());
+    drawn.insert(drawn.end(), list.begin(), list.begin() + m);
+  }
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  return drawn;
+}

@@ -72,3 +72,10 @@ void vis_CoordSysHashTableResolve(vsy_HashTable* table, vis_IdTran* nodeids, vis
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <vector>
+/* The distinct node numbers elements 1..numelem are drawn by (their connectivity as it
+ * stands: ids before the conversion to indices, else indices), rising. */
+std::vector<int> vdm_ConnectDrawnNodes(vis_Connect* connect, int numelem);
+#endif

@@ -346,7 +346,7 @@ constexpr AnsElemRow kAnsElemRows[kAnsElemRowCount] = {
     {"PIPE288", "3-D 2-node pipe", 1, 2, 0, 0, 2, 4, 0, 0, "10000", -9, 0},
     {"PIPE289", "3-D 3-node pipe", 1, 3, 0, 0, 3, 4, 0, 0, "10000", -9, 0},
     {"ELBOW290", "3-D 3-node elbow", 1, 3, 0, 0, 3, 4, 0, 0, "10000", -9, 0},
-    {" ", "", 0, 0, 0, 0, 0, 0, 0, 0, "00000", 0, 0},
+    {"SOLID291", "3-D 10-node tetrahedral solid", 4, 3, 0, 0, 10, 1, 0, 0, "01000", 0, 0},
     {" ", "", 0, 0, 0, 0, 0, 0, 0, 0, "00000", 0, 0},
     {" ", "", 0, 0, 0, 0, 0, 0, 0, 0, "00000", 0, 0},
     {" ", "", 0, 0, 0, 0, 0, 0, 0, 0, "00000", 0, 0},
@@ -596,7 +596,8 @@ void vis_ANSElemTypeTopology(int type, const int* keyopt, int code, int* shape, 
         *maxi = 3, *nodes = 3;
       else
         *maxi = 2, *nodes = 2;
-      if (type == 151 && k5 == 0) *flag = 1;
+      // KEYOPT(5) = 1: an extra node (the space node) follows the face nodes.
+      if (type == 151 && k5 == 1) *flag = 1;
       break;
     case 152:
     case 154:
@@ -604,7 +605,7 @@ void vis_ANSElemTypeTopology(int type, const int* keyopt, int code, int* shape, 
         *maxi = 3, *nodes = 8;
       else
         *maxi = 2, *nodes = 4;
-      if (type == 152 && k5 == 0) *flag = 1;
+      if (type == 152 && k5 == 1) *flag = 1;
       break;
     case 156:
       if (k4 == 0) *maxi = 3, *nodes = 3, *flag = 1;

@@ -43,8 +43,9 @@ void vis_ANSElemTypeName(int type, char* name);
 /* code > 0 selects a generic topology (1 2-node line, 2 3-node line,
  * 6 3-node triangle, 7 4-node quadrilateral, 8 6-node triangle,
  * 9 8-node quadrilateral, other codes a point); otherwise the row's native
- * form. Then the KEYOPT rules of the type apply; flag is 1 for the surface
- * types whose KEYOPT says the element has no extra node, else 0. */
+ * form. Then the KEYOPT rules of the type apply; flag is 1 where the KEYOPT
+ * gives the element an extra node after its face nodes (SURF151 and SURF152
+ * with KEYOPT(5) = 1, the space node), and for SURF156's line forms, else 0. */
 void vis_ANSElemTypeTopology(int type, const int* keyopt, int code, int* shape, int* maxi,
                              int* maxj, int* maxk, int* nodes, int* flag);
 void vis_ANSElemTypeFeature(int type, const int* keyopt, int* feature);

@@ -117,6 +117,19 @@ struct AnsRstModel {
   std::vector<std::vector<std::pair<int, double>>> materials;
   int matWords = 0;
   int matValues = 101;  // values of each property record (its value is the last)
+  // The element types: their numbers (the elements are of the first), each a record of
+  // the one routine; the index one position per number up to the largest, or (typeList)
+  // the numbers and, in the record after it, their positions, as release 21.1 writes it.
+  std::vector<int> typeNumbers = {1};
+  bool typeList = false;
+  int typeNodes = 0;  // element type word 60 (0: the element's node count)
+  int shapeWord = 0;  // element word 7
+  // Node ids of each element in the solver's order (0-based e, entry e % size) when not
+  // empty, in place of the lattice's.
+  std::vector<std::vector<int>> elemNodes;
+  // The nodes the node table lists (and the solution holds values for): the first
+  // nodListed of the lattice, all of them when 0.
+  int nodListed = 0;
 };
 
 class AnsRst {
@@ -297,7 +310,8 @@ class AnsRst {
     for (int i = 1; i <= m_m.ndof; ++i) dof.push_back(i <= 3 ? i : 20);
     Ints(dof);
     Words nod, elm;
-    for (int i = 0; i < nn; ++i) nod.push_back(101 + i);
+    const int listedNodes = m_m.nodListed > 0 && m_m.nodListed < nn ? m_m.nodListed : nn;
+    for (int i = 0; i < listedNodes; ++i) nod.push_back(101 + i);
     if (twoBricks)
       elm = {7, 9};
     else
@@ -310,20 +324,29 @@ class AnsRst {
     const bool pairs = r > 85 && !m_m.geo20;
     // Tables: positions inside them are relative to the table from 8.6 on.
     auto relTo = [&](int64_t table, int64_t at) { return int32_t(pairs ? at - table : at); };
-    const int64_t etyIdx = Ints({0});
-    Words ety(200, 0);
-    ety[0] = 1;
+    const int maxety = *std::max_element(m_m.typeNumbers.begin(), m_m.typeNumbers.end());
+    const int64_t etyIdx = m_m.typeList
+                               ? Ints(Words(m_m.typeNumbers.begin(), m_m.typeNumbers.end()))
+                               : Ints(Words(size_t(maxety), 0));
+    const int64_t etyPos = m_m.typeList ? Ints(Words(m_m.typeNumbers.size(), 0)) : 0;
     const bool face = m_m.routine == 181 || m_m.routine == 163 || m_m.routine == 173;
-    const int per = face ? 4 : 8;
-    ety[1] = m_m.routine;
-    for (int j = 1; j <= 12; ++j) ety[size_t(1 + j)] = m_m.keyopt[size_t(j)];
-    ety[33] = m_m.dofMask;
-    ety[60] = per;
-    ety[61] = per;
-    ety[62] = m_m.forceNodes ? m_m.forceNodes : per;
-    ety[93] = m_m.stressNodes ? m_m.stressNodes : per;
-    const int64_t etyAt = m_m.encoded ? ItemInts(ety) : Ints(ety);
-    PatchData(etyIdx, 0, relTo(etyIdx, etyAt));
+    const int per = !m_m.elemNodes.empty() ? int(m_m.elemNodes[0].size()) : face ? 4 : 8;
+    for (size_t t = 0; t < m_m.typeNumbers.size(); ++t) {
+      Words ety(200, 0);
+      ety[0] = m_m.typeNumbers[t];
+      ety[1] = m_m.routine;
+      for (int j = 1; j <= 12; ++j) ety[size_t(1 + j)] = m_m.keyopt[size_t(j)];
+      ety[33] = m_m.dofMask;
+      ety[60] = m_m.typeNodes ? m_m.typeNodes : per;
+      ety[61] = ety[60];
+      ety[62] = m_m.forceNodes ? m_m.forceNodes : per;
+      ety[93] = m_m.stressNodes ? m_m.stressNodes : per;
+      const int64_t etyAt = m_m.encoded ? ItemInts(ety) : Ints(ety);
+      if (m_m.typeList)
+        PatchData(etyPos, int(t), relTo(etyIdx, etyAt));
+      else
+        PatchData(etyIdx, m_m.typeNumbers[t] - 1, relTo(etyIdx, etyAt));
+    }
     int64_t csyIdx = 0;
     if (m_m.csys) {
       csyIdx = Ints({0});
@@ -356,9 +379,10 @@ class AnsRst {
     }
     const int64_t eidIdx = Ints(Words(size_t(pairs ? 2 * ne : ne), 0));
     for (int e = 0; e < ne; ++e) {
-      Words rec(18, 0);
+      Words rec(size_t(10 + std::max(per, 8)), 0);
       rec[0] = 3;
-      rec[1] = 1;
+      rec[1] = m_m.typeNumbers[0];
+      rec[7] = m_m.shapeWord;
       rec[2] =
           m_m.realSetOf.empty() ? m_m.realSet : m_m.realSetOf[size_t(e) % m_m.realSetOf.size()];
       rec[4] =
@@ -373,7 +397,9 @@ class AnsRst {
       const std::vector<int> nodes = {
           b,           b + 1,           b + px + 1,           b + px,
           b + px * py, b + px * py + 1, b + px * py + px + 1, b + px * py + px};
-      for (int k = 0; k < per; ++k) rec[size_t(10 + k)] = nodes[size_t(k)];
+      const std::vector<int>& given =
+          m_m.elemNodes.empty() ? nodes : m_m.elemNodes[size_t(e) % m_m.elemNodes.size()];
+      for (int k = 0; k < per && k < int(given.size()); ++k) rec[size_t(10 + k)] = given[size_t(k)];
       const int64_t at = m_m.encoded ? MaskedShorts(rec) : Ints(rec);
       PatchData(eidIdx, pairs ? 2 * e : e, relTo(eidIdx, at));
     }
@@ -428,7 +454,7 @@ class AnsRst {
       const int64_t setAt = Ints(sh);
       Doubles({set.value});
       std::vector<double> vals;
-      const int count = set.listed.empty() ? nn : int(set.listed.size());
+      const int count = set.listed.empty() ? listedNodes : int(set.listed.size());
       for (int u = 0; u < count; ++u) {
         const int n = set.listed.empty() ? u + 1 : set.listed[size_t(u)];
         for (int d = 0; d < m_m.ndof; ++d) vals.push_back(Value(int(k), n, d));
@@ -509,7 +535,7 @@ class AnsRst {
     if (hw > 32) PatchData(rhAt, 32, m_m.complexFlag);
     PatchData(rhAt, 1, *std::max_element(nod.begin(), nod.end()));
     PatchData(rhAt, 5, ne > 0 ? *std::max_element(elm.begin(), elm.end()) : 0);
-    PatchData(rhAt, 2, nn);
+    PatchData(rhAt, 2, listedNodes);
     PatchData(rhAt, 3, maxsets);
     PatchData(rhAt, 4, m_m.ndof);
     PatchData(rhAt, 6, ne);
@@ -518,7 +544,7 @@ class AnsRst {
     PatchData(rhAt, 14, int32_t(nodAt));
     PatchData(rhAt, 15, int32_t(geoAt));
     PatchData(rhAt, 19, m_m.unitsCode);
-    PatchData(geoAt, 1, 1);
+    PatchData(geoAt, 1, maxety);
     PatchData(geoAt, 3, nn);
     PatchData(geoAt, 4, ne);
     PatchData(geoAt, 5, m_m.csys ? 1 : 0);

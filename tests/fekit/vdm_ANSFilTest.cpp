@@ -564,6 +564,12 @@ TEST(AnsFilDecks, ElementsTakeTheirKitShapes)
        "ET,1,186\n" + AnsFilTwentyNodes() + "E,1,2,3,4,5,6,7,8$N,30,5,5,5\n", 1, 7, 2, 8, false},
       {"meshing facet of KEYOPT(1) 6 is a linear quadrilateral",
        "ET,1,200,6\n" + AnsFilTwentyNodes() + "E,1,2,3,4\n", 1, 3, 2, 4, false},
+      {"a pilot element is the point of its node",
+       "ET,4,170\nN,1\nN,5,1\nTYPE,4\nTSHAPE,PILO\nEN,7,5\nTSHAPE\n", 1, 0, 1, 1, false},
+      {"a target of three nodes where its type has four is their triangle",
+       "ET,4,170\nN,1\nN,5,1\nN,6,1,1\nTYPE,4\nEN,7,1,5,6\n", 1, 2, 2, 3, false},
+      {"a target of two nodes is their line", "ET,4,170\nN,1\nN,5,1\nTYPE,4\nEN,7,1,5\n", 1, 1, 2,
+       2, false},
       {"a target on the face of element 7 takes that face's shape",
        "ET,1,185\nET,2,170\n" + AnsFilTwentyNodes() + block +
            AnsFilBlock19(1, 0, 7, {1, 2, 3, 4, 5, 6, 7, 8}) +
@@ -592,6 +598,99 @@ TEST(AnsFilDecks, ElementsTakeTheirKitShapes)
     ASSERT_EQ(d.Open(deck.Write(cases[k].text)), 0);
     EXPECT_EQ(d.Count(1), 21) << cases[k].name;
   }
+}
+
+// A scalar parameter named where a command takes a number is its value, whatever the case
+// of the deck's commands: a front end gives its element types, type numbers and pilot
+// nodes so.
+TEST(AnsFilDecks, ScalarParametersGiveTheirValuesToNumericFields)
+{
+  const std::string deck =
+      "/PREP7\n*SET,TID,4\n*SET,CID,2\nET,CID,21\nET,TID,170\n*SET,_NPILOT,5\nN,1\n"
+      "N,_NPILOT,1\nTYPE,CID\nEN,7,_NPILOT\nTYPE,TID\nTSHAPE,PILO\nEN,8,_NPILOT\nTSHAPE\n"
+      "FINISH\n";
+  std::string lower = deck;
+  for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  for (const std::string& text : {deck, lower}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    ErrorRecorder rec;
+    AnsFilDeck files;
+    AnsFilDriven d;
+    ASSERT_EQ(d.Open(files.Write(text)), 0) << rec.Last();
+    ASSERT_EQ(d.Count(SYS_ELEM), 2);
+    EXPECT_EQ(d.ElemAssoc(8, 1), 2);
+    EXPECT_EQ(d.ElemAssoc(16, 1), 21);
+    EXPECT_EQ(d.ElemAssoc(8, 2), 4);
+    EXPECT_EQ(d.ElemAssoc(16, 2), 170);
+    for (int e : {1, 2}) EXPECT_EQ(d.ElementNodeIds(e), (std::set<int>{5})) << e;
+  }
+}
+
+// The extra node of a radiation or convection surface (KEYOPT(5) = 1), after its face
+// nodes, is no node of the face: the face is drawn by its own nodes and the extra one named
+// in a notice, with what it is, when no element is drawn by it; without the extra node
+// (KEYOPT(5) = 0) nothing is said of one.
+TEST(AnsFilDecks, TheExtraNodeOfASurfaceElementIsNamedAsWhatItIs)
+{
+  const std::string nodes =
+      "NBLOCK,6,SOLID,9,9\n(3i9,6e21.13e3)\n"
+      "        1        0        0 0.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000\n"
+      "        2        0        0 1.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000\n"
+      "        3        0        0 1.0000000000000E+000 1.0000000000000E+000 0.0000000000000E+000\n"
+      "        4        0        0 0.0000000000000E+000 1.0000000000000E+000 0.0000000000000E+000\n"
+      "        5        0        0 0.0000000000000E+000 0.0000000000000E+000 1.0000000000000E+000\n"
+      "        6        0        0 1.0000000000000E+000 0.0000000000000E+000 1.0000000000000E+000\n"
+      "        7        0        0 1.0000000000000E+000 1.0000000000000E+000 1.0000000000000E+000\n"
+      "        8        0        0 0.0000000000000E+000 1.0000000000000E+000 1.0000000000000E+000\n"
+      "        9        0        0 5.0000000000000E-001 5.0000000000000E-001 3.0000000000000E+000\n"
+      "N,R5.3,LOC,       -1,\n";
+  const std::string elements =
+      "EBLOCK,19,SOLID,2,2\n(19i10)\n"
+      "         1         1         1         1         0         0         0         0"
+      "         8         0         1         1         2         3         4         5"
+      "         6         7         8\n"
+      "         2         2         2         2         0         0         0         0"
+      "         5         0         2         5         6         7         8         9\n"
+      "        -1\nFINISH\n";
+  const std::string notice =
+      "The extra node(s) of 1 SURF152 element(s), the space node of a radiation or convection "
+      "surface, lie in no part, their values not shown (node 9), filename= ";
+  const struct {
+    const char* what;
+    std::string keyopts;
+    int nodes;  // of the surface element
+    bool named;
+  } cases[] = {
+      {"an extra node, no mid-side nodes", "KEYOP,2,4,1\nKEYOP,2,5,1\n", 4, true},
+      {"an extra node after the corners of a quadratic face", "KEYOP,2,5,1\n", 4, true},
+      {"no extra node, no mid-side nodes", "KEYOP,2,4,1\n", 4, false},
+      {"no extra node: the fifth node is a mid-side node", "", 5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorRecorder rec;
+    AnsFilDeck deck;
+    AnsFilDriven d;
+    const std::string path =
+        deck.Write("/PREP7\nET,1,70\nET,2,152\n" + c.keyopts + nodes + elements);
+    ASSERT_EQ(d.Open(path), 0) << rec.Last();
+    int n = 0, kit[64];
+    vis_ConnectElemNode(d.Mesh(), 2, &n, kit);
+    EXPECT_EQ(n, c.nodes);
+    EXPECT_EQ(d.ElementNodeIds(2).count(9), c.nodes == 5 ? 1u : 0u);
+    std::vector<Report> want;
+    if (c.named) want.push_back({"vdm_ANSFilOpen", 0, notice + path});
+    EXPECT_EQ(rec.All(), want);
+  }
+  // A node another element is drawn by is in its part: nothing to say.
+  ErrorRecorder rec;
+  AnsFilDeck deck;
+  AnsFilDriven d;
+  ASSERT_EQ(d.Open(deck.Write("/PREP7\nET,1,70\nET,2,152\nKEYOP,2,4,1\nKEYOP,2,5,1\nET,3,21\n" +
+                              nodes + elements + "/PREP7\nTYPE,3\nEN,3,9\n")),
+            0)
+      << rec.Last();
+  EXPECT_EQ(rec.All(), std::vector<Report>{});
 }
 
 TEST(AnsFilDecks, ABeamOfTwoNodesTakesItsOrientationNode)
@@ -892,6 +991,19 @@ TEST(AnsFilOpen, ADeckCutInsideItsLastCommandLineIsToldOf)
     cuts.push_back({added.substr(0, real.size() + 1), true});
     const std::string number = "7.000000000E+1";
     cuts.push_back({added.substr(0, added.find(number) + number.size()), true});
+    // Temperature-dependent tables after the mesh, as archives write them: a cut after
+    // every field of each line of the pair and inside each of its numbers.
+    const std::string tables =
+        "MPTEMP,R5.0, 2, 1,  20.0000000    ,  400.000000    ,\r\n"
+        "MPDATA,R5.0, 2,EX  ,       1, 1,  200000.000    ,  180000.000    ,\r\n"
+        "MPTEMP,R5.0, 2, 1,  20.0000000    ,  400.000000    ,\r\n"
+        "MPDATA,R5.0, 2,DENS,       1, 1, 7.850000000E-09, 7.850000000E-09,\r\n";
+    const std::string whole = real + tables;
+    for (size_t at = real.size() + 1; at < whole.size(); ++at) {
+      const char ch = whole[at - 1];
+      if (ch == ',' || (ch == '0' && whole[at] != '0') || ch == 'X' || ch == 'D')
+        cuts.push_back({whole.substr(0, at), true});
+    }
   }
   AnsFilDeck files;
   for (const Cut& c : cuts) {
@@ -907,10 +1019,14 @@ TEST(AnsFilOpen, ADeckCutInsideItsLastCommandLineIsToldOf)
       continue;
     }
     if (code != 0) {
-      // a refusal names the line the deck ends at
+      // a refusal names the line and byte the deck ends at
       EXPECT_FALSE(ended);
       EXPECT_NE(rec.Last().message.find("line " + std::to_string(lines + 1)), std::string::npos)
           << rec.Last().message;
+      if (rec.Last().message.find("(byte ") != std::string::npos)
+        EXPECT_NE(rec.Last().message.find("(byte " + std::to_string(c.text.size()) + ")"),
+                  std::string::npos)
+            << rec.Last().message;
       continue;
     }
     std::vector<std::string> said;

@@ -1619,6 +1619,63 @@ std::map<std::string, std::pair<int, std::vector<float>>> AnsSetsValues(AnsSetsD
   return out;
 }
 
+// A node table that lists fewer nodes than the geometry locates: the nodes it lists are
+// those the solution holds values for; the orientation nodes of beams and located nodes no
+// element uses carry none (undefined in the undefined-data mode), and the file opens. An
+// element drawn by a node the table leaves out is refused naming the node.
+TEST(AnsLibSets, ANodeTableShorterThanTheGeometryGivesItsNodesTheirValues)
+{
+  TempDir dir;
+  const struct {
+    const char* what;
+    int routine;
+    std::vector<std::vector<int>> nodes;
+    int typeNodes;
+    std::string refusal;  // empty: opens
+  } cases[] = {
+      {"beams and their orientation nodes", 188, {{101, 102, 110}, {102, 103, 111}}, 3, ""},
+      {"located nodes no element uses", 180, {{101, 102}, {102, 103}}, 2, ""},
+      {"an element drawn by a node the table leaves out",
+       180,
+       {{101, 102}, {102, 104}},
+       2,
+       "The NOD record at byte "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnsRstModel m = AnsSetsModel("20.2", {AnsSetsSet(1, 0, 1.0)});
+    m.routine = c.routine;
+    m.elemNodes = c.nodes;
+    m.typeNodes = c.typeNodes;
+    m.nodListed = 3;
+    const std::string path = AnsSetsWrite(dir, "short.rst", AnsRst(m).Bytes());
+    ErrorRecorder rec;
+    AnsSetsDriven d;
+    vdm_ANSLibSetMode(d.lib, 1, 1);
+    if (!c.refusal.empty()) {
+      EXPECT_NE(d.Open(path), 0);
+      EXPECT_EQ(rec.Last().message.rfind(c.refusal, 0), 0u) << rec.Last().message;
+      EXPECT_NE(rec.Last().message.find("none of its 3 entries holds node 104"), std::string::npos)
+          << rec.Last().message;
+      continue;
+    }
+    ASSERT_EQ(d.Open(path), 0) << rec.Last().message;
+    const std::vector<float> v = d.Read(d.Results()["D.N:1:1"]);
+    ASSERT_GE(v.size(), size_t(6 * 12));
+    for (int n = 1; n <= 12; ++n)
+      for (int row = 0; row < 3; ++row) {
+        const float got = v[size_t(6 * (n - 1) + row)];
+        if (n <= 3) {
+          EXPECT_NEAR(got, AnsSetsWant(0, n, row), 1e-2) << n;
+          continue;
+        }
+        uint32_t bits;
+        std::memcpy(&bits, &got, 4);
+        EXPECT_EQ(bits, 0xffffffffu) << n;
+      }
+  }
+}
+
 }  // namespace
 
 // A real result file cut inside a result set is refused with where it ends and inside

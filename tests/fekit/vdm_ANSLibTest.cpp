@@ -1,6 +1,7 @@
 #include "vdm/vdm_ANSLib.h"
 
 #include "AnsRstFixture.h"
+#include "FileBytes.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_DataFun.h"
@@ -310,6 +311,19 @@ TEST(AnsLib, DeviceFunctionsRefuseWithTheirCodesAndTexts)
       {"another suffix",
        [&](AnsLibDriven& d, const std::string&) { vdm_ANSLibOpen(d.lib, 0, db.c_str(), 16); },
        {"vdm_ANSLibOpen", 6, "File suffix"}},
+      // Matrix files are the solver's binary form too, and hold no model.
+      {"an assembled-matrix file",
+       [&](AnsLibDriven& d, const std::string&) {
+         vdm_ANSLibOpen(d.lib, 0, AnsLibWrite(dir, "sparse.full", "x").c_str(), 16);
+       },
+       {"vdm_ANSLibOpen", 6,
+        "An ANSYS matrix file (.full: assembled matrices), which holds no model to show"}},
+      {"an element-matrix file",
+       [&](AnsLibDriven& d, const std::string&) {
+         vdm_ANSLibOpen(d.lib, 0, AnsLibWrite(dir, "file.EMAT", "x").c_str(), 16);
+       },
+       {"vdm_ANSLibOpen", 6,
+        "An ANSYS matrix file (.EMAT: element matrices), which holds no model to show"}},
       {"a name of two characters",
        [](AnsLibDriven& d, const std::string&) { vdm_ANSLibOpen(d.lib, 0, "st", 16); },
        {"vdm_ANSLibOpen", 6, "File suffix"}},
@@ -544,9 +558,19 @@ TEST(AnsLib, TruncatedCopiesFailCleanly)
   section[0] = 3, section[1] = 2, section[4] = 0.6, section[5] = 2;
   tables.sections = {section};
   tables.materials = {{{1, 100.0}, {2, 50.0}, {13, 7.8}}};
+  // The element type index of release 21.1 (numbers, then positions), of types numbered
+  // with gaps, and a node table shorter than the geometry.
+  AnsRstModel list;
+  list.release = "21.2";
+  list.typeNumbers = {2, 5, 6};
+  list.typeList = true;
+  list.routine = 180;
+  list.elemNodes = {{101, 102}, {102, 103}};
+  list.nodListed = 3;
   images.push_back(AnsRst(enc).Bytes());
   images.push_back(AnsRst(old).Bytes());
   images.push_back(AnsRst(tables).Bytes());
+  images.push_back(AnsRst(list).Bytes());
   for (const char* f : {"link1.rst", "hex_201.rst", "file.rth", "shell63_beam4.rst"})
     images.push_back(testfiles::ReadBytes(AnsLibRealDir() + f));
   ErrorRecorder rec;
@@ -562,6 +586,97 @@ TEST(AnsLib, TruncatedCopiesFailCleanly)
       EXPECT_GE(d.Count(SYS_NODE), 0);
       if (cut < step) break;
     }
+  }
+}
+
+// The element type index in both of its forms (a position for each type number, or the
+// numbers and then their positions, as release 21.1 writes it), with types numbered with
+// gaps and a largest number above the count: every element gets its type's routine and
+// nodes. Shapes the catalogue's rows give by the record: a 10-node tetrahedron of routine
+// 291, a target segment of shape word 99 as the line or point of the nodes it names.
+TEST(AnsLib, ElementTypesAreFoundUnderTheirNumbersInBothIndexForms)
+{
+  TempDir dir;
+  const std::vector<int> tet = {101, 102, 104, 107, 103, 105, 106, 108, 109, 110};
+  const std::map<std::string, int> brick = {{"7 2 8", 2}};
+  // A target segment of shape word 99: the line of its two nodes, the point of its one.
+  const std::map<std::string, int> target = {{"1 2 2", 1}, {"0 1 1", 1}};
+  const struct {
+    const char* what;
+    const char* release;
+    std::vector<int> numbers;
+    bool list;
+    int routine = 185;
+    std::vector<std::vector<int>> nodes;
+    int typeNodes = 0, shapeWord = 0;
+    std::map<std::string, int> kinds;
+  } cases[] = {
+      {"one position", "20.2", {1}, false, 185, {}, 0, 0, brick},
+      {"one position, a later release", "21.1", {1}, false, 185, {}, 0, 0, brick},
+      {"one number and its position", "21.1", {1}, true, 185, {}, 0, 0, brick},
+      {"positions of numbers with gaps", "21.2", {6, 1, 7, 8, 9}, false, 185, {}, 0, 0, brick},
+      {"gaps, then positions", "21.2", {1, 6, 7, 8, 9, 10}, true, 185, {}, 0, 0, brick},
+      {"numbers from 6", "21.2", {6, 7, 8, 9, 10}, true, 185, {}, 0, 0, brick},
+      {"routine 291", "22.2", {1}, true, 291, {tet}, 0, 0, {{"4 3 10", 2}}},
+      {"shape word 99", "21.2", {1}, true, 170, {{101, 103}, {104, 0}}, 8, 99, target},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnsRstModel m;
+    m.release = c.release;
+    m.typeNumbers = c.numbers;
+    m.typeList = c.list;
+    m.routine = c.routine;
+    m.elemNodes = c.nodes;
+    m.typeNodes = c.typeNodes;
+    m.shapeWord = c.shapeWord;
+    ErrorRecorder rec;
+    AnsLibDriven d;
+    ASSERT_EQ(d.Open(AnsLibWrite(dir, "t.rst", AnsRst(m).Bytes())), 0) << rec.Last().message;
+    EXPECT_EQ(d.Kinds(), c.kinds);
+    for (int e = 1; e <= 2; ++e) {
+      EXPECT_EQ(d.ElemAssoc(8, e), c.numbers[0]) << e;
+      EXPECT_EQ(d.ElemAssoc(16, e), c.routine) << e;
+    }
+  }
+}
+
+// An element of a routine the catalogue has no row for, or of a type the file does not
+// define, is refused naming its type and routine, never a node 0 the record does not give;
+// an index of numbers whose positions name another type's record is refused naming it.
+TEST(AnsLib, ElementTypesTheReaderCannotUseAreRefusedNamingThem)
+{
+  TempDir dir;
+  const std::string real = AnsLibRealDir() + "../../suites/ansys/pymapdl-reader/tests/testfiles/";
+  const struct {
+    const char* what;
+    std::string file;
+    size_t at;  // the int32 replaced
+    int32_t value;
+    std::string message;  // its start
+  } cases[] = {
+      {"routine 292", "shell181_2020R2.rst", 281268, 292,
+       "Read element description: element type 1 is of routine 292, which this reader does "
+       "not know (element 4)"},
+      {"routine 0", "shell181_2020R2.rst", 281268, 0,
+       "Read element description: element type 1 is of routine 0, which this reader does not "
+       "know (element 4)"},
+      {"type 6's position naming type 1's record", "materials/file.rst", 281452, 18,
+       "Read element types: the element type index (record ETY at byte 281404) places type 6 "
+       "at word 70369, whose record is of type 1"},
+      {"a count of positions short of the numbers", "materials/file.rst", 281440, 5,
+       "Read element types: the element type index (record ETY at byte 281404) lists 6 type "
+       "numbers, and the record after it (byte 281440)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = testfiles::ReadBytes(real + c.file);
+    if (bytes.size() < c.at + 4) GTEST_SKIP() << "the suite is not on this machine";
+    std::memcpy(&bytes[c.at], &c.value, 4);
+    ErrorRecorder rec;
+    AnsLibDriven d;
+    EXPECT_NE(d.Open(AnsLibWrite(dir, "bad.rst", bytes)), 0);
+    EXPECT_EQ(rec.Last().message.substr(0, c.message.size()), c.message) << rec.Last().message;
   }
 }
 

@@ -120,7 +120,7 @@ const char* const kAnsNamedRows =
     "226 SOLID226, 227 SOLID227, 230 PLANE230, 231 SOLID231, 232 SOLID232, 233 PLANE233, 236 "
     "SOLID236, 237 SOLID237, 238 PLANE238, 239 SOLID239, 240 SOLID240, 251 SURF251, 252 SURF252, "
     "272 PLANE272, 273 PLANE273, 278 SOLID278, 279 SOLID279, 281 SHELL281, 282 SHELL282, 285 "
-    "SOLID285, 288 PIPE288, 289 PIPE289, 290 ELBOW290";
+    "SOLID285, 288 PIPE288, 289 PIPE289, 290 ELBOW290, 291 SOLID291";
 
 TEST(AnsElemCatalogue, EveryRowHasItsNameAndTheGapsOneBlank)
 {
@@ -139,7 +139,7 @@ TEST(AnsElemCatalogue, EveryRowHasItsNameAndTheGapsOneBlank)
     names[size_t(n)] = name;
     ++named;
   }
-  EXPECT_EQ(named, 218);
+  EXPECT_EQ(named, 219);
   for (int t = 1; t <= 300; ++t) {
     EXPECT_EQ(NameOf(t), names[size_t(t)]) << "type " << t;
     if (names[size_t(t)] == " ") {
@@ -226,6 +226,7 @@ TEST(AnsElemCatalogue, SpelledOutRowsHoldTheirColumns)
       {185, "SOLID185", 7, 2, 8, 1, 0, 0, "10000", 0},
       {186, "SOLID186", 7, 3, 20, 1, 0, 0, "10000", 0},
       {187, "SOLID187", 4, 3, 10, 1, 0, 0, "10000", 0},
+      {291, "SOLID291", 4, 3, 10, 1, 0, 0, "01000", 0},
       {188, "BEAM188", 1, 2, 2, 4, 0, 0, "10000", -9},
       {189, "BEAM189", 1, 3, 3, 4, 0, 0, "10000", -9},
       {193, "INTER193", 3, 3, 6, 14, 42, 0, "10000", 0},
@@ -280,10 +281,13 @@ TEST(AnsElemCatalogue, TopologyCodesAndKeyoptRules)
       {136, {2, 1}, 0, {3, 3, 0, 0, 8, 0}},
       {111, {2, 1}, 0, {7, 3, 0, 0, 20, 0}},
       {139, {2, 1}, 0, {1, 32, 0, 0, 32, 0}},
-      {151, {}, 0, {1, 3, 0, 0, 3, 1}},
-      {151, {4, 1, 5, 1}, 0, {1, 2, 0, 0, 2, 0}},
-      {152, {}, 0, {3, 3, 0, 0, 8, 1}},
-      {152, {4, 1}, 0, {3, 2, 0, 0, 4, 1}},
+      // The extra node of a radiation or convection surface is KEYOPT(5) = 1.
+      {151, {}, 0, {1, 3, 0, 0, 3, 0}},
+      {151, {4, 1, 5, 1}, 0, {1, 2, 0, 0, 2, 1}},
+      {152, {}, 0, {3, 3, 0, 0, 8, 0}},
+      {152, {4, 1}, 0, {3, 2, 0, 0, 4, 0}},
+      {152, {4, 1, 5, 1}, 0, {3, 2, 0, 0, 4, 1}},
+      {152, {5, 1}, 0, {3, 3, 0, 0, 8, 1}},
       {153, {4, 1}, 0, {1, 2, 0, 0, 2, 0}},
       {154, {}, 0, {3, 3, 0, 0, 8, 0}},
       {154, {4, 1}, 7, {3, 2, 0, 0, 4, 0}},
@@ -311,7 +315,7 @@ TEST(AnsElemCatalogue, TopologyCodesAndKeyoptRules)
   // A NULL KEYOPT array reads as zeros.
   AnsTopo t;
   vis_ANSElemTypeTopology(151, nullptr, 0, &t.shape, &t.maxi, &t.maxj, &t.maxk, &t.nodes, &t.flag);
-  EXPECT_EQ(t, (AnsTopo{1, 3, 0, 0, 3, 1}));
+  EXPECT_EQ(t, (AnsTopo{1, 3, 0, 0, 3, 0}));
 }
 
 TEST(AnsElemCatalogue, FeaturePlanarAndSystemRules)

@@ -30,13 +30,13 @@
 #include "KxFRoundTripCheck.h"
 #include "MqReaderRegistration.h"
 #include "RealFiles.h"
-#include "SuiteDump.h"
+#include "SuiteRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using suitedump::SuiteDump;
-using suitedump::SuiteRunDump;
+using suiterun::SuiteDump;
+using suiterun::SuiteRunDump;
 
 // One row: the file below the suite's folder and what it gives.
 struct AbaSuiteRow {
@@ -249,7 +249,7 @@ TEST_P(AbaqusSuite, OpensOrSaysWhatItHolds)
 
 std::string AbaSuiteRowName(const ::testing::TestParamInfo<AbaSuiteRow>& info)
 {
-  return suitedump::RowName(info.param.file);
+  return suiterun::SuiteFileTestName(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AbaqusSuite, ::testing::ValuesIn(AbaSuiteRows()), AbaSuiteRowName);
@@ -266,7 +266,7 @@ TEST(AbaqusSuiteTable, HoldsEveryFileOfTheSuite)
       files.insert(fs::relative(entry.path(), root).string());
   std::vector<std::string> rows;
   for (const AbaSuiteRow& row : AbaSuiteRows()) rows.push_back(row.file);
-  suitedump::ExpectListed(files, rows);
+  suiterun::SuiteExpectListed(files, rows);
 }
 
 // One-element decks of each form the suite's decks hold: refused with a cause that names

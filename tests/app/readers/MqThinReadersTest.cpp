@@ -6,8 +6,10 @@
 
 #include <dirent.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "KxArray.h"
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
+#include "KxFRoundTripCheck.h"
 #include "KxDataFEMModel.h"
 #include "KxDataFEMPart.h"
 #include "KxElementType.h"
@@ -361,7 +364,10 @@ std::vector<ByteCase> ByteCases()
       {"odb", "b.odb", std::string("HKSRD0\0\0\0\0x", 11), false},
       {"odb", "c.odb", std::string("HKSRD1\0\0\0\0\0x", 12), false},
       {"cdb", "a.cdb", "/BATCH\n/COM,ANSYS RELEASE 19.2\n", true},
-      {"cdb", "b.cdb", "/com,ansys release 19.2\n", false},
+      // The command language has no letter case: nor have the markers.
+      {"cdb", "b.cdb", "/com,ansys release 19.2\n", true},
+      {"cdb", "b2.cdb", "/prep7\nnblock,3,,8\n", true},
+      {"cdb", "b3.cdb", "/com ansys release 19.2\n", false},
       {"cdb", "c.cdb", Repeat("!\n", 40) + "/COM,ANSYS RELEASE 19.2\n", false},
       {"cdb", "d.cdb", "NBLOCK,6,SOLID,    3,    3\n", true},
       {"cdb", "e.cdb", "/NOPR\n/PREP7\n", true},
@@ -673,6 +679,62 @@ TEST(MqThinReaders, ElementsMissingMidsideNodesAreDrawnByTheirCorners)
     elements += part.GetNumElements();
   }
   EXPECT_EQ(elements, 287);
+}
+
+// An ANSYS deck is taken by its content whatever the case of its commands (the command
+// language has none; a front end writes lower case) and whatever its name (.cdb or .dat),
+// and opens with its mesh; a listing the solver printed is taken and refused saying what
+// it is.
+TEST(MqThinReaders, AnAnsysDeckIsTakenInAnyLetterCaseAndEitherName)
+{
+  std::string deck = "/prep7\net,1,185\nnblock,3,,8\n(1i9,3e20.9e3)\n";
+  for (int n = 1; n <= 8; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%9d%20.9E%20.9E%20.9E\n", n,
+                  double(n == 2 || n == 3 || n == 6 || n == 7),
+                  double(n == 3 || n == 4 || n == 7 || n == 8), double(n >= 5));
+    deck += line;
+  }
+  deck +=
+      "-1\neblock,19,solid,,1\n(19i9)\n        1        1        1        1        0        0"
+      "        0        0        8        0        1        1        2        3        4        5"
+      "        6        7        8\n-1\nfinish\n";
+  std::string upper = deck, mixed = deck;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* command : {"/PREP7", "ET,", "NBLOCK", "EBLOCK", "FINISH"}) {
+    const size_t at = upper.find(command);
+    mixed.replace(at, std::strlen(command), command);
+  }
+  ScratchFolder folder;
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  for (const auto& [name, text] : std::vector<std::pair<const char*, std::string>>{
+           {"lower", deck}, {"upper", upper}, {"mixed", mixed}})
+    for (const char* suffix : {".cdb", ".dat"}) {
+      SCOPED_TRACE(std::string(name) + suffix);
+      const std::string path = folder.Path() + "/" + name + suffix;
+      WriteBytes(path, text);
+      EXPECT_EQ(manager.DetectInterfaceType(Kx(path)), 1015);
+      KxDatabase* database = manager.OpenDatabase(0, Kx(path), nullptr);
+      ASSERT_NE(database, nullptr);
+      ASSERT_TRUE(database->AddFirstState());
+      const KxDataFEMGeometry& geometry = *database->GetStateAt(0)->GetModelAt(0)->GetGeometry();
+      ASSERT_EQ(geometry.GetNumParts(), 1);
+      EXPECT_EQ(geometry.GetPart(0)->GetNumNodes(), 8);
+      EXPECT_EQ(geometry.GetPart(0)->GetNumElements(), 1);
+      manager.DeleteDatabase(database->GetID());
+    }
+  const std::string listing = folder.Path() + "/MAPDL.inp";
+  WriteBytes(listing,
+             "\n!List element properties for element #1\nelist,1,,,1,0\n\n LIST ALL SELECTED "
+             "ELEMENTS IN RANGE         1  TO         1  STEP       1\n DO NOT LIST NODES\n");
+  EXPECT_EQ(manager.DetectInterfaceType(Kx(listing)), 1015);
+  EXPECT_EQ(manager.OpenDatabase(0, Kx(listing), nullptr), nullptr);
+  EXPECT_NE(kxfcopy::ErrorText(manager).find(
+                "An ANSYS listing (the printed output of list commands), which "
+                "holds no model to show"),
+            std::string::npos)
+      << kxfcopy::ErrorText(manager);
 }
 
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)
