@@ -56,9 +56,11 @@ std::map<StepKey, NodeTables> FileSteps(const std::string& path)
       if (ident.size() != 146 || ident[9] != 8) continue;
       const int approach = ident[0] / 10, table = ident[1] % 1000, subcase = ident[3];
       const char* kind = table == 1 || table == 7 ? "D" : table == 3 ? "R" : table == 2 ? "XF" : "";
-      if (!*kind || (approach != 8 && approach != 10)) continue;
-      const StepKey key = approach == 8 ? StepKey{subcase, 'M', ident[4]}
-                                        : StepKey{subcase, 'S', kittest::op2::Real(ident[4])};
+      if (!*kind || (approach != 1 && approach != 8 && approach != 10)) continue;
+      // A static step (approach 1) is a load step of no load factor.
+      const StepKey key = approach == 8   ? StepKey{subcase, 'M', ident[4]}
+                          : approach == 1 ? StepKey{subcase, 'S', 0.0}
+                                          : StepKey{subcase, 'S', kittest::op2::Real(ident[4])};
       for (size_t e = 0; e + 8 <= data.size(); e += 8) {
         std::vector<float> six;
         for (size_t k = 2; k < 8; ++k) six.push_back(kittest::op2::Real(data[e + k]));
@@ -103,6 +105,8 @@ std::vector<ShownState> ShownStates(const std::string& path)
       one.key = StepKey{subcase, 'M', mode};
     else if (std::sscanf(one.name.c_str(), "Load Factor (%d, %d) %f", &subcase, &step, &value) == 3)
       one.key = StepKey{subcase, 'S', value};
+    else if (std::sscanf(one.name.c_str(), "Occurrence (%d, %d)", &subcase, &step) == 2)
+      one.key = StepKey{subcase, 'S', 0.0};
     else
       ADD_FAILURE() << "a state named neither as a load step nor as a mode: " << one.name;
     for (int i = 0; i < reader.GetNumResultInfos(); i++) {
@@ -248,6 +252,51 @@ TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSte
     names.push_back("Load Factor (4, " + std::to_string(k + 3) + ") " +
                     std::to_string(2.1 + 0.1 * k).substr(0, 7));
   ExpectOwnStates(real, names);
+}
+
+// A linear buckling run of one subcase (id 3): its static step (approach 1) first in every
+// table, then three buckling modes (approach 8, eigenvalues -4.9e10, -5.8e10 and -3.8e11):
+// displacements and eigenvectors, constraint forces of the step and of each mode, applied
+// loads of the step alone.
+std::string StaticStepThenModesFile()
+{
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, 4);
+  const struct {
+    const char* name;
+    int table;  // of the static step; the eigenvectors have 7
+    bool modes;
+  } blocks[] = {{"OUGV1   ", 1, true}, {"OQG1    ", 3, true}, {"OPG1    ", 2, false}};
+  const double eigenvalues[3] = {-4.9357660e10, -5.8001940e10, -3.7975074e11};
+  double base = 100;
+  for (const auto& b : blocks) {
+    std::vector<std::vector<int64_t>> records;
+    records.push_back(StepIdent(1, b.table, 3, 0, 0.0));
+    records.push_back(StepValues(base += 100));
+    if (b.modes)
+      for (int mode = 1; mode <= 3; ++mode) {
+        records.push_back(StepIdent(8, b.table == 1 ? 7 : b.table, 3, mode, eigenvalues[mode - 1]));
+        records.push_back(StepValues(base += 100));
+      }
+    img.Block(b.name, records);
+  }
+  img.EndOfData();
+  return img.Bytes();
+}
+
+TEST(NastranOp2States, AStaticStepAndTheBucklingModesOfItsSubcaseAreEachAState)
+{
+  if (const char* seeds = std::getenv("PX_OP2_STATE_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_static_then_modes4", std::ios::binary)
+        << StaticStepThenModesFile();
+  kittest::TempDir dir;
+  // The subcase under its own id; every mode named as a buckling mode, as those beside
+  // nonlinear load steps are.
+  ExpectOwnStates(dir.Write("sol105.op2", StaticStepThenModesFile()),
+                  {"Occurrence (3, 1)", "Buckling Mode 1 (3, 2) Eigenvalue -49357660160.00000",
+                   "Buckling Mode 2 (3, 3) Eigenvalue -58001940480.00000",
+                   "Buckling Mode 3 (3, 4) Eigenvalue -379750744064.00000"});
 }
 
 // Two tetrahedra, 10 over grids 1 to 4 and 20 over grids 2 to 5, each with its element
@@ -416,6 +465,43 @@ TEST(NastranOp2States, AResultThatTwoTablesGiveAtOneStepShowsTheValuesOfBoth)
         }
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The random response functions of sort-2 tables are histories no state holds: an open
+// names their tables, whether the file holds nothing else (its one state the geometry) or
+// summaries beside them; a file without such tables has no notice.
+TEST(NastranOp2States, RandomResponseFunctionsNoStateShowsAreNamed)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  auto notice = [](const std::string& path) {
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    EXPECT_TRUE(reader.Init(names, nullptr)) << path;
+    return apptest::Utf8(reader.RandomFunctionNotice());
+  };
+  kittest::TempDir dir;
+  EXPECT_EQ(notice(dir.Write("none.op2", StaticStepThenModesFile())), "");
+  const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
+  const struct {
+    const char* file;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"cbush_psd_bug/pn_mwe_s-rd_satk-rbe.op2", {"OUGPSD2", "OEFPSD2"}},
+      {"other/sdbush01.op2", {"OESPSD2", "OESATO2", "OESCRM2", "OEFPSD2", "OEFATO2", "OEFCRM2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!realfiles::Exists(suite + c.file)) continue;
+    const std::string text = notice(suite + c.file);
+    EXPECT_NE(text.find("are not shown"), std::string::npos) << text;
+    for (const std::string& table : c.tables)
+      EXPECT_NE(text.find(table), std::string::npos) << table << " not named: " << text;
+  }
 }
 
 }  // namespace
