@@ -65,15 +65,24 @@ KxString MqNastranReader::RandomFunctionNotice()
   // histories that no state holds: the tables are named so that their results are not
   // missed in silence. Their summaries (root mean squares, zero crossings, peaks) are
   // results of a state and shown.
-  static const char16_t* const kFunctions[] = {u".[PSD].", u".[ATO].", u".[CRM]."};
   MqVdmAccessLayer& layer = GetAccessLayer();
   std::vector<KxString> tables;
   const int count = layer.GetNumDatasets();
   for (int i = 0; i < count; i++) {
     const KxString name = layer.GetDatasetName(i);
     if (!name.StartsWith(u"HIST.")) continue;
+    // The name's component list ("[PSD]", "[LOCAL,PSD]") names the function.
+    const int open = name.Find(u'['), close = name.Find(u']');
+    if (open < 0 || close < open) continue;
+    const std::u16string comps = std::u16string(~name.Mid(open + 1, close - open - 1));
     bool function = false;
-    for (const char16_t* marker : kFunctions) function = function || name.Find(marker) >= 0;
+    for (size_t start = 0; start <= comps.size();) {
+      size_t end = comps.find(u',', start);
+      if (end == std::u16string::npos) end = comps.size();
+      const std::u16string comp = comps.substr(start, end - start);
+      function = function || comp == u"PSD" || comp == u"ATO" || comp == u"CRM";
+      start = end + 1;
+    }
     if (!function) continue;
     KxString table;
     if (!layer.GetAttributeString(name, u"DataSource", table) || table.IsEmpty()) table = name;

@@ -1197,8 +1197,8 @@ Op2Image MotionsByFrequencyFixture(int ws)
   for (int subcase : {1, 2})
     for (int f = 1; f <= 3; ++f)
       for (int q = 1; q <= 3; ++q) {
-        std::vector<int64_t> ident =
-            GridIdent(ws, 5, q == 1 ? 1001 : q == 2 ? 1010 : 1011, subcase, 0, 0.0, 2, 14);
+        const int tables[3] = {1001, 1010, 1011};
+        std::vector<int64_t> ident = GridIdent(ws, 5, tables[q - 1], subcase, 0, 0.0, 2, 14);
         ident[4] = Op2Words{{}, ws}.F(frequencies[f - 1]).w[0];
         records.push_back(ident);
         Op2Words e{{}, ws};

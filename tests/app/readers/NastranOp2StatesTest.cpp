@@ -505,3 +505,77 @@ TEST(NastranOp2States, RandomResponseFunctionsNoStateShowsAreNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// A bush's stress or strain entry holds three translational and three rotational values in
+// the bush's own system, no tensor: the program shows them as the file gives them, under
+// names of no tensor component, and makes no von Mises or principal value of them.
+TEST(NastranOp2States, BushStressesAndStrainsAreShownAsTheFileGivesThem)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
+  const struct {
+    const char* file;
+    const char* state;
+    const char* result;
+    int element;
+    std::vector<float> values;  // empty: the file's values are not checked
+  } cases[] = {
+      // Element 21's system is not the basic one: its values are shown unturned.
+      {"other/cbus129.op2",
+       "Time (1, 3) 0.35000",
+       "Local Strain [E]",
+       21,
+       {0.0142421f, -0.0142307f, 0.0142193f, 0.0142079f, -0.0141966f, 0.0141852f}},
+      {"other/sdbush01.op2",
+       "Frequency (1, 1) 10.00000",
+       "Local Stress(Real) [E]",
+       123,
+       {10000, 1000, 100, 7000, 700, 70}},
+      {"unit/cbush/cbush.op2", "Occurrence (1, 1)", "Local Stress [E]", 1, {}},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = suite + c.file;
+    if (!realfiles::Exists(path)) continue;
+    ran++;
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    ASSERT_TRUE(reader.Init(names, nullptr));
+    KxFRMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+    int state = -1;
+    for (int s = 0; s < meta.m_apStates.GetSize(); s++)
+      if (apptest::Utf8(meta.m_apStates[s]->m_sName) == c.state) state = meta.m_apStates[s]->m_iID;
+    ASSERT_GE(state, 0) << "no state " << c.state;
+    const KxFRResult* result = nullptr;
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+      const std::string name = apptest::Utf8(meta.m_apResults[r]->m_sName);
+      if (name == c.result) result = meta.m_apResults[r];
+      // Every stress and strain of these files is a bush's: no tensor of them.
+      EXPECT_EQ(meta.m_apResults[r]->m_iKind == 4 || meta.m_apResults[r]->m_iKind == 5, false)
+          << name << " is shown as a tensor";
+    }
+    ASSERT_NE(result, nullptr) << "no result " << c.result;
+    if (c.values.empty()) continue;
+    KxFRQuerySpec query;
+    query.m_aiStateIDs.Add(state);
+    query.m_aiResultIDs.Add(result->m_iID);
+    ASSERT_TRUE(query.m_items.Allocate(1));
+    query.m_items.GetItem(0).m_iValue = c.element;
+    KxFRDataValueCollection probed;
+    ASSERT_TRUE(reader.QueryResult(query, probed, nullptr));
+    ASSERT_EQ(probed.GetNumValues(), 1);
+    const KxFRDataValue& one = *probed.GetValue(0);
+    ASSERT_EQ(one.m_afValues.GetCount(), 6);
+    for (int k = 0; k < 6; k++)
+      EXPECT_NEAR(one.m_afValues[k], c.values[size_t(k)], 5e-6 * std::fabs(c.values[size_t(k)]))
+          << "value " << k;
+  }
+  if (ran == 0) GTEST_SKIP() << "the NASTRAN test suite is not in the shared files";
+}
+
+}  // namespace
