@@ -419,21 +419,27 @@ std::vector<int64_t> StressIdent(int ws, int type, int width, int format)
                      {{4, 10.0}});
 }
 
+// Grid points 1 to 3 along x, bar 41 from grid 1 to 2 and the element of `second`.
+void StressBarModel(Op2Image* img, int ws, const kittest::Op2Words& second)
+{
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 3; ++k) grids.I(k).I(0).F(k - 1).F(0).F(0).I(0).I(0).I(0);
+  img->Block("GEOM1   ", {grids.w});
+  kittest::Op2Words bar{{2408, 24, 180}, ws};
+  bar.I(41).I(2).I(1).I(2).F(0).F(1).F(0).I(1);
+  for (int k = 0; k < 8; ++k) bar.I(0);
+  img->Block("GEOM2   ", {bar.w, second.w});
+}
+
 // A bar and a rod, with their stresses of one frequency in magnitude and
 // phase form.
 Op2Image StressFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 3; ++k) grids.I(k).I(0).F(k - 1).F(0).F(0).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words bar{{2408, 24, 180}, ws};
-  bar.I(41).I(2).I(1).I(2).F(0).F(1).F(0).I(1);
-  for (int k = 0; k < 8; ++k) bar.I(0);
   kittest::Op2Words rod{{3001, 30, 48}, ws};
   rod.I(42).I(3).I(2).I(3);
-  img.Block("GEOM2   ", {bar.w, rod.w});
+  StressBarModel(&img, ws, rod);
   kittest::Op2Words bars{{}, ws}, rods{{}, ws};
   // End A: bending 3, 1, 1, 1 at phases 0, the axial stress 4 at 90; end B
   // bending 4 at 90 at its first point.
@@ -873,16 +879,10 @@ Op2Image BarAndBushFixture(int ws, bool strains, bool bushfirst)
 {
   Op2Image img(ws, false);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 3; ++k) grids.I(k).I(0).F(k - 1).F(0).F(0).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words bar{{2408, 24, 180}, ws};
-  bar.I(41).I(2).I(1).I(2).F(0).F(1).F(0).I(1);
-  for (int k = 0; k < 8; ++k) bar.I(0);
   kittest::Op2Words bush{{2608, 26, 60}, ws};
   bush.I(43).I(4).I(2).I(3).I(0).I(0).I(0).I(-1);
   for (int k = 0; k < 6; ++k) bush.I(0);
-  img.Block("GEOM2   ", {bar.w, bush.w});
+  StressBarModel(&img, ws, bush);
   const int code = strains ? 10 : 0;
   kittest::Op2Words bars{{}, ws}, bushes{{}, ws};
   bars.I(411);
@@ -951,6 +951,8 @@ TEST(NASLibStressValues, TruncatedCopies)
         << LayeredFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_cohesive4", std::ios::binary)
         << CohesiveFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_bush_beside_bar8", std::ios::binary)
+        << BarAndBushFixture(8, true, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_cohesive_fail4", std::ios::binary)
         << CohesiveFailFixture(CohesiveFailCases()[1]).Bytes();
   }
@@ -958,7 +960,7 @@ TEST(NASLibStressValues, TruncatedCopies)
   for (const Op2Image& image :
        {StressFixture(4, true), AcousticFixture(8, false), NonlinearFixture(4, false),
         LayeredFixture(4, true), CohesiveFixture(4, false),
-        CohesiveFailFixture(CohesiveFailCases()[1])}) {
+        CohesiveFailFixture(CohesiveFailCases()[1]), BarAndBushFixture(4, false, true)}) {
     const std::string bytes = image.Bytes();
     for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);

@@ -196,35 +196,47 @@ std::vector<int64_t> StepValues(double base)
   return e.w;
 }
 
-// The one-tetrahedron model with one subcase of two load steps (load factors 0.5 and 1)
-// and one buckling mode (eigenvalue 2.5), the mode first in every table as the solver
-// writes it: eigenvector and constraint forces of the mode, displacements, constraint
-// forces and applied loads of the steps.
-std::string BucklingBesideStepsFile()
+// A record of a step table: its approach (1 a static step, 8 a buckling mode, 10 a
+// nonlinear load step), the mode number and the load factor or eigenvalue.
+struct StepRecord {
+  int approach, mode;
+  double value;
+};
+
+// The one-tetrahedron model with one subcase whose steps and modes every table gives in
+// the order of `records`, as the solver writes them: displacements (a mode's eigenvector,
+// table code 7) and constraint forces of each step and mode, applied loads of the steps
+// alone.
+std::string StepTablesFile(int subcase, const std::vector<StepRecord>& steps)
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
   kittest::Op2OneTetrahedron(img, 4);
   const struct {
     const char* name;
-    int table;  // of the steps; the mode's eigenvector has 7
-    bool mode;
+    int table;  // of the steps; the modes' eigenvectors have 7
+    bool modes;
   } blocks[] = {{"OUGV1   ", 1, true}, {"OQG1    ", 3, true}, {"OPG1    ", 2, false}};
   double base = 100;
   for (const auto& b : blocks) {
     std::vector<std::vector<int64_t>> records;
-    if (b.mode) {
-      records.push_back(StepIdent(8, b.table == 1 ? 7 : b.table, 1, 1, 2.5));
-      records.push_back(StepValues(base += 100));
-    }
-    for (double factor : {0.5, 1.0}) {
-      records.push_back(StepIdent(10, b.table, 1, 0, factor));
+    for (const StepRecord& step : steps) {
+      if (step.approach == 8 && !b.modes) continue;
+      const int table = step.approach == 8 && b.table == 1 ? 7 : b.table;
+      records.push_back(StepIdent(step.approach, table, subcase, step.mode, step.value));
       records.push_back(StepValues(base += 100));
     }
     img.Block(b.name, records);
   }
   img.EndOfData();
   return img.Bytes();
+}
+
+// One subcase of two load steps (load factors 0.5 and 1) and one buckling mode
+// (eigenvalue 2.5), the mode first.
+std::string BucklingBesideStepsFile()
+{
+  return StepTablesFile(1, {{8, 1, 2.5}, {10, 0, 0.5}, {10, 0, 1.0}});
 }
 
 TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSteps)
@@ -254,35 +266,12 @@ TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSte
   ExpectOwnStates(real, names);
 }
 
-// A linear buckling run of one subcase (id 3): its static step (approach 1) first in every
-// table, then three buckling modes (approach 8, eigenvalues -4.9e10, -5.8e10 and -3.8e11):
-// displacements and eigenvectors, constraint forces of the step and of each mode, applied
-// loads of the step alone.
+// A linear buckling run of one subcase (id 3): its static step first in every table, then
+// three buckling modes (eigenvalues -4.9e10, -5.8e10 and -3.8e11).
 std::string StaticStepThenModesFile()
 {
-  Op2Image img(4, false);
-  img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2OneTetrahedron(img, 4);
-  const struct {
-    const char* name;
-    int table;  // of the static step; the eigenvectors have 7
-    bool modes;
-  } blocks[] = {{"OUGV1   ", 1, true}, {"OQG1    ", 3, true}, {"OPG1    ", 2, false}};
-  const double eigenvalues[3] = {-4.9357660e10, -5.8001940e10, -3.7975074e11};
-  double base = 100;
-  for (const auto& b : blocks) {
-    std::vector<std::vector<int64_t>> records;
-    records.push_back(StepIdent(1, b.table, 3, 0, 0.0));
-    records.push_back(StepValues(base += 100));
-    if (b.modes)
-      for (int mode = 1; mode <= 3; ++mode) {
-        records.push_back(StepIdent(8, b.table == 1 ? 7 : b.table, 3, mode, eigenvalues[mode - 1]));
-        records.push_back(StepValues(base += 100));
-      }
-    img.Block(b.name, records);
-  }
-  img.EndOfData();
-  return img.Bytes();
+  return StepTablesFile(
+      3, {{1, 0, 0.0}, {8, 1, -4.9357660e10}, {8, 2, -5.8001940e10}, {8, 3, -3.7975074e11}});
 }
 
 TEST(NastranOp2States, AStaticStepAndTheBucklingModesOfItsSubcaseAreEachAState)
@@ -574,6 +563,67 @@ TEST(NastranOp2States, BushStressesAndStrainsAreShownAsTheFileGivesThem)
     for (int k = 0; k < 6; k++)
       EXPECT_NEAR(one.m_afValues[k], c.values[size_t(k)], 5e-6 * std::fabs(c.values[size_t(k)]))
           << "value " << k;
+  }
+  if (ran == 0) GTEST_SKIP() << "the NASTRAN test suite is not in the shared files";
+}
+
+}  // namespace
+
+namespace {
+
+// Subcases are offered under the ids the file gives them (IDENT word 4), so that a user
+// finds subcase 20 as 20: two subcases 10 and 20, and single subcases 10 and 3; a subcase
+// id of four digits takes no id of a state.
+TEST(NastranOp2States, SubcasesKeepTheFilesIds)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  {
+    kittest::TempDir dir;
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(dir.Write("s.op2", StepTablesFile(1000, {{1, 0, 0.0}}))));
+    ASSERT_TRUE(reader.Init(names, nullptr));
+    KxFRList<KxFRState> states;
+    ASSERT_TRUE(reader.GetStateInfos(states));
+    ASSERT_EQ(states.GetSize(), 2);
+    EXPECT_EQ(apptest::Utf8(states[0]->m_sName), "Load Case 1000");
+    EXPECT_EQ(apptest::Utf8(states[1]->m_sName), "Occurrence (1000, 1)");
+    EXPECT_EQ(states[1]->m_iParentID, states[0]->m_iID);
+    EXPECT_NE(states[1]->m_iID, states[0]->m_iID);
+  }
+  const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
+  const struct {
+    const char* file;
+    std::vector<std::string> first;  // the first names of the state list, groups included
+  } cases[] = {
+      {"other/gpst17.op2",
+       {"Load Case 10", "Load Case 20", "Occurrence (10, 1)", "Occurrence (20, 1)"}},
+      {"other/ehbus69.op2",
+       {"Load Case 10", "Load Case 20", "Load Factor (10, 1) 1.00000",
+        "Load Factor (20, 1) 2.00000"}},
+      {"other/tst1d3.op2", {"Load Case 10", "Time (10, 1) 0.00000", "Time (10, 2) 0.50000"}},
+      {"aero/bah_plane/bah_plane2.op2",
+       {"Load Case 3", "Frequency (3, 1) 0.00000", "Frequency (3, 2) 0.01189"}},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!realfiles::Exists(suite + c.file)) continue;
+    ran++;
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(suite + c.file));
+    ASSERT_TRUE(reader.Init(names, nullptr));
+    KxFRList<KxFRState> states;
+    ASSERT_TRUE(reader.GetStateInfos(states));
+    std::vector<std::string> shown;
+    std::set<int> ids;
+    for (int s = 0; s < states.GetSize(); s++) {
+      if (shown.size() < c.first.size()) shown.push_back(apptest::Utf8(states[s]->m_sName));
+      EXPECT_TRUE(ids.insert(states[s]->m_iID).second)
+          << "a second state or group of id " << states[s]->m_iID;
+    }
+    EXPECT_EQ(shown, c.first);
   }
   if (ran == 0) GTEST_SKIP() << "the NASTRAN test suite is not in the shared files";
 }
