@@ -1983,9 +1983,48 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
 
 // Declares the datasets of a new part; first and last take the range of
 // dataset indices declared. 0 when memory runs out.
+// The approach of one part for as long as it is declared: a table whose parts change
+// approach within a subcase (a buckling run's modes after its static step, nonlinear load
+// steps beside buckling modes) numbers and names each part by its own, not by the first
+// part's. Energy tables keep the approach they took from the tables before them.
+class NASPartApproach {
+ public:
+  NASPartApproach(NASElemScan& s, const NASIdent& id)
+      : m_s(s),
+        m_approach(s.desc.approach),
+        m_idword(s.idword),
+        m_valuetype(s.valuetype),
+        m_valueword(s.valueword)
+  {
+    const int own = id.words[0] / 10;
+    if (s.desc.tableclass == -2 || own < 0 || own > 15 || own == s.desc.approach) return;
+    // Only the step-giving approaches that share a subcase change.
+    auto stepping = [](int a) { return a == 1 || a == 2 || a == 8 || a == 10; };
+    if (!stepping(own) || !stepping(s.desc.approach)) return;
+    s.desc.approach = own;
+    vdm_NASLibApproach(own, &s.idword, &s.valuetype, &s.valueword);
+    if (s.lib->rakind == 7) s.valuetype = 5;
+    if (s.lib->rakind == 5 || s.lib->rakind == 6) s.valuetype = 6;
+  }
+  ~NASPartApproach()
+  {
+    m_s.desc.approach = m_approach;
+    m_s.idword = m_idword;
+    m_s.valuetype = m_valuetype;
+    m_s.valueword = m_valueword;
+  }
+  NASPartApproach(const NASPartApproach&) = delete;
+  NASPartApproach& operator=(const NASPartApproach&) = delete;
+
+ private:
+  NASElemScan& m_s;
+  int m_approach, m_idword, m_valuetype, m_valueword;
+};
+
 int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* first, int* last)
 {
   vdm_NASLib* lib = s.lib;
+  const NASPartApproach own(s, id);
   const int approach = s.desc.approach;
   const int cls = s.desc.tableclass;
   const bool energy = NASElemEnergyNumbering(s);

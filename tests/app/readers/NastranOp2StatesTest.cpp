@@ -47,21 +47,31 @@ std::map<StepKey, NodeTables> FileSteps(const std::string& path)
   const kittest::op2::Op2File file = kittest::op2::Parse(path);
   EXPECT_EQ(file.error, "") << path;
   for (const kittest::op2::Block& block : file.blocks) {
+    // Grid tables, and the failure indices of an element table (table code 65).
+    const bool elements = block.name.compare(0, 5, "OES1X") == 0;
     if (block.name.compare(0, 4, "OUGV") != 0 && block.name.compare(0, 3, "OQG") != 0 &&
-        block.name.compare(0, 3, "OPG") != 0)
+        block.name.compare(0, 3, "OPG") != 0 && !elements)
       continue;
     for (size_t r = 0; r + 1 < block.records.size(); r += 2) {
       const kittest::op2::Words& ident = block.records[r];
       const kittest::op2::Words& data = block.records[r + 1];
-      if (ident.size() != 146 || ident[9] != 8) continue;
       const int approach = ident[0] / 10, table = ident[1] % 1000, subcase = ident[3];
-      const char* kind = table == 1 || table == 7 ? "D" : table == 3 ? "R" : table == 2 ? "XF" : "";
+      if (ident.size() != 146 || ident[9] != (elements ? 11 : 8)) continue;
+      const char* kind = elements                   ? (table == 65 ? "FI" : "")
+                         : table == 1 || table == 7 ? "D"
+                         : table == 3               ? "R"
+                         : table == 2               ? "XF"
+                                                    : "";
       if (!*kind || (approach != 1 && approach != 8 && approach != 10)) continue;
       // A static step (approach 1) is a load step of no load factor.
       const StepKey key = approach == 8   ? StepKey{subcase, 'M', ident[4]}
                           : approach == 1 ? StepKey{subcase, 'S', 0.0}
                                           : StepKey{subcase, 'S', kittest::op2::Real(ident[4])};
-      for (size_t e = 0; e + 8 <= data.size(); e += 8) {
+      // An element's failure index at its first corner.
+      if (elements)
+        for (size_t e = 0; e + 11 <= data.size(); e += 11)
+          steps[key][kind][data[e] / 10] = {kittest::op2::Real(data[e + 4])};
+      for (size_t e = 0; !elements && e + 8 <= data.size(); e += 8) {
         std::vector<float> six;
         for (size_t k = 2; k < 8; ++k) six.push_back(kittest::op2::Real(data[e + k]));
         steps[key][kind][data[e] / 10] = six;
@@ -91,8 +101,9 @@ std::vector<ShownState> ShownStates(const std::string& path)
   KxFRList<KxFRState> states;
   EXPECT_TRUE(reader.GetStateInfos(states));
   MqVdmAccessLayer& layer = reader.GetAccessLayer();
-  KxIntArray ids;
+  KxIntArray ids, elements;
   EXPECT_TRUE(layer.ReadArrayDataset(u"NID.N", ids));
+  EXPECT_TRUE(layer.ReadArrayDataset(u"EID.E", elements));
   for (int s = 0; s < states.GetSize(); s++) {
     const KxFRState& state = *states[s];
     if (state.m_bGroup) continue;
@@ -114,6 +125,14 @@ std::vector<ShownState> ShownStates(const std::string& path)
       if (!info || info->iStateID != state.m_iID) continue;
       one.references.insert({info->fRefValue, info->iBucklingMode});
       const std::string dataset = apptest::Utf8(info->sDatasetName);
+      // A model of one element: its failure index at its first corner.
+      if (dataset.rfind("FAIL_INDEX.EL:", 0) == 0 && elements.GetCount() == 1) {
+        KxFloatArray values;
+        EXPECT_TRUE(layer.ReadArrayDataset(info->sDatasetName, values)) << dataset;
+        EXPECT_TRUE(one.nodes["FI"].empty()) << one.name << ": two failure index tables";
+        if (values.GetCount() > 0) one.nodes["FI"][elements[0]] = {values[0]};
+        continue;
+      }
       const std::string root = dataset.substr(0, dataset.find(".N:"));
       if (root != "D" && root != "R" && root != "XF") continue;
       KxFloatArray values;
@@ -204,9 +223,9 @@ struct StepRecord {
 };
 
 // The one-tetrahedron model with one subcase whose steps and modes every table gives in
-// the order of `records`, as the solver writes them: displacements (a mode's eigenvector,
-// table code 7) and constraint forces of each step and mode, applied loads of the steps
-// alone.
+// the order of `steps`, as the solver writes them: displacements (a mode's eigenvector,
+// table code 7), constraint forces and the tetrahedron's failure indices of each step and
+// mode, applied loads of the steps alone.
 std::string StepTablesFile(int subcase, const std::vector<StepRecord>& steps)
 {
   Op2Image img(4, false);
@@ -228,6 +247,21 @@ std::string StepTablesFile(int subcase, const std::vector<StepRecord>& steps)
     }
     img.Block(b.name, records);
   }
+  // Tetrahedron 10's failure indices (table code 65, element type 39, eleven words an
+  // entry) of every step and mode.
+  std::vector<std::vector<int64_t>> records;
+  for (const StepRecord& step : steps) {
+    std::vector<int64_t> ident = StepIdent(step.approach, 65, subcase, step.mode, step.value);
+    ident[2] = 39;
+    ident[9] = 11;
+    records.push_back(ident);
+    Op2Words entry{{}, 4};
+    entry.I(101);
+    base += 100;
+    for (int k = 1; k < 11; ++k) entry.F(base + k);
+    records.push_back(entry.w);
+  }
+  img.Block("OES1X   ", records);
   img.EndOfData();
   return img.Bytes();
 }
