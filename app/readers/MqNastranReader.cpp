@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxError.h"
@@ -49,8 +50,51 @@ bool MqNastranReader::Init(const KxStringArray& fileNames, KxProgress* progress)
   // of a mass): an element it leaves out has no value and reads undefined, not 0. (Grid
   // results keep theirs: a node vector must be defined at every node for a KxF export.)
   GetAccessLayer().SetElementUndefinedWithoutData(true);
-  return MqThinReaderInit(*this, &m_pLibrary, kMqNastranReaderLibraryType, fileNames, progress,
-                          "MqNastranReader", "MqNastranReader::Init", KX_ERR_FILE_OPEN);
+  if (!MqThinReaderInit(*this, &m_pLibrary, kMqNastranReaderLibraryType, fileNames, progress,
+                        "MqNastranReader", "MqNastranReader::Init", KX_ERR_FILE_OPEN))
+    return false;
+  const KxString functions = RandomFunctionNotice();
+  if (!functions.IsEmpty()) ReportInfo(functions);
+  return true;
+}
+
+KxString MqNastranReader::RandomFunctionNotice()
+{
+  // The functions of a random response, given over its frequencies (power spectral
+  // densities, cumulative root mean squares) or over time lags (autocorrelations), are
+  // histories that no state holds: the tables are named so that their results are not
+  // missed in silence. Their summaries (root mean squares, zero crossings, peaks) are
+  // results of a state and shown.
+  MqVdmAccessLayer& layer = GetAccessLayer();
+  std::vector<KxString> tables;
+  const int count = layer.GetNumDatasets();
+  for (int i = 0; i < count; i++) {
+    const KxString name = layer.GetDatasetName(i);
+    if (!name.StartsWith(u"HIST.")) continue;
+    // The name's component list ("[PSD]", "[LOCAL,PSD]") names the function.
+    const int open = name.Find(u'['), close = name.Find(u']');
+    if (open < 0 || close < open) continue;
+    const std::u16string comps = std::u16string(~name.Mid(open + 1, close - open - 1));
+    bool function = false;
+    for (size_t start = 0; start <= comps.size();) {
+      size_t end = comps.find(u',', start);
+      if (end == std::u16string::npos) end = comps.size();
+      const std::u16string comp = comps.substr(start, end - start);
+      function = function || comp == u"PSD" || comp == u"ATO" || comp == u"CRM";
+      start = end + 1;
+    }
+    if (!function) continue;
+    KxString table;
+    if (!layer.GetAttributeString(name, u"DataSource", table) || table.IsEmpty()) table = name;
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+  }
+  if (tables.empty()) return KxString();
+  KxString list;
+  for (size_t k = 0; k < tables.size(); k++) list += (k ? u", " : u"") + tables[k];
+  return u"The random response functions of table" + KxString(tables.size() > 1 ? u"s " : u" ") +
+         list +
+         u" (power spectral densities over frequency, autocorrelations over time lag, "
+         u"cumulative root mean squares) are histories that no state holds: they are not shown";
 }
 
 bool MqMatchBigEndianWords(const unsigned char* buffer, int offset, const int* expected, int count)

@@ -22,6 +22,11 @@ class MqNastranReader : public MqVdmReader {
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
   // Whether this one file is of the format, from a few of its bytes or lines.
   virtual bool IsInterfaceFile(KxString fileName);
+  // Subcases are named by their own ids, as the deck and the solver's listing name them.
+  bool KeepsLoadCaseIds() override { return true; }
+  // The notice naming the tables of random response functions the file gives, which no
+  // state shows; empty when it gives none.
+  KxString RandomFunctionNotice();
 
  protected:
   void* m_pLibrary = nullptr;  // the kit library, owned

@@ -357,15 +357,23 @@ bool MqVdmReader::BuildResultInfo()
   const int numInfos = m_papResultInfos->GetSize();
   m_iNumResultInfos = numInfos;
 
-  int minimum = INT_MAX;
-  for (int r = 0; r < numInfos; r++)
-    minimum = std::min(minimum, GetDatasetNameID((*m_papResultInfos)[r]->sDatasetName, 1));
+  int minimum = INT_MAX, maximum = 0;
+  for (int r = 0; r < numInfos; r++) {
+    const int id = GetDatasetNameID((*m_papResultInfos)[r]->sDatasetName, 1);
+    minimum = std::min(minimum, id);
+    maximum = std::max(maximum, id);
+  }
   const bool stepsOnly = UseStepNumbersOnly() || singleId;
+  // Load cases counted from the lowest id, or the file's own ids where the reader keeps
+  // them (all of them positive, and few enough digits that the state ids after them stay
+  // in range).
+  const long long firstCase =
+      KeepsLoadCaseIds() && minimum >= 1 && maximum < 100000000 ? 1 : minimum;
   auto pairOf = [&](const VdmResultInfo* info) {
     const long long id1 = GetDatasetNameID(info->sDatasetName, 1);
     const long long id2 = GetDatasetNameID(info->sDatasetName, 2);
     return stepsOnly ? std::make_pair(1LL, id1 - minimum + 1)
-                     : std::make_pair(id1 - minimum + 1, id2);
+                     : std::make_pair(id1 - firstCase + 1, id2);
   };
   std::set<long long> codes;
   for (int r = 0; r < numInfos; r++) {
@@ -375,10 +383,14 @@ bool MqVdmReader::BuildResultInfo()
   FreeStateKeys();
   m_papStateKeys = new VdmStateKeyPtrArray;
   m_stateByPair.clear();
+  // State ids follow every load case id: the load case groups take those.
+  long long stateBase = 1000;
+  if (!codes.empty() && *codes.rbegin() / 1000000 >= stateBase)
+    stateBase = (*codes.rbegin() / 1000000 / 1000 + 1) * 1000;
   int p = 0;
   for (long long code : codes) {
     auto* key = new VdmStateKey;
-    key->iStateID = 1000 + p++;
+    key->iStateID = static_cast<int>(stateBase) + p++;
     key->iLoadCase = static_cast<int>(code / 1000000);
     key->iStep = static_cast<int>(code % 1000000);
     m_papStateKeys->Add(key);
@@ -1095,15 +1107,6 @@ bool MqVdmReader::GetStateInfos(KxFRList<KxFRState>& states)
       group->m_sName = GetLoadCaseHeading() + u" " + KxString(cases[c]);
       states.Add(group);
     }
-  // Load cases that hold load steps beside buckling modes: there the modes are named as
-  // such, elsewhere a buckling mode is named by its eigenvalue as a load factor.
-  std::set<int> stepsBesideModes;
-  for (int k = 0; k < GetNumStateKeys(); k++) {
-    const VdmStateKey* key = GetStateKey(k);
-    const VdmResultInfo* first = FindResultInfoByState(key->iStateID);
-    if (first && first->ieRefType == 3 && first->iBucklingMode == 0)
-      stepsBesideModes.insert(key->iLoadCase);
-  }
   for (int k = 0; k < GetNumStateKeys(); k++) {
     const VdmStateKey* key = GetStateKey(k);
     auto* state = new KxFRState;
@@ -1126,7 +1129,10 @@ bool MqVdmReader::GetStateInfos(KxFRList<KxFRState>& states)
         state->m_sName = u"Frequency " + step + u" " + value;
         break;
       case 3:
-        if (first->iBucklingMode > 0 && stepsBesideModes.count(key->iLoadCase))
+        // A buckling mode is named as one, with its eigenvalue, whether its subcase holds
+        // it alone, beside a static step or beside nonlinear load steps: an eigenvalue is
+        // no load factor.
+        if (first->iBucklingMode > 0)
           state->m_sName = KxString::Formatted("Buckling Mode %d ", first->iBucklingMode) + step +
                            u" Eigenvalue " + value;
         else

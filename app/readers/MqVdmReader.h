@@ -77,6 +77,9 @@ class MqVdmReader : public KxFEMReader {
   virtual bool GetStateInfos(KxFRList<KxFRState>& states);
   virtual KxString GetResultDisplayName(const KxString& contents) { return contents; }
   virtual bool UseStepNumbersOnly() { return false; }
+  // Whether load cases keep the ids the file gives them (a file's subcases 10 and 20 named
+  // so), rather than being counted from the lowest one.
+  virtual bool KeepsLoadCaseIds() { return false; }
   virtual bool SuppressLoadCaseGroups() { return false; }
   virtual KxString GetLoadCaseHeading() { return KxString(u"Load Case"); }
   // The data model's type code of every element into m_iNumElements entries. Without

@@ -544,11 +544,12 @@ void vdm_NASLibSetBucklingAtt(int approach, const int* ident, vdm_Dataset* ds);
  * bit pattern): the number of the distinct value, a new value taking the
  * next; a value of 0 met after other values gives 0. */
 int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits);
-/* The step id of a record of a subcase that may hold buckling modes (approach 8)
- * beside nonlinear load steps (approach 10): the kind met first in the subcase
- * keeps its ids, the other's follow after the first kind's highest id, so that a
- * mode and a load step never share a state. Other approaches, and step 0, keep
- * step. */
+/* The step id of a record of a subcase that may hold modes (approach 8, buckling,
+ * or 2, the real-mode records of a buckling run's grid point forces) beside load
+ * steps (approach 1, a static step, or 10, nonlinear load steps): the kind met first
+ * in the subcase keeps its ids, the other's follow after the first kind's highest id,
+ * so that a mode and a load step never share a state. Other approaches, and step 0,
+ * keep step. */
 int vdm_NASLibSeparateStep(vdm_NASLib* lib, int approach, int subcase, int step);
 /* The approach table's columns: the word of the step id, the step
  * attribute type and the word of the step value (approach 0's outside

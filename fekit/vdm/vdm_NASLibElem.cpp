@@ -761,6 +761,7 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
   bool torsion = false, axial = false, margin = false, principal = false, shellcorner = false,
        cornervm = false, vonmises = false, pressure = false;
   int acoustic = 0, others = 0;
+  bool bushes = false, nonbushes = false;
   lib->elemlevel = 0;
   lib->type363 = 0;
   NASIdent id;
@@ -769,6 +770,7 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
     if (r < 0) return 0;
     if (r == 0) break;
     if (vmrandom && id.words[17] != 0) vonmises = true;
+    (id.words[2] == 102 ? bushes : nonbushes) = true;
     // Rods, bars and acoustic fluid elements are judged by their values,
     // every other type by its type alone.
     const int parttype = id.words[2];
@@ -813,6 +815,20 @@ int NASPreScanStress(vdm_NASLib* lib, const char* name, const vdm_NASElemTableDe
     if (ok == 2) break;
   }
   if (vdm_NASLibNameIn(name, "RSFAIL1")) return 1;
+  // Bushes beside other elements: the bushes' six values and the others' tensors each
+  // take a row of their own, whichever part came first.
+  if (bushes && nonbushes) {
+    const int pairs[2][2] = {{1, 87}, {5, 88}};
+    for (const auto& pair : pairs)
+      for (int k = 0; k < 2; ++k) {
+        const int have = pair[k], want = pair[1 - k];
+        for (int i = 0; i < rows->n; ++i)
+          if (rows->row[i].kind == have && rows->row[i].nval == 6 && !rows->Has(want)) {
+            rows->Add(want, rows->row[i].extract, 6);
+            break;
+          }
+      }
+  }
   if (torsion) rows->Add(3, 1, 1);
   if (axial) rows->Add(46, 5, 1);
   if (margin) {
@@ -1875,6 +1891,9 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
   if (layout == 2)
     cidlink = lib->nodesys && (row.nval == 3 || row.nval == 6) && !s.summary.nselected ? 1 : 0;
   if (layout == 3) cidlink = 0;
+  // A bush's values stay in its own system.
+  const bool bush = k == 87 || k == 88;
+  if (bush) cidlink = 0;
   const bool gridcid =
       layout == 1 && gridvalues && lib->nodesys && row.nval > 1 && !s.summary.nselected;
   // The part's qualifiers, then the row's own (ELRSCALV's name replaces
@@ -1886,8 +1905,8 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     std::snprintf(qualtext, sizeof qualtext, "%s%s%s", s.partqual, extra.qual[0] ? "," : "",
                   extra.qual);
   const char* usertext = qualtext[0] ? qualtext : nullptr;
-  const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
-                          kind.root == vdm_NASElemResultTable[9].root)
+  const int straintype = !bush && ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
+                                   kind.root == vdm_NASElemResultTable[9].root)
                              ? 2
                              : 0;
   char source[9];
@@ -1952,6 +1971,8 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
       vdm_NASLibSetStepAtts(s.valuetype, id.words, id.reals, s.valueword, ds);
     if (!NASElemNoStep(s)) vdm_NASLibSetBucklingAtt(s.desc.approach, id.words, ds);
     vdm_DatasetSetTitles(ds, title, subtitle, label, nullptr);
+    // Three translational and three rotational values, not a tensor's components.
+    if (bush) vdm_DatasetSetDataTypeCode(ds, 9);
     vdm_DatasetSetStrainType(ds, straintype);
     vdm_DatasetSetDataSource(ds, source);
     vdm_LibraryAddDataset(lib->library, ds);
@@ -1962,9 +1983,48 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
 
 // Declares the datasets of a new part; first and last take the range of
 // dataset indices declared. 0 when memory runs out.
+// The approach of one part for as long as it is declared: a table whose parts change
+// approach within a subcase (a buckling run's modes after its static step, nonlinear load
+// steps beside buckling modes) numbers and names each part by its own, not by the first
+// part's. Energy tables keep the approach they took from the tables before them.
+class NASPartApproach {
+ public:
+  NASPartApproach(NASElemScan& s, const NASIdent& id)
+      : m_s(s),
+        m_approach(s.desc.approach),
+        m_idword(s.idword),
+        m_valuetype(s.valuetype),
+        m_valueword(s.valueword)
+  {
+    const int own = id.words[0] / 10;
+    if (s.desc.tableclass == -2 || own < 0 || own > 15 || own == s.desc.approach) return;
+    // Only the step-giving approaches that share a subcase change.
+    auto stepping = [](int a) { return a == 1 || a == 2 || a == 8 || a == 10; };
+    if (!stepping(own) || !stepping(s.desc.approach)) return;
+    s.desc.approach = own;
+    vdm_NASLibApproach(own, &s.idword, &s.valuetype, &s.valueword);
+    if (s.lib->rakind == 7) s.valuetype = 5;
+    if (s.lib->rakind == 5 || s.lib->rakind == 6) s.valuetype = 6;
+  }
+  ~NASPartApproach()
+  {
+    m_s.desc.approach = m_approach;
+    m_s.idword = m_idword;
+    m_s.valuetype = m_valuetype;
+    m_s.valueword = m_valueword;
+  }
+  NASPartApproach(const NASPartApproach&) = delete;
+  NASPartApproach& operator=(const NASPartApproach&) = delete;
+
+ private:
+  NASElemScan& m_s;
+  int m_approach, m_idword, m_valuetype, m_valueword;
+};
+
 int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* first, int* last)
 {
   vdm_NASLib* lib = s.lib;
+  const NASPartApproach own(s, id);
   const int approach = s.desc.approach;
   const int cls = s.desc.tableclass;
   const bool energy = NASElemEnergyNumbering(s);
@@ -2082,11 +2142,11 @@ int NASElemDeclarePart(NASElemScan& s, const NASIdent& id, int64_t pos, int* fir
     const bool elemlevel =
         cls == -2 || cls == -6 || cls == -23 || cls == -36 || cls == -37 || cls == -48 ||
         cls == -47 || (NASElemKindIn(k, {49, 50, 3, 46}) && !lib->type363) ||
-        (NASElemKindIn(k, {8, 9, 1, 2, 63, 5}) && lib->elemlevel) ||
+        (NASElemKindIn(k, {8, 9, 1, 2, 63, 5, 87, 88}) && lib->elemlevel) ||
         NASElemKindIn(k, {44, 4, 80, 6, 7, 38, 39, 34, 35, 61, 60, 62, 81, 85}) ||
         (k == 82 && !lib->notransform) || (s.layered && lib->elemlevel && plyclass);
     const bool elemnode =
-        NASElemKindIn(k, {1, 2, 63, 4, 80, 5, 6, 7, 38, 39, 9, 10, 31, 32, 33, 83}) ||
+        NASElemKindIn(k, {1, 2, 63, 4, 80, 5, 6, 7, 38, 39, 9, 10, 31, 32, 33, 83, 87, 88}) ||
         (NASElemKindIn(k, {49, 50, 3, 46}) && lib->type363) ||
         (cls == -4 && !NASElemKindIn(k, {60, 61, 62})) ||
         NASElemKindIn(cls, {-50, -49, -21, -22, -20, -26, -27, -45, -44, -46}) ||

@@ -28,7 +28,7 @@ extern "C" {
 typedef struct vdm_NASLib vdm_NASLib;
 typedef struct vsy_CVect vsy_CVect;
 
-#define VDM_NASELEM_NUMKINDS 87
+#define VDM_NASELEM_NUMKINDS 89
 #define VDM_NASELEM_MAXROWS 32
 
 typedef struct vdm_NASElemKind {
@@ -76,6 +76,10 @@ typedef struct vdm_NASElemTableDesc {
 /* 1 when a data block name (8 characters, blank padded or ended) is one
  * of names, a list separated by single blanks. */
 int vdm_NASLibNameIn(const char* name8, const char* names);
+/* Whether a row of kind kind and nval values takes the entries of element type type: a
+ * bush's (type 102) six values go to the bush rows (kinds 87 and 88) alone, never to the
+ * six-value stress or strain tensors (kinds 1 and 5) of the other elements. */
+int vdm_NASLibElemRowTakesType(int kind, int nval, int type);
 /* 1 for the shell element types of the tables (33, 74, 64, 82, 75, 70, 144,
  * 237, and with nx set 227, 228 and 341 to 346). */
 int vdm_NASLibShellType(int type, int nx);

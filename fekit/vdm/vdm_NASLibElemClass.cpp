@@ -97,6 +97,8 @@ const vdm_NASElemKind vdm_NASElemResultTable[VDM_NASELEM_NUMKINDS] = {
     {78, 2, {58, 143, -1}},  // 84 CRACK_DENSITY PLY DAMAGE
     {34, 1, {182, -1, -1}},  // 85 TIME INACTIVE
     {165, 0, {-1, -1, -1}},  // 86 TRAC
+    {35, 1, {80, -1, -1}},  // 87 S LOCAL (a bush's six values)
+    {30, 1, {80, -1, -1}},  // 88 E LOCAL (a bush's six values)
 };
 // clang-format on
 
@@ -116,6 +118,13 @@ struct NASRowList {
 }  // namespace
 
 extern "C" {
+
+int vdm_NASLibElemRowTakesType(int kind, int nval, int type)
+{
+  const bool bushrow = kind == 87 || kind == 88;
+  const bool tensorrow = (kind == 1 || kind == 5) && nval == 6;
+  return !((bushrow && type != 102) || (tensorrow && type == 102));
+}
 
 int vdm_NASLibNameIn(const char* name8, const char* names)
 {
@@ -371,6 +380,14 @@ void vdm_NASLibClassifyElemTable(vdm_NASLib* lib, const char* name, const int* i
     list.Add(78, 1, 1);
     cls = -50;
   }
+  // A bush's stress or strain entry holds its three translational and three rotational
+  // values in the bush's own system, no tensor: they go to rows of their own, which keep
+  // them as given beside the tensors of the other elements of the table.
+  if (elemtype == 102)
+    for (int r = 0; r < list.n; ++r) {
+      if (rows[r].kind == 1 && rows[r].nval == 6) rows[r].kind = 87;
+      if (rows[r].kind == 5 && rows[r].nval == 6) rows[r].kind = 88;
+    }
   // Energies are real in frequency subcases too: a complex table of them gives imaginary
   // parts only where its format code says so.
   if (cls == -2)

@@ -103,13 +103,15 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
   const int vm = g.desc.vonmiseskind;
   int cplx = g.desc.complexformat;
   if (k == 62 || ((k == 2 || k == 63 || k == 64 || k == 65) && vm == 2)) cplx = 0;
-  const int straintype = ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
-                          kind.root == vdm_NASElemResultTable[9].root)
+  // A bush's six values: no tensor, in the bush's own system.
+  const bool bush = k == 87 || k == 88;
+  const int straintype = !bush && ((kind.root == vdm_NASElemResultTable[5].root && row.nval == 6) ||
+                                   kind.root == vdm_NASElemResultTable[9].root)
                              ? 2
                              : 0;
   // Tensors and vectors of element systems link to them; forces on grids
   // are in the grids' systems.
-  const int cidlink = lib->elemsys && row.nval >= 2 && k != 10 && k != 31 ? 1 : 0;
+  const int cidlink = lib->elemsys && row.nval >= 2 && k != 10 && k != 31 && !bush ? 1 : 0;
   const int ncol = int(g.elems.size());
   // A ply history holds its elements' sections.
   const bool plies = cls == -15;
@@ -154,6 +156,7 @@ bool HsDeclareRow(vdm_NASLib* lib, const char* name, const HsGroup& g, const vdm
     vdm_NASLibSetStepLinks(ds, HsValueType(g.approach), index, steps, values);
     vdm_NASLibSetDatasetAtts(ds, g.title, g.subtitle, g.label, partcplx, part == 0 && cplx ? 1 : 0,
                              straintype, source);
+    if (bush) vdm_DatasetSetDataTypeCode(ds, 9);
     vdm_NASLibAddDataset(lib, loc, ds);
   }
   return true;

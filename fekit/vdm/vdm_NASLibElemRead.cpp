@@ -672,6 +672,7 @@ void vdm_NASLibReadElemTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec,
   NASWalkDataset(
       lib, loc,
       [&](const int* ident) {
+        if (!vdm_NASLibElemRowTakesType(kind, count, ident[2])) return false;
         const NASEntryLayout layout = NASLayoutOf(ident[2], ident[9], nx);
         points = nx && lib->version >= 9.0f ? ident[15] : 13;
         layer = nx && lib->version >= 5.0f ? ident[12] : 0;
@@ -788,6 +789,9 @@ void vdm_NASLibReadElemHistory(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lre
     const int64_t block = int64_t(nodes) * count;
     const int64_t start = running;
     running += block * nsteps;
+    // A bush's block of a tensor history (or another element's of a bush history) keeps
+    // its place, empty.
+    if (!vdm_NASLibElemRowTakesType(kind, count, type)) return;
     if (nodes <= 0 || nodes > kElemReadMaxNodes || running > lrec || width < 2 ||
         width > kElemReadMaxWords)
       return;

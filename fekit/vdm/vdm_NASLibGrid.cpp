@@ -585,8 +585,11 @@ int vdm_NASLibTimeStepId(vdm_NASLib* lib, unsigned int bits)
 
 int vdm_NASLibSeparateStep(vdm_NASLib* lib, int approach, int subcase, int step)
 {
-  if ((approach != 8 && approach != 10) || step <= 0) return step;
-  const int kind = approach == 8 ? 1 : 2;
+  // Modes: buckling modes (8) and the real-mode records (2) a buckling run writes its
+  // modes' grid point forces in; steps: a static step (1) or nonlinear load steps (10).
+  const bool mode = approach == 8 || approach == 2;
+  if ((!mode && approach != 1 && approach != 10) || step <= 0) return step;
+  const int kind = mode ? 1 : 2;
   vdm_NASLib::StepKinds& k = lib->stepkinds[subcase];
   if (!k.first) k.first = kind;
   if (k.first == kind) {
@@ -896,7 +899,11 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
 {
   NASGridFaults faults(name, pass->pass == 0);
   int ident[kIdentWords];
-  int lastsubcase = -1, lastrow = -1, running = 0;
+  // The records met of each quantity row in the current subcase: a frequency response
+  // may give each frequency's displacements, velocities and accelerations in turn, and
+  // each quantity's n-th record is its n-th step.
+  int lastsubcase = -1;
+  std::map<int, int> running;
   const int infokind =
       (NASNameIs(name, "RMSOUGS") || NASNameIs(name, "LCROUGS") || NASNameIs(name, "PKOUGS"))
           ? kGridInfoRandom
@@ -1056,17 +1063,14 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
       const int subcase = ident[3];
       vdm_NASLibSetSolProp(lib, subcase, approach, NASGridAnalysis(name, ident));
       if (subcase != lastsubcase) {
-        running = 0;
-        lastrow = -1;
+        running.clear();
         if (subcase != lib->timecase) {
           lib->timecase = subcase;
           lib->timesteps.clear();
         }
       }
-      if (row != lastrow) running = 0;
       lastsubcase = subcase;
-      lastrow = row;
-      ++running;
+      const int counted = ++running[row];
       // The step attributes: the approach's, time steps of a transient
       // response, load factor, time and arc length of an advanced
       // nonlinear run; response analyses by their kind.
@@ -1080,7 +1084,7 @@ vdm_NASLib* NASScanGridRecords(vdm_NASLib* lib, const char* name, NASGridPass* p
           vdm_NASLibRandomSummary(name, ident, &dcomlabel, &nselected, selected, &statcomp) != 0;
       // The envelope tables hold one state: step 1, their values unnumbered.
       const bool maxtable = NASNameIs(name, "OUGV1MX");
-      int step = maxtable ? 1 : NASStepId(lib, approach, ident, reals, running);
+      int step = maxtable ? 1 : NASStepId(lib, approach, ident, reals, counted);
       if (!maxtable) step = vdm_NASLibSeparateStep(lib, approach, subcase, step);
       // A summary of one component and the distributed attachment modes
       // are no steps.

@@ -1182,6 +1182,74 @@ TEST(NASLibGrid, ModeHistoriesListEigenvaluesOrNumberTheModes)
 
 // Every prefix of the result fixture opens or fails cleanly, and every
 // dataset it declared reads back within its record length.
+// A frequency response asked for displacements, velocities and accelerations: each
+// subcase's table gives, frequency by frequency, a displacement part (table code 1001),
+// a velocity part (1010) and an acceleration part (1011), complex in real and imaginary
+// parts. Grid n's component k of subcase s, frequency f and quantity q holds
+// 10000 s + 1000 f + 100 q + 10 n + k (the imaginary part its negative).
+Op2Image MotionsByFrequencyFixture(int ws)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2OneTetrahedron(img, ws);
+  const double frequencies[3] = {0.0, 2.5, 10.0};
+  std::vector<std::vector<int64_t>> records;
+  for (int subcase : {1, 2})
+    for (int f = 1; f <= 3; ++f)
+      for (int q = 1; q <= 3; ++q) {
+        const int tables[3] = {1001, 1010, 1011};
+        std::vector<int64_t> ident = GridIdent(ws, 5, tables[q - 1], subcase, 0, 0.0, 2, 14);
+        ident[4] = Op2Words{{}, ws}.F(frequencies[f - 1]).w[0];
+        records.push_back(ident);
+        Op2Words e{{}, ws};
+        for (int n = 1; n <= 4; ++n) {
+          e.I(10 * n + 1).I(1);
+          const double base = 10000 * subcase + 1000 * f + 100 * q + 10 * n;
+          for (int k = 1; k <= 6; ++k) e.F(base + k);
+          for (int k = 1; k <= 6; ++k) e.F(-(base + k));
+        }
+        records.push_back(e.w);
+      }
+  img.Block("OUGV1   ", records);
+  img.EndOfData();
+  return img;
+}
+
+TEST(NASLibGrid, EachFrequencyKeepsItsDisplacementVelocityAndAcceleration)
+{
+  for (int ws : {4, 8}) {
+    SCOPED_TRACE(ws);
+    TempDir dir;
+    GridLib lib = GridOpen(dir.Write("f.op2", MotionsByFrequencyFixture(ws).Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    auto ds = kittest::Op2DatasetIndex(lib.get());
+    const double frequencies[3] = {0.0, 2.5, 10.0};
+    for (int subcase : {1, 2})
+      for (int f = 1; f <= 3; ++f)
+        for (int q = 1; q <= 3; ++q) {
+          const std::string root = q == 1 ? "D" : q == 2 ? "V" : "A";
+          const std::string step = std::to_string(subcase) + ":" + std::to_string(f);
+          for (const std::string& part : {std::string("."), std::string(".I.")}) {
+            const std::string name = root + part + "N:" + step;
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(ds.count(name));
+            EXPECT_EQ(GridAtt<float>(lib.get(), ds[name], "Frequency"), float(frequencies[f - 1]));
+            const std::vector<float> v = kittest::Op2ReadDataset(lib.get(), ds[name]);
+            ASSERT_EQ(v.size(), 24u);
+            const float sign = part == "." ? 1.0f : -1.0f;
+            for (int n = 1; n <= 4; ++n)
+              for (int k = 1; k <= 6; ++k)
+                EXPECT_EQ(v[size_t(6 * (GridIndex(lib.get(), n) - 1) + k - 1)],
+                          sign * float(10000 * subcase + 1000 * f + 100 * q + 10 * n + k))
+                    << "grid " << n << " component " << k;
+          }
+        }
+    // No step beyond the file's three frequencies.
+    EXPECT_FALSE(ds.count("D.N:1:4"));
+    EXPECT_FALSE(ds.count("A.N:2:4"));
+  }
+}
+
 TEST(NASLibGrid, TruncatedCopies)
 {
   TempDir dir{TempDir::InMemory{}};
@@ -1198,6 +1266,8 @@ TEST(NASLibGrid, TruncatedCopies)
         << ModeHistFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_acoustic_points4", std::ios::binary)
         << AcousticFixture(4, true, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_motions_by_frequency4", std::ios::binary)
+        << MotionsByFrequencyFixture(4).Bytes();
   }
   for (int ws : {4, 8}) {
     const Op2Image image = GridFixture(ws, ws == 8, ws == 8);

@@ -419,21 +419,27 @@ std::vector<int64_t> StressIdent(int ws, int type, int width, int format)
                      {{4, 10.0}});
 }
 
+// Grid points 1 to 3 along x, bar 41 from grid 1 to 2 and the element of `second`.
+void StressBarModel(Op2Image* img, int ws, const kittest::Op2Words& second)
+{
+  kittest::Op2Words grids{{4501, 45, 1}, ws};
+  for (int k = 1; k <= 3; ++k) grids.I(k).I(0).F(k - 1).F(0).F(0).I(0).I(0).I(0);
+  img->Block("GEOM1   ", {grids.w});
+  kittest::Op2Words bar{{2408, 24, 180}, ws};
+  bar.I(41).I(2).I(1).I(2).F(0).F(1).F(0).I(1);
+  for (int k = 0; k < 8; ++k) bar.I(0);
+  img->Block("GEOM2   ", {bar.w, second.w});
+}
+
 // A bar and a rod, with their stresses of one frequency in magnitude and
 // phase form.
 Op2Image StressFixture(int ws, bool swap)
 {
   Op2Image img(ws, swap);
   img.Label("NX2019.2", "2019   2   0");
-  kittest::Op2Words grids{{4501, 45, 1}, ws};
-  for (int k = 1; k <= 3; ++k) grids.I(k).I(0).F(k - 1).F(0).F(0).I(0).I(0).I(0);
-  img.Block("GEOM1   ", {grids.w});
-  kittest::Op2Words bar{{2408, 24, 180}, ws};
-  bar.I(41).I(2).I(1).I(2).F(0).F(1).F(0).I(1);
-  for (int k = 0; k < 8; ++k) bar.I(0);
   kittest::Op2Words rod{{3001, 30, 48}, ws};
   rod.I(42).I(3).I(2).I(3);
-  img.Block("GEOM2   ", {bar.w, rod.w});
+  StressBarModel(&img, ws, rod);
   kittest::Op2Words bars{{}, ws}, rods{{}, ws};
   // End A: bending 3, 1, 1, 1 at phases 0, the axial stress 4 at 90; end B
   // bending 4 at 90 at its first point.
@@ -865,6 +871,73 @@ TEST(NASLibStressValues, CohesiveFailureIndicesPerPlyAndFacePoint)
   }
 }
 
+// A bar and a bush in one stress (or strain) table of a static subcase, in either order:
+// the bar's recovery-point values make a tensor in the bar's system; the bush's six values
+// (translational and rotational, in the bush's own system) a dataset of their own, no
+// tensor and linked to no system, holding them as the file gives them.
+Op2Image BarAndBushFixture(int ws, bool strains, bool bushfirst)
+{
+  Op2Image img(ws, false);
+  img.Label("NX2019.2", "2019   2   0");
+  kittest::Op2Words bush{{2608, 26, 60}, ws};
+  bush.I(43).I(4).I(2).I(3).I(0).I(0).I(0).I(-1);
+  for (int k = 0; k < 6; ++k) bush.I(0);
+  StressBarModel(&img, ws, bush);
+  const int code = strains ? 10 : 0;
+  kittest::Op2Words bars{{}, ws}, bushes{{}, ws};
+  bars.I(411);
+  for (int k = 1; k <= 15; ++k) bars.F(k);
+  bushes.I(431).F(10000).F(-1000).F(100).F(7000).F(-700).F(70);
+  std::vector<std::vector<int64_t>> bar2 = {
+      StressIdent(ws, {11, 5, 34, 1, 0, 0, 0, 0, 1, 16, code}, "BAR AND BUSH"), bars.w};
+  std::vector<std::vector<int64_t>> bush2 = {
+      StressIdent(ws, {11, 5, 102, 1, 0, 0, 0, 0, 1, 7, code}, "BAR AND BUSH"), bushes.w};
+  std::vector<std::vector<int64_t>> records = bushfirst ? bush2 : bar2;
+  for (const auto& r : bushfirst ? bar2 : bush2) records.push_back(r);
+  img.Block(strains ? "OSTR1X  " : "OES1X   ", records);
+  img.EndOfData();
+  return img;
+}
+
+TEST(NASLibStressValues, ABushKeepsItsSixValuesBesideATensorOfTheSameTable)
+{
+  for (int ws : {4, 8})
+    for (bool strains : {false, true})
+      for (bool bushfirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << ws << (strains ? " strains" : " stresses")
+                                        << (bushfirst ? ", the bush first" : ", the bar first"));
+        TempDir dir;
+        StressLib owner(vdm_NASLibBegin(), &vdm_NASLibEnd);
+        vdm_NASLib* lib = owner.get();
+        ErrorRecorder rec;
+        vdm_NASLibOpen(
+            lib, 0, dir.Write("b.op2", BarAndBushFixture(ws, strains, bushfirst).Bytes()).c_str(),
+            10);
+        ASSERT_EQ(vdm_NASLibError(lib), 0);
+        auto ds = kittest::Op2DatasetIndex(lib);
+        const std::string root = strains ? "E" : "S";
+        const std::string tensor = root + ".EL:1:1", six = root + ".[LOCAL].E:1:1";
+        ASSERT_TRUE(ds.count(tensor));
+        ASSERT_TRUE(ds.count(six));
+        EXPECT_EQ(kittest::Op2AttText(lib, ds[tensor], "DataType"), "Tensor");
+        EXPECT_EQ(kittest::Op2AttText(lib, ds[six], "DataType"), "SixDof");
+        EXPECT_EQ(kittest::Op2AttText(lib, ds[six], "Link.Cid"), "");
+        EXPECT_EQ(kittest::Op2AttText(lib, ds[six], "StrainType"), "");
+        // Element 41 first, then the bush's values in the file's order.
+        const std::vector<float> v = kittest::Op2ReadDataset(lib, ds[six]);
+        ASSERT_EQ(v.size(), 12u);
+        EXPECT_EQ(std::vector<float>(v.begin() + 6, v.end()),
+                  (std::vector<float>{10000, -1000, 100, 7000, -700, 70}));
+        // The bar's tensor holds its own values and none of the bush's.
+        bool barvalues = false;
+        for (float value : kittest::Op2ReadDataset(lib, ds[tensor])) {
+          EXPECT_NE(value, 7000.0f);
+          barvalues = barvalues || value != 0.0f;
+        }
+        EXPECT_TRUE(barvalues);
+      }
+}
+
 TEST(NASLibStressValues, TruncatedCopies)
 {
   if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS")) {
@@ -878,6 +951,8 @@ TEST(NASLibStressValues, TruncatedCopies)
         << LayeredFixture(4, false).Bytes();
     std::ofstream(std::string(seeds) + "/seed_cohesive4", std::ios::binary)
         << CohesiveFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_bush_beside_bar8", std::ios::binary)
+        << BarAndBushFixture(8, true, true).Bytes();
     std::ofstream(std::string(seeds) + "/seed_cohesive_fail4", std::ios::binary)
         << CohesiveFailFixture(CohesiveFailCases()[1]).Bytes();
   }
@@ -885,7 +960,7 @@ TEST(NASLibStressValues, TruncatedCopies)
   for (const Op2Image& image :
        {StressFixture(4, true), AcousticFixture(8, false), NonlinearFixture(4, false),
         LayeredFixture(4, true), CohesiveFixture(4, false),
-        CohesiveFailFixture(CohesiveFailCases()[1])}) {
+        CohesiveFailFixture(CohesiveFailCases()[1]), BarAndBushFixture(4, false, true)}) {
     const std::string bytes = image.Bytes();
     for (size_t len : image.CutLengths()) {
       SCOPED_TRACE(len);

@@ -209,7 +209,9 @@ TEST(ListedResults, EverySuiteOutput2ResultListedAtAStateReadsThere)
        2072,
        {{1003, "YY Root Mean Square Stress [E]", 14032.3},
         {1003, "YY Power Spectral Density Stress [E]", 62233.2}}},
-      {"other/sdbush01.op2", 4, 390, {{1003, "XX Root Mean Square Stress [E]", 28424}}},
+      // Its stresses are a bush's six values: no von Mises or principal value is made of
+      // them.
+      {"other/sdbush01.op2", 4, 310, {{1003, "X Local, Root Mean Square Stress [E]", 28424}}},
       // Its random tables are real: their results have no imaginary part;
       // OUGNO1 gives the zero crossings.
       {"cbush_psd_bug/pn_mwe_s-sol_111.op2",

@@ -47,19 +47,31 @@ std::map<StepKey, NodeTables> FileSteps(const std::string& path)
   const kittest::op2::Op2File file = kittest::op2::Parse(path);
   EXPECT_EQ(file.error, "") << path;
   for (const kittest::op2::Block& block : file.blocks) {
+    // Grid tables, and the failure indices of an element table (table code 65).
+    const bool elements = block.name.compare(0, 5, "OES1X") == 0;
     if (block.name.compare(0, 4, "OUGV") != 0 && block.name.compare(0, 3, "OQG") != 0 &&
-        block.name.compare(0, 3, "OPG") != 0)
+        block.name.compare(0, 3, "OPG") != 0 && !elements)
       continue;
     for (size_t r = 0; r + 1 < block.records.size(); r += 2) {
       const kittest::op2::Words& ident = block.records[r];
       const kittest::op2::Words& data = block.records[r + 1];
-      if (ident.size() != 146 || ident[9] != 8) continue;
       const int approach = ident[0] / 10, table = ident[1] % 1000, subcase = ident[3];
-      const char* kind = table == 1 || table == 7 ? "D" : table == 3 ? "R" : table == 2 ? "XF" : "";
-      if (!*kind || (approach != 8 && approach != 10)) continue;
-      const StepKey key = approach == 8 ? StepKey{subcase, 'M', ident[4]}
-                                        : StepKey{subcase, 'S', kittest::op2::Real(ident[4])};
-      for (size_t e = 0; e + 8 <= data.size(); e += 8) {
+      if (ident.size() != 146 || ident[9] != (elements ? 11 : 8)) continue;
+      const char* kind = elements                   ? (table == 65 ? "FI" : "")
+                         : table == 1 || table == 7 ? "D"
+                         : table == 3               ? "R"
+                         : table == 2               ? "XF"
+                                                    : "";
+      if (!*kind || (approach != 1 && approach != 8 && approach != 10)) continue;
+      // A static step (approach 1) is a load step of no load factor.
+      const StepKey key = approach == 8   ? StepKey{subcase, 'M', ident[4]}
+                          : approach == 1 ? StepKey{subcase, 'S', 0.0}
+                                          : StepKey{subcase, 'S', kittest::op2::Real(ident[4])};
+      // An element's failure index at its first corner.
+      if (elements)
+        for (size_t e = 0; e + 11 <= data.size(); e += 11)
+          steps[key][kind][data[e] / 10] = {kittest::op2::Real(data[e + 4])};
+      for (size_t e = 0; !elements && e + 8 <= data.size(); e += 8) {
         std::vector<float> six;
         for (size_t k = 2; k < 8; ++k) six.push_back(kittest::op2::Real(data[e + k]));
         steps[key][kind][data[e] / 10] = six;
@@ -89,8 +101,9 @@ std::vector<ShownState> ShownStates(const std::string& path)
   KxFRList<KxFRState> states;
   EXPECT_TRUE(reader.GetStateInfos(states));
   MqVdmAccessLayer& layer = reader.GetAccessLayer();
-  KxIntArray ids;
+  KxIntArray ids, elements;
   EXPECT_TRUE(layer.ReadArrayDataset(u"NID.N", ids));
+  EXPECT_TRUE(layer.ReadArrayDataset(u"EID.E", elements));
   for (int s = 0; s < states.GetSize(); s++) {
     const KxFRState& state = *states[s];
     if (state.m_bGroup) continue;
@@ -103,6 +116,8 @@ std::vector<ShownState> ShownStates(const std::string& path)
       one.key = StepKey{subcase, 'M', mode};
     else if (std::sscanf(one.name.c_str(), "Load Factor (%d, %d) %f", &subcase, &step, &value) == 3)
       one.key = StepKey{subcase, 'S', value};
+    else if (std::sscanf(one.name.c_str(), "Occurrence (%d, %d)", &subcase, &step) == 2)
+      one.key = StepKey{subcase, 'S', 0.0};
     else
       ADD_FAILURE() << "a state named neither as a load step nor as a mode: " << one.name;
     for (int i = 0; i < reader.GetNumResultInfos(); i++) {
@@ -110,6 +125,14 @@ std::vector<ShownState> ShownStates(const std::string& path)
       if (!info || info->iStateID != state.m_iID) continue;
       one.references.insert({info->fRefValue, info->iBucklingMode});
       const std::string dataset = apptest::Utf8(info->sDatasetName);
+      // A model of one element: its failure index at its first corner.
+      if (dataset.rfind("FAIL_INDEX.EL:", 0) == 0 && elements.GetCount() == 1) {
+        KxFloatArray values;
+        EXPECT_TRUE(layer.ReadArrayDataset(info->sDatasetName, values)) << dataset;
+        EXPECT_TRUE(one.nodes["FI"].empty()) << one.name << ": two failure index tables";
+        if (values.GetCount() > 0) one.nodes["FI"][elements[0]] = {values[0]};
+        continue;
+      }
       const std::string root = dataset.substr(0, dataset.find(".N:"));
       if (root != "D" && root != "R" && root != "XF") continue;
       KxFloatArray values;
@@ -192,35 +215,62 @@ std::vector<int64_t> StepValues(double base)
   return e.w;
 }
 
-// The one-tetrahedron model with one subcase of two load steps (load factors 0.5 and 1)
-// and one buckling mode (eigenvalue 2.5), the mode first in every table as the solver
-// writes it: eigenvector and constraint forces of the mode, displacements, constraint
-// forces and applied loads of the steps.
-std::string BucklingBesideStepsFile()
+// A record of a step table: its approach (1 a static step, 8 a buckling mode, 10 a
+// nonlinear load step), the mode number and the load factor or eigenvalue.
+struct StepRecord {
+  int approach, mode;
+  double value;
+};
+
+// The one-tetrahedron model with one subcase whose steps and modes every table gives in
+// the order of `steps`, as the solver writes them: displacements (a mode's eigenvector,
+// table code 7), constraint forces and the tetrahedron's failure indices of each step and
+// mode, applied loads of the steps alone.
+std::string StepTablesFile(int subcase, const std::vector<StepRecord>& steps)
 {
   Op2Image img(4, false);
   img.Label("NX2019.2", "2019   2   0");
   kittest::Op2OneTetrahedron(img, 4);
   const struct {
     const char* name;
-    int table;  // of the steps; the mode's eigenvector has 7
-    bool mode;
+    int table;  // of the steps; the modes' eigenvectors have 7
+    bool modes;
   } blocks[] = {{"OUGV1   ", 1, true}, {"OQG1    ", 3, true}, {"OPG1    ", 2, false}};
   double base = 100;
   for (const auto& b : blocks) {
     std::vector<std::vector<int64_t>> records;
-    if (b.mode) {
-      records.push_back(StepIdent(8, b.table == 1 ? 7 : b.table, 1, 1, 2.5));
-      records.push_back(StepValues(base += 100));
-    }
-    for (double factor : {0.5, 1.0}) {
-      records.push_back(StepIdent(10, b.table, 1, 0, factor));
+    for (const StepRecord& step : steps) {
+      if (step.approach == 8 && !b.modes) continue;
+      const int table = step.approach == 8 && b.table == 1 ? 7 : b.table;
+      records.push_back(StepIdent(step.approach, table, subcase, step.mode, step.value));
       records.push_back(StepValues(base += 100));
     }
     img.Block(b.name, records);
   }
+  // Tetrahedron 10's failure indices (table code 65, element type 39, eleven words an
+  // entry) of every step and mode.
+  std::vector<std::vector<int64_t>> records;
+  for (const StepRecord& step : steps) {
+    std::vector<int64_t> ident = StepIdent(step.approach, 65, subcase, step.mode, step.value);
+    ident[2] = 39;
+    ident[9] = 11;
+    records.push_back(ident);
+    Op2Words entry{{}, 4};
+    entry.I(101);
+    base += 100;
+    for (int k = 1; k < 11; ++k) entry.F(base + k);
+    records.push_back(entry.w);
+  }
+  img.Block("OES1X   ", records);
   img.EndOfData();
   return img.Bytes();
+}
+
+// One subcase of two load steps (load factors 0.5 and 1) and one buckling mode
+// (eigenvalue 2.5), the mode first.
+std::string BucklingBesideStepsFile()
+{
+  return StepTablesFile(1, {{8, 1, 2.5}, {10, 0, 0.5}, {10, 0, 1.0}});
 }
 
 TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSteps)
@@ -248,6 +298,28 @@ TEST(NastranOp2States, BucklingModesOfANonlinearSubcaseAreStatesBesideItsLoadSte
     names.push_back("Load Factor (4, " + std::to_string(k + 3) + ") " +
                     std::to_string(2.1 + 0.1 * k).substr(0, 7));
   ExpectOwnStates(real, names);
+}
+
+// A linear buckling run of one subcase (id 3): its static step first in every table, then
+// three buckling modes (eigenvalues -4.9e10, -5.8e10 and -3.8e11).
+std::string StaticStepThenModesFile()
+{
+  return StepTablesFile(
+      3, {{1, 0, 0.0}, {8, 1, -4.9357660e10}, {8, 2, -5.8001940e10}, {8, 3, -3.7975074e11}});
+}
+
+TEST(NastranOp2States, AStaticStepAndTheBucklingModesOfItsSubcaseAreEachAState)
+{
+  if (const char* seeds = std::getenv("PX_OP2_STATE_SEEDS"))
+    std::ofstream(std::string(seeds) + "/seed_static_then_modes4", std::ios::binary)
+        << StaticStepThenModesFile();
+  kittest::TempDir dir;
+  // The subcase under its own id; every mode named as a buckling mode, as those beside
+  // nonlinear load steps are.
+  ExpectOwnStates(dir.Write("sol105.op2", StaticStepThenModesFile()),
+                  {"Occurrence (3, 1)", "Buckling Mode 1 (3, 2) Eigenvalue -49357660160.00000",
+                   "Buckling Mode 2 (3, 3) Eigenvalue -58001940480.00000",
+                   "Buckling Mode 3 (3, 4) Eigenvalue -379750744064.00000"});
 }
 
 // Two tetrahedra, 10 over grids 1 to 4 and 20 over grids 2 to 5, each with its element
@@ -416,6 +488,178 @@ TEST(NastranOp2States, AResultThatTwoTablesGiveAtOneStepShowsTheValuesOfBoth)
         }
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The random response functions of sort-2 tables are histories no state holds: an open
+// names their tables, whether the file holds nothing else (its one state the geometry) or
+// summaries beside them; a file without such tables has no notice.
+TEST(NastranOp2States, RandomResponseFunctionsNoStateShowsAreNamed)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  auto notice = [](const std::string& path) {
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    EXPECT_TRUE(reader.Init(names, nullptr)) << path;
+    return apptest::Utf8(reader.RandomFunctionNotice());
+  };
+  kittest::TempDir dir;
+  EXPECT_EQ(notice(dir.Write("none.op2", StaticStepThenModesFile())), "");
+  const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
+  const struct {
+    const char* file;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"cbush_psd_bug/pn_mwe_s-rd_satk-rbe.op2", {"OUGPSD2", "OEFPSD2"}},
+      {"other/sdbush01.op2", {"OESPSD2", "OESATO2", "OESCRM2", "OEFPSD2", "OEFATO2", "OEFCRM2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!realfiles::Exists(suite + c.file)) continue;
+    const std::string text = notice(suite + c.file);
+    EXPECT_NE(text.find("are not shown"), std::string::npos) << text;
+    for (const std::string& table : c.tables)
+      EXPECT_NE(text.find(table), std::string::npos) << table << " not named: " << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bush's stress or strain entry holds three translational and three rotational values in
+// the bush's own system, no tensor: the program shows them as the file gives them, under
+// names of no tensor component, and makes no von Mises or principal value of them.
+TEST(NastranOp2States, BushStressesAndStrainsAreShownAsTheFileGivesThem)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
+  const struct {
+    const char* file;
+    const char* state;
+    const char* result;
+    int element;
+    std::vector<float> values;  // empty: the file's values are not checked
+  } cases[] = {
+      // Element 21's system is not the basic one: its values are shown unturned.
+      {"other/cbus129.op2",
+       "Time (1, 3) 0.35000",
+       "Local Strain [E]",
+       21,
+       {0.0142421f, -0.0142307f, 0.0142193f, 0.0142079f, -0.0141966f, 0.0141852f}},
+      {"other/sdbush01.op2",
+       "Frequency (1, 1) 10.00000",
+       "Local Stress(Real) [E]",
+       123,
+       {10000, 1000, 100, 7000, 700, 70}},
+      {"unit/cbush/cbush.op2", "Occurrence (1, 1)", "Local Stress [E]", 1, {}},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = suite + c.file;
+    if (!realfiles::Exists(path)) continue;
+    ran++;
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    ASSERT_TRUE(reader.Init(names, nullptr));
+    KxFRMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+    int state = -1;
+    for (int s = 0; s < meta.m_apStates.GetSize(); s++)
+      if (apptest::Utf8(meta.m_apStates[s]->m_sName) == c.state) state = meta.m_apStates[s]->m_iID;
+    ASSERT_GE(state, 0) << "no state " << c.state;
+    const KxFRResult* result = nullptr;
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+      const std::string name = apptest::Utf8(meta.m_apResults[r]->m_sName);
+      if (name == c.result) result = meta.m_apResults[r];
+      // Every stress and strain of these files is a bush's: no tensor of them.
+      EXPECT_EQ(meta.m_apResults[r]->m_iKind == 4 || meta.m_apResults[r]->m_iKind == 5, false)
+          << name << " is shown as a tensor";
+    }
+    ASSERT_NE(result, nullptr) << "no result " << c.result;
+    if (c.values.empty()) continue;
+    KxFRQuerySpec query;
+    query.m_aiStateIDs.Add(state);
+    query.m_aiResultIDs.Add(result->m_iID);
+    ASSERT_TRUE(query.m_items.Allocate(1));
+    query.m_items.GetItem(0).m_iValue = c.element;
+    KxFRDataValueCollection probed;
+    ASSERT_TRUE(reader.QueryResult(query, probed, nullptr));
+    ASSERT_EQ(probed.GetNumValues(), 1);
+    const KxFRDataValue& one = *probed.GetValue(0);
+    ASSERT_EQ(one.m_afValues.GetCount(), 6);
+    for (int k = 0; k < 6; k++)
+      EXPECT_NEAR(one.m_afValues[k], c.values[size_t(k)], 5e-6 * std::fabs(c.values[size_t(k)]))
+          << "value " << k;
+  }
+  if (ran == 0) GTEST_SKIP() << "the NASTRAN test suite is not in the shared files";
+}
+
+}  // namespace
+
+namespace {
+
+// Subcases are offered under the ids the file gives them (IDENT word 4), so that a user
+// finds subcase 20 as 20: two subcases 10 and 20, and single subcases 10 and 3; a subcase
+// id of four digits takes no id of a state.
+TEST(NastranOp2States, SubcasesKeepTheFilesIds)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  {
+    kittest::TempDir dir;
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(dir.Write("s.op2", StepTablesFile(1000, {{1, 0, 0.0}}))));
+    ASSERT_TRUE(reader.Init(names, nullptr));
+    KxFRList<KxFRState> states;
+    ASSERT_TRUE(reader.GetStateInfos(states));
+    ASSERT_EQ(states.GetSize(), 2);
+    EXPECT_EQ(apptest::Utf8(states[0]->m_sName), "Load Case 1000");
+    EXPECT_EQ(apptest::Utf8(states[1]->m_sName), "Occurrence (1000, 1)");
+    EXPECT_EQ(states[1]->m_iParentID, states[0]->m_iID);
+    EXPECT_NE(states[1]->m_iID, states[0]->m_iID);
+  }
+  const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
+  const struct {
+    const char* file;
+    std::vector<std::string> first;  // the first names of the state list, groups included
+  } cases[] = {
+      {"other/gpst17.op2",
+       {"Load Case 10", "Load Case 20", "Occurrence (10, 1)", "Occurrence (20, 1)"}},
+      {"other/ehbus69.op2",
+       {"Load Case 10", "Load Case 20", "Load Factor (10, 1) 1.00000",
+        "Load Factor (20, 1) 2.00000"}},
+      {"other/tst1d3.op2", {"Load Case 10", "Time (10, 1) 0.00000", "Time (10, 2) 0.50000"}},
+      {"aero/bah_plane/bah_plane2.op2",
+       {"Load Case 3", "Frequency (3, 1) 0.00000", "Frequency (3, 2) 0.01189"}},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!realfiles::Exists(suite + c.file)) continue;
+    ran++;
+    MqNastranReader reader;
+    KxStringArray names;
+    names.Add(apptest::Kx(suite + c.file));
+    ASSERT_TRUE(reader.Init(names, nullptr));
+    KxFRList<KxFRState> states;
+    ASSERT_TRUE(reader.GetStateInfos(states));
+    std::vector<std::string> shown;
+    std::set<int> ids;
+    for (int s = 0; s < states.GetSize(); s++) {
+      if (shown.size() < c.first.size()) shown.push_back(apptest::Utf8(states[s]->m_sName));
+      EXPECT_TRUE(ids.insert(states[s]->m_iID).second)
+          << "a second state or group of id " << states[s]->m_iID;
+    }
+    EXPECT_EQ(shown, c.first);
+  }
+  if (ran == 0) GTEST_SKIP() << "the NASTRAN test suite is not in the shared files";
 }
 
 }  // namespace
