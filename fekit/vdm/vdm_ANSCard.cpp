@@ -792,6 +792,13 @@ void vdm_ANSCardSetNumber(vdm_ANSCard* card, int i, double value)
   card->intValues[i] = whole ? int(value) : 0;
 }
 
+void vdm_ANSCardNoteNameField(vdm_ANSCard* card, int i)
+{
+  if (!CardHasField(card, i)) return;
+  const char* text = CardFieldText(card, i);
+  CardNoteBad(card, 3, i, text, int(std::strlen(text)));
+}
+
 int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad)
 {
   return vdm_BadFieldTake(&card->bad, bad);

@@ -81,6 +81,9 @@ void vdm_ANSCardSetNumber(vdm_ANSCard* card, int i, double value);
  * 1 with it (its place: a command's fields after its name and a fixed line's columns
  * counted from 1); else 0. */
 int vdm_ANSCardTakeBadField(vdm_ANSCard* card, vdm_BadField* bad);
+/* Notes field i of the current command as one that holds a name where a number belongs
+ * (kind 3), unless a field is noted already. */
+void vdm_ANSCardNoteNameField(vdm_ANSCard* card, int i);
 /* 1 while a field noted as no number waits to be taken. */
 int vdm_ANSCardHasBadField(const vdm_ANSCard* card);
 /* The reals of fields i, i + 1 and i + 2. */

@@ -176,9 +176,17 @@ void AnsFilScalarParameters(vdm_ANSFil* lib, const char* k)
   static const char* const kNumeric[] = {"N",    "E",    "EN",     "EMORE",  "ET",   "TYPE",
                                          "MAT",  "REAL", "SECNUM", "ESYS",   "R",    "RMORE",
                                          "CSYS", "D",    "F",      "KEYOPT", "KEYOP"};
-  bool numeric = false;
+  // The commands whose every field (ET: its first) is a number: a name there that is no
+  // parameter the deck sets would read as 0, a node or a type the line does not give, so it
+  // is refused naming the line and the field. D and F take labels and component names, and
+  // a real constant given as text stores nothing.
+  static const char* const kOnlyNumbers[] = {"N",      "E",     "EN",     "EMORE", "TYPE",
+                                             "MAT",    "REAL",  "SECNUM", "ESYS",  "CSYS",
+                                             "KEYOPT", "KEYOP", "ET"};
+  bool numeric = false, onlyNumbers = false;
   for (const char* c : kNumeric) numeric = numeric || std::strcmp(k, c) == 0;
-  if (!numeric || lib->parameterCount == 0) return;
+  for (const char* c : kOnlyNumbers) onlyNumbers = onlyNumbers || std::strcmp(k, c) == 0;
+  if (!numeric) return;
   int n = 0;
   vdm_ANSCardNumFields(lib->cards, &n);
   for (int i = 1; i < n; ++i) {
@@ -189,10 +197,17 @@ void AnsFilScalarParameters(vdm_ANSFil* lib, const char* k)
     if (quoted) continue;
     char name[VDM_ANSCARD_FIELDTEXT];
     vdm_ANSCardText(lib->cards, i, name);
+    // An archive's format lines ("N,R5.3,LOC,-1", "EN,R5.5,ATTR,-1") name no entity.
+    if (i == 1 && (name[0] == 'R' || name[0] == 'r') &&
+        std::isdigit(static_cast<unsigned char>(name[1])))
+      return;
     void* data = nullptr;
-    vsy_DictionaryLookup(lib->parameters, name, &data);
+    if (lib->parameterCount > 0) vsy_DictionaryLookup(lib->parameters, name, &data);
     const auto* p = static_cast<const vdm_ANSFilParam*>(data);
-    if (p && std::strncmp(p->kind, "SET", 3) == 0) vdm_ANSCardSetNumber(lib->cards, i, p->value);
+    if (p && std::strncmp(p->kind, "SET", 3) == 0)
+      vdm_ANSCardSetNumber(lib->cards, i, p->value);
+    else if (onlyNumbers && (std::strcmp(k, "ET") != 0 || i == 1))
+      vdm_ANSCardNoteNameField(lib->cards, i);
   }
 }
 

@@ -27,7 +27,8 @@ int vdm_BadFieldTake(vdm_BadField* b, vdm_BadField* out)
 
 const char* vdm_BadFieldCause(const vdm_BadField* b)
 {
-  return b->kind == 2 ? "Id out of range" : "Not a number";
+  if (b->kind == 2) return "Id out of range";
+  return b->kind == 3 ? "Not a number nor a parameter the file sets" : "Not a number";
 }
 
 }  // extern "C"

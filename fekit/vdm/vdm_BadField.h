@@ -27,7 +27,8 @@ int vdm_BadFieldNote(vdm_BadField* b, int kind, int64_t line, int field, const c
 /* The noted field into out, and the record cleared: 1, or 0 (out untouched) when none
  * was noted. */
 int vdm_BadFieldTake(vdm_BadField* b, vdm_BadField* out);
-/* "Id out of range" for kind 2, else "Not a number". */
+/* "Id out of range" for kind 2, "Not a number nor a parameter the file sets" for kind 3 (a
+ * name where a number belongs), else "Not a number". */
 const char* vdm_BadFieldCause(const vdm_BadField* b);
 
 #ifdef __cplusplus

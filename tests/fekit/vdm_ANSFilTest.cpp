@@ -624,6 +624,29 @@ TEST(AnsFilDecks, ScalarParametersGiveTheirValuesToNumericFields)
     EXPECT_EQ(d.ElemAssoc(16, 2), 170);
     for (int e : {1, 2}) EXPECT_EQ(d.ElementNodeIds(e), (std::set<int>{5})) << e;
   }
+  // A name the deck sets no parameter of, where only a number can stand, would read as 0 (a
+  // node, a type or a coordinate the line does not give): refused naming line and field.
+  const struct {
+    const char* deck;
+    const char* said;
+  } refused[] = {
+      {"/PREP7\nET,2,21\n*SET,NP,5\nN,1\nN,5,1\nTYPE,2\nEN,7,NQ\nFINISH\n",
+       "Not a number nor a parameter the file sets, EN= NQ, line= 7, field= 2"},
+      {"/prep7\net,2,21\nn,1\nn,6,1,foo\ntype,2\nen,7,6\nfinish\n",
+       "Not a number nor a parameter the file sets, N= foo, line= 4, field= 3"},
+      {"/PREP7\nET,KIND,21\nN,1\nFINISH\n",
+       "Not a number nor a parameter the file sets, ET= KIND, line= 2, field= 1"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.deck);
+    ErrorRecorder rec;
+    AnsFilDeck files;
+    AnsFilDriven d;
+    EXPECT_NE(d.Open(files.Write(r.deck)), 0);
+    std::string said;
+    for (const auto& report : rec.All()) said += report.message + "\n";
+    EXPECT_NE(said.find(r.said), std::string::npos) << said;
+  }
 }
 
 // The extra node of a radiation or convection surface (KEYOPT(5) = 1), after its face
