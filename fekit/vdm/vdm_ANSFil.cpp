@@ -206,8 +206,9 @@ void AnsFilScalarParameters(vdm_ANSFil* lib, const char* k)
     const auto* p = static_cast<const vdm_ANSFilParam*>(data);
     if (p && std::strncmp(p->kind, "SET", 3) == 0)
       vdm_ANSCardSetNumber(lib->cards, i, p->value);
-    else if (onlyNumbers && (std::strcmp(k, "ET") != 0 || i == 1))
-      vdm_ANSCardNoteNameField(lib->cards, i);
+    else if (onlyNumbers && (std::strcmp(k, "ET") != 0 || i == 1) &&
+             (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+      vdm_ANSCardNoteNameField(lib->cards, i);  // (a damaged number is the reader's to name)
   }
 }
 

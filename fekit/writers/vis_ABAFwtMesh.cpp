@@ -788,9 +788,8 @@ void vis_ABAFwtWriteElems(vis_ABAFwt* p, FILE* f, int analysis)
     if (n == 0) std::fputc('\n', f);
   }
   if (!rotary.empty()) AbaWriteRotary(p, f, &rotary, nodes, &last);
-  for (const vis_fwt::LeftOut* l :
-       {&toScalarPoints, &unwritable, &noKind, &polygons, &bushes, &scalarMasses, &unequalMasses,
-        &rigidRods, &solidOnShell})
+  for (const vis_fwt::LeftOut* l : {&toScalarPoints, &unwritable, &noKind, &polygons, &bushes,
+                                    &scalarMasses, &unequalMasses, &rigidRods, &solidOnShell})
     l->Report("vis_ABAFwtWriteModel");
   films.Report("vis_ABAFwtWriteModel");
   byCorners.Report("vis_ABAFwtWriteModel");
