@@ -949,75 +949,83 @@ TEST(NASLibPlies, SectionsHoldThePliesOfEverySubcase)
 
 // A ply table as a solver may write it: element by element, or ply by ply (ply 1 of every
 // element, then ply 2 ...) in one record, in a physical record a ply or in a part a ply;
-// element 10 has three plies, element 11 two. Read ply by ply, an element's later plies
-// were taken for entries of an element whose plies had ended: passed over with a warning,
-// their sections made up and read as no values. Every order reads the same plies into the
-// same sections, without a word; damage in a table written ply by ply (a ply number
-// repeated, an entry renamed to an element that then repeats a ply, a ply given again by
-// another part of the state, an entry naming no element) is named and costs that entry.
+// three quadrilaterals, 10 and 11 of four plies, 12 of two. Read ply by ply, an element's
+// later plies were taken for entries of an element whose plies had ended: passed over with
+// a warning, their sections made up and read as no values. Every order reads the same
+// plies into the same sections, without a word; damage in a table written ply by ply (a
+// ply number repeated, an entry renamed to an element that then repeats a ply, a ply given
+// again by another part of the state, an entry naming no element) is named and costs that
+// entry: element 11's ply 2.
 TEST(NASLibPlies, PliesReadByTheirNumbersInTheOrderATableGivesThem)
 {
   using Entries = std::vector<std::pair<int, int>>;
   // One part: its physical records, each of entries (element, ply).
   using Part = std::vector<Entries>;
-  const Entries byelement = {{10, 1}, {10, 2}, {10, 3}, {11, 1}, {11, 2}};
-  const Entries byply = {{10, 1}, {11, 1}, {10, 2}, {11, 2}, {10, 3}};
+  const Entries byelement = {{10, 1}, {10, 2}, {10, 3}, {10, 4}, {11, 1},
+                             {11, 2}, {11, 3}, {11, 4}, {12, 1}, {12, 2}};
+  const Entries ply1 = {{10, 1}, {11, 1}, {12, 1}}, ply2 = {{10, 2}, {11, 2}, {12, 2}},
+                ply3 = {{10, 3}, {11, 3}}, ply4 = {{10, 4}, {11, 4}};
+  Entries byply;
+  for (const Entries* e : {&ply1, &ply2, &ply3, &ply4})
+    byply.insert(byply.end(), e->begin(), e->end());
+  // ply by ply with entry 5 (element 11's ply 2) given as (element, ply)
+  const auto damaged = [&](int elem, int ply) {
+    Entries e = byply;
+    e[4] = {elem, ply};
+    return e;
+  };
   const struct {
     const char* what;
     std::vector<Part> parts;
-    const char* said;  // the warning's entry and cause (null: none)
-    int element, ply;  // the element whose ply has no values (0: none), and its ply
+    int entry;          // the entry of the part named in the warning (0: no warning)
+    const char* cause;  // and its cause
   } cases[] = {
-      {"element by element", {{byelement}}, nullptr, 0, 0},
-      {"ply by ply", {{byply}}, nullptr, 0, 0},
-      {"ply by ply, a physical record a ply",
-       {{{{10, 1}, {11, 1}}, {{10, 2}, {11, 2}}, {{10, 3}}}},
-       nullptr,
-       0,
-       0},
-      {"ply by ply, a part a ply",
-       {{{{10, 1}, {11, 1}}}, {{{10, 2}, {11, 2}}}, {{{10, 3}}}},
-       nullptr,
-       0,
-       0},
-      {"a ply number repeated",
-       {{{{10, 1}, {11, 1}, {10, 2}, {11, 1}, {10, 3}}}},
-       "entry 4 of the part of subcase 1 whose IDENT record is at byte ",
-       11,
-       2},
+      {"element by element", {{byelement}}, 0, nullptr},
+      {"ply by ply", {{byply}}, 0, nullptr},
+      {"ply by ply, a physical record a ply", {{ply1, ply2, ply3, ply4}}, 0, nullptr},
+      {"ply by ply, a part a ply", {{ply1}, {ply2}, {ply3}, {ply4}}, 0, nullptr},
+      {"a ply number repeated", {{damaged(11, 1)}}, 5, "gives element 11 its ply 1 again"},
       {"renamed to an element that repeats its ply",
-       {{{{10, 1}, {11, 1}, {10, 2}, {10, 2}, {10, 3}}}},
-       "entry 4 of the part of subcase 1 whose IDENT record is at byte ",
-       11,
-       2},
-      {"a ply another part gave",
-       {{{{10, 1}, {11, 1}}}, {{{10, 2}, {10, 1}}}, {{{10, 3}}}},
-       "entry 2 of the part of subcase 1 whose IDENT record is at byte ",
-       11,
-       2},
+       {{damaged(10, 2)}},
+       5,
+       "gives element 10 its ply 2 again"},
+      {"a ply another part of the state gave",
+       {{ply1}, {{{10, 2}, {10, 1}, {12, 2}}}, {ply3}, {ply4}},
+       2,
+       "gives element 10 its ply 1 again"},
       {"renamed to no element",
-       {{{{10, 1}, {11, 1}, {10, 2}, {0, 2}, {10, 3}}}},
-       "entry 4 of the part of subcase 1 whose IDENT record is at byte ",
-       11,
-       2},
+       {{damaged(0, 2)}},
+       5,
+       "names element 0, which the model does not hold"},
   };
-  const char* const causes[] = {nullptr,
-                                nullptr,
-                                nullptr,
-                                nullptr,
-                                "gives element 11 its ply 1 again",
-                                "gives element 10 its ply 2 again",
-                                "gives element 10 its ply 1 again",
-                                "names element 0, which the model does not hold"};
   TempDir dir;
   for (const int ws : {4, 8}) {
     std::map<int, std::vector<float>> whole;
-    for (size_t n = 0; n < std::size(cases); ++n) {
-      const auto& c = cases[n];
+    for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << ", " << ws << "-byte words");
       Op2Image img(ws, false);
       img.Label("NX2019.2", "2019   2   0");
-      kittest::Op2TwoTetrahedra(img, ws);
+      // grids 1 to 4 and 5 to 8 in two rows, the quadrilaterals between them
+      Op2Words grids{{4501, 45, 1}, ws};
+      for (int k = 1; k <= 8; ++k) grids.I(k).I(0).F((k - 1) % 4).F(k > 4).F(0).I(0).I(0).I(0);
+      img.Block("GEOM1   ", {grids.w});
+      Op2Words quads{{2958, 51, 177}, ws};
+      for (int q = 0; q < 3; ++q)
+        quads.I(10 + q)
+            .I(1)
+            .I(q + 1)
+            .I(q + 2)
+            .I(q + 6)
+            .I(q + 5)
+            .F(0)
+            .F(0)
+            .I(0)
+            .I(0)
+            .F(1)
+            .F(1)
+            .F(1)
+            .F(1);
+      img.Block("GEOM2   ", {quads.w});
       img.Head("OES1C   ", {101, 1, 2, 3, 4, 5, 6}, {});
       int64_t recno = -4;
       for (const Part& part : c.parts) {
@@ -1028,38 +1036,50 @@ TEST(NASLibPlies, PliesReadByTheirNumbersInTheOrderATableGivesThem)
       }
       img.Tail();
       img.EndOfData();
+      if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"); seeds && c.parts.size() == 4)
+        std::ofstream(std::string(seeds) + "/seed_plies_by_ply" + std::to_string(ws),
+                      std::ios::binary)
+            << img.Bytes();
       ErrorRecorder rec;
       TabLib lib = TabOpen(dir.Write("p.op2", img.Bytes()));
       ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
       const std::map<int, std::vector<float>> plies = TabPlyStresses(lib.get());
-      if (!c.said) {
+      // Each element's plies by their values (ply p of element e: 100 e + 10 p + k), each
+      // block the whole of one ply's, every ply once.
+      std::map<int, std::set<int>> numbers;
+      for (const auto& [e, v] : plies)
+        for (size_t b = 0; b + 6 <= v.size(); b += 6) {
+          const std::vector<float> block(v.begin() + long(b), v.begin() + long(b + 6));
+          if (block == std::vector<float>(6, 0.0f)) continue;
+          const int p = int(block[0] - 100 * e - 2) / 10;
+          EXPECT_EQ(block,
+                    (std::vector<float>{float(100 * e + 10 * p + 2), float(100 * e + 10 * p + 3), 0,
+                                        float(100 * e + 10 * p + 4), 0, 0}))
+              << e;
+          EXPECT_TRUE(numbers[e].insert(p).second) << e << " " << p;
+        }
+      const std::set<int> four = {1, 2, 3, 4};
+      EXPECT_EQ(numbers[10], four);
+      EXPECT_EQ(numbers[12], (std::set<int>{1, 2}));
+      if (!c.entry) {
         EXPECT_EQ(rec.Count(), 0u) << rec.Last();
-        auto ds = kittest::Op2DatasetIndex(lib.get());
-        EXPECT_FALSE(ds.count("ELEM.LAYS.T:1"));
-        ASSERT_EQ(plies.size(), 2u);
-        ASSERT_EQ(plies.at(10).size(), 18u);
-        ASSERT_EQ(plies.at(11).size(), 12u);
-        // element 11's ply 2: 100 e + 10 p + k
-        EXPECT_EQ(std::vector<float>(plies.at(11).begin() + 6, plies.at(11).end()),
-                  (std::vector<float>{1122, 1123, 0, 1124, 0, 0}));
+        EXPECT_EQ(numbers[11], four);
+        EXPECT_FALSE(kittest::Op2DatasetIndex(lib.get()).count("ELEM.LAYS.T:1"));
+        // the same sections, in the same order, whatever the order
         if (whole.empty()) whole = plies;
         EXPECT_EQ(plies, whole);
         continue;
       }
+      EXPECT_EQ(numbers[11], (std::set<int>{1, 3, 4}));
+      // (the part's IDENT record lies where the fixture puts it)
       bool said = false;
+      const std::string head = "Table OES1C: entry " + std::to_string(c.entry) +
+                               " of the part of subcase 1 whose IDENT record is at byte ";
       for (const kittest::Report& r : rec.All())
-        said = said || (r.message.rfind(std::string("Table OES1C: ") + c.said, 0) == 0 &&
-                        r.message.find(std::string(causes[n]) + ": the entry is passed over") !=
+        said = said || (r.message.rfind(head, 0) == 0 &&
+                        r.message.find(std::string(c.cause) + ": the entry is passed over") !=
                             std::string::npos);
       EXPECT_TRUE(said) << rec.Last();
-      // every other ply at its own place, the file's
-      EXPECT_EQ(plies.at(10), whole.at(10));
-      ASSERT_GE(plies.at(11).size(), 6u);
-      EXPECT_EQ(std::vector<float>(plies.at(11).begin(), plies.at(11).begin() + 6),
-                std::vector<float>(whole.at(11).begin(), whole.at(11).begin() + 6));
-      if (plies.at(11).size() == 12u)
-        EXPECT_EQ(std::vector<float>(plies.at(11).begin() + 6, plies.at(11).end()),
-                  std::vector<float>(6, 0.0f));
     }
   }
 }
