@@ -2276,15 +2276,16 @@ int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int 
   if (index < 1 || index > lib->frame.numelem) return 1;
   // plies of a shell or solid type given for a point or line element (a bar, a rod, a
   // spring), which has none in any layout, or a composite shell type's for a shell of the
-  // other shape (a triangle's plies under a quadrilateral's type); the solids are left to
-  // the reader
+  // other shape (a triangle's plies under a quadrilateral's type) or of another card, or a
+  // type one off its card's; the solids are left to the reader
   const int want = NASElemTypeShape(type);
-  if (want > 0) {
+  if (want > 0 || want == -1) {
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-    if (shape == 0 || shape == 1) return 2;
-    if ((want == 2 || want == 3) && (shape == 2 || shape == 3)) {
-      if (shape != want) return 2;
+    if (want > 0 && (shape == 0 || shape == 1)) return 2;
+    // (a type the check does not know: one off a type of the shell's card)
+    if ((want == 2 || want == 3 || want == -1) && (shape == 2 || shape == 3)) {
+      if (want > 0 && shape != want) return 2;
       // a shell of another card (a CQUAD8's type for a CQUAD4), the answer kept for the
       // entries of one type and element kind that follow
       int row = -1;

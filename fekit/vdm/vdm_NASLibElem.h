@@ -320,18 +320,18 @@ inline int vdm_NASPlyNumber(int cls, int type, int ply)
  * the one after it is offered (End for the part's last), entry counted from 1 in the part,
  * why as vdm_NASLib_PlyEntryFault gives it, or 4 an (element, ply) pair given before in
  * the state (by this part or another part of it), 5 an element whose plies ended before in
- * the part (entries without ply numbers only), 6 a ply word that names no ply. A table may
- * give its plies element by element or ply by ply (ply 1 of every element, then ply 2 ...):
- * an entry of numbered plies is one of another element between two of one element's plies
- * only where its ply number lies strictly between theirs. owner is the element whose ply
- * the entry stands in place of: its id for an entry to read; for one passed over, the
- * element around it (3 and below: the element whose plies lie on both sides of it; between
- * the plies of two elements, the one whose ply numbers it continues: the ply after the last
- * of the element before, or the ply before the first of the element after) or the element
- * after it (4, 5: whose ply before the next one it would be), or 0 when neither is known
- * (6). The prescan and the reads of a table pass the same entries over and keep the same
- * place for each, so the plies they keep are the same. The pairs a state gave are kept
- * across its parts until NewState. */
+ * the part (4 and 5 for numbered plies only), 6 a ply word that names no ply. A table may give its plies element by element
+ * or ply by ply (ply 1 of every element, then ply 2 ...): an entry of numbered plies is one
+ * of another element between two of one element's plies only where its ply number lies
+ * strictly between theirs, and one of an element whose plies ended only after a run of
+ * two or more entries of one element. owner is the
+ * element whose ply the entry stands in place of: its id for an entry to read; for one
+ * passed over, the element around it (3 and below: the element whose plies lie on both
+ * sides of it; between the plies of two elements, the one whose ply numbers it continues:
+ * the ply after the last of the element before, or the ply before the first of the element
+ * after), or 0 when neither is known (6). The prescan and the reads of a table pass
+ * the same entries over and keep the same place for each, so the plies they keep are the
+ * same. The pairs a state gave are kept across its parts until NewState. */
 template <class Payload>
 class vdm_NASPlyRun {
  public:
@@ -356,6 +356,7 @@ class vdm_NASPlyRun {
     m_before = 0;
     m_beforeply = 0;
     m_run = 0;
+    m_runlength = 0;
     m_entry = 0;
     m_ended.clear();
   }
@@ -373,17 +374,21 @@ class vdm_NASPlyRun {
     if (why == 3 && m_ply > 0 &&
         !((m_beforeply < m_ply && m_ply < afterply) || (afterply < m_ply && m_ply < m_beforeply)))
       why = 0;
-    if (!why && m_ply > 0) {
-      if (!m_plies.insert((static_cast<long long>(m_id) << 32) | unsigned(m_ply)).second) why = 4;
-    } else if (!why && m_ply == 0 && m_id != m_run && m_ended.count(m_id)) {
+    // An element whose plies ended before in the part, after the run of another element's
+    // plies: a table written ply by ply gives one entry of each element in turn, so only
+    // where the entries come element by element does one come again.
+    const bool again = !why && m_ply > 0 && m_id != m_run && m_runlength > 1 && m_ended.count(m_id);
+    const long long pair = (static_cast<long long>(m_id) << 32) | unsigned(m_ply);
+    if (!why && m_ply > 0 && m_plies.count(pair))
+      why = 4;
+    else if (again)
       why = 5;
-    }
+    else if (!why && m_ply > 0)
+      m_plies.insert(pair);
     int owner = m_id;
     if (why == 6) {
       owner = 0;
-    } else if (why >= 4) {
-      owner = after > 0 && after != m_id && (m_ply == 0 || afterply == m_ply + 1) ? after : 0;
-    } else if (why && m_before > 0 && m_before == after) {
+    } else if (why && why < 4 && m_before > 0 && m_before == after) {
       owner = m_before;
     } else if (why) {
       // Between two elements' plies (or at a part's end) the ply number tells whose ply
@@ -395,8 +400,11 @@ class vdm_NASPlyRun {
         owner = after;
     }
     if (!why && m_id != m_run) {
-      if (m_run && m_ply == 0) m_ended.insert(m_run);
+      if (m_run) m_ended.insert(m_run);
       m_run = m_id;
+      m_runlength = 1;
+    } else if (!why) {
+      ++m_runlength;
     }
     take(m_payload, m_id, m_entry, why, owner);
     // an entry passed over in its owner's place continues that owner's ply numbers
@@ -405,6 +413,8 @@ class vdm_NASPlyRun {
   }
   bool m_held = false;
   int m_type = 0, m_id = 0, m_ply = 0, m_before = 0, m_beforeply = 0, m_run = 0;
+  // the entries of the run of m_run's plies
+  long long m_runlength = 0;
   long long m_entry = 0;
   std::unordered_set<int> m_ended;
   std::unordered_set<long long> m_plies;

@@ -613,7 +613,9 @@ std::map<int, std::vector<float>> TabPlyStresses(vdm_NASLib* lib,
 // ply, after element 16's plies ended) and for element 18 (entry 14 of the type 97 part,
 // element 21's first ply); an entry renamed to an element of the other part, a shell of
 // the other shape (the type 97 part's first entry to element 23 or 16, the last and the
-// first of the part before; entry 5 of the type 95 part to element 18, of the part after).
+// first of the part before; entry 5 of the type 95 part to element 18, of the part after);
+// element 20's last ply renamed to an element of its part whose plies ended, with a ply
+// number new for it.
 // A warning names the table, the state and the entry; the entry is passed over keeping its
 // place, without values, and every other ply is the file's.
 TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
@@ -692,6 +694,16 @@ TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
        "5 of the part of subcase 1 whose IDENT record is at byte 23000 names element 18, which "
        "is not of the table's type",
        17, 0},
+      // element 20's ply 5 renamed to element 18 or 19 of the same part, whose plies ended
+      // before it: a ply number new for them
+      {26348, 200, 180,
+       "13 of the part of subcase 1 whose IDENT record is at byte 25140 names element 18, "
+       "whose plies ended before it in the part",
+       20, 4},
+      {26348, 200, 190,
+       "13 of the part of subcase 1 whose IDENT record is at byte 25140 names element 19, "
+       "whose plies ended before it in the part",
+       20, 4},
   };
   TempDir dir;
   for (const auto& c : cases) {

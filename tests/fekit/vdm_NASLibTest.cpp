@@ -599,6 +599,23 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "first entry names element 16, a CQUAD4, which is not of that type: the table is passed "
        "over",
        -1},
+      // a composite shell's type one off (232 the CQUADR's, 233 the CTRIAR's) in a later
+      // mode, in a strain table, in a later load step
+      {"../../suites/nastran/models/elements/modes_elements.op2", 0, 40476, 231, 1, 0,
+       "Table OES1C: the IDENT record at byte 40428 (subcase 1, mode 3) gives element type 231, "
+       "and its first entry names element 24, a CQUADR, which is not of that type: the table "
+       "is passed over",
+       -1},
+      {"../../suites/nastran/models/elements/modes_elements.op2", 0, 47556, 234, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 47508 (subcase 1, mode 1) gives element type "
+       "234, and its first entry names element 25, a CTRIAR, which is not of that type: the "
+       "table is passed over",
+       -1},
+      {"../../suites/nastran/models/elements/loadstep_elements.op2", 0, 207304, 234, 1, 0,
+       "Table OES1C: the IDENT record at byte 207256 (subcase 2, load factor 1.25) gives "
+       "element type 234, and its first entry names element 25, a CTRIAR, which is not of that "
+       "type: the table is passed over",
+       -1},
       {"../../suites/nastran/models/elements/modes_elements.op2", 0, 34708, 96, 1, 0,
        "Table OES1C: the IDENT record at byte 34660 (subcase 1, mode 2) gives element type 96, "
        "and its first entry names element 16, a CQUAD4, which is not of that type: the table "
