@@ -510,10 +510,13 @@ bool NASNonlinearType(int t, bool nx)
          NASNonlinearShell(t, nx);
 }
 
-// The codes of the nonlinear elements, which a table of linear results does not give: the
-// nonlinear solids, shells, rods, beams, gaps, springs and bushes, the hyperelastic solids.
-bool NASNonlinearOnlyType(int t)
+// The codes of the nonlinear elements, which a table of linear stresses or strains does not
+// give: the nonlinear solids, shells, rods, beams, gaps, springs and bushes, the
+// hyperelastic solids; of them a table of linear forces (force set) is checked for the
+// solids, shells, rods and beams only, the gaps, springs and bushes left to the reader.
+bool NASNonlinearOnlyType(int t, bool force)
 {
+  if (force && (t == 86 || (t >= 224 && t <= 226))) return false;
   return (t >= 85 && t <= 94) || t == 172 || t == 173 || (t >= 201 && t <= 226 && t != 203);
 }
 
@@ -718,9 +721,9 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal, int
       // A type of the other kind of table: its entries have another layout (a linear
       // tetrahedron's 109 words are no nonlinear one's 82), or none this table gives.
       const bool nx = lib->flavour == 7;
-      f.otherkind = kind == 0 && NASNonlinearOnlyType(type)    ? 1
-                    : kind == 1 && !NASNonlinearType(type, nx) ? 2
-                                                               : 0;
+      f.otherkind = kind == 0 && NASNonlinearOnlyType(type, force) ? 1
+                    : kind == 1 && !NASNonlinearType(type, nx)     ? 2
+                                                                   : 0;
       if (f.otherkind) {
         f.found = true;
         return kElemBadLength;

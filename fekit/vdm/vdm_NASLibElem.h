@@ -378,7 +378,8 @@ class vdm_NASPlyRun {
     // plies: a table written ply by ply gives one entry of each element in turn, so only
     // where the entries come element by element does one come again.
     const bool again = !why && m_ply > 0 && m_id != m_run && m_runlength > 1 && m_ended.count(m_id);
-    const long long pair = (static_cast<long long>(m_id) << 32) | unsigned(m_ply);
+    const unsigned long long pair =
+        (static_cast<unsigned long long>(unsigned(m_id)) << 32) | unsigned(m_ply);
     if (!why && m_ply > 0 && m_plies.count(pair))
       why = 4;
     else if (again)
@@ -417,7 +418,7 @@ class vdm_NASPlyRun {
   long long m_runlength = 0;
   long long m_entry = 0;
   std::unordered_set<int> m_ended;
-  std::unordered_set<long long> m_plies;
+  std::unordered_set<unsigned long long> m_plies;
   Payload m_payload{};
 };
 #endif
