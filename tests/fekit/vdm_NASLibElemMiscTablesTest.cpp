@@ -1022,21 +1022,12 @@ TEST(NASLibPlies, PliesReadByTheirNumbersInTheOrderATableGivesThem)
       for (int k = 1; k <= 8; ++k) grids.I(k).I(0).F((k - 1) % 4).F(k > 4).F(0).I(0).I(0).I(0);
       img.Block("GEOM1   ", {grids.w});
       Op2Words quads{{2958, 51, 177}, ws};
-      for (int q = 0; q < 3; ++q)
-        quads.I(10 + q)
-            .I(1)
-            .I(q + 1)
-            .I(q + 2)
-            .I(q + 6)
-            .I(q + 5)
-            .F(0)
-            .F(0)
-            .I(0)
-            .I(0)
-            .F(1)
-            .F(1)
-            .F(1)
-            .F(1);
+      // element, property, grids, angle, offset, two flags, corner thicknesses
+      for (int q = 0; q < 3; ++q) {
+        for (int v : {10 + q, 1, q + 1, q + 2, q + 6, q + 5}) quads.I(v);
+        quads.F(0).F(0).I(0).I(0);
+        for (int k = 0; k < 4; ++k) quads.F(1);
+      }
       img.Block("GEOM2   ", {quads.w});
       img.Head("OES1C   ", {101, 1, 2, 3, 4, 5, 6}, {});
       int64_t recno = -4;
