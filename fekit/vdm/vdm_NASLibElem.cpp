@@ -143,6 +143,9 @@ struct NASEntryFault {
   char state[64] = "";
   // A table of plies under the type of elements without plies.
   bool noplies = false;
+  // A type of the other kind of table: 1 a nonlinear element's in a table of linear
+  // results, 2 one a table of nonlinear results does not give.
+  int otherkind = 0;
 };
 thread_local NASEntryFault tEntryFault;
 
@@ -266,6 +269,16 @@ void NASWarnEntryFault(const char* name8)
     std::snprintf(text, sizeof text,
                   "%s gives element type %d, which no element has: the table is passed over", head,
                   f.type);
+  else if (f.otherkind == 1)
+    std::snprintf(text, sizeof text,
+                  "%s gives element type %d, a nonlinear element's, in a table of linear "
+                  "results: the table is passed over",
+                  head, f.type);
+  else if (f.otherkind == 2)
+    std::snprintf(text, sizeof text,
+                  "%s gives element type %d, which a table of nonlinear results does not give: "
+                  "the table is passed over",
+                  head, f.type);
   else if (f.noplies)
     std::snprintf(text, sizeof text,
                   "%s gives element type %d, whose elements have no plies: the table is passed "
@@ -393,52 +406,122 @@ bool NASElemPlyType(int type)
   }
 }
 
-// Whether an element type that is none of a card's own is one off a type whose entries a
-// table of stresses, strains or forces gives for elements of the card (shells, solids,
-// bars, beams, rods, shear panels, gaps, springs, each with its linear, nonlinear and
-// composite types; the heat boundary surfaces): a word of the table's head one off its
-// value, which would read the entries in another type's layout. Types further off are
-// other solvers' own and are left to the reader.
-bool NASElemTypeOffCard(int type, const char* card)
+// The element types whose entries a table of stresses, strains or forces gives for
+// elements of a card (shells, solids, bars, beams, rods, shear panels, gaps, springs,
+// dampers, bushes, each with its linear, nonlinear and composite types; the heat boundary
+// surfaces).
+struct NASCardTypes {
+  const char* card;
+  int types[4];
+};
+const NASCardTypes kNASCardTypes[] = {
+    {"CQUAD4", {33, 144, 95, 90}},
+    {"CTRIA3", {74, 97, 88, 0}},
+    {"CQUAD8", {64, 96, 0, 0}},
+    {"CTRIA6", {75, 98, 0, 0}},
+    {"CQUADR", {82, 232, 0, 0}},
+    {"CTRIAR", {70, 233, 0, 0}},
+    {"CHEXA", {67, 93, 0, 0}},
+    {"CPENTA", {68, 91, 0, 0}},
+    {"CTETRA", {39, 85, 0, 0}},
+    {"CBAR", {34, 100, 0, 0}},
+    // (the kit's own writer gives a beam's end stresses and strains as a bar's)
+    {"CBEAM", {2, 94, 34, 0}},
+    {"CBEND", {69, 0, 0, 0}},
+    {"CROD", {1, 89, 0, 0}},
+    {"CONROD", {10, 92, 0, 0}},
+    {"CTUBE", {3, 87, 0, 0}},
+    {"CSHEAR", {4, 0, 0, 0}},
+    {"CGAP", {38, 86, 0, 0}},
+    {"CBUSH", {102, 226, 0, 0}},
+    {"CBUSH1D", {40, 0, 0, 0}},
+    {"CELAS1", {11, 224, 0, 0}},
+    {"CELAS2", {12, 0, 0, 0}},
+    {"CELAS3", {13, 225, 0, 0}},
+    {"CELAS4", {14, 0, 0, 0}},
+    {"CDAMP1", {20, 0, 0, 0}},
+    {"CDAMP2", {21, 0, 0, 0}},
+    {"CDAMP3", {22, 0, 0, 0}},
+    {"CDAMP4", {23, 0, 0, 0}},
+    {"CVISC", {24, 0, 0, 0}},
+    // the heat boundary surfaces, whose heat flux entries any of the three types gives
+    {"CHBDYE", {107, 108, 109, 0}},
+    {"CHBDYG", {107, 108, 109, 0}},
+    {"CHBDYP", {107, 108, 109, 0}},
+};
+
+// The row of a card (blank padded or ended) among those above, or null.
+const NASCardTypes* NASElemCardTypes(const char* card)
 {
-  struct CardTypes {
-    const char* card;
-    int types[3];
-  };
-  static const CardTypes kCards[] = {
-      {"CQUAD4", {33, 144, 95}},
-      {"CTRIA3", {74, 97, 88}},
-      {"CQUAD8", {64, 96, 0}},
-      {"CTRIA6", {75, 98, 0}},
-      {"CQUADR", {82, 232, 0}},
-      {"CTRIAR", {70, 233, 0}},
-      {"CHEXA", {67, 93, 0}},
-      {"CPENTA", {68, 91, 0}},
-      {"CTETRA", {39, 85, 0}},
-      {"CBAR", {34, 100, 0}},
-      {"CBEAM", {2, 94, 0}},
-      {"CROD", {1, 89, 0}},
-      {"CONROD", {10, 92, 0}},
-      {"CTUBE", {3, 87, 0}},
-      {"CSHEAR", {4, 0, 0}},
-      {"CGAP", {38, 86, 0}},
-      {"CBUSH1D", {40, 0, 0}},
-      {"CELAS1", {11, 224, 0}},
-      // the heat boundary surfaces, whose heat flux entries any of the three types gives
-      {"CHBDYE", {107, 108, 109}},
-      {"CHBDYG", {107, 108, 109}},
-      {"CHBDYP", {107, 108, 109}},
-  };
   int n = int(strnlen(card, 8));
   while (n > 0 && card[n - 1] == ' ') --n;
-  for (const CardTypes& c : kCards) {
-    if (int(std::strlen(c.card)) != n || std::strncmp(card, c.card, size_t(n)) != 0) continue;
-    if (std::find(std::begin(c.types), std::end(c.types), type) != std::end(c.types)) return false;
-    for (int t : c.types)
-      if (t > 0 && (type == t - 1 || type == t + 1)) return true;
-  }
+  for (const NASCardTypes& c : kNASCardTypes)
+    if (int(std::strlen(c.card)) == n && std::strncmp(card, c.card, size_t(n)) == 0) return &c;
+  return nullptr;
+}
+
+bool NASElemCardHasType(const NASCardTypes& c, int type)
+{
+  return type > 0 && std::find(std::begin(c.types), std::end(c.types), type) != std::end(c.types);
+}
+
+// Whether an element type that is none of a card's own is one off a type of the card, or
+// the type of another card above: a word of the table's head one off its value, or the
+// other card's code, which would read the entries in another type's layout (a rod's forces
+// for a damper's). Types further off, of no card above, are other solvers' own and are left
+// to the reader.
+bool NASElemTypeOffCard(int type, const char* card)
+{
+  const NASCardTypes* own = NASElemCardTypes(card);
+  if (!own || NASElemCardHasType(*own, type)) return false;
+  for (int t : own->types)
+    if (t > 0 && (type == t - 1 || type == t + 1)) return true;
+  for (const NASCardTypes& c : kNASCardTypes)
+    if (NASElemCardHasType(c, type)) return true;
   return false;
 }
+
+// The element types a table of nonlinear stresses and strains gives, by the rows they
+// bring: gaps, bushes and nonlinear springs (their forces), the hyperelastic solids and
+// the nonlinear solids, shells, rods and beams.
+bool NASNonlinearGap(int t)
+{
+  return t == 86;
+}
+bool NASNonlinearForce(int t)
+{
+  return t == 224 || t == 225 || t == 226 || t == 40;
+}
+bool NASNonlinearSolid(int t, bool nx)
+{
+  return (t >= 201 && t <= 223 && t != 203) ||
+         (nx &&
+          (t == 257 || t == 258 || (t >= 261 && t <= 264) || t == 266 || (t >= 291 && t <= 298)));
+}
+bool NASNonlinearShell(int t, bool nx)
+{
+  return (t >= 85 && t <= 94 && t != 86) || t == 98 || t == 172 || t == 173 ||
+         (nx && (t == 240 || t == 241 || (t >= 246 && t <= 249) || t == 254 || t == 256 ||
+                 t == 281 || (t >= 283 && t <= 285) || (t >= 287 && t <= 290)));
+}
+bool NASNonlinearType(int t, bool nx)
+{
+  return NASNonlinearGap(t) || NASNonlinearForce(t) || NASNonlinearSolid(t, nx) ||
+         NASNonlinearShell(t, nx);
+}
+
+// The codes of the nonlinear elements, which a table of linear stresses or strains does not
+// give: the nonlinear solids, shells, rods, beams, gaps, springs and bushes, the
+// hyperelastic solids; of them a table of linear forces (force set) is checked for the
+// solids, shells, rods and beams only, the gaps, springs and bushes left to the reader.
+bool NASNonlinearOnlyType(int t, bool force)
+{
+  if (force && (t == 86 || (t >= 224 && t <= 226))) return false;
+  return (t >= 85 && t <= 94) || t == 172 || t == 173 || (t >= 201 && t <= 226 && t != 203);
+}
+
+// No solver's element type code reaches this: a type word at or above it names no element.
+constexpr int kElemTypeBound = 500;
 
 // Whether w words per entry fit the real entries of an element type in a table of
 // stresses or strains (force false) or forces of sort 1: true for a type whose length is
@@ -510,9 +593,12 @@ constexpr int kHeatSurfaceWords = 8;
 // of plies give their entries in layouts of their own, checked against their data records;
 // their type must be a composite shell's, or one the check does not know). A heat flux
 // entry names its element among the boundary surfaces or among the other elements, by its
-// type, as the reader looks it up. 1 when every part fits, kElemBadLength (tEntryFault says
-// why) when one does not, 0 on a read error. The reader is left wherever the walk stops.
-int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
+// type, as the reader looks it up. A typed part's type must also be of the table's kind
+// (kind 0 a table of linear results, which gives no nonlinear element's type; 1 one of
+// nonlinear results, which gives only the types it has rows for; -1 not judged). 1 when
+// every part fits, kElemBadLength (tEntryFault says why) when one does not, 0 on a read
+// error. The reader is left wherever the walk stops.
+int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal, int kind)
 {
   static thread_local int ints[kMaxEntryWords];
   struct Tracking {
@@ -564,7 +650,7 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       // Tables of plies give their entries in layouts of their own, but under a type: that
       // of a composite shell, whose entries all have one layout, or of no element the
       // check knows (other solvers' own).
-      if (type <= 0) {
+      if (type <= 0 || type >= kElemTypeBound) {
         f.found = f.notype = true;
         return kElemBadLength;
       }
@@ -583,7 +669,7 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
       // element, or of elements of another shape, is not the entries' own; nor is a type
       // the check does not know one off a type of the element's card.
       int found = 1;
-      const int want = type <= 0 ? -2 : NASElemTypeShape(type);
+      const int want = type <= 0 || type >= kElemTypeBound ? -2 : NASElemTypeShape(type);
       if (vdm_NASLibSuperOwner(lib, id.words, &found) == lib && found) {
         const int eid = ints[0] / 10;
         int index = 0;
@@ -612,7 +698,7 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
         bool fits = want == -1  ? !(card && NASElemTypeOffCard(type, card->card))
                     : want == 0 ? (shape == 0 || shape == 1) &&
                                       !(card && NASElemTypeOffCard(type, card->card))
-                                : shape == want;
+                                : shape == want && !(card && NASElemTypeOffCard(type, card->card));
         // A heat flux part of a type the check does not know, of the boundary surfaces'
         // entry length, whose first entry names a surface: a type one off theirs is theirs
         // damaged (the surfaces may share their ids with other elements).
@@ -631,6 +717,16 @@ int NASElemCheckParts(vdm_NASLib* lib, bool typed, bool force, bool thermal)
           f.found = true;
           return kElemBadLength;
         }
+      }
+      // A type of the other kind of table: its entries have another layout (a linear
+      // tetrahedron's 109 words are no nonlinear one's 82), or none this table gives.
+      const bool nx = lib->flavour == 7;
+      f.otherkind = kind == 0 && NASNonlinearOnlyType(type, force) ? 1
+                    : kind == 1 && !NASNonlinearType(type, nx)     ? 2
+                                                                   : 0;
+      if (f.otherkind) {
+        f.found = true;
+        return kElemBadLength;
       }
     }
     if (status == 2) return 1;
@@ -948,16 +1044,10 @@ int NASPreScanNonlinear(vdm_NASLib* lib, vdm_NASElemTableDesc* desc, NASRows* ro
         break;
       }
       const int t = id.words[2];
-      if (t == 86) gap = true;
-      if (t == 224 || t == 225 || t == 226 || t == 40) force = true;
-      if ((t >= 201 && t <= 223 && t != 203) ||
-          (nx &&
-           (t == 257 || t == 258 || (t >= 261 && t <= 264) || t == 266 || (t >= 291 && t <= 298))))
-        solid = true;
-      if ((t >= 85 && t <= 94 && t != 86) || t == 98 || t == 172 || t == 173 ||
-          (nx && (t == 240 || t == 241 || (t >= 246 && t <= 249) || t == 254 || t == 256 ||
-                  t == 281 || (t >= 283 && t <= 285) || (t >= 287 && t <= 290))))
-        shell = true;
+      if (NASNonlinearGap(t)) gap = true;
+      if (NASNonlinearForce(t)) force = true;
+      if (NASNonlinearSolid(t, nx)) solid = true;
+      if (NASNonlinearShell(t, nx)) shell = true;
     }
     if (status == 2) break;
   }
@@ -1341,6 +1431,9 @@ struct NASPlyFault {
     else if (why == 5)
       std::snprintf(cause, sizeof cause,
                     "names element %d, whose plies ended before it in the part", elemid);
+    else if (why == 6)
+      std::snprintf(cause, sizeof cause, "gives element %d ply number %d, which no ply has", elemid,
+                    ply);
     else
       std::snprintf(cause, sizeof cause, "names element %d between plies of another element",
                     elemid);
@@ -1372,7 +1465,7 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
   *layered2 = false;
   lib->elemlevel = 0;
   bool elemply = false, first = true;
-  int key[5] = {};
+  int key[5] = {}, previouskey[5] = {};
   int64_t layers = 0;
   std::vector<char> seen(size_t(numel) + 1, 0);
   int elements = 0;
@@ -1384,20 +1477,39 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
   // The entries that name no ply of the file's: the first one's part, entry, element and
   // cause, for the warning; each is passed over as the reads pass it over.
   struct Ply {
-    int kind = 0, per = 1, ply = 0;
+    int kind = 0, per = 1, ply = 0, type = 0;
   };
   vdm_NASPlyRun<Ply> run;
   NASPlyFault fault;
-  // The parts of the first state lay the plies out; those of the others are checked as
-  // theirs are, their entries read later in the places the first state's give.
+  // Plies placed in the order they come: the parts of the first state lay them out; those
+  // of the others are checked as theirs are, their entries read later in the places the
+  // first state's give. Numbered plies: every state's parts lay them out, each element's
+  // ply numbers in the order they first come, so that a ply one state lacks (or gives
+  // damaged) keeps its place for the others.
   bool layout = true;
+  std::unordered_set<long long> laid;
+  std::unordered_map<int, int> lastply;
+  std::vector<int> list;
+  // A part every entry of which names an element not of its type: the type word is not
+  // the part's own.
+  long long partentries = 0, partother = 0;
+  int firstother = 0;
   const auto take = [&](const Ply& p, int eid, long long entry, int why, int owner) {
     if (why) fault.Note(eid, entry, why, p.ply);
+    ++partentries;
+    if (why == 2 && partother++ == 0) firstother = eid;
+    const bool numbered = vdm_NASPlyNumber(cls, p.type, p.ply) > 0;
     // an entry passed over keeps its place among its element's plies
-    if (!layout || owner <= 0) return;
+    if ((!layout && !numbered) || owner <= 0) return;
     int index = 0;
     vis_IdTranIndex(lib->elemidtran2, owner, &index);
     if (index < 1 || index > numel) return;
+    // the ply numbers of this state's entries of each element, the last one taken
+    int& last = lastply[index];
+    const int lastbefore = last;
+    if (numbered && !why) last = p.ply;
+    if (numbered && !laid.insert((static_cast<long long>(index) << 32) | unsigned(p.ply)).second)
+      return;
     if (!seen[size_t(index)]) {
       seen[size_t(index)] = 1;
       ++elements;
@@ -1405,7 +1517,25 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
     layers += p.per;
     // The layer kinds 0 to 3 are the section layouts of the same points:
     // one code of point 0 or 1, two (7, 8), three (7, 1, 8).
+    int before = 0;
+    vsy_CVectNum(codes, index, &before);
     vdm_SectionPointsAdd(codes, index, p.kind, p.ply);
+    if (!numbered || layout || before == 0) return;
+    // A ply a later state brings goes after the ply its entries gave before it (first when
+    // none), so that the element's plies keep the order of the states that give them all.
+    int count = 0;
+    vsy_CVectNum(codes, index, &count);
+    list.resize(size_t(count));
+    vsy_CVectGet(codes, index, &count, list.data());
+    int at = 0;
+    for (int k = 0; k < before && lastbefore > 0; ++k) {
+      int point = 0, layer = 0;
+      vsy_UnpackTypeNum(list[size_t(k)], &point, &layer);
+      if (layer == lastbefore) at = k + 1;
+    }
+    if (at == before) return;
+    std::rotate(list.begin() + at, list.begin() + before, list.end());
+    vsy_CVectSet(codes, index, count, list.data());
   };
   for (;;) {
     const int r = NASElemNextIdent(lib, &id);
@@ -1423,6 +1553,11 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
                             nx && (w[22] == 2 || w[22] == 3) ? w[26] : 0};
     if (first) std::memcpy(key, partkey, sizeof key);
     const bool ignored = !first && std::memcmp(key, partkey, sizeof key) != 0;
+    if (!first && std::memcmp(previouskey, partkey, sizeof key) != 0) {
+      run.NewState();
+      lastply.clear();
+    }
+    std::memcpy(previouskey, partkey, sizeof key);
     first = false;
     layout = !ignored;
     fault.ident = w;
@@ -1434,20 +1569,23 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
       const int eid = cls == -8 || cls == -32 || cls == -39 || cls == -46 ? e[0] / 10
                       : e[0] == -1                                        ? previous
                                                                           : e[0];
-      if (ignored) {
-        // only checked: the ids and ply numbers of the entries
-        previous = eid;
-        Ply ply{0, 1, plyword < width ? e[plyword] : 0};
-        run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, ply.ply), ply, take);
-        return;
-      }
       int kind = 0, per = 1;
       const auto fromword14 = [&] {
         per = w[14] > 0 ? w[14] : 1;
         kind = w[14] == 1 ? 1 : w[14] == 2 ? 2 : 3;
       };
+      const bool nxlayered = nx && (t == 269 || t == 270 || (t >= 304 && t <= 307));
+      if (ignored) {
+        // only checked, and their numbered plies laid out: the ids and ply numbers of the
+        // entries
+        if (cls == -8 && nxlayered) fromword14();
+        previous = eid;
+        Ply ply{kind, per, plyword < width ? e[plyword] : 0, t};
+        run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, t, ply.ply), ply, take);
+        return;
+      }
       if (cls == -8) {
-        if (nx && (t == 269 || t == 270 || (t >= 304 && t <= 307))) {
+        if (nxlayered) {
           if (w[13] != 0 || t >= 304)
             *layered2 = true;
           else
@@ -1491,10 +1629,26 @@ int NASPreScanPlies(vdm_NASLib* lib, const char* name, vdm_NASElemTableDesc* des
           ((t >= 95 && t <= 98) || t == 232 || t == 233 || (t >= 355 && t <= 358)))
         desc->complexformat = 0;
       previous = eid;
-      Ply ply{kind, per, plyword < width ? e[plyword] : 0};
-      run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, ply.ply), ply, take);
+      Ply ply{kind, per, plyword < width ? e[plyword] : 0, t};
+      run.Offer(lib, t, eid, vdm_NASPlyNumber(cls, t, ply.ply), ply, take);
     });
     run.End(lib, take);
+    if (ok && partentries > 0 && partother == partentries) {
+      NASEntryFault& f = tEntryFault;
+      int index = 0, row = -1;
+      vis_IdTranIndex(lib->elemidtran2, firstother, &index);
+      vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &index, &row);
+      const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
+      std::snprintf(f.card, sizeof f.card, "%.8s", card ? card->card : "element");
+      for (int k = 7; k >= 0 && (f.card[k] == ' ' || f.card[k] == 0); --k) f.card[k] = 0;
+      f.found = true;
+      f.type = type;
+      f.width = width;
+      f.elemid = firstother;
+      result = kElemBadLength;
+      break;
+    }
+    partentries = partother = 0;
     if (!ok) {
       vsy_ErrorReport("vdm_NASLibPreScanPlies", SYS_ERROR_FORMAT, "Input error");
       result = 0;
@@ -1951,7 +2105,13 @@ int NASElemDeclare(NASElemScan& s, const NASIdent& id, int64_t pos, int r, int l
     vdm_NASDataLocSetOpt2(loc, vm);
     vdm_NASDataLocSetOpt3(loc, layout == 0 ? 1 : 0);
     vdm_NASDataLocSetOpt4(loc, extra.value);
-    if (s.layered) vdm_NASDataLocSetOpt5(loc, s.plies.sectnumber);
+    if (s.layered) {
+      vdm_NASDataLocSetOpt5(loc, s.plies.sectnumber);
+      // the layer lists, where the reads find the place of each numbered ply
+      const size_t colon = s.plies.laysname.rfind(':');
+      if (colon != std::string::npos)
+        vdm_NASDataLocSetOpt7(loc, std::atoi(s.plies.laysname.c_str() + colon + 1));
+    }
     vdm_NASDataLocSetTypeIndex(loc, row.kind);
     vdm_DatasetSetPtr(ds, loc);
     if (gridcid) vdm_DatasetAddAttString(ds, "Link.Cid", "DOF.CID.N");
@@ -2178,11 +2338,31 @@ int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int 
   if (id > 0) vis_IdTranIndex(lib->elemidtran2, id, &index);
   if (index < 1 || index > lib->frame.numelem) return 1;
   // plies of a shell or solid type given for a point or line element (a bar, a rod, a
-  // spring), which has none in any layout
-  if (NASElemTypeShape(type) > 0) {
+  // spring), which has none in any layout, or a composite shell type's for a shell of the
+  // other shape (a triangle's plies under a quadrilateral's type) or of another card, or a
+  // type one off its card's; the solids are left to the reader
+  const int want = NASElemTypeShape(type);
+  if (want > 0 || want == -1) {
     int shape = -1, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(lib->frame.connect, index, &shape, &maxi, &maxj, &maxk);
-    if (shape == 0 || shape == 1) return 2;
+    if (want > 0 && (shape == 0 || shape == 1)) return 2;
+    // (a type the check does not know: one off a type of the shell's card)
+    if ((want == 2 || want == 3 || want == -1) && (shape == 2 || shape == 3)) {
+      if (want > 0 && shape != want) return 2;
+      // a shell of another card (a CQUAD8's type for a CQUAD4), the answer kept for the
+      // entries of one type and element kind that follow
+      int row = -1;
+      vis_ConnectElemAssoc(lib->frame.connect, 8, 1, &index, &row);
+      static thread_local int lasttype = 0, lastrow = -2;
+      static thread_local bool lastoff = false;
+      if (type != lasttype || row != lastrow) {
+        const vdm_NASElemRow* card = vdm_NASElemTableRow(row);
+        lastoff = card && NASElemTypeOffCard(type, card->card);
+        lasttype = type;
+        lastrow = row;
+      }
+      if (lastoff) return 2;
+    }
   }
   // an element's plies come in one run: one entry of another element between two of its
   // own is none of the plies
@@ -2281,7 +2461,10 @@ void vdm_NASLibScanElemTable(vdm_NASLib* lib, const char* name, int scankind, in
     ok = scankind == 1 && s.desc.tableclass == -2 ? NASElemCheckEnergy(lib, name)
          : scankind == 1
              ? 1
-             : NASElemCheckParts(lib, scankind != 5, scankind == 7, s.desc.thermal == 1);
+             : NASElemCheckParts(lib, scankind != 5, scankind == 7, s.desc.thermal == 1,
+                                 s.desc.thermal == 1 || vdm_NASLibNameIn(name, "OEFNLXX") ? -1
+                                 : scankind == 6                                          ? 1
+                                                                                          : 0);
     if (!ok) {
       *error = 1;
       return;

@@ -288,8 +288,9 @@ float vdm_NASLib_AddPolar(int cplx, int a, int x, int b, int y, const float* src
 /* Why an entry of a ply table of element type type that names element id is none of the
  * plies the file gives, before the entry before it named element before and the entry
  * after it names element after (0: none, at the part's ends): 1 an element the model does
- * not hold, 2 an element of another shape than the type's, 3 one entry of another element
- * between two of one element's plies; 0 an entry to read. */
+ * not hold, 2 an element of another shape than the type's (a point or line element, or a
+ * shell of the other shape: a triangle under a quadrilateral's type), 3 one entry of
+ * another element between two of one element's plies; 0 an entry to read. */
 int vdm_NASLib_PlyEntryFault(vdm_NASLib* lib, int type, int before, int id, int after);
 
 #ifdef __cplusplus
@@ -306,27 +307,35 @@ void vdm_NASLibHeatElemIds(vdm_NASLib* lib, std::unordered_map<int, int>* surfac
                            std::unordered_map<int, int>* others);
 
 /* The ply number the checks of a ply table's entries compare (vdm_NASPlyRun), from its
- * ply word: a composite shell's ply stresses and strains (class -8) number each element's
- * plies; 0 for the other tables. */
-inline int vdm_NASPlyNumber(int cls, int ply)
+ * ply word: the ply stresses and strains (class -8) of a composite shell (element types 95
+ * to 98, 232, 233) number each element's plies, and their entries are placed by that
+ * number; -1 for a ply word there that names no ply (0 or below, or beyond the 24 bits a
+ * section code holds); 0 for the other tables and types, whose entries are placed in the
+ * order they come. */
+inline int vdm_NASPlyNumber(int cls, int type, int ply)
 {
-  return cls == -8 ? ply : 0;
+  if (cls != -8 || !((type >= 95 && type <= 98) || type == 232 || type == 233)) return 0;
+  return ply >= 1 && ply <= 0xffffff ? ply : -1;
 }
 
 /* The entries of one part of a ply table, each held back until the next is known, so that
  * an entry naming another element between two of one element's plies is told from the
  * first ply of the next element: take(payload, id, entry, why, owner) gets each entry once
  * the one after it is offered (End for the part's last), entry counted from 1 in the part,
- * why as vdm_NASLib_PlyEntryFault gives it, or 4 a ply number the element was given before
- * in the part, 5 an element whose plies ended before in the part (given a ply number
- * above 0 only). owner is the element whose ply the entry stands in place of: its id for
- * an entry to read; for one passed over, the element around it (3 and below: the element
- * whose plies lie on both sides of it; between the plies of two elements, the one whose
- * ply numbers it continues: the ply after the last of the element before, or the ply
- * before the first of the element after) or after it (4, 5: the element whose first ply
- * it would be), or 0 when neither is known. The prescan and the reads of a table pass the
- * same entries over and keep the same place for each, so the plies they keep are the
- * same. */
+ * why as vdm_NASLib_PlyEntryFault gives it, or 4 an (element, ply) pair given before in
+ * the state (by this part or another part of it), 5 an element whose plies ended before in
+ * the part (4 and 5 for numbered plies only), 6 a ply word that names no ply. A table may give its plies element by element
+ * or ply by ply (ply 1 of every element, then ply 2 ...): an entry of numbered plies is one
+ * of another element between two of one element's plies only where its ply number lies
+ * strictly between theirs, and one of an element whose plies ended only after a run of
+ * two or more entries of one element. owner is the
+ * element whose ply the entry stands in place of: its id for an entry to read; for one
+ * passed over, the element around it (3 and below: the element whose plies lie on both
+ * sides of it; between the plies of two elements, the one whose ply numbers it continues:
+ * the ply after the last of the element before, or the ply before the first of the element
+ * after), or 0 when neither is known (6). The prescan and the reads of a table pass
+ * the same entries over and keep the same place for each, so the plies they keep are the
+ * same. The pairs a state gave are kept across its parts until NewState. */
 template <class Payload>
 class vdm_NASPlyRun {
  public:
@@ -351,26 +360,40 @@ class vdm_NASPlyRun {
     m_before = 0;
     m_beforeply = 0;
     m_run = 0;
+    m_runlength = 0;
     m_entry = 0;
     m_ended.clear();
-    m_plies.clear();
   }
+  // The next part belongs to another state: its pairs are its own.
+  void NewState() { m_plies.clear(); }
 
  private:
   template <class Take>
   void Decide(vdm_NASLib* lib, int after, int afterply, Take take)
   {
-    int why = vdm_NASLib_PlyEntryFault(lib, m_type, m_before, m_id, after);
-    if (!why && m_ply > 0) {
-      if (m_id != m_run && m_ended.count(m_id))
-        why = 5;
-      else if (!m_plies.insert((static_cast<long long>(m_id) << 32) | unsigned(m_ply)).second)
-        why = 4;
-    }
+    int why = m_ply < 0 ? 6 : vdm_NASLib_PlyEntryFault(lib, m_type, m_before, m_id, after);
+    // Numbered plies of another element between two of one element's: in a table written
+    // ply by ply every entry lies between two of some element's plies, with a ply number
+    // of one of them.
+    if (why == 3 && m_ply > 0 &&
+        !((m_beforeply < m_ply && m_ply < afterply) || (afterply < m_ply && m_ply < m_beforeply)))
+      why = 0;
+    // An element whose plies ended before in the part, after the run of another element's
+    // plies: a table written ply by ply gives one entry of each element in turn, so only
+    // where the entries come element by element does one come again.
+    const bool again = !why && m_ply > 0 && m_id != m_run && m_runlength > 1 && m_ended.count(m_id);
+    const unsigned long long pair =
+        (static_cast<unsigned long long>(unsigned(m_id)) << 32) | unsigned(m_ply);
+    if (!why && m_ply > 0 && m_plies.count(pair))
+      why = 4;
+    else if (again)
+      why = 5;
+    else if (!why && m_ply > 0)
+      m_plies.insert(pair);
     int owner = m_id;
-    if (why >= 4) {
-      owner = after > 0 && after != m_id ? after : 0;
-    } else if (why && m_before > 0 && m_before == after) {
+    if (why == 6) {
+      owner = 0;
+    } else if (why && why < 4 && m_before > 0 && m_before == after) {
       owner = m_before;
     } else if (why) {
       // Between two elements' plies (or at a part's end) the ply number tells whose ply
@@ -384,6 +407,9 @@ class vdm_NASPlyRun {
     if (!why && m_id != m_run) {
       if (m_run) m_ended.insert(m_run);
       m_run = m_id;
+      m_runlength = 1;
+    } else if (!why) {
+      ++m_runlength;
     }
     take(m_payload, m_id, m_entry, why, owner);
     // an entry passed over in its owner's place continues that owner's ply numbers
@@ -392,9 +418,11 @@ class vdm_NASPlyRun {
   }
   bool m_held = false;
   int m_type = 0, m_id = 0, m_ply = 0, m_before = 0, m_beforeply = 0, m_run = 0;
+  // the entries of the run of m_run's plies
+  long long m_runlength = 0;
   long long m_entry = 0;
   std::unordered_set<int> m_ended;
-  std::unordered_set<long long> m_plies;
+  std::unordered_set<unsigned long long> m_plies;
   Payload m_payload{};
 };
 #endif

@@ -1085,6 +1085,8 @@ struct NASPlyRead {
   int cls = 0, extract = 0, count = 0, cplx = 0, vonmises = 0, randomkind = 0;
   bool failure = false, perelement = false;
   char sectname[64] = "";
+  // The layer lists of the sections ("" when every element's plies are 1, 2, ... in order).
+  char laysname[64] = "";
   // The extra-words word of the part being read (NX files of version 8.0
   // on).
   int extrawords = 0;
@@ -1107,6 +1109,9 @@ bool NASPlyReadOf(vdm_NASLib* lib, vdm_NASDataLoc* loc, NASPlyRead* r)
   r->perelement = r->cls != -15 && perelement != 0;
   r->failure = r->cls == -19 || r->cls == -32;
   std::snprintf(r->sectname, sizeof r->sectname, "ELEM.SECT.E:%d", table);
+  int lays = 0;
+  vdm_NASDataLocGetOpt7(loc, &lays);
+  if (lays > 0) std::snprintf(r->laysname, sizeof r->laysname, "ELEM.LAYS.T:%d", lays);
   return section == -4 && (r->count == 1 || r->count == 6);
 }
 
@@ -1276,6 +1281,32 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
   if (places.starts.back() > lrec) return;
   // How many ply entries of each element this dataset has met.
   std::vector<int> visits(size_t(lib->frame.numelem) + 1, 0);
+  // Numbered plies go to the section of their number: an element's own ply numbers, in
+  // its layer list (from the start of its layers, the sections of the elements before it),
+  // or 1, 2, ... in order where no element's list is irregular.
+  const std::vector<int>* lays = nullptr;
+  std::vector<int64_t> layat;
+  if (r.laysname[0]) {
+    const auto list = lib->plylayers.find(r.laysname);
+    if (list != lib->plylayers.end()) {
+      lays = &list->second;
+      layat.assign(size_t(lib->frame.numelem) + 1, 0);
+      for (int e = 1; e <= lib->frame.numelem; ++e)
+        layat[size_t(e)] = layat[size_t(e - 1)] + places.Sections(e);
+    }
+  }
+  // The visit (from 1) of ply number ply of element index, 0 when its sections have none.
+  const auto plyvisit = [&](int index, int ply) {
+    const int per = places.PerVisit(index), sections = places.Sections(index);
+    if (!lays) return int64_t(ply) * per <= sections ? ply : 0;
+    const int64_t from = layat[size_t(index - 1)];
+    for (int k = 0; k < sections && size_t(from + k) < lays->size(); ++k) {
+      int point = 0, layer = 0;
+      vsy_UnpackTypeNum((*lays)[size_t(from + k)], &point, &layer);
+      if (layer == ply) return k / per + 1;
+    }
+    return 0;
+  };
   bool beyond = false;
   int previous = 0;
   // Each entry waits for the next, so that those the pre-scan passed over are passed over
@@ -1295,15 +1326,27 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
     if (owner > 0) vis_IdTranIndex(lib->elemidtran2, owner, &index);
     if (index <= 0 || index > lib->frame.numelem) return;
     const int per = places.PerVisit(index);
-    const int visit = visits[size_t(index)] + 1;
-    // A ply the element's sections have no room for is dropped.
-    if (int64_t(visit) * per > places.Sections(index)) {
-      beyond = beyond || !why;
-      return;
+    const int ply = vdm_NASPlyNumber(r.cls, type, width > 1 ? raw[1] : 0);
+    int visit = 0;
+    if (ply != 0) {
+      // a numbered ply passed over leaves its section without values
+      if (why) return;
+      visit = int(plyvisit(index, ply));
+      if (!visit) {
+        beyond = true;
+        return;
+      }
+    } else {
+      visit = visits[size_t(index)] + 1;
+      // A ply the element's sections have no room for is dropped.
+      if (int64_t(visit) * per > places.Sections(index)) {
+        beyond = beyond || !why;
+        return;
+      }
+      visits[size_t(index)] = visit;
+      // an entry passed over keeps its ply's place, without values
+      if (why) return;
     }
-    visits[size_t(index)] = visit;
-    // an entry passed over keeps its ply's place, without values
-    if (why) return;
     const int nodes = places.perelement ? 1 : places.Nodes(index);
     const int64_t first = places.Start(index);
     if (nodes <= 0 || first < 0 || first + int64_t(visit) * per * r.count * nodes > lrec) return;
@@ -1320,7 +1363,7 @@ void vdm_NASLibReadPlyTable(vdm_NASLib* lib, vdm_NASDataLoc* loc, int64_t lrec, 
         // further plies of the element before.
         const int id = r.cls == -19 ? (raw[0] == -1 ? previous : raw[0]) : raw[0] / 10;
         previous = id;
-        const int ply = vdm_NASPlyNumber(r.cls, width > 1 ? raw[1] : 0);
+        const int ply = vdm_NASPlyNumber(r.cls, type, width > 1 ? raw[1] : 0);
         // (next takes back the entry held before: its storage serves the entry after.)
         next.type = type;
         next.raw.assign(raw, raw + width);

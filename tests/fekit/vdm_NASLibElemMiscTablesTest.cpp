@@ -608,11 +608,15 @@ std::map<int, std::vector<float>> TabPlyStresses(vdm_NASLib* lib,
 
 // Entries of the composite shells' ply tables (element types 95 and 97, 11 words an entry)
 // of the real static run damaged in their element word: element 0, one the model lacks,
-// another composite shell between two of element 16's plies or a bar (the last round's),
-// a second ply 1 for element 16 (entry 5, element 17's first ply, renamed to 16), element
-// 16 again after its plies ended (entry 10, element 23's first ply) and element 18 again
-// ten entries after its plies (entry 14 of the type 97 table, element 21's first ply). A
-// warning names the table, the state and the entry; the entry is passed over keeping its
+// another composite shell between two of element 16's plies or a bar, a second ply 1 for
+// element 16 (entry 5, element 17's first ply, renamed to 16; entry 10, element 23's first
+// ply, after element 16's plies ended) and for element 18 (entry 14 of the type 97 part,
+// element 21's first ply); an entry renamed to an element of the other part, a shell of
+// the other shape (the type 97 part's first entry to element 23 or 16, the last and the
+// first of the part before; entry 5 of the type 95 part to element 18, of the part after);
+// element 20's last ply renamed to an element of its part whose plies ended, with a ply
+// number new for it.
+// A warning names the table, the state and the entry; the entry is passed over keeping its
 // place, without values, and every other ply is the file's.
 TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
 {
@@ -671,13 +675,35 @@ TEST(NASLibPlies, AnEntryNamingAnotherElementIsPassedOverNamingIt)
        "ply 1 again",
        17, 0},
       {24076, 230, 160,
-       "10 of the part of subcase 1 whose IDENT record is at byte 23000 names element 16, "
-       "whose plies ended before it in the part",
+       "10 of the part of subcase 1 whose IDENT record is at byte 23000 gives element 16 its "
+       "ply 1 again",
        23, 0},
       {26392, 210, 180,
-       "14 of the part of subcase 1 whose IDENT record is at byte 25140 names element 18, "
-       "whose plies ended before it in the part",
+       "14 of the part of subcase 1 whose IDENT record is at byte 25140 gives element 18 its "
+       "ply 1 again",
        21, 0},
+      {25820, 180, 230,
+       "1 of the part of subcase 1 whose IDENT record is at byte 25140 names element 23, which "
+       "is not of the table's type",
+       18, 0},
+      {25820, 180, 160,
+       "1 of the part of subcase 1 whose IDENT record is at byte 25140 names element 16, which "
+       "is not of the table's type",
+       18, 0},
+      {23856, 170, 180,
+       "5 of the part of subcase 1 whose IDENT record is at byte 23000 names element 18, which "
+       "is not of the table's type",
+       17, 0},
+      // element 20's ply 5 renamed to element 18 or 19 of the same part, whose plies ended
+      // before it: a ply number new for them
+      {26348, 200, 180,
+       "13 of the part of subcase 1 whose IDENT record is at byte 25140 names element 18, "
+       "whose plies ended before it in the part",
+       20, 4},
+      {26348, 200, 190,
+       "13 of the part of subcase 1 whose IDENT record is at byte 25140 names element 19, "
+       "whose plies ended before it in the part",
+       20, 4},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -730,8 +756,21 @@ TEST(NASLibPlies, ADamagedEntryOfAnyModesTableIsNamedAndTheOtherModesRead)
     int word;
     const char* cause;
     int element, ply;  // the ply left without values: its element and place from 0
+    int was = -1;      // the word's value (-1: the element word's, 10 x element)
   } cases[] = {
       {"OES1C", 1, 2, 30884, 30160, 0, "names element 0, which the model does not hold", 16, 1},
+      // element 16's ply 2 numbered 1 in the first, a middle and the last mode: the later
+      // modes' plies and the element's plies 3 and 4 are the file's
+      {"OES1C", 1, 2, 30888, 30160, 1, "gives element 16 its ply 1 again", 16, 1, 2},
+      {"OES1C", 2, 2, 35388, 34660, 1, "gives element 16 its ply 1 again", 16, 1, 2},
+      {"OES1C", 3, 2, 39888, 39160, 1, "gives element 16 its ply 1 again", 16, 1, 2},
+      {"OSTR1C", 1, 2, 44608, 43880, 1, "gives element 16 its ply 1 again", 16, 1, 2},
+      // the first entry of mode 2's type 97 part (element 18's ply 1) renamed to an element
+      // of the type 95 part before it: its first, and its last, whose plies ended there
+      {"OES1C", 2, 1, 37480, 36800, 160, "names element 16, which is not of the table's type", 18,
+       0},
+      {"OES1C", 2, 1, 37480, 36800, 230, "names element 23, which is not of the table's type", 18,
+       0},
       {"OES1C", 2, 2, 35384, 34660, 0, "names element 0, which the model does not hold", 16, 1},
       {"OES1C", 2, 2, 35384, 34660, 170, "names element 17 between plies of another element", 16,
        1},
@@ -748,7 +787,8 @@ TEST(NASLibPlies, ADamagedEntryOfAnyModesTableIsNamedAndTheOtherModesRead)
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.table << " mode " << c.mode << " entry " << c.entry << " word " << c.word);
-    const std::string bytes = kittest::Op2WordSet(whole, c.at, 10 * c.element, c.word);
+    const std::string bytes =
+        kittest::Op2WordSet(whole, c.at, c.was >= 0 ? c.was : 10 * c.element, c.word);
     ASSERT_FALSE(bytes.empty());
     ErrorRecorder rec;
     TabLib lib = TabOpen(dir.Write("damaged.op2", bytes));
@@ -860,12 +900,13 @@ std::vector<float> PlyBlock(const std::vector<float>& data, const std::vector<in
 }
 
 // Element 10 of the fixture is index 1, element 11 index 2.
-TEST(NASLibPlies, SectionsFromTheFirstSubcase)
+TEST(NASLibPlies, SectionsHoldThePliesOfEverySubcase)
 {
   TempDir dir;
   {
-    // Subcase 2 lists a third ply of element 10 that subcase 1 did not:
-    // the sections come from subcase 1 and the extra ply is dropped.
+    // Subcase 2 lists a third ply of element 10 that subcase 1 did not: the sections hold
+    // every ply a subcase numbers, subcase 1 leaves the third without values and subcase 2
+    // reads it (it was dropped with a read error).
     const Op2Image img = TabFixture(4, false, [](Op2Image& im, int ws) {
       im.Block("OES1C   ",
                {TabIdent(ws, 5, 95, 1, 11), PlyPart(ws, 11, {{10, 1}, {10, 2}, {11, 1}}),
@@ -879,17 +920,18 @@ TEST(NASLibPlies, SectionsFromTheFirstSubcase)
     ASSERT_TRUE(ds.count("S.[PLY].E:1:1") && ds.count("S.[PLY].E:2:1"));
     EXPECT_FALSE(ds.count("ELEM.LAYS.T:1"));
     const std::vector<int> sect = TabReadInts(lib, ds["ELEM.SECT.E:1"]);
-    EXPECT_EQ(sect, (std::vector<int>{2, 1}));
+    EXPECT_EQ(sect, (std::vector<int>{3, 1}));
     const std::vector<float> one = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:1:1"]);
-    ASSERT_EQ(one.size(), 18u);
+    ASSERT_EQ(one.size(), 24u);
     EXPECT_EQ(PlyBlock(one, sect, 1, 2), (std::vector<float>{1022, 1023, 0, 1024, 0, 0}));
+    EXPECT_EQ(PlyBlock(one, sect, 1, 3), (std::vector<float>(6, 0.0f)));
     EXPECT_EQ(PlyBlock(one, sect, 2, 1), (std::vector<float>{1112, 1113, 0, 1114, 0, 0}));
     const std::vector<float> inter = kittest::Op2ReadDataset(lib, ds["S.[INTERLAMINAR].E:1:1"]);
     EXPECT_EQ(PlyBlock(inter, sect, 1, 1), (std::vector<float>{0, 0, 0, 0, 1016, 1015}));
-    rec.Clear();
     const std::vector<float> two = kittest::Op2ReadDataset(lib, ds["S.[PLY].E:2:1"]);
+    EXPECT_EQ(PlyBlock(two, sect, 1, 3), (std::vector<float>{1032, 1033, 0, 1034, 0, 0}));
     EXPECT_EQ(PlyBlock(two, sect, 2, 1), (std::vector<float>{1112, 1113, 0, 1114, 0, 0}));
-    EXPECT_EQ(rec.Last().code, 12);
+    EXPECT_EQ(rec.Count(), 0u) << rec.Last();
   }
   {
     // With the library's flag 1 the ply tensor keeps its transverse shears
@@ -914,6 +956,134 @@ TEST(NASLibPlies, SectionsFromTheFirstSubcase)
     TabLib owner = TabOpen(dir.Write("e.op2", img.Bytes()));
     for (const std::string& n : TabNames(owner.get()))
       EXPECT_EQ(n.find("PLY"), std::string::npos) << n;
+  }
+}
+
+// A ply table as a solver may write it: element by element, or ply by ply (ply 1 of every
+// element, then ply 2 ...) in one record, in a physical record a ply or in a part a ply;
+// three quadrilaterals, 10 and 11 of four plies, 12 of two. Read ply by ply, an element's
+// later plies were taken for entries of an element whose plies had ended: passed over with
+// a warning, their sections made up and read as no values. Every order reads the same
+// plies into the same sections, without a word; damage in a table written ply by ply (a
+// ply number repeated, an entry renamed to an element that then repeats a ply, a ply given
+// again by another part of the state, an entry naming no element) is named and costs that
+// entry: element 11's ply 2.
+TEST(NASLibPlies, PliesReadByTheirNumbersInTheOrderATableGivesThem)
+{
+  using Entries = std::vector<std::pair<int, int>>;
+  // One part: its physical records, each of entries (element, ply).
+  using Part = std::vector<Entries>;
+  const Entries byelement = {{10, 1}, {10, 2}, {10, 3}, {10, 4}, {11, 1},
+                             {11, 2}, {11, 3}, {11, 4}, {12, 1}, {12, 2}};
+  const Entries ply1 = {{10, 1}, {11, 1}, {12, 1}}, ply2 = {{10, 2}, {11, 2}, {12, 2}},
+                ply3 = {{10, 3}, {11, 3}}, ply4 = {{10, 4}, {11, 4}};
+  Entries byply;
+  for (const Entries* e : {&ply1, &ply2, &ply3, &ply4})
+    byply.insert(byply.end(), e->begin(), e->end());
+  // ply by ply with entry 5 (element 11's ply 2) given as (element, ply)
+  const auto damaged = [&](int elem, int ply) {
+    Entries e = byply;
+    e[4] = {elem, ply};
+    return e;
+  };
+  const struct {
+    const char* what;
+    std::vector<Part> parts;
+    int entry;          // the entry of the part named in the warning (0: no warning)
+    const char* cause;  // and its cause
+  } cases[] = {
+      {"element by element", {{byelement}}, 0, nullptr},
+      {"ply by ply", {{byply}}, 0, nullptr},
+      {"ply by ply, a physical record a ply", {{ply1, ply2, ply3, ply4}}, 0, nullptr},
+      {"ply by ply, a part a ply", {{ply1}, {ply2}, {ply3}, {ply4}}, 0, nullptr},
+      {"a ply number repeated", {{damaged(11, 1)}}, 5, "gives element 11 its ply 1 again"},
+      {"renamed to an element that repeats its ply",
+       {{damaged(10, 2)}},
+       5,
+       "gives element 10 its ply 2 again"},
+      {"a ply another part of the state gave",
+       {{ply1}, {{{10, 2}, {10, 1}, {12, 2}}}, {ply3}, {ply4}},
+       2,
+       "gives element 10 its ply 1 again"},
+      {"renamed to no element",
+       {{damaged(0, 2)}},
+       5,
+       "names element 0, which the model does not hold"},
+  };
+  TempDir dir;
+  for (const int ws : {4, 8}) {
+    std::map<int, std::vector<float>> whole;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << ws << "-byte words");
+      Op2Image img(ws, false);
+      img.Label("NX2019.2", "2019   2   0");
+      // grids 1 to 4 and 5 to 8 in two rows, the quadrilaterals between them
+      Op2Words grids{{4501, 45, 1}, ws};
+      for (int k = 1; k <= 8; ++k) grids.I(k).I(0).F((k - 1) % 4).F(k > 4).F(0).I(0).I(0).I(0);
+      img.Block("GEOM1   ", {grids.w});
+      Op2Words quads{{2958, 51, 177}, ws};
+      // element, property, grids, angle, offset, two flags, corner thicknesses
+      for (int q = 0; q < 3; ++q) {
+        for (int v : {10 + q, 1, q + 1, q + 2, q + 6, q + 5}) quads.I(v);
+        quads.F(0).F(0).I(0).I(0);
+        for (int k = 0; k < 4; ++k) quads.F(1);
+      }
+      img.Block("GEOM2   ", {quads.w});
+      img.Head("OES1C   ", {101, 1, 2, 3, 4, 5, 6}, {});
+      int64_t recno = -4;
+      for (const Part& part : c.parts) {
+        img.Logical({TabIdent(ws, 5, 95, 1, 11)}, recno--);
+        std::vector<std::vector<int64_t>> physical;
+        for (const Entries& e : part) physical.push_back(PlyPart(ws, 11, e));
+        img.Logical(physical, recno--);
+      }
+      img.Tail();
+      img.EndOfData();
+      if (const char* seeds = std::getenv("PX_OP2_ELEM_SEEDS"); seeds && c.parts.size() == 4)
+        std::ofstream(std::string(seeds) + "/seed_plies_by_ply" + std::to_string(ws),
+                      std::ios::binary)
+            << img.Bytes();
+      ErrorRecorder rec;
+      TabLib lib = TabOpen(dir.Write("p.op2", img.Bytes()));
+      ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+      const std::map<int, std::vector<float>> plies = TabPlyStresses(lib.get());
+      // Each element's plies by their values (ply p of element e: 100 e + 10 p + k), each
+      // block the whole of one ply's, every ply once.
+      std::map<int, std::set<int>> numbers;
+      for (const auto& [e, v] : plies)
+        for (size_t b = 0; b + 6 <= v.size(); b += 6) {
+          const std::vector<float> block(v.begin() + long(b), v.begin() + long(b + 6));
+          if (block == std::vector<float>(6, 0.0f)) continue;
+          const int p = int(block[0] - 100 * e - 2) / 10;
+          EXPECT_EQ(block,
+                    (std::vector<float>{float(100 * e + 10 * p + 2), float(100 * e + 10 * p + 3), 0,
+                                        float(100 * e + 10 * p + 4), 0, 0}))
+              << e;
+          EXPECT_TRUE(numbers[e].insert(p).second) << e << " " << p;
+        }
+      const std::set<int> four = {1, 2, 3, 4};
+      EXPECT_EQ(numbers[10], four);
+      EXPECT_EQ(numbers[12], (std::set<int>{1, 2}));
+      if (!c.entry) {
+        EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+        EXPECT_EQ(numbers[11], four);
+        EXPECT_FALSE(kittest::Op2DatasetIndex(lib.get()).count("ELEM.LAYS.T:1"));
+        // the same sections, in the same order, whatever the order
+        if (whole.empty()) whole = plies;
+        EXPECT_EQ(plies, whole);
+        continue;
+      }
+      EXPECT_EQ(numbers[11], (std::set<int>{1, 3, 4}));
+      // (the part's IDENT record lies where the fixture puts it)
+      bool said = false;
+      const std::string head = "Table OES1C: entry " + std::to_string(c.entry) +
+                               " of the part of subcase 1 whose IDENT record is at byte ";
+      for (const kittest::Report& r : rec.All())
+        said = said || (r.message.rfind(head, 0) == 0 &&
+                        r.message.find(std::string(c.cause) + ": the entry is passed over") !=
+                            std::string::npos);
+      EXPECT_TRUE(said) << rec.Last();
+    }
   }
 }
 

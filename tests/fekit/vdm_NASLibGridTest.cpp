@@ -1498,6 +1498,65 @@ TEST(NASLibGridRealFiles, StaticValuesFollowTheDeck)
   }
 }
 
+// A node table over the one-tetrahedron model (grids 1 to 4) whose part also names grids
+// 100 and 101, which the model lacks: after its own grids, in order (as real files list
+// points the model does not draw), it opens without a word; 100 out of step between grids
+// 2 and 3 is damage, named with the table, the state and the entry. Either way grids 1 to
+// 4 have the file's values.
+TEST(NASLibGrid, AnUnknownGridOutOfStepIsNamedAndOneInStepIsNot)
+{
+  const struct {
+    const char* what;
+    std::vector<int> grids;
+    const char* said;  // the warning's entry and cause, after the IDENT record's byte
+  } cases[] = {
+      {"in step", {1, 2, 3, 4, 100, 101}, nullptr},
+      {"out of step",
+       {1, 2, 100, 3, 4, 101},
+       " names grid 100, which the model does not hold: the entry is passed over (2 such "
+       "entries)"},
+  };
+  TempDir dir;
+  for (const int ws : {4, 8}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << ws << "-byte words");
+      Op2Image img(ws, false);
+      img.Label("NX2019.2", "2019   2   0");
+      kittest::Op2OneTetrahedron(img, ws);
+      kittest::Op2Words e{{}, ws};
+      for (int n : c.grids) {
+        e.I(10 * n + 1).I(1);
+        for (int k = 1; k <= 6; ++k) e.F(10 * n + k);
+      }
+      img.Block("OUGV1   ", {GridIdent(ws, 1, 1, 5, 0, 0.0, 1, 8), e.w});
+      img.EndOfData();
+      ErrorRecorder rec;
+      GridLib lib = GridOpen(dir.Write("g.op2", img.Bytes()));
+      ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+      if (!c.said) {
+        EXPECT_EQ(rec.Count(), 0u) << rec.Last();
+      } else {
+        bool said = false;
+        for (const kittest::Report& r : rec.All())
+          said = said || (r.message.rfind("Table OUGV1: entry 3 of the part of subcase 5 whose "
+                                          "IDENT record is at byte ",
+                                          0) == 0 &&
+                          r.message.find(c.said) != std::string::npos);
+        EXPECT_TRUE(said) << rec.Last();
+      }
+      auto ds = kittest::Op2DatasetIndex(lib.get());
+      ASSERT_TRUE(ds.count("D.N:5:1"));
+      const std::vector<float> d = kittest::Op2ReadDataset(lib.get(), ds["D.N:5:1"]);
+      for (int g = 1; g <= 4; ++g) {
+        const int n = GridIndex(lib.get(), g);
+        ASSERT_GT(n, 0);
+        for (int k = 1; k <= 6; ++k)
+          EXPECT_EQ(d[size_t(6 * (n - 1) + k - 1)], float(10 * g + k)) << g << " " << k;
+      }
+    }
+  }
+}
+
 // Node-result entries (8 words an entry, the grid word 10 x id + 3) damaged in their grid
 // word: a grid the model lacks, out of step with the grids around it, or a grid given
 // twice in one part were taken without a word (a grid's values lost, or another grid's

@@ -540,6 +540,87 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
        "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 1, whose "
        "elements have no plies: the table is passed over",
        -1},
+      // An element type changed to the other code of the same element (a linear
+      // tetrahedron's in a nonlinear table, in the first and a later load step, and the
+      // reverse), to a type of the same entry layout (a rod's three words of force for a
+      // damper's; another composite shell's plies, in the first and a later mode, of
+      // stresses and strains), to a type of another element kind, or to no type: read in
+      // that layout, or dropped, without a word.
+      {"../../suites/nastran/models/elements/loadstep_elements.op2", 0, 75144, 39, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 75096 (subcase 1, load factor 0.25) gives "
+       "element type 39, which a table of nonlinear results does not give: the table is "
+       "passed over",
+       -1},
+      {"../../suites/nastran/models/elements/loadstep_elements.op2", 0, 85220, 39, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 85172 (subcase 1, load factor 0.5) gives "
+       "element type 39, which a table of nonlinear results does not give: the table is "
+       "passed over",
+       -1},
+      {"../../suites/nastran/models/elements/loadstep_elements.op2", 0, 75144, 999, 1, 0,
+       "Table OESNLXR: the IDENT record at byte 75096 (subcase 1, load factor 0.25) gives "
+       "element type 999, and its first entry names element 4, a CTETRA, which is not of that "
+       "type: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 83856, 85, 1, 0,
+       "Table OES1X1: the IDENT record at byte 83808 (subcase 1) gives element type 85, a "
+       "nonlinear element's, in a table of linear results: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 83856, 67, 1, 0,
+       "Table OES1X1: the IDENT record at byte 83808 (subcase 1) gives element type 67, and its "
+       "first entry names element 4, a CTETRA, which is not of that type: the table is passed "
+       "over",
+       -1},
+      {"static_elements.op2", 0, 70900, 1, 1, 0,
+       "Table OEF1X: the IDENT record at byte 70852 (subcase 1) gives element type 1, and its "
+       "first entry names element 50, a CVISC, which is not of that type: the table is passed "
+       "over",
+       -1},
+      {"static_elements.op2", 0, 70900, 999, 1, 0,
+       "Table OEF1X: the IDENT record at byte 70852 (subcase 1) gives element type 999, and its "
+       "first entry names element 50, a CVISC, which is not of that type: the table is passed "
+       "over",
+       -1},
+      {"static_elements.op2", 0, 23048, 96, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 96, and its "
+       "first entry names element 16, a CQUAD4, which is not of that type: the table is passed "
+       "over",
+       -1},
+      {"static_elements.op2", 0, 23048, 97, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 97, and its "
+       "first entry names element 16, a CQUAD4, which is not of that type: the table is passed "
+       "over",
+       -1},
+      {"static_elements.op2", 0, 23048, 999, 1, 0,
+       "Table OES1C: the IDENT record at byte 23000 (subcase 1) gives element type 999, which no "
+       "element has: the table is passed over",
+       -1},
+      {"static_elements.op2", 0, 27768, 97, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 27720 (subcase 1) gives element type 97, and its "
+       "first entry names element 16, a CQUAD4, which is not of that type: the table is passed "
+       "over",
+       -1},
+      // a composite shell's type one off (232 the CQUADR's, 233 the CTRIAR's) in a later
+      // mode, in a strain table, in a later load step
+      {"../../suites/nastran/models/elements/modes_elements.op2", 0, 40476, 231, 1, 0,
+       "Table OES1C: the IDENT record at byte 40428 (subcase 1, mode 3) gives element type 231, "
+       "and its first entry names element 24, a CQUADR, which is not of that type: the table "
+       "is passed over",
+       -1},
+      {"../../suites/nastran/models/elements/modes_elements.op2", 0, 47556, 234, 1, 0,
+       "Table OSTR1C: the IDENT record at byte 47508 (subcase 1, mode 1) gives element type "
+       "234, and its first entry names element 25, a CTRIAR, which is not of that type: the "
+       "table is passed over",
+       -1},
+      {"../../suites/nastran/models/elements/loadstep_elements.op2", 0, 207304, 234, 1, 0,
+       "Table OES1C: the IDENT record at byte 207256 (subcase 2, load factor 1.25) gives "
+       "element type 234, and its first entry names element 25, a CTRIAR, which is not of that "
+       "type: the table is passed over",
+       -1},
+      {"../../suites/nastran/models/elements/modes_elements.op2", 0, 34708, 96, 1, 0,
+       "Table OES1C: the IDENT record at byte 34660 (subcase 1, mode 2) gives element type 96, "
+       "and its first entry names element 16, a CQUAD4, which is not of that type: the table "
+       "is passed over",
+       -1},
 
       // A record key of the equivalence table, a block the reader passes over, zeroed: the
       // blocks after it (every result) were lost without a word.
@@ -591,48 +672,6 @@ TEST(NASLibRealFiles, DamagedCopiesSayWhatIsWrong)
     if (o.lib->frame.open) vdm_NASLibClose(o.lib);
     vdm_NASLibError(o.lib);
     vdm_NASLibEnd(o.lib);
-  }
-}
-
-// A table of plies under another composite shell type, whose entries have the same layout
-// (the eight-node quadrilateral's or the triangle's over the four-node ones), opens as the
-// whole file does: no word more, and every ply's stress.
-TEST(NASLibRealFiles, APlyTableOfAnotherCompositeTypeOpensAsTheWholeFile)
-{
-  const std::string whole = NASLibRealDir() + "/static_elements.op2";
-  if (!std::filesystem::exists(whole)) GTEST_SKIP() << "real OUTPUT2 files not present";
-  TempDir dir;
-  auto open = [&](int type, size_t* reports, std::vector<float>* plies) {
-    std::string bytes = TempDir::Read(whole);
-    std::memcpy(&bytes[23048], &type, 4);
-    ErrorRecorder rec;
-    NASLibOpened o = NASLibOpenFile(dir.Write("plies.op2", bytes));
-    EXPECT_EQ(o.error, 0);
-    *reports = rec.All().size();
-    int n = 0;
-    vdm_NASLibGetNumDatasets(o.lib, &n);
-    for (int i = 0; i < n; ++i) {
-      char name[256];
-      int64_t length = -1;
-      int nrow = -1, ncol = -1, kind = -1;
-      vdm_NASLibInqDataset(o.lib, i, name, &length, &nrow, &ncol, &kind);
-      if (std::string(name) != "S.[PLY].E:1:1" || length < 1) continue;
-      plies->assign(size_t(length), 0.0f);
-      vdm_NASLibReadDataset(o.lib, i, plies->data());
-    }
-    if (o.lib->frame.open) vdm_NASLibClose(o.lib);
-    vdm_NASLibError(o.lib);
-    vdm_NASLibEnd(o.lib);
-  };
-  size_t wholeReports = 0, reports = 0;
-  std::vector<float> wholePlies, plies;
-  open(95, &wholeReports, &wholePlies);
-  EXPECT_EQ(wholePlies.size(), 234u);
-  for (int type : {96, 97}) {
-    SCOPED_TRACE(type);
-    open(type, &reports, &plies);
-    EXPECT_EQ(reports, wholeReports);
-    EXPECT_EQ(plies, wholePlies);
   }
 }
 
