@@ -66,6 +66,14 @@ bool Bush(vis_Connect* connect, int index);
    them: first id= %d"; nothing when the model gives none. */
 void ReportSupports(vis_Model* model, vis_GridFun* gridfun, int nodeflag, const char* entry);
 
+/* Whether restraint case id (table 2330) is that of the reference degrees of freedom, which
+   a writer of no card for them passes over among its restraint sets (and counts with
+   ReportSupports). */
+constexpr bool SupportCase(int id)
+{
+  return id == 0;
+}
+
 /* The numbers a writer gives the model's elements: each its user id; where
    ids repeat (an element of the id of one before it, or of none), only the
    repeating elements get new numbers, the smallest that no element of the

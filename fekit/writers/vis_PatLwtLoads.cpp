@@ -19,6 +19,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "writers/vis_FwtKinds.h"
 #include "writers/vis_PatLwt_p.h"
 
 using vis_fwt::Print;
@@ -481,8 +482,11 @@ void WriteCasePackets(vis_PatLwt* p, vis_Model* model)
                          [&](int id, vis_LCase* lc) { WriteDistLoads(p, id, lc, &values); });
     EachEntry<vis_LCase>(lcases, [&](int id, vis_LCase* lc) { WriteNodeForces(p, id, lc); });
   }
-  EachEntry<vis_RCase>(Table(model, 2330),
-                       [&](int id, vis_RCase* rc) { WriteRestraints(p, id, rc); });
+  // The reference degrees of freedom are no restraint set: a set of them would clamp them.
+  EachEntry<vis_RCase>(Table(model, 2330), [&](int id, vis_RCase* rc) {
+    if (!vis_fwt::SupportCase(id)) WriteRestraints(p, id, rc);
+  });
+  vis_fwt::ReportSupports(model, p->gridfun, p->nodeflag, "vis_PatLwtWriteModel");
   EachEntry<vis_LCase>(lcases, [&](int id, vis_LCase* lc) { WriteNodeScalars(p, 10, 4, id, lc); });
   EachEntry<vis_ICase>(Table(model, 2340),
                        [&](int id, vis_ICase* ic) { WriteInitialTemperatures(p, id, ic); });

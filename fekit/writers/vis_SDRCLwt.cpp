@@ -18,6 +18,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_Units.h"
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 #include "vis_SDRCLwt_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -518,6 +519,7 @@ void vis_SDRCLwtWriteModel(vis_SDRCLwt* p, vis_Model* model, const char* path)
   if (nodesets || elemsets) vis_sdrclwt::Groups(p, f, nodesets, elemsets);
   if (vsy_HashTable* lcases = table(2320)) vis_sdrclwt::Loads(p, f, lcases);
   if (vsy_HashTable* rcases = table(2330)) vis_sdrclwt::Restraints(p, f, rcases);
+  vis_fwt::ReportSupports(model, p->gridfun, p->nodeflag, "vis_SDRCLwtWriteModel");
   if (vsy_HashTable* mcases = table(2550)) vis_sdrclwt::Constraints(p, f, mcases);
   if (vis_fwt::Close(f, path, "vis_SDRCLwtWriteModel", &p->status))
     vis_fwt::ReportNoMaterials(model, "vis_SDRCLwtWriteModel",

@@ -15,6 +15,7 @@
 #include "vis/vis_RCase.h"
 #include "vis/vis_Shape.h"
 #include "vis_FwtContract.h"
+#include "vis_FwtKinds.h"
 #include "vis_SDRCLwt_p.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
@@ -329,6 +330,8 @@ void Restraints(vis_SDRCLwt* p, FILE* f, vsy_HashTable* rcases)
 {
   if (Count(rcases) == 0) return;
   EachEntry(rcases, [&](int key, void* data) {
+    // The reference degrees of freedom are no restraint set: a set of them would clamp them.
+    if (vis_fwt::SupportCase(key)) return;
     vis_RCase* rc = static_cast<vis_RCase*>(data);
     int nused = 0, used[32] = {0};
     vis_RCaseSPCUseTag(rc, &nused, used);

@@ -321,6 +321,21 @@ TEST(FwtElementKinds, EachWriterKeepsTheKindOrCountsIt)
   const char* const unequal = "point masses of a mass matrix of three different";
   const char* const supports = "node(s) of reference degrees of freedom (SUPORT) left out";
   const char* const anew = "element(s) numbered anew";
+  // The restraint of node 2 kept, and no restraint anywhere on node 1, of the reference
+  // freedoms.
+  const auto restraintsOnly = [](vis_Model*, vis_Model* back) {
+    vsy_HashTable* rcases = nullptr;
+    vis_ModelGetHashTable(back, 2330, &rcases);
+    int sets = 0;
+    if (rcases) vsy_HashTableCount(rcases, &sets);
+    std::string ref;
+    for (int sid : {0, 1}) ref += Text(RestrainedTags(back, sid, 1));
+    const std::string spc = Text(RestrainedTags(back, 1, 2));
+    return spc == "3" && ref.empty() && sets == 1
+               ? ""
+               : "restraints " + spc + ", on the reference node " + ref + ", sets " +
+                     std::to_string(sets);
+  };
   const KindCase cases[] = {
       {"bush, NASTRAN", kBush, 18, 0, {"CBUSH 6 3 1 2"}, {}, {{bushes, 0}}, nullptr},
       {"bush, Abaqus", kBush, 13, 0, {}, {"SPRING2"}, {{bushes, 1}}, nullptr},
@@ -537,6 +552,17 @@ TEST(FwtElementKinds, EachWriterKeepsTheKindOrCountsIt)
        {"*BOUNDARY_SPC_NODE"},
        {{supports, 1}},
        nullptr},
+      // The universal and neutral files have no card for them: the restraint set kept, the
+      // reference freedoms no set of their own (a clamp) and counted.
+      {"SUPORT, universal",
+       kSupport,
+       14,
+       0,
+       {"RESTRAINT SET 1"},
+       {"RESTRAINT SET 0"},
+       {{supports, 1}},
+       restraintsOnly},
+      {"SUPORT, neutral", kSupport, 20, 0, {}, {}, {{supports, 1}}, restraintsOnly},
       {"restraint on a scalar point, keyword",
        kScalarPointRestraint,
        25,
