@@ -14,7 +14,7 @@
 #include "vis_NASFwt_p.h"
 #include "vsy/vsy_HashTable.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string Components(const std::vector<int>& tags)
 
 void WritePrescribed(FILE* f, int sid, int g, const std::vector<int>& tags, double value)
 {
-  Print(f, "SPC     %8d%8d %6s ", sid, g, Components(tags).c_str());
+  CardPrint(f, "SPC     %8d%8d %6s ", sid, g, Components(tags).c_str());
   vis_NASFwtWriteReal8(f, 0, value, 1);
 }
 
@@ -79,7 +79,7 @@ void vis_NASFwtWriteInitCond(vis_NASFwt* p, FILE* f, vsy_HashTable* table)
         vis_ICaseSPVdv(ic, i, 1, &nt, t, v);
         for (int k = 0; k < nt && k < 32; ++k) {
           if (t[k] != 7) continue;
-          Print(f, "TEMP    %8d%8d", sid, vis_nasfwt::NodeId(p, i));
+          CardPrint(f, "TEMP    %8d%8d", sid, vis_nasfwt::NodeId(p, i));
           vis_NASFwtWriteReal8(f, 0, v[k], 1);
         }
       }
@@ -97,7 +97,7 @@ void vis_NASFwtWriteInitCond(vis_NASFwt* p, FILE* f, vsy_HashTable* table)
       }
       for (int d = 1; d <= 6; ++d) {
         if (u[0][d] == 0.0 && u[1][d] == 0.0) continue;
-        Print(f, "TIC     %8d%8d%8d", sid, vis_nasfwt::NodeId(p, i), d);
+        CardPrint(f, "TIC     %8d%8d%8d", sid, vis_nasfwt::NodeId(p, i), d);
         const double values[2] = {u[0][d], u[1][d]};
         vis_NASFwtWriteReals8(f, 0, 2, values, 1);
       }
@@ -138,10 +138,10 @@ void vis_NASFwtWriteSPC(vis_NASFwt* p, FILE* f, vsy_HashTable* table)
       // Case 0 holds the reference degrees of freedom a SUPORT gives: written as given.
       if (sid == 0) {
         fixed.insert(fixed.end(), group.begin(), group.end());
-        if (!fixed.empty()) Print(f, "SUPORT  %8d%8s\n", g, Components(fixed).c_str());
+        if (!fixed.empty()) CardPrint(f, "SUPORT  %8d%8s\n", g, Components(fixed).c_str());
         continue;
       }
-      if (!fixed.empty()) Print(f, "SPC1    %8d%8s%8d\n", sid, Components(fixed).c_str(), g);
+      if (!fixed.empty()) CardPrint(f, "SPC1    %8d%8s%8d\n", sid, Components(fixed).c_str(), g);
       if (!group.empty()) WritePrescribed(f, sid, g, group, groupValue);
     }
   });
@@ -168,13 +168,13 @@ void vis_NASFwtWriteMPC(vis_NASFwt* p, FILE* f, vsy_HashTable* table)
         const int g = vis_nasfwt::NodeId(p, nodes[k]);
         const int comp = tags[k] == 7 ? 1 : tags[k];
         if (t == 0)
-          Print(f, "MPC*    %16d%16d%16d%16.8E\n", sid, g, comp, coefs[k]);
+          CardPrint(f, "MPC*    %16d%16d%16d%16.8E\n", sid, g, comp, coefs[k]);
         else if (t % 2 == 1 && t == n - 1)
-          Print(f, "*       %16d%16d%16.8E\n", g, comp, coefs[k]);
+          CardPrint(f, "*       %16d%16d%16.8E\n", g, comp, coefs[k]);
         else if (t % 2 == 1)
-          Print(f, "*       %16d%16d%16.8E%16s\n", g, comp, coefs[k], " ");
+          CardPrint(f, "*       %16d%16d%16.8E%16s\n", g, comp, coefs[k], " ");
         else
-          Print(f, "*       %16s%16d%16d%16.8E\n", " ", g, comp, coefs[k]);
+          CardPrint(f, "*       %16s%16d%16d%16.8E\n", " ", g, comp, coefs[k]);
       }
     }
   });

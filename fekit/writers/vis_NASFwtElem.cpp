@@ -19,7 +19,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntHash.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 using vis_nasfwt::Elem;
 using vis_nasfwt::ElemValues;
 using vis_nasfwt::PropDoubles;
@@ -196,10 +196,10 @@ std::string CardName(vis_EProp* prop, int shape, const char* fallback)
 // eight on each continuation line; the last node ends the line.
 void WriteNodeCard(FILE* f, const std::string& name, const Elem& e, const int* order, int count)
 {
-  Print(f, "%-8s%8d%8d", name.c_str(), e.id, e.pid);
+  CardPrint(f, "%-8s%8d%8d", name.c_str(), e.id, e.pid);
   for (int k = 0; k < count; ++k) {
     if (k >= 6 && (k - 6) % 8 == 0) std::fputs("\n        ", f);
-    Print(f, "%8d", e.nodes[order[k] - 1]);
+    CardPrint(f, "%8d", e.nodes[order[k] - 1]);
   }
   std::fputc('\n', f);
 }
@@ -282,7 +282,7 @@ void WriteTheta(FILE* f, double theta)
   if (theta != 0.0)
     vis_NASFwtWriteReal8(f, 0, theta, 0);
   else
-    Print(f, "%8s", "");
+    CardPrint(f, "%8s", "");
 }
 
 bool WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
@@ -295,8 +295,8 @@ bool WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
     const std::vector<double> t = ShellThicknesses(p, e, 3);
     if (!quadratic) {
       const std::string name = CardName(e.prop, 2, "CTRIA3");
-      Print(f, "%-8s%8d%8d%8d%8d%8d", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
-            e.nodes[2]);
+      CardPrint(f, "%-8s%8d%8d%8d%8d%8d", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
+                e.nodes[2]);
       WriteTheta(f, theta);
       std::fputc('\n', f);
       if (!t.empty()) vis_NASFwtWriteReals8(f, 3, 3, t.data(), 1);
@@ -318,20 +318,20 @@ bool WriteShell(vis_NASFwt* p, FILE* f, Elem& e)
     const std::vector<double> t = ShellThicknesses(p, e, 4);
     if (!quadratic) {
       const std::string name = CardName(e.prop, 3, "CQUAD4");
-      Print(f, "%-8s%8d%8d%8d%8d%8d%8d", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
-            e.nodes[2], e.nodes[3]);
+      CardPrint(f, "%-8s%8d%8d%8d%8d%8d%8d", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
+                e.nodes[2], e.nodes[3]);
       WriteTheta(f, theta);
       std::fputc('\n', f);
       if (!t.empty()) vis_NASFwtWriteReals8(f, 3, 4, t.data(), 1);
     } else {
       const std::string name = CardName(e.prop, 3, "CQUAD8");
-      Print(f, "%-8s%8d%8d%8d%8d%8d%8d%8d%8d\n", name.c_str(), e.id, e.pid, e.nodes[0], e.nodes[1],
-            e.nodes[2], e.nodes[3], e.nodes[4], e.nodes[5]);
-      Print(f, "        %8d%8d", e.nodes[6], e.nodes[7]);
+      CardPrint(f, "%-8s%8d%8d%8d%8d%8d%8d%8d%8d\n", name.c_str(), e.id, e.pid, e.nodes[0],
+                e.nodes[1], e.nodes[2], e.nodes[3], e.nodes[4], e.nodes[5]);
+      CardPrint(f, "        %8d%8d", e.nodes[6], e.nodes[7]);
       if (!t.empty())
         vis_NASFwtWriteReals8(f, 0, 4, t.data(), 0);
       else
-        Print(f, "%32s", "");
+        CardPrint(f, "%32s", "");
       WriteTheta(f, theta);
       std::fputc('\n', f);
     }
@@ -372,17 +372,17 @@ void vis_NASFwtWriteGrids(vis_NASFwt* p, FILE* f)
     if (kind != 1 && kind != 2) continue;
     const int id = vis_nasfwt::NodeId(p, i);
     if (kind == 2) {
-      Print(f, "SPOINT  %8d\n", id);
+      CardPrint(f, "SPOINT  %8d\n", id);
       continue;
     }
     double xyz[3] = {0, 0, 0};
     vis_ConnectCoordsdv(c, 1, &i, xyz);
     char text[3][40];
     for (int k = 0; k < 3; ++k) vdm_FormatExp(xyz[k], 16, 0, 1, 0, text[k]);
-    Print(f, "GRID*   %16d%16d%16s%16s\n", id, 0, text[0], text[1]);
+    CardPrint(f, "GRID*   %16d%16d%16s%16s\n", id, 0, text[0], text[1]);
     const int cd = NodeAssoc(c, 4, i), written = vis_nasfwt::DeckSystem(p, cd);
     if (cd > 0 && written == 0) basic.Add(id);
-    Print(f, "*       %16s%16d\n", text[2], written);
+    CardPrint(f, "*       %16s%16d\n", text[2], written);
   }
   basic.Report("vis_NASFwtWriteModel");
 }
@@ -404,7 +404,7 @@ void vis_NASFwtWriteCoordSys(vis_NASFwt* p, FILE* f)
     vis_CoordSysGetOriginTriaddv(cs, o, axes);
     const double b[3] = {o[0] + axes[6], o[1] + axes[7], o[2] + axes[8]};
     const double cpt[3] = {o[0] + axes[0], o[1] + axes[1], o[2] + axes[2]};
-    Print(f, "%s%16d%16d", name, key, 0);
+    CardPrint(f, "%s%16d%16d", name, key, 0);
     vis_NASFwtWriteReals16(f, 0, 2, o, 1);
     std::fputs("*       ", f);
     const double line2[4] = {o[2], b[0], b[1], b[2]};

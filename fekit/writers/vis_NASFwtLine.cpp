@@ -19,7 +19,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_MemUtil.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 using vis_nasfwt::Elem;
 using vis_nasfwt::ElemValues;
 using vis_nasfwt::PropDoubles;
@@ -90,7 +90,7 @@ struct FieldList {
   void Int(int value)
   {
     Next();
-    Print(f, "%8d", value);
+    CardPrint(f, "%8d", value);
     ++field;
   }
   void Real(double value)
@@ -159,18 +159,18 @@ bool WriteBeam(vis_NASFwt* p, FILE* f, const Elem& e)
   }
   const bool bar = Named(e, "CBAR");
   Remember(p, e.pid, bar ? vis_nasfwt::kCardBar : vis_nasfwt::kCardBeam);
-  Print(f, bar ? "CBAR    %8d%8d%8d%8d" : "CBEAM   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0],
-        e.nodes[1]);
+  CardPrint(f, bar ? "CBAR    %8d%8d%8d%8d" : "CBEAM   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0],
+            e.nodes[1]);
   if (e.orient > 0)
-    Print(f, "%8d\n", e.orient);
+    CardPrint(f, "%8d\n", e.orient);
   else
     vis_NASFwtWriteReals8(f, 0, 3, v, 1);
   if (releases == 0 && !offset) return true;
   std::fputs("        ", f);
   if (releases != 0)
-    Print(f, "%8d%8d", Digits(releases & 63), Digits((releases >> 6) & 63));
+    CardPrint(f, "%8d%8d", Digits(releases & 63), Digits((releases >> 6) & 63));
   else
-    Print(f, "%16s", "");
+    CardPrint(f, "%16s", "");
   if (offset) {
     vis_NASFwtWriteReals8(f, 0, 3, wa, 0);
     vis_NASFwtWriteReals8(f, 0, 3, wb, 0);
@@ -187,8 +187,8 @@ void WriteRod(vis_NASFwt* p, FILE* f, const Elem& e)
   const std::vector<int> section = PropInts(e.prop, 81);
   const bool tube = !section.empty() && section[0] == 5;
   Remember(p, e.pid, tube ? vis_nasfwt::kCardTube : vis_nasfwt::kCardRod);
-  Print(f, tube ? "CTUBE   %8d%8d%8d%8d\n" : "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0],
-        e.nodes[1]);
+  CardPrint(f, tube ? "CTUBE   %8d%8d%8d%8d\n" : "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0],
+            e.nodes[1]);
 }
 
 void WriteGap(vis_NASFwt* p, FILE* f, const Elem& e)
@@ -202,9 +202,9 @@ void WriteGap(vis_NASFwt* p, FILE* f, const Elem& e)
     double x1[3], x2[3];
     if (!Orientation(p, e, x1, x2, v)) return;
   }
-  Print(f, "CGAP    %8d%8d%8d%8d", e.id, e.pid, e.nodes[0], e.nodes[1]);
+  CardPrint(f, "CGAP    %8d%8d%8d%8d", e.id, e.pid, e.nodes[0], e.nodes[1]);
   vis_NASFwtWriteReals8(f, 0, 3, v, 0);
-  if (e.csys > 0) Print(f, "%8d", e.csys);
+  if (e.csys > 0) CardPrint(f, "%8d", e.csys);
   std::fputc('\n', f);
 }
 
@@ -215,9 +215,9 @@ void WriteSpring(vis_NASFwt* p, FILE* f, const Elem& e)
   const int a = c1.empty() ? 0 : c1[0], b = c2.empty() ? 0 : c2[0];
   Remember(p, e.pid, vis_nasfwt::kCardSpring);
   if (e.n == 1)
-    Print(f, "CELAS1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
+    CardPrint(f, "CELAS1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
   else
-    Print(f, "CELAS1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
+    CardPrint(f, "CELAS1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
 }
 
 // A scalar damper as CDAMP1 on the damper's degrees of freedom (its PDAMP holds the
@@ -227,15 +227,15 @@ void WriteDamper(vis_NASFwt* p, FILE* f, const Elem& e, int card)
   if (e.n < 1) return;
   Remember(p, e.pid, card);
   if (card == vis_nasfwt::kCardViscous) {
-    if (e.n >= 2) Print(f, "CVISC   %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
+    if (e.n >= 2) CardPrint(f, "CVISC   %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
     return;
   }
   const std::vector<int> c1 = PropInts(e.prop, 49), c2 = PropInts(e.prop, 50);
   const int a = c1.empty() ? 0 : c1[0], b = c2.empty() ? 0 : c2[0];
   if (e.n == 1)
-    Print(f, "CDAMP1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
+    CardPrint(f, "CDAMP1  %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a);
   else
-    Print(f, "CDAMP1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
+    CardPrint(f, "CDAMP1  %8d%8d%8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], a, e.nodes[1], b);
 }
 
 void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
@@ -243,18 +243,18 @@ void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
   if (e.n < 1) return;
   Remember(p, e.pid, vis_nasfwt::kCardBush);
   if (e.n == 1 || e.nodes[0] == e.nodes[1]) {
-    Print(f, "CBUSH   %8d%8d%8d%32s%8d\n", e.id, e.pid, e.nodes[0], "", e.csys);
+    CardPrint(f, "CBUSH   %8d%8d%8d%32s%8d\n", e.id, e.pid, e.nodes[0], "", e.csys);
     return;
   }
-  Print(f, "CBUSH   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0], e.nodes[1]);
+  CardPrint(f, "CBUSH   %8d%8d%8d%8d", e.id, e.pid, e.nodes[0], e.nodes[1]);
   if (e.csys > 0)
-    Print(f, "%24s%8d", "", e.csys);
+    CardPrint(f, "%24s%8d", "", e.csys);
   else if (e.csys == -4)
     vis_NASFwtWriteReals8(f, 0, 3, e.vector, 0);
   else if (e.orient > 0)
-    Print(f, "%8d", e.orient);
+    CardPrint(f, "%8d", e.orient);
   else
-    Print(f, "%24s%8d", "", 0);
+    CardPrint(f, "%24s%8d", "", 0);
   std::fputc('\n', f);
   const std::vector<double> d = ElemValues(p->elemdat, 37, e.index, e.n);
   if (d.size() < 6) return;
@@ -272,7 +272,7 @@ void WriteBush(vis_NASFwt* p, FILE* f, const Elem& e)
     if (std::fabs(s - 0.5) > 0.0001) vis_NASFwtWriteReal8(f, 1, s, 1);
     return;
   }
-  Print(f, "                %8d", 0);
+  CardPrint(f, "                %8d", 0);
   vis_NASFwtWriteReals8(f, 0, 3, d.data(), 1);
 }
 
@@ -283,11 +283,11 @@ void WritePairs(FILE* f, const std::vector<std::pair<int, int>>& pairs, bool fre
 {
   for (size_t k = 0; k < pairs.size(); ++k) {
     if (k % 3 == 0 && (k > 0 || fresh)) {
-      Print(f, "\n        %-8s", k == 0 ? word : "");
+      CardPrint(f, "\n        %-8s", k == 0 ? word : "");
     }
-    Print(f, "%8d", pairs[k].first);
+    CardPrint(f, "%8d", pairs[k].first);
     if (pairs[k].second)
-      Print(f, "%8d", Digits(pairs[k].second));
+      CardPrint(f, "%8d", Digits(pairs[k].second));
     else
       std::fputs("        ", f);
   }
@@ -306,12 +306,12 @@ bool WriteRigid(FILE* f, const Elem& e)
   if (e.special == 2) {
     // A rigid triangle: each grid's independent and dependent components.
     if (n == 3 && e.prop && a85.size() >= 3 && b86.size() >= 3) {
-      Print(f, "RTRPLT  %8d%8d%8d%8d", e.id, N[0], N[1], N[2]);
+      CardPrint(f, "RTRPLT  %8d%8d%8d%8d", e.id, N[0], N[1], N[2]);
       for (const std::vector<int>* masks : {&a85, &b86}) {
         if (masks == &b86) std::fputs("        \n        ", f);
         for (int k = 0; k < 3; ++k)
           if ((*masks)[size_t(k)])
-            Print(f, "%8d", Digits((*masks)[size_t(k)]));
+            CardPrint(f, "%8d", Digits((*masks)[size_t(k)]));
           else
             std::fputs("        ", f);
       }
@@ -321,9 +321,9 @@ bool WriteRigid(FILE* f, const Elem& e)
     // A rigid rod without both masks has no defined card: none is written.
     if (!e.prop || a85.size() < 2 || b86.size() < 2 || n < 2) return false;
     if (a85[0] == 7 && a85[1] == 0)
-      Print(f, "RROD    %8d%8d%8d        %8d\n", e.id, N[0], N[1], Digits(b86[1]));
+      CardPrint(f, "RROD    %8d%8d%8d        %8d\n", e.id, N[0], N[1], Digits(b86[1]));
     else if (a85[0] == 0 && a85[1] == 7)
-      Print(f, "RROD    %8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(b86[0]));
+      CardPrint(f, "RROD    %8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(b86[0]));
     else
       return false;
     return true;
@@ -331,19 +331,19 @@ bool WriteRigid(FILE* f, const Elem& e)
   if (e.special == 0) {
     const std::vector<int> A = PerNode<int>({63, 0}, a85, n), B = PerNode<int>({0, 63}, b86, n);
     if (Named(e, "RBAR") && A[0] == 63 && n >= 2) {
-      Print(f, "RBAR    %8d%8d%8d%8d\n", e.id, N[0], N[1], 123456);
+      CardPrint(f, "RBAR    %8d%8d%8d%8d\n", e.id, N[0], N[1], 123456);
       return true;
     }
     if (A[0] == 63 && !Named(e, "RBE1")) {
-      Print(f, "RBE2    %8d%8d%8d", e.id, N[0], Digits(B[1]));
+      CardPrint(f, "RBE2    %8d%8d%8d", e.id, N[0], Digits(B[1]));
       FieldList list{f, 5};
       for (int k = 1; k < n; ++k) list.Int(N[k]);
       list.End();
       return true;
     }
     if (n == 2 && !Named(e, "RBE1")) {
-      Print(f, "RBAR    %8d%8d%8d%8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(A[0]), Digits(A[1]),
-            Digits(B[0]), Digits(B[1]));
+      CardPrint(f, "RBAR    %8d%8d%8d%8d%8d%8d%8d\n", e.id, N[0], N[1], Digits(A[0]), Digits(A[1]),
+                Digits(B[0]), Digits(B[1]));
       return true;
     }
     // Otherwise an RBE1: the grids of independent components, then after UM those of
@@ -356,7 +356,7 @@ bool WriteRigid(FILE* f, const Elem& e)
       for (int bit = 0; bit < 6; ++bit) independent += (A[size_t(k)] >> bit) & 1;
     }
     if (in.empty() || dep.empty() || independent != 6) return false;
-    Print(f, "RBE1    %8d", e.id);
+    CardPrint(f, "RBE1    %8d", e.id);
     WritePairs(f, in, false, "");
     WritePairs(f, dep, true, "UM");
     std::fputc('\n', f);
@@ -366,7 +366,7 @@ bool WriteRigid(FILE* f, const Elem& e)
     const std::vector<int> A = PerNode<int>({0, 63}, a85, n), B = PerNode<int>({63, 0}, b86, n);
     const std::vector<double> W = PerNode<double>({0.0, 1.0}, PropDoubles(e.prop, 84), n);
     if (groups == 0) groups = 2;
-    Print(f, "RBE3    %8d        %8d%8d", e.id, N[0], Digits(B[0]));
+    CardPrint(f, "RBE3    %8d        %8d%8d", e.id, N[0], Digits(B[0]));
     FieldList list{f, 6};
     for (int k = 2; k <= n; ++k) {
       if (k <= groups) {
@@ -389,15 +389,15 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
   // (a point mass would give it in three directions, and takes no scalar point).
   if (vis_fwt::ScalarMass(p->connect, e.index, e.prop)) {
     const std::vector<int> c1 = PropInts(e.prop, 49), c2 = PropInts(e.prop, 50);
-    Print(f, "CMASS2  %8d", e.id);
+    CardPrint(f, "CMASS2  %8d", e.id);
     vis_NASFwtWriteReal8(f, 0, mass.empty() ? 0.0 : mass[0], 0);
-    Print(f, "%8d%8d", e.nodes[0], c1.empty() ? 0 : c1[0]);
-    if (e.n >= 2 && e.nodes[1] > 0) Print(f, "%8d%8d", e.nodes[1], c2.empty() ? 0 : c2[0]);
+    CardPrint(f, "%8d%8d", e.nodes[0], c1.empty() ? 0 : c1[0]);
+    if (e.n >= 2 && e.nodes[1] > 0) CardPrint(f, "%8d%8d", e.nodes[1], c2.empty() ? 0 : c2[0]);
     std::fputc('\n', f);
     return;
   }
   if (!mass.empty()) {
-    Print(f, "CONM2   %8d%8d%8d", e.id, e.nodes[0], e.csys);
+    CardPrint(f, "CONM2   %8d%8d%8d", e.id, e.nodes[0], e.csys);
     vis_NASFwtWriteReal8(f, 0, mass[0], 0);
     double x[3] = {0, 0, 0};
     const std::vector<double> offset = PropDoubles(e.prop, 52);
@@ -429,7 +429,7 @@ void WriteMass(vis_NASFwt* p, FILE* f, const Elem& e)
   std::vector<double> matrix = PropDoubles(e.prop, 54);
   if (matrix.empty()) return;
   matrix.resize(21, 0.0);
-  Print(f, "CONM1   %8d%8d%8d", e.id, e.nodes[0], e.csys);
+  CardPrint(f, "CONM1   %8d%8d%8d", e.id, e.nodes[0], e.csys);
   vis_NASFwtWriteReals8(f, 0, 5, matrix.data(), 1);
   vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 5, 1);
   vis_NASFwtWriteReals8(f, 1, 8, matrix.data() + 13, 1);
@@ -507,16 +507,16 @@ bool WriteHeatSurface(vis_NASFwt* p, FILE* f, Elem& e)
   // A boundary the card has no type for gets no card rather than a node line
   // without its card.
   if (!type) return false;
-  Print(f, "CHBDYG  %8d        %8s\n", e.id, type);
+  CardPrint(f, "CHBDYG  %8d        %8s\n", e.id, type);
   std::fputs("        ", f);
-  for (int i = 0; i < k && i < 8; ++i) Print(f, "%8d", e.nodes[i]);
+  for (int i = 0; i < k && i < 8; ++i) CardPrint(f, "%8d", e.nodes[i]);
   std::fputc('\n', f);
   if (!e.prop) return true;
   // (An ambient point is no grid of the face: a second layer repeating the face is none.
   // A face held on its own grids alone names its ambient point as its reference point.)
   const int point = !ambient ? e.orient : k < e.n ? e.nodes[k] : 0;
   if (point > 0 && std::find(e.nodes, e.nodes + k, point) == e.nodes + k) {
-    Print(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, point);
+    CardPrint(f, "CONV    %8d%8d                %8d\n", e.id, e.pid, point);
   } else if (p->noambient) {
     p->noambient->Add(e.id);
   }
@@ -701,7 +701,7 @@ bool WriteOtherCard(vis_NASFwt* p, FILE* f, Elem& e)
       }
       return WriteBeam(p, f, e);
     case 5:
-      if (e.n == 2) Print(f, "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
+      if (e.n == 2) CardPrint(f, "CROD    %8d%8d%8d%8d\n", e.id, e.pid, e.nodes[0], e.nodes[1]);
       return true;
     case 7:
       WriteGap(p, f, e);

@@ -15,7 +15,7 @@
 #include "vis_FwtContract.h"
 #include "vis_NASFwt_p.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 
 namespace {
 
@@ -73,7 +73,7 @@ void WriteVectors(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int type, cons
   EachLoadedNode(p, lc, type, [&](int i, const double* v) {
     const double m = Norm(v);
     if (m == 0.0) return;
-    Print(f, "%s%8d%8d%8d", card, sid, vis_nasfwt::NodeId(p, i), 0);
+    CardPrint(f, "%s%8d%8d%8d", card, sid, vis_nasfwt::NodeId(p, i), 0);
     const double values[4] = {m, v[0] / m, v[1] / m, v[2] / m};
     vis_NASFwtWriteReals8(f, 0, 4, values, 1);
   });
@@ -89,12 +89,12 @@ void WriteTemperatures(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid)
   double t = 0.0;
   vis_NASFwtTempDefault(p, lc, &count, &t);
   if (count > 0) {
-    Print(f, "TEMPD   %8d", sid);
+    CardPrint(f, "TEMPD   %8d", sid);
     vis_NASFwtWriteReal8(f, 0, t, 1);
   }
   EachLoadedNode(p, lc, 4, [&](int i, const double* v) {
     if (count > 0 && v[0] == t) return;
-    Print(f, "TEMP    %8d%8d", sid, vis_nasfwt::NodeId(p, i));
+    CardPrint(f, "TEMP    %8d%8d", sid, vis_nasfwt::NodeId(p, i));
     vis_NASFwtWriteReal8(f, 0, v[0], 1);
   });
 }
@@ -107,7 +107,7 @@ void WriteAccelerations(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int ordi
   double g[3] = {0, 0, 0}, c[3] = {0, 0, 0}, w[3] = {0, 0, 0}, a[3] = {0, 0, 0};
   vis_LCaseAcceldv(lc, g, c, w, a);
   if (g[0] != 0 || g[1] != 0 || g[2] != 0) {
-    Print(f, "GRAV    %8d%8d", sid, 0);
+    CardPrint(f, "GRAV    %8d%8d", sid, 0);
     const double values[4] = {1.0, g[0], g[1], g[2]};
     vis_NASFwtWriteReals8(f, 0, 4, values, 1);
   }
@@ -136,10 +136,10 @@ void WriteAccelerations(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int ordi
     grid = largest + ordinal;
     if (grid <= p->maxnodeid) grid = p->maxnodeid + 1;
     p->maxnodeid = grid;
-    Print(f, "GRID    %8d%8d", grid, 0);
+    CardPrint(f, "GRID    %8d%8d", grid, 0);
     vis_NASFwtWriteReals8(f, 0, 3, c, 1);
   }
-  Print(f, "RFORCE  %8d%8d", sid, grid);
+  CardPrint(f, "RFORCE  %8d%8d", sid, grid);
   const double values[4] = {wn / kTwoPi, wn ? w[0] / wn : 0.0, wn ? w[1] / wn : 0.0,
                             wn ? w[2] / wn : 0.0};
   vis_NASFwtWriteReals8(f, 1, 4, values, 1);
@@ -201,7 +201,7 @@ void WriteFaceLoads(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int maxnode)
           g2 = fc > 2 ? id(fpos[2]) : 0;
         else if (shape == 4)
           g2 = id(4 - face);
-        Print(f, "PLOAD4  %8d%8d", sid, eid);
+        CardPrint(f, "PLOAD4  %8d%8d", sid, eid);
         vis_NASFwtWriteReal8(f, 0, pk[0], 0);
         if (uniform) {
           vis_NASFwtWriteString8(f, 2, " ", 0);
@@ -210,26 +210,26 @@ void WriteFaceLoads(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int maxnode)
             if (k < nc)
               vis_NASFwtWriteReal8(f, 0, pk[k], 0);
             else
-              Print(f, "%8s", "");
+              CardPrint(f, "%8s", "");
           }
         }
-        Print(f, "%8d%8d\n", g1, g2);
+        CardPrint(f, "%8d%8d\n", g1, g2);
         if (type == 1) vis_NASFwtWriteReals8(f, 2, 3, unit, 1);
       } else if (feature == 2) {
         const int count = uniform ? 1 : nc;
         if (type == 1) {
-          Print(f, "PLOAD4  %8d%8d", sid, eid);
+          CardPrint(f, "PLOAD4  %8d%8d", sid, eid);
           vis_NASFwtWriteReals8(f, 0, count, pk, 1);
           vis_NASFwtWriteReals8(f, 2, 3, unit, 1);
         } else {
           double neg[4];
           for (int k = 0; k < 4; ++k) neg[k] = -pk[k];
           if (uniform && maxi <= 2) {
-            Print(f, "PLOAD2  %8d", sid);
+            CardPrint(f, "PLOAD2  %8d", sid);
             vis_NASFwtWriteReal8(f, 0, neg[0], 0);
-            Print(f, "%8d\n", eid);
+            CardPrint(f, "%8d\n", eid);
           } else {
-            Print(f, "PLOAD4  %8d%8d", sid, eid);
+            CardPrint(f, "PLOAD4  %8d%8d", sid, eid);
             vis_NASFwtWriteReals8(f, 0, count, neg, 1);
           }
         }
@@ -254,7 +254,7 @@ void WriteHeatGeneration(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int max
     vis_LCaseElemdv(lc, e, 2, values.data());
     double mean = 0.0;
     vis_ElemMeanValuedv(n, 1, values.data(), &mean);
-    Print(f, "QVOL*   %16d%16.8E%16d%16d\n", sid, mean, 0, ElemId(p, e));
+    CardPrint(f, "QVOL*   %16d%16.8E%16d%16d\n", sid, mean, 0, ElemId(p, e));
   }
 }
 
@@ -274,7 +274,7 @@ int Surface(vis_NASFwt* p, FILE* f, int eid, int feature, int enttype, int no, i
     side = feature == 1 && planar == 3 ? no : no + 1;
   else if (feature == 1 && shape >= 4 && shape <= 7)
     side = no >= 1 && no <= 6 ? vis_NASFwtSideTable[shape - 4][no - 1] : 1;
-  Print(f, "CHBDYE  %8d%8d%8d\n", s, eid, side);
+  CardPrint(f, "CHBDYE  %8d%8d%8d\n", s, eid, side);
   return s;
 }
 
@@ -309,10 +309,10 @@ void WriteHeatBoundary(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int entty
         int same = 0;
         vis_ElemValuesEqualdv(n, 1, values.data(), &same);
         if (same) {
-          Print(f, "QBDY1   %8d%8s%8d\n", sid, Text8(values[0]).c_str(), s);
+          CardPrint(f, "QBDY1   %8d%8s%8d\n", sid, Text8(values[0]).c_str(), s);
           continue;
         }
-        Print(f, "QBDY2   %8d%8d", sid, s);
+        CardPrint(f, "QBDY2   %8d%8d", sid, s);
         const bool solidFace = enttype == 3 && feature != 14 && shape >= 4 && shape <= 7;
         for (int k = 0; k < n; ++k) {
           int at = k;
@@ -321,17 +321,17 @@ void WriteHeatBoundary(vis_NASFwt* p, FILE* f, vis_LCase* lc, int sid, int entty
             if (q > 0 && q <= n) at = q - 1;
           }
           if (k == 6) std::fputs("\n        ", f);
-          Print(f, "%8s", Text8(values[static_cast<size_t>(at)]).c_str());
+          CardPrint(f, "%8s", Text8(values[static_cast<size_t>(at)]).c_str());
         }
         std::fputc('\n', f);
       } else {
         const int point = ++p->maxnodeid;
-        Print(f, "SPOINT  %8d\n", point);
-        Print(f, "TEMP    %8d%8d%8s\n", sid, point, Text8(values[0]).c_str());
+        CardPrint(f, "SPOINT  %8d\n", point);
+        CardPrint(f, "TEMP    %8d%8d%8s\n", sid, point, Text8(values[0]).c_str());
         const int c = ++p->maxpropid, m = ++p->maxmatid;
-        Print(f, "CONV    %8d%8d                %8d\n", s, c, point);
-        Print(f, "PCONV   %8d%8d\n", c, m);
-        Print(f, "MAT4    %8d                        %8s\n", m, Text8(values[1]).c_str());
+        CardPrint(f, "CONV    %8d%8d                %8d\n", s, c, point);
+        CardPrint(f, "PCONV   %8d%8d\n", c, m);
+        CardPrint(f, "MAT4    %8d                        %8s\n", m, Text8(values[1]).c_str());
       }
     }
   }
@@ -393,7 +393,7 @@ void vis_NASFwtWriteLoads(vis_NASFwt* p, FILE* f)
     WriteAccelerations(p, f, lc, sid, ordinal);
     WriteFaceLoads(p, f, lc, sid, maxnode);
     EachLoadedNode(p, lc, 3, [&](int i, const double* v) {
-      Print(f, "SLOAD*  %16d%16d%16.8E\n", sid, vis_nasfwt::NodeId(p, i), v[0]);
+      CardPrint(f, "SLOAD*  %16d%16d%16.8E\n", sid, vis_nasfwt::NodeId(p, i), v[0]);
     });
     WriteHeatGeneration(p, f, lc, sid, maxnode);
     WriteHeatBoundary(p, f, lc, sid, 2, 5, maxnode);

@@ -23,7 +23,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 
 namespace {
 
@@ -128,7 +128,7 @@ void WriteRequests(FILE* f, int analtype, const std::vector<char>& plot,
     if (begin[i].code == 98 && !word[0]) medium(51, word);
     if (!word[0]) continue;
     if (std::strstr(begin[i].format, "%s"))
-      Print(f, begin[i].format, word);
+      CardPrint(f, begin[i].format, word);
     else
       std::fputs(begin[i].format, f);
   }
@@ -148,7 +148,7 @@ std::string WithoutExtension(const char* path)
 void Subcase(vis_NASFwt* p, FILE* f, vis_SProp* sp, int position)
 {
   p->soltype = Type(sp);
-  Print(f, "SUBCASE = %d\n", position);
+  CardPrint(f, "SUBCASE = %d\n", position);
   const std::vector<char> plot = RequestFlags(sp, 30, 31);
   const std::vector<char> print = RequestFlags(sp, 32, 33);
   if (Integer(sp, 30, 0) != 0 || Integer(sp, 32, 0) != 0) {
@@ -165,7 +165,7 @@ void Subcase(vis_NASFwt* p, FILE* f, vis_SProp* sp, int position)
     text[sizeof text - 1] = '\0';
     // A title stays on its line whatever it holds.
     const std::string line = vis_fwt::LineText(text, 0, nullptr);
-    if (!line.empty()) Print(f, t.format, line.c_str());
+    if (!line.empty()) CardPrint(f, t.format, line.c_str());
   }
   const struct {
     int type;
@@ -173,21 +173,21 @@ void Subcase(vis_NASFwt* p, FILE* f, vis_SProp* sp, int position)
   } sets[] = {{8, "SPC = %d\n"}, {18, "MPC = %d\n"}, {10, "IC = %d\n"}};
   for (const auto& s : sets) {
     const int id = Integer(sp, s.type, 0);
-    if (id != 0) Print(f, s.format, id);
+    if (id != 0) CardPrint(f, s.format, id);
   }
   for (int c : IntegerList(sp, 2, 3)) {
     void* found = nullptr;
     if (p->lcase) vsy_HashTableLookup(p->lcase, c, &found);
     int temperatures = 0;
     if (found) vis_LCaseConcNum(static_cast<vis_LCase*>(found), 4, &temperatures);
-    Print(f, temperatures > 0 ? "TEMP = %d\n" : "LOAD = %d\n", c);
+    CardPrint(f, temperatures > 0 ? "TEMP = %d\n" : "LOAD = %d\n", c);
   }
   const int id = Integer(sp, 22, position);
   const int nonlinear = Integer(sp, 16, 0);
   if (p->soltype == 1 && nonlinear != 0)
-    Print(f, "NLPARM = %d\n", id);
+    CardPrint(f, "NLPARM = %d\n", id);
   else if (p->soltype == 2 || p->soltype == 3)
-    Print(f, "METHOD = %d\n", id);
+    CardPrint(f, "METHOD = %d\n", id);
 }
 
 void WriteEigrl(FILE* f, vis_SProp* sp, int id, int type)
@@ -222,7 +222,7 @@ void WriteEigrl(FILE* f, vis_SProp* sp, int id, int type)
     write = false;
   }
   if (!write) return;
-  Print(f, "EIGRL   %8d", id);
+  CardPrint(f, "EIGRL   %8d", id);
   for (int field : fields) {
     switch (field) {
       case kV1:
@@ -232,13 +232,13 @@ void WriteEigrl(FILE* f, vis_SProp* sp, int id, int type)
         vis_NASFwtWriteReal8(f, 0, v2, 0);
         break;
       case kND:
-        Print(f, "%8d", nd);
+        CardPrint(f, "%8d", nd);
         break;
       case kOne:
-        Print(f, "%8d", 1);
+        CardPrint(f, "%8d", 1);
         break;
       default:
-        Print(f, "%8s", "");
+        CardPrint(f, "%8s", "");
     }
   }
   if (norm == 7)
@@ -338,8 +338,8 @@ void vis_NASFwtWriteCaseControl(vis_NASFwt* p, vsy_List* sprops)
 {
   FILE* f = p->file;
   const std::string stem = WithoutExtension(p->path);
-  Print(f, "ASSIGN,OUTPUT2='%s',UNIT=12\n", (stem + ".op2").c_str());
-  Print(f, "ID,NASTRAN,%s\n", stem.c_str());
+  CardPrint(f, "ASSIGN,OUTPUT2='%s',UNIT=12\n", (stem + ".op2").c_str());
+  CardPrint(f, "ID,NASTRAN,%s\n", stem.c_str());
   const int count = sprops ? SPropCount(sprops) : 0;
   int nonlinear = 0;
   if (vis_SProp* first = count >= 1 ? SPropAt(sprops, 1) : nullptr) {
@@ -407,9 +407,9 @@ void vis_NASFwtWriteParams(vis_NASFwt* p, vsy_List* sprops)
         vis_fwt::Format(&increments, "%8d", int(ratio));
       }
       if (Integer(sp, 26, 0) != 0)
-        Print(f, "NLPARM  %8d%s%40c%8s\n", id, increments.c_str(), ' ', "YES");
+        CardPrint(f, "NLPARM  %8d%s%40c%8s\n", id, increments.c_str(), ' ', "YES");
       else
-        Print(f, "NLPARM  %8d%s\n", id, increments.c_str());
+        CardPrint(f, "NLPARM  %8d%s\n", id, increments.c_str());
     } else if (type == 2 || type == 3) {
       WriteEigrl(f, sp, id, type);
     }
@@ -429,7 +429,10 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
     return;
   }
   vis_fwt::Opening o;
-  if (!vis_fwt::Open(model, path, "wb", "vis_NASFwtWriteModel", &p->status, &o)) return;
+  // Read back too: the lines holding ids of more than eight digits are written over in the
+  // large form when the deck is whole.
+  if (!vis_fwt::Open(model, path, "w+b", "vis_NASFwtWriteModel", &p->status, &o)) return;
+  vis_nasfwt::WideFields wide(o.file);
   p->file = o.file;
   p->gridfun = o.gridfun;
   p->connect = o.connect;
@@ -519,10 +522,15 @@ void vis_NASFwtWriteModel(vis_NASFwt* p, vis_Model* model, const char* path)
   if (p->connect) std::fputs("ENDDATA\n", f);
   // A deck that could not be given a card it names (no memory) does not take the file's
   // place.
-  if (p->status.ierr != 0)
+  if (p->status.ierr != 0) {
     vis_fwt::Abandon(f);
-  else
+  } else if (!wide.Finish()) {
+    vis_fwt::Abandon(f);
+    vis_fwt::ReportPath(path, "vis_NASFwtWriteModel", &p->status,
+                        "the lines of ids of more than eight digits could not be written over");
+  } else {
     vis_fwt::Close(f, path, "vis_NASFwtWriteModel", &p->status);
+  }
   p->file = nullptr;
   delete p->supply;
   p->supply = nullptr;

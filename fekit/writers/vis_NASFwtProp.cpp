@@ -20,7 +20,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_RecordError_p.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 using vis_nasfwt::PropDoubles;
 using vis_nasfwt::PropInts;
 
@@ -254,7 +254,7 @@ using vis_nasfwt::StandardSection;
 void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
                           const std::vector<double>& dims, double nsm)
 {
-  Print(f, "%s%8d%8d        %8s\n", bar ? "PBARL   " : "PBEAML  ", pid, mid, name);
+  CardPrint(f, "%s%8d%8d        %8s\n", bar ? "PBARL   " : "PBEAML  ", pid, mid, name);
   const size_t first = dims.size() > 8 ? 8 : dims.size();
   std::fputs("        ", f);
   Reals(f, 0, std::vector<double>(dims.begin(), dims.begin() + static_cast<long>(first)), 0);
@@ -273,7 +273,7 @@ void WriteStandardSection(FILE* f, int pid, int mid, bool bar, const char* name,
 void WriteTaperedSection(FILE* f, int pid, int mid, const char* name, const std::vector<double>& a,
                          double nsmA, const std::vector<double>& b, double nsmB)
 {
-  Print(f, "PBEAML  %8d%8d        %8s\n        ", pid, mid, name);
+  CardPrint(f, "PBEAML  %8d%8d        %8s\n        ", pid, mid, name);
   int field = 0;
   const auto next = [&]() {
     if (field > 0 && field % 8 == 0) std::fputs("\n        ", f);
@@ -336,7 +336,7 @@ bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     return v;
   };
   if (bar) {
-    Print(f, "PBAR    %8d%8d", pid, mid);
+    CardPrint(f, "PBAR    %8d%8d", pid, mid);
     Reals(f, 0, {end(14, 0), end(16, 0), end(15, 0), end(18, 0), end(11, 0)}, 1);
     const std::vector<double> c = points(0);
     const double k1 = end(19, 0), k2 = end(20, 0), i12 = end(17, 0);
@@ -359,7 +359,7 @@ bool WriteBeamProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid
     vis_NASFwtWriteReal8(f, blanks, i12, 1);
     return true;
   }
-  Print(f, "PBEAM   %8d%8d", pid, mid);
+  CardPrint(f, "PBEAM   %8d%8d", pid, mid);
   Reals(f, 0, {end(14, 0), end(16, 0), end(15, 0), end(17, 0), end(18, 0), end(11, 0)}, 1);
   Reals(f, 1, points(0), 1);
   std::fputs("            YES     1.0 ", f);
@@ -379,14 +379,14 @@ void WriteRodProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, int mid)
   const std::vector<double> dims = PropDoubles(prop, 82);
   if (CardOf(p, pid) == vis_nasfwt::kCardTube && Int(prop, 81, 0) == 5 && dims.size() > 21) {
     const double od = 2.0 * dims[0], od2 = 2.0 * dims[20];
-    Print(f, "PTUBE   %8d%8d", pid, mid);
+    CardPrint(f, "PTUBE   %8d%8d", pid, mid);
     if (od2 != od)
       Reals(f, 0, {od, dims[1], Real(prop, 11, 0, 0.0), od2}, 1);
     else
       Reals(f, 0, {od, dims[1], Real(prop, 11, 0, 0.0)}, 1);
     return;
   }
-  Print(f, "PROD    %8d%8d", pid, mid);
+  CardPrint(f, "PROD    %8d%8d", pid, mid);
   vis_NASFwtWriteReal8(f, 0, Real(prop, 14, 0, 0.0), 0);
   int blanks = 0;
   for (int type : {18, 29}) {
@@ -408,17 +408,17 @@ void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
   // stiffness was on its own card, has no degrees of freedom in it, and still needs the
   // PELAS that holds its stiffness.
   if (card == vis_nasfwt::kCardSpring) {
-    Print(f, "PELAS   %8d", pid);
+    CardPrint(f, "PELAS   %8d", pid);
     Reals(f, 0, {Real(prop, 47, 0, 0.0), Real(prop, 137, 0, 0.0), Real(prop, 65, 0, 0.0)}, 1);
     return;
   }
   if (card == vis_nasfwt::kCardDamper) {
-    Print(f, "PDAMP   %8d", pid);
+    CardPrint(f, "PDAMP   %8d", pid);
     Reals(f, 0, {Real(prop, 48, 0, 0.0)}, 1);
     return;
   }
   if (card == vis_nasfwt::kCardViscous) {
-    Print(f, "PVISC   %8d", pid);
+    CardPrint(f, "PVISC   %8d", pid);
     // (A viscous damper read from another format holds its coefficient as a damper's.)
     Reals(f, 0,
           {Set(prop, 76) ? Real(prop, 76, 0, 0.0) : Real(prop, 48, 0, 0.0), Real(prop, 77, 0, 0.0)},
@@ -437,7 +437,7 @@ void WriteSpringProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid)
       if (x != 0.0) return true;
     return false;
   };
-  Print(f, "PBUSH   %8d   K    ", pid);
+  CardPrint(f, "PBUSH   %8d   K    ", pid);
   Reals(f, 0, six(74, 75), 1);
   const std::vector<double> b = six(76, 77), ge = six(138, 139);
   if ((Set(prop, 76) || Set(prop, 77)) && nonzero(b)) {
@@ -469,7 +469,7 @@ bool WriteLaminate(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
   // reference plane, that is a laminate of no eccentricity.
   const double z0 = Real(prop, 101, 0, 0.0) - 0.5 * total, nsm = Real(prop, 11, 0, 0.0);
   const bool offset = Real(prop, 101, 0, 0.0) != 0.0 && z0 != 0.0;
-  Print(f, "PCOMP   %8d", pid);
+  CardPrint(f, "PCOMP   %8d", pid);
   if (offset) vis_NASFwtWriteReal8(f, 0, z0, nsm == 0.0 ? 1 : 0);
   if (nsm != 0.0) vis_NASFwtWriteReal8(f, offset ? 0 : 1, nsm, 1);
   if (!offset && nsm == 0.0) std::fputc('\n', f);
@@ -498,15 +498,16 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
   if (p->connect) {
     vis_ConnectPartName(p->connect, pid, name);
     name[sizeof name - 1] = '\0';
-    if (name[0]) Print(f, "$HMNAME COMP            %8d\"%s\"\n", pid, CommentName(name).c_str());
+    if (name[0])
+      CardPrint(f, "$HMNAME COMP            %8d\"%s\"\n", pid, CommentName(name).c_str());
   }
   name[0] = '\0';
   vis_EPropGetName(prop, name);
   name[sizeof name - 1] = '\0';
   if (name[0]) {
     const std::string text = CommentName(name);
-    Print(f, "$HMNAME PROP            %8d\"%s\"\n", pid, text.c_str());
-    Print(f, "$*  Property: %s\n", text.c_str());
+    CardPrint(f, "$HMNAME PROP            %8d\"%s\"\n", pid, text.c_str());
+    CardPrint(f, "$*  Property: %s\n", text.c_str());
   }
   // Every structural card names a material that the deck defines: a composite written as a
   // shell its first ply's.
@@ -521,21 +522,21 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
         // The plane-strain cards' property: the thickness the model gives, blank (a unit
         // thickness) where it gives none.
         const double given = Real(prop, 7, 0, 0.0);
-        Print(f, "PPLANE  %8d%8d%8s\n", pid, mid,
-              given > 0.0 ? vis_NASFwtFormatReal8(given, t) : "");
+        CardPrint(f, "PPLANE  %8d%8d%8s\n", pid, mid,
+                  given > 0.0 ? vis_NASFwtFormatReal8(given, t) : "");
       } else if (CardOf(p, pid) == vis_nasfwt::kCardPlaneStress) {
         // A plane-stress element's thickness, made up where the model gives none.
         bool madeUp = false;
         const double thickness = vis_nasfwt::PlaneThickness(prop, &madeUp);
         if (madeUp) pass->thickness.Add(pid);
-        Print(f, "PPLANE  %8d%8d%8s\n", pid, mid, vis_NASFwtFormatReal8(thickness, t));
+        CardPrint(f, "PPLANE  %8d%8d%8s\n", pid, mid, vis_NASFwtFormatReal8(thickness, t));
       } else {
         int cordm = Int(prop, 5, 0);
         if (cordm < 0) cordm = -1;
         if (cordm != 0)
-          Print(f, "PSOLID  %8d%8d%8d\n", pid, mid, cordm);
+          CardPrint(f, "PSOLID  %8d%8d%8d\n", pid, mid, cordm);
         else
-          Print(f, "PSOLID  %8d%8d\n", pid, mid);
+          CardPrint(f, "PSOLID  %8d%8d\n", pid, mid);
       }
       (*use)[mid] = kSolid;
       pass->Name(mid, kNamedStructural);
@@ -544,8 +545,8 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
       if (WriteLaminate(p, f, prop, pid, pass)) break;
       const int mid2 = pass->Deck(Int(prop, 1, mid)), mid3 = pass->Deck(Int(prop, 2, mid)),
                 extra = pass->Deck(Int(prop, 3, 0));
-      Print(f, "PSHELL  %8d%8d%8s%8d", pid, mid,
-            vis_NASFwtFormatReal8(vis_nasfwt::ShellThickness(prop), t), mid2);
+      CardPrint(f, "PSHELL  %8d%8d%8s%8d", pid, mid,
+                vis_NASFwtFormatReal8(vis_nasfwt::ShellThickness(prop), t), mid2);
       vis_NASFwtWriteReal8(f, 0, Real(prop, 10, 0, 1.0), 0);
       vis_NASFwtWriteInt8(f, 0, mid3, 0);
       Reals(f, 0, {Real(prop, 9, 0, 0.8333333333333334), Real(prop, 11, 0, 0.0)}, 1);
@@ -556,7 +557,7 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
       break;
     }
     case 3:
-      Print(f, "PSHELL  %8d%8d%8s", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t));
+      CardPrint(f, "PSHELL  %8d%8d%8s", pid, mid, vis_NASFwtFormatReal8(Real(prop, 7, 0, 0.0), t));
       vis_NASFwtWriteReal8(f, 4, Real(prop, 11, 0, 0.0), 1);
       (*use)[mid] = kMembrane;
       pass->Name(mid, kNamedStructural);
@@ -579,12 +580,12 @@ void WriteProperty(vis_NASFwt* p, FILE* f, vis_EProp* prop, int pid, PropPass* p
       pass->Name(mid, kNamedStructural);
       break;
     case 14:
-      Print(f, "PCONV   %8d%8d%8d%8s\n", pid, mid, 0,
-            vis_NASFwtFormatReal8(Real(prop, 63, 0, 0.0), t));
+      CardPrint(f, "PCONV   %8d%8d%8d%8s\n", pid, mid, 0,
+                vis_NASFwtFormatReal8(Real(prop, 63, 0, 0.0), t));
       pass->Name(mid, kNamedThermal);
       break;
     case 7: {
-      Print(f, "PGAP    %8d", pid);
+      CardPrint(f, "PGAP    %8d", pid);
       std::vector<double> v;
       for (int type = 34; type <= 39; ++type) v.push_back(Real(prop, type, 0, 0.0));
       // MU2 is the kinetic coefficient; a property that gives none keeps the
@@ -645,8 +646,8 @@ int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses, bool 
   name[sizeof name - 1] = '\0';
   if (name[0]) {
     const std::string text = CommentName(name);
-    Print(f, "$HMNAME MAT             %8d\"%s\"\n", mid, text.c_str());
-    Print(f, "$*  Material: %s\n", text.c_str());
+    CardPrint(f, "$HMNAME MAT             %8d\"%s\"\n", mid, text.c_str());
+    CardPrint(f, "$*  Material: %s\n", text.c_str());
   }
   const auto found = uses.find(mid);
   const int use = found == uses.end() ? 0 : found->second;
@@ -663,16 +664,16 @@ int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses, bool 
       modulus->Add(mid);
     }
     if (Has(m, 1) || madeUp) {
-      Print(f, "MAT1*   %16d%16.8E%16s%16.8E\n", mid, madeUp ? 1.0 : Values(m, 1, 1)[0], " ",
-            Values(m, 2, 1)[0]);
-      Print(f, "*       %16.8E%16.8E%16.8E\n", rho, Values(m, 4, 1)[0], tref);
+      CardPrint(f, "MAT1*   %16d%16.8E%16s%16.8E\n", mid, madeUp ? 1.0 : Values(m, 1, 1)[0], " ",
+                Values(m, 2, 1)[0]);
+      CardPrint(f, "*       %16.8E%16.8E%16.8E\n", rho, Values(m, 4, 1)[0], tref);
       written |= kNamedStructural;
     }
     if (Has(m, 19) && kind == 0) {
       const std::string k = Text16(Values(m, 19, 1)[0], false);
       const std::string cp = Text16(Values(m, 20, 1)[0], false), r = Text16(rho, false);
-      Print(f, "MAT4*   %16d%16s%16s%16s\n", mid, k.c_str(), cp.c_str(), r.c_str());
-      if (Has(m, 21)) Print(f, "*       %16s\n", Text16(Values(m, 21, 1)[0], true).c_str());
+      CardPrint(f, "MAT4*   %16d%16s%16s%16s\n", mid, k.c_str(), cp.c_str(), r.c_str());
+      if (Has(m, 21)) CardPrint(f, "*       %16s\n", Text16(Values(m, 21, 1)[0], true).c_str());
       written |= kNamedThermal;
     }
     return written;
@@ -681,9 +682,9 @@ int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses, bool 
     if (use != kShell) return written;
     const std::vector<double> e = Values(m, 7, 3), nu = Values(m, 8, 3), g = Values(m, 9, 3),
                               a = Values(m, 10, 3);
-    Print(f, "MAT8*   %16d%16.8E%16.8E%16.8E\n", mid, e[0], e[1], nu[0]);
-    Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", g[0], g[2], g[1], rho);
-    Print(f, "*       %16.8E%16.8E%16.8E%16s\n", a[0], a[1], tref, " ");
+    CardPrint(f, "MAT8*   %16d%16.8E%16.8E%16.8E\n", mid, e[0], e[1], nu[0]);
+    CardPrint(f, "*       %16.8E%16.8E%16.8E%16.8E\n", g[0], g[2], g[1], rho);
+    CardPrint(f, "*       %16.8E%16.8E%16.8E%16s\n", a[0], a[1], tref, " ");
     return kNamedStructural;
   }
   if (kind != 3) return written;
@@ -696,27 +697,27 @@ int WriteMaterial(FILE* f, vis_MProp* m, int mid, const MaterialUse& uses, bool 
       return g[static_cast<size_t>(j * (j - 1) / 2 + i - 1)];
     };
     if (use == kSolid) {
-      Print(f, "MAT9*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 3));
+      CardPrint(f, "MAT9*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 3));
       const double rows[6][4] = {
           {G(1, 4), G(1, 5), G(1, 6), G(2, 2)}, {G(2, 3), G(2, 4), G(2, 5), G(2, 6)},
           {G(3, 3), G(3, 4), G(3, 5), G(3, 6)}, {G(4, 4), G(4, 5), G(4, 6), G(5, 5)},
           {G(5, 6), G(6, 6), rho, a[0]},        {a[1], a[2], a[3], a[4]}};
       for (const auto& r : rows)
-        Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", r[0], r[1], r[2], r[3]);
-      Print(f, "*       %16.8E%16.8E\n", a[5], tref);
+        CardPrint(f, "*       %16.8E%16.8E%16.8E%16.8E\n", r[0], r[1], r[2], r[3]);
+      CardPrint(f, "*       %16.8E%16.8E\n", a[5], tref);
       written |= kNamedStructural;
     } else if (use == kShell) {
-      Print(f, "MAT2*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 4));
-      Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", G(2, 2), G(2, 4), G(4, 4), rho);
-      Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", a[0], a[1], a[3], tref);
+      CardPrint(f, "MAT2*   %16d%16.8E%16.8E%16.8E\n", mid, G(1, 1), G(1, 2), G(1, 4));
+      CardPrint(f, "*       %16.8E%16.8E%16.8E%16.8E\n", G(2, 2), G(2, 4), G(4, 4), rho);
+      CardPrint(f, "*       %16.8E%16.8E%16.8E%16.8E\n", a[0], a[1], a[3], tref);
       written |= kNamedStructural;
     }
   }
   if (Has(m, 26)) {
     const std::vector<double> k = Values(m, 26, 6);
-    Print(f, "MAT5*   %16d%16.8E%16.8E%16.8E\n", mid, k[0], k[1], k[3]);
-    Print(f, "*       %16.8E%16.8E%16.8E%16.8E\n", k[2], k[4], k[5], Values(m, 20, 1)[0]);
-    Print(f, "*       %16.8E\n", rho);
+    CardPrint(f, "MAT5*   %16d%16.8E%16.8E%16.8E\n", mid, k[0], k[1], k[3]);
+    CardPrint(f, "*       %16.8E%16.8E%16.8E%16.8E\n", k[2], k[4], k[5], Values(m, 20, 1)[0]);
+    CardPrint(f, "*       %16.8E\n", rho);
     written |= kNamedThermal;
   }
   return written;

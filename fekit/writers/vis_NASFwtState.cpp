@@ -18,7 +18,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 
-using vis_fwt::Print;
+using vis_nasfwt::CardPrint;
 
 namespace {
 
@@ -96,8 +96,8 @@ void vis_NASFwtWriteState(vis_NASFwt* p, vis_RProp* rprop, vis_State* state, con
     int comps = 0;
     vdm_DatasetDataTypeNumValues(datatype, &comps);
     const std::string label = vis_fwt::LineText(Label(rprop).c_str(), 0, nullptr);
-    if (comps == 1) Print(f, "$          Node scalar, %s\n", label.c_str());
-    if (comps == 3) Print(f, "$          Node vector, %s\n", label.c_str());
+    if (comps == 1) CardPrint(f, "$          Node scalar, %s\n", label.c_str());
+    if (comps == 3) CardPrint(f, "$          Node vector, %s\n", label.c_str());
     for (int i = 1; (comps == 1 || comps == 3) && i <= nument; ++i) {
       int stat = 0;
       vis_StateDataStat(state, 1, &i, &stat);
@@ -107,10 +107,10 @@ void vis_NASFwtWriteState(vis_NASFwt* p, vis_RProp* rprop, vis_State* state, con
       int id = 0;
       vis_GridFunNodeIds(p->gridfun, p->nodeflag, 1, &i, &id);
       if (comps == 1) {
-        Print(f, "TEMP*   %16d%16d", set, id);
+        CardPrint(f, "TEMP*   %16d%16d", set, id);
         vis_NASFwtWriteReal16(f, 0, v[0], 1);
       } else {
-        Print(f, "FORCE*  %16d%16d%16d%16f\n", set, id, 0, 1.0);
+        CardPrint(f, "FORCE*  %16d%16d%16d%16f\n", set, id, 0, 1.0);
         std::fputs("*       ", f);
         vis_NASFwtWriteReals16(f, 0, 3, v, 1);
       }

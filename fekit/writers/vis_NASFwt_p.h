@@ -87,6 +87,26 @@ void EachInTable(vsy_HashTable* table, Visit visit)
 /* The text of a real in a small (8) or large (16) field, before padding. */
 void RealText(double value, int width, char* text);
 
+/* vis_fwt::Print for the deck's cards: the same text, and, while a WideFields is open for
+   the file, where an integer of an eight-column conversion ("%8d") takes more than its
+   eight columns noted, for WideFields::Finish. */
+int CardPrint(FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/* Ids of more than eight digits, which no small field holds: while one is open for a file
+   (one a thread), CardPrint and the small-field writers note where each such integer stands;
+   Finish then writes every line that holds one in the large form (the card's name marked
+   with '*', its fields in two lines of four of sixteen columns), every other line as it
+   is. The file must be open for reading too; false when it cannot be read back or
+   written. */
+class WideFields {
+ public:
+  explicit WideFields(FILE* file);
+  ~WideFields();
+  WideFields(const WideFields&) = delete;
+  WideFields& operator=(const WideFields&) = delete;
+  bool Finish();
+};
+
 }  // namespace vis_nasfwt
 
 struct vis_EProp;

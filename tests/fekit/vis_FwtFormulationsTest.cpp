@@ -184,6 +184,62 @@ constexpr const char* kNineDigitMaterials =
     "MAT1,1,3.E4,,.3\n"
     "ENDDATA\n";
 
+// The square and its neighbour, with a grid, an element and a property of nine
+// digits: no small field holds them.
+constexpr const char* kNineDigitIds =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,123456789,,0.,1.,0.\n"
+    "GRID,5,,2.,0.,0.\nGRID,6,,2.,1.,0.\n"
+    "CQUAD4,1,1,1,2,3,123456789\n"
+    "CQUAD4,234567891,222222222,2,5,6,3\n"
+    "PSHELL,1,99999999,.1,99999999\n"
+    "PSHELL,222222222,99999999,.25,99999999\n"
+    "MAT1,99999999,2.1E5,,.3\n"
+    "ENDDATA\n";
+
+// The mesh of a model as text: every node's id and coordinates, every element's id,
+// property, nodes' ids and its property's thickness and material.
+std::string FmMesh(vis_Model* model)
+{
+  vis_Connect* c = nullptr;
+  vis_ModelGetObject(model, 2080, reinterpret_cast<void**>(&c));
+  if (!c) return "no mesh";
+  std::string out;
+  int nodes = 0, elems = 0;
+  vis_ConnectNumber(c, 1, &nodes);
+  vis_ConnectNumber(c, 4, &elems);
+  for (int i = 1; i <= nodes; ++i) {
+    int id = 0;
+    double x[3] = {};
+    vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+    vis_ConnectCoordsdv(c, 1, &i, x);
+    out += "node " + std::to_string(id) + " " + std::to_string(x[0]) + " " + std::to_string(x[1]) +
+           " " + std::to_string(x[2]) + "\n";
+  }
+  vsy_HashTable* props = nullptr;
+  vis_ModelGetHashTable(model, 2300, &props);
+  for (int e = 1; e <= elems; ++e) {
+    int id = 0, pid = 0, n = 0, ix[8] = {};
+    vis_ConnectElemAssoc(c, 10, 1, &e, &id);
+    vis_ConnectElemAssoc(c, 2, 1, &e, &pid);
+    vis_ConnectElemNode(c, e, &n, ix);
+    out += "element " + std::to_string(id) + " property " + std::to_string(pid) + " nodes";
+    for (int k = 0; k < n && k < 8; ++k) {
+      int nid = 0;
+      vis_ConnectNodeAssoc(c, 10, 1, &ix[k], &nid);
+      out += " " + std::to_string(nid);
+    }
+    const std::vector<double> t = FmPropValues(model, pid, 7);
+    void* data = nullptr;
+    if (props) vsy_HashTableLookup(props, pid, &data);
+    int mid = 0;
+    if (data) vis_EPropValueInteger(static_cast<vis_EProp*>(data), 0, &mid);
+    out += " thickness " + (t.empty() ? std::string("none") : std::to_string(t[0])) + " material " +
+           std::to_string(mid) + "\n";
+  }
+  return out;
+}
+
 // The section values of properties 1 and 2 (dimensions of both ends, area, inertias, torsion
 // constant) that differ between two models, and those of end B that differ from the tapered
 // beams' deck (the tube's outer radius 0.4 and wall 0.005, the beam's area 2).
@@ -447,6 +503,18 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
          EXPECT_NE(w.text.find("\nMAT1*                  3 7.00000000E+004"), std::string::npos);
          EXPECT_NE(w.text.find("\nMAT1*                  1 3.00000000E+004"), std::string::npos);
          EXPECT_EQ(FmCount(w.notices, "material id(s) of more than eight digits"), 2);
+       }},
+      // Grid, element and property ids of nine digits are written in the large form, read
+      // back the same with every value.
+      {"nine-digit grid, element and property ids",
+       ModelFormat::kNastran,
+       "bdf",
+       kNineDigitIds,
+       {kNas},
+       [](const FmWritten& w) {
+         EXPECT_NE(w.text.find("\nCQUAD4* "), std::string::npos) << w.text;
+         EXPECT_NE(w.text.find("\nPSHELL*        222222222"), std::string::npos) << w.text;
+         EXPECT_EQ(FmMesh(w.back->model), FmMesh(w.source)) << w.text;
        }},
   };
   TempDir dir;
