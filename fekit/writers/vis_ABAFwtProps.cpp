@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vdm/vdm_NASLib.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_ElemSys.h"
@@ -612,9 +613,16 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
         if (!cr.empty() && cr[0] != 0.0) rotational.Add(AbaElemIdOf(p, e));
         continue;
       }
-      // A spring or dashpot acts between two degrees of freedom: without both it has
-      // no definition in the deck.
-      if (!AbaPropSet(eprop, 49) || !AbaPropSet(eprop, 50)) continue;
+      // A spring or dashpot acts between two degrees of freedom, or (SPRING1, DASHPOT1, of
+      // a point's one node) from one to ground: without them it has no definition in the
+      // deck.
+      int shape = -1, maxi = 0, maxj = 0, maxk = 0;
+      if (p->connect) vis_ConnectTopology(p->connect, e, &shape, &maxi, &maxj, &maxk);
+      const bool grounded = shape == 0;
+      const int dof1 = AbaPropInt(eprop, 49, 0), dof2 = AbaPropInt(eprop, 50, 0);
+      if (grounded ? !AbaPropSet(eprop, 49) && !AbaPropSet(eprop, 50)
+                   : !AbaPropSet(eprop, 49) || !AbaPropSet(eprop, 50))
+        continue;
       if (!sets.insert(name).second) continue;
       const bool damper = card == vis_nasfwt::kCardDamper;
       if (csys < 0 && !AbaOrientNamed(p, csys)) unoriented.Add(AbaElemIdOf(p, e));
@@ -624,7 +632,11 @@ void AbaWriteSpringsMasses(vis_ABAFwt* p, FILE* f, std::set<std::string>* orient
         Print(f, ", ORIENTATION=%s\n", orient.c_str());
       else
         std::fputc('\n', f);
-      Print(f, "%d,%d\n", AbaPropInt(eprop, 49, 0), AbaPropInt(eprop, 50, 0));
+      // The data line of a grounded one gives its node's degree of freedom alone.
+      if (grounded)
+        Print(f, "%d\n", dof1 != 0 ? dof1 : dof2);
+      else
+        Print(f, "%d,%d\n", dof1, dof2);
       vis_ABAFwtWriteValue(f, 0, AbaPropReal(eprop, damper ? 48 : 47, 0.0), 2);
       vis_ABAFwtWriteOrient(p, f, csys, orient, orients);
     } else if (pkind == 13) {
