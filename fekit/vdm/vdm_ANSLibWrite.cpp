@@ -419,6 +419,9 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   vis_fwt::Said hybrid(
       "element(s) of a hybrid formulation written in the displacement formulation, their "
       "element type having no mixed form");
+  // Reduced integration and incompatible modes are key options of their own per type, which
+  // the file's types do not carry: said.
+  vis_fwt::FormulationLost formulations;
   for (int e = 1; e <= ne; ++e) {
     const AnsElemType t = AnsChooseType(cn, e);
     int id = e;
@@ -428,6 +431,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
       continue;
     }
     if (t.mixedLost) hybrid.Add(id);
+    formulations.Add(cn, e, id);
     // The key options tell the reader the kind (plane stress or strain, axisymmetric, a
     // membrane): elements that differ in them have types of their own.
     char key[160];
@@ -447,6 +451,7 @@ void AnsWriteModel(vdm_ANSLib* lib, AnsWriteStep& io, vis_Connect* cn)
   }
   untyped.Report("vdm_ANSLibWriteModel");
   hybrid.Report("vdm_ANSLibWriteModel");
+  formulations.Report("vdm_ANSLibWriteModel");
   const int nw = int(w->written.size());
   // A file of no element is one the reader refuses: nothing is written. A refusal, not a
   // failed write: the close says why the model was refused.

@@ -495,6 +495,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   vis_fwt::LeftOut left("of a kind the file has no entry for");
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   vis_fwt::HybridLost hybrid;
+  vis_fwt::FormulationLost formulations;
   // The file's plane elements are shells: a plane-strain or plane-stress element written as
   // one takes bending stiffness it does not have, which is said.
   vis_fwt::Said planes(
@@ -506,6 +507,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
     if (ElemEntry(lib, model, c, e, nodes, key, w, &n, &supplied, false, &made)) {
       if (made) madeAxes.Add(w[0]);
       if (vis_fwt::Hybrid(c, e)) hybrid.Add(w[0]);
+      formulations.Add(c, e, w[0]);
       if (PlaneElement(c, e)) planes.Add(w[0]);
       run.Entry(key, n, w);
       continue;
@@ -519,6 +521,7 @@ void WriteGEOM2S(vdm_NASLib* lib, vis_Model* model, const Supplied& supplied)
   ModelBlockEnd(io);
   left.Report("vdm_NASLibWriteModel");
   hybrid.Report("vdm_NASLibWriteModel");
+  formulations.Report("vdm_NASLibWriteModel");
   planes.Report("vdm_NASLibWriteModel");
   madeAxes.Report("vdm_NASLibWriteModel");
 }

@@ -162,6 +162,7 @@ struct ElemPass {
   vis_fwt::Said hybrid{
       "element(s) of a hybrid formulation written in the displacement formulation, their "
       "element type having no mixed form"};
+  vis_fwt::FormulationLost formulations{};
   vis_fwt::Neutral madeAxes{vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason};
   vis_fwt::Said anglesLeftOut{
       "shell material angle(s) left out, the deck writing no element system for them "
@@ -311,6 +312,9 @@ void WriteTypes(ElemPass& w)
       continue;
     }
     if (mixedLost) w.hybrid.Add(vis_ansfwt::ElemId(p, e));
+    // Reduced integration and incompatible modes are key options of their own per type,
+    // which the deck does not write: said.
+    if (w.physics == 1) w.formulations.Add(c, e, vis_ansfwt::ElemId(p, e));
     if (std::strcmp(name, previous) != 0) {
       vis_ANSElemTypeFind(name, &type);
       std::strcpy(previous, name);
@@ -897,6 +901,7 @@ void vis_ANSFwtWriteElems(vis_ANSFwt* p, FILE* f, int physics)
                                     &w.scalarMasses, &w.crowded, &w.grounded, &w.polygons})
     l->Report("vis_ANSFwtWriteModel");
   w.hybrid.Report("vis_ANSFwtWriteModel");
+  w.formulations.Report("vis_ANSFwtWriteModel");
   WriteReals(w);
   w.madeThickness.Report("vis_ANSFwtWriteModel");
   w.strainThickness.Report("vis_ANSFwtWriteModel");

@@ -409,6 +409,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       "the deck writer having a quadratic card for ten-node tetrahedra alone");
   vis_fwt::LeftOut* const leftOut[] = {nullptr, &polygons, &noCard, &offPlane, &rigid, nullptr};
   vis_fwt::HybridLost hybrid;
+  vis_fwt::FormulationLost formulations;
   const char* current = nullptr;
   int numelems = 0, numnodes = 0;
   vis_ConnectNumber(p->connect, 4, &numelems);
@@ -436,6 +437,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
       if (vis_fwt::MassMatrixBeyond(mprop, false)) massTerms.Add(eid);
     }
     if (vis_fwt::Hybrid(p->connect, e)) hybrid.Add(eid);
+    formulations.Add(p->connect, e, eid);
     int shape = 0, given = 0, maxi = 0, maxj = 0, maxk = 0;
     vis_ConnectTopology(p->connect, e, &shape, &given, &maxj, &maxk);
     maxi = given;
@@ -540,6 +542,7 @@ void WriteElements(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts)
     l->Report(kEntry);
   byCorners.Report(kEntry);
   hybrid.Report(kEntry);
+  formulations.Report(kEntry);
   massTerms.Report(kEntry);
   madeAxes.Report(kEntry);
 }
@@ -586,6 +589,9 @@ struct SectionNotices {
                          "gives none"};
   vis_fwt::Neutral thickness{"shell section(s)",
                              "a thickness of 1.0 where the property gives none"};
+  // The beam section is uniform: a property that gives end B another section is written as
+  // end A's.
+  vis_fwt::TaperLost tapers;
 };
 
 void WriteSection(FILE* f, vis_EProp* eprop, int secid, int form, SectionNotices* notices)
@@ -689,13 +695,17 @@ void WriteParts(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts, Materials* m
     // kind has a section.
     if (own.empty() && FormOfKind(eclass) != kNoForm)
       own.push_back({key, key, FormOfKind(eclass), 0});
+    bool line = false;
     for (const Parts::Part& part : own) {
       // A laminate's part is of its plies' material, as a shell of it.
       WritePart(f, heading, part.id, mats->Of(vis_nasfwt::GivenMaterial(eprop)));
       WriteSection(f, eprop, part.id, part.form, &notices);
       if (part.form == kShell && !vis_nasfwt::LaminatePlies(eprop, mprops).empty())
         oneLayer.Add(part.id);
+      line = line || part.form == kBeam || part.form == kTruss;
     }
+    // (Counted once per property, however many parts it gives.)
+    if (line && vis_fwt::Tapered(eprop)) notices.tapers.Add(key);
   });
   vis_fwt::Neutral madeUp("part(s)", "for elements the model gives no property");
   for (const Parts::Part& part : parts->list) {
@@ -720,6 +730,7 @@ void WriteParts(vis_D3DFwt* p, vsy_HashTable* mprops, Parts* parts, Materials* m
   oneLayer.Report(kEntry);
   notices.beams.Report(kEntry);
   notices.thickness.Report(kEntry);
+  notices.tapers.Report(kEntry);
 }
 
 void WriteElastic(FILE* f, int mid, const double v[3])

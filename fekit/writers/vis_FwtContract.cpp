@@ -209,6 +209,33 @@ bool Tapered(vis_EProp* prop)
   return false;
 }
 
+namespace {
+
+// The letters after the node count of a continuum element's type name, as the readers keep
+// it in associations 31 and 32, where the name is one of the continuum families' ("R" of
+// "CPS4R", "RH" of "C3D8RH"): they name the variants (R reduced integration, I incompatible
+// modes, M modified, H hybrid, T coupled temperature). "" for a name of no such family; the
+// plane-stress family where planeStress.
+std::string ContinuumVariants(vis_Connect* connect, int index, bool planeStress)
+{
+  const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
+  char name[9] = {};
+  std::memcpy(name, word, 8);
+  for (const char* stem : {"C3D", "CPE", "CPS", "CAX", "CGAX", "CPEG"}) {
+    const size_t n = std::strlen(stem);
+    if (!planeStress && stem[2] == 'S') continue;
+    if (std::strncmp(name, stem, n) != 0 || name[n] < '0' || name[n] > '9') continue;
+    size_t k = n;
+    while (k < 8 && name[k] >= '0' && name[k] <= '9') ++k;
+    std::string letters;
+    for (; k < 8 && name[k] >= 'A' && name[k] <= 'Z'; ++k) letters.push_back(name[k]);
+    return letters;
+  }
+  return "";
+}
+
+}  // namespace
+
 bool Hybrid(vis_Connect* connect, int index)
 {
   if (!connect) return false;
@@ -232,21 +259,18 @@ bool Hybrid(vis_Connect* connect, int index)
   // A reader whose format names the form apart from the type (the ANSYS mixed form) marks it
   // as the element's technology 8.
   if (ElemAssoc(connect, 11, index) == 8) return true;
-  const int word[2] = {ElemAssoc(connect, 31, index), ElemAssoc(connect, 32, index)};
-  char name[9] = {};
-  std::memcpy(name, word, 8);
-  // The continuum families that have hybrid members; the letters after the node count name
-  // the variants (R reduced integration, M modified, H hybrid, T coupled temperature).
-  for (const char* stem : {"C3D", "CPE", "CAX", "CGAX", "CPEG"}) {
-    const size_t n = std::strlen(stem);
-    if (std::strncmp(name, stem, n) != 0 || name[n] < '0' || name[n] > '9') continue;
-    size_t k = n;
-    while (k < 8 && name[k] >= '0' && name[k] <= '9') ++k;
-    for (; k < 8 && name[k] >= 'A' && name[k] <= 'Z'; ++k)
-      if (name[k] == 'H') return true;
-    return false;
-  }
-  return false;
+  // (Plane stress has no hybrid members.)
+  return ContinuumVariants(connect, index, false).find('H') != std::string::npos;
+}
+
+int Formulation(vis_Connect* connect, int index)
+{
+  if (!connect || ElemAssoc(connect, 0, index) != 1) return 0;
+  const std::string letters = ContinuumVariants(connect, index, true);
+  int form = 0;
+  if (letters.find('R') != std::string::npos || ElemAssoc(connect, 11, index) == 2) form |= 1;
+  if (letters.find('I') != std::string::npos) form |= 2;
+  return form;
 }
 
 void* Lookup(vsy_HashTable* table, int key)

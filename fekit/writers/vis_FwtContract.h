@@ -319,6 +319,40 @@ struct HybridLost : Said {
   {}
 };
 
+/* The formulations beside the hybrid one element index of the connectivity was read with,
+   as bits: 1 reduced integration, 2 incompatible modes. A continuum element (feature kind 1)
+   whose type name (associations 31 and 32) is one of the Abaqus deck's continuum families,
+   the letters after its node count holding an R ("CPS4R", "C3D8RH", "C3D20R") or an I
+   ("CPS4I", "C3D8I"), or whose technology (association 11) is 2, reduced integration; 0 for
+   any other element (a shell's or beam's letters name formulations of their own kinds). */
+int Formulation(vis_Connect* connect, int index);
+
+/* The elements of reduced integration or incompatible modes (Formulation) a writer writes in
+   its file's standard formulation of their kind, its file having no such form or the writer
+   no key option for it: counted per formulation during the pass and reported once at its
+   end, with code 0, as "%d element(s) written in the file's standard formulation of their
+   kind, their reduced integration left out: first id= %d" and the same of "their
+   incompatible modes". */
+struct FormulationLost {
+  Said reduced{
+      "element(s) written in the file's standard formulation of their kind, their reduced "
+      "integration left out"};
+  Said incompatible{
+      "element(s) written in the file's standard formulation of their kind, their "
+      "incompatible modes left out"};
+  void Add(vis_Connect* connect, int index, int id)
+  {
+    const int form = Formulation(connect, index);
+    if (form & 1) reduced.Add(id);
+    if (form & 2) incompatible.Add(id);
+  }
+  void Report(const char* entry) const
+  {
+    reduced.Report(entry);
+    incompatible.Report(entry);
+  }
+};
+
 /* The cards a writer adds with neutral values so that the file names nothing
    it does not define (a property for elements the model gives none, a
    material a property names that the model does not hold): counted and

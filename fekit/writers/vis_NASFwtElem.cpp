@@ -445,6 +445,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   vis_fwt::AbsentMidsides byCorners;
   p->bycorners = &byCorners;
   vis_fwt::HybridLost hybrid;
+  vis_fwt::FormulationLost formulations;
   vis_fwt::Neutral madeAxes(vis_nasfwt::kMadeUpBeamAxisCards, vis_nasfwt::kMadeUpBeamAxisReason);
   p->madeaxes = &madeAxes;
   for (int index = 1; index <= count; ++index) {
@@ -486,10 +487,12 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
     if (e.maxi == 3) vis_NASFwtExpandElemNodes(p, e.shape, e.maxi, e.maxj, e.maxk, e.nodes);
     switch (e.feature) {
       case 1:
-        if (!WriteContinuum(p, f, e))
+        if (!WriteContinuum(p, f, e)) {
           noCard.Add(e.id);
-        else if (vis_fwt::Hybrid(c, index))
-          hybrid.Add(e.id);
+          break;
+        }
+        if (vis_fwt::Hybrid(c, index)) hybrid.Add(e.id);
+        formulations.Add(c, index, e.id);
         break;
       case 2:
       case 3:
@@ -517,6 +520,7 @@ void vis_NASFwtWriteElems(vis_NASFwt* p, FILE* f)
   noAmbient.Report("vis_NASFwtWriteModel");
   byCorners.Report("vis_NASFwtWriteModel");
   hybrid.Report("vis_NASFwtWriteModel");
+  formulations.Report("vis_NASFwtWriteModel");
   madeAxes.Report("vis_NASFwtWriteModel");
   p->noambient = nullptr;
   p->bycorners = nullptr;

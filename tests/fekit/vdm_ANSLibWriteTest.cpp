@@ -676,7 +676,14 @@ TEST(AnsLibWrite, RepeatedNumbersAreGivenAnewAndTheFileReopens)
   std::vector<int> sixteen;
   for (int n = 1; n <= 16; ++n) sixteen.push_back(n);
   const Case cases[] = {
-      {"two parts numbered alike", parts.model, {nodeNotice, elemNotice(1)}, sixteen, {1, 2}},
+      // (The parts' bricks of reduced integration are written in the type's own, said.)
+      {"two parts numbered alike",
+       parts.model,
+       {"2 element(s) written in the file's standard formulation of their kind, their reduced "
+        "integration left out: first id= 1",
+        nodeNotice, elemNotice(1)},
+       sixteen,
+       {1, 2}},
       {"elements numbered alike", elemsTwice.model, {elemNotice(5)}, distinct, {5, 6}},
       {"nodes numbered alike", nodesTwice.model, {nodeNotice}, sixteen, {7, 9}},
   };

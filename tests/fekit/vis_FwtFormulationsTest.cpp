@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DynaDeckCrossRef.h"
 #include "ElemLookupSupport.h"
 #include "KitTestSupport.h"
 #include "ModelFileSupport.h"
@@ -263,14 +264,15 @@ std::string FmBeamSectionFaults(vis_Model* a, vis_Model* b)
 }
 
 struct FmStep {
-  int type;  // writer: 18 NASTRAN, 13 Abaqus, 22 ANSYS, 14 universal, 10 OUTPUT2
+  int type;  // writer: 18 NASTRAN, 13 Abaqus, 22 ANSYS, 14 universal, 10 OUTPUT2, 25 keyword
   ModelFormat format;
   const char* ext;
 };
 
+// (The kit reads no keyword deck: it ends a chain, checked by its strict parse alone.)
 constexpr FmStep kNas{18, ModelFormat::kNastran, "bdf"}, kAba{13, ModelFormat::kAbaqus, "inp"},
     kAns{22, ModelFormat::kAnsys, "cdb"}, kUnv{14, ModelFormat::kUniversal, "unv"},
-    kOp2{10, ModelFormat::kOutput2, "op2"};
+    kOp2{10, ModelFormat::kOutput2, "op2"}, kKey{25, ModelFormat::kNastran, "k"};
 
 // What a chain's last write gives the check: its notices, its text, its strict check's
 // findings and the model read back from it.
@@ -280,6 +282,20 @@ struct FmWritten {
   std::string text, strict;
   std::unique_ptr<ModelFile> back;
 };
+
+// The formulations' elements of reduced integration (1 and 4) and incompatible modes (2) a
+// writer of no such form writes in its own: each counted under its formulation.
+void FmFormulationsCounted(const FmWritten& w)
+{
+  const std::string standard =
+      " element(s) written in the file's standard formulation of their kind, their ";
+  int said = 0;
+  for (const std::string& s : w.notices) {
+    said += s == "2" + standard + "reduced integration left out: first id= 1";
+    said += s == "1" + standard + "incompatible modes left out: first id= 2";
+  }
+  EXPECT_EQ(said, 2) << ::testing::PrintToString(w.notices);
+}
 
 struct FmCase {
   const char* name;
@@ -392,6 +408,32 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
                            "mixed form"),
                    1);
        }},
+      // Reduced integration and incompatible modes: the decks and the export of none (or of
+      // no key option the ANSYS deck writes for them) count each under its formulation.
+      {"reduced and incompatible deck",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kNas},
+       FmFormulationsCounted},
+      {"reduced and incompatible export",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kOp2},
+       FmFormulationsCounted},
+      {"reduced and incompatible ansys",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kAns},
+       FmFormulationsCounted},
+      {"reduced and incompatible keyword",
+       ModelFormat::kAbaqus,
+       "inp",
+       kFormulations,
+       {kKey},
+       FmFormulationsCounted},
       // The export has no plane entry: its shells are counted.
       {"plane export",
        ModelFormat::kAbaqus,
@@ -463,6 +505,15 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
        kTaperedBeams,
        {kAns},
        [](const FmWritten& w) { EXPECT_EQ(FmCount(w.notices, "beam taper(s) left out"), 2); }},
+      {"taper keyword",
+       ModelFormat::kNastran,
+       "bdf",
+       kTaperedBeams,
+       {kKey},
+       [](const FmWritten& w) {
+         EXPECT_EQ(FmCount(w.notices, "beam taper(s) left out"), 2);
+         EXPECT_NE(w.text.find("*SECTION_BEAM"), std::string::npos) << w.text;
+       }},
       // Each gap keeps its system or its vector through the export.
       {"gaps export",
        ModelFormat::kNastran,
@@ -532,9 +583,15 @@ TEST(FwtFormulations, ElementsKeepTheirCardFormulationAndValuesOrAreCounted)
       const std::string out = dir.File("out" + std::to_string(step++) + "." + s.ext);
       w.notices.clear();
       ASSERT_EQ(kittest::WriteModelAs(from->model, s.type, out, &w.notices), 0) << s.type;
-      w.strict = s.type == 14 ? "" : kittest::StrictFaults(s.type, out);
-      EXPECT_EQ(w.strict, "") << s.type;
       w.text = s.type == 10 ? "" : TempDir::Read(out);
+      w.strict = s.type == 14   ? ""
+                 : s.type == 25 ? kittest::DynaParse(w.text).Faults()
+                                : kittest::StrictFaults(s.type, out);
+      EXPECT_EQ(w.strict, "") << s.type;
+      if (s.type == 25) {
+        from = nullptr;
+        break;
+      }
       w.back = std::make_unique<ModelFile>(s.format, out);
       ASSERT_EQ(w.back->code, 0) << w.text;
       from = std::move(w.back);
