@@ -1633,6 +1633,12 @@ void NasReadBulk(vdm_NASFil* p, bool mayjoin)
         "vdm_NASFilOpen", SYS_ERROR_NONE,
         ("Text beyond column " + std::to_string(column) + " passed over" + NasReadAt(s, line, path))
             .c_str());
+  char cont[VDM_NASFILIO_FIELD], entries[VDM_NASFILIO_LINE];
+  if (const int line = vdm_NASFilioOverLine(p->reader, cont, entries, path))
+    vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE,
+                    ("Free-field entries after the continuation field \"" + std::string(cont) +
+                     "\" passed over, " + entries + NasReadAt(s, line, path))
+                        .c_str());
   if (s.supers)
     vsy_ErrorReport("vdm_NASFilOpen", SYS_ERROR_NONE,
                     ("Part superelement sections read as parts of the one model, " + s.supername +

@@ -127,6 +127,12 @@ struct vdm_NASFilio {
   // (its number in its file, 0 for none), the last column taken, and its file's name.
   int longline, longcolumn;
   char longpath[kNasFilioPath];
+  // The first free-field line read since the open with entries after its continuation
+  // field, which no field takes (its number in its file, 0 for none), those entries and the
+  // continuation field as the line gives them, and the line's file.
+  int overline;
+  char overentries[VDM_NASFILIO_LINE], overcont[kNasFilioRaw];
+  char overpath[kNasFilioPath];
   // The continuation markers of the deck that a sorted deck never shows: made when the
   // first is met (NasFilioMarkers).
   struct NasFilioMarkers* markers;
@@ -343,6 +349,17 @@ void NasFilioPlaceOf(const NasFilioEntry* e, vdm_NASFilioPlace* place)
   p->longline = p->top->linecount;
   p->longcolumn = column;
   NasFilioCopy(p->longpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
+}
+
+// The current free-field line of the file on top of the stack has entries after its
+// continuation field, from `rest` on: the first such line is noted with them.
+[[gnu::noinline]] void NasFilioNoteOver(vdm_NASFilio* p, const char* cont, const char* rest)
+{
+  if (p->overline || !p->top) return;
+  p->overline = p->top->linecount;
+  NasFilioCopy(p->overcont, kNasFilioRaw, cont, kNasFilioRaw - 1);
+  NasFilioCopy(p->overentries, VDM_NASFILIO_LINE, rest, VDM_NASFILIO_LINE - 1);
+  NasFilioCopy(p->overpath, kNasFilioPath, p->top->path, kNasFilioPath - 1);
 }
 
 // The text of a place, the key of `chains`.
@@ -765,6 +782,9 @@ void NasFilioSplitFree(vdm_NASFilio* p)
     if (!NasFilioNextToken(p->line, &cursor, entry, &len, &plain)) break;
     if (pos == 10) {
       NasFilioCopy(p->contfield, kNasFilioRaw, entry, 8);
+      // The tenth entry is the line's continuation field; entries after it are no field
+      // of the card, and are named rather than lost unsaid.
+      if (p->line[cursor]) NasFilioNoteOver(p, entry, p->line + cursor);
       break;
     }
     // whole entries: a copy of a known size costs no call
@@ -1085,6 +1105,7 @@ void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
   if (p->depth == 0) {
     p->longline = 0;
     p->longpath[0] = '\0';
+    p->overline = 0;
     delete p->markers;
     p->markers = nullptr;
   }
@@ -1649,6 +1670,14 @@ int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path)
   *column = p->longcolumn;
   NasFilioCopy(path, kNasFilioPath, p->longpath, kNasFilioPath - 1);
   return p->longline;
+}
+
+int vdm_NASFilioOverLine(vdm_NASFilio* p, char* cont, char* entries, char* path)
+{
+  NasFilioCopy(cont, VDM_NASFILIO_FIELD, p->overcont, kNasFilioRaw - 1);
+  NasFilioCopy(entries, VDM_NASFILIO_LINE, p->overentries, VDM_NASFILIO_LINE - 1);
+  NasFilioCopy(path, kNasFilioPath, p->overpath, kNasFilioPath - 1);
+  return p->overline;
 }
 
 int vdm_NASFilioJoinStrays(vdm_NASFilio* p)

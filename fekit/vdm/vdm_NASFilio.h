@@ -160,6 +160,12 @@ int vdm_NASFilioSawEndData(vdm_NASFilio* p);
  * its number in its file (0 for none), the last column taken into column and the name its
  * file was opened by into path (1024 bytes). */
 int vdm_NASFilioLongLine(vdm_NASFilio* p, int* column, char* path);
+/* The first free-field line read since the main file's open with entries after its tenth
+ * entry, the continuation field, which no field of its card takes: its number in its file
+ * (0 for none), its continuation field into cont
+ * (VDM_NASFILIO_FIELD bytes), its text from the first entry after it on into entries
+ * (VDM_NASFILIO_LINE bytes) and the name its file was opened by into path (1024 bytes). */
+int vdm_NASFilioOverLine(vdm_NASFilio* p, char* cont, char* entries, char* path);
 /* A continuation line that went on the card before it by its position, under a marker that
  * another card of the deck ends with and no line after that card continued: the deck is
  * out of order there (JoinStrays reads such lines into their cards); after JoinStrays, such

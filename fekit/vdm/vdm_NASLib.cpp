@@ -71,6 +71,7 @@ void NASLibFreeModel(vdm_NASLib* lib)
   lib->skippedrecords = 0;
   lib->repeatedelems = lib->repeatedelemid = 0;
   lib->repeatedblock[0] = 0;
+  lib->unreadtables.clear();
 }
 
 // Ends the locator of every dataset of the library's own directory and

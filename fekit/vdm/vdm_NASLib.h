@@ -148,6 +148,9 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int repeatedelems = 0;
   int repeatedelemid = 0;
   char repeatedblock[9] = {};
+  /* The result tables of kinds no scanner reads that the scan passed over, each once, with
+   * what they hold: named in a warning when the scan ends. */
+  std::vector<std::string> unreadtables;
   /* Scan state. */
   char blockname[VDM_NASLIB_TEXT] = {};
   int64_t firstresult = -1; /* first result block of pass 1 */

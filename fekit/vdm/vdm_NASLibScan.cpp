@@ -37,6 +37,7 @@ enum NASFamily : unsigned char {
   kFamModal,    // modal matrices
   kFamEigen,    // eigenvalue tables
   kFamContrib,  // contribution, acoustic power, buckling
+  kFamUnread,   // result tables no scanner reads: named at the end of the scan
 };
 
 // One row per group of data block names. prefix 0 compares the whole
@@ -117,6 +118,14 @@ constexpr NASBlockRow kBlockTable[] = {
   {"CLAMA LAMA LAMAS LAMAF", 0, kFamEigen, 0, 0, 0, 0},
   {"OUGMC1 OQGMC1 OUGMC2 OQGMC2 OUGPC1 OUGPCX1 OUGRC1 OUGGC1 OUGRCX1 OUGPC2 OUGRC2 OUGGC2 "
    "OACPWR2 OBCKL", 0, kFamContrib, 0, 0, 0, 0},
+  // (scankind: the entry of kUnreadKinds that says what they hold)
+  {"OUGPK1", 0, kFamUnread, 0, 0, 0, 0},
+  {"OEFPK1", 0, kFamUnread, 1, 0, 0, 0},
+};
+// What the result tables of kFamUnread hold, by their row's scankind.
+constexpr const char* kUnreadKinds[] = {
+  "peak displacements of a random response",
+  "peak element forces of a random response",
 };
 // clang-format on
 
@@ -253,6 +262,27 @@ void NASScanWarnNoEnd(vdm_NASLib* lib)
 
 // Elements defined again under an id already taken: the first definition stands, the
 // later ones are left out with their results, which a damaged id would make silently.
+// A result table no scanner reads, passed over: noted once by its name, with what it holds.
+void NASScanNoteUnread(vdm_NASLib* lib, const char* name8, const NASBlockRow& row)
+{
+  const std::string note =
+      std::string(name8, size_t(NASNameLength(name8))) + " (" + kUnreadKinds[row.scankind] + ")";
+  for (const std::string& known : lib->unreadtables)
+    if (known == note) return;
+  lib->unreadtables.push_back(note);
+}
+
+// The result tables the scan passed over unread, named in one warning (once).
+void NASScanWarnUnread(vdm_NASLib* lib)
+{
+  if (lib->unreadtables.empty()) return;
+  std::string text = "Result tables of kinds the reader does not read passed over: ";
+  for (size_t k = 0; k < lib->unreadtables.size(); ++k)
+    text += (k ? ", " : "") + lib->unreadtables[k];
+  vsy_ErrorReport(kScanName, SYS_ERROR_NONE, text.c_str());
+  lib->unreadtables.clear();
+}
+
 void NASScanWarnRepeated(const vdm_NASLib* lib)
 {
   if (lib->repeatedelems == 0) return;
@@ -782,6 +812,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       // angles are known: the data model turns them by the angles.
       if (lib->notransform) vdm_NASLibSetRotAngLinks(lib);
       NASScanWarnRepeated(lib);
+      NASScanWarnUnread(lib);
       if (end == 3) NASScanWarnNoEnd(lib);
       return;
     }
@@ -818,6 +849,7 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
         if (*more == 0) *more = 1;
         if (!lib->modeldone && !NASModelGate(lib)) return;
         NASEnterResults(lib);
+        NASScanWarnUnread(lib);
         return;
       }
     }
@@ -931,8 +963,9 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       }
       continue;
     }
-    // Families whose scanner has not joined yet, and the model blocks under
-    // a caller's connectivity, are passed over.
+    // Result tables no scanner reads are named; they, families whose scanner has not joined
+    // yet, and the model blocks under a caller's connectivity are passed over.
+    if (family == kFamUnread) NASScanNoteUnread(lib, name, *row);
     if (!NASPassBlock(lib)) return;
   }
 }

@@ -220,7 +220,7 @@ const std::map<std::string, uint64_t>& DeckDumpExpected()
       {"fuzz_nastran_bdf/bar1.dat", 0x28d4a002e5f9056cull},
       {"fuzz_nastran_bdf/bar_static_large.bdf", 0xe9a2102c356c3ee4ull},
       {"fuzz_nastran_bdf/bulk_only.bdf", 0xca4dad5f4c7b4f81ull},
-      {"fuzz_nastran_bdf/cards_and_cases.bdf", 0xddd5c3b2c480e548ull},
+      {"fuzz_nastran_bdf/cards_and_cases.bdf", 0xd2b0796474a859b8ull},
       {"fuzz_nastran_bdf/constraints.bdf", 0x92e66f7b82955c2cull},
       {"fuzz_nastran_bdf/convection_completion.bdf", 0x8f97e193eade7de0ull},
       {"fuzz_nastran_bdf/cquad4_pcomp.bdf", 0xa16473e8755ceea3ull},

@@ -111,7 +111,8 @@ TEST(NASFilForms, EachFormReadsAsItsPlainTwin)
 
 // A free-field line longer than the reader takes of a line (254 characters) loses the fields
 // beyond: the open says so, naming the line; the remarks beyond column 80 of a fixed-format
-// line are no fields, and nothing is said of them.
+// line are no fields, and nothing is said of them. Nor are the entries of a free-field line
+// after its continuation field: the open names them.
 TEST(NASFilForms, ALineBeyondWhatIsReadWarns)
 {
   const std::string rod = "CROD,7,7,1,2\nPROD,7,20,.5\n";
@@ -127,6 +128,17 @@ TEST(NASFilForms, ALineBeyondWhatIsReadWarns)
                 "  remarks beyond column 80\n")),
             0);
   EXPECT_FALSE(g.ReportedStart("Text beyond"));
+  // A whole system on one free-field line: its tenth entry is the continuation field, and
+  // the entries after it, which no field takes, are named with the line. The same system
+  // with its last three values on a continuation line is read whole, and nothing is said.
+  NasDeck h;
+  ASSERT_EQ(h.Open(NasFormDeck(rod + "CORD2R,5,,0.,0.,0.,0.,0.,1.,0.,1.,0.\n")), 0);
+  EXPECT_TRUE(
+      h.ReportedStart("Free-field entries after the continuation field \"0.\" passed "
+                      "over, 1.,0., line= 13, filename= "));
+  NasDeck k;
+  ASSERT_EQ(k.Open(NasFormDeck(rod + "CORD2R,5,,0.,0.,0.,0.,0.,1.,+C\n+C,0.,1.,0.\n")), 0);
+  EXPECT_FALSE(k.ReportedStart("Free-field entries"));
 }
 
 // UTF-8 letters in the title and in comments are free text: the deck opens as the one whose

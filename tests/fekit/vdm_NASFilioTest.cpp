@@ -125,6 +125,9 @@ TEST(NASFilio, CardForms)
        "1|2|3|4|0.|1.|0.||||1.0|||||"},
       {"free field unmarked continuation", "CBAR,1,2,3,4,0.,1.,0.\n,,,1.0\n", "CBAR",
        "1|2|3|4|0.|1.|0.||||1.0|||||"},
+      // (the entries after the tenth are no field: the open names them)
+      {"free field entries after the continuation field", "CORD2R,5,,0.,0.,0.,0.,0.,1.,0.,1.,0.\n",
+       "CORD2R", "5||0.|0.|0.|0.|0.|1."},
       {"free field quoted '$' kept", "PARAM,NAME,'A$B'\n", "PARAM", "NAME|'A$B'||||||"},
       {"free field large name", "GRID*,5,,1.,2.\n", "GRID", "5||1.|2.||||"},
       {"lower case in every part of the line",

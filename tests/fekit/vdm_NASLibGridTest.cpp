@@ -253,6 +253,45 @@ std::string KindImage(const char* block, const std::vector<int64_t>& id, bool pl
   return img.Bytes();
 }
 
+// Peak tables of a random response, which no scanner reads, are passed over and named in one
+// warning with what they hold, each once in either pass; the displacements beside them are
+// read as ever, and a file without such tables says nothing of them.
+TEST(NASLibGrid, UnreadResultTablesAreNamed)
+{
+  for (bool peaks : {true, false}) {
+    SCOPED_TRACE(peaks);
+    Op2Image img(4, false);
+    img.Label("NX2019.2", "2019   2   0");
+    kittest::Op2OneTetrahedron(img, 4);
+    img.Block("OUGV1   ", {GridIdent(4, 1, 1, 5, 0, 0.0, 1, 8), GridEntries(4, false)});
+    if (peaks) {
+      img.Block("OEFPK1  ", {GridIdent(4, 5, 4404, 1, 0, 0.0, 1, 9), GridEntries(4, false)});
+      img.Block("OUGPK1  ", {GridIdent(4, 5, 4401, 1, 0, 0.0, 1, 8), GridEntries(4, false)});
+      img.Block("OUGPK1  ", {GridIdent(4, 5, 4401, 2, 0, 0.0, 1, 8), GridEntries(4, false)});
+    }
+    img.EndOfData();
+    TempDir dir;
+    ErrorRecorder rec;
+    GridLib lib = GridOpen(dir.Write("k.op2", img.Bytes()));
+    ASSERT_EQ(vdm_NASLibError(lib.get()), 0);
+    int displacements = 0;
+    for (const auto& [name, i] : kittest::Op2DatasetIndex(lib.get()))
+      displacements += name.rfind("D.N:", 0) == 0;
+    EXPECT_EQ(displacements, 1);
+    int named = 0;
+    for (const auto& r : rec.All())
+      if (r.message.rfind("Result tables of kinds the reader does not read", 0) == 0) {
+        ++named;
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.message,
+                  "Result tables of kinds the reader does not read passed over: OEFPK1 (peak "
+                  "element forces of a random response), OUGPK1 (peak displacements of a random "
+                  "response)");
+      }
+    EXPECT_EQ(named, peaks ? 1 : 0);
+  }
+}
+
 // The kinds of the classification that have their own layouts: each
 // table's datasets by name, and the values of nodes 1 and 2 read back.
 TEST(NASLibGrid, ClassificationRowsReadTheirWords)

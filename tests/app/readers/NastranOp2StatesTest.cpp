@@ -496,26 +496,37 @@ namespace {
 
 // The random response functions of sort-2 tables are histories no state holds: an open
 // names their tables, whether the file holds nothing else (its one state the geometry) or
-// summaries beside them; a file without such tables has no notice.
+// summaries beside them; a file without such tables has no notice. The result tables the
+// reader does not read (peak tables) are named by the open's warnings, with what they hold.
 TEST(NastranOp2States, RandomResponseFunctionsNoStateShowsAreNamed)
 {
   MqVdmLibraryBindings::RegisterKitLibraries();
-  auto notice = [](const std::string& path) {
+  std::string unread;
+  auto notice = [&unread](const std::string& path) {
     MqNastranReader reader;
     KxStringArray names;
     names.Add(apptest::Kx(path));
     EXPECT_TRUE(reader.Init(names, nullptr)) << path;
+    unread.clear();
+    for (const KxString& w : reader.GetAccessLayer().GetOpenWarnings())
+      if (apptest::Utf8(w).find("does not read passed over") != std::string::npos)
+        unread += apptest::Utf8(w);
     return apptest::Utf8(reader.RandomFunctionNotice());
   };
   kittest::TempDir dir;
   EXPECT_EQ(notice(dir.Write("none.op2", StaticStepThenModesFile())), "");
+  EXPECT_EQ(unread, "");
   const std::string suite = realfiles::Folder("") + "../suites/nastran/models/";
   const struct {
     const char* file;
-    std::vector<std::string> tables;
+    std::vector<std::string> tables, unread;
   } cases[] = {
-      {"cbush_psd_bug/pn_mwe_s-rd_satk-rbe.op2", {"OUGPSD2", "OEFPSD2"}},
-      {"other/sdbush01.op2", {"OESPSD2", "OESATO2", "OESCRM2", "OEFPSD2", "OEFATO2", "OEFCRM2"}},
+      {"cbush_psd_bug/pn_mwe_s-rd_satk-rbe.op2",
+       {"OUGPSD2", "OEFPSD2"},
+       {"OEFPK1 (peak element forces", "OUGPK1 (peak displacements"}},
+      {"other/sdbush01.op2",
+       {"OESPSD2", "OESATO2", "OESCRM2", "OEFPSD2", "OEFATO2", "OEFCRM2"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -524,6 +535,9 @@ TEST(NastranOp2States, RandomResponseFunctionsNoStateShowsAreNamed)
     EXPECT_NE(text.find("are not shown"), std::string::npos) << text;
     for (const std::string& table : c.tables)
       EXPECT_NE(text.find(table), std::string::npos) << table << " not named: " << text;
+    EXPECT_EQ(unread.empty(), c.unread.empty()) << unread;
+    for (const std::string& table : c.unread)
+      EXPECT_NE(unread.find(table), std::string::npos) << table << " not named: " << unread;
   }
 }
 
