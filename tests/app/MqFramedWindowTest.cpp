@@ -139,8 +139,8 @@ TEST_F(FramedWindowTest, DialogsStandWholeOnTheScreenFramed)
     // On a loaded machine the manager's last placing and the layouts of the pages it
     // resizes can come after the frame has stood still a while: what the user is left
     // with is what counts, so a dialog out of its room, or a control cut, is looked at
-    // again for up to two seconds before it fails.
-    for (int i = 0; i < 12 && !Room().contains(dialog->frameGeometry()); i++) FramedSettle();
+    // again for up to eight seconds before it fails (two did not do on two loaded cores).
+    for (int i = 0; i < 48 && !Room().contains(dialog->frameGeometry()); i++) FramedSettle();
     FramedGrab(QString::fromLatin1(entry.name));
     EXPECT_TRUE(Room().contains(dialog->frameGeometry()))
         << FramedRect(dialog->frameGeometry()) << " on " << FramedRect(Room());
@@ -151,7 +151,7 @@ TEST_F(FramedWindowTest, DialogsStandWholeOnTheScreenFramed)
       EXPECT_TRUE(Room().contains(place)) << button->text().toStdString();
     }
     std::string cuts = FramedCuts(dialog.get());
-    for (int i = 0; i < 12 && !cuts.empty(); i++) {
+    for (int i = 0; i < 48 && !cuts.empty(); i++) {
       FramedSettle();
       cuts = FramedCuts(dialog.get());
     }
