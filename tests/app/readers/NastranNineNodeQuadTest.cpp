@@ -3,7 +3,10 @@
 // are drawn with all their nodes, in the program's order, on both roads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,17 @@
 #include "KxDataFEMPart.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
 #include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "KxElementType.h"
 #include "KxNodes.h"
 #include "KxOKxFxInterface.h"
 #include "KxFRoundTripCheck.h"
 #include "MqVdmAccessLayer.h"
 #include "MqVdmReader.h"
+#include "RealFiles.h"
 #include "SuiteRun.h"
 #include "vis/vis_Shape.h"
 
@@ -140,5 +147,72 @@ TEST(NastranNineNodeQuad, PlaneAndAxisymmetricElementsAreDrawnWithTheirNineGrids
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"1 Quad_9: 1 2 3 4 5 6 7 8 9",
                                              "2 Quad_9: 11 12 13 14 15 16 17 18 19"}));
+  manager.DeleteDatabase(database->GetID());
+}
+
+// A solver's run of hyperelastic plane and axisymmetric elements: its nine-node CQUAD 141
+// and CQUADX 171 (each on the unit square) are drawn as the program's nine-node type, and
+// in each state their element-node stresses are the bilinear field that falls from the
+// lower edge (y = 0) to none at the upper one, each value at the grid it belongs to.
+TEST(NastranNineNodeQuad, ElementNodeStressesOfASolversRunLieAtTheirOwnGrids)
+{
+  const std::string path = realfiles::Suite("nastran") + "models/other/ehbus69.op2";
+  if (!realfiles::Exists(path)) GTEST_SKIP() << "no suite file " << path;
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataKxFxInterface::RegisterBuiltIn();
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
+  KxDatabase* database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
+  ASSERT_NE(database, nullptr) << kxfcopy::ErrorText(manager);
+  ASSERT_TRUE(kxfroundtrip::LoadStates(*database, -1)) << kxfcopy::ErrorText(*database);
+  const KxDatabaseMetaData& meta = *database->GetMetaData();
+  int xx = -1;
+  for (int i = 0; i < meta.m_apScalarInfo.GetSize(); i++)
+    if (apptest::Utf8(meta.m_apScalarInfo.GetAt(i)->m_sName) == "XX Nonlinear Stress [EN]")
+      xx = meta.m_apScalarInfo.GetAt(i)->GetID();
+  ASSERT_GE(xx, 0);
+  std::map<int, int> checked;
+  // Every state's models; a state without values for the elements is passed over.
+  std::vector<const KxDataFEMModel*> models;
+  for (int s = 0; s < database->GetNumStates(); s++) {
+    const KxDataState* state = database->GetStateAt(s);
+    for (int i = 0; state && i < state->GetNumModels(); i++) models.push_back(state->GetModelAt(i));
+  }
+  for (const KxDataFEMModel* m : models) {
+    const KxDataFEMGeometry* geometry = m ? m->GetGeometry() : nullptr;
+    for (int r = 0; geometry && r < m->GetNumScalarResults(); r++) {
+      const KxDataScalarResult* result = m->GetScalarResultAt(r);
+      if (!result || result->GetResultID().first != xx) continue;
+      for (int p = 0; p < geometry->GetNumParts() && p < result->GetNumPartResults(); p++) {
+        const KxDataFEMPart* part = geometry->GetPart(p);
+        const KxDataPartScalarResult* values = result->GetPartResult(p);
+        const KxDataFEMElements* elements = part ? part->GetElements() : nullptr;
+        const KxIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
+        const KxVectorArray* at =
+            part && part->GetNodes() ? part->GetNodes()->GetCoordinates() : nullptr;
+        if (!values || values->GetResultMapping() != 3 || !ids || !at) continue;
+        for (int e = 0; e < elements->GetNumElements() && e < ids->GetCount(); e++) {
+          const int id = (*ids)[e];
+          if (id != 141 && id != 171) continue;
+          EXPECT_EQ(elements->GetElementType(e), 6) << "element " << id;
+          const int start = elements->GetElementStart(e);
+          // The values at the two corners of the lower edge (x from 0 to 1, y = 0).
+          const float v0 = values->GetValue(start), v1 = values->GetValue(start + 1);
+          if (v0 == KX_FLOAT_UNDEFINED || v1 == KX_FLOAT_UNDEFINED) continue;
+          const double scale = std::max({1.0, std::fabs(double(v0)), std::fabs(double(v1))});
+          for (int k = 0; k < elements->GetNumElementNodes(e); k++) {
+            const KxVector& x = (*at)[elements->GetConnectivity()[start + k]];
+            EXPECT_NEAR(values->GetValue(start + k), (1.0 - x.y) * (v0 + (v1 - v0) * x.x),
+                        2e-3 * scale)
+                << "element " << id << " node " << k << " at (" << x.x << ", " << x.y << ")";
+          }
+          checked[id]++;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(checked.size(), 2u);
+  EXPECT_GE(checked[141], 1);
+  EXPECT_GE(checked[171], 1);
   manager.DeleteDatabase(database->GetID());
 }
