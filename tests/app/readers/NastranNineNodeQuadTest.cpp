@@ -64,6 +64,17 @@ std::string NineNodeDeck()
   return deck;
 }
 
+// The file opened through the program's data manager with its readers, every state loaded.
+void OpenWithEveryState(KxDataManager& manager, const std::string& path, KxDatabase** database)
+{
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataKxFxInterface::RegisterBuiltIn();
+  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
+  *database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
+  ASSERT_NE(*database, nullptr) << kxfcopy::ErrorText(manager);
+  ASSERT_TRUE(kxfroundtrip::LoadStates(**database, -1)) << kxfcopy::ErrorText(**database);
+}
+
 }  // namespace
 
 // The kit's own numbering of the element, turned: the corners, the mid-side nodes of the
@@ -119,13 +130,9 @@ TEST(NastranNineNodeQuad, PlaneAndAxisymmetricElementsAreDrawnWithTheirNineGrids
   EXPECT_EQ(dump.elements, 2);
   EXPECT_EQ(dump.nodes, 18) << dump.cause;
 
-  KxDataKxFInterface::RegisterBuiltIn();
-  KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
-  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
-  KxDatabase* database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
-  ASSERT_NE(database, nullptr) << kxfcopy::ErrorText(manager);
-  ASSERT_TRUE(kxfroundtrip::LoadStates(*database, -1)) << kxfcopy::ErrorText(*database);
+  KxDatabase* database = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithEveryState(manager, path, &database));
   std::vector<std::string> shown;
   for (const KxDataFEMModel* m : kxfroundtrip::WrittenModels(*database)) {
     const KxDataFEMGeometry* geometry = m->GetGeometry();
@@ -158,13 +165,9 @@ TEST(NastranNineNodeQuad, ElementNodeStressesOfASolversRunLieAtTheirOwnGrids)
 {
   const std::string path = realfiles::Suite("nastran") + "models/other/ehbus69.op2";
   if (!realfiles::Exists(path)) GTEST_SKIP() << "no suite file " << path;
-  KxDataKxFInterface::RegisterBuiltIn();
-  KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
-  ASSERT_TRUE(kxfcopy::RegisterReaders(manager));
-  KxDatabase* database = manager.OpenDatabase(0, KxString(path.c_str()), nullptr);
-  ASSERT_NE(database, nullptr) << kxfcopy::ErrorText(manager);
-  ASSERT_TRUE(kxfroundtrip::LoadStates(*database, -1)) << kxfcopy::ErrorText(*database);
+  KxDatabase* database = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithEveryState(manager, path, &database));
   const KxDatabaseMetaData& meta = *database->GetMetaData();
   int xx = -1;
   for (int i = 0; i < meta.m_apScalarInfo.GetSize(); i++)
