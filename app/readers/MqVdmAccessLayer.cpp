@@ -428,6 +428,12 @@ void MqVdmAccessLayer::LoadModel()
   };
   idMap(u"EID.E", numElements, m_elemIdToIndex);
   idMap(u"NID.N", numNodes, m_nodeIdToIndex);
+  m_rowOrderQuads.clear();
+  for (int e = 1; e <= numElements; e++) {
+    int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+    vis_ConnectTopology(connect, e, &shape, &maxi, &maxj, &maxk);
+    if (IsRowOrderQuad9(shape, maxi, maxj, maxk)) m_rowOrderQuads.push_back(e);
+  }
   const KxString undrawn = UndrawnMidsideNotice(connect, numElements);
   if (!undrawn.IsEmpty()) m_openWarnings.push_back(undrawn);
   const KxString unused = UnusedNodeNotice(connect, numNodes);
@@ -1501,6 +1507,9 @@ bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info
       if (delivered > 0) vis_StateData(source, 1, &k, scratch.data());
       std::memcpy(at, scratch.data(), size_t(n) * sizeof(float));
     }
+    if (entityType == 4 && sourceChild == 1 && delivered == n &&
+        std::binary_search(m_rowOrderQuads.begin(), m_rowOrderQuads.end(), k))
+      StateValuesToProgramQuad9(entityPoints, entitySections, at, n);
     if (fromCoordinates && n >= 3 && k <= initial.GetCount()) {
       const KxVector& x = initial[k - 1];
       at[0] -= x.x;

@@ -247,6 +247,39 @@ class MqVdmAccessLayer : public KxErrorBase {
     return shape >= 1 && shape <= 7 && maxi == 3 && maxj != 0 && (unsigned(maxj) & 0xFFFFu) == 0 &&
            (shape < 4 || maxk == 0);
   }
+  // True for the kit's nine-node quadrilateral (Lagrange orders 3 by 3). The kit lists its
+  // nodes row by row: a corner, the mid-side node, the next corner; the middle row with the
+  // centre; the last row. The program's nine-node quadrilateral lists the corners, then the
+  // mid-side nodes in the same turn, then the centre: the lists and the element-node values
+  // of such an element are put in that order (ToProgramQuad9) wherever they leave the kit.
+  static bool IsRowOrderQuad9(int shape, int maxi, int maxj, int maxk)
+  {
+    return shape == 3 && maxi == 3 && maxj == 3 && maxk == 0;
+  }
+  // Puts nine runs of `per` values (one run per node, as the kit lists them) in the
+  // program's order, in place.
+  template <class T>
+  static void ToProgramQuad9(T* values, int per)
+  {
+    // The kit's position of each of the program's nodes.
+    static constexpr int kFrom[9] = {0, 2, 8, 6, 1, 5, 7, 3, 4};
+    if (per < 1) return;
+    std::vector<T> kit(values, values + 9 * size_t(per));
+    for (int p = 0; p < 9; p++)
+      for (int c = 0; c < per; c++) values[p * per + c] = kit[size_t(kFrom[p] * per + c)];
+  }
+  // The element-node values of such an element as a state delivers them (`sections` blocks
+  // of `points` runs, `count` values in all) put in the program's order; values of another
+  // layout (not nine points, a count no block divides) are left as they are.
+  static void StateValuesToProgramQuad9(int points, int sections, float* values, int count)
+  {
+    const int blocks = sections > 0 ? sections : 1;
+    if (points != 9 || count < 9 * blocks || count % (9 * blocks) != 0) return;
+    const int per = count / (9 * blocks);
+    for (int b = 0; b < blocks; b++) ToProgramQuad9(values + size_t(b) * 9 * size_t(per), per);
+  }
+  // The 1-based kit indices, ascending, of the elements IsRowOrderQuad9 holds for.
+  const std::vector<int>& GetRowOrderQuads() const { return m_rowOrderQuads; }
   // A notice naming the mid-side nodes that elements drawn by their corners give and no
   // element draws; empty when there are none.
   static KxString UndrawnMidsideNotice(vis_Connect* connect, int numElements);
@@ -357,7 +390,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   // The model's mesh is the open library's (handed over when the library closes).
   bool m_bModelHasLibraryMesh = false;
   std::vector<KxString> m_openWarnings;
-  KxString m_sPath;  // the file the last Open was given
+  std::vector<int> m_rowOrderQuads;  // GetRowOrderQuads
+  KxString m_sPath;                  // the file the last Open was given
 };
 
 // Opens a file by its path for the thin readers' file tests; mode as for fopen ("rb").

@@ -162,6 +162,10 @@ bool MqVdmElementResults::ReadElementResult(const KxString& datasetName, KxFloat
     if (scratch.size() < size_t(std::max(count, 0))) scratch.resize(size_t(count));
     std::fill(scratch.begin(), scratch.end(), 0.0f);
     if (count > 0) vis_StateData(m_pState, 1, &e, scratch.data());
+    // The model is the layer's, its elements in the same order.
+    const std::vector<int>& quads = m_pLayer->GetRowOrderQuads();
+    if (subtype == 1 && count == w && std::binary_search(quads.begin(), quads.end(), e))
+      MqVdmAccessLayer::StateValuesToProgramQuad9(nodes, sections, scratch.data(), count);
     const long long copy = std::min<long long>(w, std::min<long long>(count, total - p));
     if (copy > 0) std::memcpy(values.GetData() + p, scratch.data(), size_t(copy) * sizeof(float));
     for (long long q = std::max<long long>(copy, 0); q < w && p + q < total; q++)

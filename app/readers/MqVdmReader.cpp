@@ -1200,6 +1200,7 @@ const int kVdmTypeByShape[8][3] = {
 int MqVdmReader::GetElementTypeCode(int shape, int maxi, int maxj, int maxk)
 {
   if (MqVdmAccessLayer::DrawnByCorners(shape, maxi, maxj, maxk)) return kVdmTypeByShape[shape][1];
+  if (MqVdmAccessLayer::IsRowOrderQuad9(shape, maxi, maxj, maxk)) return 6;
   if (shape < 0 || shape > 7 || maxj != 0 || (shape >= 4 && maxk != 0)) return 21;
   if (maxi == 0) maxi = 2;
   if (maxi < 1 || maxi > 3) return 21;
@@ -1339,6 +1340,14 @@ bool MqVdmReader::GetElementNodes(KxIntArray& nodes, KxIntArray& offsets)
   if (count > 0 && (low < 1 || high > m_iNumNodes))
     return SetError(KX_LOC("MqVdmReader::GetElementNodes()"), KX_ERR_FILE_READ,
                     u"Error reading dataset ELEM.NODE.EL");
+  // Nine-node quadrilaterals: the program's order, as their type says.
+  const int numOffsets = offsets.GetCount();
+  for (const int k : m_accessLayer.GetRowOrderQuads()) {
+    if (k >= numOffsets) break;
+    const int start = offsets[k - 1];
+    if (offsets[k] - start == 9 && offsets[k] <= count)
+      MqVdmAccessLayer::ToProgramQuad9(data + start, 1);
+  }
   return true;
 }
 

@@ -104,7 +104,8 @@ class MqVdmReader : public KxFEMReader {
 
   // The type code of an element of a kit shape with the orders maxi, maxj, maxk; a
   // quadratic element missing some midside nodes (their mask in the upper half of maxj)
-  // is given its shape's linear type and drawn by its corners.
+  // is given its shape's linear type and drawn by its corners; the kit's nine-node
+  // quadrilateral is the program's (GetElementNodes puts its list in the program's order).
   static int GetElementTypeCode(int shape, int maxi, int maxj, int maxk);
   // One section layer out of values read per element (mapping 2) or element node (3).
   bool GetResultSectionResults(const VdmResultInfo& info, int sectionID, int numComponents,

@@ -554,14 +554,7 @@ inline std::vector<std::string> CheckDatabase(const KxDatabase& database, const 
         const KxDataFEMElements* elements =
             geometry->GetPart(p) ? geometry->GetPart(p)->GetElements() : nullptr;
         const KxIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
-        // An element of a kind the program does not draw (a part lists it with no nodes)
-        // shows nothing: its values have no place.
-        const int numElements = elements ? elements->GetNumElements() : 0;
-        for (int i = 0; ids && i < ids->GetCount(); i++) {
-          const int end = i + 1 < numElements ? elements->GetElementStart(i + 1)
-                                              : elements->GetConnectivity().GetCount();
-          if (i >= numElements || end > elements->GetElementStart(i)) drawn.insert((*ids)[i]);
-        }
+        for (int i = 0; ids && i < ids->GetCount(); i++) drawn.insert((*ids)[i]);
       }
       for (int r = 0; geometry && r < model->GetNumScalarResults(); r++) {
         const KxDataScalarResult* result = model->GetScalarResultAt(r);

@@ -74,7 +74,11 @@ TEST(VdmReaderServeTypes, ShapesAndOrdersGiveTheTypeCodes)
                         {2, 3, 0, 0, 3},
                         {3, 2, 0, 0, 4},
                         {3, 3, 0, 0, 5},
-                        {3, 3, 3, 0, 21},
+                        // The nine-node quadrilateral (Lagrange 3 by 3): the program's own;
+                        // other Lagrange orders have none.
+                        {3, 3, 3, 0, 6},
+                        {3, 2, 2, 0, 21},
+                        {3, 3, 3, 1, 21},
                         {3, 4, 0, 0, 21},
                         {4, 0, 0, 0, 7},
                         {4, 3, 0, 0, 8},
