@@ -173,19 +173,21 @@ bool AnsFilPass2Skips(const char* k)
 // a label) stays one.
 void AnsFilScalarParameters(vdm_ANSFil* lib, const char* k)
 {
-  static const char* const kNumeric[] = {"N",    "E",    "EN",     "EMORE",  "ET",   "TYPE",
-                                         "MAT",  "REAL", "SECNUM", "ESYS",   "R",    "RMORE",
-                                         "CSYS", "D",    "F",      "KEYOPT", "KEYOP"};
-  // The commands whose every field (ET: its first) is a number: a name there that is no
-  // parameter the deck sets would read as 0, a node or a type the line does not give, so it
-  // is refused naming the line and the field. D and F take labels and component names, and
-  // a real constant given as text stores nothing.
-  static const char* const kOnlyNumbers[] = {"N",      "E",     "EN",     "EMORE", "TYPE",
-                                             "MAT",    "REAL",  "SECNUM", "ESYS",  "CSYS",
-                                             "KEYOPT", "KEYOP", "ET"};
+  // The commands whose numeric fields take a parameter by name. Of them, those whose every
+  // field (ET: its first) is a number refuse a name that is no parameter the deck sets: it
+  // would read as 0, a node or a type the line does not give. D and F take labels and
+  // component names, and a real constant given as text stores nothing.
+  static const struct {
+    const char* name;
+    bool onlyNumbers;
+  } kNumeric[] = {{"N", true},      {"E", true},    {"EN", true},  {"EMORE", true},
+                  {"ET", true},     {"TYPE", true}, {"MAT", true}, {"REAL", true},
+                  {"SECNUM", true}, {"ESYS", true}, {"R", false},  {"RMORE", false},
+                  {"CSYS", true},   {"D", false},   {"F", false},  {"KEYOPT", true},
+                  {"KEYOP", true}};
   bool numeric = false, onlyNumbers = false;
-  for (const char* c : kNumeric) numeric = numeric || std::strcmp(k, c) == 0;
-  for (const char* c : kOnlyNumbers) onlyNumbers = onlyNumbers || std::strcmp(k, c) == 0;
+  for (const auto& c : kNumeric)
+    if (std::strcmp(k, c.name) == 0) numeric = true, onlyNumbers = c.onlyNumbers;
   if (!numeric) return;
   int n = 0;
   vdm_ANSCardNumFields(lib->cards, &n);
